@@ -1,0 +1,116 @@
+#pragma once
+// The one variant value of the app: parsed JSON and plists, notification user
+// info, user defaults and dictionaries all use it. Dictionaries keep insertion
+// (file) order, so iteration and ties are deterministic.
+
+#include "Frameworks/foundation/Date.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace foundation {
+
+// Base of app objects that travel inside a Value (a context in user info, a
+// place record under "YelpResult"): the platform's "any object" reference.
+class AnyObject {
+public:
+    virtual ~AnyObject() = default;
+};
+
+class Value;
+using Array = std::vector<Value>;
+using Data = std::vector<std::uint8_t>;
+
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+
+    Dictionary() = default;
+    Dictionary(std::initializer_list<Entry> entries);
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // The value under key, or a null value when absent.
+    const Value& get(std::string_view key) const;
+    // Replaces the value in place when the key exists, else appends it.
+    void set(std::string key, Value value);
+    bool remove(std::string_view key);
+    std::vector<std::string> keys() const;
+
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+    bool operator==(const Dictionary& other) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+class Value {
+public:
+    enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary, Object };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : v_(b) {}
+    Value(int i) : v_(std::int64_t{i}) {}
+    Value(long i) : v_(std::int64_t{i}) {}
+    Value(long long i) : v_(std::int64_t{i}) {}
+    Value(unsigned i) : v_(std::int64_t{i}) {}
+    Value(double d) : v_(d) {}
+    Value(float f) : v_(double{f}) {}
+    Value(const char* s) : v_(std::string(s)) {}
+    Value(std::string s) : v_(std::move(s)) {}
+    Value(std::string_view s) : v_(std::string(s)) {}
+    Value(Data d) : v_(std::move(d)) {}
+    Value(foundation::Date d) : v_(d) {}
+    Value(Array a) : v_(std::move(a)) {}
+    Value(Dictionary d) : v_(std::move(d)) {}
+    template <class T>
+        requires std::is_base_of_v<AnyObject, T>
+    Value(std::shared_ptr<T> o) : v_(std::shared_ptr<AnyObject>(std::move(o))) {}
+
+    Type type() const { return static_cast<Type>(v_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isNumber() const { return type() == Type::Integer || type() == Type::Real || type() == Type::Bool; }
+
+    // The platform's number conversions: bools and numbers convert between each
+    // other; a string converts by its leading number ("3rd" -> 3); anything else is 0.
+    bool boolValue() const;
+    std::int64_t integerValue() const;
+    double doubleValue() const;
+
+    // Typed views; nullptr when the value holds another type.
+    const std::string* string() const { return std::get_if<std::string>(&v_); }
+    const foundation::Data* data() const { return std::get_if<foundation::Data>(&v_); }
+    const foundation::Date* date() const { return std::get_if<foundation::Date>(&v_); }
+    const foundation::Array* array() const { return std::get_if<foundation::Array>(&v_); }
+    foundation::Array* array() { return std::get_if<foundation::Array>(&v_); }
+    const foundation::Dictionary* dictionary() const { return std::get_if<foundation::Dictionary>(&v_); }
+    foundation::Dictionary* dictionary() { return std::get_if<foundation::Dictionary>(&v_); }
+    // The string, or fallback when the value holds no string.
+    std::string stringOr(std::string_view fallback = {}) const;
+
+    std::shared_ptr<AnyObject> object() const;
+    template <class T>
+    std::shared_ptr<T> objectAs() const { return std::dynamic_pointer_cast<T>(object()); }
+
+    bool operator==(const Value& other) const { return v_ == other.v_; }
+
+private:
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, foundation::Data, foundation::Date,
+                 foundation::Array, foundation::Dictionary, std::shared_ptr<AnyObject>>
+        v_;
+};
+
+}  // namespace foundation
