@@ -9,12 +9,12 @@ namespace foundation {
 
 namespace {
 
-std::mutex& sinkMutex() {
+std::mutex& logSinkMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-LogSink& currentSink() {
+LogSink& currentLogSink() {
     static LogSink sink;
     return sink;
 }
@@ -40,12 +40,12 @@ bool isSecretParameterName(std::string_view name) {
            lower.find("password") != std::string::npos;
 }
 
-void writeToStderr(const std::string& line) {
+void writeLogLineToStderr(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
 }
 
-void vlog(std::string prefix, const char* format, va_list args) {
+void logFormatted(std::string prefix, const char* format, va_list args) {
     prefix += formatStringV(format, args);
     logLine(prefix);
 }
@@ -92,33 +92,33 @@ std::string redactSecrets(std::string_view text) {
 }
 
 LogSink setLogSink(LogSink sink) {
-    std::lock_guard lock(sinkMutex());
-    LogSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
+    std::lock_guard lock(logSinkMutex());
+    LogSink previous = std::move(currentLogSink());
+    currentLogSink() = std::move(sink);
     return previous;
 }
 
 void logLine(std::string_view line) {
     const std::string redacted = redactSecrets(line);
-    std::lock_guard lock(sinkMutex());
-    if (currentSink()) {
-        currentSink()(redacted);
+    std::lock_guard lock(logSinkMutex());
+    if (currentLogSink()) {
+        currentLogSink()(redacted);
     } else {
-        writeToStderr(redacted);
+        writeLogLineToStderr(redacted);
     }
 }
 
 void appLog(const char* method, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vlog(formatString("%s [Line %d] ", method, line), format, args);
+    logFormatted(formatString("%s [Line %d] ", method, line), format, args);
     va_end(args);
 }
 
 void plainLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vlog(std::string(), format, args);
+    logFormatted(std::string(), format, args);
     va_end(args);
 }
 
