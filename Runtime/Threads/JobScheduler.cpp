@@ -1,0 +1,241 @@
+#include "Runtime/Threads/JobScheduler.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformUtility.h"
+
+#include <new>
+
+struct JobScheduler::Job
+{
+    Job* previous = nullptr;
+    Job* next = nullptr;
+    JobFunction function = nullptr;
+    void* data = nullptr;
+    void** result = nullptr;
+    Group* group = nullptr;
+    JobList* list = nullptr;
+    uint64_t id = 0;
+};
+
+namespace
+{
+JobScheduler* s_JobScheduler = nullptr;
+
+void LogJobSchedulerError(const char* message)
+{
+    LogConsoleMessage(message, 0, __FILE__, __LINE__, kLogError);
+}
+
+void RunJobFunction(JobScheduler::JobFunction function, void* data, void** result)
+{
+    void* value = function(data);
+    if (result)
+    {
+        // A waiter that sees the job finished must also see its result.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        *result = value;
+    }
+}
+} // namespace
+
+void JobScheduler::JobList::PushBack(Job* job)
+{
+    job->previous = last;
+    job->next = nullptr;
+    job->list = this;
+    if (last)
+        last->next = job;
+    else
+        first = job;
+    last = job;
+}
+
+void JobScheduler::JobList::Remove(Job* job)
+{
+    (job->previous ? job->previous->next : first) = job->next;
+    (job->next ? job->next->previous : last) = job->previous;
+    job->previous = job->next = nullptr;
+    job->list = nullptr;
+}
+
+JobScheduler::JobScheduler(int workerCount, int groupCount)
+    : m_Groups(new Group[groupCount]), m_GroupCount(groupCount), m_WorkerCount(workerCount > 0 ? workerCount : 0)
+{
+    if (m_WorkerCount == 0)
+        return;
+    m_Workers.reset(new Thread[m_WorkerCount]);
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].SetName("MirunWorker");
+        m_Workers[i].Run(WorkerLoop, this, 0, -1);
+    }
+}
+
+JobScheduler::~JobScheduler()
+{
+    if (m_WorkerCount > 0)
+    {
+        m_Quit.store(true);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_JobAvailable.Signal();
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_Workers[i].WaitForExit(true);
+    }
+    // Jobs nobody waited for would otherwise leak their records.
+    for (int i = 0; i < m_GroupCount; ++i)
+        ReleaseJobs(m_Groups[i].pending);
+}
+
+void JobScheduler::ReleaseJobs(JobList& list)
+{
+    while (Job* job = list.first)
+    {
+        list.Remove(job);
+        delete job;
+    }
+}
+
+void* JobScheduler::WorkerLoop(void* argument)
+{
+    JobScheduler* scheduler = static_cast<JobScheduler*>(argument);
+    while (!scheduler->m_Quit.load())
+    {
+        if (Job* job = scheduler->TakeNextJob())
+            scheduler->ExecuteJob(job);
+        scheduler->m_JobAvailable.WaitForSignal();
+    }
+    return nullptr;
+}
+
+bool JobScheduler::IsValidGroup(int groupID) const
+{
+    return static_cast<unsigned>(groupID) < static_cast<unsigned>(m_GroupCount);
+}
+
+JobScheduler::Job* JobScheduler::StartFirstPendingJob(Group& group)
+{
+    Job* job = group.pending.first;
+    group.pending.Remove(job);
+    group.running.PushBack(job);
+    return job;
+}
+
+JobScheduler::Job* JobScheduler::TakeNextJob()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    Group* chosen = nullptr;
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        Group& group = m_Groups[i];
+        if (group.pending.IsEmpty())
+            continue;
+        if (!chosen || group.priority > chosen->priority ||
+            (group.priority == chosen->priority && group.pending.first->id < chosen->pending.first->id))
+            chosen = &group;
+    }
+    return chosen ? StartFirstPendingJob(*chosen) : nullptr;
+}
+
+void JobScheduler::ExecuteJob(Job* job)
+{
+    RunJobFunction(job->function, job->data, job->result);
+
+    Mutex::AutoLock lock(m_Mutex);
+    job->list->Remove(job);
+    job->group->jobFinished.Signal();
+    delete job;
+}
+
+int JobScheduler::BeginGroup(int priority)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        if (m_Groups[i].free)
+        {
+            m_Groups[i].priority = static_cast<int16_t>(priority);
+            m_Groups[i].free = false;
+            return i;
+        }
+    }
+    LogJobSchedulerError("JobScheduler: too many job groups");
+    return -1;
+}
+
+bool JobScheduler::SubmitJob(int groupID, JobFunction function, void* data, void** result)
+{
+    if (m_WorkerCount == 0)
+    {
+        RunJobFunction(function, data, result);
+        return true;
+    }
+    if (!IsValidGroup(groupID))
+    {
+        LogJobSchedulerError("Invalid job group ID");
+        return false;
+    }
+
+    Job* job = new (std::nothrow) Job;
+    if (!job)
+        return false;
+    job->function = function;
+    job->data = data;
+    job->result = result;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        Group& group = m_Groups[groupID];
+        job->group = &group;
+        job->id = m_NextJobID++;
+        group.pending.PushBack(job);
+    }
+    m_JobAvailable.Signal();
+    return true;
+}
+
+void JobScheduler::WaitForGroup(int groupID)
+{
+    if (!IsValidGroup(groupID))
+    {
+        LogJobSchedulerError("Invalid job group ID");
+        return;
+    }
+
+    Mutex::AutoLock lock(m_Mutex);
+    Group& group = m_Groups[groupID];
+    if (m_WorkerCount > 0)
+    {
+        while (!group.pending.IsEmpty())
+        {
+            Job* job = StartFirstPendingJob(group);
+            m_Mutex.Unlock();
+            ExecuteJob(job);
+            m_Mutex.Lock();
+        }
+        while (!group.running.IsEmpty())
+        {
+            m_Mutex.Unlock();
+            group.jobFinished.WaitForSignal();
+            m_Mutex.Lock();
+        }
+    }
+    group.free = true;
+}
+
+JobScheduler* GetJobScheduler()
+{
+    return s_JobScheduler;
+}
+
+void CreateJobScheduler()
+{
+    if (s_JobScheduler)
+        return;
+    s_JobScheduler = new JobScheduler(GetProcessorCount() - 1);
+}
+
+void DestroyJobScheduler()
+{
+    delete s_JobScheduler;
+    s_JobScheduler = nullptr;
+}

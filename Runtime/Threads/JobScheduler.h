@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// Runs small jobs in groups on a fixed pool of workers, one fewer than the
+// processor count so the submitting thread keeps a processor; with a single
+// processor there are no workers and every job runs inline.
+class JobScheduler
+{
+public:
+    // A job returns a pointer-sized result, stored in its result slot when one
+    // is given.
+    using JobFunction = void* (*)(void* data);
+
+    static constexpr int kGroupCount = 4;
+
+    JobScheduler(int workerCount, int groupCount = kGroupCount);
+    ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    // A free group's id (0 to 3) or -1 when all are taken. Higher priorities
+    // are served first.
+    int BeginGroup(int priority);
+
+    bool SubmitJob(int groupID, JobFunction function, void* data, void** result);
+
+    // Runs the group's still-pending jobs on the calling thread, waits for the
+    // ones on workers, then frees the group. Every result is stored on return.
+    void WaitForGroup(int groupID);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+
+private:
+    struct Job;
+    struct JobList
+    {
+        Job* first = nullptr;
+        Job* last = nullptr;
+
+        bool IsEmpty() const { return first == nullptr; }
+        void PushBack(Job* job);
+        void Remove(Job* job);
+    };
+    struct Group
+    {
+        bool free = true;
+        int16_t priority = 0;
+        JobList pending;
+        JobList running;
+        Semaphore jobFinished;
+    };
+
+    static void* WorkerLoop(void* scheduler);
+    bool IsValidGroup(int groupID) const;
+    Job* TakeNextJob();
+    Job* StartFirstPendingJob(Group& group);
+    void ExecuteJob(Job* job);
+    static void ReleaseJobs(JobList& list);
+
+    // Guards every group, both job lists and the job-id counter.
+    Mutex m_Mutex;
+    // One count per submitted job, plus one per worker at shutdown.
+    Semaphore m_JobAvailable;
+    std::unique_ptr<Group[]> m_Groups;
+    int m_GroupCount;
+    int m_WorkerCount;
+    std::unique_ptr<Thread[]> m_Workers;
+    uint64_t m_NextJobID = 0;
+    std::atomic<bool> m_Quit{false};
+};
+
+JobScheduler* GetJobScheduler();
+void CreateJobScheduler();
+void DestroyJobScheduler();

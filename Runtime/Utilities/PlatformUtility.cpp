@@ -1,0 +1,31 @@
+#include "Runtime/Utilities/PlatformUtility.h"
+
+#include <atomic>
+#include <ctime>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<int> s_ProcessorCountOverride{0};
+}
+
+int GetProcessorCount()
+{
+    const int overridden = s_ProcessorCountOverride.load(std::memory_order_relaxed);
+    if (overridden > 0)
+        return overridden;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+void SetProcessorCountOverride(int count)
+{
+    s_ProcessorCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed);
+}
+
+double GetMonotonicTimeSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}

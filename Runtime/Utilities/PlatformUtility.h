@@ -1,0 +1,13 @@
+#pragma once
+
+// Number of processors of the machine; the job scheduler starts one worker
+// fewer than this.
+int GetProcessorCount();
+
+// Makes GetProcessorCount report count (tests use 1 to get the inline job
+// scheduler); 0 goes back to the real count.
+void SetProcessorCountOverride(int count);
+
+// Seconds from a monotonic clock, for time budgets that must not jump with
+// the wall clock.
+double GetMonotonicTimeSeconds();
