@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <ostream>
 
 namespace foundation {
 
@@ -20,5 +21,10 @@ struct Range {
     std::size_t end() const { return location + length; }
     bool operator==(const Range&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Range& range) {
+    if (!range.found()) return out << "{not found}";
+    return out << '{' << range.location << ", " << range.length << '}';
+}
 
 }  // namespace foundation
