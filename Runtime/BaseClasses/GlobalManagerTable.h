@@ -1,0 +1,53 @@
+#pragma once
+
+class Object;
+
+// One fixed slot per manager kind, so any code reaches a manager with one
+// indexed read. Slots 0-17 hold global managers, 18-22 the level's managers.
+enum ManagerSlot
+{
+    kPlayerSettingsSlot = 0,
+    kInputManagerSlot,
+    kTagManagerSlot,
+    kAudioManagerSlot,
+    kScriptMapperSlot,
+    kMonoManagerSlot,
+    kRenderManagerSlot,
+    kTimeManagerSlot,
+    kAnimationManagerSlot,
+    kDelayedCallManagerSlot,
+    kPhysicsManagerSlot,
+    kBuildSettingsSlot,
+    kNotificationManagerSlot,
+    kQualitySettingsSlot,
+    kResourceManagerSlot,
+    kNetworkManagerSlot,
+    kMasterServerInterfaceSlot,
+    kNavMeshLayersSlot,
+    kSceneSlot,
+    kRenderSettingsSlot,
+    kHaloManagerSlot,
+    kLightmapSettingsSlot,
+    kNavMeshSettingsSlot,
+    kGlobalManagerCount
+};
+
+constexpr int kFirstLevelManagerSlot = kSceneSlot;
+
+// The table does not own its managers. An expected class ID is -1 until the
+// table is initialised, and stays -1 when the slot's class is not registered.
+struct GlobalManagerTable
+{
+    Object* managers[kGlobalManagerCount];
+    int expectedClassIDs[kGlobalManagerCount];
+};
+
+// Null for an empty slot or a slot outside 0-22.
+Object* GetGlobalManager(int slot);
+// Null clears the slot; a slot outside 0-22 is ignored.
+void SetGlobalManager(int slot, Object* manager);
+GlobalManagerTable& GetGlobalManagerTable();
+// Looks up each slot's class by name; after the class registry is built.
+void InitializeGlobalManagerTable();
+// The player has no edit mode: the world is always playing.
+bool GetPlayingFlag();
