@@ -1,0 +1,7 @@
+#pragma once
+
+namespace network {
+
+enum class NetworkStatus { NotReachable, ReachableViaWiFi, ReachableViaWWAN };
+
+}  // namespace network
