@@ -124,7 +124,10 @@ bool RunLoop::runCore(TimeInterval deadline, const std::function<bool()>* done, 
 bool RunLoop::runReady() {
     const bool ranPosted = runPosted();
     const bool ranTimers = runDueTimers();
-    return ranPosted || ranTimers;
+    // What the timers posted (a fake reply relayed to a connection) belongs to
+    // the same moment, so it runs before the clock can move on.
+    const bool ranPostedByTimers = ranTimers && runPosted();
+    return ranPosted || ranTimers || ranPostedByTimers;
 }
 
 bool RunLoop::runPosted() {
