@@ -32,7 +32,7 @@ public:
 
     void* Allocate(std::size_t size, std::size_t align, MemLabelId label, int options, const char* file, int line);
     void* Reallocate(void* p, std::size_t size, std::size_t align, MemLabelId label, int options, const char* file,
-                   int line);
+                     int line);
     void Deallocate(void* p, MemLabelId label);
 
     // Null for a label outside 0-146. Temporary labels resolve to the calling
@@ -58,7 +58,8 @@ private:
     MemoryManager();
     ~MemoryManager() = delete;
     void AddAllocator(BaseAllocator* allocator);
-    BaseAllocator* LabelAllocatorOwning(const void* p, MemLabelId label);
+    BaseAllocator* AllocatorOwning(const void* p, MemLabelId label);
+    bool IsForeignTemporaryMemory(const void* p);
     void* ReallocateUnowned(void* p, std::size_t size);
     void DeallocateUnowned(void* p);
 
@@ -73,11 +74,11 @@ MemoryManager& GetMemoryManager();
 // The source location defaults to the caller's; it only appears in the
 // out-of-memory report.
 void* MallocWithLabel(std::size_t size, std::size_t align, MemLabelId label, int options = kAllocateOptionNone,
-                        const char* file = std::source_location::current().file_name(),
-                        int line = static_cast<int>(std::source_location::current().line()));
+                      const char* file = std::source_location::current().file_name(),
+                      int line = static_cast<int>(std::source_location::current().line()));
 void* MallocWithLabelDefaultAlign(std::size_t size, MemLabelId label,
-                                    const char* file = std::source_location::current().file_name(),
-                                    int line = static_cast<int>(std::source_location::current().line()));
+                                  const char* file = std::source_location::current().file_name(),
+                                  int line = static_cast<int>(std::source_location::current().line()));
 void* ReallocWithLabel(void* p, std::size_t size, std::size_t align, MemLabelId label,
                        int options = kAllocateOptionNone,
                        const char* file = std::source_location::current().file_name(),

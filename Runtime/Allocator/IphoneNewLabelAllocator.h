@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Runtime/Allocator/BaseAllocator.h"
+
+// The system heap behind the global allocation operators. glibc cannot tell
+// whether a pointer starts one of its blocks, so every block carries a 16-byte
+// prefix of its own: the size and a tag derived from the block's address whose
+// top bits no pointer, header word or heap size field can hold, which makes
+// the ownership test exact for every live block of the other allocators and
+// for plain malloc blocks. Keeps no statistics.
+class IphoneNewLabelAllocator : public BaseAllocator
+{
+public:
+    static constexpr std::size_t kPrefixSize = 16;
+
+    explicit IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+    ~IphoneNewLabelAllocator() override = default;
+
+    // Blocks are 16-byte aligned, or aligned to align when it is larger.
+    void* Allocate(std::size_t size, std::size_t align) override;
+    void* Reallocate(void* p, std::size_t size, std::size_t align) override;
+    void Deallocate(void* p) override;
+    bool Contains(const void* p) override;
+    std::size_t GetPtrSize(const void* p) const override;
+};

@@ -1,0 +1,132 @@
+#include "Runtime/Allocator/MirunDefaultAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Allocator/AllocationMath.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+namespace
+{
+constexpr std::size_t kDefaultHeaderSize = sizeof(DefaultAllocationHeader);
+constexpr int kDefaultHeaderMarker = 0x0DF0;
+
+DefaultAllocationHeader* DefaultHeaderOf(const void* user)
+{
+    return reinterpret_cast<DefaultAllocationHeader*>(const_cast<char*>(static_cast<const char*>(user)) -
+                                                      kDefaultHeaderSize);
+}
+
+std::size_t DefaultBlockSize(const DefaultAllocationHeader& header)
+{
+    return (std::size_t{header.sizeHigh} << 15) | (header.sizeLowAndGapFlag >> 1);
+}
+
+std::size_t DefaultBlockAlign(const DefaultAllocationHeader& header)
+{
+    return std::size_t{1} << (header.alignShiftAndMarker & 0xF);
+}
+
+std::size_t DefaultBlockGap(const DefaultAllocationHeader& header)
+{
+    if ((header.sizeLowAndGapFlag & 1) == 0)
+        return 0;
+    std::uint16_t gap;
+    std::memcpy(&gap, reinterpret_cast<const char*>(&header) - sizeof(gap), sizeof(gap));
+    return gap;
+}
+
+// Lays out a block in raw memory taken for size + 8 + align - 1 bytes and
+// yields its user pointer, the first multiple of align at or after raw + 8.
+void* PlaceDefaultBlock(char* raw, std::size_t size, std::size_t align, int allocatorIdentifier)
+{
+    const std::size_t gap = (align - 1) - ((reinterpret_cast<std::uintptr_t>(raw) + 7) & (align - 1));
+    if (gap != 0)
+    {
+        const std::uint16_t storedGap = static_cast<std::uint16_t>(gap);
+        std::memcpy(raw + gap - sizeof(storedGap), &storedGap, sizeof(storedGap));
+    }
+    DefaultAllocationHeader header;
+    header.sizeLowAndGapFlag = static_cast<std::uint16_t>(((size & 0x7FFF) << 1) | (gap != 0 ? 1 : 0));
+    header.sizeHigh = static_cast<std::uint16_t>(size >> 15);
+    header.allocatorIdentifier = static_cast<std::uint16_t>(allocatorIdentifier);
+    header.alignShiftAndMarker = static_cast<std::uint16_t>(kDefaultHeaderMarker + HighestBitIndex(static_cast<std::uint32_t>(align)));
+    std::memcpy(raw + gap, &header, sizeof(header));
+    return raw + gap + kDefaultHeaderSize;
+}
+} // namespace
+
+template <class LLAlloc>
+MirunDefaultAllocator<LLAlloc>::MirunDefaultAllocator(const char* name) : BaseAllocator(name)
+{
+}
+
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::Allocate(std::size_t size, std::size_t align)
+{
+    if (size == 0 || size > kMaxSize || align > kMaxAlign)
+        return nullptr;
+    align = std::max<std::size_t>(align, 1);
+    char* raw = static_cast<char*>(LLAlloc::Malloc(size + kDefaultHeaderSize + align - 1));
+    if (raw == nullptr)
+        return nullptr;
+    void* user = PlaceDefaultBlock(raw, size, align, m_AllocatorIdentifier);
+
+    Mutex::AutoLock lock(m_Mutex);
+    std::size_t tableBytes = 0;
+    if (!m_AddressMap.Insert(user, tableBytes))
+    {
+        LLAlloc::Free(raw);
+        return nullptr;
+    }
+    AddOverhead(tableBytes);
+    RegisterAllocation(size, BlockOverhead(align));
+    return user;
+}
+
+// Always moves the block: resizing the raw block in place could hand its old
+// address to another thread's allocation before the address map is updated.
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::Reallocate(void* p, std::size_t size, std::size_t align)
+{
+    if (p == nullptr)
+        return Allocate(size, align);
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, p, std::min(size, DefaultBlockSize(*DefaultHeaderOf(p))));
+    Deallocate(p);
+    return moved;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::Deallocate(void* p)
+{
+    if (p == nullptr)
+        return;
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    const std::size_t size = DefaultBlockSize(header);
+    const std::size_t align = DefaultBlockAlign(header);
+    char* raw = reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(header);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        RegisterDeallocation(size, BlockOverhead(align));
+        RemoveOverhead(m_AddressMap.Remove(p));
+    }
+    LLAlloc::Free(raw);
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::Contains(const void* p)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_AddressMap.Contains(p);
+}
+
+template <class LLAlloc>
+std::size_t MirunDefaultAllocator<LLAlloc>::GetPtrSize(const void* p) const
+{
+    return DefaultBlockSize(*DefaultHeaderOf(p));
+}
+
+template class MirunDefaultAllocator<LowLevelAllocator>;

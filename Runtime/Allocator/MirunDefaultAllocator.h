@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Allocator/AllocatorAddressMap.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+// The eight bytes right before every user pointer of a default allocator.
+struct DefaultAllocationHeader
+{
+    // Bit 0: an alignment gap precedes the header (its last two bytes hold the
+    // gap's length); bits 1-15: size bits 0-14.
+    std::uint16_t sizeLowAndGapFlag;
+    std::uint16_t sizeHigh; // size bits 15-30
+    std::uint16_t allocatorIdentifier;
+    std::uint16_t alignShiftAndMarker; // 0x0DF0 + log2(align)
+};
+static_assert(sizeof(DefaultAllocationHeader) == 8, "the header layout is fixed at four half-words");
+
+// A general heap over the low-level allocator: a small header per block and an
+// address map that tells its own blocks from any other pointer.
+template <class LLAlloc>
+class MirunDefaultAllocator : public BaseAllocator
+{
+public:
+    // The header keeps 31 bits of size and 4 bits of log2(align).
+    static constexpr std::size_t kMaxSize = 0x7FFFFFFF;
+    static constexpr std::size_t kMaxAlign = 1u << 15;
+
+    explicit MirunDefaultAllocator(const char* name);
+    ~MirunDefaultAllocator() override = default;
+
+    void* Allocate(std::size_t size, std::size_t align) override;
+    void* Reallocate(void* p, std::size_t size, std::size_t align) override;
+    void Deallocate(void* p) override;
+    bool Contains(const void* p) override;
+    std::size_t GetPtrSize(const void* p) const override;
+    void* MapPointer(void* p) override { return p; }
+
+    // Bookkeeping bytes one live block of this alignment counts.
+    static constexpr std::size_t BlockOverhead(std::size_t align) { return align + 7; }
+
+private:
+    Mutex m_Mutex;
+    AllocatorAddressMap<LLAlloc> m_AddressMap;
+};

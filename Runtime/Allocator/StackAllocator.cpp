@@ -1,0 +1,259 @@
+#include "Runtime/Allocator/StackAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MirunDefaultAllocator.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+constexpr std::size_t kStackReleasedMark = 1;
+
+// Every live stack allocator's block, so that a temporary block released on a
+// thread that did not take it is recognised instead of being passed to free.
+std::mutex s_StackBlockRegistryMutex;
+StackAllocator* s_FirstRegisteredStack = nullptr;
+
+StackAllocationHeader* StackHeaderOf(const void* user)
+{
+    return reinterpret_cast<StackAllocationHeader*>(const_cast<char*>(static_cast<const char*>(user)) -
+                                                    StackAllocator::kHeaderSize);
+}
+
+std::size_t StackAllocationSize(const StackAllocationHeader* header) { return header->sizeAndReleasedMark >> 1; }
+
+bool IsStackAllocationReleased(const StackAllocationHeader* header)
+{
+    return (header->sizeAndReleasedMark & kStackReleasedMark) != 0;
+}
+} // namespace
+
+StackAllocator::StackAllocator(std::size_t blockSize, const char* name)
+  : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
+{
+    m_BlockSize = m_Block != nullptr ? blockSize : 0;
+    m_Reserved = m_BlockSize;
+    Register();
+}
+
+StackAllocator::~StackAllocator()
+{
+    while (m_LastAllocation != nullptr && !InBlock(m_LastAllocation))
+    {
+        StackAllocationHeader* header = StackHeaderOf(m_LastAllocation);
+        m_LastAllocation = header->previous;
+        FreeWithLabel(header->region, kMemTempOverflow);
+    }
+    Unregister();
+    LowLevelAllocator::Free(m_Block);
+}
+
+bool StackAllocator::InBlock(const void* p) const
+{
+    return p >= m_Block && p < m_Block + m_BlockSize;
+}
+
+char* StackAllocator::Top() const
+{
+    return m_LastAllocation != nullptr ? m_LastAllocation + StackAllocationSize(StackHeaderOf(m_LastAllocation))
+                                       : m_Block;
+}
+
+void* StackAllocator::Allocate(std::size_t size, std::size_t align)
+{
+    align = std::max<std::size_t>(align, 1);
+    const std::size_t headerSpace = HeaderSpace(align);
+    if (AdditionOverflows(size, headerSpace + align))
+        return nullptr;
+    const std::size_t total = AlignUp(size + headerSpace, align);
+    char* region = AlignUp(Top(), align);
+    // Strictly less: a request that exactly fills the block overflows.
+    const bool fitsInBlock = InBlock(region) && total < m_BlockSize - static_cast<std::size_t>(region - m_Block);
+    if (!fitsInBlock)
+    {
+        region = static_cast<char*>(MallocWithLabel(total, align, kMemTempOverflow));
+        if (region == nullptr)
+            return nullptr;
+    }
+    char* user = region + headerSpace;
+    StackAllocationHeader* header = StackHeaderOf(user);
+    header->sizeAndReleasedMark = size << 1;
+    header->previous = m_LastAllocation;
+    header->region = region;
+    m_LastAllocation = user;
+    RegisterAllocation(size, kHeaderSize);
+    return user;
+}
+
+void StackAllocator::PopTop()
+{
+    do
+    {
+        StackAllocationHeader* header = StackHeaderOf(m_LastAllocation);
+        const bool overflow = !InBlock(m_LastAllocation);
+        m_LastAllocation = header->previous;
+        if (overflow)
+            FreeWithLabel(header->region, kMemTempOverflow);
+    } while (m_LastAllocation != nullptr && IsStackAllocationReleased(StackHeaderOf(m_LastAllocation)));
+}
+
+void StackAllocator::Deallocate(void* p)
+{
+    if (p == nullptr)
+        return;
+    StackAllocationHeader* header = StackHeaderOf(p);
+    if (!IsStackAllocationReleased(header))
+        RegisterDeallocation(StackAllocationSize(header), kHeaderSize);
+    if (p == m_LastAllocation)
+        PopTop();
+    else
+        header->sizeAndReleasedMark |= kStackReleasedMark;
+}
+
+bool StackAllocator::Contains(const void* p)
+{
+    if (m_LastAllocation == nullptr)
+        return false;
+    if (InBlock(p))
+        return true;
+    for (char* entry = m_LastAllocation; entry != nullptr && !InBlock(entry); entry = StackHeaderOf(entry)->previous)
+    {
+        if (entry == p)
+            return true;
+    }
+    return false;
+}
+
+std::size_t StackAllocator::GetPtrSize(const void* p) const { return StackAllocationSize(StackHeaderOf(p)); }
+
+void* StackAllocator::Reallocate(void* p, std::size_t size, std::size_t align)
+{
+    if (p == nullptr)
+        return Allocate(size, align);
+    align = std::max<std::size_t>(align, 1);
+    if (!InBlock(p))
+        return ReallocateOverflow(static_cast<char*>(p), size, align);
+
+    if (p == m_LastAllocation && IsAligned(p, align))
+    {
+        StackAllocationHeader* header = StackHeaderOf(p);
+        const std::size_t oldSize = StackAllocationSize(header);
+        char* alignedTop = AlignUp(Top(), align);
+        const std::size_t spaceLeft =
+            InBlock(alignedTop) ? m_BlockSize - static_cast<std::size_t>(alignedTop - m_Block) : 0;
+        if (size < oldSize + spaceLeft)
+        {
+            header->sizeAndReleasedMark = size << 1;
+            RegisterDeallocation(oldSize, kHeaderSize);
+            RegisterAllocation(size, kHeaderSize);
+            return p;
+        }
+    }
+    return MoveAllocation(p, size, align);
+}
+
+void* StackAllocator::MoveAllocation(void* p, std::size_t size, std::size_t align)
+{
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, p, std::min(size, StackAllocationSize(StackHeaderOf(p))));
+    Deallocate(p);
+    return moved;
+}
+
+void* StackAllocator::ReallocateOverflow(char* p, std::size_t size, std::size_t align)
+{
+    StackAllocationHeader* header = StackHeaderOf(p);
+    char* region = header->region;
+    const std::size_t headerSpace = static_cast<std::size_t>(p - region);
+    // The region is resized in place only while its layout stays valid for
+    // the new alignment; otherwise the content moves like an in-block one.
+    if (!IsAligned(region, align) || headerSpace != HeaderSpace(align))
+        return MoveAllocation(p, size, align);
+
+    // The allocation above holds a link to this one; find it before anything
+    // moves, so that a broken chain never leaves a dangling link behind.
+    char* above = nullptr;
+    if (p != m_LastAllocation)
+    {
+        for (char* entry = m_LastAllocation; entry != nullptr && !InBlock(entry);
+             entry = StackHeaderOf(entry)->previous)
+        {
+            if (StackHeaderOf(entry)->previous == p)
+            {
+                above = entry;
+                break;
+            }
+        }
+        if (above == nullptr)
+        {
+            LogConsoleMessage("Allocation no found in temp allocation list", 0, __FILE__, __LINE__, 0x8011);
+            return nullptr;
+        }
+    }
+
+    if (AdditionOverflows(size, headerSpace + align))
+        return nullptr;
+    const std::size_t oldSize = StackAllocationSize(header);
+    char* movedRegion =
+        static_cast<char*>(ReallocWithLabel(region, AlignUp(size + headerSpace, align), align, kMemTempOverflow));
+    if (movedRegion == nullptr)
+        return nullptr;
+    char* moved = movedRegion + headerSpace;
+    StackAllocationHeader* movedHeader = StackHeaderOf(moved);
+    movedHeader->region = movedRegion;
+    movedHeader->sizeAndReleasedMark = size << 1;
+    if (above != nullptr)
+        StackHeaderOf(above)->previous = moved;
+    else
+        m_LastAllocation = moved;
+    RegisterDeallocation(oldSize, kHeaderSize);
+    RegisterAllocation(size, kHeaderSize);
+    return moved;
+}
+
+void StackAllocator::Register()
+{
+    std::lock_guard<std::mutex> lock(s_StackBlockRegistryMutex);
+    m_NextRegistered = s_FirstRegisteredStack;
+    if (s_FirstRegisteredStack != nullptr)
+        s_FirstRegisteredStack->m_PreviousRegistered = this;
+    s_FirstRegisteredStack = this;
+}
+
+void StackAllocator::Unregister()
+{
+    std::lock_guard<std::mutex> lock(s_StackBlockRegistryMutex);
+    if (m_PreviousRegistered != nullptr)
+        m_PreviousRegistered->m_NextRegistered = m_NextRegistered;
+    else
+        s_FirstRegisteredStack = m_NextRegistered;
+    if (m_NextRegistered != nullptr)
+        m_NextRegistered->m_PreviousRegistered = m_PreviousRegistered;
+}
+
+bool StackAllocator::IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& overflowAllocator)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_StackBlockRegistryMutex);
+        for (StackAllocator* stack = s_FirstRegisteredStack; stack != nullptr; stack = stack->m_NextRegistered)
+        {
+            if (stack->InBlock(p))
+                return true;
+        }
+    }
+    // An overflow allocation's header ends right before it with the address of
+    // its region, itself a live block of the overflow allocator a short,
+    // alignment-sized distance below.
+    const char* region;
+    std::memcpy(&region, static_cast<const char*>(p) - sizeof(region), sizeof(region));
+    const std::size_t distance = static_cast<std::size_t>(static_cast<const char*>(p) - region);
+    return region < p && distance >= kHeaderSize &&
+           distance <= HeaderSpace(MirunDefaultAllocator<LowLevelAllocator>::kMaxAlign) &&
+           overflowAllocator.Contains(region);
+}

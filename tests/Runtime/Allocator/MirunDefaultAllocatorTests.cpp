@@ -1,0 +1,137 @@
+#include "Runtime/Allocator/MirunDefaultAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Allocator/AllocationMath.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+namespace
+{
+using DefaultAllocator = MirunDefaultAllocator<LowLevelAllocator>;
+using AddressMap = AllocatorAddressMap<LowLevelAllocator>;
+
+void FillPattern(void* p, std::size_t size, unsigned char seed)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        static_cast<unsigned char*>(p)[i] = static_cast<unsigned char>(seed + i);
+}
+
+bool HasPattern(const void* p, std::size_t size, unsigned char seed)
+{
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        if (static_cast<const unsigned char*>(p)[i] != static_cast<unsigned char>(seed + i))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(MirunDefaultAllocator, FirstBlockCountsItsOverheadAndEveryMapTable)
+{
+    DefaultAllocator allocator("test");
+    void* p = allocator.Allocate(100, 16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsAligned(p, 16));
+    EXPECT_EQ(allocator.GetPtrSize(p), 100u);
+    EXPECT_EQ(allocator.GetUsedSize(), 100u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(allocator.GetOverheadSize(), 16 + 7 + AddressMap::PathBytes());
+    EXPECT_TRUE(allocator.Contains(p));
+
+    allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetUsedSize(), 0u);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u) << "every map table, the root included, is released";
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetPeakUsedSize(), 100u);
+    EXPECT_FALSE(allocator.Contains(p));
+}
+
+TEST(MirunDefaultAllocator, SizesUseBothHalfWordsAndEveryAlignmentIsHonoured)
+{
+    const struct
+    {
+        std::size_t size;
+        std::size_t align;
+    } cases[] = {{1, 1}, {3, 4}, {40, 8}, {1u << 20, 16}, {(1u << 20) + 12345, 64}, {5000, 4096}};
+    DefaultAllocator allocator("test");
+    for (const auto& c : cases)
+    {
+        void* p = allocator.Allocate(c.size, c.align);
+        ASSERT_NE(p, nullptr) << c.size;
+        EXPECT_TRUE(IsAligned(p, c.align)) << c.align;
+        EXPECT_EQ(allocator.GetPtrSize(p), c.size);
+        std::memset(p, 0xAB, c.size);
+        EXPECT_TRUE(allocator.Contains(p));
+        allocator.Deallocate(p);
+    }
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+}
+
+TEST(MirunDefaultAllocator, RefusesWhatTheHeaderCannotDescribe)
+{
+    DefaultAllocator allocator("test");
+    EXPECT_EQ(allocator.Allocate(0, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(DefaultAllocator::kMaxSize + 1, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(SIZE_MAX, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(16, DefaultAllocator::kMaxAlign * 2), nullptr);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(MirunDefaultAllocator, ClaimsOnlyItsOwnUserPointers)
+{
+    DefaultAllocator allocator("test");
+    DefaultAllocator other("other");
+    void* mine = allocator.Allocate(64, 16);
+    void* theirs = other.Allocate(64, 16);
+    void* heap = std::malloc(64);
+    int local = 0;
+
+    EXPECT_TRUE(allocator.Contains(mine));
+    EXPECT_FALSE(allocator.Contains(static_cast<char*>(mine) + 4)) << "interior pointer";
+    EXPECT_FALSE(allocator.Contains(theirs));
+    EXPECT_FALSE(allocator.Contains(heap));
+    EXPECT_FALSE(allocator.Contains(&local));
+    EXPECT_FALSE(allocator.Contains(reinterpret_cast<void*>(std::uintptr_t{1} << 50))) << "beyond 48 bits";
+
+    std::free(heap);
+    other.Deallocate(theirs);
+    allocator.Deallocate(mine);
+}
+
+TEST(MirunDefaultAllocator, ReallocateKeepsContentAndAFailureKeepsTheBlock)
+{
+    DefaultAllocator allocator("test");
+    void* p = allocator.Allocate(100, 16);
+    FillPattern(p, 100, 7);
+
+    const struct
+    {
+        std::size_t size;
+        std::size_t align;
+    } steps[] = {{5000, 16}, {5000, 4096}, {60, 16}, {100, 8}};
+    std::size_t kept = 100;
+    for (const auto& step : steps)
+    {
+        void* resized = allocator.Reallocate(p, step.size, step.align);
+        ASSERT_NE(resized, nullptr);
+        kept = std::min(kept, step.size);
+        EXPECT_TRUE(IsAligned(resized, step.align));
+        EXPECT_TRUE(HasPattern(resized, kept, 7)) << step.size;
+        EXPECT_EQ(allocator.GetUsedSize(), step.size);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+        p = resized;
+    }
+
+    EXPECT_EQ(allocator.Reallocate(p, DefaultAllocator::kMaxSize + 1, 16), nullptr);
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_TRUE(HasPattern(p, kept, 7));
+    EXPECT_EQ(allocator.GetUsedSize(), 100u);
+
+    allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+}
