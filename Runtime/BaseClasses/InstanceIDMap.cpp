@@ -107,14 +107,21 @@ Object* InstanceIDMap::Find(int instanceID) const
 {
     ReaderScope reading(m_ActiveReaders);
     const Table* table = m_Table.load();
-    if (table == nullptr)
+    if (table == nullptr || IsMarkerKey(instanceID))
         return nullptr;
     const ProbeResult probe = Probe(*table, instanceID);
     return probe.found ? table->buckets[probe.bucket].value.load(std::memory_order_relaxed) : nullptr;
 }
 
+bool InstanceIDMap::IsMarkerKey(int instanceID)
+{
+    return instanceID == kEmptyKey || instanceID == kDeletedKey;
+}
+
 bool InstanceIDMap::Insert(int instanceID, Object* object)
 {
+    if (IsMarkerKey(instanceID))
+        return false;
     FreeRetiredTablesIfUnread();
     if (m_ConsiderShrink)
     {
@@ -143,6 +150,8 @@ bool InstanceIDMap::Insert(int instanceID, Object* object)
 
 bool InstanceIDMap::Erase(int instanceID)
 {
+    if (IsMarkerKey(instanceID))
+        return false;
     FreeRetiredTablesIfUnread();
     Table* table = m_Table.load();
     if (table == nullptr)
@@ -196,7 +205,7 @@ void InstanceIDMap::Rehash(std::uint32_t bucketCount)
         for (std::uint32_t i = 0; i < oldTable->bucketCount; ++i)
         {
             const int key = oldTable->buckets[i].key.load(std::memory_order_relaxed);
-            if (key == kEmptyKey || key == kDeletedKey)
+            if (IsMarkerKey(key))
                 continue;
             const ProbeResult probe = Probe(*newTable, key);
             newTable->buckets[probe.bucket].value.store(oldTable->buckets[i].value.load(std::memory_order_relaxed),

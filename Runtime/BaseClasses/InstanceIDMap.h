@@ -28,7 +28,8 @@ public:
     InstanceIDMap(const InstanceIDMap&) = delete;
     InstanceIDMap& operator=(const InstanceIDMap&) = delete;
 
-    // False when the key is present already: the first object stays.
+    // False when the key is present already (the first object stays) or is
+    // one of the two marker keys, which no object can have.
     bool Insert(int instanceID, Object* object);
     // Leaves the deleted marker in the bucket; false when the key is absent.
     bool Erase(int instanceID);
@@ -81,6 +82,7 @@ private:
 
     static Table* AllocateTable(std::uint32_t bucketCount);
     static void FreeTable(Table* table);
+    static bool IsMarkerKey(int instanceID);
     static std::uint32_t HashInstanceID(int instanceID);
     static std::uint32_t SmallestBucketCountHolding(std::uint32_t count);
 
@@ -111,7 +113,7 @@ template <class Visitor> void InstanceIDMap::ForEach(Visitor&& visit) const
     for (std::uint32_t i = 0; i < table->bucketCount; ++i)
     {
         const int key = table->buckets[i].key.load(std::memory_order_acquire);
-        if (key == kEmptyKey || key == kDeletedKey)
+        if (IsMarkerKey(key))
             continue;
         Object* object = table->buckets[i].value.load(std::memory_order_relaxed);
         if (object != nullptr)
