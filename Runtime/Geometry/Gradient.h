@@ -10,7 +10,7 @@
 class GradientNEW
 {
 public:
-    static const int kMaxKeys = 8;
+    static constexpr int kMaxKeys = 8;
 
     ColorRGBA32 m_Keys[kMaxKeys];
     uint16_t m_ColorTimes[kMaxKeys] = {};
