@@ -8,7 +8,6 @@ namespace
 {
 constexpr float kInstanceIDMapGrowLoad = 0.5f;
 constexpr float kInstanceIDMapShrinkLoad = 0.2f;
-constexpr std::uint32_t kNoInstanceIDBucket = ~0u;
 } // namespace
 
 InstanceIDMap::InstanceIDMap(std::uint32_t sizeHint)
@@ -24,20 +23,6 @@ InstanceIDMap::~InstanceIDMap()
 {
     FreeTable(m_Table.load());
     FreeRetiredTables();
-}
-
-// Robert Jenkins' 32-bit integer hash: spreads the even, clustered instance IDs
-// over the whole table.
-std::uint32_t InstanceIDMap::HashInstanceID(int instanceID)
-{
-    std::uint32_t a = static_cast<std::uint32_t>(instanceID);
-    a = (a + 0x7ed55d16u) + (a << 12);
-    a = (a ^ 0xc761c23cu) ^ (a >> 19);
-    a = (a + 0x165667b1u) + (a << 5);
-    a = (a + 0xd3a2646cu) ^ (a << 9);
-    a = (a + 0xfd7046c5u) + (a << 3);
-    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
-    return a;
 }
 
 std::uint32_t InstanceIDMap::SmallestBucketCountHolding(std::uint32_t count)
@@ -81,48 +66,10 @@ std::uint32_t InstanceIDMap::GetBucketCount() const
     return table != nullptr ? table->bucketCount : 0;
 }
 
-// Probe offsets grow by one each step (triangular numbers), which visits every
-// bucket of a power-of-two table. The first deleted bucket on the way is where
-// an absent key would go.
-InstanceIDMap::ProbeResult InstanceIDMap::Probe(const Table& table, int instanceID) const
-{
-    const std::uint32_t mask = table.bucketCount - 1;
-    std::uint32_t bucket = HashInstanceID(instanceID) & mask;
-    std::uint32_t firstDeleted = kNoInstanceIDBucket;
-    for (std::uint32_t step = 1; step <= table.bucketCount; ++step)
-    {
-        const int key = table.buckets[bucket].key.load(std::memory_order_acquire);
-        if (key == kEmptyKey)
-            return {firstDeleted != kNoInstanceIDBucket ? firstDeleted : bucket, false};
-        if (key == instanceID)
-            return {bucket, true};
-        if (key == kDeletedKey && firstDeleted == kNoInstanceIDBucket)
-            firstDeleted = bucket;
-        bucket = (bucket + step) & mask;
-    }
-    return {firstDeleted, false};
-}
-
-Object* InstanceIDMap::Find(int instanceID) const
-{
-    ReaderScope reading(m_ActiveReaders);
-    const Table* table = m_Table.load();
-    if (table == nullptr || IsMarkerKey(instanceID))
-        return nullptr;
-    const ProbeResult probe = Probe(*table, instanceID);
-    return probe.found ? table->buckets[probe.bucket].value.load(std::memory_order_relaxed) : nullptr;
-}
-
-bool InstanceIDMap::IsMarkerKey(int instanceID)
-{
-    return instanceID == kEmptyKey || instanceID == kDeletedKey;
-}
-
 bool InstanceIDMap::Insert(int instanceID, Object* object)
 {
     if (IsMarkerKey(instanceID))
         return false;
-    FreeRetiredTablesIfUnread();
     if (m_ConsiderShrink)
     {
         ShrinkIfSparse();
@@ -134,7 +81,7 @@ bool InstanceIDMap::Insert(int instanceID, Object* object)
     if (table == nullptr)
         return false;
     const ProbeResult probe = Probe(*table, instanceID);
-    if (probe.found || probe.bucket == kNoInstanceIDBucket)
+    if (probe.found || probe.bucket == kNoBucket)
         return false;
 
     Bucket& bucket = table->buckets[probe.bucket];
@@ -152,7 +99,6 @@ bool InstanceIDMap::Erase(int instanceID)
 {
     if (IsMarkerKey(instanceID))
         return false;
-    FreeRetiredTablesIfUnread();
     Table* table = m_Table.load();
     if (table == nullptr)
         return false;
@@ -214,7 +160,7 @@ void InstanceIDMap::Rehash(std::uint32_t bucketCount)
             ++live;
         }
     }
-    m_Table.store(newTable);
+    m_Table.store(newTable, std::memory_order_release);
     m_ElementCount = live;
     m_DeletedCount = 0;
     SetThresholds(bucketCount);
@@ -222,17 +168,8 @@ void InstanceIDMap::Rehash(std::uint32_t bucketCount)
     {
         oldTable->nextRetired = m_RetiredTables;
         m_RetiredTables = oldTable;
+        m_HasRetiredTables.store(true, std::memory_order_relaxed);
     }
-    FreeRetiredTablesIfUnread();
-}
-
-// A reader that entered before a table was replaced may still walk it; one
-// that enters afterwards finds the new table. So once no reader is inside,
-// nobody can reach a retired table any more.
-void InstanceIDMap::FreeRetiredTablesIfUnread()
-{
-    if (m_RetiredTables != nullptr && m_ActiveReaders.load() == 0)
-        FreeRetiredTables();
 }
 
 void InstanceIDMap::FreeRetiredTables()
@@ -243,4 +180,5 @@ void InstanceIDMap::FreeRetiredTables()
         FreeTable(m_RetiredTables);
         m_RetiredTables = next;
     }
+    m_HasRetiredTables.store(false, std::memory_order_relaxed);
 }

@@ -10,10 +10,12 @@ class Object;
 // cache lines.
 //
 // Writers (insert, erase) must be serialised by the caller (the
-// object-registry lock). Readers may run on any thread at the same time as a
-// writer: every bucket word is atomic, a writer fills a bucket's value before
-// its key, a rehash builds a new table and publishes it with one store, and a
-// replaced table is freed only once no reader is inside the map.
+// object-registry lock). A reader may run at the same time as a writer: every
+// bucket word is atomic, a writer fills a bucket's value before its key, and a
+// rehash builds a new table and publishes it with one store. The replaced
+// table is kept, since a reader may still be walking it, until the owner calls
+// FreeRetiredTables at a moment when no reader without the lock is inside the
+// map. Readers pay for nothing but their probe.
 class InstanceIDMap
 {
 public:
@@ -34,10 +36,17 @@ public:
     // Leaves the deleted marker in the bucket; false when the key is absent.
     bool Erase(int instanceID);
 
+    // Inline: resolving a reference is the engine's hottest lookup.
     Object* Find(int instanceID) const;
 
     // Calls visit(instanceID, object) for every live pair, in bucket order.
     template <class Visitor> void ForEach(Visitor&& visit) const;
+
+    // Tables replaced by a rehash since the last call. Call it under the
+    // writers' lock, from the thread that reads without the lock (or when none
+    // exists), between two of its lookups.
+    bool HasRetiredTables() const { return m_HasRetiredTables.load(std::memory_order_relaxed); }
+    void FreeRetiredTables();
 
     std::uint32_t GetBucketCount() const;
     // Occupied buckets, deleted markers included.
@@ -61,28 +70,17 @@ private:
         Bucket* buckets;
     };
 
+    static constexpr std::uint32_t kNoBucket = ~0u;
+
     struct ProbeResult
     {
         std::uint32_t bucket;
         bool found;
     };
 
-    // Keeps replaced tables alive while a reader may still walk them.
-    class ReaderScope
-    {
-    public:
-        explicit ReaderScope(std::atomic<int>& readers) : m_Readers(readers) { m_Readers.fetch_add(1); }
-        ~ReaderScope() { m_Readers.fetch_sub(1); }
-        ReaderScope(const ReaderScope&) = delete;
-        ReaderScope& operator=(const ReaderScope&) = delete;
-
-    private:
-        std::atomic<int>& m_Readers;
-    };
-
     static Table* AllocateTable(std::uint32_t bucketCount);
     static void FreeTable(Table* table);
-    static bool IsMarkerKey(int instanceID);
+    static bool IsMarkerKey(int instanceID) { return instanceID == kEmptyKey || instanceID == kDeletedKey; }
     static std::uint32_t HashInstanceID(int instanceID);
     static std::uint32_t SmallestBucketCountHolding(std::uint32_t count);
 
@@ -91,8 +89,6 @@ private:
     void ShrinkIfSparse();
     void Rehash(std::uint32_t bucketCount);
     void SetThresholds(std::uint32_t bucketCount);
-    void FreeRetiredTablesIfUnread();
-    void FreeRetiredTables();
 
     std::uint32_t m_DeletedCount = 0;
     std::uint32_t m_ElementCount = 0;
@@ -101,13 +97,57 @@ private:
     bool m_ConsiderShrink = false;
     std::atomic<Table*> m_Table{nullptr};
     Table* m_RetiredTables = nullptr;
-    mutable std::atomic<int> m_ActiveReaders{0};
+    std::atomic<bool> m_HasRetiredTables{false};
 };
+
+// Robert Jenkins' 32-bit integer hash: spreads the even, clustered instance IDs
+// over the whole table.
+inline std::uint32_t InstanceIDMap::HashInstanceID(int instanceID)
+{
+    std::uint32_t a = static_cast<std::uint32_t>(instanceID);
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+// Probe offsets grow by one each step (triangular numbers), which visits every
+// bucket of a power-of-two table. The first deleted bucket on the way is where
+// an absent key would go.
+inline InstanceIDMap::ProbeResult InstanceIDMap::Probe(const Table& table, int instanceID) const
+{
+    const std::uint32_t mask = table.bucketCount - 1;
+    std::uint32_t bucket = HashInstanceID(instanceID) & mask;
+    std::uint32_t firstDeleted = kNoBucket;
+    for (std::uint32_t step = 1; step <= table.bucketCount; ++step)
+    {
+        const int key = table.buckets[bucket].key.load(std::memory_order_acquire);
+        if (key == kEmptyKey)
+            return {firstDeleted != kNoBucket ? firstDeleted : bucket, false};
+        if (key == instanceID)
+            return {bucket, true};
+        if (key == kDeletedKey && firstDeleted == kNoBucket)
+            firstDeleted = bucket;
+        bucket = (bucket + step) & mask;
+    }
+    return {firstDeleted, false};
+}
+
+inline Object* InstanceIDMap::Find(int instanceID) const
+{
+    const Table* table = m_Table.load(std::memory_order_acquire);
+    if (table == nullptr || IsMarkerKey(instanceID))
+        return nullptr;
+    const ProbeResult probe = Probe(*table, instanceID);
+    return probe.found ? table->buckets[probe.bucket].value.load(std::memory_order_relaxed) : nullptr;
+}
 
 template <class Visitor> void InstanceIDMap::ForEach(Visitor&& visit) const
 {
-    ReaderScope reading(m_ActiveReaders);
-    const Table* table = m_Table.load();
+    const Table* table = m_Table.load(std::memory_order_acquire);
     if (table == nullptr)
         return;
     for (std::uint32_t i = 0; i < table->bucketCount; ++i)

@@ -93,9 +93,20 @@ void UnregisterObjectInstanceIDNoLock(Object* object)
         gInstanceIDMap->Erase(instanceID);
 }
 
+// Only the main thread looks objects up without the lock, so between two of
+// its own lookups no reader can be walking a table that a rehash on the
+// loading thread replaced.
 Object* LookUpLoadedObject(int instanceID)
 {
-    return gInstanceIDMap != nullptr ? gInstanceIDMap->Find(instanceID) : nullptr;
+    InstanceIDMap* map = gInstanceIDMap;
+    if (map == nullptr)
+        return nullptr;
+    if (map->HasRetiredTables() && Thread::CurrentThreadIsMainThread())
+    {
+        ObjectRegistryLock lock;
+        map->FreeRetiredTables();
+    }
+    return map->Find(instanceID);
 }
 
 Object* LookUpLoadedObjectLocked(int instanceID)
@@ -133,7 +144,7 @@ Object* InstanceIDToObjectOrLoad(int instanceID)
 
 bool IsObjectAvailable(int instanceID)
 {
-    if (LookUpLoadedObject(instanceID) != nullptr)
+    if (LookUpLoadedObjectLocked(instanceID) != nullptr)
         return true;
     PersistentObjectLoader* loader = GetPersistentObjectLoader();
     return instanceID != 0 && loader != nullptr && loader->IsObjectAvailable(instanceID);
@@ -141,6 +152,7 @@ bool IsObjectAvailable(int instanceID)
 
 void ClearLoadedInstanceIDs(int* instanceIDs, int count)
 {
+    ObjectRegistryLock lock;
     for (int i = 0; i < count; ++i)
     {
         if (LookUpLoadedObject(instanceIDs[i]) != nullptr)

@@ -38,7 +38,8 @@ void RegisterObjectInstanceIDNoLock(Object* object);
 // Removes the object's entry if it is the one the map holds for its ID.
 void UnregisterObjectInstanceIDNoLock(Object* object);
 
-// Safe on any thread, also while another thread inserts under the lock.
+// Without the lock: for the main thread only, where it stays safe while a
+// loading thread inserts. Other threads use the locked form.
 Object* LookUpLoadedObject(int instanceID);
 Object* LookUpLoadedObjectLocked(int instanceID);
 
