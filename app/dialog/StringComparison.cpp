@@ -1,0 +1,34 @@
+#include "app/dialog/StringComparison.h"
+
+#include "Frameworks/foundation/StringUtils.h"
+
+namespace quorva {
+
+bool containsString(std::string_view text, std::string_view other)
+{
+    return foundation::rangeOfString(text, other, foundation::StringOptions::CaseInsensitive).found();
+}
+
+bool alike(std::string_view text, std::string_view other)
+{
+    return foundation::compare(text, other, foundation::StringOptions::CaseInsensitive) ==
+           foundation::ComparisonResult::Same;
+}
+
+std::string removeQuotes(std::string_view text)
+{
+    std::string unquoted;
+    unquoted.reserve(text.size());
+    for (const char c : text) {
+        if (c != '"')
+            unquoted.push_back(c);
+    }
+    return unquoted;
+}
+
+std::string addQuotes(std::string_view text)
+{
+    return "\"" + removeQuotes(text) + "\"";
+}
+
+}  // namespace quorva

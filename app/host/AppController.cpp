@@ -1,0 +1,52 @@
+#include "app/host/AppController.h"
+
+namespace quorva {
+
+AppController& AppController::shared()
+{
+    static AppController controller;
+    return controller;
+}
+
+std::shared_ptr<IAppModel> AppController::currentModel()
+{
+    return shared().theModel();
+}
+
+std::shared_ptr<IAppModel> AppController::theModel() const
+{
+    std::lock_guard lock(mutex_);
+    return theModel_;
+}
+
+void AppController::setTheModel(std::shared_ptr<IAppModel> model)
+{
+    std::lock_guard lock(mutex_);
+    theModel_ = std::move(model);
+}
+
+std::optional<Location> AppController::currentLocation() const
+{
+    std::lock_guard lock(mutex_);
+    return currentLocation_;
+}
+
+void AppController::setCurrentLocation(std::optional<Location> location)
+{
+    std::lock_guard lock(mutex_);
+    currentLocation_ = location;
+}
+
+void AppController::pauseMirun(bool pause)
+{
+    std::lock_guard lock(mutex_);
+    mirunPaused_ = pause;
+}
+
+bool AppController::isMirunPaused() const
+{
+    std::lock_guard lock(mutex_);
+    return mirunPaused_;
+}
+
+}  // namespace quorva

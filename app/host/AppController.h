@@ -1,0 +1,45 @@
+#pragma once
+// The application delegate as the app sees it: the one model, the newest
+// location fix and the engine's pause switch. This stand-in keeps what it is
+// given; the shell that drives the engine replaces it behind the same calls.
+
+#include "app/dialog/IAppModel.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace quorva {
+
+struct Location {
+    double latitude = 0;
+    double longitude = 0;
+};
+
+class AppController {
+public:
+    // The shared application's delegate.
+    static AppController& shared();
+
+    // The model made at launch; nullptr before it.
+    static std::shared_ptr<IAppModel> currentModel();
+    std::shared_ptr<IAppModel> theModel() const;
+    void setTheModel(std::shared_ptr<IAppModel> model);
+
+    // The newest fix; nothing until the first one arrives.
+    std::optional<Location> currentLocation() const;
+    void setCurrentLocation(std::optional<Location> location);
+
+    void pauseMirun(bool pause);
+    bool isMirunPaused() const;
+
+private:
+    AppController() = default;
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<IAppModel> theModel_;
+    std::optional<Location> currentLocation_;
+    bool mirunPaused_ = false;
+};
+
+}  // namespace quorva

@@ -1,0 +1,73 @@
+#include "app/host/ConversationPrinter.h"
+
+#include "app/dialog/Context.h"
+#include "app/dialog/ContextHandler.h"
+
+namespace quorva {
+
+void ConversationPrinter::converse(ContextHandler& handler, const std::string& utterance)
+{
+    show("You", utterance);
+    shownSinceInput_ = false;
+    handler.provideInput(utterance);
+    const std::shared_ptr<Context> top = handler.contextStack()->topElement();
+    if (handler.contextStack()->count() == 1 && top->shouldWaitForAnswer())
+        show("Waiting", "the answer to \"" + top->message().value_or(utterance) + "\"");
+    else if (!shownSinceInput_)
+        show("No action", "nothing fits these words");
+    std::fflush(out_);
+}
+
+void ConversationPrinter::didFindMainContext(const std::shared_ptr<Context>& context)
+{
+    show("Context", context->myClass().name());
+}
+
+void ConversationPrinter::didFindContextRequiresInput(const std::shared_ptr<Context>& context, bool requiresInput)
+{
+    (void)requiresInput;
+    show("Follow-up", context->myClass().name());
+    show("Quorva asks", context->messageString().value_or(std::string()));
+}
+
+void ConversationPrinter::didFinishAllContextsDisplayMessageSpeakOut(bool completed,
+                                                                    const std::optional<std::string>& message,
+                                                                    bool speakOut)
+{
+    (void)speakOut;
+    show(completed ? "Finished" : "Cancelled", message.value_or("(no message)"));
+}
+
+void ConversationPrinter::didResolveInput(const std::string& input)
+{
+    show("You mean", input);
+}
+
+void ConversationPrinter::hasTextReadyToBeSpokenVoiceData(const std::optional<std::string>& text,
+                                                          const std::optional<foundation::Data>& voiceData)
+{
+    if (text)
+        show("Answer", *text);
+    else if (voiceData)
+        show("Answer", "(recorded audio, " + std::to_string(voiceData->size()) + " bytes)");
+    else
+        show("Answer", "(none)");
+}
+
+void ConversationPrinter::queryFoundOutOfContext(const foundation::Value& input)
+{
+    show("New request", input.stringOr("(not words)"));
+}
+
+bool ConversationPrinter::respondsToSelector(std::string_view selector) const
+{
+    return selector == "queryFoundOutOfContext:";
+}
+
+void ConversationPrinter::show(const char* label, const std::string& text)
+{
+    std::fprintf(out_, "%s: %s\n", label, text.c_str());
+    shownSinceInput_ = true;
+}
+
+}  // namespace quorva

@@ -1,0 +1,23 @@
+#pragma once
+// The app-to-script message queue: any thread may post a message for a named
+// scene object; the engine takes the queue, in order, once per frame.
+
+#include <string>
+#include <vector>
+
+namespace quorva {
+
+struct ObjectMessage {
+    std::string objectName;
+    std::string methodName;
+    std::string argument;
+    bool operator==(const ObjectMessage&) const = default;
+};
+
+// A null argument travels as an empty string.
+void EnqueueObjectMessage(const char* objectName, const char* methodName, const char* argument);
+
+// Hands over every queued message in the order posted and empties the queue.
+std::vector<ObjectMessage> takeEnqueuedObjectMessages();
+
+}  // namespace quorva

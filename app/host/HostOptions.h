@@ -1,0 +1,24 @@
+#pragma once
+// The terminal host's command line: what the device can do and where the
+// utterances come from.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorva {
+
+struct HostOptions {
+    bool canPlaceCalls = true;
+    bool canSendTexts = true;
+    bool canSendMail = true;
+    bool isPad = false;
+    // Read utterances from this file instead of standard input.
+    std::optional<std::string> inputPath;
+
+    // nullopt with a message in error when the arguments make no sense.
+    static std::optional<HostOptions> parse(const std::vector<std::string>& arguments, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace quorva

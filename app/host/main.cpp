@@ -1,0 +1,69 @@
+// quorva: the assistant in a terminal. Each line typed (or read from a file or
+// pipe) is one utterance; the conversation is shown as it unfolds.
+
+#include "app/dialog/ContextHandler.h"
+#include "app/dialog/IDeviceCapabilities.h"
+#include "app/host/ConversationPrinter.h"
+#include "app/host/HostDeviceCapabilities.h"
+#include "app/host/HostOptions.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int converse(std::istream& input, bool interactive)
+{
+    const auto handler = std::make_shared<quorva::ContextHandler>();
+    quorva::ConversationPrinter printer(stdout);
+    handler->setDelegate(&printer);
+
+    std::string line;
+    for (;;) {
+        if (interactive) {
+            std::fputs("> ", stdout);
+            std::fflush(stdout);
+        }
+        if (!std::getline(input, line))
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        printer.converse(*handler, line);
+    }
+    if (interactive)
+        std::fputs("\n", stdout);
+    handler->setDelegate(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const std::optional<quorva::HostOptions> options =
+        quorva::HostOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "quorva: %s\n%s", error.c_str(), quorva::HostOptions::usage());
+        return 2;
+    }
+    quorva::IDeviceCapabilities::install(std::make_shared<quorva::HostDeviceCapabilities>(*options));
+
+    if (options->inputPath) {
+        std::ifstream file(*options->inputPath);
+        if (!file) {
+            std::fprintf(stderr, "quorva: cannot read %s\n", options->inputPath->c_str());
+            return 1;
+        }
+        return converse(file, false);
+    }
+    return converse(std::cin, isatty(STDIN_FILENO) != 0);
+}

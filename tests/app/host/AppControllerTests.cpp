@@ -1,0 +1,70 @@
+#include "app/host/AppController.h"
+#include "app/host/EnqueueObjectMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorva {
+namespace {
+
+struct ChattyModel final : IAppModel {
+    bool chatEnabled() const override { return true; }
+};
+
+TEST(AppController, KeepsTheModelTheFixAndThePauseState)
+{
+    AppController& app = AppController::shared();
+    EXPECT_EQ(AppController::currentModel(), nullptr);
+    EXPECT_FALSE(app.currentLocation());
+
+    auto model = std::make_shared<ChattyModel>();
+    app.setTheModel(model);
+    EXPECT_EQ(AppController::currentModel(), model);
+    app.setTheModel(nullptr);
+
+    app.setCurrentLocation(Location{48.85, 2.35});
+    EXPECT_EQ(app.currentLocation()->latitude, 48.85);
+    app.setCurrentLocation(std::nullopt);
+
+    app.pauseMirun(true);
+    EXPECT_TRUE(app.isMirunPaused());
+    app.pauseMirun(false);
+    EXPECT_FALSE(app.isMirunPaused());
+}
+
+TEST(EnqueueObjectMessage, KeepsEachThreadsOrderAndLosesNothing)
+{
+    takeEnqueuedObjectMessages();
+    constexpr int perThread = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            const std::string object = "Arvie" + std::to_string(t);
+            for (int i = 0; i < perThread; ++i)
+                EnqueueObjectMessage(object.c_str(), "animateIdle", std::to_string(i).c_str());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const std::vector<ObjectMessage> messages = takeEnqueuedObjectMessages();
+    ASSERT_EQ(messages.size(), 4u * perThread);
+    std::vector<int> next(4, 0);
+    for (const ObjectMessage& message : messages) {
+        const int t = message.objectName.back() - '0';
+        EXPECT_EQ(message.argument, std::to_string(next[static_cast<std::size_t>(t)]++));
+    }
+    EXPECT_TRUE(takeEnqueuedObjectMessages().empty());
+}
+
+TEST(EnqueueObjectMessage, MissingArgumentTravelsAsEmptyText)
+{
+    EnqueueObjectMessage("Arvie", "stopAllAnimations", nullptr);
+    EXPECT_EQ(takeEnqueuedObjectMessages(), (std::vector<ObjectMessage>{{"Arvie", "stopAllAnimations", ""}}));
+}
+
+}  // namespace
+}  // namespace quorva

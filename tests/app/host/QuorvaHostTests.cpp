@@ -1,0 +1,101 @@
+// Runs the quorva program on piped input and reads what it shows.
+
+#include "tests/support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace quorva {
+namespace {
+
+struct HostRun {
+    std::string output;
+    int exitCode = -1;
+};
+
+std::string shellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Feeds input to the program (standard error joined to the output).
+HostRun runHost(const std::string& arguments, const std::string& input)
+{
+    test::TemporaryDirectory folder;
+    const std::string inputFile = folder.file("input.txt");
+    std::ofstream(inputFile) << input;
+    const std::string command =
+        shellQuoted(QUORVA_HOST_PROGRAM) + " " + arguments + " < " + shellQuoted(inputFile) + " 2>&1";
+    HostRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, read);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool shows(const HostRun& run, const std::string& line)
+{
+    return run.output.find(line + "\n") != std::string::npos;
+}
+
+TEST(QuorvaHost, CallIsChosenOnlyWhenTheDeviceCanPlaceCalls)
+{
+    const HostRun able = runHost("", "call mom\n");
+    EXPECT_EQ(able.exitCode, 0);
+    EXPECT_TRUE(shows(able, "You: call mom")) << able.output;
+    EXPECT_TRUE(shows(able, "Context: CallContext")) << able.output;
+
+    const HostRun unable = runHost("--no-calls", "call mom\n");
+    EXPECT_EQ(unable.exitCode, 0);
+    EXPECT_FALSE(shows(unable, "Context: CallContext")) << unable.output;
+}
+
+TEST(QuorvaHost, EachLineIsOneUtteranceUntilTheInputEnds)
+{
+    const HostRun run = runHost("", "\nstop the music\n   \nwhat is the capital of France\nset an alarm");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Context: MusicContext")) << run.output;
+    EXPECT_TRUE(shows(run, "Context: WolframContext")) << run.output;
+    EXPECT_TRUE(shows(run, "Waiting: the answer to \"what is the capital of France\"")) << run.output;
+    // The unanswered question gives way to the next request.
+    EXPECT_TRUE(shows(run, "Context: AlarmContext")) << run.output;
+    EXPECT_EQ(run.output.find("You: \n"), std::string::npos) << run.output;
+}
+
+TEST(QuorvaHost, ReadsAFileNamedOnTheCommandLine)
+{
+    test::TemporaryDirectory folder;
+    std::ofstream(folder.file("lines.txt")) << "send an email to Bob\n";
+    const HostRun run = runHost("--no-mail " + shellQuoted(folder.file("lines.txt")), "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "You: send an email to Bob")) << run.output;
+    EXPECT_FALSE(shows(run, "Context: EmailContext")) << run.output;
+}
+
+TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)
+{
+    const HostRun unknown = runHost("--fly", "");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("unknown option --fly"), std::string::npos) << unknown.output;
+    EXPECT_NE(unknown.output.find("usage: quorva"), std::string::npos);
+
+    const HostRun missing = runHost("/nonexistent/lines.txt", "");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("cannot read /nonexistent/lines.txt"), std::string::npos) << missing.output;
+}
+
+}  // namespace
+}  // namespace quorva
