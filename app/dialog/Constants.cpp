@@ -13,7 +13,6 @@
 #include "Frameworks/foundation/Uuid.h"
 
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 namespace quorva {
