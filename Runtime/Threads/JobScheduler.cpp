@@ -141,9 +141,13 @@ void JobScheduler::ExecuteJob(Job* job)
 {
     RunJobFunction(job->function, job->data, job->result);
 
-    Mutex::AutoLock lock(m_Mutex);
-    job->list->Remove(job);
-    job->group->jobFinished.Signal();
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        job->list->Remove(job);
+        job->group->jobFinished.Signal();
+    }
+    // Released outside the lock: the heap has its own, and workers should not
+    // queue on the scheduler's behind it.
     delete job;
 }
 
