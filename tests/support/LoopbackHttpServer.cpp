@@ -1,5 +1,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include "tests/support/SelfSignedCertificate.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -15,7 +17,13 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::withBody(std::string body, 
     return reply;
 }
 
-LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Server>()) {
+LoopbackHttpServer::LoopbackHttpServer(Security security) {
+    if (security == Security::SelfSignedTLS) {
+        certificate_ = std::make_unique<SelfSignedCertificate>();
+        server_ = std::make_unique<httplib::SSLServer>(certificate_->certificate(), certificate_->privateKey());
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         answer(request, response);
     };
@@ -72,7 +80,8 @@ void LoopbackHttpServer::stop() {
 }
 
 std::string LoopbackHttpServer::url(const std::string& pathAndQuery) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
+    const char* scheme = certificate_ ? "https" : "http";
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
 }
 
 std::vector<LoopbackHttpServer::RecordedRequest> LoopbackHttpServer::requests() const {

@@ -6,6 +6,9 @@
 // A reply can be plain, sent in chunks (chunked transfer encoding, each chunk
 // written on its own), or held back for a while to make the client time out;
 // stop() cuts such waits short, so a test never waits for them.
+//
+// With Security::SelfSignedTLS the server speaks https with a certificate no
+// client trusts, for tests that show certificates are verified.
 
 #include <condition_variable>
 #include <map>
@@ -24,8 +27,12 @@ struct Response;
 
 namespace quorva::testing {
 
+class SelfSignedCertificate;
+
 class LoopbackHttpServer {
 public:
+    enum class Security { Plain, SelfSignedTLS };
+
     struct Reply {
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
@@ -44,7 +51,7 @@ public:
         std::string body;
     };
 
-    LoopbackHttpServer();
+    explicit LoopbackHttpServer(Security security = Security::Plain);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -56,7 +63,7 @@ public:
     void stop();
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by pathAndQuery.
+    // "http://127.0.0.1:<port>" (https with TLS) followed by pathAndQuery.
     std::string url(const std::string& pathAndQuery) const;
     std::vector<RecordedRequest> requests() const;
 
@@ -64,6 +71,7 @@ private:
     void answer(const httplib::Request& request, httplib::Response& response);
     bool holdBack(double seconds);
 
+    std::unique_ptr<SelfSignedCertificate> certificate_;
     std::unique_ptr<httplib::Server> server_;
     std::thread listener_;
     int port_ = 0;

@@ -104,6 +104,17 @@ TEST_F(URLConnectionOverLoopback, RefusedConnectionAndTimeoutFailWithDescription
     }
 }
 
+TEST_F(URLConnectionOverLoopback, UntrustedCertificateIsRefused) {
+    LoopbackHttpServer secure(LoopbackHttpServer::Security::SelfSignedTLS);
+    secure.route("GET", "/", LoopbackHttpServer::Reply::withBody("must not arrive"));
+    secure.start();
+    auto delegate = fetch(URLRequest(secure.url("/")));
+    ASSERT_TRUE(delegate->error);
+    EXPECT_EQ(delegate->error->code(), URLError::ServerCertificateUntrusted);
+    EXPECT_TRUE(delegate->body.empty());
+    EXPECT_TRUE(secure.requests().empty());
+}
+
 TEST_F(URLConnectionOverLoopback, CancelledRequestGetsNoFurtherCallback) {
     LoopbackHttpServer::Reply big;
     for (int i = 0; i < 200; ++i) big.chunks.push_back(std::string(1000, 'a' + i % 26));
