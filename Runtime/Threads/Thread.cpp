@@ -34,7 +34,7 @@ Thread::~Thread()
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
-    GetMemoryManager().ThreadInitialize(kTempAllocatorSize);
+    GetMemoryManager().ThreadInitialize(MemoryManager::kWorkerThreadTempStackSize);
     void* result = thread->m_EntryPoint(thread->m_UserData);
     thread->m_Running.store(false);
     std::atomic_thread_fence(std::memory_order_seq_cst);

@@ -22,9 +22,6 @@ public:
         kHighestPriority = 4,
     };
 
-    // Bytes of temporary stack memory every engine thread gets.
-    static constexpr unsigned kTempAllocatorSize = 131072;
-
     Thread();
     ~Thread();
     Thread(const Thread&) = delete;
