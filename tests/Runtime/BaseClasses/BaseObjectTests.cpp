@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -216,5 +218,42 @@ TEST(BaseObject, ClearLoadedInstanceIDsZeroesOnlyLoadedOnes)
     EXPECT_TRUE(IsObjectAvailable(object->GetInstanceID()));
     EXPECT_FALSE(IsObjectAvailable(6000));
     DestroyObjectLocked(object);
+}
+
+// Objects read on the loading thread join the map under the lock while the
+// main thread keeps resolving references without it.
+TEST(BaseObject, MainThreadLookupsStaySoundWhileTheLoadingThreadRegisters)
+{
+    std::vector<Object*> resident;
+    for (int i = 0; i < 8; ++i)
+        resident.push_back(NewTestObject<EditorExtension>());
+
+    constexpr int kLoaded = 4000;
+    std::vector<Object*> loaded(kLoaded);
+    std::atomic<bool> loadingDone{false};
+    std::thread loadingThread([&] {
+        for (int i = 0; i < kLoaded; ++i)
+        {
+            loaded[i] = Object::Produce(EditorExtension::kClassID, 100000 + 2 * i, kMemBaseObject,
+                                        kCreateObjectFromNonMainThread);
+            RegisterObjectInstanceID(loaded[i]);
+        }
+        loadingDone.store(true);
+    });
+
+    int misses = 0;
+    while (!loadingDone.load())
+    {
+        for (Object* object : resident)
+            misses += LookUpLoadedObject(object->GetInstanceID()) != object;
+    }
+    loadingThread.join();
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(LookUpLoadedObject(100000 + 2 * (kLoaded - 1)), loaded.back());
+
+    for (Object* object : loaded)
+        DestroyObjectLocked(object);
+    for (Object* object : resident)
+        DestroyObjectLocked(object);
 }
 } // namespace
