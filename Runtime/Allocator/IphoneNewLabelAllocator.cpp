@@ -102,7 +102,10 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
     std::free(NewDeleteRawOf(p));
 }
 
-bool IphoneNewLabelAllocator::Contains(const void* p)
+// Peeks at the word before any pointer it is asked about; before a block of
+// another heap that word is that heap's own header, always mapped, which is
+// why the sanitizer is told to let the read pass.
+__attribute__((no_sanitize_address)) bool IphoneNewLabelAllocator::Contains(const void* p)
 {
     return p != nullptr && IsAligned(p, kPrefixSize) && NewDeletePrefixOf(p)->tag == NewDeleteTagFor(p);
 }

@@ -8,7 +8,7 @@
 // top bits no pointer, header word or heap size field can hold, which makes
 // the ownership test exact for every live block of the other allocators and
 // for plain malloc blocks. Keeps no statistics.
-class IphoneNewLabelAllocator : public BaseAllocator
+class IphoneNewLabelAllocator final : public BaseAllocator
 {
 public:
     static constexpr std::size_t kPrefixSize = 16;

@@ -109,9 +109,22 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
     if (!IsValidMemoryLabel(label))
         return nullptr;
     BaseAllocator* allocator = m_LabelAllocators[label];
-    if (allocator != m_TempAllocator || m_TempAllocator->GetReservedSize() != 0)
+    if (allocator != m_TempAllocator || m_TempAllocator->GetCurrentAllocator() != nullptr)
         return allocator;
     return m_LabelAllocators[kMemDefault];
+}
+
+// Like GetAllocator, but a temporary label yields the thread's stack allocator
+// itself rather than the front, which saves a thread-local lookup per call.
+BaseAllocator* MemoryManager::ServingAllocator(MemLabelId label)
+{
+    if (!IsValidMemoryLabel(label))
+        return nullptr;
+    BaseAllocator* allocator = m_LabelAllocators[label];
+    if (allocator != m_TempAllocator)
+        return allocator;
+    StackAllocator* stack = m_TempAllocator->GetCurrentAllocator();
+    return stack != nullptr ? stack : m_LabelAllocators[kMemDefault];
 }
 
 BaseAllocator* MemoryManager::FindAllocatorContaining(const void* p)
@@ -126,7 +139,7 @@ BaseAllocator* MemoryManager::FindAllocatorContaining(const void* p)
 
 BaseAllocator* MemoryManager::AllocatorOwning(const void* p, MemLabelId label)
 {
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = ServingAllocator(label);
     if (allocator != nullptr && allocator->Contains(p))
         return allocator;
     return FindAllocatorContaining(p);
@@ -137,7 +150,7 @@ void* MemoryManager::Allocate(std::size_t size, std::size_t align, MemLabelId la
 {
     if (size == 0)
         return nullptr;
-    BaseAllocator* allocator = GetAllocator(label);
+    BaseAllocator* allocator = ServingAllocator(label);
     void* p = allocator != nullptr ? allocator->Allocate(size, align) : nullptr;
     if (p == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         ReportOutOfMemory(size, align, label, line, file);
@@ -147,7 +160,7 @@ void* MemoryManager::Allocate(std::size_t size, std::size_t align, MemLabelId la
 void* MemoryManager::Reallocate(void* p, std::size_t size, std::size_t align, MemLabelId label, int options,
                                 const char* file, int line)
 {
-    BaseAllocator* allocator = p != nullptr ? AllocatorOwning(p, label) : GetAllocator(label);
+    BaseAllocator* allocator = p != nullptr ? AllocatorOwning(p, label) : ServingAllocator(label);
     if (p != nullptr && allocator == nullptr)
         return ReallocateUnowned(p, size);
     void* resized = allocator != nullptr ? allocator->Reallocate(p, size, align) : nullptr;

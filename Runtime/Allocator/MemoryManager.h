@@ -58,6 +58,7 @@ private:
     MemoryManager();
     ~MemoryManager() = delete;
     void AddAllocator(BaseAllocator* allocator);
+    BaseAllocator* ServingAllocator(MemLabelId label);
     BaseAllocator* AllocatorOwning(const void* p, MemLabelId label);
     bool IsForeignTemporaryMemory(const void* p);
     void* ReallocateUnowned(void* p, std::size_t size);

@@ -21,7 +21,7 @@ static_assert(sizeof(DefaultAllocationHeader) == 8, "the header layout is fixed 
 // A general heap over the low-level allocator: a small header per block and an
 // address map that tells its own blocks from any other pointer.
 template <class LLAlloc>
-class MirunDefaultAllocator : public BaseAllocator
+class MirunDefaultAllocator final : public BaseAllocator
 {
 public:
     // The header keeps 31 bits of size and 4 bits of log2(align).

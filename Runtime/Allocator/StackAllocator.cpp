@@ -52,17 +52,6 @@ StackAllocator::~StackAllocator()
     LowLevelAllocator::Free(m_Block);
 }
 
-bool StackAllocator::InBlock(const void* p) const
-{
-    return p >= m_Block && p < m_Block + m_BlockSize;
-}
-
-char* StackAllocator::Top() const
-{
-    return m_LastAllocation != nullptr ? m_LastAllocation + StackAllocationSize(StackHeaderOf(m_LastAllocation))
-                                       : m_Block;
-}
-
 void* StackAllocator::Allocate(std::size_t size, std::size_t align)
 {
     align = std::max<std::size_t>(align, 1);
@@ -237,6 +226,17 @@ void StackAllocator::Unregister()
         m_NextRegistered->m_PreviousRegistered = m_PreviousRegistered;
 }
 
+namespace
+{
+// An overflow allocation's header ends right before it with the address of its
+// region, and both are 8-byte aligned. Before a block of another heap the word
+// is that heap's own header, always mapped, so the sanitizer lets the read pass.
+__attribute__((no_sanitize_address)) const char* RegionFieldBefore(const void* p)
+{
+    return reinterpret_cast<const char* const*>(p)[-1];
+}
+} // namespace
+
 bool StackAllocator::IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& overflowAllocator)
 {
     {
@@ -247,13 +247,14 @@ bool StackAllocator::IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& 
                 return true;
         }
     }
-    // An overflow allocation's header ends right before it with the address of
-    // its region, itself a live block of the overflow allocator a short,
-    // alignment-sized distance below.
-    const char* region;
-    std::memcpy(&region, static_cast<const char*>(p) - sizeof(region), sizeof(region));
-    const std::size_t distance = static_cast<std::size_t>(static_cast<const char*>(p) - region);
-    return region < p && distance >= kHeaderSize &&
-           distance <= HeaderSpace(MirunDefaultAllocator<LowLevelAllocator>::kMaxAlign) &&
+    // The region is a live block of the overflow allocator a short,
+    // alignment-sized distance below the user pointer.
+    if (!IsAligned(p, alignof(char*)))
+        return false;
+    const std::uintptr_t user = reinterpret_cast<std::uintptr_t>(p);
+    const char* region = RegionFieldBefore(p);
+    const std::uintptr_t regionAddress = reinterpret_cast<std::uintptr_t>(region);
+    return regionAddress < user && user - regionAddress >= kHeaderSize &&
+           user - regionAddress <= HeaderSpace(MirunDefaultAllocator<LowLevelAllocator>::kMaxAlign) &&
            overflowAllocator.Contains(region);
 }

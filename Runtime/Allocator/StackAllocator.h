@@ -20,7 +20,7 @@ static_assert(sizeof(StackAllocationHeader) == 3 * sizeof(void*), "one size word
 // overflow blocks under TempOverflow, and while the top lies in one, every
 // further request overflows too, so overflow allocations always sit above the
 // in-block ones. Used by one thread only, without a lock.
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     static constexpr std::size_t kHeaderSize = sizeof(StackAllocationHeader);
@@ -44,8 +44,13 @@ public:
     static bool IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& overflowAllocator);
 
 private:
-    bool InBlock(const void* p) const;
-    char* Top() const;
+    bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
+    char* Top() const
+    {
+        return m_LastAllocation != nullptr
+                   ? m_LastAllocation + (reinterpret_cast<const StackAllocationHeader*>(m_LastAllocation) - 1)->sizeAndReleasedMark / 2
+                   : m_Block;
+    }
     void PopTop();
     void* MoveAllocation(void* p, std::size_t size, std::size_t align);
     void* ReallocateOverflow(char* p, std::size_t size, std::size_t align);

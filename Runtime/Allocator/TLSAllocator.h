@@ -8,7 +8,7 @@
 // allocator of type T, found through a thread-local key. A thread without one
 // has nothing: no memory, no figures.
 template <class T>
-class TLSAllocator : public BaseAllocator
+class TLSAllocator final : public BaseAllocator
 {
 public:
     TLSAllocator(const char* name, T* constructingThreadsAllocator) : BaseAllocator(name)
