@@ -58,8 +58,7 @@ void JobScheduler::JobList::Remove(Job* job)
     job->list = nullptr;
 }
 
-JobScheduler::JobScheduler(int workerCount, int groupCount)
-    : m_Groups(new Group[groupCount]), m_GroupCount(groupCount), m_WorkerCount(workerCount > 0 ? workerCount : 0)
+JobScheduler::JobScheduler(int workerCount) : m_WorkerCount(workerCount > 0 ? workerCount : 0)
 {
     if (m_WorkerCount == 0)
         return;
@@ -83,8 +82,8 @@ JobScheduler::~JobScheduler()
             m_Workers[i].WaitForExit(true);
     }
     // Jobs nobody waited for would otherwise leak their records.
-    for (int i = 0; i < m_GroupCount; ++i)
-        ReleaseJobs(m_Groups[i].pending);
+    for (Group& group : m_Groups)
+        ReleaseJobs(group.pending);
 }
 
 void JobScheduler::ReleaseJobs(JobList& list)
@@ -110,7 +109,7 @@ void* JobScheduler::WorkerLoop(void* argument)
 
 bool JobScheduler::IsValidGroup(int groupID) const
 {
-    return static_cast<unsigned>(groupID) < static_cast<unsigned>(m_GroupCount);
+    return static_cast<unsigned>(groupID) < static_cast<unsigned>(kGroupCount);
 }
 
 JobScheduler::Job* JobScheduler::StartFirstPendingJob(Group& group)
@@ -125,7 +124,7 @@ JobScheduler::Job* JobScheduler::TakeNextJob()
 {
     Mutex::AutoLock lock(m_Mutex);
     Group* chosen = nullptr;
-    for (int i = 0; i < m_GroupCount; ++i)
+    for (int i = 0; i < kGroupCount; ++i)
     {
         Group& group = m_Groups[i];
         if (group.pending.IsEmpty())
@@ -154,7 +153,7 @@ void JobScheduler::ExecuteJob(Job* job)
 int JobScheduler::BeginGroup(int priority)
 {
     Mutex::AutoLock lock(m_Mutex);
-    for (int i = 0; i < m_GroupCount; ++i)
+    for (int i = 0; i < kGroupCount; ++i)
     {
         if (m_Groups[i].free)
         {

@@ -20,7 +20,7 @@ public:
 
     static constexpr int kGroupCount = 4;
 
-    JobScheduler(int workerCount, int groupCount = kGroupCount);
+    explicit JobScheduler(int workerCount);
     ~JobScheduler();
     JobScheduler(const JobScheduler&) = delete;
     JobScheduler& operator=(const JobScheduler&) = delete;
@@ -68,8 +68,7 @@ private:
     Mutex m_Mutex;
     // One count per submitted job, plus one per worker at shutdown.
     Semaphore m_JobAvailable;
-    std::unique_ptr<Group[]> m_Groups;
-    int m_GroupCount;
+    Group m_Groups[kGroupCount];
     int m_WorkerCount;
     std::unique_ptr<Thread[]> m_Workers;
     uint64_t m_NextJobID = 0;

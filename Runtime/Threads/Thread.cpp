@@ -165,11 +165,6 @@ void Thread::SetCurrentThreadAsMainThread()
     s_MainThreadID.store(pthread_self());
 }
 
-Thread::ThreadID Thread::GetMainThreadID()
-{
-    return s_MainThreadID.load();
-}
-
 bool Thread::CurrentThreadIsMainThread()
 {
     return IsCurrentThread(s_MainThreadID.load());

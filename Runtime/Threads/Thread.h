@@ -61,7 +61,6 @@ public:
     // The engine's main thread: recorded when the program loads and again
     // when the engine is initialised on the thread that will drive it.
     static void SetCurrentThreadAsMainThread();
-    static ThreadID GetMainThreadID();
     static bool CurrentThreadIsMainThread();
 
 private:
