@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -26,15 +27,19 @@ struct ClassNameLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
+template <class T> using PermanentVector = std::vector<T, STLAllocator<T>>;
+
+// Lives for the whole run, so it is accounted as permanent memory.
 struct ClassRegistryState
 {
-    std::map<int, ClassInfo> classesByID;
+    std::map<int, ClassInfo, std::less<int>, STLAllocator<std::pair<const int, ClassInfo>>> classesByID{
+        STLAllocator<std::pair<const int, ClassInfo>>(kMemPermanent)};
     std::map<const char*, int, ClassNameLess> classIDsByName;
-    std::vector<ClassCallbacks> callbacks;
+    PermanentVector<ClassCallbacks> callbacks{STLAllocator<ClassCallbacks>(kMemPermanent)};
     int presetMaxClassID = 0;
     int maxClassID = 0;
     // Bit (derived * maxClassID + base) set when derived is base or inherits it.
-    std::vector<std::uint32_t> derivedFromMatrix;
+    PermanentVector<std::uint32_t> derivedFromMatrix{STLAllocator<std::uint32_t>(kMemPermanent)};
 };
 
 // Built on first use so registration works from any static initialiser.
@@ -44,12 +49,12 @@ ClassRegistryState& Registry()
     return *state;
 }
 
-bool IsMatrixBitSet(const std::vector<std::uint32_t>& bits, std::uint32_t index)
+bool IsMatrixBitSet(const PermanentVector<std::uint32_t>& bits, std::uint32_t index)
 {
     return (bits[index / 32] >> (index % 32)) & 1u;
 }
 
-void SetMatrixBit(std::vector<std::uint32_t>& bits, std::uint32_t index)
+void SetMatrixBit(PermanentVector<std::uint32_t>& bits, std::uint32_t index)
 {
     bits[index / 32] |= 1u << (index % 32);
 }
@@ -113,7 +118,7 @@ void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallb
 {
     if (classID < 0)
         return;
-    std::vector<ClassCallbacks>& callbacks = Registry().callbacks;
+    PermanentVector<ClassCallbacks>& callbacks = Registry().callbacks;
     if (callbacks.size() < static_cast<std::size_t>(classID) + 1)
         callbacks.resize(classID + 1);
     ClassCallbacks& entry = callbacks[classID];
@@ -148,7 +153,7 @@ void RegisterMaximumClassID(int maxClassID)
 
 void EnsureClassRegistered(int classID)
 {
-    const std::vector<ClassCallbacks>& callbacks = Registry().callbacks;
+    const PermanentVector<ClassCallbacks>& callbacks = Registry().callbacks;
     if (GetClassInfo(classID) != nullptr || classID < 0 || static_cast<std::size_t>(classID) >= callbacks.size())
         return;
     if (callbacks[classID].registerClass != nullptr)
@@ -190,13 +195,14 @@ void InitializeAllClasses()
 void CleanupAllClasses()
 {
     CallEveryClassCallback(&ClassCallbacks::cleanupClass);
-    std::vector<ClassCallbacks>().swap(Registry().callbacks);
+    Registry().callbacks.clear();
+    Registry().callbacks.shrink_to_fit();
     DestroyInstanceIDMap();
 }
 
 const ClassInfo* GetClassInfo(int classID)
 {
-    const std::map<int, ClassInfo>& classes = Registry().classesByID;
+    const auto& classes = Registry().classesByID;
     const auto found = classes.find(classID);
     return found != classes.end() ? &found->second : nullptr;
 }
