@@ -27,7 +27,7 @@ struct ClassNameLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-template <class T> using PermanentVector = std::vector<T, STLAllocator<T>>;
+template <class T> using ClassRegistryVector = std::vector<T, STLAllocator<T>>;
 
 // Lives for the whole run, so it is accounted as permanent memory.
 struct ClassRegistryState
@@ -35,33 +35,33 @@ struct ClassRegistryState
     std::map<int, ClassInfo, std::less<int>, STLAllocator<std::pair<const int, ClassInfo>>> classesByID{
         STLAllocator<std::pair<const int, ClassInfo>>(kMemPermanent)};
     std::map<const char*, int, ClassNameLess> classIDsByName;
-    PermanentVector<ClassCallbacks> callbacks{STLAllocator<ClassCallbacks>(kMemPermanent)};
+    ClassRegistryVector<ClassCallbacks> callbacks{STLAllocator<ClassCallbacks>(kMemPermanent)};
     int presetMaxClassID = 0;
     int maxClassID = 0;
     // Bit (derived * maxClassID + base) set when derived is base or inherits it.
-    PermanentVector<std::uint32_t> derivedFromMatrix{STLAllocator<std::uint32_t>(kMemPermanent)};
+    ClassRegistryVector<std::uint32_t> derivedFromMatrix{STLAllocator<std::uint32_t>(kMemPermanent)};
 };
 
 // Built on first use so registration works from any static initialiser.
-ClassRegistryState& Registry()
+ClassRegistryState& ClassRegistryData()
 {
     static ClassRegistryState* state = new ClassRegistryState;
     return *state;
 }
 
-bool IsMatrixBitSet(const PermanentVector<std::uint32_t>& bits, std::uint32_t index)
+bool IsMatrixBitSet(const ClassRegistryVector<std::uint32_t>& bits, std::uint32_t index)
 {
     return (bits[index / 32] >> (index % 32)) & 1u;
 }
 
-void SetMatrixBit(PermanentVector<std::uint32_t>& bits, std::uint32_t index)
+void SetMatrixBit(ClassRegistryVector<std::uint32_t>& bits, std::uint32_t index)
 {
     bits[index / 32] |= 1u << (index % 32);
 }
 
 bool IsCoveredClassID(int classID)
 {
-    return static_cast<unsigned>(classID) < static_cast<unsigned>(Registry().maxClassID);
+    return static_cast<unsigned>(classID) < static_cast<unsigned>(ClassRegistryData().maxClassID);
 }
 
 bool InheritsOrIs(const ClassInfo& derived, const ClassInfo& base)
@@ -81,7 +81,7 @@ void LogClassRegistryError(const std::string& message, int line)
 
 void BuildDerivedFromMatrix()
 {
-    ClassRegistryState& registry = Registry();
+    ClassRegistryState& registry = ClassRegistryData();
     const std::uint32_t count = static_cast<std::uint32_t>(registry.maxClassID);
     registry.derivedFromMatrix.assign((count * count + 31) / 32, 0u);
 
@@ -105,7 +105,7 @@ void BuildDerivedFromMatrix()
 
 template <class Member> void CallEveryClassCallback(Member member)
 {
-    for (const ClassCallbacks& callbacks : Registry().callbacks)
+    for (const ClassCallbacks& callbacks : ClassRegistryData().callbacks)
     {
         if (callbacks.*member != nullptr)
             (callbacks.*member)();
@@ -118,7 +118,7 @@ void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallb
 {
     if (classID < 0)
         return;
-    PermanentVector<ClassCallbacks>& callbacks = Registry().callbacks;
+    ClassRegistryVector<ClassCallbacks>& callbacks = ClassRegistryData().callbacks;
     if (callbacks.size() < static_cast<std::size_t>(classID) + 1)
         callbacks.resize(classID + 1);
     ClassCallbacks& entry = callbacks[classID];
@@ -133,7 +133,7 @@ void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallb
 void RegisterClassInfo(int classID, int baseClassID, const char* name, unsigned size, ObjectFactory factory,
                        bool isAbstract)
 {
-    ClassRegistryState& registry = Registry();
+    ClassRegistryState& registry = ClassRegistryData();
     if (registry.classesByID.count(classID) != 0)
         return;
     ClassInfo& info = registry.classesByID[classID];
@@ -146,14 +146,15 @@ void RegisterClassInfo(int classID, int baseClassID, const char* name, unsigned 
     registry.classIDsByName[info.className.c_str()] = classID;
 }
 
+// A preset of 0 (or less) leaves the maximum to the registered classes.
 void RegisterMaximumClassID(int maxClassID)
 {
-    Registry().presetMaxClassID = maxClassID;
+    ClassRegistryData().presetMaxClassID = maxClassID > 0 ? maxClassID : 0;
 }
 
 void EnsureClassRegistered(int classID)
 {
-    const PermanentVector<ClassCallbacks>& callbacks = Registry().callbacks;
+    const ClassRegistryVector<ClassCallbacks>& callbacks = ClassRegistryData().callbacks;
     if (GetClassInfo(classID) != nullptr || classID < 0 || static_cast<std::size_t>(classID) >= callbacks.size())
         return;
     if (callbacks[classID].registerClass != nullptr)
@@ -163,7 +164,7 @@ void EnsureClassRegistered(int classID)
 void InitializeClassRegistry()
 {
     CreateInstanceIDMap(kInitialInstanceIDMapSize);
-    ClassRegistryState& registry = Registry();
+    ClassRegistryState& registry = ClassRegistryData();
     if (registry.callbacks.empty())
         return;
 
@@ -195,14 +196,14 @@ void InitializeAllClasses()
 void CleanupAllClasses()
 {
     CallEveryClassCallback(&ClassCallbacks::cleanupClass);
-    Registry().callbacks.clear();
-    Registry().callbacks.shrink_to_fit();
+    ClassRegistryData().callbacks.clear();
+    ClassRegistryData().callbacks.shrink_to_fit();
     DestroyInstanceIDMap();
 }
 
 const ClassInfo* GetClassInfo(int classID)
 {
-    const auto& classes = Registry().classesByID;
+    const auto& classes = ClassRegistryData().classesByID;
     const auto found = classes.find(classID);
     return found != classes.end() ? &found->second : nullptr;
 }
@@ -231,7 +232,7 @@ int StringToClassID(const char* name)
 {
     if (name == nullptr)
         return -1;
-    const auto& names = Registry().classIDsByName;
+    const auto& names = ClassRegistryData().classIDsByName;
     const auto found = names.find(name);
     return found != names.end() ? found->second : -1;
 }
@@ -240,7 +241,7 @@ bool IsDerivedFrom(int derivedClassID, int baseClassID)
 {
     if (!IsCoveredClassID(derivedClassID) || !IsCoveredClassID(baseClassID))
         return false;
-    const ClassRegistryState& registry = Registry();
+    const ClassRegistryState& registry = ClassRegistryData();
     return IsMatrixBitSet(registry.derivedFromMatrix,
                    static_cast<std::uint32_t>(derivedClassID) * registry.maxClassID + baseClassID);
 }
@@ -249,7 +250,7 @@ void FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onl
 {
     if (!IsCoveredClassID(baseClassID))
         return;
-    const ClassRegistryState& registry = Registry();
+    const ClassRegistryState& registry = ClassRegistryData();
     for (int classID = 0; classID < registry.maxClassID; ++classID)
     {
         if (IsDerivedFrom(classID, baseClassID) && !(onlyConcrete && GetClassInfo(classID)->isAbstract))
@@ -259,5 +260,5 @@ void FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onl
 
 int GetMaxClassID()
 {
-    return Registry().maxClassID;
+    return ClassRegistryData().maxClassID;
 }
