@@ -46,7 +46,8 @@ void* PlaceNewDeleteBlock(void* raw, std::size_t offset, std::size_t size)
         return nullptr;
     char* user = static_cast<char*>(raw) + offset;
     NewDeletePrefix* prefix = NewDeletePrefixOf(user);
-    prefix->sizeAndOffsetShift = size | (static_cast<std::size_t>(HighestBitIndex(static_cast<std::uint32_t>(offset))) << kSizeBits);
+    const std::size_t offsetShift = static_cast<std::size_t>(HighestBitIndex(static_cast<std::uint32_t>(offset)));
+    prefix->sizeAndOffsetShift = size | (offsetShift << kSizeBits);
     prefix->tag = NewDeleteTagFor(user);
     return user;
 }

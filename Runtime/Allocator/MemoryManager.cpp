@@ -104,18 +104,8 @@ MemoryManager& GetMemoryManager()
 
 void MemoryManager::AddAllocator(BaseAllocator* allocator) { m_Allocators[m_NumAllocators++] = allocator; }
 
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
-{
-    if (!IsValidMemoryLabel(label))
-        return nullptr;
-    BaseAllocator* allocator = m_LabelAllocators[label];
-    if (allocator != m_TempAllocator || m_TempAllocator->GetCurrentAllocator() != nullptr)
-        return allocator;
-    return m_LabelAllocators[kMemDefault];
-}
-
-// Like GetAllocator, but a temporary label yields the thread's stack allocator
-// itself rather than the front, which saves a thread-local lookup per call.
+// A temporary label yields the thread's stack allocator itself rather than its
+// front, which saves a thread-local lookup on every call.
 BaseAllocator* MemoryManager::ServingAllocator(MemLabelId label)
 {
     if (!IsValidMemoryLabel(label))
@@ -125,6 +115,14 @@ BaseAllocator* MemoryManager::ServingAllocator(MemLabelId label)
         return allocator;
     StackAllocator* stack = m_TempAllocator->GetCurrentAllocator();
     return stack != nullptr ? stack : m_LabelAllocators[kMemDefault];
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
+{
+    BaseAllocator* serving = ServingAllocator(label);
+    if (serving != nullptr && serving == m_TempAllocator->GetCurrentAllocator())
+        return m_TempAllocator;
+    return serving;
 }
 
 BaseAllocator* MemoryManager::FindAllocatorContaining(const void* p)

@@ -50,7 +50,8 @@ void* PlaceDefaultBlock(char* raw, std::size_t size, std::size_t align, int allo
     header.sizeLowAndGapFlag = static_cast<std::uint16_t>(((size & 0x7FFF) << 1) | (gap != 0 ? 1 : 0));
     header.sizeHigh = static_cast<std::uint16_t>(size >> 15);
     header.allocatorIdentifier = static_cast<std::uint16_t>(allocatorIdentifier);
-    header.alignShiftAndMarker = static_cast<std::uint16_t>(kDefaultHeaderMarker + HighestBitIndex(static_cast<std::uint32_t>(align)));
+    const int alignShift = HighestBitIndex(static_cast<std::uint32_t>(align));
+    header.alignShiftAndMarker = static_cast<std::uint16_t>(kDefaultHeaderMarker + alignShift);
     std::memcpy(raw + gap, &header, sizeof(header));
     return raw + gap + kDefaultHeaderSize;
 }
@@ -64,7 +65,14 @@ MirunDefaultAllocator<LLAlloc>::MirunDefaultAllocator(const char* name) : BaseAl
 template <class LLAlloc>
 void* MirunDefaultAllocator<LLAlloc>::Allocate(std::size_t size, std::size_t align)
 {
-    if (size == 0 || size > kMaxSize || align > kMaxAlign)
+    return size == 0 ? nullptr : AllocateBlock(size, align);
+}
+
+// Unlike Allocate, takes a size of 0: a block resized to nothing stays a block.
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_t align)
+{
+    if (size > kMaxSize || align > kMaxAlign)
         return nullptr;
     align = std::max<std::size_t>(align, 1);
     char* raw = static_cast<char*>(LLAlloc::Malloc(size + kDefaultHeaderSize + align - 1));
@@ -91,7 +99,7 @@ void* MirunDefaultAllocator<LLAlloc>::Reallocate(void* p, std::size_t size, std:
 {
     if (p == nullptr)
         return Allocate(size, align);
-    void* moved = Allocate(size, align);
+    void* moved = AllocateBlock(size, align);
     if (moved == nullptr)
         return nullptr;
     std::memcpy(moved, p, std::min(size, DefaultBlockSize(*DefaultHeaderOf(p))));

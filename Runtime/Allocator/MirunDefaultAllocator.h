@@ -42,6 +42,8 @@ public:
     static constexpr std::size_t BlockOverhead(std::size_t align) { return align + 7; }
 
 private:
+    void* AllocateBlock(std::size_t size, std::size_t align);
+
     Mutex m_Mutex;
     AllocatorAddressMap<LLAlloc> m_AddressMap;
 };

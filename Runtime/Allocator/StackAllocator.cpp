@@ -12,19 +12,21 @@
 namespace
 {
 constexpr std::size_t kStackReleasedMark = 1;
+// The size shares its word with the released mark.
+constexpr std::size_t kMaxStackAllocationSize = SIZE_MAX >> 1;
+
+// Headers hold pointers, so every allocation is at least pointer-aligned.
+std::size_t StackAlignment(std::size_t align) { return std::max(align, alignof(StackAllocationHeader)); }
+
+bool StackRequestTooLarge(std::size_t size, std::size_t headerSpace, std::size_t align)
+{
+    return size > kMaxStackAllocationSize || AdditionOverflows(size, headerSpace + align);
+}
 
 // Every live stack allocator's block, so that a temporary block released on a
 // thread that did not take it is recognised instead of being passed to free.
 std::mutex s_StackBlockRegistryMutex;
 StackAllocator* s_FirstRegisteredStack = nullptr;
-
-StackAllocationHeader* StackHeaderOf(const void* user)
-{
-    return reinterpret_cast<StackAllocationHeader*>(const_cast<char*>(static_cast<const char*>(user)) -
-                                                    StackAllocator::kHeaderSize);
-}
-
-std::size_t StackAllocationSize(const StackAllocationHeader* header) { return header->sizeAndReleasedMark >> 1; }
 
 bool IsStackAllocationReleased(const StackAllocationHeader* header)
 {
@@ -44,7 +46,7 @@ StackAllocator::~StackAllocator()
 {
     while (m_LastAllocation != nullptr && !InBlock(m_LastAllocation))
     {
-        StackAllocationHeader* header = StackHeaderOf(m_LastAllocation);
+        StackAllocationHeader* header = HeaderOf(m_LastAllocation);
         m_LastAllocation = header->previous;
         FreeWithLabel(header->region, kMemTempOverflow);
     }
@@ -54,9 +56,9 @@ StackAllocator::~StackAllocator()
 
 void* StackAllocator::Allocate(std::size_t size, std::size_t align)
 {
-    align = std::max<std::size_t>(align, 1);
+    align = StackAlignment(align);
     const std::size_t headerSpace = HeaderSpace(align);
-    if (AdditionOverflows(size, headerSpace + align))
+    if (StackRequestTooLarge(size, headerSpace, align))
         return nullptr;
     const std::size_t total = AlignUp(size + headerSpace, align);
     char* region = AlignUp(Top(), align);
@@ -69,7 +71,7 @@ void* StackAllocator::Allocate(std::size_t size, std::size_t align)
             return nullptr;
     }
     char* user = region + headerSpace;
-    StackAllocationHeader* header = StackHeaderOf(user);
+    StackAllocationHeader* header = HeaderOf(user);
     header->sizeAndReleasedMark = size << 1;
     header->previous = m_LastAllocation;
     header->region = region;
@@ -82,21 +84,21 @@ void StackAllocator::PopTop()
 {
     do
     {
-        StackAllocationHeader* header = StackHeaderOf(m_LastAllocation);
+        StackAllocationHeader* header = HeaderOf(m_LastAllocation);
         const bool overflow = !InBlock(m_LastAllocation);
         m_LastAllocation = header->previous;
         if (overflow)
             FreeWithLabel(header->region, kMemTempOverflow);
-    } while (m_LastAllocation != nullptr && IsStackAllocationReleased(StackHeaderOf(m_LastAllocation)));
+    } while (m_LastAllocation != nullptr && IsStackAllocationReleased(HeaderOf(m_LastAllocation)));
 }
 
 void StackAllocator::Deallocate(void* p)
 {
     if (p == nullptr)
         return;
-    StackAllocationHeader* header = StackHeaderOf(p);
+    StackAllocationHeader* header = HeaderOf(p);
     if (!IsStackAllocationReleased(header))
-        RegisterDeallocation(StackAllocationSize(header), kHeaderSize);
+        RegisterDeallocation(SizeOf(p), kHeaderSize);
     if (p == m_LastAllocation)
         PopTop();
     else
@@ -109,7 +111,7 @@ bool StackAllocator::Contains(const void* p)
         return false;
     if (InBlock(p))
         return true;
-    for (char* entry = m_LastAllocation; entry != nullptr && !InBlock(entry); entry = StackHeaderOf(entry)->previous)
+    for (char* entry = m_LastAllocation; entry != nullptr && !InBlock(entry); entry = HeaderOf(entry)->previous)
     {
         if (entry == p)
             return true;
@@ -117,20 +119,20 @@ bool StackAllocator::Contains(const void* p)
     return false;
 }
 
-std::size_t StackAllocator::GetPtrSize(const void* p) const { return StackAllocationSize(StackHeaderOf(p)); }
+std::size_t StackAllocator::GetPtrSize(const void* p) const { return SizeOf(p); }
 
 void* StackAllocator::Reallocate(void* p, std::size_t size, std::size_t align)
 {
     if (p == nullptr)
         return Allocate(size, align);
-    align = std::max<std::size_t>(align, 1);
+    align = StackAlignment(align);
     if (!InBlock(p))
         return ReallocateOverflow(static_cast<char*>(p), size, align);
 
     if (p == m_LastAllocation && IsAligned(p, align))
     {
-        StackAllocationHeader* header = StackHeaderOf(p);
-        const std::size_t oldSize = StackAllocationSize(header);
+        StackAllocationHeader* header = HeaderOf(p);
+        const std::size_t oldSize = SizeOf(p);
         char* alignedTop = AlignUp(Top(), align);
         const std::size_t spaceLeft =
             InBlock(alignedTop) ? m_BlockSize - static_cast<std::size_t>(alignedTop - m_Block) : 0;
@@ -150,14 +152,14 @@ void* StackAllocator::MoveAllocation(void* p, std::size_t size, std::size_t alig
     void* moved = Allocate(size, align);
     if (moved == nullptr)
         return nullptr;
-    std::memcpy(moved, p, std::min(size, StackAllocationSize(StackHeaderOf(p))));
+    std::memcpy(moved, p, std::min(size, SizeOf(p)));
     Deallocate(p);
     return moved;
 }
 
 void* StackAllocator::ReallocateOverflow(char* p, std::size_t size, std::size_t align)
 {
-    StackAllocationHeader* header = StackHeaderOf(p);
+    StackAllocationHeader* header = HeaderOf(p);
     char* region = header->region;
     const std::size_t headerSpace = static_cast<std::size_t>(p - region);
     // The region is resized in place only while its layout stays valid for
@@ -171,9 +173,9 @@ void* StackAllocator::ReallocateOverflow(char* p, std::size_t size, std::size_t 
     if (p != m_LastAllocation)
     {
         for (char* entry = m_LastAllocation; entry != nullptr && !InBlock(entry);
-             entry = StackHeaderOf(entry)->previous)
+             entry = HeaderOf(entry)->previous)
         {
-            if (StackHeaderOf(entry)->previous == p)
+            if (HeaderOf(entry)->previous == p)
             {
                 above = entry;
                 break;
@@ -186,19 +188,19 @@ void* StackAllocator::ReallocateOverflow(char* p, std::size_t size, std::size_t 
         }
     }
 
-    if (AdditionOverflows(size, headerSpace + align))
+    if (StackRequestTooLarge(size, headerSpace, align))
         return nullptr;
-    const std::size_t oldSize = StackAllocationSize(header);
+    const std::size_t oldSize = SizeOf(p);
     char* movedRegion =
         static_cast<char*>(ReallocWithLabel(region, AlignUp(size + headerSpace, align), align, kMemTempOverflow));
     if (movedRegion == nullptr)
         return nullptr;
     char* moved = movedRegion + headerSpace;
-    StackAllocationHeader* movedHeader = StackHeaderOf(moved);
+    StackAllocationHeader* movedHeader = HeaderOf(moved);
     movedHeader->region = movedRegion;
     movedHeader->sizeAndReleasedMark = size << 1;
     if (above != nullptr)
-        StackHeaderOf(above)->previous = moved;
+        HeaderOf(above)->previous = moved;
     else
         m_LastAllocation = moved;
     RegisterDeallocation(oldSize, kHeaderSize);

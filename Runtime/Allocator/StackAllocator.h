@@ -44,13 +44,14 @@ public:
     static bool IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& overflowAllocator);
 
 private:
-    bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
-    char* Top() const
+    static StackAllocationHeader* HeaderOf(const void* user)
     {
-        return m_LastAllocation != nullptr
-                   ? m_LastAllocation + (reinterpret_cast<const StackAllocationHeader*>(m_LastAllocation) - 1)->sizeAndReleasedMark / 2
-                   : m_Block;
+        return reinterpret_cast<StackAllocationHeader*>(const_cast<void*>(user)) - 1;
     }
+    static std::size_t SizeOf(const void* user) { return HeaderOf(user)->sizeAndReleasedMark >> 1; }
+    bool InBlock(const void* p) const { return p >= m_Block && p < m_Block + m_BlockSize; }
+    // The end of the newest allocation: where the next one is carved.
+    char* Top() const { return m_LastAllocation != nullptr ? m_LastAllocation + SizeOf(m_LastAllocation) : m_Block; }
     void PopTop();
     void* MoveAllocation(void* p, std::size_t size, std::size_t align);
     void* ReallocateOverflow(char* p, std::size_t size, std::size_t align);

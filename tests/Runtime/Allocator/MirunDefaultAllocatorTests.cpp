@@ -132,6 +132,9 @@ TEST(MirunDefaultAllocator, ReallocateKeepsContentAndAFailureKeepsTheBlock)
     EXPECT_TRUE(HasPattern(p, kept, 7));
     EXPECT_EQ(allocator.GetUsedSize(), 100u);
 
-    allocator.Deallocate(p);
+    void* empty = allocator.Reallocate(p, 0, 16);
+    ASSERT_NE(empty, nullptr) << "resizing to nothing still yields a block";
+    EXPECT_EQ(allocator.GetPtrSize(empty), 0u);
+    allocator.Deallocate(empty);
     EXPECT_EQ(allocator.GetOverheadSize(), 0u);
 }

@@ -151,3 +151,13 @@ TEST(TLSAllocator, AThreadWithoutItsOwnAllocatorHasNothing)
     front.Deallocate(p);
     EXPECT_FALSE(front.IsShared());
 }
+
+TEST_F(StackAllocatorTest, OddSizesKeepEveryHeaderPointerAligned)
+{
+    void* blocks[] = {m_Stack.Allocate(3, 1), m_Stack.Allocate(5, 1), m_Stack.Allocate(1, 2)};
+    for (void* block : blocks)
+        EXPECT_TRUE(IsAligned(block, alignof(StackAllocationHeader)));
+    EXPECT_EQ(m_Stack.Reallocate(blocks[2], 7, 1), blocks[2]);
+    EXPECT_EQ(m_Stack.GetUsedSize(), 15u);
+    EXPECT_EQ(m_Stack.Allocate(SIZE_MAX / 2 + 1, 16), nullptr);
+}
