@@ -26,7 +26,9 @@ void DispatchQueue::async(std::function<void()> block) {
     if (pool_) {
         pool_->submit(std::move(block));
     } else {
-        RunLoop::main().post(std::move(block));
+        // Held while posting, in case a test swaps the main loop meanwhile.
+        const auto mainLoop = RunLoop::main().shared_from_this();
+        mainLoop->post(std::move(block));
     }
 }
 

@@ -47,11 +47,11 @@ RunLoop::RunLoop(PassKey, std::shared_ptr<Clock> clock) : clock_(std::move(clock
 RunLoop::~RunLoop() { clock_->detach(this); }
 
 void RunLoop::post(std::function<void()> work) {
-    {
-        std::lock_guard guard(mutex_);
-        posted_.push_back(std::move(work));
-        wakeRequested_ = true;
-    }
+    // Notified under the lock: once the loop sees the work it may finish and
+    // be destroyed, so the poster must not touch it after unlocking.
+    std::lock_guard guard(mutex_);
+    posted_.push_back(std::move(work));
+    wakeRequested_ = true;
     wakeup_.notify_all();
 }
 
@@ -66,11 +66,9 @@ std::shared_ptr<Timer> RunLoop::performAfterDelay(TimeInterval delay, std::funct
 }
 
 void RunLoop::enqueue(TimeInterval due, std::shared_ptr<Timer> timer) {
-    {
-        std::lock_guard guard(mutex_);
-        timers_.push({due, nextOrder_++, std::move(timer)});
-        wakeRequested_ = true;
-    }
+    std::lock_guard guard(mutex_);
+    timers_.push({due, nextOrder_++, std::move(timer)});
+    wakeRequested_ = true;
     wakeup_.notify_all();
 }
 
@@ -89,11 +87,9 @@ bool RunLoop::runUntil(const std::function<bool()>& done, TimeInterval timeout) 
 void RunLoop::run() { runCore(Clock::kForever, nullptr, false); }
 
 void RunLoop::stop() {
-    {
-        std::lock_guard guard(mutex_);
-        stopRequested_ = true;
-        wakeRequested_ = true;
-    }
+    std::lock_guard guard(mutex_);
+    stopRequested_ = true;
+    wakeRequested_ = true;
     wakeup_.notify_all();
 }
 
