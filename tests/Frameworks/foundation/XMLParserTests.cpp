@@ -9,11 +9,11 @@ using namespace foundation;
 
 namespace {
 
-Data bytes(std::string_view text) { return Data(text.begin(), text.end()); }
+Data xmlBytes(std::string_view text) { return Data(text.begin(), text.end()); }
 
 // Writes every event as one line; neighbouring character pieces are joined so
 // tests do not depend on how the reader splits text.
-class RecordingDelegate : public XMLParserDelegate {
+class RecordingXMLDelegate : public XMLParserDelegate {
 public:
     std::vector<std::string> events;
     std::string abortAtElement;
@@ -46,10 +46,10 @@ public:
 };
 
 TEST(XMLParser, ReportsQualifiedNamesOrderedAttributesAndCDATAAsCharacters) {
-    XMLParser parser(bytes(R"(<?xml version="1.0" encoding="UTF-8"?>)"
+    XMLParser parser(xmlBytes(R"(<?xml version="1.0" encoding="UTF-8"?>)"
                            R"(<tk:response answered="true" zeta="1" alpha="2">)"
                            R"(<markup><![CDATA[<b>H&M</b>]]></markup><t>&amp;&lt;&#233;</t></tk:response>)"));
-    RecordingDelegate delegate;
+    RecordingXMLDelegate delegate;
     parser.setDelegate(&delegate);
     EXPECT_TRUE(parser.parse());
     EXPECT_FALSE(parser.parserError());
@@ -68,8 +68,8 @@ TEST(XMLParser, ReportsQualifiedNamesOrderedAttributesAndCDATAAsCharacters) {
 }
 
 TEST(XMLParser, AMalformedDocumentStopsAtTheFaultAndKeepsEarlierEvents) {
-    XMLParser parser(bytes("<movies>\n<movie><title data=\"Up\"/></movie>\n<movie>\n</movies>"));
-    RecordingDelegate delegate;
+    XMLParser parser(xmlBytes("<movies>\n<movie><title data=\"Up\"/></movie>\n<movie>\n</movies>"));
+    RecordingXMLDelegate delegate;
     parser.setDelegate(&delegate);
     EXPECT_FALSE(parser.parse());
     ASSERT_TRUE(parser.parserError());
@@ -81,8 +81,8 @@ TEST(XMLParser, AMalformedDocumentStopsAtTheFaultAndKeepsEarlierEvents) {
 }
 
 TEST(XMLParser, AbortFromADelegateMessageStopsWithoutFurtherEvents) {
-    XMLParser parser(bytes("<a><stop/><b/></a>"));
-    RecordingDelegate delegate;
+    XMLParser parser(xmlBytes("<a><stop/><b/></a>"));
+    RecordingXMLDelegate delegate;
     delegate.abortAtElement = "stop";
     parser.setDelegate(&delegate);
     EXPECT_FALSE(parser.parse());
@@ -108,8 +108,8 @@ TEST(XMLParser, RefusesEntityDeclarationsAndNeverLoadsExternalOnes) {
         {"external DTD", R"(<!DOCTYPE x SYSTEM "file:///etc/passwd"><x>&secret;</x>)", true},
     };
     for (const auto& c : cases) {
-        XMLParser parser(bytes(c.document));
-        RecordingDelegate delegate;
+        XMLParser parser(xmlBytes(c.document));
+        RecordingXMLDelegate delegate;
         parser.setDelegate(&delegate);
         EXPECT_EQ(parser.parse(), c.parses) << c.what;
         EXPECT_EQ(delegate.events.back(), c.parses ? "end document" : "error at line 1") << c.what;
@@ -133,7 +133,7 @@ TEST(XMLParser, SurvivesItsOwnerDroppingItMidParse) {
             owned.reset();
         }
     } delegate;
-    delegate.owned = std::make_shared<XMLParser>(bytes("<a><b/></a>"));
+    delegate.owned = std::make_shared<XMLParser>(xmlBytes("<a><b/></a>"));
     delegate.owned->setDelegate(&delegate);
     auto* parser = delegate.owned.get();
     EXPECT_FALSE(parser->parse());
