@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PersistentObjectLoader.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
 namespace
 {
@@ -87,20 +88,24 @@ bool Object::IsScriptInstance() const
     return false;
 }
 
-void Object::VirtualTransfer(StreamedWriteTransfer&)
+void Object::VirtualTransfer(StreamedWriteTransfer& transfer)
 {
+    TransferObjectRoot(*this, transfer);
 }
 
-void Object::VirtualTransfer(StreamedReadTransfer&)
+void Object::VirtualTransfer(StreamedReadTransfer& transfer)
 {
+    TransferObjectRoot(*this, transfer);
 }
 
-void Object::VirtualTransfer(PPtrRemapTransfer&)
+void Object::VirtualTransfer(PPtrRemapTransfer& transfer)
 {
+    TransferObjectRoot(*this, transfer);
 }
 
-void Object::VirtualTransfer(TypeTreeTransfer&)
+void Object::VirtualTransfer(TypeTreeTransfer& transfer)
 {
+    TransferObjectRoot(*this, transfer);
 }
 
 void Object::SetIsPersistent(bool persistent)

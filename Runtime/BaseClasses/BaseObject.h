@@ -52,6 +52,9 @@ public:
     virtual void VirtualTransfer(StreamedReadTransfer& transfer);
     virtual void VirtualTransfer(PPtrRemapTransfer& transfer);
     virtual void VirtualTransfer(TypeTreeTransfer& transfer);
+    // Object itself serializes nothing; derived transfer functions start by
+    // calling their base's, which ends here.
+    template <class TransferFunction> void Transfer(TransferFunction&) {}
 
     int GetInstanceID() const { return m_InstanceID; }
     // For the loaders, which hand out IDs of their own before registering.

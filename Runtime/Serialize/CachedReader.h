@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+class ResourceImage;
+
+// The read cursor of a streamed read: values are copied inline from the
+// current block and only block crossings reach the cache. Positions are
+// absolute (from the start of the cache's data) and 64-bit, so a file size
+// plus an offset can never wrap.
+//
+// A read is limited to a range. The first read outside it (or past the data)
+// reports the source as corrupted once; from then on every read that needs
+// the cache yields zeros and the cursor stays, so one broken object gives one
+// report and zero-filled fields rather than garbage.
+class CachedReader
+{
+public:
+    static constexpr int kResourceImageSlotCount = 3;
+    static constexpr int kNoResourceImageSlot = -1;
+    static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+
+    CachedReader() = default;
+    ~CachedReader();
+    CachedReader(const CachedReader&) = delete;
+    CachedReader& operator=(const CachedReader&) = delete;
+
+    // Starts a read of [position, position + size).
+    void InitRead(CacheReaderBase& cache, std::size_t position, std::size_t size);
+    // Finishes the read and gives the position reached; the caller compares it
+    // with the size it expected.
+    std::size_t End();
+
+    void Read(void* destination, std::size_t size)
+    {
+        if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(size))
+        {
+            std::memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+        {
+            ReadSlow(destination, size);
+        }
+    }
+
+    // Bulk bytes: whole blocks are copied by the cache without being locked.
+    void ReadDirect(void* destination, std::size_t size);
+    void Skip(std::size_t size);
+    // To the next multiple of 4 of the position.
+    void Align();
+
+    std::size_t GetPosition() const;
+    // Bytes the range still allows (0 once past its end or past the data).
+    std::size_t GetBytesLeftInRange() const;
+    bool IsOutOfBounds() const { return m_OutOfBoundsRead; }
+    // Reports the source as corrupted (once per reader) and stops the read as
+    // an out-of-range read does: for stored counts and offsets that cannot be.
+    void ReportCorrupted();
+    CacheReaderBase* GetCacheReader() const { return m_Cache; }
+
+    // Slots filled by the serialized-file reader; null empties one.
+    void SetResourceImage(int slot, ResourceImage* image);
+    ResourceImage* GetResourceImage(int slot) const;
+    // Chosen by a class just before the array field the image serves; the
+    // array transfer that uses it clears it again. While a slot is chosen the
+    // next array is stored as an element count and an offset into the image,
+    // also when the slot holds no image (the array then gets no data).
+    void SetActiveResourceImage(int slot);
+    void ClearActiveResourceImage() { m_ActiveResourceImageSlot = kNoResourceImageSlot; }
+    bool HasActiveResourceImage() const { return m_ActiveResourceImageSlot != kNoResourceImageSlot; }
+    ResourceImage* GetActiveResourceImage() const { return GetResourceImage(m_ActiveResourceImageSlot); }
+    // The memory of an array stored in the active image at offset; null (after
+    // a report) when there is no image or the bytes lie outside it.
+    std::uint8_t* GetResourceImageAddress(std::uint64_t offset, std::uint64_t size);
+
+private:
+    void ReadSlow(void* destination, std::size_t size);
+    void Seek(std::size_t position);
+    void LockBlockAt(std::size_t position);
+    void UnlockCurrentBlock();
+    bool IsRangeValid(std::size_t position, std::size_t size);
+
+    std::uint8_t* m_Cursor = nullptr;
+    std::uint8_t* m_BlockStart = nullptr;
+    std::uint8_t* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Cache = nullptr;
+    std::size_t m_Block = kNoBlock;
+    std::size_t m_BlockSize = 0;
+    std::size_t m_MinimumPosition = 0;
+    std::size_t m_MaximumPosition = 0;
+    bool m_OutOfBoundsRead = false;
+    int m_ActiveResourceImageSlot = kNoResourceImageSlot;
+    ResourceImage* m_ResourceImages[kResourceImageSlotCount] = {};
+};
