@@ -1,8 +1,8 @@
 #include "app/dialog/Constants.h"
 
 #include "app/dialog/IAddressBookPerson.h"
-#include "app/dialog/IAppModel.h"
 #include "app/dialog/IDeviceCapabilities.h"
+#include "app/dialog/Model.h"
 #include "app/host/AppController.h"
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/Calendar.h"
@@ -49,8 +49,8 @@ Constants::AlertPresenter& installedAlertPresenter()
 
 bool chatAnswersAllowed()
 {
-    const std::shared_ptr<IAppModel> model = AppController::currentModel();
-    return model && model->chatEnabled();
+    const std::shared_ptr<Model> model = AppController::currentModel();
+    return model && model->settings()->chatEnabled();
 }
 
 // The string under the index-th entry, or nothing when the file holds fewer

@@ -19,6 +19,9 @@ public:
     virtual bool isPad() const = 0;
     // The system version as the device reports it, for example "6.1".
     virtual std::string systemVersion() const = 0;
+    // Whether the status bar stands in a landscape orientation; a device
+    // without one is upright.
+    virtual bool statusBarIsLandscape() const { return false; }
 
     static const IDeviceCapabilities& current();
     // nullptr restores the default device.

@@ -8,18 +8,18 @@ AppController& AppController::shared()
     return controller;
 }
 
-std::shared_ptr<IAppModel> AppController::currentModel()
+std::shared_ptr<Model> AppController::currentModel()
 {
     return shared().theModel();
 }
 
-std::shared_ptr<IAppModel> AppController::theModel() const
+std::shared_ptr<Model> AppController::theModel() const
 {
     std::lock_guard lock(mutex_);
     return theModel_;
 }
 
-void AppController::setTheModel(std::shared_ptr<IAppModel> model)
+void AppController::setTheModel(std::shared_ptr<Model> model)
 {
     std::lock_guard lock(mutex_);
     theModel_ = std::move(model);

@@ -3,13 +3,13 @@
 // location fix and the engine's pause switch. This stand-in keeps what it is
 // given; the shell that drives the engine replaces it behind the same calls.
 
-#include "app/dialog/IAppModel.h"
-
 #include <memory>
 #include <mutex>
 #include <optional>
 
 namespace quorva {
+
+class Model;
 
 struct Location {
     double latitude = 0;
@@ -22,9 +22,9 @@ public:
     static AppController& shared();
 
     // The model made at launch; nullptr before it.
-    static std::shared_ptr<IAppModel> currentModel();
-    std::shared_ptr<IAppModel> theModel() const;
-    void setTheModel(std::shared_ptr<IAppModel> model);
+    static std::shared_ptr<Model> currentModel();
+    std::shared_ptr<Model> theModel() const;
+    void setTheModel(std::shared_ptr<Model> model);
 
     // The newest fix; nothing until the first one arrives.
     std::optional<Location> currentLocation() const;
@@ -37,7 +37,7 @@ private:
     AppController() = default;
 
     mutable std::mutex mutex_;
-    std::shared_ptr<IAppModel> theModel_;
+    std::shared_ptr<Model> theModel_;
     std::optional<Location> currentLocation_;
     bool mirunPaused_ = false;
 };

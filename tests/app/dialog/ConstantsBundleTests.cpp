@@ -2,6 +2,7 @@
 
 #include "app/host/AppController.h"
 #include "tests/app/dialog/TemporaryBundle.h"
+#include "tests/app/dialog/TemporaryModel.h"
 #include "Frameworks/foundation/Random.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,11 @@ private:
     std::deque<std::uint32_t> numbers_;
 };
 
-struct ChatSetting final : IAppModel {
-    explicit ChatSetting(bool enabled) : enabled(enabled) {}
-    bool chatEnabled() const override { return enabled; }
-    bool enabled;
-};
-
 class ConstantsBundleTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
         foundation::RandomSource::setCurrent(nullptr);
-        AppController::shared().setTheModel(nullptr);
     }
 
     static void scriptRandom(std::deque<std::uint32_t> numbers)
@@ -74,7 +68,7 @@ TEST_F(ConstantsBundleTest, StartSoundReachesTheFifthOnlyWhenChatIsAllowed)
     bundle.writeList("StartSounds", {"s0", "s1", "s2", "s3", "s4"});
     scriptRandom({9});
     EXPECT_EQ(Constants::startSoundString(), "s1");  // 9 % 4, no model means no chat
-    AppController::shared().setTheModel(std::make_shared<ChatSetting>(true));
+    const test::TemporaryModel model;  // chat is on by default
     scriptRandom({9});
     EXPECT_EQ(Constants::startSoundString(), "s4");  // 9 % 5
 

@@ -1,5 +1,6 @@
 #include "app/host/AppController.h"
 #include "app/host/EnqueueObjectMessage.h"
+#include "tests/app/dialog/TemporaryModel.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,17 @@
 namespace quorva {
 namespace {
 
-struct ChattyModel final : IAppModel {
-    bool chatEnabled() const override { return true; }
-};
-
 TEST(AppController, KeepsTheModelTheFixAndThePauseState)
 {
     AppController& app = AppController::shared();
     EXPECT_EQ(AppController::currentModel(), nullptr);
     EXPECT_FALSE(app.currentLocation());
 
-    auto model = std::make_shared<ChattyModel>();
-    app.setTheModel(model);
-    EXPECT_EQ(AppController::currentModel(), model);
-    app.setTheModel(nullptr);
+    {
+        const test::TemporaryModel model;
+        EXPECT_EQ(AppController::currentModel(), model.get());
+    }
+    EXPECT_EQ(AppController::currentModel(), nullptr);
 
     app.setCurrentLocation(Location{48.85, 2.35});
     EXPECT_EQ(app.currentLocation()->latitude, 48.85);
