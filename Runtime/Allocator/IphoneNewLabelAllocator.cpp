@@ -40,11 +40,37 @@ char* NewDeleteRawOf(const void* user)
     return const_cast<char*>(static_cast<const char*>(user)) - NewDeleteOffset(NewDeletePrefixOf(user));
 }
 
-void* PlaceNewDeleteBlock(void* raw, std::size_t offset, std::size_t size)
+// Peeks at the word before a pointer on the pointer's own page. Before a block
+// of another heap that word belongs to that heap, so the sanitizers are told
+// to let the read pass.
+__attribute__((no_sanitize("address", "thread"))) bool HasNewDeleteTag(const void* user)
+{
+    return NewDeletePrefixOf(user)->tag == NewDeleteTagFor(user);
+}
+
+constexpr std::size_t kSmallestPageSize = 4096;
+
+bool StartsAPage(const void* p) { return IsAligned(p, kSmallestPageSize); }
+
+// The user pointer sits this far into the raw block; the prefix fits before it.
+std::size_t NewDeleteOffsetFor(std::size_t align) { return std::max(align, IphoneNewLabelAllocator::kPrefixSize); }
+} // namespace
+
+void* IphoneNewLabelAllocator::PlaceBlock(void* raw, std::size_t offset, std::size_t size)
 {
     if (raw == nullptr)
         return nullptr;
     char* user = static_cast<char*>(raw) + offset;
+    if (StartsAPage(user))
+    {
+        Mutex::AutoLock lock(m_PageStartMutex);
+        std::size_t tableBytes = 0;
+        if (!m_PageStartBlocks.Insert(user, tableBytes))
+        {
+            std::free(raw);
+            return nullptr;
+        }
+    }
     NewDeletePrefix* prefix = NewDeletePrefixOf(user);
     const std::size_t offsetShift = static_cast<std::size_t>(HighestBitIndex(static_cast<std::uint32_t>(offset)));
     prefix->sizeAndOffsetShift = size | (offsetShift << kSizeBits);
@@ -52,41 +78,25 @@ void* PlaceNewDeleteBlock(void* raw, std::size_t offset, std::size_t size)
     return user;
 }
 
-// The user pointer sits this far into the raw block; the prefix fits before it.
-std::size_t NewDeleteOffsetFor(std::size_t align) { return std::max(align, IphoneNewLabelAllocator::kPrefixSize); }
-} // namespace
-
 void* IphoneNewLabelAllocator::Allocate(std::size_t size, std::size_t align)
 {
     const std::size_t offset = NewDeleteOffsetFor(align);
     if (size > kSizeMask || offset > 0xFFFF'FFFF || AdditionOverflows(size, offset))
         return nullptr;
     if (offset == kPrefixSize)
-        return PlaceNewDeleteBlock(std::malloc(size + offset), offset, size);
+        return PlaceBlock(std::malloc(size + offset), offset, size);
     void* raw = nullptr;
     if (posix_memalign(&raw, offset, size + offset) != 0)
         return nullptr;
-    return PlaceNewDeleteBlock(raw, offset, size);
+    return PlaceBlock(raw, offset, size);
 }
 
+// Moves rather than resizing with realloc: the moved block's address must be
+// recorded before the old one is given up, or a failure would lose both.
 void* IphoneNewLabelAllocator::Reallocate(void* p, std::size_t size, std::size_t align)
 {
     if (p == nullptr)
         return Allocate(size, align);
-    const std::size_t offset = NewDeleteOffset(NewDeletePrefixOf(p));
-    if (offset == kPrefixSize && NewDeleteOffsetFor(align) == kPrefixSize)
-    {
-        if (size > kSizeMask || AdditionOverflows(size, offset))
-            return nullptr;
-        // The old block's tag must not survive at an address the heap may
-        // hand out again; restore it when the heap refuses.
-        NewDeletePrefixOf(p)->tag = 0;
-        void* resized = PlaceNewDeleteBlock(std::realloc(NewDeleteRawOf(p), size + offset), offset, size);
-        if (resized == nullptr)
-            NewDeletePrefixOf(p)->tag = NewDeleteTagFor(p);
-        return resized;
-    }
-    // posix_memalign blocks lose their alignment in realloc: move by hand.
     void* moved = Allocate(size, align);
     if (moved == nullptr)
         return nullptr;
@@ -99,16 +109,23 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
 {
     if (p == nullptr)
         return;
+    if (StartsAPage(p))
+    {
+        Mutex::AutoLock lock(m_PageStartMutex);
+        m_PageStartBlocks.Remove(p);
+    }
     NewDeletePrefixOf(p)->tag = 0;
     std::free(NewDeleteRawOf(p));
 }
 
-// Peeks at the word before any pointer it is asked about; before a block of
-// another heap that word is that heap's own header, always mapped, which is
-// why the sanitizer is told to let the read pass.
-__attribute__((no_sanitize_address)) bool IphoneNewLabelAllocator::Contains(const void* p)
+bool IphoneNewLabelAllocator::Contains(const void* p)
 {
-    return p != nullptr && IsAligned(p, kPrefixSize) && NewDeletePrefixOf(p)->tag == NewDeleteTagFor(p);
+    if (p == nullptr || !IsAligned(p, kPrefixSize))
+        return false;
+    if (!StartsAPage(p))
+        return HasNewDeleteTag(p);
+    Mutex::AutoLock lock(m_PageStartMutex);
+    return m_PageStartBlocks.Contains(p);
 }
 
 std::size_t IphoneNewLabelAllocator::GetPtrSize(const void* p) const

@@ -228,17 +228,6 @@ void StackAllocator::Unregister()
         m_NextRegistered->m_PreviousRegistered = m_PreviousRegistered;
 }
 
-namespace
-{
-// An overflow allocation's header ends right before it with the address of its
-// region, and both are 8-byte aligned. Before a block of another heap the word
-// is that heap's own header, always mapped, so the sanitizer lets the read pass.
-__attribute__((no_sanitize_address)) const char* RegionFieldBefore(const void* p)
-{
-    return reinterpret_cast<const char* const*>(p)[-1];
-}
-} // namespace
-
 bool StackAllocator::IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& overflowAllocator)
 {
     {
@@ -249,14 +238,20 @@ bool StackAllocator::IsTemporaryMemoryOfAnyThread(const void* p, BaseAllocator& 
                 return true;
         }
     }
-    // The region is a live block of the overflow allocator a short,
-    // alignment-sized distance below the user pointer.
-    if (!IsAligned(p, alignof(char*)))
-        return false;
+    // An overflow allocation lies one header space into its region, a block of
+    // the overflow allocator; its header names that region. The header is
+    // read only once the candidate block is known to cover it.
     const std::uintptr_t user = reinterpret_cast<std::uintptr_t>(p);
-    const char* region = RegionFieldBefore(p);
-    const std::uintptr_t regionAddress = reinterpret_cast<std::uintptr_t>(region);
-    return regionAddress < user && user - regionAddress >= kHeaderSize &&
-           user - regionAddress <= HeaderSpace(MirunDefaultAllocator<LowLevelAllocator>::kMaxAlign) &&
-           overflowAllocator.Contains(region);
+    for (std::size_t align = alignof(StackAllocationHeader);
+         align <= MirunDefaultAllocator<LowLevelAllocator>::kMaxAlign; align *= 2)
+    {
+        const std::size_t headerSpace = HeaderSpace(align);
+        if (user < headerSpace)
+            break;
+        char* region = reinterpret_cast<char*>(user - headerSpace);
+        if (overflowAllocator.Contains(region) && overflowAllocator.GetPtrSize(region) >= headerSpace &&
+            HeaderOf(p)->region == region)
+            return true;
+    }
+    return false;
 }

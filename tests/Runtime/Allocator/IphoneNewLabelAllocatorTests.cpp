@@ -34,11 +34,13 @@ TEST(IphoneNewLabelAllocator, ClaimsNoBlockOfAnyOtherHeap)
     MirunDefaultAllocator<LowLevelAllocator> defaultAllocator("default");
     StackAllocator stack(1024, "stack");
     void* heapBlock = std::malloc(48);
+    void* pageStart = nullptr;
+    ASSERT_EQ(posix_memalign(&pageStart, 4096, 64), 0);
     void* defaultBlock = defaultAllocator.Allocate(48, 16);
     void* inBlock = stack.Allocate(48, 16);
     void* overflow = stack.Allocate(4000, 16);
 
-    for (void* foreign : {heapBlock, defaultBlock, inBlock, overflow})
+    for (void* foreign : {heapBlock, pageStart, defaultBlock, inBlock, overflow})
         EXPECT_FALSE(allocator.Contains(foreign));
     void* own = allocator.Allocate(48, 16);
     EXPECT_FALSE(allocator.Contains(static_cast<char*>(own) + 16)) << "interior pointer";
@@ -47,6 +49,7 @@ TEST(IphoneNewLabelAllocator, ClaimsNoBlockOfAnyOtherHeap)
     stack.Deallocate(overflow);
     stack.Deallocate(inBlock);
     defaultAllocator.Deallocate(defaultBlock);
+    std::free(pageStart);
     std::free(heapBlock);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Allocator/AllocationMath.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
@@ -137,4 +139,40 @@ TEST(MirunDefaultAllocator, ReallocateKeepsContentAndAFailureKeepsTheBlock)
     EXPECT_EQ(allocator.GetPtrSize(empty), 0u);
     allocator.Deallocate(empty);
     EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+}
+
+TEST(MirunDefaultAllocator, ConcurrentUseKeepsTheBookkeepingExact)
+{
+    DefaultAllocator allocator("test");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&allocator, t] {
+            std::vector<void*> live;
+            for (int i = 0; i < 2000; ++i)
+            {
+                void* p = allocator.Allocate(16 + (i % 7) * 24, 16);
+                FillPattern(p, 16, static_cast<unsigned char>(t));
+                if (i % 3 == 0)
+                    p = allocator.Reallocate(p, 300, 32);
+                EXPECT_TRUE(HasPattern(p, 16, static_cast<unsigned char>(t)));
+                live.push_back(p);
+                if (live.size() > 50)
+                {
+                    allocator.Deallocate(live.front());
+                    live.erase(live.begin());
+                }
+            }
+            for (void* p : live)
+            {
+                EXPECT_TRUE(allocator.Contains(p));
+                allocator.Deallocate(p);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(allocator.GetUsedSize(), 0u);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
 }
