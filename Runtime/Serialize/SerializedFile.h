@@ -41,7 +41,7 @@ public:
     bool OpenFromFile(const std::string& path, ResourceImageGroup resourceImages, std::size_t blockSize,
                       int maximumCachedBlocks, std::uint32_t options, std::uint32_t sourceOffset = 0);
     // The blocks are the caller's and must outlive the file.
-    bool OpenFromMemory(std::uint8_t* const* memoryBlocks, std::size_t length, std::uint32_t sourceOffset,
+    bool OpenFromMemory(std::uint8_t** memoryBlocks, std::size_t length, std::uint32_t sourceOffset,
                         std::uint32_t options);
 
     // Creates the object when the slot is empty, else reads into the object
