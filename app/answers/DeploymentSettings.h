@@ -1,0 +1,91 @@
+#pragma once
+// Where the outside services live and how the app identifies itself to them.
+// Nothing of this is compiled in: one JSON file in the user's config folder
+// ("$XDG_CONFIG_HOME/quorva/services.json", else "~/.config/quorva/services.json")
+// names every host with its scheme, and the keys, application ids, accounts and
+// passwords. A missing file, service or value leaves that service unusable;
+// the provider that needs it reports its ordinary failure result.
+//
+// The file holds one object per service; every value is a string:
+//
+//   {
+//     "knowledgeEngine": { "host": "https://knowledge.example", "appid": "..." },
+//     "imageSearch":     { "host": "https://images.example" },
+//     "directAnswer":    { "host": "https://answers.example",
+//                          "api_account_id": "...", "api_password": "..." },
+//     "encyclopedia":    { "host": "https://encyclopedia.example" },
+//     "chatService":     { "host": "https://chat.example" },
+//     "alanBot":         { "host": "https://alan.example" },
+//     "chatBotHosting":  { "host": "https://bots.example",
+//                          "aliceBotId": "...", "leeBotId": "..." }
+//   }
+//
+// "host" is a scheme and authority, optionally with a leading path
+// ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
+// deployments use https: several services carry their key in the query. Only
+// local fakes should be plain http. Keep the file readable by its owner only
+// (mode 0600). Values of this file are never logged.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorva {
+
+class DeploymentSettings {
+public:
+    // Service names: the top-level keys of the file.
+    static constexpr const char* kKnowledgeEngine = "knowledgeEngine";
+    static constexpr const char* kImageSearch = "imageSearch";
+    static constexpr const char* kDirectAnswer = "directAnswer";
+    static constexpr const char* kEncyclopedia = "encyclopedia";
+    static constexpr const char* kChatService = "chatService";
+    static constexpr const char* kAlanBot = "alanBot";
+    static constexpr const char* kChatBotHosting = "chatBotHosting";
+
+    // Value names inside a service.
+    static constexpr const char* kHost = "host";
+    static constexpr const char* kAppId = "appid";
+    static constexpr const char* kAccountId = "api_account_id";
+    static constexpr const char* kPassword = "api_password";
+    static constexpr const char* kAliceBotId = "aliceBotId";
+    static constexpr const char* kLeeBotId = "leeBotId";
+
+    DeploymentSettings() = default;
+
+    // "<user config folder>/services.json".
+    static std::string defaultPath();
+    // A missing or unreadable file, or one that is not a JSON object, gives
+    // empty settings and one log line naming the file (never its contents).
+    // Entries that are not objects and values that are not strings are skipped.
+    static DeploymentSettings loadFromFile(const std::string& path);
+    // nullopt when the text is not a JSON object.
+    static std::optional<DeploymentSettings> fromJSON(std::string_view text);
+
+    // The process-wide settings the providers read: those installed last, or
+    // the default file, read on first use.
+    static std::shared_ptr<const DeploymentSettings> current();
+    // nullptr drops the installed settings so the default file is read again.
+    static void setCurrent(std::shared_ptr<const DeploymentSettings> settings);
+
+    // nullopt when absent or empty.
+    std::optional<std::string> value(std::string_view service, std::string_view key) const;
+    void setValue(const std::string& service, const std::string& key, const std::string& value);
+
+    // The service's "host" without its trailing slashes; nullopt unless it is
+    // an http or https address with something after the scheme.
+    std::optional<std::string> host(std::string_view service) const;
+    // host(service) followed by pathAndQuery (which starts with "/").
+    std::optional<std::string> serviceURL(std::string_view service, std::string_view pathAndQuery) const;
+
+    // Every service of this app gets baseURL as its host, keeping its other
+    // values: one local server then stands in for all of them.
+    void pointEveryServiceAt(const std::string& baseURL);
+
+private:
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> services_;
+};
+
+}  // namespace quorva
