@@ -13,6 +13,7 @@ struct FakeDevice final : IDeviceCapabilities {
     bool texts = true;
     bool mail = true;
     bool pad = false;
+    bool landscape = false;
     std::string version = "6.1";
 
     bool canOpenURL(const std::string& url) const override { return url != "tel://" || calls; }
@@ -20,6 +21,7 @@ struct FakeDevice final : IDeviceCapabilities {
     bool canSendMail() const override { return mail; }
     bool isPad() const override { return pad; }
     std::string systemVersion() const override { return version; }
+    bool statusBarIsLandscape() const override { return landscape; }
 
     // Installs a copy as the current device.
     void install() const { IDeviceCapabilities::install(std::make_shared<FakeDevice>(*this)); }
