@@ -16,6 +16,12 @@ constexpr const char* kCacheWrapSource = "Runtime/Serialize/CacheWrap";
 // Stands in for a block the cache does not have, so the cursor always points
 // at real memory; every access to it takes the slow path.
 std::uint8_t gMissingBlock[1];
+
+std::string CorruptedSourceMessage(const CacheReaderBase& cache)
+{
+    return "The file '" + cache.GetSourceName() +
+           "' is corrupted! Remove it and launch mirun again!\n[Position out of bounds!]";
+}
 } // namespace
 
 CachedReader::~CachedReader()
@@ -79,9 +85,7 @@ bool CachedReader::IsRangeValid(std::size_t position, std::size_t size)
     {
         if (line == 0)
             continue;
-        const std::string message = "The file '" + m_Cache->GetSourceName() +
-                                    "' is corrupted! Remove it and launch mirun again!\n[Position out of bounds!]";
-        LogConsoleMessageString(message, 0, kCacheWrapSource, line, kCorruptedSourceLogMode);
+        LogConsoleMessageString(CorruptedSourceMessage(*m_Cache), 0, kCacheWrapSource, line, kCorruptedSourceLogMode);
         m_OutOfBoundsRead = true;
     }
     return !m_OutOfBoundsRead;
@@ -91,9 +95,7 @@ void CachedReader::ReportCorrupted()
 {
     if (m_OutOfBoundsRead)
         return;
-    const std::string message = "The file '" + m_Cache->GetSourceName() +
-                                "' is corrupted! Remove it and launch mirun again!\n[Position out of bounds!]";
-    LogConsoleMessageString(message, 0, kCacheWrapSource, 0, kCorruptedSourceLogMode);
+    LogConsoleMessageString(CorruptedSourceMessage(*m_Cache), 0, __FILE__, __LINE__, kCorruptedSourceLogMode);
     m_OutOfBoundsRead = true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/ColorRGBA.h"
@@ -81,17 +80,18 @@ template <> struct SerializeTraits<ColorRGBAf> : ValueSerializeTraits<16>
     }
 };
 
-// The packed colour is one word of its four bytes as they lie in memory.
+// The packed colour is one word holding its bytes r, g, b, a in memory order.
 template <> struct SerializeTraits<ColorRGBA32> : ValueSerializeTraits<4>
 {
     static const char* GetTypeString() { return "ColorRGBA"; }
     template <class TransferFunction> static void Transfer(ColorRGBA32& data, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        std::uint32_t rgba;
-        std::memcpy(&rgba, &data, sizeof(rgba));
+        std::uint32_t rgba = std::uint32_t{data.r} | std::uint32_t{data.g} << 8 | std::uint32_t{data.b} << 16 |
+                             std::uint32_t{data.a} << 24;
         transfer.TransferWithTypeString(rgba, "rgba", "UInt32", 0x1);
-        std::memcpy(&data, &rgba, sizeof(rgba));
+        data = ColorRGBA32(static_cast<std::uint8_t>(rgba), static_cast<std::uint8_t>(rgba >> 8),
+                           static_cast<std::uint8_t>(rgba >> 16), static_cast<std::uint8_t>(rgba >> 24));
     }
 };
 
