@@ -1,7 +1,12 @@
 #pragma once
-// A request to phone a contact.
+// A request to phone a contact: finds the contact, asks whom when the words
+// fit several, and hands the call to the conversation screen.
 
+#include "app/dialog/ContactChoice.h"
 #include "app/dialog/Context.h"
+
+#include <string>
+#include <vector>
 
 namespace quorva {
 
@@ -11,6 +16,25 @@ public:
     const ContextClass& myClass() const override { return contextClass(); }
     // -1 when the device cannot place calls: its keywords then win nothing.
     static int defaultScore();
+
+    void populateData(const std::string& instruction) override;
+    std::shared_ptr<Context> createNewSubContext() override;
+    void setDataFields(const std::shared_ptr<Context>& subContext) override;
+    void receivedConfirmation(bool confirmed) override;
+    // The closing words are shown while the phone dials, not spoken over it.
+    bool shouldSpeakOutConfirmation() const override { return false; }
+    std::string displayStringForiPad() const override;
+
+    // Hands the call to the screen, unless the device is offline.
+    void makeCall();
+
+    const ContactWrappers& recepientArray() const { return contacts_.recepientArray(); }
+    const std::shared_ptr<ContactWrapper>& recepient() const { return contacts_.recepient(); }
+    const std::vector<std::string>& phonenumberArray() const { return phonenumberArray_; }
+
+private:
+    ContactChoice contacts_;
+    std::vector<std::string> phonenumberArray_;
 };
 
 }  // namespace quorva

@@ -1,5 +1,6 @@
 #pragma once
-// Follow-up asking yes or no.
+// Follow-up asking yes or no. It never refuses its answer: whatever comes
+// back ends the question, confirmed or not, and the parent acts on it.
 
 #include "app/dialog/Context.h"
 
@@ -9,6 +10,13 @@ class ConfirmationContext : public Context {
 public:
     static const ContextClass& contextClass() { return ContextClass::of<ConfirmationContext>("ConfirmationContext", &Context::contextClass()); }
     const ContextClass& myClass() const override { return contextClass(); }
+
+    bool execute(const foundation::Value& input) override;
+    std::optional<std::string> messageString() const override;
+
+    // Whether a word of the answer occurs in one of the confirming phrases of
+    // "ConfirmationCommands.plist" (case and diacritics ignored).
+    static bool commandToConfirm(const foundation::Value& input);
 
     bool confirmed() const { return confirmed_; }
     void setConfirmed(bool confirmed) { confirmed_ = confirmed; }

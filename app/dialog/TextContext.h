@@ -1,7 +1,14 @@
 #pragma once
-// A request to send a text message to a contact.
+// A request to send a text message: finds the contact and the message in the
+// words, asks for whichever is missing, and hands the message to the
+// conversation screen's composer, whose outcome answers the confirmation.
 
+#include "app/dialog/ContactChoice.h"
 #include "app/dialog/Context.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quorva {
 
@@ -11,6 +18,30 @@ public:
     const ContextClass& myClass() const override { return contextClass(); }
     // -1 when the device cannot send text messages.
     static int defaultScore();
+
+    void populateData(const std::string& instruction) override;
+    std::shared_ptr<Context> createNewSubContext() override;
+    void setDataFields(const std::shared_ptr<Context>& subContext) override;
+    void receivedConfirmation(bool confirmed) override;
+    std::string displayStringForiPad() const override;
+
+    void sendMessage();
+
+    const ContactWrappers& recepientArray() const { return contacts_.recepientArray(); }
+    const std::shared_ptr<ContactWrapper>& recepient() const { return contacts_.recepient(); }
+    const std::vector<std::string>& phonenumberArray() const { return phonenumberArray_; }
+    const std::optional<std::string>& content() const { return content_; }
+
+private:
+    // The message is what is left of the words once the contact's name (the
+    // words that found the contact) is taken out; false when the contact
+    // carries no such words.
+    bool takeContactNameOutOfContent(const char* failureLog);
+    std::string confirmationMessage() const;
+
+    ContactChoice contacts_;
+    std::vector<std::string> phonenumberArray_;
+    std::optional<std::string> content_;
 };
 
 }  // namespace quorva
