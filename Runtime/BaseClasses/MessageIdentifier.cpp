@@ -51,6 +51,12 @@ MessageIdentifier::MessageIdentifier(const char* name, int options, int paramete
     gRegisteredMessageIdentifiers->push_back(this);
 }
 
+MessageIdentifier::~MessageIdentifier()
+{
+    if (gRegisteredMessageIdentifiers != nullptr)
+        std::erase(*gRegisteredMessageIdentifiers, this);
+}
+
 const MessageIdentifierList& GetRegisteredMessageIdentifiers()
 {
     static const MessageIdentifierList kNoIdentifiers{STLAllocator<MessageIdentifier*>(kMemPermanent)};

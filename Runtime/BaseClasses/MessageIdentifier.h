@@ -34,6 +34,10 @@ struct MessageIdentifier
     // A definition: joins the registered list. Only static definitions use this.
     MessageIdentifier(const char* name, int options, int parameterClassId = 0,
                       const char* scriptParameterName = nullptr);
+    MessageIdentifier(const MessageIdentifier&) = default;
+    MessageIdentifier& operator=(const MessageIdentifier&) = default;
+    // A definition leaves the list, so the list never holds a dangling entry.
+    ~MessageIdentifier();
 
     bool HasOption(int option) const { return (options & option) != 0; }
 };
