@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/CachedReader.h"
