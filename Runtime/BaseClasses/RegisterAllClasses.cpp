@@ -5,7 +5,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 
 void RegisterAllClasses()
 {
@@ -15,5 +19,9 @@ void RegisterAllClasses()
     RegisterClassStub<GlobalGameManager>();
     RegisterClassStub<GameManager>();
     RegisterClassStub<EditorExtension>();
+    RegisterClassStub<NamedObject>();
+    RegisterClassStub<TagManager>();
+    RegisterClassStub<NotificationManager>();
+    RegisterClassStub<DelayedCallManager>();
     RegisterPlaceholderClasses();
 }
