@@ -52,6 +52,16 @@ void PersistentManager::AdoptStream(int serializedFileIndex, std::unique_ptr<Ser
     RegisterExternalReferences(serializedFileIndex, *m_Streams[serializedFileIndex]);
 }
 
+void PersistentManager::CloseStream(int serializedFileIndex)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (GetOpenStream(serializedFileIndex) == nullptr)
+        return;
+    m_Streams[serializedFileIndex].reset();
+    m_GlobalToLocal[serializedFileIndex].clear();
+    m_LocalToGlobal[serializedFileIndex].clear();
+}
+
 void PersistentManager::RegisterExternalReferences(int serializedFileIndex, const SerializedFile& file)
 {
     for (std::size_t i = 0; i < file.GetExternalReferenceCount(); ++i)

@@ -57,6 +57,9 @@ protected:
     void AddSerializedFileSlot();
     // Puts an opened file in its slot and learns its external references.
     void AdoptStream(int serializedFileIndex, std::unique_ptr<SerializedFile> file);
+    // Closes the file and forgets its translation tables; its remapper entries
+    // stay, so its objects keep their instance IDs.
+    void CloseStream(int serializedFileIndex);
     // Reads one object with its file on top of the active-file stack, so the
     // references inside it are converted relative to that file.
     void ReadObjectOfFile(int serializedFileIndex, std::int32_t pathID, int instanceID, ObjectCreationMode mode,
