@@ -1,0 +1,99 @@
+#pragma once
+// What a provider test runs in: a main run loop on a virtual clock, the fake
+// transport, deployment settings pointing at test hosts, a phone without a
+// location fix, and a question stand-in that records every report.
+
+#include "app/answers/Answer.h"
+#include "app/answers/DeploymentSettings.h"
+#include "app/answers/IQuestionParserDelegate.h"
+#include "app/host/AppController.h"
+#include "tests/app/dialog/FakeDevice.h"
+#include "Frameworks/foundation/FakeURLTransport.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quorva::test {
+
+struct RecordedReport {
+    std::shared_ptr<Answer> answer;
+    int api = -1;
+    bool desperate = false;
+};
+
+class ReportRecorder final : public IQuestionParserDelegate {
+public:
+    void didParseResponseFromAPI(const std::shared_ptr<Answer>& answer, int api) override {
+        reports.push_back({answer, api, false});
+    }
+    void didParseDesperateAnswerResponseFromAPI(const std::shared_ptr<Answer>& answer, int api) override {
+        reports.push_back({answer, api, true});
+    }
+
+    std::vector<RecordedReport> reports;
+};
+
+inline std::string readFixture(const std::string& name) {
+    std::ifstream file(std::string(QUORVA_FIXTURES_DIR) + "/answers/" + name, std::ios::binary);
+    EXPECT_TRUE(file) << name;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ProviderTestEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousLoop_ = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
+        previousTransport_ = foundation::URLTransport::setShared(transport);
+        installDevice(false);
+        AppController::shared().setCurrentLocation(std::nullopt);
+        auto settings = std::make_shared<DeploymentSettings>();
+        settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kHost, "http://knowledge.test");
+        settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "ABCDEF-1234567890");
+        settings->setValue(DeploymentSettings::kImageSearch, DeploymentSettings::kHost, "https://images.test/");
+        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kHost, "https://answers.test");
+        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId, "account_name1");
+        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword, "secretpassword12");
+        DeploymentSettings::setCurrent(settings);
+    }
+
+    void TearDown() override {
+        DeploymentSettings::setCurrent(nullptr);
+        IDeviceCapabilities::install(nullptr);
+        foundation::URLTransport::setShared(previousTransport_);
+        foundation::RunLoop::setMain(previousLoop_);
+    }
+
+    static void installDevice(bool pad) {
+        FakeDevice device;
+        device.pad = pad;
+        device.install();
+    }
+
+    // Runs the loop until nothing is left to do.
+    void settle() { foundation::RunLoop::main().runFor(120); }
+
+    std::vector<std::string> requestedURLs() const {
+        std::vector<std::string> urls;
+        for (const auto& request : transport->requests()) urls.push_back(request.url());
+        return urls;
+    }
+
+    std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
+    std::shared_ptr<foundation::FakeURLTransport> transport = std::make_shared<foundation::FakeURLTransport>();
+    ReportRecorder question;
+
+private:
+    std::shared_ptr<foundation::RunLoop> previousLoop_;
+    std::shared_ptr<foundation::URLTransport> previousTransport_;
+};
+
+}  // namespace quorva::test
