@@ -1,6 +1,7 @@
 #include "app/answers/QuestionParser.h"
 
 #include "app/answers/Image.h"
+#include "tests/app/answers/ProviderLoopbackEnvironment.h"
 #include "tests/app/answers/ProviderTestEnvironment.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "Frameworks/foundation/LogCapture.h"
@@ -228,6 +229,32 @@ TEST_F(QuestionParserTests, TheQuestionMayLetGoOfTheProviderWhileItReports) {
     settle();
     EXPECT_EQ(owner.reports, 1);
     EXPECT_EQ(owner.provider, nullptr);
+}
+
+using QuestionParserLoopbackTests = ProviderLoopbackEnvironment;
+
+TEST_F(QuestionParserLoopbackTests, AnswersThroughARealConnectionAndSearchesPictures) {
+    using Reply = quorva::testing::LoopbackHttpServer::Reply;
+    server.route("GET", "/v2/query", Reply::withBody(readFixture("knowledge-capital.xml")));
+    server.route("GET", "/ajax/services/search/images", Reply::withBody(readFixture("image-search.json")));
+    startServer();
+
+    const auto parser = std::make_shared<QuestionParser>();
+    parser->setDelegate(&question);
+    parser->askQuestion("capital of france");
+    ASSERT_TRUE(waitForReport());
+
+    ASSERT_EQ(question.reports.size(), 1u);
+    ASSERT_TRUE(question.reports[0].answer);
+    EXPECT_EQ(question.reports[0].answer->answerString(), "France , capital city. Paris Ile-de-Frances capital. ");
+    EXPECT_EQ(question.reports[0].answer->images().size(), 3u);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target,
+              "/v2/query?input=capital+of+france&appid=LOOPBK-0000000001&sidebarlinks=true"
+              "&format=image,minput,plaintext,html&width=280&maxwidth=280&infowidth=200&device=iPhone"
+              "&latlong=0.000000,0.000000");
+    EXPECT_EQ(requests[1].target, "/ajax/services/search/images?v=1.0&q=France%20%2C%20capital%20city.&safe=active");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/answers/TrueKnowledgeParser.h"
 
 #include "app/answers/Image.h"
+#include "tests/app/answers/ProviderLoopbackEnvironment.h"
 #include "tests/app/answers/ProviderTestEnvironment.h"
 #include "Frameworks/foundation/LogCapture.h"
 
@@ -158,6 +159,37 @@ TEST_F(TrueKnowledgeParserTests, ReportsNothingOnceCancelled) {
     parser->cancelAllOperations();
     settle();
     EXPECT_TRUE(question.reports.empty());
+}
+
+using TrueKnowledgeParserLoopbackTests = ProviderLoopbackEnvironment;
+
+TEST_F(TrueKnowledgeParserLoopbackTests, AnswersThroughARealConnectionAndFailsOnAnErrorStatus) {
+    using Reply = quorva::testing::LoopbackHttpServer::Reply;
+    server.route("GET", "/direct_answer", Reply::withBody(readFixture("direct-answer-capital.xml")));
+    startServer();
+
+    const auto parser = std::make_shared<TrueKnowledgeParser>();
+    parser->setDelegate(&question);
+    parser->askQuestion("capital of france");
+    ASSERT_TRUE(waitForReport());
+    ASSERT_EQ(question.reports.size(), 1u);
+    ASSERT_TRUE(question.reports[0].answer);
+    EXPECT_EQ(question.reports[0].answer->relatedAnswers().size(), 2u);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].target,
+              "/direct_answer?object_metadata=imageprofile,image150,image128,image64,wikipedia,official"
+              "&question=capital+of+france&api_account_id=loop_account1&api_password=looppassword0001");
+
+    server.route("GET", "/direct_answer", Reply::withBody("<tk:response answered=\"true\"/>", 502));
+    question.reports.clear();
+    foundation::LogCapture log;
+    const auto failing = std::make_shared<TrueKnowledgeParser>();
+    failing->setDelegate(&question);
+    failing->askQuestion("capital of france");
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(question.reports[0].answer, nullptr);
+    EXPECT_TRUE(log.contains("HTTP status 502")) << log.text();
+    EXPECT_FALSE(log.contains("looppassword0001")) << log.text();
 }
 
 }  // namespace
