@@ -6,8 +6,9 @@ namespace quorva {
 
 ContactWrappers AddressManager::readAddressBook()
 {
+    const std::shared_ptr<contacts::AddressBook> book = contacts::AddressBook::create();
     ContactWrappers everyone;
-    for (const contacts::PersonRef& person : contacts::AddressBook::create()->allPeople())
+    for (const contacts::PersonRef& person : book->allPeople())
         everyone.push_back(std::make_shared<ContactWrapper>(person, ContactWrapper::kPhoneNumbersAndEmailIds));
     return everyone;
 }
