@@ -82,9 +82,22 @@ void PersistentManager::ReadObjectOfFile(int serializedFileIndex, std::int32_t p
     SerializedFile* file = GetOpenStream(serializedFileIndex);
     if (file == nullptr)
         return;
-    m_ActiveFiles.push_back(serializedFileIndex);
+    PushActiveFile(serializedFileIndex);
     file->ReadObject(pathID, instanceID, mode, persistent, object);
-    m_ActiveFiles.pop_back();
+    PopActiveFile();
+}
+
+void PersistentManager::PushActiveFile(int serializedFileIndex)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_ActiveFiles.push_back(serializedFileIndex);
+}
+
+void PersistentManager::PopActiveFile()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (!m_ActiveFiles.empty())
+        m_ActiveFiles.pop_back();
 }
 
 int PersistentManager::GetInstanceIDFromPathAndFileID(const std::string& pathName, std::int32_t pathID)

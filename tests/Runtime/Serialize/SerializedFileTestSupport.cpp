@@ -11,6 +11,7 @@ template <class TransferFunction> void StoredSampleObject::Transfer(TransferFunc
     transfer.Transfer(m_Value, "m_Value");
     transfer.Transfer(m_Text, "m_Text");
     transfer.Transfer(m_Other, "m_Other");
+    transfer.Transfer(m_Owned, "m_Owned", kOwnedReferenceMetaFlag);
     transfer.Transfer(m_Numbers, "m_Numbers");
 }
 IMPLEMENT_OBJECT_SERIALIZE(StoredSampleObject)
@@ -65,6 +66,17 @@ Object* TestPersistentManager::ReadObject(int serializedFileIndex, std::int32_t 
     Object* object = nullptr;
     ReadObjectOfFile(serializedFileIndex, pathID, instanceID, kCreateObjectDefault, true, object);
     return object;
+}
+
+std::vector<std::uint8_t> LittleEndianInts(std::initializer_list<std::int32_t> values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t value : values)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> shift));
+    }
+    return bytes;
 }
 
 std::string SerializedFileTestPath(const std::string& name)

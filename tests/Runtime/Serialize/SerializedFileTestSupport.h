@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     int m_Value = 0;
     std::string m_Text;
     PPtr<Object> m_Other;
+    // Declared as belonging with its owner: dependency collection follows it.
+    PPtr<Object> m_Owned;
     std::vector<int> m_Numbers;
     std::vector<int> m_FinishLoadModes;
 };
@@ -68,8 +71,17 @@ public:
     // Reads the object under the instance ID the remapper gives it.
     Object* ReadObject(int serializedFileIndex, std::int32_t pathID);
     using PersistentManager::ReadObjectOfFile;
+
+    // Runs the work with the file on top of the active-file stack.
+    template <class Work> void WithActiveFile(int serializedFileIndex, Work work)
+    {
+        PushActiveFile(serializedFileIndex);
+        work();
+        PopActiveFile();
+    }
 };
 
+std::vector<std::uint8_t> LittleEndianInts(std::initializer_list<std::int32_t> values);
 std::string SerializedFileTestPath(const std::string& name);
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

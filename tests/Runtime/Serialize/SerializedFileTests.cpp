@@ -6,6 +6,7 @@
 
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
