@@ -2,13 +2,17 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
+#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 
 void RegisterAllClasses()
@@ -23,5 +27,10 @@ void RegisterAllClasses()
     RegisterClassStub<TagManager>();
     RegisterClassStub<NotificationManager>();
     RegisterClassStub<DelayedCallManager>();
+    RegisterClassStub<Behaviour>(&Behaviour::InitializeClass, &Behaviour::CleanupClass);
+    RegisterClassStub<GameObject>();
+    RegisterClassStub<Component>();
+    RegisterClassStub<Transform>();
+    RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
 
 namespace
@@ -88,7 +89,8 @@ TEST(ClassRegistry, NamesAndRecordsMatchTheTable)
     for (int classID = 0; classID < kPlayerMaxClassID; ++classID)
     {
         const ClassInfo* info = GetClassInfo(classID);
-        if (info == nullptr || classID == TestBaseObject::kClassID || classID == TestDerivedObject::kClassID)
+        if (info == nullptr || classID == TestBaseObject::kClassID || classID == TestDerivedObject::kClassID ||
+            classID == RecordingComponent::kClassID)
             continue;
         ++registeredCount;
         abstractCount += info->isAbstract;

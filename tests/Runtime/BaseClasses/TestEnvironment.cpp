@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
 
 namespace
@@ -23,6 +24,7 @@ public:
         RegisterAllClasses();
         RegisterClassStub<TestDerivedObject>();
         RegisterClassStub<TestBaseObject>();
+        RegisterGameObjectTestClasses();
         InitializeClassRegistry();
         InitializeGlobalManagerTable();
     }

@@ -1,0 +1,418 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectError.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+constexpr unsigned kLayerCount = 32;
+// Components that turn out to belong to another game object are hidden and
+// left unsaved, so they neither show up nor get written with this one.
+constexpr int kForeignComponentHideFlags = 13;
+} // namespace
+
+GameObject::GameObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode)
+{
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGONode.RemoveFromList();
+}
+
+ActiveGameObjectLists GetActiveGameObjectLists()
+{
+    static GameObjectList tagged;
+    static GameObjectList untagged;
+    return {tagged, untagged};
+}
+
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    // Clones are wired to their own components separately.
+    if ((transfer.GetFlags() & kSkipHierarchyLinks) == 0)
+        transfer.Transfer(m_Component, "m_Component", kHierarchyLinkMetaFlags);
+    transfer.TransferWithTypeString(m_Layer, "m_Layer", "UInt32");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.TransferWithTypeString(m_IsActive, "m_IsActive", "UInt8");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+
+void GameObject::FinishLoad(int awakeMode)
+{
+    Super::FinishLoad(awakeMode);
+    SetupSupportedMessages();
+    UpdateActiveGONode();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.assign(name != nullptr ? name : "");
+}
+
+void GameObject::ClearCopiedLinks()
+{
+    // Emptied first, so clearing the hide flags reaches none of the source's
+    // components.
+    m_Component.clear();
+    Super::ClearCopiedLinks();
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (Component* component = GetComponentAtIndex(i))
+            component->SetHideFlags(flags);
+    }
+}
+
+Component* GameObject::GetComponentAtIndex(int index) const
+{
+    return m_Component[index].component.Resolve();
+}
+
+Component* GameObject::FindComponent(int classID, bool exact) const
+{
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (exact ? entry.classID == classID : IsDerivedFrom(entry.classID, classID))
+            return entry.component.Resolve();
+    }
+    return nullptr;
+}
+
+Component* GameObject::GetComponentExact(int classID) const
+{
+    return FindComponent(classID, true);
+}
+
+Component* GameObject::QueryComponent(int classID) const
+{
+    return FindComponent(classID, false);
+}
+
+int GameObject::CountDerivedComponents(int classID) const
+{
+    return static_cast<int>(std::count_if(m_Component.begin(), m_Component.end(), [classID](const ComponentPair& entry) {
+        return IsDerivedFrom(entry.classID, classID);
+    }));
+}
+
+int GameObject::GetComponentIndex(const Component* component) const
+{
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (GetComponentAtIndex(i) == component)
+            return i;
+    }
+    return -1;
+}
+
+void GameObject::EraseComponentEntry(int index)
+{
+    std::copy(m_Component.begin() + index + 1, m_Component.end(), m_Component.begin() + index);
+    m_Component.SetSize(m_Component.size() - 1);
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    ComponentPair& entry = m_Component.GrowByOne();
+    entry.classID = component->GetClassID();
+    entry.component = component;
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->FinishLoad(m_IsActive ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+    MessageData data = MessageData::FromPointer(component, Component::kClassID);
+    SendMessageToComponents(kOnDidAddComponent, data);
+    SetupSupportedMessages();
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    Component* component = GetComponentAtIndex(index);
+    EraseComponentEntry(index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    SetupSupportedMessages();
+}
+
+void GameObject::Activate()
+{
+    if (m_IsActive)
+        return;
+    if (IsPersistent())
+    {
+        QUORVA_OBJECT_ERROR(FormatString("GameObjects stored in assets can not be made active! (%s)", GetName()), this);
+        return;
+    }
+    m_IsActive = true;
+    // Counts are re-read: a component's FinishLoad may add or remove siblings.
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        Component* component = GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        component->SetGameObjectInternal(this);
+        component->FinishLoad(kActivateAwakeFromLoad);
+    }
+    UpdateActiveGONode();
+}
+
+void GameObject::Deactivate(int deactivateMode)
+{
+    if (!m_IsActive)
+        return;
+    m_IsActive = false;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (Component* component = GetComponentAtIndex(i))
+            component->Deactivate(deactivateMode);
+    }
+    m_ActiveGONode.RemoveFromList();
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_IsDestroying = true;
+    Deactivate(kWillDestroyGameObjectDeactivate);
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (Component* component = GetComponentAtIndex(i))
+            component->WillDestroyComponent();
+    }
+}
+
+// Every flag of the hierarchy is set before any component hears of the change,
+// so components that look at their relatives see the final state.
+void GameObject::SetActiveRecursively(bool state)
+{
+    SetActiveFlagRecursively(state);
+    NotifyComponentsRecursively(state);
+}
+
+void GameObject::SetActiveFlagRecursively(bool state)
+{
+    if (Transform* transform = QueryComponent<Transform>())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Transform* child = transform->GetChild(i);
+            if (child != nullptr && child->GetGameObject() != nullptr)
+                child->GetGameObject()->SetActiveFlagRecursively(state);
+        }
+    }
+    m_IsActive = state;
+}
+
+void GameObject::NotifyComponentsRecursively(bool state)
+{
+    if (Transform* transform = QueryComponent<Transform>())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Transform* child = transform->GetChild(i);
+            if (child != nullptr && child->GetGameObject() != nullptr)
+                child->GetGameObject()->NotifyComponentsRecursively(state);
+        }
+    }
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        Component* component = GetComponentAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (state)
+        {
+            component->SetGameObjectInternal(this);
+            component->FinishLoad(kActivateAwakeFromLoad);
+        }
+        else
+        {
+            component->Deactivate(kNormalDeactivate);
+        }
+    }
+    if (state)
+        UpdateActiveGONode();
+    else
+        m_ActiveGONode.RemoveFromList();
+}
+
+void GameObject::SetLayer(int layer)
+{
+    // Taken unsigned, so negative layers are out of range too.
+    if (static_cast<unsigned>(layer) >= kLayerCount)
+    {
+        QUORVA_OBJECT_ERROR("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                            this);
+        return;
+    }
+    m_Layer = static_cast<unsigned>(layer);
+    MessageData data;
+    SendMessageToComponents(kOnLayersChanged, data);
+}
+
+void GameObject::SetTag(int tag)
+{
+    m_Tag = static_cast<std::uint16_t>(tag);
+    UpdateActiveGONode();
+    MessageData data;
+    SendMessageToComponents(kOnLayersChanged, data);
+}
+
+std::uint32_t GameObject::GetSupportedMessages()
+{
+    if (m_SupportedMessages == kSupportedMessagesNotComputed)
+        return UpdateSupportedMessages();
+    return m_SupportedMessages;
+}
+
+std::uint32_t GameObject::UpdateSupportedMessages()
+{
+    m_SupportedMessages = 0;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (Component* component = GetComponentAtIndex(i))
+            m_SupportedMessages |= static_cast<std::uint32_t>(component->GetSupportedMessages());
+    }
+    return m_SupportedMessages;
+}
+
+void GameObject::SetupSupportedMessages()
+{
+    const std::uint32_t previous = m_SupportedMessages;
+    m_SupportedMessages = kSupportedMessagesNotComputed;
+    if (m_IsDestroying || !m_IsActive)
+        return;
+    const std::uint32_t current = UpdateSupportedMessages();
+    if (current == previous)
+        return;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        if (Component* component = GetComponentAtIndex(i))
+            component->SupportedMessagesDidChange(static_cast<int>(current));
+    }
+}
+
+void GameObject::UpdateActiveGONode()
+{
+    m_ActiveGONode.RemoveFromList();
+    if (!m_IsActive)
+        return;
+    const ActiveGameObjectLists lists = GetActiveGameObjectLists();
+    (m_Tag != 0 ? lists.tagged : lists.untagged).push_back(m_ActiveGONode);
+}
+
+void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    // Handlers may add components; those hear the message in this same loop.
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        const int classID = m_Component[i].classID;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        if (Component* component = GetComponentAtIndex(i))
+            handler.HandleMessage(component, classID, message.messageID, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        const int classID = m_Component[i].classID;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        Component* component = GetComponentAtIndex(i);
+        if (component != nullptr && handler.WillHandleMessage(component, classID, message.messageID))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    RemoveUnloadableComponents();
+    for (int i = 0; i < GetComponentCount(); ++i)
+        GetComponentAtIndex(i);
+    RepairComponentOwners();
+    if (GetComponentExact(Transform::kClassID) == nullptr)
+    {
+        QUORVA_OBJECT_ERROR("Transform component could not be found on game object. Adding one!", this);
+        CreateComponent(*this, Transform::kClassID, nullptr, nullptr);
+    }
+    SetupSupportedMessages();
+}
+
+void GameObject::RemoveUnloadableComponents()
+{
+    for (int i = 0; i < GetComponentCount();)
+    {
+        const int instanceID = m_Component[i].component.GetInstanceID();
+        if (LookUpLoadedObject(instanceID) != nullptr || IsObjectAvailable(instanceID))
+        {
+            ++i;
+            continue;
+        }
+        QUORVA_OBJECT_ERROR(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                         ClassIDToString(m_Component[i].classID).c_str()),
+                            this);
+        EraseComponentEntry(i);
+    }
+}
+
+void GameObject::RepairComponentOwners()
+{
+    for (int i = 0; i < GetComponentCount();)
+    {
+        Component* component = GetComponentAtIndex(i);
+        if (component == nullptr)
+        {
+            QUORVA_OBJECT_ERROR("Failed to load component (" + ClassIDToString(m_Component[i].classID) +
+                                    ")! Removing it!",
+                                this);
+            EraseComponentEntry(i);
+            continue;
+        }
+        GameObject* owner = component->GetGameObject();
+        if (owner == this)
+        {
+            ++i;
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            // Examined again: the repaired link now leads here.
+            component->SetGameObjectInternal(this);
+            QUORVA_OBJECT_ERROR("Component (" + component->GetClassName() + ") has a broken GameObject reference. Fixing!",
+                                this);
+            continue;
+        }
+        QUORVA_OBJECT_ERROR("Failed to load component (" + component->GetClassName() + ")! Removing it!", this);
+        component->SetHideFlags(kForeignComponentHideFlags);
+        EraseComponentEntry(i);
+    }
+}

@@ -1,0 +1,8 @@
+#include "Runtime/BaseClasses/PlaceholderComponents.h"
+
+#define QUORVA_REGISTER_PLACEHOLDER(Name, ID, Base, Abstract) RegisterClassStub<Name>();
+
+void RegisterPlaceholderComponents()
+{
+    QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_REGISTER_PLACEHOLDER, QUORVA_REGISTER_PLACEHOLDER)
+}
