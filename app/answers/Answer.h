@@ -46,7 +46,7 @@ public:
     void setAnswerIsFake(bool fake) { answerIsFake_ = fake; }
     std::optional<std::string> answerString() const override { return answerString_; }
     void setAnswerString(std::optional<std::string> text) { answerString_ = std::move(text); }
-    int sourceAPI() const { return sourceAPI_.load(); }
+    int sourceAPI() const override { return sourceAPI_.load(); }
     void setSourceAPI(int api) override { sourceAPI_.store(api); }
     const std::optional<std::string>& inputInterpretation() const { return inputInterpretation_; }
     void setInputInterpretation(std::optional<std::string> text) { inputInterpretation_ = std::move(text); }
