@@ -2,6 +2,9 @@
 
 #include "app/dialog/Context.h"
 #include "app/dialog/ContextHandler.h"
+#include "app/host/ContextAnimation.h"
+#include "app/speech/AnimationProvider.h"
+#include "app/speech/RobotAnimation.h"
 
 namespace quorva {
 
@@ -11,15 +14,24 @@ void ConversationPrinter::converse(ContextHandler& handler, const std::string& u
     shownSinceInput_ = false;
     handler.provideInput(utterance);
     const std::shared_ptr<Context> top = handler.contextStack()->topElement();
-    if (handler.contextStack()->count() == 1 && top->shouldWaitForAnswer())
+    if (handler.contextStack()->count() == 1 && top->shouldWaitForAnswer()) {
         show("Waiting", "the answer to \"" + top->message().value_or(utterance) + "\"");
-    else if (!shownSinceInput_)
+        showCharacter(AnimationProvider::provideAnimationForAnimationState(AnimationProvider::thinkingState));
+    } else if (!shownSinceInput_) {
         show("No action", "nothing fits these words");
+    }
+    std::fflush(out_);
+}
+
+void ConversationPrinter::showIdleCharacter()
+{
+    showCharacter(AnimationProvider::provideAnimationForAnimationState(AnimationProvider::idleState));
     std::fflush(out_);
 }
 
 void ConversationPrinter::didFindMainContext(const std::shared_ptr<Context>& context)
 {
+    mainContext_ = context;
     show("Context", context->myClass().name());
 }
 
@@ -28,6 +40,7 @@ void ConversationPrinter::didFindContextRequiresInput(const std::shared_ptr<Cont
     (void)requiresInput;
     show("Follow-up", context->myClass().name());
     show("Quorva asks", context->messageString().value_or(std::string()));
+    showCharacter(animationOfContext(*context));
 }
 
 void ConversationPrinter::didFinishAllContextsDisplayMessageSpeakOut(bool completed,
@@ -36,6 +49,12 @@ void ConversationPrinter::didFinishAllContextsDisplayMessageSpeakOut(bool comple
 {
     (void)speakOut;
     show(completed ? "Finished" : "Cancelled", message.value_or("(no message)"));
+    // A cancelled request has nothing to act out: the character goes back to waiting.
+    if (completed && mainContext_)
+        showCharacter(animationOfContext(*mainContext_));
+    else
+        showCharacter(AnimationProvider::provideAnimationForAnimationState(AnimationProvider::idleState));
+    mainContext_.reset();
 }
 
 void ConversationPrinter::didResolveInput(const std::string& input)
@@ -62,6 +81,12 @@ void ConversationPrinter::queryFoundOutOfContext(const foundation::Value& input)
 bool ConversationPrinter::respondsToSelector(std::string_view selector) const
 {
     return selector == "queryFoundOutOfContext:";
+}
+
+void ConversationPrinter::showCharacter(const std::shared_ptr<RobotAnimation>& animation)
+{
+    const std::optional<std::string> name = animation ? animation->animationName() : std::nullopt;
+    std::fprintf(out_, "Character: %s\n", name.value_or("(no animation)").c_str());
 }
 
 void ConversationPrinter::show(const char* label, const std::string& text)

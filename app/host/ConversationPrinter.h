@@ -1,6 +1,7 @@
 #pragma once
 // Shows a conversation as text, one line per step: the user's words, the
-// context chosen, the question it asks and the message it ends with.
+// context chosen, the question it asks and the message it ends with, and the
+// animation the character plays at each step.
 
 #include "app/dialog/IContextHandlerDelegate.h"
 
@@ -9,6 +10,7 @@
 namespace quorva {
 
 class ContextHandler;
+class RobotAnimation;
 
 class ConversationPrinter final : public IContextHandlerDelegate {
 public:
@@ -16,6 +18,8 @@ public:
 
     // Hands one utterance to the handler and shows what it led to.
     void converse(ContextHandler& handler, const std::string& utterance);
+    // The character waiting for a question.
+    void showIdleCharacter();
 
     void didFindMainContext(const std::shared_ptr<Context>& context) override;
     void didFindContextRequiresInput(const std::shared_ptr<Context>& context, bool requiresInput) override;
@@ -29,8 +33,11 @@ public:
 
 private:
     void show(const char* label, const std::string& text);
+    void showCharacter(const std::shared_ptr<RobotAnimation>& animation);
 
     std::FILE* out_;
+    // The request under way; its animation closes it.
+    std::shared_ptr<Context> mainContext_;
     bool shownSinceInput_ = false;
 };
 

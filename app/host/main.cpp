@@ -3,6 +3,8 @@
 
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/IDeviceCapabilities.h"
+#include "app/dialog/Model.h"
+#include "app/host/AppController.h"
 #include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
@@ -20,9 +22,14 @@ namespace {
 
 int converse(std::istream& input, bool interactive)
 {
-    const auto handler = std::make_shared<quorva::ContextHandler>();
+    // The app model lives for the whole run, made before anything of the
+    // dialog engine runs, as at an app's launch.
+    const auto model = std::make_shared<quorva::Model>();
+    quorva::AppController::shared().setTheModel(model);
     quorva::ConversationPrinter printer(stdout);
-    handler->setDelegate(&printer);
+    model->createContextHandlerWithDelegate(&printer);
+    const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
+    printer.showIdleCharacter();
 
     std::string line;
     for (;;) {
@@ -41,6 +48,7 @@ int converse(std::istream& input, bool interactive)
     if (interactive)
         std::fputs("\n", stdout);
     handler->setDelegate(nullptr);
+    quorva::AppController::shared().setTheModel(nullptr);
     return 0;
 }
 

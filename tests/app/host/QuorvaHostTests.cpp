@@ -26,14 +26,16 @@ std::string shellQuoted(const std::string& text)
     return quoted + "'";
 }
 
-// Feeds input to the program (standard error joined to the output).
+// Feeds input to the program (standard error joined to the output). The
+// program keeps its settings in a private folder, never the user's.
 HostRun runHost(const std::string& arguments, const std::string& input)
 {
     test::TemporaryDirectory folder;
     const std::string inputFile = folder.file("input.txt");
     std::ofstream(inputFile) << input;
-    const std::string command =
-        shellQuoted(QUORVA_HOST_PROGRAM) + " " + arguments + " < " + shellQuoted(inputFile) + " 2>&1";
+    const std::string command = "XDG_CONFIG_HOME=" + shellQuoted(folder.path()) + " " +
+                                shellQuoted(QUORVA_HOST_PROGRAM) + " " + arguments + " < " +
+                                shellQuoted(inputFile) + " 2>&1";
     HostRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -83,6 +85,32 @@ TEST(QuorvaHost, ReadsAFileNamedOnTheCommandLine)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(shows(run, "You: send an email to Bob")) << run.output;
     EXPECT_FALSE(shows(run, "Context: EmailContext")) << run.output;
+}
+
+// Whether the line after the one that begins with after shows one of the
+// character's animations.
+bool nextLineShowsCharacter(const HostRun& run, const std::string& after, std::initializer_list<const char*> names)
+{
+    const std::size_t line = run.output.find("\n" + after);
+    if (line == std::string::npos)
+        return false;
+    const std::size_t next = run.output.find('\n', line + 1);
+    const std::size_t end = run.output.find('\n', next + 1);
+    const std::string shown = run.output.substr(next + 1, end - next - 1);
+    for (const char* name : names) {
+        if (shown == std::string("Character: ") + name)
+            return true;
+    }
+    return false;
+}
+
+TEST(QuorvaHost, ShowsTheCharactersAnimationAtEachStep)
+{
+    const HostRun run = runHost("", "call mom\nwhat is the capital of France\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.output.starts_with("Character: idle")) << run.output;
+    EXPECT_TRUE(nextLineShowsCharacter(run, "Quorva asks: ", {"talk", "talkGesture"})) << run.output;
+    EXPECT_TRUE(nextLineShowsCharacter(run, "Waiting: ", {"think", "thinkScratchHead"})) << run.output;
 }
 
 TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)
