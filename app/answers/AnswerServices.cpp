@@ -1,10 +1,7 @@
 #include "app/answers/AnswerServices.h"
 
-#include "app/answers/APIFactory.h"
 #include "app/answers/Question.h"
 #include "app/answers/QuestionInterpreter.h"
-#include "app/answers/QuestionParser.h"
-#include "app/answers/TrueKnowledgeParser.h"
 #include "app/dialog/ContextFactory.h"
 #include "app/dialog/QueryContext.h"
 
@@ -16,10 +13,6 @@ void installAnswerServices()
         [](IPondraQuestionDelegate* delegate) { return std::make_shared<Question>(delegate); });
     ContextFactory::setQuestionClassifier(
         [](const std::string& text) { return QuestionInterpreter().questionType(text); });
-    APIFactory::registerProvider(APIFactory::Provider::QuestionParser,
-                                 [] { return std::make_shared<QuestionParser>(); });
-    APIFactory::registerProvider(APIFactory::Provider::TrueKnowledgeParser,
-                                 [] { return std::make_shared<TrueKnowledgeParser>(); });
 }
 
 }  // namespace quorva

@@ -22,10 +22,6 @@ std::shared_ptr<const DeploymentSettings>& installedSettings() {
     return settings;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::string DeploymentSettings::defaultPath() { return foundation::userConfigDirectory() + "/services.json"; }
@@ -86,7 +82,7 @@ std::optional<std::string> DeploymentSettings::host(std::string_view service) co
     if (!address) return std::nullopt;
     while (!address->empty() && address->back() == '/') address->pop_back();
     for (std::string_view scheme : {"http://", "https://"}) {
-        if (startsWith(*address, scheme) && address->size() > scheme.size()) return address;
+        if (address->starts_with(scheme) && address->size() > scheme.size()) return address;
     }
     return std::nullopt;
 }

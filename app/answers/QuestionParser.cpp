@@ -22,7 +22,7 @@ namespace quorva {
 
 namespace {
 
-constexpr int knowledgeAPI = Answer::knowledgeEngineAPI;
+constexpr int knowledgeEngineCode = Answer::knowledgeEngineAPI;
 
 std::string knowledgeQueryPath(const std::string& input, const std::string& appId) {
     const bool pad = IDeviceCapabilities::current().isPad();
@@ -216,7 +216,7 @@ void QuestionParser::buildAnswer() {
         report(nullptr);
         return;
     }
-    answer_ = std::make_shared<Answer>(knowledgeAPI);
+    answer_ = std::make_shared<Answer>(knowledgeEngineCode);
     answer_->setInputInterpretation(spacedInterpretation(sections.front()));
     const std::string text = spokenAnswerText(sections);
     answer_->setAnswerString(text);
@@ -250,7 +250,7 @@ void QuestionParser::report(std::shared_ptr<Answer> answer) {
     if (reported_) return;
     reported_ = true;
     const std::shared_ptr<QuestionParser> keepAlive = weak_from_this().lock();
-    if (delegate_) delegate_->didParseResponseFromAPI(answer, knowledgeAPI);
+    if (delegate_) delegate_->didParseResponseFromAPI(answer, knowledgeEngineCode);
 }
 
 }  // namespace quorva

@@ -15,9 +15,9 @@ namespace quorva {
 
 namespace {
 
-constexpr int directAnswerAPI = Answer::directAnswerAPI;
-constexpr const char* kResultTitle = "Result";
-constexpr const char* kRelatedResultTitle = "relatedResult";
+constexpr int directAnswerCode = Answer::directAnswerAPI;
+constexpr const char* kDirectAnswerResultTitle = "Result";
+constexpr const char* kDirectAnswerRelatedTitle = "relatedResult";
 
 std::optional<std::string> directAnswerURL(const std::string& question) {
     const std::shared_ptr<const DeploymentSettings> settings = DeploymentSettings::current();
@@ -37,16 +37,16 @@ std::optional<std::string> directAnswerURL(const std::string& question) {
 // The reply is parsed as sent, so a single escape already became its
 // character; the service also escapes some values twice, and those need one
 // more decoding.
-std::string decodedText(const std::string& text) { return foundation::htmlUnescape(text); }
+std::string decodedDirectAnswerText(const std::string& text) { return foundation::htmlUnescape(text); }
 
-std::string objectName(const std::string& identifier) {
-    std::string name = decodedText(identifier);
+std::string directAnswerObjectName(const std::string& identifier) {
+    std::string name = decodedDirectAnswerText(identifier);
     for (const char* unwanted : {"[", "]", "\n"}) name = foundation::replacingOccurrences(name, unwanted, "");
     return name;
 }
 
 // Which list a metadata value goes to; empty for kinds the answer does not use.
-std::string metadataKind(const foundation::Dictionary& attributes) {
+std::string directAnswerMetadataKind(const foundation::Dictionary& attributes) {
     const std::string* parameter = attributes.get("parameter").string();
     if (!parameter || parameter->find("image") != std::string::npos) return "image";
     if (*parameter == "official" || *parameter == "wikipedia") return *parameter;
@@ -55,7 +55,7 @@ std::string metadataKind(const foundation::Dictionary& attributes) {
 
 }  // namespace
 
-TrueKnowledgeParser::TrueKnowledgeParser() : answer_(std::make_shared<Answer>(directAnswerAPI)) {
+TrueKnowledgeParser::TrueKnowledgeParser() : answer_(std::make_shared<Answer>(directAnswerCode)) {
     APP_LOG("True knowledge alloc");
 }
 
@@ -106,15 +106,15 @@ void TrueKnowledgeParser::parserDidStartElementNamespaceURIQualifiedNameAttribut
 
     if (elementName == "tk:object") {
         answerString_.clear();
-        relatedAnswerArray_.push_back({std::make_shared<Answer>(directAnswerAPI), {}});
+        relatedAnswerArray_.push_back({std::make_shared<Answer>(directAnswerCode), {}});
     } else if (elementName == "tk:result") {
-        title_ = kResultTitle;
+        title_ = kDirectAnswerResultTitle;
     } else if (elementName == "tk:question_entities") {
-        title_ = kRelatedResultTitle;
+        title_ = kDirectAnswerRelatedTitle;
     } else if (elementName == "tk:metadata") {
         isMetadata_ = true;
         metadataValue_.clear();
-        metadataTitle_ = metadataKind(attributes);
+        metadataTitle_ = directAnswerMetadataKind(attributes);
     }
 }
 
@@ -149,22 +149,22 @@ void TrueKnowledgeParser::parserDidEndElementNamespaceURIQualifiedName(foundatio
 }
 
 void TrueKnowledgeParser::addMetadataValue(const std::string& value) {
-    if (value.empty() || (title_ != kResultTitle && title_ != kRelatedResultTitle)) return;
+    if (value.empty() || (title_ != kDirectAnswerResultTitle && title_ != kDirectAnswerRelatedTitle)) return;
     ObjectLists& lists = listsByTitle_[title_];
     if (metadataTitle_ == "image") {
         auto image = std::make_shared<Image>();
-        image->setImageURL(decodedText(value));
+        image->setImageURL(decodedDirectAnswerText(value));
         lists.images.push_back(std::move(image));
     } else if (metadataTitle_ == "official") {
-        lists.officialLinks.push_back(decodedText(value));
+        lists.officialLinks.push_back(decodedDirectAnswerText(value));
     } else if (metadataTitle_ == "wikipedia") {
-        lists.wikiLinks.push_back(decodedText(value));
+        lists.wikiLinks.push_back(decodedDirectAnswerText(value));
     }
 }
 
 void TrueKnowledgeParser::giveRecordsTheirLists() {
     for (ObjectRecord& record : relatedAnswerArray_) {
-        record.answer->setAnswerString(objectName(record.answer->answerString().value_or("")));
+        record.answer->setAnswerString(directAnswerObjectName(record.answer->answerString().value_or("")));
         const auto lists = listsByTitle_.find(record.title);
         if (lists == listsByTitle_.end()) continue;
         record.answer->addImages(lists->second.images);
@@ -175,7 +175,7 @@ void TrueKnowledgeParser::giveRecordsTheirLists() {
 
 void TrueKnowledgeParser::parserDidEndDocument(foundation::XMLParser&) {
     giveRecordsTheirLists();
-    if (textResult_) answer_->setAnswerString(decodedText(*textResult_));
+    if (textResult_) answer_->setAnswerString(decodedDirectAnswerText(*textResult_));
 
     std::vector<std::shared_ptr<Answer>> related;
     for (const ObjectRecord& record : relatedAnswerArray_) related.push_back(record.answer);
@@ -206,7 +206,7 @@ void TrueKnowledgeParser::report(std::shared_ptr<Answer> answer) {
     if (reported_) return;
     reported_ = true;
     const std::shared_ptr<TrueKnowledgeParser> keepAlive = weak_from_this().lock();
-    if (delegate_) delegate_->didParseResponseFromAPI(answer, directAnswerAPI);
+    if (delegate_) delegate_->didParseResponseFromAPI(answer, directAnswerCode);
 }
 
 }  // namespace quorva
