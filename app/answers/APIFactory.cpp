@@ -29,7 +29,7 @@ std::shared_ptr<IDataProviderDelegate> makeProvider(APIFactory::Provider provide
     return found != registeredProviderMakers().end() && found->second ? found->second() : nullptr;
 }
 
-std::shared_ptr<IDataProviderDelegate> withHandler(std::shared_ptr<IDataProviderDelegate> provider,
+std::shared_ptr<IDataProviderDelegate> providerWithHandler(std::shared_ptr<IDataProviderDelegate> provider,
                                                    IQuestionParserDelegate* handler)
 {
     if (provider)
@@ -37,7 +37,7 @@ std::shared_ptr<IDataProviderDelegate> withHandler(std::shared_ptr<IDataProvider
     return provider;
 }
 
-bool deviceIsOnline()
+bool factorySeesDeviceOnline()
 {
     const std::shared_ptr<Model> model = AppController::currentModel();
     return model && model->connectedToInternet();
@@ -89,26 +89,26 @@ void APIFactory::registerMovieProvider(MovieProviderMaker maker)
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderWithResponseHandlerWithText(
     IQuestionParserDelegate* handler, const std::string& text)
 {
-    if (!deviceIsOnline())
+    if (!factorySeesDeviceOnline())
         return nullptr;
-    return withHandler(primaryProviderForType(QuestionInterpreter().questionType(text)), handler);
+    return providerWithHandler(primaryProviderForType(QuestionInterpreter().questionType(text)), handler);
 }
 
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderForWikipediaWithResponseHandlerWithText(
     IQuestionParserDelegate* handler, const std::string& text)
 {
-    if (!deviceIsOnline() || !QuestionInterpreter().wikipediaCompatible(text))
+    if (!factorySeesDeviceOnline() || !QuestionInterpreter().wikipediaCompatible(text))
         return nullptr;
-    return withHandler(makeProvider(Provider::WikipediaParser), handler);
+    return providerWithHandler(makeProvider(Provider::WikipediaParser), handler);
 }
 
 // Every text suits the chat service.
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderForChatBotWithResponseHandlerWithText(
     IQuestionParserDelegate* handler, const std::string& /*text*/)
 {
-    if (!deviceIsOnline() || !chatServiceIsChosen())
+    if (!factorySeesDeviceOnline() || !chatServiceIsChosen())
         return nullptr;
-    return withHandler(makeProvider(Provider::ZandrelBot), handler);
+    return providerWithHandler(makeProvider(Provider::ZandrelBot), handler);
 }
 
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderForDesperateAnswerWithResponseHandlerWithText(

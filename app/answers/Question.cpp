@@ -30,13 +30,13 @@ bool questionDeviceIsOnline()
     return model && model->connectedToInternet();
 }
 
-bool chatAnswersEnabled()
+bool questionSeesChatEnabled()
 {
     const std::shared_ptr<Model> model = AppController::currentModel();
     return model && model->settings()->chatEnabled();
 }
 
-void forgetProvider(const std::shared_ptr<IDataProviderDelegate>& provider)
+void forgetQuestionProvider(const std::shared_ptr<IDataProviderDelegate>& provider)
 {
     if (provider)
         provider->setDelegate(nullptr);
@@ -51,8 +51,8 @@ Question::Question(IPondraQuestionDelegate* delegate) : delegate_(delegate)
 
 Question::~Question()
 {
-    forgetProvider(dataProvider_);
-    forgetProvider(alternateDataProvider_);
+    forgetQuestionProvider(dataProvider_);
+    forgetQuestionProvider(alternateDataProvider_);
     APP_LOG("Question dealloc");
     APP_LOG("Answer deallocated from Question");
 }
@@ -103,7 +103,7 @@ void Question::startProviders(const std::string& text)
     if (primary->isChatBot() || finished_)
         return;
 
-    if (delegate_ && delegate_->respondsToSelector("playSoundForSearching") && !chatAnswersEnabled())
+    if (delegate_ && delegate_->respondsToSelector("playSoundForSearching") && !questionSeesChatEnabled())
         delegate_->playSoundForSearching();
 
     // Without a chat service the question simply waits for the primary
@@ -124,7 +124,7 @@ bool Question::alternateAnswer()
         APIFactory::dataProviderForWikipediaWithResponseHandlerWithText(this, questionString_.value_or(std::string()));
     if (!backup)
         return false;
-    forgetProvider(dataProvider_);
+    forgetQuestionProvider(dataProvider_);
     dataProvider_ = backup;
     requestedBackup_ = true;
     backup->askQuestion(questionString_.value_or(std::string()));

@@ -13,9 +13,9 @@ namespace quorva {
 
 namespace {
 
-constexpr foundation::StringOptions ignoringCase = foundation::StringOptions::CaseInsensitive;
+constexpr foundation::StringOptions keywordSearchOptions = foundation::StringOptions::CaseInsensitive;
 
-bool isBlankAt(const std::string& text, std::size_t position)
+bool isBlankCharacterAt(const std::string& text, std::size_t position)
 {
     return foundation::substringWithRange(text, foundation::Range{position, 1}) == " ";
 }
@@ -34,7 +34,7 @@ bool isPhraseWithOptionalMark(const std::string& word, const std::string& phrase
 }
 
 // The text from position up to the next blank or the end.
-std::string wordStartingAt(const std::string& text, std::size_t position)
+std::string chatWordStartingAt(const std::string& text, std::size_t position)
 {
     const std::size_t length = foundation::utf16Length(text);
     const foundation::Range blank =
@@ -44,7 +44,7 @@ std::string wordStartingAt(const std::string& text, std::size_t position)
     return foundation::substringWithRange(text, foundation::Range{position, end - position});
 }
 
-bool chatAnswersAreOn()
+bool classifierSeesChatEnabled()
 {
     const std::shared_ptr<Model> model = AppController::currentModel();
     return model && model->settings()->chatEnabled();
@@ -54,14 +54,14 @@ bool chatAnswersAreOn()
 
 bool QuestionInterpreter::isStringSubStringOfString(const std::string& keyword, const std::string& text) const
 {
-    const foundation::Range found = foundation::rangeOfString(text, keyword, ignoringCase);
+    const foundation::Range found = foundation::rangeOfString(text, keyword, keywordSearchOptions);
     if (!found.found())
         return false;
     const bool reachesEnd = found.end() >= foundation::utf16Length(text);
-    const bool blankAfter = reachesEnd || isBlankAt(text, found.end());
+    const bool blankAfter = reachesEnd || isBlankCharacterAt(text, found.end());
     if (found.location == 0)
         return blankAfter;
-    return isBlankAt(text, found.location - 1) && blankAfter;
+    return isBlankCharacterAt(text, found.location - 1) && blankAfter;
 }
 
 bool QuestionInterpreter::wikipediaCompatible(const std::string& text) const
@@ -88,7 +88,7 @@ int QuestionInterpreter::questionType(const std::string& text) const
         return placeQuestion;
     if (holdsListedKeyword("MoviesContext", text))
         return movieQuestion;
-    if (!chatAnswersAreOn())
+    if (!classifierSeesChatEnabled())
         return knowledgeQuestion;
 
     const std::optional<foundation::Dictionary> phrases = Constants::getPlistWithName("ChatStrings");
@@ -126,10 +126,10 @@ bool QuestionInterpreter::holdsChatPhrase(const std::string& phrase, const std::
     if (phrase.find(' ') != std::string::npos)
         return containsString(text, phrase);
     // Only the first blank-led occurrence is judged, as a whole word.
-    const foundation::Range found = foundation::rangeOfString(text, " " + phrase, ignoringCase);
+    const foundation::Range found = foundation::rangeOfString(text, " " + phrase, keywordSearchOptions);
     if (found.found())
-        return isPhraseWithOptionalMark(wordStartingAt(text, found.location + 1), phrase);
-    return isPhraseWithOptionalMark(wordStartingAt(text, 0), phrase);
+        return isPhraseWithOptionalMark(chatWordStartingAt(text, found.location + 1), phrase);
+    return isPhraseWithOptionalMark(chatWordStartingAt(text, 0), phrase);
 }
 
 }  // namespace quorva

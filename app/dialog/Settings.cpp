@@ -8,14 +8,14 @@ namespace quorva {
 
 namespace {
 
-foundation::UserDefaults& defaults()
+foundation::UserDefaults& storedSettingsDefaults()
 {
     return foundation::UserDefaults::standard();
 }
 
-bool isPresent(const std::string& key)
+bool isStoredSetting(const std::string& key)
 {
-    return defaults().objectForKey(key).has_value();
+    return storedSettingsDefaults().objectForKey(key).has_value();
 }
 
 // The retired chat services whose users move to the app's own.
@@ -39,7 +39,7 @@ void Settings::initializeChatBotSettings()
 {
     chatEnabled_ = booleanValueForKeyDefaultValue(chatEnabledKey, true);
     speakEntireResult_ = integerValueForKeyDefaultValue(speakEntireResultKey, 1);
-    setMaxQuestions(isPresent(maxQuestionsKey) ? defaults().integerForKey(maxQuestionsKey) : 6);
+    setMaxQuestions(isStoredSetting(maxQuestionsKey) ? storedSettingsDefaults().integerForKey(maxQuestionsKey) : 6);
     displayRobotSupportLabel_ = booleanValueForKeyDefaultValue(displayRobotSupportLabelKey, true);
 }
 
@@ -47,93 +47,93 @@ void Settings::initializeChatBotSettings()
 // all three start afresh, whatever the others hold.
 void Settings::loadInputSettings()
 {
-    if (!isPresent(keyBoardInputAllowedKey)) {
+    if (!isStoredSetting(keyBoardInputAllowedKey)) {
         setKeyBoardInputAllowed(true);
         setInteractionAutomatic(false);
         setChatBotAPI(ownChatServiceCode);
         return;
     }
-    keyBoardInputAllowed_ = defaults().boolForKey(keyBoardInputAllowedKey);
-    interactionAutomatic_ = defaults().boolForKey(interactionAutomaticKey);
-    chatBotAPI_ = defaults().integerForKey(chatBotAPIKey);
+    keyBoardInputAllowed_ = storedSettingsDefaults().boolForKey(keyBoardInputAllowedKey);
+    interactionAutomatic_ = storedSettingsDefaults().boolForKey(interactionAutomaticKey);
+    chatBotAPI_ = storedSettingsDefaults().integerForKey(chatBotAPIKey);
     if (isRetiredChatService(chatBotAPI_))
         setChatBotAPI(ownChatServiceCode);
 }
 
 bool Settings::booleanValueForKeyDefaultValue(const std::string& key, bool defaultValue)
 {
-    if (isPresent(key))
-        return defaults().boolForKey(key);
-    defaults().setBool(key, defaultValue);
+    if (isStoredSetting(key))
+        return storedSettingsDefaults().boolForKey(key);
+    storedSettingsDefaults().setBool(key, defaultValue);
     return defaultValue;
 }
 
 std::int64_t Settings::integerValueForKeyDefaultValue(const std::string& key, std::int64_t defaultValue)
 {
-    if (isPresent(key))
-        return defaults().integerForKey(key);
-    defaults().setInteger(key, defaultValue);
+    if (isStoredSetting(key))
+        return storedSettingsDefaults().integerForKey(key);
+    storedSettingsDefaults().setInteger(key, defaultValue);
     return defaultValue;
 }
 
 void Settings::setChatEnabled(bool value)
 {
     chatEnabled_ = value;
-    defaults().setBool(chatEnabledKey, value);
+    storedSettingsDefaults().setBool(chatEnabledKey, value);
 }
 
 void Settings::setSpeakEntireResult(std::int64_t value)
 {
     speakEntireResult_ = value;
-    defaults().setInteger(speakEntireResultKey, value);
+    storedSettingsDefaults().setInteger(speakEntireResultKey, value);
 }
 
 void Settings::setMaxQuestions(std::int64_t value)
 {
     maxQuestions_ = static_cast<int>(std::clamp<std::int64_t>(value, 1, 10));
-    defaults().setInteger(maxQuestionsKey, maxQuestions_);
+    storedSettingsDefaults().setInteger(maxQuestionsKey, maxQuestions_);
 }
 
 void Settings::setDisplayRobotSupportLabel(bool value)
 {
     displayRobotSupportLabel_ = value;
-    defaults().setBool(displayRobotSupportLabelKey, value);
+    storedSettingsDefaults().setBool(displayRobotSupportLabelKey, value);
 }
 
 void Settings::setTtsServiceProvider(std::int64_t value)
 {
     ttsServiceProvider_ = value;
-    defaults().setInteger(ttsServiceProviderKey, value);
+    storedSettingsDefaults().setInteger(ttsServiceProviderKey, value);
 }
 
 void Settings::setSpeechRate(std::int64_t value)
 {
     speechRate_ = value;
-    defaults().setInteger(speechRateKey, value);
+    storedSettingsDefaults().setInteger(speechRateKey, value);
 }
 
 void Settings::setPreferredPageNumber(std::int64_t value)
 {
     preferredPageNumber_ = value;
-    defaults().setInteger(preferredPageNumberKey, value);
+    storedSettingsDefaults().setInteger(preferredPageNumberKey, value);
 }
 
 void Settings::setKeyBoardInputAllowed(bool value)
 {
     keyBoardInputAllowed_ = value;
-    defaults().setBool(keyBoardInputAllowedKey, value);
+    storedSettingsDefaults().setBool(keyBoardInputAllowedKey, value);
 }
 
 void Settings::setInteractionAutomatic(bool value)
 {
     interactionAutomatic_ = value;
-    defaults().setBool(interactionAutomaticKey, value);
+    storedSettingsDefaults().setBool(interactionAutomaticKey, value);
 }
 
 void Settings::setChatBotAPI(std::int64_t value)
 {
     chatBotAPI_ = value;
-    defaults().setInteger(chatBotAPIKey, value);
+    storedSettingsDefaults().setInteger(chatBotAPIKey, value);
 }
 
 }  // namespace quorva
