@@ -5,8 +5,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 Remapper::Remapper()
-    : m_ByIdentifier(STLAllocator<std::pair<const SerializedObjectIdentifier, int>>(kMemPoolAlloc)),
-      m_ByInstanceID(STLAllocator<std::pair<const int, SerializedObjectIdentifier>>(kMemPoolAlloc))
+    : m_ByIdentifier(IdentifierMap::allocator_type(m_NodePool)), m_ByInstanceID(InstanceIDMap::allocator_type(m_NodePool))
 {
 }
 
@@ -14,9 +13,8 @@ int Remapper::GetOrCreateInstanceID(int serializedFileIndex, std::int32_t pathID
 {
     if (serializedFileIndex == -1)
         return 0;
-    if (m_PreallocatedFileIndex != -1 && m_PreallocatedFileIndex == serializedFileIndex)
-        // Wraps like the 32-bit IDs it stands for instead of overflowing.
-        return static_cast<int>(static_cast<std::uint32_t>(m_PreallocatedFirst) + 2u * static_cast<std::uint32_t>(pathID));
+    if (IsPreallocatedPath(serializedFileIndex, pathID))
+        return m_PreallocatedFirst + 2 * pathID;
     const SerializedObjectIdentifier identifier{serializedFileIndex, pathID};
     auto found = m_ByIdentifier.find(identifier);
     if (found != m_ByIdentifier.end())
@@ -67,6 +65,14 @@ void Remapper::RemoveFile(int serializedFileIndex)
     m_ByIdentifier.erase(first, last);
 }
 
+void Remapper::GetInstanceIDsOfFile(int serializedFileIndex, std::vector<int>& instanceIDs) const
+{
+    auto first = m_ByIdentifier.lower_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MIN});
+    auto last = m_ByIdentifier.upper_bound(SerializedObjectIdentifier{serializedFileIndex, INT_MAX});
+    for (auto it = first; it != last; ++it)
+        instanceIDs.push_back(it->second);
+}
+
 void Remapper::SetPreallocatedRange(int firstInstanceID, int lastInstanceID, int serializedFileIndex)
 {
     m_PreallocatedFirst = firstInstanceID;
@@ -77,6 +83,16 @@ void Remapper::SetPreallocatedRange(int firstInstanceID, int lastInstanceID, int
 void Remapper::ClearPreallocatedRange()
 {
     SetPreallocatedRange(0, 0, -1);
+}
+
+// Outside 1 .. m a path ID would land on an ID below the range or above it,
+// where the counter hands out IDs to other objects, so such references of
+// the file are recorded like any other.
+bool Remapper::IsPreallocatedPath(int serializedFileIndex, std::int32_t pathID) const
+{
+    if (m_PreallocatedFileIndex == -1 || m_PreallocatedFileIndex != serializedFileIndex || pathID < 1)
+        return false;
+    return pathID <= (m_PreallocatedLast - m_PreallocatedFirst) / 2;
 }
 
 bool Remapper::IsInPreallocatedRange(int instanceID) const

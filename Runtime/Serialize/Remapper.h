@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
-#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Serialize/RemapperPool.h"
 
 // Where an object of a serialized file lives: the file's index in the
 // persistent manager and the object's path ID in that file.
@@ -23,6 +24,8 @@ class Remapper
 {
 public:
     Remapper();
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
 
     // 0 for file index -1. A new pair gets the next even ID (2 first).
     int GetOrCreateInstanceID(int serializedFileIndex, std::int32_t pathID);
@@ -30,9 +33,12 @@ public:
     bool Lookup(int instanceID, SerializedObjectIdentifier& identifier) const;
     void Remove(int instanceID);
     void RemoveFile(int serializedFileIndex);
+    // Appends the recorded IDs of the file's objects, by ascending path ID.
+    void GetInstanceIDsOfFile(int serializedFileIndex, std::vector<int>& instanceIDs) const;
 
-    // While a range is on, the file's IDs are first + 2 * path ID and are
-    // never recorded.
+    // While a range is on, the file's path IDs 1 .. (last - first) / 2 map to
+    // first + 2 * path ID and are never recorded. The caller makes sure the
+    // range fits in 32 bits and lies above every ID handed out.
     void SetPreallocatedRange(int firstInstanceID, int lastInstanceID, int serializedFileIndex);
     void ClearPreallocatedRange();
     bool IsInPreallocatedRange(int instanceID) const;
@@ -40,12 +46,18 @@ public:
     int GetHighestInstanceID() const { return m_HighestInstanceID; }
     void SetHighestInstanceID(int instanceID) { m_HighestInstanceID = instanceID; }
 
+    const RemapperPool& GetNodePool() const { return m_NodePool; }
+
 private:
     using IdentifierMap = std::map<SerializedObjectIdentifier, int, std::less<>,
-                                   STLAllocator<std::pair<const SerializedObjectIdentifier, int>>>;
+                                   RemapperPoolAllocator<std::pair<const SerializedObjectIdentifier, int>>>;
     using InstanceIDMap = std::map<int, SerializedObjectIdentifier, std::less<>,
-                                   STLAllocator<std::pair<const int, SerializedObjectIdentifier>>>;
+                                   RemapperPoolAllocator<std::pair<const int, SerializedObjectIdentifier>>>;
 
+    bool IsPreallocatedPath(int serializedFileIndex, std::int32_t pathID) const;
+
+    // Declared first: the maps give their nodes back to it when they go.
+    RemapperPool m_NodePool;
     IdentifierMap m_ByIdentifier;
     InstanceIDMap m_ByInstanceID;
     int m_HighestInstanceID = 0;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/MemoryPool.h"
+
+// Fixed-size blocks for the nodes of the persistent manager's maps and lists,
+// which gain and lose a node per object loaded. The block size is taken from
+// the first node asked for, since only the container knows its node's real
+// size (it differs between 32- and 64-bit builds and between libraries); a
+// larger request is served by the heap rather than refused.
+class RemapperPool
+{
+public:
+    RemapperPool() = default;
+    RemapperPool(const RemapperPool&) = delete;
+    RemapperPool& operator=(const RemapperPool&) = delete;
+
+    void* Allocate(std::size_t size);
+    void Deallocate(void* block, std::size_t size);
+
+    // 0 until the first node was allocated.
+    std::size_t GetBlockSize() const { return m_Pool ? m_Pool->GetBlockSize() : 0; }
+    std::size_t GetBubbleCount() const { return m_Pool ? m_Pool->GetBubbleCount() : 0; }
+
+private:
+    bool ServedByPool(std::size_t size) const { return m_Pool && size <= m_Pool->GetBlockSize(); }
+
+    std::unique_ptr<MemoryPool> m_Pool;
+};
+
+// Node allocator for standard containers that share one RemapperPool.
+template <class T> class RemapperPoolAllocator
+{
+public:
+    using value_type = T;
+
+    explicit RemapperPoolAllocator(RemapperPool& pool) : m_Pool(&pool) {}
+    template <class U> RemapperPoolAllocator(const RemapperPoolAllocator<U>& other) : m_Pool(other.GetPool()) {}
+
+    T* allocate(std::size_t count)
+    {
+        static_assert(alignof(T) <= alignof(void*), "pool blocks are pointer-aligned");
+        void* memory = count == 1 ? m_Pool->Allocate(sizeof(T))
+                                  : MallocWithLabel(count * sizeof(T), alignof(T), kMemPoolAlloc);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+
+    void deallocate(T* pointer, std::size_t count)
+    {
+        if (count == 1)
+            m_Pool->Deallocate(pointer, sizeof(T));
+        else
+            FreeWithLabel(pointer, kMemPoolAlloc);
+    }
+
+    RemapperPool* GetPool() const { return m_Pool; }
+    template <class U> bool operator==(const RemapperPoolAllocator<U>& other) const { return m_Pool == other.GetPool(); }
+
+private:
+    RemapperPool* m_Pool;
+};
