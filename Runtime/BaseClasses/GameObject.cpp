@@ -46,7 +46,7 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     transfer.TransferWithTypeString(m_Layer, "m_Layer", "UInt32");
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");
-    transfer.TransferWithTypeString(m_IsActive, "m_IsActive", "UInt8");
+    transfer.Transfer(m_IsActive, "m_IsActive");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GameObject)
@@ -143,7 +143,7 @@ void GameObject::AddComponentInternal(Component* component)
     entry.component = component;
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
-    component->FinishLoad(m_IsActive ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+    component->FinishLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
     MessageData data = MessageData::FromPointer(component, Component::kClassID);
     SendMessageToComponents(kOnDidAddComponent, data);
     SetupSupportedMessages();
@@ -160,14 +160,14 @@ void GameObject::RemoveComponentAtIndex(int index)
 
 void GameObject::Activate()
 {
-    if (m_IsActive)
+    if (IsActive())
         return;
     if (IsPersistent())
     {
         QUORVA_OBJECT_ERROR(FormatString("GameObjects stored in assets can not be made active! (%s)", GetName()), this);
         return;
     }
-    m_IsActive = true;
+    m_IsActive = 1;
     // Counts are re-read: a component's FinishLoad may add or remove siblings.
     for (int i = 0; i < GetComponentCount(); ++i)
     {
@@ -182,9 +182,9 @@ void GameObject::Activate()
 
 void GameObject::Deactivate(int deactivateMode)
 {
-    if (!m_IsActive)
+    if (!IsActive())
         return;
-    m_IsActive = false;
+    m_IsActive = 0;
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         if (Component* component = GetComponentAtIndex(i))
@@ -223,7 +223,7 @@ void GameObject::SetActiveFlagRecursively(bool state)
                 child->GetGameObject()->SetActiveFlagRecursively(state);
         }
     }
-    m_IsActive = state;
+    m_IsActive = state ? 1 : 0;
 }
 
 void GameObject::NotifyComponentsRecursively(bool state)
@@ -302,7 +302,7 @@ void GameObject::SetupSupportedMessages()
 {
     const std::uint32_t previous = m_SupportedMessages;
     m_SupportedMessages = kSupportedMessagesNotComputed;
-    if (m_IsDestroying || !m_IsActive)
+    if (m_IsDestroying || !IsActive())
         return;
     const std::uint32_t current = UpdateSupportedMessages();
     if (current == previous)
@@ -317,7 +317,7 @@ void GameObject::SetupSupportedMessages()
 void GameObject::UpdateActiveGONode()
 {
     m_ActiveGONode.RemoveFromList();
-    if (!m_IsActive)
+    if (!IsActive())
         return;
     const ActiveGameObjectLists lists = GetActiveGameObjectLists();
     (m_Tag != 0 ? lists.tagged : lists.untagged).push_back(m_ActiveGONode);

@@ -81,7 +81,7 @@ public:
     void AddComponentInternal(Component* component);
     void RemoveComponentAtIndex(int index);
 
-    bool IsActive() const { return m_IsActive; }
+    bool IsActive() const { return m_IsActive != 0; }
     void Activate();
     void Deactivate(int deactivateMode);
     void SetActiveRecursively(bool state);
@@ -120,7 +120,8 @@ private:
     dynamic_array<ComponentPair> m_Component{kMemBaseObject};
     unsigned m_Layer = 0;
     std::uint16_t m_Tag = 0;
-    bool m_IsActive = false;
+    // A byte, so whatever a file holds reads as a valid value.
+    std::uint8_t m_IsActive = 0;
     bool m_IsDestroying = false;
     std::uint32_t m_SupportedMessages = 0;
     std::basic_string<char, std::char_traits<char>, STLAllocator<char>> m_Name{STLAllocator<char>(kMemSTL)};
