@@ -2,6 +2,7 @@
 
 #include "app/dialog/Context.h"
 #include "app/dialog/ContextHandler.h"
+#include "app/host/ChoiceList.h"
 #include "app/host/ContextAnimation.h"
 #include "app/speech/AnimationProvider.h"
 #include "app/speech/RobotAnimation.h"
@@ -40,6 +41,9 @@ void ConversationPrinter::didFindContextRequiresInput(const std::shared_ptr<Cont
     (void)requiresInput;
     show("Follow-up", context->myClass().name());
     show("Quorva asks", context->messageString().value_or(std::string()));
+    const std::vector<std::string> choices = offeredChoices(*context);
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        std::fprintf(out_, "  %zu. %s\n", i + 1, choices[i].c_str());
     showCharacter(animationOfContext(*context));
 }
 

@@ -5,23 +5,31 @@ namespace quorva {
 std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments, std::string& error)
 {
     HostOptions options;
-    for (const std::string& argument : arguments) {
-        if (argument == "--no-calls") {
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        if (*argument == "--contacts") {
+            if (++argument == arguments.end()) {
+                error = "--contacts needs the address book's file";
+                return std::nullopt;
+            }
+            options.contactsPath = *argument;
+        } else if (*argument == "--online" || *argument == "--offline") {
+            options.online = *argument == "--online";
+        } else if (*argument == "--no-calls") {
             options.canPlaceCalls = false;
-        } else if (argument == "--no-texts") {
+        } else if (*argument == "--no-texts") {
             options.canSendTexts = false;
-        } else if (argument == "--no-mail") {
+        } else if (*argument == "--no-mail") {
             options.canSendMail = false;
-        } else if (argument == "--ipad") {
+        } else if (*argument == "--ipad") {
             options.isPad = true;
-        } else if (argument.starts_with("-")) {
-            error = "unknown option " + argument;
+        } else if (argument->starts_with("-")) {
+            error = "unknown option " + *argument;
             return std::nullopt;
         } else if (options.inputPath) {
             error = "only one input file can be read";
             return std::nullopt;
         } else {
-            options.inputPath = argument;
+            options.inputPath = *argument;
         }
     }
     return options;
@@ -29,9 +37,11 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 
 const char* HostOptions::usage()
 {
-    return "usage: quorva [--no-calls] [--no-texts] [--no-mail] [--ipad] [file]\n"
+    return "usage: quorva [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
+           "              [--contacts FILE] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
-           "and shows how the assistant answers each.\n";
+           "and shows how the assistant answers each. --contacts names the address\n"
+           "book (a vCard file); --online and --offline set the network's state.\n";
 }
 
 }  // namespace quorva

@@ -13,6 +13,10 @@ struct HostOptions {
     bool canSendTexts = true;
     bool canSendMail = true;
     bool isPad = false;
+    // The address book (a vCard file) instead of the one in the config folder.
+    std::optional<std::string> contactsPath;
+    // Whether the network counts as reachable, whatever the machine's is.
+    std::optional<bool> online;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;
 

@@ -4,10 +4,13 @@
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
+#include "app/host/ActionPrinter.h"
 #include "app/host/AppController.h"
 #include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
+#include "Frameworks/contacts/AddressBook.h"
+#include "Frameworks/network/Reachability.h"
 
 #include <unistd.h>
 
@@ -27,6 +30,7 @@ int converse(std::istream& input, bool interactive)
     const auto model = std::make_shared<quorva::Model>();
     quorva::AppController::shared().setTheModel(model);
     quorva::ConversationPrinter printer(stdout);
+    const quorva::ActionPrinter actions(stdout);
     model->createContextHandlerWithDelegate(&printer);
     const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
     printer.showIdleCharacter();
@@ -64,6 +68,12 @@ int main(int argc, char** argv)
         return 2;
     }
     quorva::IDeviceCapabilities::install(std::make_shared<quorva::HostDeviceCapabilities>(*options));
+    if (options->contactsPath)
+        contacts::AddressBook::setStorePath(*options->contactsPath);
+    if (options->online) {
+        network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
+                                                                  : network::NetworkStatus::NotReachable);
+    }
 
     if (options->inputPath) {
         std::ifstream file(*options->inputPath);

@@ -113,12 +113,39 @@ TEST(QuorvaHost, ShowsTheCharactersAnimationAtEachStep)
     EXPECT_TRUE(nextLineShowsCharacter(run, "Waiting: ", {"think", "thinkScratchHead"})) << run.output;
 }
 
+TEST(QuorvaHost, CallAsksWhichContactAndShowsTheCallItWouldPlace)
+{
+    const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
+    const HostRun run = runHost("--online --contacts " + book, "call anna\ntwo\ncall anna\ncancel\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Quorva asks: I have found 2 possible matches, Select which one you would like to call.\n"
+                           "  1. Anna Berg\n"
+                           "  2. Anna Lind"))
+        << run.output;
+    EXPECT_TRUE(shows(run, "You: two\n"
+                           "You mean: Anna Lind\n"
+                           "Action: ACTION_SUBSCRIPTION_NOTIFICATION "
+                           "{\"SubscriptionType\":0,\"phonenumberArray\":[\"+46 70 765 43 21\"],\"contactName\":\"Anna Lind\"}\n"
+                           "Finished: I hope you had a good talk."))
+        << run.output;
+    EXPECT_TRUE(shows(run, "You: cancel\nCancelled: Action cancelled.")) << run.output;
+
+    // Offline, nothing is dialled.
+    const HostRun offline = runHost("--offline --contacts " + book, "call anna lind\n");
+    EXPECT_TRUE(shows(offline, "Finished: Sorry, no network available")) << offline.output;
+    EXPECT_EQ(offline.output.find("Action:"), std::string::npos) << offline.output;
+}
+
 TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)
 {
     const HostRun unknown = runHost("--fly", "");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.output.find("unknown option --fly"), std::string::npos) << unknown.output;
     EXPECT_NE(unknown.output.find("usage: quorva"), std::string::npos);
+
+    const HostRun noBook = runHost("--contacts", "");
+    EXPECT_EQ(noBook.exitCode, 2);
+    EXPECT_NE(noBook.output.find("--contacts needs the address book's file"), std::string::npos) << noBook.output;
 
     const HostRun missing = runHost("/nonexistent/lines.txt", "");
     EXPECT_EQ(missing.exitCode, 1);
