@@ -1,0 +1,135 @@
+#include "tools/fakeservices/FakeServiceReplies.h"
+
+#include "Frameworks/foundation/HtmlEntities.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quorva::fakeservices {
+
+namespace {
+
+constexpr const char* xmlType = "text/xml; charset=utf-8";
+constexpr const char* textType = "text/plain; charset=utf-8";
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool asksForCapitalOfFrance(const std::string& question)
+{
+    const std::string words = lowered(question);
+    return words.find("capital") != std::string::npos && words.find("france") != std::string::npos;
+}
+
+// The search is echoed escaped, so it cannot change the reply's markup.
+std::string suggestion(const std::string& query, const std::string& item)
+{
+    return "<?xml version=\"1.0\"?>\n"
+           "<SearchSuggestion xmlns=\"http://opensearch.org/searchsuggest2\" version=\"2.0\">\n"
+           "  <Query xml:space=\"preserve\">" + foundation::htmlEscape(query) + "</Query>\n"
+           "  <Section>" + item + "</Section>\n"
+           "</SearchSuggestion>\n";
+}
+
+std::string article(const std::string& title, const std::string& description, const std::string& picture)
+{
+    std::string item = "<Item><Text xml:space=\"preserve\">" + title + "</Text>"
+                       "<Description xml:space=\"preserve\">" + description + "</Description>";
+    if (!picture.empty())
+        item += "<Image source=\"" + picture + "\" width=\"50\" height=\"50\"/>";
+    return item + "</Item>";
+}
+
+}  // namespace
+
+FakeReply knowledgeReply(const std::string& input)
+{
+    if (!asksForCapitalOfFrance(input))
+        return {200, xmlType, "<?xml version='1.0' encoding='UTF-8'?>\n<queryresult success='false' error='false'/>\n"};
+    return {200, xmlType,
+            "<?xml version='1.0' encoding='UTF-8'?>\n"
+            "<queryresult success='true' error='false' numpods='2'>\n"
+            " <pod title='Result' position='200'>\n"
+            "  <markup><![CDATA[<img src=\"http://knowledge.fake/result.gif\" alt=\"Paris, Ile-de-France, France\" />]]></markup>\n"
+            " </pod>\n"
+            " <pod title='Input interpretation' position='100'>\n"
+            "  <markup><![CDATA[<img src=\"http://knowledge.fake/input.gif\" alt=\"France | capital city\" />]]></markup>\n"
+            " </pod>\n"
+            " <sidebarlinks count='1'>\n"
+            "  <sidebarlink source='Wikipedia' url='http://encyclopedia.fake/wiki/Paris' />\n"
+            " </sidebarlinks>\n"
+            "</queryresult>\n"};
+}
+
+FakeReply imageSearchReply(const std::string& baseURL)
+{
+    const std::string picture = baseURL + "/pictures/result.gif";
+    return {200, "application/json",
+            "{\"responseData\": {\"results\": [{\"url\": \"" + picture + "\", \"tbUrl\": \"" + picture +
+                "\"}]}, \"responseStatus\": 200}\n"};
+}
+
+FakeReply directAnswerReply(const std::string& question)
+{
+    if (!asksForCapitalOfFrance(question))
+        return {200, xmlType,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<tk:response xmlns:tk=\"http://answers.fake/ns\" answered=\"false\"/>\n"};
+    return {200, xmlType,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<tk:response xmlns:tk=\"http://answers.fake/ns\" answered=\"true\">\n"
+            "  <tk:text_result>Paris is the capital of France.</tk:text_result>\n"
+            "  <tk:structured_result><tk:result><tk:object>\n"
+            "    <tk:id>[paris]</tk:id>\n"
+            "    <tk:metadata parameter=\"wikipedia\">http://encyclopedia.fake/wiki/Paris</tk:metadata>\n"
+            "  </tk:object></tk:result></tk:structured_result>\n"
+            "</tk:response>\n"};
+}
+
+FakeReply encyclopediaReply(const std::string& search)
+{
+    const std::string term = lowered(search);
+    if (term == "ada lovelace")
+        return {200, xmlType,
+                suggestion(search, article("Ada Lovelace",
+                                           "Ada Lovelace ( ) was an English mathematician who wrote the first "
+                                           "published program for a computing machine.",
+                                           "http://upload.fake/thumb/ada.jpg/50px-ada.jpg"))};
+    if (term == "paris")
+        return {200, xmlType,
+                suggestion(search, article("Paris", "Paris is the capital and largest city of France.", ""))};
+    if (term == "mercury")
+        return {200, xmlType, suggestion(search, article("Mercury", "Mercury may refer to:", ""))};
+    return {200, xmlType, suggestion(search, "")};
+}
+
+FakeReply chatReply(const std::string& chat, bool hasDeviceKey)
+{
+    if (!hasDeviceKey)
+        return {400, textType, "A device key is needed.\n"};
+    const std::string words = lowered(chat);
+    if (words.find("error page") != std::string::npos)
+        return {200, "text/html; charset=utf-8",
+                "<HTML><head><title>Busy</title></head><body>The chat service is busy.</body></HTML>\n"};
+    if (words.find("say nothing") != std::string::npos)
+        return {200, textType, ""};
+    if (words.find("how are you") != std::string::npos)
+        return {200, textType, "I am fine, thanks for asking."};
+    return {200, textType, "I am only a stand-in chat service, but I am listening."};
+}
+
+FakeReply pictureReply()
+{
+    static constexpr unsigned char gif[] = {
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff,
+        0xff, 0x00, 0x00, 0x00, ',',  0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02,
+        0x02, 0x44, 0x01, 0x00, ';',
+    };
+    return {200, "image/gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif)};
+}
+
+}  // namespace quorva::fakeservices

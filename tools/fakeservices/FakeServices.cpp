@@ -1,0 +1,98 @@
+#include "tools/fakeservices/FakeServices.h"
+
+#include "tools/fakeservices/FakeServiceReplies.h"
+
+#include <httplib.h>
+
+namespace quorva::fakeservices {
+
+namespace {
+
+void send(httplib::Response& response, const FakeReply& reply)
+{
+    response.status = reply.status;
+    response.set_content(reply.body, reply.contentType.c_str());
+}
+
+}  // namespace
+
+FakeServices::FakeServices() : server_(std::make_unique<httplib::Server>())
+{
+    installRoutes();
+}
+
+FakeServices::~FakeServices()
+{
+    stop();
+}
+
+bool FakeServices::start(int port)
+{
+    if (listener_.joinable())
+        return true;
+    port_ = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ <= 0) {
+        port_ = 0;
+        return false;
+    }
+    // The socket listens from here on: connections wait in its backlog until
+    // the accept loop runs.
+    listener_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only reaches a server whose accept loop has begun.
+    while (!server_->is_running())
+        std::this_thread::yield();
+    return true;
+}
+
+void FakeServices::stop()
+{
+    if (!listener_.joinable())
+        return;
+    server_->stop();
+    listener_.join();
+}
+
+std::string FakeServices::baseURL() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::vector<std::string> FakeServices::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void FakeServices::record(const std::string& target)
+{
+    std::lock_guard lock(mutex_);
+    requests_.push_back(target);
+}
+
+void FakeServices::installRoutes()
+{
+    // Every request is recorded as sent, before it is answered.
+    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        record(request.target);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_->Get("/v2/query", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, knowledgeReply(request.get_param_value("input")));
+    });
+    server_->Get("/ajax/services/search/images", [this](const httplib::Request&, httplib::Response& response) {
+        send(response, imageSearchReply(baseURL()));
+    });
+    server_->Get("/pictures/result.gif",
+                 [](const httplib::Request&, httplib::Response& response) { send(response, pictureReply()); });
+    server_->Get("/direct_answer", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, directAnswerReply(request.get_param_value("question")));
+    });
+    server_->Get("/w/api.php", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, encyclopediaReply(request.get_param_value("search")));
+    });
+    server_->Get("/chatterbot/chatapi.php", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, chatReply(request.get_param_value("chat"), !request.get_param_value("iphone_key").empty()));
+    });
+}
+
+}  // namespace quorva::fakeservices

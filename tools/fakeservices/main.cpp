@@ -1,0 +1,64 @@
+// quorva-fake-services: local stand-ins for the answer services, so quorva
+// can answer questions without the internet:
+//
+//   quorva-fake-services [--port N] &
+//   quorva --services http://127.0.0.1:N --assume-online
+//
+// Prints its base address on the first line of standard output once it
+// listens, then serves until interrupted.
+
+#include "tools/fakeservices/FakeServices.h"
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: quorva-fake-services [--port N]\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || value < 1 || value > 65535)
+                return usage();
+            port = static_cast<int>(value);
+        } else {
+            return usage();
+        }
+    }
+
+    // Blocked before any thread starts, so only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    quorva::fakeservices::FakeServices services;
+    if (!services.start(port)) {
+        std::fprintf(stderr, "quorva-fake-services: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("%s\n", services.baseURL().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    services.stop();
+    return 0;
+}
