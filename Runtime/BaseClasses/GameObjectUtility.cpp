@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
