@@ -26,7 +26,7 @@ NowSourceSetting& nowSourceSetting()
     return setting;
 }
 
-foundation::Date now()
+foundation::Date parserNow()
 {
     NowSourceSetting& setting = nowSourceSetting();
     std::lock_guard lock(setting.mutex);
@@ -79,7 +79,7 @@ std::optional<DateWrapper> DateParser::dateFromString(const std::string& text, P
     std::optional<foundation::Date> date;
     if (timeOfDay) {
         const foundation::Calendar calendar;
-        const foundation::Date current = now();
+        const foundation::Date current = parserNow();
         const foundation::DateComponents clock = calendar.components(*timeOfDay);
         foundation::DateComponents today = calendar.components(current);
         today.hour = clock.hour;
@@ -98,7 +98,7 @@ std::optional<DateWrapper> DateParser::dateFromString(const std::string& text, P
 foundation::Date DateParser::currentSystemTime()
 {
     const foundation::Calendar calendar;
-    return calendar.dateFromComponents(calendar.components(now()));
+    return calendar.dateFromComponents(calendar.components(parserNow()));
 }
 
 std::optional<DateWrapper> DateParser::dateWithInKeywordDateStr(const std::string& unitWord, const std::string& text)

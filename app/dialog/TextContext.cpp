@@ -52,10 +52,14 @@ void TextContext::populateData(const std::string& instruction)
 
 bool TextContext::takeContactNameOutOfContent(const char* failureLog)
 {
-    if (!recepient() || !recepient()->keyword()) {
+    if (!recepient()) {
+        APP_LOG("%s : %s", failureLog, "no contact is chosen yet");
+        return false;
+    }
+    if (!recepient()->keyword()) {
         // Found by the sound of its name: no words of the request are known
         // to be the name, so none can be taken out.
-        APP_LOG("%s : %s", failureLog, "the contact has no matching words");
+        APP_LOG("%s : %s", failureLog, "the contact was found by the sound of its name");
         return false;
     }
     if (content_)
