@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/ResourceImageUsers.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ struct ImageUserTable
 {
     Mutex mutex;
     std::map<int, ImageUser> users;
+    // Lets reads from files without images skip the lock while nobody holds one.
+    std::atomic<std::size_t> userCount{0};
 };
 
 ImageUserTable& GetImageUserTable()
@@ -36,10 +39,13 @@ namespace ResourceImageUsers
 void Record(const Object& object, const ResourceImageGroup& images, bool awaitingIntegration)
 {
     ImageUserTable& table = GetImageUserTable();
+    if (!images.HasImageBytes() && table.userCount.load(std::memory_order_acquire) == 0)
+        return;
     Mutex::AutoLock lock(table.mutex);
     if (!images.HasImageBytes())
     {
         table.users.erase(object.GetInstanceID());
+        table.userCount.store(table.users.size(), std::memory_order_release);
         return;
     }
     ImageUser user;
@@ -52,6 +58,7 @@ void Record(const Object& object, const ResourceImageGroup& images, bool awaitin
             user.images.push_back(image);
     }
     table.users[object.GetInstanceID()] = std::move(user);
+    table.userCount.store(table.users.size(), std::memory_order_release);
 }
 
 void ReleaseImagesOfGoneObjects()
@@ -71,6 +78,7 @@ void ReleaseImagesOfGoneObjects()
         else
             it = table.users.erase(it);
     }
+    table.userCount.store(table.users.size(), std::memory_order_release);
 }
 
 void ReleaseAll()
@@ -78,6 +86,7 @@ void ReleaseAll()
     ImageUserTable& table = GetImageUserTable();
     Mutex::AutoLock lock(table.mutex);
     table.users.clear();
+    table.userCount.store(0, std::memory_order_release);
 }
 
 std::size_t GetUserCount()

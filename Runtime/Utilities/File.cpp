@@ -34,9 +34,13 @@ const char* OpenModeText(File::Mode mode)
     }
 }
 
-void LogFileError(const std::string& message, int line)
+// The path is appended rather than concatenated with '+': GCC 12 reports a
+// false overlap for a literal plus a string at -O3.
+void LogFileError(const char* message, const std::string& path, int line)
 {
-    LogConsoleMessageString(message, 0, __FILE__, line, kLogError);
+    std::string text(message);
+    text += path;
+    LogConsoleMessageString(text, 0, __FILE__, line, kLogError);
 }
 
 std::string& CurrentDirectoryStorage()
@@ -103,14 +107,14 @@ bool File::Open(const std::string& path, Mode mode, int options)
         }
     }
     if ((options & kSilentFailure) == 0)
-        LogFileError("Failed to open file at path: " + path, __LINE__);
+        LogFileError("Failed to open file at path: ", path, __LINE__);
     return false;
 }
 
 bool File::Close()
 {
     if (m_Handle != nullptr && std::fclose(m_Handle) != 0)
-        LogFileError("Closing file " + m_Path, __LINE__);
+        LogFileError("Closing file ", m_Path, __LINE__);
     m_Handle = nullptr;
     m_Path.clear();
     return true;
@@ -136,7 +140,7 @@ std::size_t File::Read(std::int64_t offset, void* buffer, std::size_t length)
 {
     if (m_Handle == nullptr)
     {
-        LogFileError("Reading failed because the file was not opened", __LINE__);
+        LogFileError("Reading failed because the file was not opened", std::string(), __LINE__);
         return 0;
     }
     if (!SeekTo(offset, false))
@@ -156,7 +160,7 @@ bool File::Write(std::int64_t offset, const void* data, std::size_t length)
 {
     if (m_Handle == nullptr)
     {
-        LogFileError("Writing failed because the file was not opened", __LINE__);
+        LogFileError("Writing failed because the file was not opened", std::string(), __LINE__);
         return false;
     }
     if (!SeekTo(offset, true))
@@ -174,7 +178,7 @@ bool File::Write(const void* data, std::size_t length)
 {
     if (m_Handle == nullptr)
     {
-        LogFileError("Writing failed because the file was not opened", __LINE__);
+        LogFileError("Writing failed because the file was not opened", std::string(), __LINE__);
         return false;
     }
     if (!m_LastWasWrite && !SeekTo(m_Position, true))
@@ -364,7 +368,7 @@ bool CreateDirectoryRecursive(const std::string& path)
         return false;
     std::string parent = DeleteLastPathNameComponent(absolutePath);
     if (parent.empty())
-        parent = "/";
+        parent.push_back('/');
     if (!IsDirectory(parent) && !CreateDirectoryRecursive(parent))
         return false;
     return CreateDirectory(absolutePath);

@@ -229,24 +229,27 @@ std::vector<std::uint8_t> SerializedFileWriter::Write()
     }
 
     const std::vector<std::uint8_t> metadata = BuildMetadata(entries, storedPathIDs);
-    std::vector<std::uint8_t> file(Layout::kHeaderSize);
+    // Laid out by position into a file of its final size.
     std::uint32_t metadataSize = 0;
     std::uint32_t dataOffset = 0;
+    std::vector<std::uint8_t> file;
     if (version9)
     {
         metadataSize = static_cast<std::uint32_t>(metadata.size());
         dataOffset = static_cast<std::uint32_t>(RoundUp(Layout::kHeaderSize + metadata.size(), kVersion9DataAlignment));
-        file.insert(file.end(), metadata.begin(), metadata.end());
-        file.resize(dataOffset);
-        file.insert(file.end(), objectData.begin(), objectData.end());
+        file.assign(dataOffset + objectData.size(), 0);
+        std::copy(metadata.begin(), metadata.end(), file.begin() + Layout::kHeaderSize);
+        std::copy(objectData.begin(), objectData.end(), file.begin() + dataOffset);
         file[16] = m_Settings.endianness;
     }
     else
     {
         metadataSize = static_cast<std::uint32_t>(metadata.size() + 1);
-        file.insert(file.end(), objectData.begin(), objectData.end());
-        file.push_back(m_Settings.endianness);
-        file.insert(file.end(), metadata.begin(), metadata.end());
+        const std::size_t metadataStart = Layout::kHeaderSize + objectData.size();
+        file.assign(metadataStart + metadataSize, 0);
+        std::copy(objectData.begin(), objectData.end(), file.begin() + Layout::kHeaderSize);
+        file[metadataStart] = m_Settings.endianness;
+        std::copy(metadata.begin(), metadata.end(), file.begin() + static_cast<std::ptrdiff_t>(metadataStart) + 1);
     }
     PutBigEndianWord(&file[0], metadataSize);
     PutBigEndianWord(&file[4], static_cast<std::uint32_t>(file.size()));

@@ -400,7 +400,8 @@ TEST_F(SerializedFileObjectTest, UnknownDestroyedAndUnproducibleObjects)
 {
     SerializedFileWriter writer;
     writer.AddObjectBytes(1, StoredSampleObject::kClassID, {}, 1);
-    writer.AddObjectBytes(2, 1, {});
+    // No class is registered under 219.
+    writer.AddObjectBytes(2, 219, {});
     writer.AddObjectBytes(3, StoredSampleObject::kClassID, std::vector<std::uint8_t>(16, 0));
     TestPersistentManager manager;
     const int index = manager.OpenFile("Things", WriteFile(writer, "things.assets"));
@@ -415,7 +416,7 @@ TEST_F(SerializedFileObjectTest, UnknownDestroyedAndUnproducibleObjects)
     {
         LogCapture log;
         EXPECT_EQ(manager.ReadObject(index, 2), nullptr);
-        EXPECT_TRUE(log.Contains("Could not produce class with ID 1"));
+        EXPECT_TRUE(log.Contains("Could not produce class with ID 219"));
     }
 
     SerializedFile* file = manager.GetOpenStream(index);
