@@ -483,3 +483,32 @@ TEST_F(SerializedFileObjectTest, BuiltinResourcesAreHiddenAndBigEndianObjectsAre
     DestroySingleObject(source);
 }
 } // namespace
+
+namespace
+{
+// one-object-v9.assets, 108 bytes:
+//   header     00000031 0000006C 00000009 00000050 00 000000   (big-endian)
+//   metadata   "3.5.5f3\0", target 9, no type trees, 32-bit path IDs,
+//              1 object: path ID 1, start 0, size 28, type 213, class 213, live;
+//              no external references, empty trailing text
+//   padding    to the data offset 80
+//   object     m_Value 42, empty text, two null references, empty list
+TEST(SerializedFileFixture, HandMadeFileReadsAndIsWhatTheWriterWrites)
+{
+    const std::string path = SerializedFileTestPath("one-object-v9.assets");
+    const std::vector<std::uint8_t> fixture = ReadWholeFile(path);
+    ASSERT_EQ(fixture.size(), 108u);
+
+    TestPersistentManager manager;
+    const int index = manager.OpenFile("Fixture", path);
+    ASSERT_GE(index, 0);
+    auto* object = DynamicCast<StoredSampleObject>(manager.ReadObject(index, 1));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->m_Value, 42);
+
+    SerializedFileWriter writer;
+    writer.AddObject(*object, 1);
+    EXPECT_EQ(writer.Write(), fixture);
+    DestroySingleObject(object);
+}
+} // namespace
