@@ -48,3 +48,11 @@ private:
     std::uint8_t m_Enabled = 1;
     bool m_IsAdded = false;
 };
+
+template <class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
+{
+    constexpr std::uint32_t kEnabledMetaFlags = 257;
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
+    transfer.Align();
+}

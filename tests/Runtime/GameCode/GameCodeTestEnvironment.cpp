@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "tests/Runtime/GameCode/TestBehaviour.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ public:
     void SetUp() override
     {
         RegisterAllClasses();
+        RegisterClassStub<TestBehaviour>();
         InitializeClassRegistry();
         GetMessageHandler().InitializeMessageIdentifiers();
         InitializeGlobalManagerTable();
