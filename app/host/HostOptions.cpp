@@ -12,6 +12,12 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.contactsPath = *argument;
+        } else if (*argument == "--services") {
+            if (++argument == arguments.end()) {
+                error = "--services needs the address of the services' server";
+                return std::nullopt;
+            }
+            options.servicesURL = *argument;
         } else if (*argument == "--online" || *argument == "--offline") {
             options.online = *argument == "--online";
         } else if (*argument == "--no-calls") {
@@ -38,10 +44,13 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 const char* HostOptions::usage()
 {
     return "usage: quorva [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
-           "              [--contacts FILE] [file]\n"
+           "              [--contacts FILE] [--services URL] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
-           "book (a vCard file); --online and --offline set the network's state.\n";
+           "book (a vCard file); --online and --offline set the network's state.\n"
+           "Questions go to the services named in the user's quorva/services.json;\n"
+           "--services sends them all to one server instead, such as the local\n"
+           "stand-ins of quorva-fake-services (with --online when offline).\n";
 }
 
 }  // namespace quorva

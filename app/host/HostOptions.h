@@ -17,6 +17,8 @@ struct HostOptions {
     std::optional<std::string> contactsPath;
     // Whether the network counts as reachable, whatever the machine's is.
     std::optional<bool> online;
+    // One server that stands in for every outside service (the fake services).
+    std::optional<std::string> servicesURL;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;
 

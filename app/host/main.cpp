@@ -1,6 +1,12 @@
 // quorva: the assistant in a terminal. Each line typed (or read from a file or
 // pipe) is one utterance; the conversation is shown as it unfolds.
 
+#include "app/answers/AnswerServices.h"
+#include "app/answers/DeploymentSettings.h"
+#include "app/answers/EncyclopediaAndChatProviders.h"
+#include "app/answers/KnowledgeProviders.h"
+#include "app/dialog/ActionStack.h"
+#include "app/dialog/Context.h"
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
@@ -10,6 +16,7 @@
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
 #include "Frameworks/contacts/AddressBook.h"
+#include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/network/Reachability.h"
 
 #include <unistd.h>
@@ -22,6 +29,34 @@
 #include <vector>
 
 namespace {
+
+// A question may try its provider, the encyclopedia and the chat answer, each
+// with a request that gives up after a minute.
+constexpr foundation::TimeInterval longestAnswerWait = 150;
+
+// Questions are answered on the run loop: the next line is read once the
+// question under way has its answer, or has given up.
+void waitForAnswer(const quorva::ContextHandler& handler)
+{
+    foundation::RunLoop::main().runUntil(
+        [&handler] {
+            const std::shared_ptr<quorva::ActionStack>& stack = handler.contextStack();
+            return stack->count() != 1 || !stack->topElement()->shouldWaitForAnswer();
+        },
+        longestAnswerWait);
+}
+
+// Every service at one server, keeping the keys and accounts of the settings
+// file. False when the address is no http or https address.
+bool pointServicesAt(const std::string& url)
+{
+    auto settings = std::make_shared<quorva::DeploymentSettings>(*quorva::DeploymentSettings::current());
+    settings->pointEveryServiceAt(url);
+    if (!settings->host(quorva::DeploymentSettings::kChatService))
+        return false;
+    quorva::DeploymentSettings::setCurrent(settings);
+    return true;
+}
 
 int converse(std::istream& input, bool interactive)
 {
@@ -48,6 +83,7 @@ int converse(std::istream& input, bool interactive)
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         printer.converse(*handler, line);
+        waitForAnswer(*handler);
     }
     if (interactive)
         std::fputs("\n", stdout);
@@ -74,6 +110,15 @@ int main(int argc, char** argv)
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);
     }
+
+    if (options->servicesURL && !pointServicesAt(*options->servicesURL)) {
+        std::fprintf(stderr, "quorva: --services needs an http or https address, not %s\n",
+                     options->servicesURL->c_str());
+        return 2;
+    }
+    quorva::installAnswerServices();
+    quorva::registerKnowledgeProviders();
+    quorva::registerEncyclopediaAndChatProviders();
 
     if (options->inputPath) {
         std::ifstream file(*options->inputPath);

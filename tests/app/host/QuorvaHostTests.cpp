@@ -1,12 +1,14 @@
 // Runs the quorva program on piped input and reads what it shows.
 
 #include "tests/support/TemporaryDirectory.h"
+#include "tools/fakeservices/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,12 +29,17 @@ std::string shellQuoted(const std::string& text)
 }
 
 // Feeds input to the program (standard error joined to the output). The
-// program keeps its settings in a private folder, never the user's.
-HostRun runHost(const std::string& arguments, const std::string& input)
+// program keeps its settings in a private folder, never the user's; its
+// deployment settings file holds servicesSettings when that is given.
+HostRun runHost(const std::string& arguments, const std::string& input, const std::string& servicesSettings = "")
 {
     test::TemporaryDirectory folder;
     const std::string inputFile = folder.file("input.txt");
     std::ofstream(inputFile) << input;
+    if (!servicesSettings.empty()) {
+        std::filesystem::create_directories(folder.file("quorva"));
+        std::ofstream(folder.file("quorva/services.json")) << servicesSettings;
+    }
     const std::string command = "XDG_CONFIG_HOME=" + shellQuoted(folder.path()) + " " +
                                 shellQuoted(QUORVA_HOST_PROGRAM) + " " + arguments + " < " +
                                 shellQuoted(inputFile) + " 2>&1";
@@ -150,6 +157,38 @@ TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)
     const HostRun missing = runHost("/nonexistent/lines.txt", "");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("cannot read /nonexistent/lines.txt"), std::string::npos) << missing.output;
+}
+
+TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    // The file's hosts are replaced by --services; its account stays.
+    const std::string settings = R"({"directAnswer": {"host": "https://answers.invalid",
+        "api_account_id": "account_demo", "api_password": "password_demo"}})";
+    const HostRun run = runHost("--online --services " + services.baseURL(),
+                                "what is the capital of France\nhow are you\nis Mercury a planet\n", settings);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Answer: Paris is the capital of France.")) << run.output;
+    EXPECT_TRUE(shows(run, "Answer: I am fine, thanks for asking.")) << run.output;
+    // No service knows this one: the chat answer held in reserve is given.
+    EXPECT_TRUE(shows(run, "Answer: I am only a stand-in chat service, but I am listening.")) << run.output;
+    EXPECT_EQ(run.output.find("No Internet connection"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("password_demo"), std::string::npos) << "secrets stay out of the log";
+
+    bool askedWithTheAccount = false;
+    for (const std::string& request : services.requests())
+        askedWithTheAccount |= request.starts_with("/direct_answer?") &&
+                               request.find("&api_account_id=account_demo&api_password=password_demo") !=
+                                   std::string::npos;
+    EXPECT_TRUE(askedWithTheAccount);
+}
+
+TEST(QuorvaHost, ServicesNeedAWebAddress)
+{
+    const HostRun run = runHost("--services ftp://127.0.0.1:9", "");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("--services needs an http or https address"), std::string::npos) << run.output;
 }
 
 }  // namespace
