@@ -167,10 +167,15 @@ TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
     const std::string settings = R"({"directAnswer": {"host": "https://answers.invalid",
         "api_account_id": "account_demo", "api_password": "password_demo"}})";
     const HostRun run = runHost("--online --services " + services.baseURL(),
-                                "what is the capital of France\nhow are you\nis Mercury a planet\n", settings);
+                                "what is the capital of France\nhow are you\nwho was Ada Lovelace\nis Mercury a planet\n",
+                                settings);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(shows(run, "Answer: Paris is the capital of France.")) << run.output;
     EXPECT_TRUE(shows(run, "Answer: I am fine, thanks for asking.")) << run.output;
+    // The direct-answer service knows nothing of her: the encyclopedia does.
+    EXPECT_TRUE(shows(run, "Answer: Ada Lovelace  was an English mathematician who wrote the first published "
+                           "program for a computing machine."))
+        << run.output;
     // No service knows this one: the chat answer held in reserve is given.
     EXPECT_TRUE(shows(run, "Answer: I am only a stand-in chat service, but I am listening.")) << run.output;
     EXPECT_EQ(run.output.find("No Internet connection"), std::string::npos) << run.output;
