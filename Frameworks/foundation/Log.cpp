@@ -36,7 +36,8 @@ bool endsParameterValue(char c) {
 bool isSecretParameterName(std::string_view name) {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower == "appid" || lower == "key" || lower == "api_account_id" || lower == "api_password" ||
+    const bool namesAKey = lower == "key" || (lower.size() > 4 && lower.ends_with("_key"));
+    return namesAKey || lower == "appid" || lower == "api_account_id" || lower == "api_password" ||
            lower.find("password") != std::string::npos;
 }
 

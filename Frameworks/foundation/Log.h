@@ -17,7 +17,8 @@ using LogSink = std::function<void(const std::string& line)>;
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatStringV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
-// Masks the values of secret parameters ("appid", "key", "api_account_id",
+// Masks the values of secret parameters ("appid", "key" and any name ending in
+// "_key" such as the chat device's "iphone_key", "api_account_id",
 // "api_password" and any name containing "password") wherever "name=value"
 // appears in the text: "...?appid=XYZ&q=1" becomes "...?appid=***&q=1".
 std::string redactSecrets(std::string_view text);

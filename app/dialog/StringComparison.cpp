@@ -28,7 +28,12 @@ std::string removeQuotes(std::string_view text)
 
 std::string addQuotes(std::string_view text)
 {
-    return "\"" + removeQuotes(text) + "\"";
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('"');
+    quoted += removeQuotes(text);
+    quoted.push_back('"');
+    return quoted;
 }
 
 }  // namespace quorva

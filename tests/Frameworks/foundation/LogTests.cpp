@@ -50,6 +50,7 @@ TEST(Log, RedactionTable) {
         {"any name holding password, any case", "UserPassword=hunter2 next", "UserPassword=*** next"},
         {"value ends at a blank in prose", "failed: http://h/?key=K1 (timeout)", "failed: http://h/?key=*** (timeout)"},
         {"value holding an equals sign", "key=ab=cd&x=1", "key=***&x=1"},
+        {"name ending in _key", "?chat=hi&iphone_key=D3V1CE", "?chat=hi&iphone_key=***"},
         {"name merely ending in key", "monkey=banana&keyword=x", "monkey=banana&keyword=x"},
         {"empty value left alone", "?key=&q=1", "?key=&q=1"},
         {"no parameters", "Action cancelled.", "Action cancelled."},
