@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+class Component;
+struct ScriptingClass;
+
+// What the game-object utilities and the unused-asset pass ask of the
+// scripting host about scripted components (class 114) and the managed
+// collector. The host installs its implementation when it starts; until then
+// no component has a script instance and the managed calls do nothing.
+class ManagedRuntimeAccess
+{
+public:
+    virtual ~ManagedRuntimeAccess() = default;
+
+    // Empty when the behaviour has no script.
+    virtual std::string GetScriptFullClassName(Component& behaviour) = 0;
+    // The class of the behaviour's script instance; null without an instance.
+    virtual ScriptingClass* GetScriptInstanceClass(Component& behaviour) = 0;
+    // Runs the disable methods of the behaviour's script; true when the
+    // behaviour may now be deleted (always when it has no script or instance).
+    virtual bool CallDisableMessages(Component& behaviour) = 0;
+    // Drops the script instance of a behaviour whose managed object is gone.
+    virtual void ReleaseScriptInstance(Component& behaviour) = 0;
+
+    // The managed method the host runs before assets are unloaded, when its
+    // method table has one.
+    virtual void CallPreUnloadMethod() = 0;
+    // A full managed collection, all generations.
+    virtual void CollectAllGenerations() = 0;
+};
+
+// Null restores the default of a player without scripting.
+void SetManagedRuntimeAccess(ManagedRuntimeAccess* access);
+ManagedRuntimeAccess& GetManagedRuntimeAccess();

@@ -1,0 +1,24 @@
+#include "Runtime/GameCode/MeshRendererAccess.h"
+
+namespace
+{
+class NoMeshRenderers final : public MeshRendererAccess
+{
+public:
+    void SetSharedMesh(Component&, int) override {}
+    void SetMaterial(Component&, int, int) override {}
+};
+
+NoMeshRenderers gNoMeshRenderers;
+MeshRendererAccess* gMeshRendererAccess = &gNoMeshRenderers;
+} // namespace
+
+void SetMeshRendererAccess(MeshRendererAccess* access)
+{
+    gMeshRendererAccess = access != nullptr ? access : &gNoMeshRenderers;
+}
+
+MeshRendererAccess& GetMeshRendererAccess()
+{
+    return *gMeshRendererAccess;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class Component;
+
+// What engine-core code asks of mesh filters and renderers, whose data belongs
+// to the rendering subsystem. That subsystem installs its implementation when
+// it starts; until then the calls do nothing.
+class MeshRendererAccess
+{
+public:
+    virtual ~MeshRendererAccess() = default;
+    // meshInstanceID 0 clears the mesh; the filter hands the mesh on to its
+    // game object's renderer.
+    virtual void SetSharedMesh(Component& meshFilter, int meshInstanceID) = 0;
+    // The renderer's material list must already hold index.
+    virtual void SetMaterial(Component& renderer, int materialInstanceID, int index) = 0;
+};
+
+// Null restores the default, which does nothing.
+void SetMeshRendererAccess(MeshRendererAccess* access);
+MeshRendererAccess& GetMeshRendererAccess();

@@ -1,0 +1,17 @@
+#pragma once
+
+// The player settings that engine-core code reads. The player settings
+// manager installs itself here when it is loaded; until then every setting
+// has its default.
+class PlayerSettingsAccess
+{
+public:
+    virtual ~PlayerSettingsAccess() = default;
+    // Verbosity of the unused-asset pass: 0 prints its summary only, above 0
+    // also an overview, above 1 also a line per visited and unloaded object.
+    virtual int GetDebugUnloadMode() const = 0;
+};
+
+// Null restores the defaults.
+void SetPlayerSettingsAccess(PlayerSettingsAccess* access);
+const PlayerSettingsAccess& GetPlayerSettingsAccess();
