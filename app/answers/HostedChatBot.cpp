@@ -25,8 +25,15 @@ void HostedChatBot::askQuestion(const std::string& question)
     const std::optional<std::string> url =
         botId ? settings->serviceURL(DeploymentSettings::kChatBotHosting, talkPath(*botId)) : std::nullopt;
     const std::string form = "input=" + chatQueryValue(question) + "&botcust2=" + *botcustId();
-    botConnection_ = ChatBotPostRequest::start(
-        url, form, [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
+    std::optional<foundation::URLRequest> post;
+    if (url) {
+        post.emplace(*url);
+        post->setHTTPMethod("POST");
+        post->setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+        post->setHTTPBody(foundation::Data(form.begin(), form.end()));
+    }
+    botConnection_ = WebServiceRequest::start(
+        std::move(post), [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
 }
 
 void HostedChatBot::cancelAllOperations()
@@ -40,7 +47,7 @@ void HostedChatBot::connectionDidFinish(std::optional<foundation::Data> body)
 {
     // The owner may let go of this provider while it hears the report.
     const std::shared_ptr<HostedChatBot> keepAlive = weak_from_this().lock();
-    const std::unique_ptr<ChatBotPostRequest> finished = std::move(botConnection_);
+    const std::unique_ptr<WebServiceRequest> finished = std::move(botConnection_);
     std::shared_ptr<Answer> answer;
     if (body) {
         answer = std::make_shared<Answer>(sourceAPI());

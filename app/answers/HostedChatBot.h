@@ -8,8 +8,8 @@
 // desperateAnswer flag says: nothing when the request fails, an answer whose
 // text is nothing when the reply lacks the bot's words.
 
-#include "app/answers/ChatBotPostRequest.h"
 #include "app/answers/IDataProviderDelegate.h"
+#include "app/answers/WebServiceRequest.h"
 
 #include <memory>
 #include <optional>
@@ -47,7 +47,7 @@ protected:
 private:
     void connectionDidFinish(std::optional<foundation::Data> body);
 
-    std::unique_ptr<ChatBotPostRequest> botConnection_;
+    std::unique_ptr<WebServiceRequest> botConnection_;
     IQuestionParserDelegate* delegate_ = nullptr;
     bool desperateAnswer_ = false;
 };

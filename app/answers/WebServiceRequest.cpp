@@ -52,18 +52,26 @@ private:
     foundation::Data body_;
 };
 
-std::unique_ptr<WebServiceRequest> WebServiceRequest::start(const std::optional<std::string>& url,
+std::unique_ptr<WebServiceRequest> WebServiceRequest::start(std::optional<foundation::URLRequest> request,
                                                              Completion completion) {
-    std::unique_ptr<WebServiceRequest> request(new WebServiceRequest);
-    request->listener_ = std::make_shared<Listener>(url.value_or(""), std::move(completion));
-    if (url) {
-        request->connection_ = foundation::URLConnection::create(foundation::URLRequest(*url), request->listener_);
+    std::unique_ptr<WebServiceRequest> started(new WebServiceRequest);
+    started->listener_ =
+        std::make_shared<Listener>(request ? request->url() : std::string(), std::move(completion));
+    if (request) {
+        started->connection_ = foundation::URLConnection::create(std::move(*request), started->listener_);
     } else {
         // Callers expect to hear later, never from inside their own call.
-        request->unconfiguredFailure_ = foundation::RunLoop::main().performAfterDelay(
-            0, [listener = request->listener_] { listener->fail("No address configured for the service", ""); });
+        started->unconfiguredFailure_ = foundation::RunLoop::main().performAfterDelay(
+            0, [listener = started->listener_] { listener->fail("No address configured for the service", ""); });
     }
-    return request;
+    return started;
+}
+
+std::unique_ptr<WebServiceRequest> WebServiceRequest::start(const std::optional<std::string>& url,
+                                                             Completion completion) {
+    std::optional<foundation::URLRequest> request;
+    if (url) request.emplace(*url);
+    return start(std::move(request), std::move(completion));
 }
 
 WebServiceRequest::~WebServiceRequest() { cancel(); }

@@ -1,10 +1,10 @@
 #pragma once
-// One GET to an outside answer service, the way every provider sends it: an
-// asynchronous connection on the main run loop, the protocol's cache policy,
-// the reply collected whole, and exactly one completion. A connection
-// failure and an HTTP error status both complete as a failure, logged as
-// "Connection failed! Error - <description> <address>" with the address's
-// secrets masked, so a provider never parses an error page as an answer.
+// One request to an outside answer service, the way every provider sends it:
+// an asynchronous connection on the main run loop, the reply collected whole,
+// and exactly one completion. A connection failure and an HTTP error status
+// both complete as a failure, logged as "Connection failed! Error -
+// <description> <address>" with the address's secrets masked, so a provider
+// never parses an error page as an answer.
 //
 // A service without a usable address in the deployment settings fails the
 // same way, on the next turn of the run loop, so callers have one path.
@@ -14,6 +14,7 @@
 
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/foundation/URLConnection.h"
+#include "Frameworks/foundation/URLRequest.h"
 #include "Frameworks/foundation/Value.h"
 
 #include <functional>
@@ -28,7 +29,10 @@ public:
     // The reply body, or nullopt when the request failed.
     using Completion = std::function<void(std::optional<foundation::Data> body)>;
 
-    // url is nullopt when the service has no address configured.
+    // request is nullopt when the service has no address configured.
+    static std::unique_ptr<WebServiceRequest> start(std::optional<foundation::URLRequest> request,
+                                                    Completion completion);
+    // A plain GET with the protocol's cache policy and the usual time-out.
     static std::unique_ptr<WebServiceRequest> start(const std::optional<std::string>& url, Completion completion);
     ~WebServiceRequest();
     WebServiceRequest(const WebServiceRequest&) = delete;

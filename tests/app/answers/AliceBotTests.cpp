@@ -43,6 +43,7 @@ TEST_F(AliceBotTests, PostsTheWordsWithTheKeptConversationId) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front().url(), kAliceURL);
     EXPECT_EQ(requests.front().httpMethod(), "POST");
+    EXPECT_EQ(requests.front().valueForHTTPHeaderField("Content-Type"), "application/x-www-form-urlencoded");
     const foundation::Data& body = requests.front().httpBody();
     EXPECT_EQ(std::string(body.begin(), body.end()), "input=hi&botcust2=" + *custId);
 }

@@ -160,9 +160,13 @@ TEST_F(WikipediaParserOverLoopback, AnswersFromALocalServer) {
     ASSERT_EQ(question.reports.size(), 1u);
     ASSERT_TRUE(question.reports.front().answer);
     EXPECT_EQ(question.reports.front().answer->titleStringWiki(), "Ada Lovelace & the Engine");
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests().front().target,
-              "/w/api.php?action=opensearch&search=Ada%20Lovelace&limit=1&namespace=0&format=xml");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& sent = requests.front();
+    EXPECT_EQ(sent.target, "/w/api.php?action=opensearch&search=Ada%20Lovelace&limit=1&namespace=0&format=xml");
+    const auto contentType = sent.headers.equal_range("Content-Type");
+    ASSERT_EQ(std::distance(contentType.first, contentType.second), 1);
+    EXPECT_EQ(contentType.first->second, "text/xml; charset=utf-8");
 }
 
 }  // namespace
