@@ -1,0 +1,243 @@
+#include "Runtime/Serialize/CloneObject.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/AwakeQueue.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ComponentScriptingHooks.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PlaceholderComponents.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/RemapFunctorTempRemapTable.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+
+namespace
+{
+constexpr std::size_t kInitialCloneTableRoom = 64;
+constexpr const char* kCloneNameSuffix = "(Clone)";
+// Runs at the per-frame point of the delayed calls.
+constexpr int kDelayedDestroyModeMask = 3;
+
+// Links to the copies, and cuts every link that leads outside the copied
+// hierarchy (the top transform's parent, entries that could not be copied).
+class HierarchyLinkFunctor final : public GenerateIDFunctor
+{
+public:
+    explicit HierarchyLinkFunctor(const CloneTable& table) : m_Table(table) {}
+    int MapInstanceID(int instanceID, std::uint32_t) override
+    {
+        return ContainsCloneSource(m_Table, instanceID) ? LookUpCloneID(m_Table, instanceID) : 0;
+    }
+
+private:
+    const CloneTable& m_Table;
+};
+
+Object* FindClone(const CloneTable& table, int sourceID)
+{
+    return ContainsCloneSource(table, sourceID) ? LookUpLoadedObject(LookUpCloneID(table, sourceID)) : nullptr;
+}
+
+// The target gets the fields of the source that the transfer flags let
+// through, written to the writer's blocks from position 0 and read back.
+void CopyThroughWriter(Object& source, Object& target, std::uint32_t flags, BlockMemoryCacheWriter& writer)
+{
+    StreamedWriteTransfer write(flags);
+    write.GetCachedWriter().InitWrite(writer);
+    source.VirtualTransfer(write);
+    // What a writer that ran out of memory holds is not the source's state.
+    if (!write.GetCachedWriter().FinishWriting())
+        return;
+    MemoryCacherReadBlocks blocks(writer.GetBlocks(), writer.GetDataLength(), writer.GetBlockSize());
+    StreamedReadTransfer read(flags);
+    read.GetCachedReader().InitRead(blocks, 0, writer.GetDataLength());
+    target.VirtualTransfer(read);
+    read.GetCachedReader().End();
+}
+
+Object* CloneSingleObject(Object& source)
+{
+    Object* clone = Object::Produce(source.GetClassID(), 0, kMemBaseObject, kCreateObjectDefault);
+    // The script decides which fields the behaviour has, so it must be in
+    // place before the fields are read.
+    if (clone != nullptr && clone->IsDerivedFromClassID(MonoBehaviour::kClassID))
+    {
+        ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+        hooks.SetBehaviourScript(*static_cast<Component*>(clone),
+                                 hooks.GetBehaviourScript(static_cast<Component&>(source)));
+    }
+    return clone;
+}
+
+void AddClone(CloneTable& table, Object& source, Object* clone)
+{
+    if (clone != nullptr)
+        AddClonePair(table, source.GetInstanceID(), clone->GetInstanceID());
+}
+
+// Components or children that cannot be resolved are left out.
+void CloneHierarchy(GameObject& gameObject, Transform* transform, CloneTable& table)
+{
+    AddClone(table, gameObject, Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Component* component = gameObject.GetComponentAtIndex(i))
+            AddClone(table, *component, CloneSingleObject(*component));
+    }
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetGameObject() != nullptr)
+            CloneHierarchy(*child->GetGameObject(), child, table);
+    }
+}
+
+// Game objects, components and transforms set their hierarchy links only in
+// their transfer functions. So the clones first take every field of their
+// sources, links included, and have the links redirected to the clones or
+// cut; the state copy that follows leaves the links out.
+void LinkClonedHierarchy(const CloneTable& table, BlockMemoryCacheWriter& writer)
+{
+    HierarchyLinkFunctor functor(table);
+    PPtrRemapTransfer remap(kNoTransferInstructionFlags, true);
+    remap.SetGenerateIDFunctor(&functor);
+    for (const ClonePair& pair : table)
+    {
+        Object* source = ResolveObjectReference(pair.sourceID);
+        Object* clone = LookUpLoadedObject(pair.cloneID);
+        if (source == nullptr || clone == nullptr)
+            continue;
+        CopyThroughWriter(*source, *clone, kNoTransferInstructionFlags, writer);
+        clone->VirtualTransfer(remap);
+    }
+}
+
+void ProduceClones(Object& source, CloneTable& table, BlockMemoryCacheWriter& writer)
+{
+    table.Reserve(kInitialCloneTableRoom);
+    GameObject* gameObject = DynamicCast<GameObject>(&source);
+    if (Component* component = DynamicCast<Component>(&source))
+        gameObject = component->GetGameObject();
+    if (gameObject == nullptr)
+    {
+        AddClone(table, source, CloneSingleObject(source));
+        return;
+    }
+    CloneHierarchy(*gameObject, static_cast<Transform*>(gameObject->GetComponentExact(Transform::kClassID)), table);
+    LinkClonedHierarchy(table, writer);
+}
+
+// Activating the clone itself would wake its components before the clone is
+// complete. A bare game object, which has no components to wake, takes the
+// activation instead and hands its state, now active, on to the clone.
+void MakeActiveBeforeAwake(GameObject& clone, BlockMemoryCacheWriter& writer)
+{
+    if (clone.IsActive())
+        return;
+    Object* bare = CreateObjectOfClass<GameObject>(kMemBaseObject, kCreateObjectDefault);
+    if (bare == nullptr)
+        return;
+    CopyThroughWriter(clone, *bare, kSkipHierarchyLinks, writer);
+    static_cast<GameObject*>(bare)->Activate();
+    CopyThroughWriter(*bare, clone, kSkipHierarchyLinks, writer);
+    DestroyObjectLocked(bare);
+}
+
+Object* CopyClonedStates(Object& source, CloneTable& table)
+{
+    BlockMemoryCacheWriter writer(kMemIOTemp);
+    ProduceClones(source, table, writer);
+    RemapFunctorTempRemapTable functor(table);
+    PPtrRemapTransfer remap(kSkipHierarchyLinks, true);
+    remap.SetGenerateIDFunctor(&functor);
+    for (const ClonePair& pair : table)
+    {
+        Object* original = ResolveObjectReference(pair.sourceID);
+        Object* clone = LookUpLoadedObject(pair.cloneID);
+        if (original == nullptr || clone == nullptr)
+            continue;
+        CopyThroughWriter(*original, *clone, kSkipHierarchyLinks, writer);
+        if (auto* gameObject = DynamicCast<GameObject>(clone))
+            MakeActiveBeforeAwake(*gameObject, writer);
+        clone->VirtualTransfer(remap);
+    }
+    return FindClone(table, source.GetInstanceID());
+}
+
+void AppendCloneSuffix(Object& clone)
+{
+    const std::string name = std::string(clone.GetName()) + kCloneNameSuffix;
+    clone.SetName(name.c_str());
+}
+
+// Clones are finished in table order within each class group.
+void AwakeClones(const CloneTable& table)
+{
+    AwakeQueue queue;
+    queue.Reserve(table.size());
+    for (const ClonePair& pair : table)
+    {
+        if (Object* clone = LookUpLoadedObject(pair.cloneID))
+        {
+            clone->SetHideFlags(kHideFlagsNone);
+            queue.Add(clone);
+        }
+    }
+    queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+// Awake code may destroy the clone, so it is looked up again afterwards.
+Object* AwakeClonesAndFind(const CloneTable& table, int cloneID)
+{
+    AwakeClones(table);
+    return cloneID != 0 ? LookUpLoadedObject(cloneID) : nullptr;
+}
+
+void DestroyDelayed(Object* object, void*)
+{
+    DestroyObjectImmediately(object, false);
+}
+} // namespace
+
+Object* CloneObject(Object& source)
+{
+    CloneTable table(kMemSerializationTemp);
+    Object* clone = CopyClonedStates(source, table);
+    if (clone != nullptr)
+        AppendCloneSuffix(*clone);
+    return AwakeClonesAndFind(table, clone != nullptr ? clone->GetInstanceID() : 0);
+}
+
+Object* Instantiate(Object& source, const Vector3f& position, const Quaternionf& rotation)
+{
+    CloneTable table(kMemSerializationTemp);
+    Object* clone = CopyClonedStates(source, table);
+    if (clone == nullptr)
+        return AwakeClonesAndFind(table, 0);
+    AppendCloneSuffix(*clone);
+    GameObject* gameObject = DynamicCast<GameObject>(clone);
+    if (auto* component = DynamicCast<Component>(clone))
+        gameObject = component->GetGameObject();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform != nullptr)
+    {
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+    }
+    return AwakeClonesAndFind(table, clone->GetInstanceID());
+}
+
+void ScheduleDelayedDestroy(Object* object, float delay)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CallDelayed(&DestroyDelayed, PPtr<Object>(object), delay, nullptr, 0.0f, nullptr,
+                             kDelayedDestroyModeMask);
+}
