@@ -115,18 +115,19 @@ TEST_F(AwakeQueueTest, FinishesAssetsThenBodiesThenComponentsThenTerrainThenScri
 
 TEST_F(AwakeQueueTest, SortedAwakeOrdersEachBucketByInstanceID)
 {
+    // IDs far from the ones other tests hand out, one of them negative.
     AwakeRecorder* script = MakeRecorder(MonoBehaviour::kClassID, -6);
-    MakeRecorder(AwakeRecorder::kClassID, 6);
+    MakeRecorder(AwakeRecorder::kClassID, 1000006);
     MakeRecorder(AwakeRecorder::kClassID, -4);
-    MakeRecorder(AwakeRecorder::kClassID, 2);
+    MakeRecorder(AwakeRecorder::kClassID, 1000002);
 
     AwakeQueue queue;
     for (AwakeRecorder* recorder : m_Recorders)
         queue.Add(recorder);
-    queue.AwakeAllSorted(3);
+    queue.AwakeAllSorted(kDidLoadThreaded);
 
     // The script has the lowest ID but its bucket still comes last.
-    EXPECT_EQ(AwakenedIDs(), (std::vector<int>{-4, 2, 6, script->GetInstanceID()}));
+    EXPECT_EQ(AwakenedIDs(), (std::vector<int>{-4, 1000002, 1000006, script->GetInstanceID()}));
 }
 
 TEST_F(AwakeQueueTest, RepeatedEntriesFinishTwiceAndDestroyedOnesAreSkipped)
