@@ -5,17 +5,13 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 
-namespace
-{
-constexpr int kGameObjectClassID = 1;
-constexpr int kComponentClassID = 2;
-constexpr int kRigidbodyClassID = 54;
-constexpr int kMonoBehaviourClassID = 114;
-constexpr int kTerrainDataClassID = 156;
-} // namespace
-
 AwakeQueue::Bucket AwakeQueue::BucketOfClass(int classID)
 {
+    constexpr int kGameObjectClassID = 1;
+    constexpr int kComponentClassID = 2;
+    constexpr int kRigidbodyClassID = 54;
+    constexpr int kMonoBehaviourClassID = 114;
+    constexpr int kTerrainDataClassID = 156;
     // Exact class IDs first: a class derived from MonoBehaviour is an ordinary
     // component here, not a script.
     if (classID == kMonoBehaviourClassID)
