@@ -5,6 +5,8 @@
 #include <numeric>
 
 #include "Runtime/Serialize/ResourceImageGroup.h"
+#include "Runtime/Utilities/File.h"
+#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
