@@ -1,27 +1,27 @@
-#include "app/dialog/DateAnswer.h"
+#include "app/dialog/DateAnswerContext.h"
 
 #include "app/dialog/Constants.h"
-#include "app/dialog/Context.h"
 #include "app/dialog/DateParser.h"
 #include "app/dialog/UsableText.h"
 #include "Frameworks/foundation/Log.h"
 
 namespace quorva {
 
-void readDateAnswer(const foundation::Value& input, std::optional<foundation::Date>& date, Context& followUp)
+bool DateAnswerContext::execute(const foundation::Value& input)
 {
     if (const foundation::Date* picked = input.date()) {
-        date = *picked;
-        followUp.setStatus(1);
+        date_ = *picked;
+        setStatus(1);
     } else if (const std::optional<std::string> text = usableText(input)) {
         APP_LOG("%s", text->c_str());
         const std::optional<DateWrapper> parsed = DateParser::dateFromString(*text);
-        date = parsed ? std::optional<foundation::Date>(parsed->date()) : std::nullopt;
-        followUp.setStatus(date ? 1 : 0);
+        date_ = parsed ? std::optional<foundation::Date>(parsed->date()) : std::nullopt;
+        setStatus(date_ ? 1 : 0);
     }
+    return Context::execute(input);
 }
 
-bool isSignedThreeDigitText(const std::string& text)
+bool DateAnswerContext::validateInputWithString(const std::string& text)
 {
     static const std::string pattern = "^([+-]{1})([0-9]{3})$";
     const std::optional<foundation::Regex> regex = Constants::regexForFormat(pattern);
