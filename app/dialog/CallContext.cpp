@@ -33,7 +33,7 @@ int CallContext::defaultScore()
 void CallContext::populateData(const std::string& instruction)
 {
     try {
-        contacts_.findContacts(instruction);
+        findContacts(instruction);
     } catch (const std::exception& error) {
         APP_LOG("Find matching contact in callContext : %s", error.what());
     }
@@ -42,17 +42,17 @@ void CallContext::populateData(const std::string& instruction)
 std::shared_ptr<Context> CallContext::createNewSubContext()
 {
     if (!recepient())
-        return contacts_.recepientQuestion(shared_from_this(), RecepientContext::kCall, "call");
+        return recepientQuestion(RecepientContext::kCall, "call");
 
-    phonenumberArray_ = recepient()->phoneNumbers();
+    setPhonenumberArray(recepient()->phoneNumbers());
     // A contact found by the sound of its name may have no number at all:
     // nothing can be dialled, so nothing goes to the screen.
-    if (phonenumberArray_.empty()) {
+    if (phonenumberArray().empty()) {
         setMessage("Call failed.");
         return nullptr;
     }
     std::shared_ptr<Context> chooseNumber;
-    if (phonenumberArray_.size() < 2) {
+    if (phonenumberArray().size() < 2) {
         setMessage("I hope you had a good talk.");
     } else {
         chooseNumber = std::make_shared<ConfirmationContext>();
@@ -66,7 +66,7 @@ std::shared_ptr<Context> CallContext::createNewSubContext()
 
 void CallContext::setDataFields(const std::shared_ptr<Context>& subContext)
 {
-    contacts_.takeAnswerFrom(*subContext);
+    takeRecepientAnswer(*subContext);
 }
 
 void CallContext::receivedConfirmation(bool confirmed)
@@ -76,7 +76,7 @@ void CallContext::receivedConfirmation(bool confirmed)
 
 std::string CallContext::displayStringForiPad() const
 {
-    return recepient() ? "Call " + contacts_.contactName() : std::string();
+    return displayStringWithVerb("Call");
 }
 
 void CallContext::makeCall()
@@ -87,10 +87,10 @@ void CallContext::makeCall()
         setMessage("Sorry, no network available");
         return;
     }
-    APP_LOG("name-----=%s,%s", contacts_.contactName().c_str(), joinedNumbers(phonenumberArray_).c_str());
+    APP_LOG("name-----=%s,%s", contactName().c_str(), joinedNumbers(phonenumberArray()).c_str());
     foundation::Dictionary userInfo{
         {"SubscriptionType", static_cast<int>(ActionSubscriptionType::PhoneCall)},
-        {"phonenumberArray", userInfoArray(phonenumberArray_)},
+        {"phonenumberArray", userInfoArray(phonenumberArray())},
     };
     if (recepient()->contactName())
         userInfo.set("contactName", *recepient()->contactName());

@@ -2,15 +2,13 @@
 // A request to phone a contact: finds the contact, asks whom when the words
 // fit several, and hands the call to the conversation screen.
 
-#include "app/dialog/ContactChoice.h"
-#include "app/dialog/Context.h"
+#include "app/dialog/ContactRequestContext.h"
 
 #include <string>
-#include <vector>
 
 namespace quorva {
 
-class CallContext : public Context {
+class CallContext : public ContactRequestContext {
 public:
     static const ContextClass& contextClass() { return ContextClass::of<CallContext>("CallContext", &Context::contextClass()); }
     const ContextClass& myClass() const override { return contextClass(); }
@@ -27,14 +25,6 @@ public:
 
     // Hands the call to the screen, unless the device is offline.
     void makeCall();
-
-    const ContactWrappers& recepientArray() const { return contacts_.recepientArray(); }
-    const std::shared_ptr<ContactWrapper>& recepient() const { return contacts_.recepient(); }
-    const std::vector<std::string>& phonenumberArray() const { return phonenumberArray_; }
-
-private:
-    ContactChoice contacts_;
-    std::vector<std::string> phonenumberArray_;
 };
 
 }  // namespace quorva

@@ -38,7 +38,7 @@ int TextContext::defaultScore()
 void TextContext::populateData(const std::string& instruction)
 {
     try {
-        contacts_.findContacts(instruction);
+        findContacts(instruction);
         content_ = instruction;
         // With one match the message is what the name leaves; with none or
         // several, the whole request is kept until the contact is chosen.
@@ -70,7 +70,7 @@ bool TextContext::takeContactNameOutOfContent(const char* failureLog)
 std::shared_ptr<Context> TextContext::createNewSubContext()
 {
     if (!recepient())
-        return contacts_.recepientQuestion(shared_from_this(), RecepientContext::kText, "text");
+        return recepientQuestion(RecepientContext::kText, "text");
 
     if (!content_) {
         auto askContent = std::make_shared<ContentContext>();
@@ -92,7 +92,7 @@ std::string TextContext::confirmationMessage() const
 {
     if (recepient()->phoneNumbers().size() >= 2)
         return "Which telephone number should I use?";
-    std::string message = foundation::formatString("Message to %s.", contacts_.contactName().c_str());
+    std::string message = foundation::formatString("Message to %s.", contactName().c_str());
     if (!isBlank(*content_, foundation::CharacterSet::WhitespaceAndNewlines))
         message += foundation::formatString(" Message reads: %s.", content_->c_str());
     return message;
@@ -100,7 +100,7 @@ std::string TextContext::confirmationMessage() const
 
 void TextContext::setDataFields(const std::shared_ptr<Context>& subContext)
 {
-    if (contacts_.takeAnswerFrom(*subContext)) {
+    if (takeRecepientAnswer(*subContext)) {
         takeContactNameOutOfContent("TextContext Subcontext setDataFields exception");
     } else if (const auto* answer = dynamic_cast<const ContentContext*>(subContext.get())) {
         content_ = answer->content();
@@ -110,23 +110,23 @@ void TextContext::setDataFields(const std::shared_ptr<Context>& subContext)
 void TextContext::receivedConfirmation(bool confirmed)
 {
     if (confirmed)
-        setMessage(foundation::formatString("Ok, I have sent your message to %s.", contacts_.contactName().c_str()));
+        setMessage(foundation::formatString("Ok, I have sent your message to %s.", contactName().c_str()));
     else
         setMessage("Message not sent.");
 }
 
 std::string TextContext::displayStringForiPad() const
 {
-    return recepient() ? "Text " + contacts_.contactName() : std::string();
+    return displayStringWithVerb("Text");
 }
 
 void TextContext::sendMessage()
 {
     try {
-        phonenumberArray_ = recepient()->phoneNumbers();
+        setPhonenumberArray(recepient()->phoneNumbers());
         foundation::Dictionary userInfo{
             {"SubscriptionType", static_cast<int>(ActionSubscriptionType::TextMessage)},
-            {"RecepientArray", userInfoArray(phonenumberArray_)},
+            {"RecepientArray", userInfoArray(phonenumberArray())},
         };
         if (recepient()->contactName())
             userInfo.set("contactName", *recepient()->contactName());

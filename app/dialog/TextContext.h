@@ -3,16 +3,14 @@
 // words, asks for whichever is missing, and hands the message to the
 // conversation screen's composer, whose outcome answers the confirmation.
 
-#include "app/dialog/ContactChoice.h"
-#include "app/dialog/Context.h"
+#include "app/dialog/ContactRequestContext.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quorva {
 
-class TextContext : public Context {
+class TextContext : public ContactRequestContext {
 public:
     static const ContextClass& contextClass() { return ContextClass::of<TextContext>("TextContext", &Context::contextClass()); }
     const ContextClass& myClass() const override { return contextClass(); }
@@ -27,9 +25,6 @@ public:
 
     void sendMessage();
 
-    const ContactWrappers& recepientArray() const { return contacts_.recepientArray(); }
-    const std::shared_ptr<ContactWrapper>& recepient() const { return contacts_.recepient(); }
-    const std::vector<std::string>& phonenumberArray() const { return phonenumberArray_; }
     const std::optional<std::string>& content() const { return content_; }
 
 private:
@@ -39,8 +34,6 @@ private:
     bool takeContactNameOutOfContent(const char* failureLog);
     std::string confirmationMessage() const;
 
-    ContactChoice contacts_;
-    std::vector<std::string> phonenumberArray_;
     std::optional<std::string> content_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/dialog/ContactChoice.h"
+#include "app/dialog/ContactRequestContext.h"
 
 #include "app/dialog/ContactFinder.h"
 #include "app/dialog/RecepientContext.h"
@@ -7,14 +7,14 @@
 
 namespace quorva {
 
-void ContactChoice::findContacts(const std::string& words)
+void ContactRequestContext::findContacts(const std::string& words)
 {
     recepientArray_ = ContactFinder::matchingContactsForStringContactType(words, ContactWrapper::kPhoneNumbers);
     if (recepientArray_.size() == 1)
         recepient_ = recepientArray_.front();
 }
 
-bool ContactChoice::takeAnswerFrom(const Context& subContext)
+bool ContactRequestContext::takeRecepientAnswer(const Context& subContext)
 {
     const auto* question = dynamic_cast<const RecepientContext*>(&subContext);
     if (!question)
@@ -24,11 +24,10 @@ bool ContactChoice::takeAnswerFrom(const Context& subContext)
     return true;
 }
 
-std::shared_ptr<RecepientContext> ContactChoice::recepientQuestion(const std::shared_ptr<Context>& parent,
-                                                                   int recepientType, const char* verb) const
+std::shared_ptr<RecepientContext> ContactRequestContext::recepientQuestion(int recepientType, const char* verb)
 {
     auto question = std::make_shared<RecepientContext>(recepientType);
-    question->initWithParentContext(parent);
+    question->initWithParentContext(shared_from_this());
     question->setRecepientArray(recepientArray_);
     if (recepientArray_.empty()) {
         question->setMessage(foundation::formatString("Who would you like to %s?", verb));
@@ -40,9 +39,14 @@ std::shared_ptr<RecepientContext> ContactChoice::recepientQuestion(const std::sh
     return question;
 }
 
-std::string ContactChoice::contactName() const
+std::string ContactRequestContext::contactName() const
 {
     return recepient_ ? recepient_->contactName().value_or("") : std::string();
+}
+
+std::string ContactRequestContext::displayStringWithVerb(const char* verb) const
+{
+    return recepient_ ? std::string(verb) + " " + contactName() : std::string();
 }
 
 }  // namespace quorva
