@@ -1,17 +1,9 @@
 #include "app/answers/HostedChatBot.h"
 
-#include "app/answers/Answer.h"
 #include "app/answers/ChatBotRequests.h"
 #include "app/answers/DeploymentSettings.h"
-#include "app/answers/IQuestionParserDelegate.h"
 
 namespace quorva {
-
-HostedChatBot::~HostedChatBot()
-{
-    delegate_ = nullptr;
-    cancelAllOperations();
-}
 
 std::optional<std::string> HostedChatBot::botcustId() const
 {
@@ -32,29 +24,13 @@ void HostedChatBot::askQuestion(const std::string& question)
         post->setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
         post->setHTTPBody(foundation::Data(form.begin(), form.end()));
     }
-    botConnection_ = WebServiceRequest::start(
-        std::move(post), [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
+    send(std::move(post));
 }
 
-void HostedChatBot::cancelAllOperations()
+void HostedChatBot::replyDidArrive(std::optional<foundation::Data> body)
 {
-    if (botConnection_)
-        botConnection_->cancel();
-    botConnection_.reset();
-}
-
-void HostedChatBot::connectionDidFinish(std::optional<foundation::Data> body)
-{
-    // The owner may let go of this provider while it hears the report.
-    const std::shared_ptr<HostedChatBot> keepAlive = weak_from_this().lock();
-    const std::unique_ptr<WebServiceRequest> finished = std::move(botConnection_);
-    std::shared_ptr<Answer> answer;
-    if (body) {
-        answer = std::make_shared<Answer>(sourceAPI());
-        answer->setAnswerString(answerInReply(chatReplyText(*body)));
-    }
-    if (delegate_)
-        delegate_->didParseResponseFromAPI(answer, sourceAPI());
+    reportWordsInReply(sourceAPI(), body,
+                       [this](const std::optional<std::string>& reply) { return answerInReply(reply); });
 }
 
 }  // namespace quorva

@@ -8,27 +8,16 @@
 // desperateAnswer flag says: nothing when the request fails, an answer whose
 // text is nothing when the reply lacks the bot's words.
 
-#include "app/answers/IDataProviderDelegate.h"
-#include "app/answers/WebServiceRequest.h"
+#include "app/answers/ChatBotClient.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace quorva {
 
-class HostedChatBot : public IDataProviderDelegate, public std::enable_shared_from_this<HostedChatBot> {
+class HostedChatBot : public ChatBotClient {
 public:
-    ~HostedChatBot() override;
-    HostedChatBot(const HostedChatBot&) = delete;
-    HostedChatBot& operator=(const HostedChatBot&) = delete;
-
     void askQuestion(const std::string& question) override;
-    void cancelAllOperations() override;
-    IQuestionParserDelegate* delegate() const override { return delegate_; }
-    void setDelegate(IQuestionParserDelegate* delegate) override { delegate_ = delegate; }
-    bool desperateAnswer() const override { return desperateAnswer_; }
-    void setDesperateAnswer(bool desperate) override { desperateAnswer_ = desperate; }
     // The device's conversation id with this bot, made on first use and kept.
     std::optional<std::string> botcustId() const override;
 
@@ -45,11 +34,7 @@ protected:
     virtual std::optional<std::string> answerInReply(const std::optional<std::string>& reply) const = 0;
 
 private:
-    void connectionDidFinish(std::optional<foundation::Data> body);
-
-    std::unique_ptr<WebServiceRequest> botConnection_;
-    IQuestionParserDelegate* delegate_ = nullptr;
-    bool desperateAnswer_ = false;
+    void replyDidArrive(std::optional<foundation::Data> body) override;
 };
 
 }  // namespace quorva

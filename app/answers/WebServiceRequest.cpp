@@ -67,11 +67,9 @@ std::unique_ptr<WebServiceRequest> WebServiceRequest::start(std::optional<founda
     return started;
 }
 
-std::unique_ptr<WebServiceRequest> WebServiceRequest::start(const std::optional<std::string>& url,
-                                                             Completion completion) {
-    std::optional<foundation::URLRequest> request;
-    if (url) request.emplace(*url);
-    return start(std::move(request), std::move(completion));
+std::optional<foundation::URLRequest> WebServiceRequest::getRequest(const std::optional<std::string>& url) {
+    if (!url) return std::nullopt;
+    return foundation::URLRequest(*url);
 }
 
 WebServiceRequest::~WebServiceRequest() { cancel(); }

@@ -32,8 +32,12 @@ public:
     // request is nullopt when the service has no address configured.
     static std::unique_ptr<WebServiceRequest> start(std::optional<foundation::URLRequest> request,
                                                     Completion completion);
-    // A plain GET with the protocol's cache policy and the usual time-out.
-    static std::unique_ptr<WebServiceRequest> start(const std::optional<std::string>& url, Completion completion);
+    static std::unique_ptr<WebServiceRequest> start(const std::optional<std::string>& url, Completion completion) {
+        return start(getRequest(url), std::move(completion));
+    }
+    // A plain GET with the protocol's cache policy and the usual time-out;
+    // nullopt without an address.
+    static std::optional<foundation::URLRequest> getRequest(const std::optional<std::string>& url);
     ~WebServiceRequest();
     WebServiceRequest(const WebServiceRequest&) = delete;
     WebServiceRequest& operator=(const WebServiceRequest&) = delete;

@@ -75,11 +75,9 @@ void WikipediaParser::askQuestion(const std::string& question)
         DeploymentSettings::kEncyclopedia,
         "/w/api.php?action=opensearch&search=" + customQuery(question) + "&limit=1&namespace=0&format=xml");
     APP_LOG("Wikipedia API Request : %s", url.value_or("(no encyclopedia address configured)").c_str());
-    std::optional<foundation::URLRequest> request;
-    if (url) {
-        request.emplace(*url);
+    std::optional<foundation::URLRequest> request = WebServiceRequest::getRequest(url);
+    if (request)
         request->setValueForHTTPHeaderField("text/xml; charset=utf-8", "Content-Type");
-    }
     wikiConnection_ = WebServiceRequest::start(
         std::move(request), [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
 }

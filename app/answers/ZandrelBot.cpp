@@ -31,11 +31,6 @@ ZandrelBot::ZandrelBot()
     APP_LOG("ZandrelBot init");
 }
 
-ZandrelBot::~ZandrelBot()
-{
-    cancelAllOperations();
-}
-
 std::string ZandrelBot::botUniqueKey() const
 {
     return storedChatIdentifier(uniqueKeyDefaultsKey);
@@ -61,22 +56,11 @@ void ZandrelBot::askQuestion(const std::string& question)
                       ->serviceURL(DeploymentSettings::kChatService, chatServicePath(question, "***"))
                       .value_or("(no chat service address configured)")
                       .c_str());
-    zandrelBotConnection_ = WebServiceRequest::start(
-        url, [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
+    send(WebServiceRequest::getRequest(url));
 }
 
-void ZandrelBot::cancelAllOperations()
+void ZandrelBot::replyDidArrive(std::optional<foundation::Data> body)
 {
-    if (zandrelBotConnection_)
-        zandrelBotConnection_->cancel();
-    zandrelBotConnection_.reset();
-}
-
-void ZandrelBot::connectionDidFinish(std::optional<foundation::Data> body)
-{
-    // The question may let go of this provider while it hears the report.
-    const std::shared_ptr<ZandrelBot> keepAlive = weak_from_this().lock();
-    const std::unique_ptr<WebServiceRequest> finished = std::move(zandrelBotConnection_);
     reportReply(body ? chatReplyText(*body) : std::nullopt);
 }
 
@@ -88,12 +72,12 @@ void ZandrelBot::reportReply(const std::optional<std::string>& reply)
         answer->setAnswerString(Constants::chatBotFailureString());
     else
         answer->setAnswerString(*reply);
-    if (!delegate_)
+    if (!delegate())
         return;
-    if (desperateAnswer_)
-        delegate_->didParseDesperateAnswerResponseFromAPI(answer, Answer::chatBotAPI);
+    if (desperateAnswer())
+        delegate()->didParseDesperateAnswerResponseFromAPI(answer, Answer::chatBotAPI);
     else
-        delegate_->didParseResponseFromAPI(answer, Answer::chatBotAPI);
+        delegate()->didParseResponseFromAPI(answer, Answer::chatBotAPI);
 }
 
 }  // namespace quorva

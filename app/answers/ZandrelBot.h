@@ -7,31 +7,21 @@
 // is a failure phrase. With its desperateAnswer flag set it reports as the
 // desperate answer.
 
-#include "app/answers/IDataProviderDelegate.h"
-#include "app/answers/WebServiceRequest.h"
+#include "app/answers/ChatBotClient.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace quorva {
 
-class ZandrelBot final : public IDataProviderDelegate, public std::enable_shared_from_this<ZandrelBot> {
+class ZandrelBot final : public ChatBotClient {
 public:
     // The user-defaults key of the device's key with the service.
     static constexpr const char* uniqueKeyDefaultsKey = "ZandrelBotUNIQUEKEY";
 
     ZandrelBot();
-    ~ZandrelBot() override;
-    ZandrelBot(const ZandrelBot&) = delete;
-    ZandrelBot& operator=(const ZandrelBot&) = delete;
 
     void askQuestion(const std::string& question) override;
-    void cancelAllOperations() override;
-    IQuestionParserDelegate* delegate() const override { return delegate_; }
-    void setDelegate(IQuestionParserDelegate* delegate) override { delegate_ = delegate; }
-    bool desperateAnswer() const override { return desperateAnswer_; }
-    void setDesperateAnswer(bool desperate) override { desperateAnswer_ = desperate; }
     bool isChatBot() const override { return true; }
 
     // The device's key, made on first use and kept in the user defaults.
@@ -43,14 +33,11 @@ public:
     const std::optional<std::string>& myQuery() const { return myQuery_; }
 
 private:
-    void connectionDidFinish(std::optional<foundation::Data> body);
+    void replyDidArrive(std::optional<foundation::Data> body) override;
     // An answer with the reply text, or with a failure phrase when there is none.
     void reportReply(const std::optional<std::string>& reply);
 
-    std::unique_ptr<WebServiceRequest> zandrelBotConnection_;
     std::optional<std::string> myQuery_;
-    IQuestionParserDelegate* delegate_ = nullptr;
-    bool desperateAnswer_ = false;
 };
 
 }  // namespace quorva
