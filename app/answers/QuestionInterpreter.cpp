@@ -1,5 +1,6 @@
 #include "app/answers/QuestionInterpreter.h"
 
+#include "app/answers/LookUpPhrase.h"
 #include "app/dialog/Constants.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/StringComparison.h"
@@ -66,20 +67,8 @@ bool QuestionInterpreter::isStringSubStringOfString(const std::string& keyword, 
 
 bool QuestionInterpreter::wikipediaCompatible(const std::string& text) const
 {
-    const std::optional<foundation::Dictionary> phrases = Constants::getPlistWithName("WikipediaSearchPhrases");
-    if (!phrases)
-        return false;
-    for (const auto& [key, value] : *phrases) {
-        const std::string* phrase = value.string();
-        if (!phrase)
-            continue;
-        // The phrases are pattern fragments on purpose ("what (is|are)"). One
-        // that does not compile cannot rule the text out.
-        const std::optional<foundation::Regex> pattern = Constants::regexForFormat("^ *" + *phrase + " *");
-        if (!pattern || pattern->firstMatch(text))
-            return !containsString(text, " my ");
-    }
-    return false;
+    // A phrase that does not compile cannot rule the text out.
+    return LookUpPhrase::openingText(text).decided && !containsString(text, " my ");
 }
 
 int QuestionInterpreter::questionType(const std::string& text) const

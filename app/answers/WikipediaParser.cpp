@@ -3,6 +3,7 @@
 #include "app/answers/Answer.h"
 #include "app/answers/DeploymentSettings.h"
 #include "app/answers/IQuestionParserDelegate.h"
+#include "app/answers/LookUpPhrase.h"
 #include "app/answers/WikipediaImage.h"
 #include "app/dialog/Constants.h"
 #include "Frameworks/foundation/Log.h"
@@ -17,21 +18,8 @@ namespace {
 // The look-up phrase the question opens with, removed; at most one phrase.
 std::string withoutLookUpPhrase(const std::string& question)
 {
-    const std::optional<foundation::Dictionary> phrases = Constants::getPlistWithName("WikipediaSearchPhrases");
-    if (!phrases)
-        return question;
-    for (const auto& [key, value] : *phrases) {
-        const std::string* phrase = value.string();
-        if (!phrase)
-            continue;
-        // Phrases are pattern fragments ("what (is|are)"), inserted as they are.
-        const std::optional<foundation::Regex> pattern = Constants::regexForFormat("^ *" + *phrase + " *");
-        if (!pattern)
-            return question;
-        if (pattern->firstMatch(question))
-            return pattern->replacingMatches(question, "");
-    }
-    return question;
+    const LookUpPhrase opening = LookUpPhrase::openingText(question);
+    return opening.pattern ? opening.pattern->replacingMatches(question, "") : question;
 }
 
 std::string withoutLeadingArticle(std::string text)
