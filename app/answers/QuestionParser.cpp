@@ -57,13 +57,6 @@ std::string spacedInterpretation(const std::string& section) {
     return text;
 }
 
-// A parser or image search may be what is calling when the work stops, so
-// it goes once the run loop is free again.
-template <class T>
-void releaseOnNextTurn(std::shared_ptr<T> object) {
-    if (object) foundation::RunLoop::main().post([object = std::move(object)] {});
-}
-
 }  // namespace
 
 QuestionParser::QuestionParser() = default;
@@ -96,13 +89,11 @@ void QuestionParser::cancelAllOperations() {
     delegate_ = nullptr;
     if (wolframConnection_) wolframConnection_->cancel();
     wolframConnection_.reset();
-    if (parser_) {
-        parser_->abortParsing();
-        parser_->setDelegate(nullptr);
-    }
-    releaseOnNextTurn(std::move(parser_));
-    if (googleImageParser_) googleImageParser_->cancelAllOperations();
-    releaseOnNextTurn(std::move(googleImageParser_));
+    parser_.stop();
+    if (!googleImageParser_) return;
+    googleImageParser_->cancelAllOperations();
+    // The image search may be what is calling; it goes once the run loop is free.
+    foundation::RunLoop::main().post([search = std::move(googleImageParser_)] {});
 }
 
 void QuestionParser::indicateServerBusy() {
@@ -117,10 +108,7 @@ void QuestionParser::connectionDidFinish(std::optional<foundation::Data> body) {
         indicateServerBusy();
         return;
     }
-    parser_ = std::make_shared<foundation::XMLParser>(std::move(*body));
-    parser_->setDelegate(this);
-    parser_->parse();
-    if (parser_) parser_->setDelegate(nullptr);
+    parser_.parse(std::move(*body), this);
 }
 
 void QuestionParser::parserDidStartElementNamespaceURIQualifiedNameAttributes(

@@ -10,6 +10,7 @@
 
 #include "app/answers/GoogleImageParserDelegate.h"
 #include "app/answers/IDataProviderDelegate.h"
+#include "app/answers/ReplyXMLParse.h"
 #include "app/answers/WebServiceRequest.h"
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/foundation/XMLParserDelegate.h"
@@ -18,10 +19,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace foundation {
-class XMLParser;
-}
 
 namespace quorva {
 
@@ -91,7 +88,7 @@ private:
     std::vector<std::shared_ptr<Image>> imageArray_;
     std::vector<std::shared_ptr<Image>> googleImages_;
     std::unique_ptr<WebServiceRequest> wolframConnection_;
-    std::shared_ptr<foundation::XMLParser> parser_;
+    ReplyXMLParse parser_;
     std::shared_ptr<GoogleImageParser> googleImageParser_;
     std::shared_ptr<Answer> answer_;
     const std::string additionalInformation_;

@@ -7,7 +7,6 @@
 #include "Frameworks/foundation/HtmlEntities.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PercentEscape.h"
-#include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/StringUtils.h"
 #include "Frameworks/foundation/XMLParser.h"
 
@@ -75,11 +74,7 @@ void TrueKnowledgeParser::cancelAllOperations() {
     delegate_ = nullptr;
     if (trueKnowledgeConnection_) trueKnowledgeConnection_->cancel();
     trueKnowledgeConnection_.reset();
-    if (!parser_) return;
-    parser_->abortParsing();
-    parser_->setDelegate(nullptr);
-    // The parser may be what is calling; it goes once the run loop is free.
-    foundation::RunLoop::main().post([parser = std::move(parser_)] {});
+    parser_.stop();
 }
 
 void TrueKnowledgeParser::connectionDidFinish(std::optional<foundation::Data> body) {
@@ -89,10 +84,7 @@ void TrueKnowledgeParser::connectionDidFinish(std::optional<foundation::Data> bo
         report(nullptr);
         return;
     }
-    parser_ = std::make_shared<foundation::XMLParser>(std::move(*body));
-    parser_->setDelegate(this);
-    parser_->parse();
-    if (parser_) parser_->setDelegate(nullptr);
+    parser_.parse(std::move(*body), this);
 }
 
 void TrueKnowledgeParser::parserDidStartElementNamespaceURIQualifiedNameAttributes(

@@ -12,6 +12,7 @@
 // Make it with std::make_shared: it keeps itself alive while it reports.
 
 #include "app/answers/IDataProviderDelegate.h"
+#include "app/answers/ReplyXMLParse.h"
 #include "app/answers/WebServiceRequest.h"
 #include "Frameworks/foundation/XMLParserDelegate.h"
 
@@ -20,10 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace foundation {
-class XMLParser;
-}
 
 namespace quorva {
 
@@ -91,7 +88,7 @@ private:
     std::shared_ptr<Answer> answer_;
     std::vector<ObjectRecord> relatedAnswerArray_;
     std::unique_ptr<WebServiceRequest> trueKnowledgeConnection_;
-    std::shared_ptr<foundation::XMLParser> parser_;
+    ReplyXMLParse parser_;
 };
 
 }  // namespace quorva
