@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int kAssetBundleClassID = 142;
+constexpr int kAssetBundleRootClassID = 142;
 constexpr const char* kBuiltinResourcePaths[] = {"library/mirun editor resources",
                                                  "library/mirun default resources"};
 
@@ -82,7 +82,7 @@ void CollectRootsAndLists(UnloadLists& lists)
         const bool isGameObject = object->IsDerivedFromClassID(GameObject::kClassID);
         if (isGameObject)
             lists.gameObjects.push_back(object->GetInstanceID());
-        if ((isGameObject && !object->IsPersistent()) || object->GetClassID() == kAssetBundleClassID ||
+        if ((isGameObject && !object->IsPersistent()) || object->GetClassID() == kAssetBundleRootClassID ||
             IsDontSave(*object))
             lists.roots.push_back(object);
     }

@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
+std::vector<std::uint8_t> BytePattern(std::size_t size, std::uint8_t seed)
 {
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i)
@@ -18,7 +18,7 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
     return bytes;
 }
 
-void Write(BlockMemoryCacheWriter& writer, const std::vector<std::uint8_t>& bytes)
+void WriteAll(BlockMemoryCacheWriter& writer, const std::vector<std::uint8_t>& bytes)
 {
     CachedWriter cursor;
     cursor.InitWrite(writer);
@@ -40,16 +40,16 @@ TEST(BlockMemoryCacheWriter, RewritingFromTheStartReusesBlocksAndCutsTheListToTh
     EXPECT_EQ(writer.GetBlocks(), nullptr);
     EXPECT_EQ(writer.GetSourceName(), "MemoryStream");
 
-    const std::vector<std::uint8_t> longData = Pattern(600, 1);
-    Write(writer, longData);
+    const std::vector<std::uint8_t> longData = BytePattern(600, 1);
+    WriteAll(writer, longData);
     EXPECT_EQ(writer.GetDataLength(), 600u);
     EXPECT_EQ(writer.GetBlockCount(), 3u);
     EXPECT_EQ(writer.GetLockCount(), 0);
     EXPECT_EQ(ReadBack(writer), longData);
     std::uint8_t* firstBlock = writer.GetBlocks()[0];
 
-    const std::vector<std::uint8_t> shortData = Pattern(10, 99);
-    Write(writer, shortData);
+    const std::vector<std::uint8_t> shortData = BytePattern(10, 99);
+    WriteAll(writer, shortData);
     EXPECT_EQ(writer.GetDataLength(), 10u);
     EXPECT_EQ(writer.GetBlockCount(), 1u);
     EXPECT_EQ(writer.GetBlocks()[0], firstBlock);
@@ -59,8 +59,8 @@ TEST(BlockMemoryCacheWriter, RewritingFromTheStartReusesBlocksAndCutsTheListToTh
 TEST(BlockMemoryCacheWriter, DataEndingOnABlockBoundaryKeepsOneMoreBlock)
 {
     BlockMemoryCacheWriter writer(kMemIOTemp);
-    const std::vector<std::uint8_t> bytes = Pattern(2 * BlockMemoryCacheWriter::kBlockSize, 5);
-    Write(writer, bytes);
+    const std::vector<std::uint8_t> bytes = BytePattern(2 * BlockMemoryCacheWriter::kBlockSize, 5);
+    WriteAll(writer, bytes);
     EXPECT_EQ(writer.GetBlockCount(), 3u);
     EXPECT_EQ(ReadBack(writer), bytes);
     for (std::size_t i = 0; i < writer.GetBlockCount(); ++i)
