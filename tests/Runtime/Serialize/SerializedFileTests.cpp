@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
