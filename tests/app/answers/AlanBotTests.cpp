@@ -30,14 +30,9 @@ TEST_F(AlanBotTests, AnswerIsCutFromTheReplyPageAndAlwaysReportedAsAPrimaryAnswe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        question.reports.clear();
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
+        startCase();
         transport->addReply(kAlanURL, c.reply);
-        auto bot = std::make_shared<AlanBot>();
-        bot->setDelegate(&question);
-        bot->setDesperateAnswer(true);
-        bot->askQuestion("how are you & more");
+        const auto bot = ask<AlanBot>("how are you & more", true);
         settle();
         ASSERT_EQ(question.reports.size(), 1u);
         const RecordedReport& report = question.reports.front();

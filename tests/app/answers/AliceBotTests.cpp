@@ -13,18 +13,9 @@ constexpr const char* kAliceURL = "https://bots.test/pandora/talk?botid=a1b2c3d4
 
 class AliceBotTests : public EncyclopediaAndChatTestEnvironment {
 protected:
+    // Asked as the desperate answer, which must not change how it reports.
     RecordedReport answerFor(const std::string& text, const FakeURLTransport::Reply& reply) {
-        question.reports.clear();
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
-        transport->addReply(kAliceURL, reply);
-        auto bot = std::make_shared<AliceBot>();
-        bot->setDelegate(&question);
-        bot->setDesperateAnswer(true);
-        bot->askQuestion(text);
-        settle();
-        EXPECT_EQ(question.reports.size(), 1u);
-        return question.reports.empty() ? RecordedReport{} : question.reports.front();
+        return onlyReportFor<AliceBot>(text, kAliceURL, reply, true);
     }
 
     static std::string page(const std::string& description) {
@@ -81,9 +72,7 @@ TEST_F(AliceBotTests, AnswerFollowsTheQuestionInTheDescription) {
 }
 
 TEST_F(AliceBotTests, WithoutABotIdNothingIsSentAndNothingIsAnswered) {
-    auto settings = std::make_shared<DeploymentSettings>(*DeploymentSettings::current());
-    settings->setValue(DeploymentSettings::kChatBotHosting, DeploymentSettings::kAliceBotId, "");
-    DeploymentSettings::setCurrent(settings);
+    changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kAliceBotId, "");
     const RecordedReport report = answerFor("hi", FakeURLTransport::Reply::body(page("hi there")));
     EXPECT_FALSE(report.answer);
     EXPECT_EQ(report.api, 5);

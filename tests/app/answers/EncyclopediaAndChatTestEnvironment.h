@@ -22,14 +22,12 @@ class EncyclopediaAndChatTestEnvironment : public ProviderTestEnvironment {
 protected:
     void SetUp() override {
         ProviderTestEnvironment::SetUp();
-        auto settings = std::make_shared<DeploymentSettings>(*DeploymentSettings::current());
-        settings->setValue(DeploymentSettings::kEncyclopedia, DeploymentSettings::kHost, "http://encyclopedia.test");
-        settings->setValue(DeploymentSettings::kChatService, DeploymentSettings::kHost, "https://chat.test");
-        settings->setValue(DeploymentSettings::kAlanBot, DeploymentSettings::kHost, "https://alan.test");
-        settings->setValue(DeploymentSettings::kChatBotHosting, DeploymentSettings::kHost, "https://bots.test");
-        settings->setValue(DeploymentSettings::kChatBotHosting, DeploymentSettings::kAliceBotId, "a1b2c3d4e5f60718");
-        settings->setValue(DeploymentSettings::kChatBotHosting, DeploymentSettings::kLeeBotId, "0f1e2d3c4b5a6978");
-        DeploymentSettings::setCurrent(settings);
+        changeSetting(DeploymentSettings::kEncyclopedia, DeploymentSettings::kHost, "http://encyclopedia.test");
+        changeSetting(DeploymentSettings::kChatService, DeploymentSettings::kHost, "https://chat.test");
+        changeSetting(DeploymentSettings::kAlanBot, DeploymentSettings::kHost, "https://alan.test");
+        changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kHost, "https://bots.test");
+        changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kAliceBotId, "a1b2c3d4e5f60718");
+        changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kLeeBotId, "0f1e2d3c4b5a6978");
         bundle.writeList("WikipediaSearchPhrases", {"who (is|was)", "what (is|are)", "tell me about"});
         bundle.writeList("ChatBotFailure", {kChatFailurePhrase});
         useModel(true);

@@ -36,8 +36,7 @@ TEST_F(GoogleImageParserTests, EveryReplyEndsTheSearchOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
+        startCase();
         if (c.reply) transport->addReply(kSearchURL, *c.reply);
         SearchRecorder recorder;
         GoogleImageParser search;

@@ -29,13 +29,9 @@ TEST_F(LeeBotTests, AnswerIsTheScriptsResponseTextAndAMissingOneIsNoFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        question.reports.clear();
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
+        startCase();
         transport->addReply(kLeeURL, c.reply);
-        auto bot = std::make_shared<LeeBot>();
-        bot->setDelegate(&question);
-        bot->askQuestion("how are you");
+        const auto bot = ask<LeeBot>("how are you");
         settle();
         ASSERT_EQ(question.reports.size(), 1u);
         EXPECT_EQ(question.reports.front().api, 4);

@@ -9,7 +9,7 @@
 
 namespace quorva::test {
 
-class ProviderLoopbackEnvironment : public ::testing::Test {
+class ProviderLoopbackEnvironment : public ProviderTest {
 protected:
     void SetUp() override {
         previousLoop_ = foundation::RunLoop::setMain(foundation::RunLoop::create());
@@ -43,7 +43,6 @@ protected:
     }
 
     quorva::testing::LoopbackHttpServer server;
-    ReportRecorder question;
 
 private:
     std::shared_ptr<foundation::RunLoop> previousLoop_;

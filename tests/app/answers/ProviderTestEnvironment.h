@@ -48,7 +48,24 @@ inline std::string readFixture(const std::string& name) {
     return text.str();
 }
 
-class ProviderTestEnvironment : public ::testing::Test {
+// What every provider test has, on the fake transport or over a real socket:
+// a question stand-in and a way to ask a new provider.
+class ProviderTest : public ::testing::Test {
+protected:
+    // A new provider that reports to the question stand-in, asked text.
+    template <class Provider>
+    std::shared_ptr<Provider> ask(const std::string& text, bool desperate = false) {
+        auto provider = std::make_shared<Provider>();
+        provider->setDelegate(&question);
+        provider->setDesperateAnswer(desperate);
+        provider->askQuestion(text);
+        return provider;
+    }
+
+    ReportRecorder question;
+};
+
+class ProviderTestEnvironment : public ProviderTest {
 protected:
     void SetUp() override {
         previousLoop_ = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
@@ -81,6 +98,34 @@ protected:
     // Runs the loop until nothing is left to do.
     void settle() { foundation::RunLoop::main().runFor(120); }
 
+    // The next case of a table starts with no reports and a transport that
+    // has neither replies nor requests.
+    void startCase() {
+        question.reports.clear();
+        transport = std::make_shared<foundation::FakeURLTransport>();
+        foundation::URLTransport::setShared(transport);
+    }
+
+    // The one report of a new provider asked text, on a fresh transport that
+    // answers url with reply.
+    template <class Provider>
+    RecordedReport onlyReportFor(const std::string& text, const std::string& url,
+                                 const foundation::FakeURLTransport::Reply& reply, bool desperate = false) {
+        startCase();
+        transport->addReply(url, reply);
+        const auto provider = ask<Provider>(text, desperate);
+        settle();
+        EXPECT_EQ(question.reports.size(), 1u);
+        return question.reports.empty() ? RecordedReport{} : question.reports.front();
+    }
+
+    // Replaces one deployment setting for the rest of the test.
+    static void changeSetting(const std::string& service, const std::string& key, const std::string& value) {
+        auto settings = std::make_shared<DeploymentSettings>(*DeploymentSettings::current());
+        settings->setValue(service, key, value);
+        DeploymentSettings::setCurrent(settings);
+    }
+
     std::vector<std::string> requestedURLs() const {
         std::vector<std::string> urls;
         for (const auto& request : transport->requests()) urls.push_back(request.url());
@@ -89,7 +134,6 @@ protected:
 
     std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
     std::shared_ptr<foundation::FakeURLTransport> transport = std::make_shared<foundation::FakeURLTransport>();
-    ReportRecorder question;
 
 private:
     std::shared_ptr<foundation::RunLoop> previousLoop_;

@@ -21,13 +21,6 @@ const char* const kCapitalImageSearchURL =
 
 class QuestionParserTests : public ProviderTestEnvironment {
 protected:
-    std::shared_ptr<QuestionParser> ask(const std::string& text) {
-        auto parser = std::make_shared<QuestionParser>();
-        parser->setDelegate(&question);
-        parser->askQuestion(text);
-        return parser;
-    }
-
     // The capital reply, cut mid-element so the body arrives in pieces.
     void serveCapitalReply() {
         const std::string reply = readFixture("knowledge-capital.xml");
@@ -64,7 +57,7 @@ TEST_F(QuestionParserTests, RequestCarriesTheQuestionTheDeviceWidthAndTheLocatio
         installDevice(c.pad);
         AppController::shared().setCurrentLocation(c.location);
         foundation::LogCapture log;
-        const auto parser = ask(c.question);
+        const auto parser = ask<QuestionParser>(c.question);
         const auto sent = requestedURLs();
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back(), c.expectedURL);
@@ -72,12 +65,12 @@ TEST_F(QuestionParserTests, RequestCarriesTheQuestionTheDeviceWidthAndTheLocatio
         EXPECT_FALSE(log.contains("ABCDEF-1234567890")) << log.text();
         parser->cancelAllOperations();
     }
-    EXPECT_EQ(ask("2+2")->questionString(), "2 plus 2");
+    EXPECT_EQ(ask<QuestionParser>("2+2")->questionString(), "2 plus 2");
 }
 
 TEST_F(QuestionParserTests, AnswersWithSectionsInPositionOrderThenAddsSearchPictures) {
     serveCapitalReply();
-    const auto parser = ask("capital of france");
+    const auto parser = ask<QuestionParser>("capital of france");
     settle();
 
     ASSERT_EQ(question.reports.size(), 1u);
@@ -103,7 +96,7 @@ TEST_F(QuestionParserTests, AnswersWithSectionsInPositionOrderThenAddsSearchPict
 TEST_F(QuestionParserTests, WholeResultModeSpeaksEverySectionThatHasText) {
     TemporaryModel model(true, {{"SPEAKENTIRERESULT", 0}});
     serveCapitalReply();
-    const auto parser = ask("capital of france");
+    const auto parser = ask<QuestionParser>("capital of france");
     settle();
 
     ASSERT_EQ(question.reports.size(), 1u);
@@ -119,7 +112,7 @@ TEST_F(QuestionParserTests, OnThePadTheSearchGivesFullSizePictures) {
     padURL.replace(padURL.find("width=280&maxwidth=280"), 22, "width=740&maxwidth=740");
     transport->addReply(padURL, FakeURLTransport::Reply::body(readFixture("knowledge-capital.xml")));
     transport->addReply(kCapitalImageSearchURL, FakeURLTransport::Reply::body(readFixture("image-search.json")));
-    const auto parser = ask("capital of france");
+    const auto parser = ask<QuestionParser>("capital of france");
     settle();
 
     ASSERT_EQ(question.reports.size(), 1u);
@@ -138,7 +131,7 @@ TEST_F(QuestionParserTests, InterpretationGetsRoomAroundOperators) {
         FakeURLTransport::Reply::body("<queryresult success='true'><pod title='Input' position='1'>"
                                       "<markup><![CDATA[<img alt=\"3+4*2/1-5%\\n\"/>]]></markup>"
                                       "</pod></queryresult>"));
-    const auto parser = ask("sum");
+    const auto parser = ask<QuestionParser>("sum");
     settle();
 
     ASSERT_EQ(question.reports.size(), 1u);
@@ -169,17 +162,11 @@ TEST_F(QuestionParserTests, EveryFailureReportsNothingFoundOnceWithoutSearchingP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
-        question.reports.clear();
+        startCase();
         if (c.reply) transport->addReply(kCapitalQueryURL, *c.reply);
-        if (!c.configured) {
-            auto settings = std::make_shared<DeploymentSettings>(*DeploymentSettings::current());
-            settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "");
-            DeploymentSettings::setCurrent(settings);
-        }
+        if (!c.configured) changeSetting(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "");
         foundation::LogCapture log;
-        const auto parser = ask("capital of france");
+        const auto parser = ask<QuestionParser>("capital of france");
         settle();
 
         ASSERT_EQ(question.reports.size(), 1u);
@@ -196,15 +183,15 @@ TEST_F(QuestionParserTests, EveryFailureReportsNothingFoundOnceWithoutSearchingP
 
 TEST_F(QuestionParserTests, ReportsNothingOnceCancelledOrWithoutDelegate) {
     serveCapitalReply();
-    const auto cancelledBeforeReply = ask("capital of france");
+    const auto cancelledBeforeReply = ask<QuestionParser>("capital of france");
     cancelledBeforeReply->cancelAllOperations();
-    const auto withoutDelegate = ask("capital of france");
+    const auto withoutDelegate = ask<QuestionParser>("capital of france");
     withoutDelegate->setDelegate(nullptr);
     settle();
     EXPECT_TRUE(question.reports.empty());
 
     // Cancelled while the image search runs: that search stops too.
-    const auto cancelledDuringSearch = ask("capital of france");
+    const auto cancelledDuringSearch = ask<QuestionParser>("capital of france");
     const std::size_t sentBefore = transport->requests().size();
     foundation::RunLoop::main().runUntil([&] { return transport->requests().size() > sentBefore; }, 60);
     cancelledDuringSearch->cancelAllOperations();
@@ -239,9 +226,7 @@ TEST_F(QuestionParserLoopbackTests, AnswersThroughARealConnectionAndSearchesPict
     server.route("GET", "/ajax/services/search/images", Reply::withBody(readFixture("image-search.json")));
     startServer();
 
-    const auto parser = std::make_shared<QuestionParser>();
-    parser->setDelegate(&question);
-    parser->askQuestion("capital of france");
+    const auto parser = ask<QuestionParser>("capital of france");
     ASSERT_TRUE(waitForReport());
 
     ASSERT_EQ(question.reports.size(), 1u);

@@ -17,17 +17,10 @@ const char* const kCapitalURL =
 
 class TrueKnowledgeParserTests : public ProviderTestEnvironment {
 protected:
-    std::shared_ptr<TrueKnowledgeParser> ask(const std::string& text) {
-        auto parser = std::make_shared<TrueKnowledgeParser>();
-        parser->setDelegate(&question);
-        parser->askQuestion(text);
-        return parser;
-    }
-
     // Asks about the capital, answered with reply; answers the one report.
     std::shared_ptr<Answer> answerFor(const std::string& reply) {
         transport->addReply(kCapitalURL, FakeURLTransport::Reply::body(reply));
-        const auto parser = ask("capital of france");
+        const auto parser = ask<TrueKnowledgeParser>("capital of france");
         settle();
         EXPECT_EQ(question.reports.size(), 1u);
         EXPECT_EQ(question.reports.empty() ? -1 : question.reports[0].api, 2);
@@ -50,7 +43,7 @@ TEST_F(TrueKnowledgeParserTests, RequestEscapesTheQuestionAndNeverLogsTheCredent
         "https://answers.test/direct_answer?object_metadata=imageprofile,image150,image128,image64,wikipedia,official"
         "&question=who+is+tom+%26+jerry%3F&api_account_id=account_name1&api_password=secretpassword12",
         FakeURLTransport::Reply::error(URLError::CannotConnectToHost));
-    const auto parser = ask("who is tom & jerry?");
+    const auto parser = ask<TrueKnowledgeParser>("who is tom & jerry?");
     settle();
 
     ASSERT_EQ(requestedURLs().size(), 1u);
@@ -133,17 +126,11 @@ TEST_F(TrueKnowledgeParserTests, EveryFailureReportsNothingFoundOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
-        question.reports.clear();
+        startCase();
         if (c.reply) transport->addReply(kCapitalURL, *c.reply);
-        if (!c.configured) {
-            auto settings = std::make_shared<DeploymentSettings>(*DeploymentSettings::current());
-            settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword, "");
-            DeploymentSettings::setCurrent(settings);
-        }
+        if (!c.configured) changeSetting(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword, "");
         foundation::LogCapture log;
-        const auto parser = ask("capital of france");
+        const auto parser = ask<TrueKnowledgeParser>("capital of france");
         settle();
 
         ASSERT_EQ(question.reports.size(), 1u);
@@ -155,7 +142,7 @@ TEST_F(TrueKnowledgeParserTests, EveryFailureReportsNothingFoundOnce) {
 
 TEST_F(TrueKnowledgeParserTests, ReportsNothingOnceCancelled) {
     transport->addReply(kCapitalURL, FakeURLTransport::Reply::body(readFixture("direct-answer-capital.xml"), 200, 1));
-    const auto parser = ask("capital of france");
+    const auto parser = ask<TrueKnowledgeParser>("capital of france");
     parser->cancelAllOperations();
     settle();
     EXPECT_TRUE(question.reports.empty());
@@ -168,9 +155,7 @@ TEST_F(TrueKnowledgeParserLoopbackTests, AnswersThroughARealConnectionAndFailsOn
     server.route("GET", "/direct_answer", Reply::withBody(readFixture("direct-answer-capital.xml")));
     startServer();
 
-    const auto parser = std::make_shared<TrueKnowledgeParser>();
-    parser->setDelegate(&question);
-    parser->askQuestion("capital of france");
+    const auto parser = ask<TrueKnowledgeParser>("capital of france");
     ASSERT_TRUE(waitForReport());
     ASSERT_EQ(question.reports.size(), 1u);
     ASSERT_TRUE(question.reports[0].answer);
@@ -183,9 +168,7 @@ TEST_F(TrueKnowledgeParserLoopbackTests, AnswersThroughARealConnectionAndFailsOn
     server.route("GET", "/direct_answer", Reply::withBody("<tk:response answered=\"true\"/>", 502));
     question.reports.clear();
     foundation::LogCapture log;
-    const auto failing = std::make_shared<TrueKnowledgeParser>();
-    failing->setDelegate(&question);
-    failing->askQuestion("capital of france");
+    const auto failing = ask<TrueKnowledgeParser>("capital of france");
     ASSERT_TRUE(waitForReport());
     EXPECT_EQ(question.reports[0].answer, nullptr);
     EXPECT_TRUE(log.contains("HTTP status 502")) << log.text();

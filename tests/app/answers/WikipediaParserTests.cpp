@@ -18,23 +18,9 @@ std::string searchURL(const std::string& search) {
 
 class WikipediaParserTests : public EncyclopediaAndChatTestEnvironment {
 protected:
-    std::shared_ptr<WikipediaParser> ask(const std::string& text) {
-        auto parser = std::make_shared<WikipediaParser>();
-        parser->setDelegate(&question);
-        parser->askQuestion(text);
-        return parser;
-    }
-
     // The single report of a new question whose reply is the given one.
     RecordedReport answerFor(const FakeURLTransport::Reply& reply) {
-        question.reports.clear();
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
-        transport->addReply(searchURL("Ada%20Lovelace"), reply);
-        const auto parser = ask("who was Ada Lovelace");
-        settle();
-        EXPECT_EQ(question.reports.size(), 1u);
-        return question.reports.empty() ? RecordedReport{} : question.reports.front();
+        return onlyReportFor<WikipediaParser>("who was Ada Lovelace", searchURL("Ada%20Lovelace"), reply);
     }
 
     static std::string item(const std::string& fields) {
@@ -61,7 +47,7 @@ TEST_F(WikipediaParserTests, SearchTextLosesTheLookUpPhraseAndOneLeadingArticle)
     for (const Case& c : cases) EXPECT_EQ(parser.customQuery(c.question), c.search) << c.question;
 
     // The request carries the search text in the service's query.
-    const auto asked = ask("who was Ada Lovelace");
+    const auto asked = ask<WikipediaParser>("who was Ada Lovelace");
     EXPECT_EQ(requestedURLs(), std::vector<std::string>{searchURL("Ada%20Lovelace")});
 }
 
@@ -137,9 +123,9 @@ TEST_F(WikipediaParserTests, ParseErrorsAreLogged) {
 TEST_F(WikipediaParserTests, ReportsNothingOnceCancelledOrWithoutDelegate) {
     transport->addReply(searchURL("Ada%20Lovelace"),
                         FakeURLTransport::Reply::body(readFixture("encyclopedia-article.xml"), 200, 1));
-    const auto cancelled = ask("who was Ada Lovelace");
+    const auto cancelled = ask<WikipediaParser>("who was Ada Lovelace");
     cancelled->cancelAllOperations();
-    const auto forgotten = ask("who was Ada Lovelace");
+    const auto forgotten = ask<WikipediaParser>("who was Ada Lovelace");
     forgotten->setDelegate(nullptr);
     settle();
     EXPECT_TRUE(question.reports.empty());
@@ -153,9 +139,7 @@ TEST_F(WikipediaParserOverLoopback, AnswersFromALocalServer) {
     reply.contentType = "text/xml; charset=utf-8";
     server.route("GET", "/w/api.php", reply);
 
-    auto parser = std::make_shared<WikipediaParser>();
-    parser->setDelegate(&question);
-    parser->askQuestion("who was Ada Lovelace");
+    const auto parser = ask<WikipediaParser>("who was Ada Lovelace");
     ASSERT_TRUE(waitForReport());
     ASSERT_EQ(question.reports.size(), 1u);
     ASSERT_TRUE(question.reports.front().answer);

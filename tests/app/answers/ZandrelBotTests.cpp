@@ -13,14 +13,6 @@ using foundation::URLError;
 
 class ZandrelBotTests : public EncyclopediaAndChatTestEnvironment {
 protected:
-    std::shared_ptr<ZandrelBot> ask(const std::string& text, bool desperate = false) {
-        auto bot = std::make_shared<ZandrelBot>();
-        bot->setDelegate(&question);
-        bot->setDesperateAnswer(desperate);
-        bot->askQuestion(text);
-        return bot;
-    }
-
     static std::optional<std::string> storedKey() {
         return foundation::UserDefaults::standard().stringForKey(ZandrelBot::uniqueKeyDefaultsKey);
     }
@@ -31,14 +23,7 @@ protected:
 
     // The single report for "how are you" when the service gives this reply.
     RecordedReport answerFor(const FakeURLTransport::Reply& reply) {
-        question.reports.clear();
-        transport = std::make_shared<FakeURLTransport>();
-        foundation::URLTransport::setShared(transport);
-        transport->addReply(chatURL("how+are+you", ZandrelBot().botUniqueKey()), reply);
-        const auto bot = ask("how are you");
-        settle();
-        EXPECT_EQ(question.reports.size(), 1u);
-        return question.reports.empty() ? RecordedReport{} : question.reports.front();
+        return onlyReportFor<ZandrelBot>("how are you", chatURL("how+are+you", ZandrelBot().botUniqueKey()), reply);
     }
 };
 
@@ -46,7 +31,7 @@ TEST_F(ZandrelBotTests, ChatSwitchedOffAnswersAtOnceWithAFailurePhraseAndSendsNo
     useModel(false);
     for (const bool desperate : {false, true}) {
         question.reports.clear();
-        const auto bot = ask("how are you", desperate);
+        const auto bot = ask<ZandrelBot>("how are you", desperate);
         // Before the run loop turns.
         ASSERT_EQ(question.reports.size(), 1u);
         const RecordedReport& report = question.reports.front();
@@ -78,7 +63,7 @@ TEST_F(ZandrelBotTests, WordsGoAsOneQueryValueWithTheDeviceKeyMadeOnceAndKept) {
     };
     std::vector<std::string> expected;
     for (const Case& c : cases) {
-        const auto bot = ask(c.question);
+        const auto bot = ask<ZandrelBot>(c.question);
         ASSERT_TRUE(storedKey());
         expected.push_back(chatURL(c.chat, *storedKey()));
     }
@@ -126,7 +111,7 @@ TEST_F(ZandrelBotTests, EveryReplyBecomesOneAnswerWithCode6) {
 
 TEST_F(ZandrelBotTests, AsTheDesperateAnswerItReportsThroughTheDesperateCallback) {
     transport->addReply(chatURL("hi", ZandrelBot().botUniqueKey()), FakeURLTransport::Reply::body("Hello!"));
-    const auto bot = ask("hi", true);
+    const auto bot = ask<ZandrelBot>("hi", true);
     settle();
     ASSERT_EQ(question.reports.size(), 1u);
     EXPECT_TRUE(question.reports.front().desperate);
@@ -135,9 +120,9 @@ TEST_F(ZandrelBotTests, AsTheDesperateAnswerItReportsThroughTheDesperateCallback
 
 TEST_F(ZandrelBotTests, ReportsNothingOnceCancelledOrWithoutDelegate) {
     transport->addReply(chatURL("hi", ZandrelBot().botUniqueKey()), FakeURLTransport::Reply::body("Hello!", 200, 1));
-    const auto cancelled = ask("hi");
+    const auto cancelled = ask<ZandrelBot>("hi");
     cancelled->cancelAllOperations();
-    const auto forgotten = ask("hi");
+    const auto forgotten = ask<ZandrelBot>("hi");
     forgotten->setDelegate(nullptr);
     settle();
     EXPECT_TRUE(question.reports.empty());
@@ -146,7 +131,7 @@ TEST_F(ZandrelBotTests, ReportsNothingOnceCancelledOrWithoutDelegate) {
 TEST_F(ZandrelBotTests, TheRequestLogLeavesOutTheDeviceKey) {
     foundation::LogCapture log;
     const std::string key = ZandrelBot().botUniqueKey();
-    const auto bot = ask("hi");
+    const auto bot = ask<ZandrelBot>("hi");
     EXPECT_TRUE(log.contains("https://chat.test/chatterbot/chatapi.php?chat=hi&iphone_key=***")) << log.text();
     EXPECT_FALSE(log.contains(key)) << log.text();
 }
@@ -156,9 +141,7 @@ class ZandrelBotOverLoopback : public EncyclopediaAndChatLoopbackEnvironment {};
 TEST_F(ZandrelBotOverLoopback, AnswersFromALocalServer) {
     server.route("GET", "/chatterbot/chatapi.php",
                  quorva::testing::LoopbackHttpServer::Reply::withBody("I am fine, thanks."));
-    auto bot = std::make_shared<ZandrelBot>();
-    bot->setDelegate(&question);
-    bot->askQuestion("how are you");
+    const auto bot = ask<ZandrelBot>("how are you");
     ASSERT_TRUE(waitForReport());
     ASSERT_EQ(question.reports.size(), 1u);
     ASSERT_TRUE(question.reports.front().answer);
