@@ -22,8 +22,6 @@ namespace quorva {
 
 namespace {
 
-constexpr int knowledgeEngineCode = Answer::knowledgeEngineAPI;
-
 std::string knowledgeQueryPath(const std::string& input, const std::string& appId) {
     const bool pad = IDeviceCapabilities::current().isPad();
     const int width = pad ? 740 : 280;
@@ -204,7 +202,7 @@ void QuestionParser::buildAnswer() {
         report(nullptr);
         return;
     }
-    answer_ = std::make_shared<Answer>(knowledgeEngineCode);
+    answer_ = std::make_shared<Answer>(Answer::knowledgeEngineAPI);
     answer_->setInputInterpretation(spacedInterpretation(sections.front()));
     const std::string text = spokenAnswerText(sections);
     answer_->setAnswerString(text);
@@ -238,7 +236,7 @@ void QuestionParser::report(std::shared_ptr<Answer> answer) {
     if (reported_) return;
     reported_ = true;
     const std::shared_ptr<QuestionParser> keepAlive = weak_from_this().lock();
-    if (delegate_) delegate_->didParseResponseFromAPI(answer, knowledgeEngineCode);
+    if (delegate_) delegate_->didParseResponseFromAPI(answer, Answer::knowledgeEngineAPI);
 }
 
 }  // namespace quorva

@@ -14,7 +14,6 @@ namespace quorva {
 
 namespace {
 
-constexpr int directAnswerCode = Answer::directAnswerAPI;
 constexpr const char* kDirectAnswerResultTitle = "Result";
 constexpr const char* kDirectAnswerRelatedTitle = "relatedResult";
 
@@ -54,7 +53,7 @@ std::string directAnswerMetadataKind(const foundation::Dictionary& attributes) {
 
 }  // namespace
 
-TrueKnowledgeParser::TrueKnowledgeParser() : answer_(std::make_shared<Answer>(directAnswerCode)) {
+TrueKnowledgeParser::TrueKnowledgeParser() : answer_(std::make_shared<Answer>(Answer::directAnswerAPI)) {
     APP_LOG("True knowledge alloc");
 }
 
@@ -98,7 +97,7 @@ void TrueKnowledgeParser::parserDidStartElementNamespaceURIQualifiedNameAttribut
 
     if (elementName == "tk:object") {
         answerString_.clear();
-        relatedAnswerArray_.push_back({std::make_shared<Answer>(directAnswerCode), {}});
+        relatedAnswerArray_.push_back({std::make_shared<Answer>(Answer::directAnswerAPI), {}});
     } else if (elementName == "tk:result") {
         title_ = kDirectAnswerResultTitle;
     } else if (elementName == "tk:question_entities") {
@@ -198,7 +197,7 @@ void TrueKnowledgeParser::report(std::shared_ptr<Answer> answer) {
     if (reported_) return;
     reported_ = true;
     const std::shared_ptr<TrueKnowledgeParser> keepAlive = weak_from_this().lock();
-    if (delegate_) delegate_->didParseResponseFromAPI(answer, directAnswerCode);
+    if (delegate_) delegate_->didParseResponseFromAPI(answer, Answer::directAnswerAPI);
 }
 
 }  // namespace quorva
