@@ -21,7 +21,6 @@ public:
     double timeIntervalSince1970() const;
     double timeIntervalSinceDate(const Date& other) const;
     Date dateByAddingTimeInterval(double seconds) const;
-    Clock::time_point timePoint() const { return when_; }
 
     auto operator<=>(const Date&) const = default;
 

@@ -82,7 +82,6 @@ public:
 
     Type type() const { return static_cast<Type>(v_.index()); }
     bool isNull() const { return type() == Type::Null; }
-    bool isNumber() const { return type() == Type::Integer || type() == Type::Real || type() == Type::Bool; }
 
     // The platform's number conversions: bools and numbers convert between each
     // other; a string converts by its leading number ("3rd" -> 3); anything else is 0.

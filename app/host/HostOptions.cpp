@@ -26,6 +26,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.canSendTexts = false;
         } else if (*argument == "--no-mail") {
             options.canSendMail = false;
+        } else if (*argument == "--help") {
+            options.showUsage = true;
         } else if (*argument == "--ipad") {
             options.isPad = true;
         } else if (argument->starts_with("-")) {
@@ -43,7 +45,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 
 const char* HostOptions::usage()
 {
-    return "usage: quorva [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
+    return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
            "              [--contacts FILE] [--services URL] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"

@@ -21,6 +21,8 @@ struct HostOptions {
     std::optional<std::string> servicesURL;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;
+    // --help: print the usage and do nothing else.
+    bool showUsage = false;
 
     // nullopt with a message in error when the arguments make no sense.
     static std::optional<HostOptions> parse(const std::vector<std::string>& arguments, std::string& error);

@@ -103,6 +103,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quorva: %s\n%s", error.c_str(), quorva::HostOptions::usage());
         return 2;
     }
+    if (options->showUsage) {
+        std::fputs(quorva::HostOptions::usage(), stdout);
+        return 0;
+    }
     quorva::IDeviceCapabilities::install(std::make_shared<quorva::HostDeviceCapabilities>(*options));
     if (options->contactsPath)
         contacts::AddressBook::setStorePath(*options->contactsPath);

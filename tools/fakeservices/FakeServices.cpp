@@ -37,10 +37,20 @@ bool FakeServices::start(int port)
     }
     // The socket listens from here on: connections wait in its backlog until
     // the accept loop runs.
-    listener_ = std::thread([this] { server_->listen_after_bind(); });
+    listenerEnded_ = false;
+    listener_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenerEnded_ = true;
+    });
     // stop() only reaches a server whose accept loop has begun.
-    while (!server_->is_running())
+    while (!server_->is_running()) {
+        if (listenerEnded_) {
+            listener_.join();
+            port_ = 0;
+            return false;
+        }
         std::this_thread::yield();
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 // Requests are served on the server's own threads; the record of requests
 // may be read from any thread.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,9 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     std::thread listener_;
+    // Set when the accept loop has returned, so start() never waits on a loop
+    // that ended before it was seen running.
+    std::atomic<bool> listenerEnded_{false};
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;

@@ -18,10 +18,13 @@
 
 namespace {
 
-int usage()
+int usage(std::FILE* to, int status)
 {
-    std::fputs("usage: quorva-fake-services [--port N]\n", stderr);
-    return 2;
+    std::fputs("usage: quorva-fake-services [--port N]\n"
+               "Serves small stand-in replies of every outside service on 127.0.0.1\n"
+               "and prints its base address; stops on SIGINT or SIGTERM.\n",
+               to);
+    return status;
 }
 
 }  // namespace
@@ -31,14 +34,16 @@ int main(int argc, char** argv)
     int port = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--port" && i + 1 < argc) {
+        if (argument == "--help") {
+            return usage(stdout, 0);
+        } else if (argument == "--port" && i + 1 < argc) {
             char* end = nullptr;
             const long value = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || value < 1 || value > 65535)
-                return usage();
+                return usage(stderr, 2);
             port = static_cast<int>(value);
         } else {
-            return usage();
+            return usage(stderr, 2);
         }
     }
 

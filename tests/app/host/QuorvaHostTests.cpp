@@ -143,6 +143,14 @@ TEST(QuorvaHost, CallAsksWhichContactAndShowsTheCallItWouldPlace)
     EXPECT_EQ(offline.output.find("Action:"), std::string::npos) << offline.output;
 }
 
+TEST(QuorvaHost, HelpPrintsTheUsageAndDoesNothingElse)
+{
+    const HostRun help = runHost("--help", "call mom\n");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("usage: quorva"), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("You:"), std::string::npos) << help.output;
+}
+
 TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)
 {
     const HostRun unknown = runHost("--fly", "");
