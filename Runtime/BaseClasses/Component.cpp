@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/NotificationManager.h"
 #include "Runtime/BaseClasses/ObjectError.h"
+#include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 Component::Component(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode)

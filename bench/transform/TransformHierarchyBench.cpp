@@ -4,12 +4,12 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Rotation.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tools/scenedump/SceneFileNames.h"
 #include "tools/serialize/SerializedFileWriter.h"

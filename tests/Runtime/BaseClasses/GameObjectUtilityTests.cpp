@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/ComponentRequirements.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
 

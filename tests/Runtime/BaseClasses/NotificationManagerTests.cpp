@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/NotificationManager.h"
+#include "Runtime/Misc/NotificationManager.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
 
 namespace

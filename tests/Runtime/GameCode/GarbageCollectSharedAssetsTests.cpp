@@ -1,4 +1,4 @@
-#include "Runtime/GameCode/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/ScriptingObjectHandles.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/GameCode/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
 #include <map>
 #include <vector>
@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
-#include "Runtime/GameCode/GarbageCollector.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
+#include "Runtime/Misc/GarbageCollector.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/LogAssert.h"

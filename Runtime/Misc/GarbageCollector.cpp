@@ -1,8 +1,8 @@
-#include "Runtime/GameCode/GarbageCollector.h"
+#include "Runtime/Misc/GarbageCollector.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Utilities/Console.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,12 +6,12 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ComponentRequirements.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/ComponentRequirements.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 #include <iterator>
 #include <set>
@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"

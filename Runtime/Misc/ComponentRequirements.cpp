@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/ComponentRequirements.h"
+#include "Runtime/Misc/ComponentRequirements.h"
 
 #include <algorithm>
 #include <map>

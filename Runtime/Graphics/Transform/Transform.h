@@ -6,11 +6,11 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
-#include "Runtime/BaseClasses/ScaleClass.h"
 #include "Runtime/Geometry/Matrix3x3.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Graphics/Transform/ScaleClass.h"
 
 struct MessageData;
 struct MessageIdentifier;

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/NotificationManager.h"
+#include "Runtime/Misc/NotificationManager.h"
 
 #include <algorithm>
 #include <iterator>
