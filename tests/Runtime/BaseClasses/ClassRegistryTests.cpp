@@ -117,8 +117,11 @@ template <int Tag> void RecordClassCallback()
     gClassCallbackOrder.push_back(Tag);
 }
 
+// The callback tests replace the engine's classes by their own and start
+// the engine again afterwards.
 TEST(ClassRegistry, DuplicateCallbacksAreReportedAndTheLaterWins)
 {
+    StopEngineForTests();
     CapturedLog log;
     RegisterClassCallbacks(7, nullptr, &RecordClassCallback<1>, nullptr);
     RegisterClassCallbacks(7, nullptr, &RecordClassCallback<2>, nullptr);
@@ -128,11 +131,13 @@ TEST(ClassRegistry, DuplicateCallbacksAreReportedAndTheLaterWins)
     gClassCallbackOrder.clear();
     InitializeAllClasses();
     EXPECT_EQ(gClassCallbackOrder, std::vector<int>{2});
-    RegisterClassCallbacks(7, nullptr, nullptr, nullptr);
+    StopEngineForTests();
+    StartEngineForTests();
 }
 
 TEST(ClassRegistry, InitializeAndCleanupRunInAscendingClassID)
 {
+    StopEngineForTests();
     RegisterClassCallbacks(16, nullptr, &RecordClassCallback<16>, &RecordClassCallback<-16>);
     RegisterClassCallbacks(10, nullptr, &RecordClassCallback<10>, &RecordClassCallback<-10>);
     RegisterClassCallbacks(14, nullptr, &RecordClassCallback<14>, nullptr);
@@ -142,13 +147,10 @@ TEST(ClassRegistry, InitializeAndCleanupRunInAscendingClassID)
     CleanupAllClasses();
     EXPECT_EQ(gClassCallbackOrder, (std::vector<int>{10, 14, 16, -10, -16}));
 
-    // Clean-up released the callbacks and the instance-ID map: start up again.
-    RegisterAllClasses();
-    RegisterClassStub<TestDerivedObject>();
-    RegisterClassStub<TestBaseObject>();
-    InitializeClassRegistry();
+    // Clean-up released the callbacks and the instance-ID map: a fresh
+    // start-up runs none of them.
     gClassCallbackOrder.clear();
-    InitializeAllClasses();
+    StartEngineForTests();
     EXPECT_TRUE(gClassCallbackOrder.empty());
 }
 

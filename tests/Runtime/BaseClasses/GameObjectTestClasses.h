@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // A component that writes what happens to it into one shared event list, as
 // "<label>:<event>(<value>)", so tests can check order across game objects.
@@ -70,11 +71,10 @@ inline void RecordMessage(Object* receiver, int messageID, MessageData& data)
     RecordingComponent::Events().push_back(component.label + ":" + name + "(" + std::to_string(value) + ")");
 }
 
-// Numbers the messages and builds the handler matrix with RecordingComponent
-// handling the messages game objects send, and transform changes when asked.
+// Rebuilds the handler matrix with only RecordingComponent handling the
+// messages game objects send, and transform changes when asked.
 inline void SetUpRecordingMessageHandlers(bool recordTransformChanges = false)
 {
-    GetMessageHandler().InitializeMessageIdentifiers();
     RegisterMessageHandler(RecordingComponent::kClassID, kOnLayersChanged, &RecordMessage);
     RegisterMessageHandler(RecordingComponent::kClassID, kOnDidAddComponent, &RecordMessage, Component::kClassID);
     if (recordTransformChanges)
@@ -85,10 +85,7 @@ inline void SetUpRecordingMessageHandlers(bool recordTransformChanges = false)
     RecordingComponent::Observer() = nullptr;
 }
 
-inline void RegisterGameObjectTestClasses()
-{
-    RegisterClassStub<RecordingComponent>();
-}
+inline const int kRecordingComponentRegistered = AddTestClass<RecordingComponent>();
 
 // Makes game objects through the component rules and destroys whatever of
 // them is still alive at the end, hierarchies included.

@@ -13,11 +13,7 @@ namespace
 class TagManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterDefaultTagsAndLayerMasks();
-        manager = NewTestObject<TagManager>();
-    }
+    void SetUp() override { manager = NewTestObject<TagManager>(); }
     void TearDown() override
     {
         DestroyObjectLocked(manager);

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // Concrete classes at class IDs the engine leaves free. TestDerivedObject (19)
 // has a base with a higher ID (22), so its register function runs first.
@@ -47,19 +48,5 @@ public:
     int GetClassID() const override { return kClassID; }
 };
 
-// Collects the messages logged on this thread while it lives.
-class CapturedLog
-{
-public:
-    CapturedLog();
-    ~CapturedLog();
-    const std::vector<std::string>& Messages() const;
-};
-
-// An object made by its class's factory and given a runtime instance ID.
-template <class T> T* NewTestObject()
-{
-    Object* object = CreateObjectOfClass<T>(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateInstanceID(object);
-    return static_cast<T*>(object);
-}
+inline const int kTestBaseObjectRegistered = AddTestClass<TestBaseObject>();
+inline const int kTestDerivedObjectRegistered = AddTestClass<TestDerivedObject>();

@@ -17,7 +17,7 @@ class BehaviourTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gameObject = NewGameCodeObject<GameObject>();
+        gameObject = NewTestObject<GameObject>();
         gameObject->Activate();
     }
     void TearDown() override
@@ -33,7 +33,7 @@ protected:
 
     TestBehaviour& Add(const std::string& name, int orderKey = 0, GameObject* owner = nullptr)
     {
-        TestBehaviour* behaviour = NewGameCodeObject<TestBehaviour>();
+        TestBehaviour* behaviour = NewTestObject<TestBehaviour>();
         behaviour->name = name;
         behaviour->orderKey = orderKey;
         behaviour->passLog = &passes;
@@ -99,7 +99,7 @@ TEST_F(BehaviourTest, BehavioursEnabledDuringAPassFirstRunInTheNext)
 
 TEST_F(BehaviourTest, MembershipFollowsTheEnabledSwitchAndTheGameObjectsActivity)
 {
-    GameObject* inactive = NewGameCodeObject<GameObject>();
+    GameObject* inactive = NewTestObject<GameObject>();
     TestBehaviour& behaviour = Add("b", 0, inactive);
     EXPECT_FALSE(behaviour.IsAddedToManager());
     behaviour.SetEnabled(false);

@@ -49,9 +49,9 @@ class DelayedCallManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        manager = NewGameCodeObject<DelayedCallManager>();
-        target = NewGameCodeObject<EditorExtension>();
-        other = NewGameCodeObject<EditorExtension>();
+        manager = NewTestObject<DelayedCallManager>();
+        target = NewTestObject<EditorExtension>();
+        other = NewTestObject<EditorExtension>();
     }
     void TearDown() override
     {
@@ -218,7 +218,7 @@ TEST_F(DelayedCallManagerTest, CancelAndQueryPickCallsByObjectCallbackAndMatch)
 
 TEST_F(DelayedCallManagerTest, TimesThatAreNotNumbersAreRefused)
 {
-    GameCodeLog log;
+    CapturedLog log;
     Schedule(Record("nan"), std::nanf(""));
     EXPECT_EQ(events, Events{"cleanup nan"});
     EXPECT_EQ(log.Messages().size(), 1u);

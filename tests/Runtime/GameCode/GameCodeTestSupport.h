@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // The time and frame the tests set; installed while it lives.
 class FakeTimeManager : public TimeManagerAccess
@@ -20,19 +21,3 @@ public:
     int frame = 0;
 };
 
-// Collects the messages logged on this thread while it lives.
-class GameCodeLog
-{
-public:
-    GameCodeLog();
-    ~GameCodeLog();
-    const std::vector<std::string>& Messages() const;
-};
-
-// An object made by its class's factory and given a runtime instance ID.
-template <class T> T* NewGameCodeObject()
-{
-    Object* object = CreateObjectOfClass<T>(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateInstanceID(object);
-    return static_cast<T*>(object);
-}

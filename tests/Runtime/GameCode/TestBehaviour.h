@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GameCode/Behaviour.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // A behaviour that joins all three passes under one order key and records
 // every pass operation it receives.
@@ -60,3 +61,5 @@ private:
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
 };
+
+inline const int kTestBehaviourRegistered = AddTestClass<TestBehaviour>();

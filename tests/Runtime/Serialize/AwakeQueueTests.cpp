@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
@@ -49,8 +49,8 @@ public:
     using MonoBehaviour::MonoBehaviour;
 };
 
-const int kAwakeRecorderRegistered = AddSerializeTestClass<AwakeRecorder>();
-const int kDerivedScriptRegistered = AddSerializeTestClass<DerivedScriptBehaviour>();
+const int kAwakeRecorderRegistered = AddTestClass<AwakeRecorder>();
+const int kDerivedScriptRegistered = AddTestClass<DerivedScriptBehaviour>();
 
 class AwakeQueueTest : public ::testing::Test
 {

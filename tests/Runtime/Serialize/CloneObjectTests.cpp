@@ -19,7 +19,7 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
@@ -125,9 +125,9 @@ template <class TransferFunction> void ScriptedProbe::Transfer(TransferFunction&
 
 IMPLEMENT_OBJECT_SERIALIZE(ScriptedProbe)
 
-const int kCloneProbeRegistered = AddSerializeTestClass<CloneProbe>();
-const int kCloneAssetRegistered = AddSerializeTestClass<CloneAsset>();
-const int kScriptedProbeRegistered = AddSerializeTestClass<ScriptedProbe>();
+const int kCloneProbeRegistered = AddTestClass<CloneProbe>();
+const int kCloneAssetRegistered = AddTestClass<CloneAsset>();
+const int kScriptedProbeRegistered = AddTestClass<ScriptedProbe>();
 
 // Keeps each behaviour's script as the cloner hands it over.
 class ScriptKeeper final : public ComponentScriptingHooks

@@ -7,7 +7,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
@@ -123,8 +123,8 @@ TEST(PPtrRemapTransferTests, StackReturnsToItsBaseAfterEachField)
 
 TEST(PPtrRemapTransferTests, ImmediateReferenceIsLeftUnresolvedWithTheNewID)
 {
-    EditorExtension* loaded = NewSerializeTestObject<EditorExtension>();
-    EditorExtension* replacement = NewSerializeTestObject<EditorExtension>();
+    EditorExtension* loaded = NewTestObject<EditorExtension>();
+    EditorExtension* replacement = NewTestObject<EditorExtension>();
     ImmediatePtr<EditorExtension> reference(loaded);
 
     struct ToReplacement : GenerateIDFunctor

@@ -20,9 +20,9 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
@@ -83,7 +83,7 @@ template <class TransferFunction> void LoadProbe::Transfer(TransferFunction& tra
 }
 IMPLEMENT_OBJECT_SERIALIZE(LoadProbe)
 
-const int kLoadProbeRegistered = AddSerializeTestClass<LoadProbe>();
+const int kLoadProbeRegistered = AddTestClass<LoadProbe>();
 
 // The loader with its integration switch in reach, so a test can integrate
 // without a loading thread waiting for it.
@@ -191,7 +191,7 @@ TEST_F(PersistentManagerTest, InstanceIDsFollowTheOrderOfFirstRequests)
 
     m_Manager->RaiseInstanceIDCounters();
     EXPECT_EQ(m_Manager->GetInstanceIDFromPathAndFileID("Level", 4), 10002);
-    LoadProbe* runtimeObject = NewSerializeTestObject<LoadProbe>();
+    LoadProbe* runtimeObject = NewTestObject<LoadProbe>();
     EXPECT_LE(runtimeObject->GetInstanceID(), -10002);
 }
 
@@ -559,7 +559,7 @@ TEST_F(PersistentManagerTest, ReloadFromDiskOverwritesTheObjectInPlace)
     EXPECT_EQ(probe->m_FinishLoadModes, (std::vector<int>{kDidLoadFromDisk, kDidLoadFromDisk}));
 
     LogCapture log;
-    EXPECT_FALSE(m_Manager->ReloadFromDisk(NewSerializeTestObject<LoadProbe>()));
+    EXPECT_FALSE(m_Manager->ReloadFromDisk(NewTestObject<LoadProbe>()));
     EXPECT_TRUE(log.Contains("Trying to reload asset from disk that is not stored on disk"));
     const int missingID = m_Manager->GetInstanceIDFromPathAndFileID("Missing", 1);
     Object* stranded = Object::Produce(LoadProbe::kClassID, missingID, kMemBaseObject, kCreateObjectDefault);

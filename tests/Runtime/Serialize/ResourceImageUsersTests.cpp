@@ -6,9 +6,9 @@
 
 #include "Runtime/Serialize/ResourceImageGroup.h"
 #include "Runtime/Utilities/File.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
@@ -25,7 +25,7 @@ protected:
         std::vector<std::uint8_t> image(kImageSize);
         std::iota(image.begin(), image.end(), std::uint8_t{0});
         writer.GetResourceImage(0).AppendArray(image.data(), image.size());
-        auto* stored = NewSerializeTestObject<StoredImageArrayObject>();
+        auto* stored = NewTestObject<StoredImageArrayObject>();
         stored->m_StoredCount = count;
         stored->m_StoredOffset = imageOffset;
         writer.AddObject(*stored, 1);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Utilities/File.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 template <class TransferFunction> void StoredSampleObject::Transfer(TransferFunction& transfer)
 {
@@ -44,8 +44,8 @@ IMPLEMENT_OBJECT_SERIALIZE(StoredImageArrayObject)
 
 namespace
 {
-const int kStoredSampleRegistered = AddSerializeTestClass<StoredSampleObject>();
-const int kStoredImageArrayRegistered = AddSerializeTestClass<StoredImageArrayObject>();
+const int kStoredSampleRegistered = AddTestClass<StoredSampleObject>();
+const int kStoredImageArrayRegistered = AddTestClass<StoredImageArrayObject>();
 } // namespace
 
 int TestPersistentManager::OpenFile(const std::string& pathName, const std::string& realPath, std::uint32_t options)

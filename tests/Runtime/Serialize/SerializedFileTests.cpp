@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
@@ -353,9 +353,9 @@ protected:
 
 TEST_F(SerializedFileObjectTest, ObjectsReadBackAndWriteAgainToTheSameBytes)
 {
-    StoredSampleObject* first = NewSerializeTestObject<StoredSampleObject>();
-    StoredSampleObject* second = NewSerializeTestObject<StoredSampleObject>();
-    StoredSampleObject* outside = NewSerializeTestObject<StoredSampleObject>();
+    StoredSampleObject* first = NewTestObject<StoredSampleObject>();
+    StoredSampleObject* second = NewTestObject<StoredSampleObject>();
+    StoredSampleObject* outside = NewTestObject<StoredSampleObject>();
     first->m_Value = 42;
     first->m_Text = "abc";
     first->m_Other = second;
@@ -434,7 +434,7 @@ TEST_F(SerializedFileObjectTest, UnknownDestroyedAndUnproducibleObjects)
 
 TEST_F(SerializedFileObjectTest, ShortObjectKeepsWhatWasReadAndIsReported)
 {
-    StoredSampleObject* source = NewSerializeTestObject<StoredSampleObject>();
+    StoredSampleObject* source = NewTestObject<StoredSampleObject>();
     source->m_Value = 5;
     SerializedFileWriter probe;
     probe.AddObject(*source, 1);
@@ -463,7 +463,7 @@ TEST_F(SerializedFileObjectTest, ShortObjectKeepsWhatWasReadAndIsReported)
 
 TEST_F(SerializedFileObjectTest, BuiltinResourcesAreHiddenAndBigEndianObjectsAreNotRead)
 {
-    StoredSampleObject* source = NewSerializeTestObject<StoredSampleObject>();
+    StoredSampleObject* source = NewTestObject<StoredSampleObject>();
     source->m_Value = 9;
     for (bool bigEndian : {false, true})
     {

@@ -8,9 +8,9 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Serialize/ResourceImage.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
@@ -106,7 +106,7 @@ template <class TransferFunction> void StreamedSampleObject::Transfer(TransferFu
     transfer.Transfer(m_Target, "m_Target");
 }
 
-const int kStreamedSampleRegistered = AddSerializeTestClass<StreamedSampleObject>();
+const int kStreamedSampleRegistered = AddTestClass<StreamedSampleObject>();
 
 Bytes WriteObject(Object& object)
 {
@@ -253,7 +253,7 @@ TEST(StreamedTransferTests, RepeatedMapKeyKeepsItsFirstValue)
 
 TEST(StreamedTransferTests, ObjectsRoundTripThroughTheirTransferFunction)
 {
-    StreamedSampleObject* source = NewSerializeTestObject<StreamedSampleObject>();
+    StreamedSampleObject* source = NewTestObject<StreamedSampleObject>();
     source->m_Name = "Arvie";
     source->m_Visible = true;
     source->m_Layer = -3;
@@ -273,7 +273,7 @@ TEST(StreamedTransferTests, ObjectsRoundTripThroughTheirTransferFunction)
 
     const Bytes bytes = WriteObject(*source);
     // A run of 256-byte blocks, so the object crosses block boundaries.
-    StreamedSampleObject* target = NewSerializeTestObject<StreamedSampleObject>();
+    StreamedSampleObject* target = NewTestObject<StreamedSampleObject>();
     EXPECT_EQ(ReadObject(bytes, *target), bytes.size());
     EXPECT_EQ(WriteObject(*target), bytes);
 

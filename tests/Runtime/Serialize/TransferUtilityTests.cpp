@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Serialize/IDCollectorFunctor.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
 TEST(TransferUtility, CopySerializedStateCopiesFieldsAndFinishesTheTargetAsACopy)
 {
-    auto* source = NewSerializeTestObject<StoredSampleObject>();
-    auto* target = NewSerializeTestObject<StoredSampleObject>();
+    auto* source = NewTestObject<StoredSampleObject>();
+    auto* target = NewTestObject<StoredSampleObject>();
     source->m_Value = 11;
     source->m_Text = "copied";
     source->m_Other = source;
@@ -34,7 +34,7 @@ TEST(TransferUtility, CopySerializedStateCopiesFieldsAndFinishesTheTargetAsACopy
 
 TEST(TransferUtility, ReadingPastTheBufferIsReported)
 {
-    auto* object = NewSerializeTestObject<StoredSampleObject>();
+    auto* object = NewTestObject<StoredSampleObject>();
     dynamic_array<std::uint8_t> buffer(kMemDefault);
     WriteObjectToBuffer(*object, buffer, 0);
     ASSERT_FALSE(buffer.empty());
@@ -54,9 +54,9 @@ TEST(TransferUtility, ReadingPastTheBufferIsReported)
 
 TEST(IDCollectorFunctor, FollowsOnlyOwnedReferencesAndVisitsEachObjectOnce)
 {
-    auto* root = NewSerializeTestObject<StoredSampleObject>();
-    auto* owned = NewSerializeTestObject<StoredSampleObject>();
-    auto* merelyReferenced = NewSerializeTestObject<StoredSampleObject>();
+    auto* root = NewTestObject<StoredSampleObject>();
+    auto* owned = NewTestObject<StoredSampleObject>();
+    auto* merelyReferenced = NewTestObject<StoredSampleObject>();
     root->m_Owned = owned;
     root->m_Other = merelyReferenced;
     owned->m_Owned = root;

@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "tests/Runtime/Serialize/SerializeTestEnvironment.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
@@ -33,7 +33,7 @@ template <class TransferFunction> void FlagAndCountObject::Transfer(TransferFunc
     transfer.Transfer(m_Count, "m_Count");
 }
 
-const int kFlagAndCountRegistered = AddSerializeTestClass<FlagAndCountObject>();
+const int kFlagAndCountRegistered = AddTestClass<FlagAndCountObject>();
 
 struct ListHolder
 {
@@ -102,7 +102,7 @@ IMPLEMENT_OBJECT_SERIALIZE(FlagAndCountObject)
 
 TEST(TypeTreeTransferTests, AClassWithoutFieldsIsOneRootNode)
 {
-    EditorExtension* object = NewSerializeTestObject<EditorExtension>();
+    EditorExtension* object = NewTestObject<EditorExtension>();
     TypeTree tree;
     BuildTypeTree(*object, tree, 0);
     EXPECT_EQ(tree.m_Name, "Base");
@@ -116,7 +116,7 @@ TEST(TypeTreeTransferTests, AClassWithoutFieldsIsOneRootNode)
 
 TEST(TypeTreeTransferTests, AlignedFieldIsMarkedAndPaddingIsNotCounted)
 {
-    FlagAndCountObject* object = NewSerializeTestObject<FlagAndCountObject>();
+    FlagAndCountObject* object = NewTestObject<FlagAndCountObject>();
     TypeTree tree;
     BuildTypeTree(*object, tree, 0);
     EXPECT_EQ(tree.m_Type, "FlagAndCountObject");

@@ -28,7 +28,6 @@ class NotificationManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetMessageHandler().InitializeMessageIdentifiers();
         manager = NewTestObject<NotificationManager>();
         first = NewTestObject<TestBaseObject>();
         second = NewTestObject<TestBaseObject>();

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -90,9 +91,9 @@ public:
     bool SkipsReferenceScan() const override { return true; }
 };
 
-const int kRendererRegistered = RegisterClassStub<UnloadTestRenderer>();
-const int kMaterialRegistered = RegisterClassStub<UnloadTestMaterial>();
-const int kTextureRegistered = RegisterClassStub<UnloadTestTexture>();
+const int kRendererRegistered = AddTestClass<UnloadTestRenderer>();
+const int kMaterialRegistered = AddTestClass<UnloadTestMaterial>();
+const int kTextureRegistered = AddTestClass<UnloadTestTexture>();
 
 // The managed heap in miniature: a weakly held twin survives a collection
 // only while scripts refer to it.

@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 using ::testing::ElementsAre;
 
@@ -71,8 +72,8 @@ public:
     std::vector<std::string> calls;
 };
 
-const int kListenerRegistered = RegisterClassStub<LevelLoadListener>(&LevelLoadListener::InitializeClass);
-const int kProbeRegistered = RegisterClassStub<AwakeOrderProbe>();
+const int kListenerRegistered = AddTestClass<LevelLoadListener, &LevelLoadListener::InitializeClass>();
+const int kProbeRegistered = AddTestClass<AwakeOrderProbe>();
 
 class FakeBuiltinResources final : public BuiltinResourceAccess
 {

@@ -1,0 +1,76 @@
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+std::vector<void (*)()>& TestClassRegistrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+
+std::vector<std::string> gCapturedLogMessages;
+
+void CaptureLogEntry(const char* message, const char*, LogType)
+{
+    gCapturedLogMessages.push_back(message);
+}
+
+class RuntimeTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { StartEngineForTests(); }
+    void TearDown() override { StopEngineForTests(); }
+};
+
+::testing::Environment* const gRuntimeTestEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RuntimeTestEnvironment);
+} // namespace
+
+int AddTestClassRegistration(void (*registration)())
+{
+    TestClassRegistrations().push_back(registration);
+    return static_cast<int>(TestClassRegistrations().size());
+}
+
+void StartEngineForTests()
+{
+    RegisterAllClasses();
+    for (void (*registration)() : TestClassRegistrations())
+        registration();
+    InitializeClassRegistry();
+    GetMessageHandler().InitializeMessageIdentifiers();
+    InitializeGlobalManagerTable();
+    RegisterDefaultTagsAndLayerMasks();
+    InitializeAllClasses();
+    InitializeMessageHandlers();
+}
+
+void StopEngineForTests()
+{
+    CleanupAllClasses();
+}
+
+CapturedLog::CapturedLog()
+{
+    gCapturedLogMessages.clear();
+    SetLogCallback(&CaptureLogEntry, false);
+}
+
+CapturedLog::~CapturedLog()
+{
+    SetLogCallback(nullptr, false);
+}
+
+const std::vector<std::string>& CapturedLog::Messages() const
+{
+    return gCapturedLogMessages;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
+// Every engine test executable starts the engine as the player does: classes,
+// message numbers, the manager table, default tags and layers, class start-up,
+// then the message-handler matrix. A test file adds its own classes at
+// namespace scope, so they are registered before the registry is built:
+//   const int kRegistered = AddTestClass<MyTestObject>();
+int AddTestClassRegistration(void (*registration)());
+
+template <class T, ClassCallback InitializeClass = nullptr, ClassCallback CleanupClass = nullptr>
+int AddTestClass()
+{
+    return AddTestClassRegistration([] { RegisterClassStub<T>(InitializeClass, CleanupClass); });
+}
+
+// For tests that take the class registry or the message handlers apart: they
+// leave the engine stopped and start it again afterwards, with no object alive.
+void StartEngineForTests();
+void StopEngineForTests();
+
+// Collects the messages logged on this thread while it lives.
+class CapturedLog
+{
+public:
+    CapturedLog();
+    ~CapturedLog();
+    const std::vector<std::string>& Messages() const;
+};
+
+// An object made by its class's factory and given a runtime instance ID.
+template <class T> T* NewTestObject()
+{
+    Object* object = CreateObjectOfClass<T>(kMemBaseObject, kCreateObjectDefault);
+    Object::AllocateInstanceID(object);
+    return static_cast<T*>(object);
+}
