@@ -83,6 +83,9 @@ public:
 
     bool IsActive() const { return m_IsActive != 0; }
     void Activate();
+    // For a clone that is not yet complete: marks it active without waking
+    // its components or joining the active lists, which its awake does later.
+    void SetActiveFlagForClone(bool active) { m_IsActive = active ? 1 : 0; }
     void Deactivate(int deactivateMode);
     void SetActiveRecursively(bool state);
     bool IsDestroying() const { return m_IsDestroying; }

@@ -4,7 +4,6 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/AwakeQueue.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -135,22 +134,6 @@ void ProduceClones(Object& source, CloneTable& table, BlockMemoryCacheWriter& wr
     LinkClonedHierarchy(table, writer);
 }
 
-// Activating the clone itself would wake its components before the clone is
-// complete. A bare game object, which has no components to wake, takes the
-// activation instead and hands its state, now active, on to the clone.
-void MakeActiveBeforeAwake(GameObject& clone, BlockMemoryCacheWriter& writer)
-{
-    if (clone.IsActive())
-        return;
-    Object* bare = CreateObjectOfClass<GameObject>(kMemBaseObject, kCreateObjectDefault);
-    if (bare == nullptr)
-        return;
-    CopyThroughWriter(clone, *bare, kSkipHierarchyLinks, writer);
-    static_cast<GameObject*>(bare)->Activate();
-    CopyThroughWriter(*bare, clone, kSkipHierarchyLinks, writer);
-    DestroyObjectLocked(bare);
-}
-
 Object* CopyClonedStates(Object& source, CloneTable& table)
 {
     BlockMemoryCacheWriter writer(kMemIOTemp);
@@ -165,8 +148,10 @@ Object* CopyClonedStates(Object& source, CloneTable& table)
         if (original == nullptr || clone == nullptr)
             continue;
         CopyThroughWriter(*original, *clone, kSkipHierarchyLinks, writer);
+        // Activating the clone now would wake its components before the
+        // clone is complete; its awake takes it into the active lists.
         if (auto* gameObject = DynamicCast<GameObject>(clone))
-            MakeActiveBeforeAwake(*gameObject, writer);
+            gameObject->SetActiveFlagForClone(true);
         clone->VirtualTransfer(remap);
     }
     return FindClone(table, source.GetInstanceID());
