@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -432,33 +433,59 @@ TEST_F(SerializedFileObjectTest, UnknownDestroyedAndUnproducibleObjects)
     EXPECT_FALSE(file->IsObjectAvailable(3));
 }
 
-TEST_F(SerializedFileObjectTest, ShortObjectKeepsWhatWasReadAndIsReported)
+// The object's own bytes as the writer stores them, with four more after them
+// than its class reads back.
+std::vector<std::uint8_t> StoredBytesWithFourExtra(Object& object)
 {
-    StoredSampleObject* source = NewTestObject<StoredSampleObject>();
-    source->m_Value = 5;
     SerializedFileWriter probe;
-    probe.AddObject(*source, 1);
+    probe.AddObject(object, 1);
     const std::vector<std::uint8_t> plain = probe.Write();
     std::int32_t storedSize = 0;
     std::memcpy(&storedSize, &plain[ByteSizeFieldOfOnlyEntry(plain, 9)], sizeof(storedSize));
-
-    // The same object with four more stored bytes than its class reads.
     std::vector<std::uint8_t> objectBytes(plain.end() - storedSize, plain.end());
     objectBytes.insert(objectBytes.end(), 4, 0);
-    SerializedFileWriter writer;
-    writer.AddObjectBytes(1, StoredSampleObject::kClassID, objectBytes);
-    TestPersistentManager manager;
-    const int index = manager.OpenFile("Short", WriteFile(writer, "short.assets"));
-    LogCapture log;
-    auto* object = DynamicCast<StoredSampleObject>(manager.ReadObject(index, 1));
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->m_Value, 5);
-    const int expected = static_cast<int>(objectBytes.size());
-    EXPECT_TRUE(log.Contains("Mismatched serialization in the builtin class 'StoredSampleObject'. (Read " +
-                             std::to_string(expected - 4) + " bytes but expected " + std::to_string(expected) +
-                             " bytes)"));
-    DestroySingleObject(object);
-    DestroySingleObject(source);
+    return objectBytes;
+}
+
+TEST_F(SerializedFileObjectTest, ShortObjectKeepsWhatWasReadAndIsReported)
+{
+    StoredSampleObject* builtin = NewTestObject<StoredSampleObject>();
+    builtin->m_Value = 5;
+    MonoBehaviour* script = NewTestObject<MonoBehaviour>();
+    struct Case
+    {
+        Object* source;
+        const char* before;
+        const char* after;
+    } const cases[] = {
+        {builtin, "Mismatched serialization in the builtin class 'StoredSampleObject'. (Read ", " bytes)"},
+        {script, "A script behaviour has a different serialization layout when loading. (Read ",
+         " bytes)\nDid you #ifdef MIRUN_EDITOR a section of your serialized properties in any of your scripts?"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::uint8_t> objectBytes = StoredBytesWithFourExtra(*c.source);
+        SerializedFileWriter writer;
+        writer.AddObjectBytes(1, c.source->GetClassID(), objectBytes);
+        TestPersistentManager manager;
+        const int index = manager.OpenFile("Short", WriteFile(writer, "short.assets"));
+        LogCapture log;
+        Object* object = manager.ReadObject(index, 1);
+        ASSERT_NE(object, nullptr) << c.source->GetClassName();
+        EXPECT_EQ(object->GetClassID(), c.source->GetClassID());
+        const int expected = static_cast<int>(objectBytes.size());
+        EXPECT_TRUE(log.Contains(c.before + std::to_string(expected - 4) + " bytes but expected " +
+                                 std::to_string(expected) + c.after))
+            << c.source->GetClassName();
+        EXPECT_EQ(log.Count(), 1u) << c.source->GetClassName();
+        if (auto* sample = DynamicCast<StoredSampleObject>(object))
+        {
+            EXPECT_EQ(sample->m_Value, 5);
+        }
+        DestroySingleObject(object);
+    }
+    DestroySingleObject(builtin);
+    DestroySingleObject(script);
 }
 
 TEST_F(SerializedFileObjectTest, BuiltinResourcesAreHiddenAndBigEndianObjectsAreNotRead)
