@@ -86,7 +86,9 @@ TEST_F(RecepientContextTest, AnswersPickByPositionOrSearchAgain)
     };
     const Case cases[] = {
         {"seven", "Anna Grey", 9},
+        {"two", "Anna Baker", 9},
         {"the first one", "Anna Able", 9},
+        {"the second one", "Anna Able", 9},  // only the last word, "one", counts
         {"8", "none", 0},  // beyond the seven offered: a search for "8" finds nobody
         {"anna hill", "Anna Hill", 1},
     };
@@ -116,6 +118,9 @@ TEST_F(RecepientContextTest, SingleMatchOrPickedContactResolvesAtOnce)
     question = parent->makeFollowUp<RecepientContext>(RecepientContext::kText);
     EXPECT_TRUE(question->execute(picked));
     EXPECT_EQ(question->recepient(), picked);
+    // The choice travels to the request that asked for it.
+    ASSERT_FALSE(parent->answered.empty());
+    EXPECT_EQ(parent->answered.back(), question);
 
     // Nobody named and nobody to offer: the parent refuses the words.
     question = parent->makeFollowUp<RecepientContext>(RecepientContext::kCall);
