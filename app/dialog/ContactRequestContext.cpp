@@ -39,6 +39,13 @@ std::shared_ptr<RecepientContext> ContactRequestContext::recepientQuestion(int r
     return question;
 }
 
+ViewControllerChoice ContactRequestContext::viewControler() const
+{
+    if (!recepient_ && !recepientArray_.empty())
+        return ViewControllerChoice::selectionList(recepientArray_, ViewControllerChoice::kContactList);
+    return Context::viewControler();
+}
+
 std::string ContactRequestContext::contactName() const
 {
     return recepient_ ? recepient_->contactName().value_or("") : std::string();

@@ -19,6 +19,8 @@ public:
     const ContactWrappers& recepientArray() const { return recepientArray_; }
     const std::shared_ptr<ContactWrapper>& recepient() const { return recepient_; }
     const std::vector<std::string>& phonenumberArray() const { return phonenumberArray_; }
+    // The contacts the words fit, to pick from, until one is chosen.
+    ViewControllerChoice viewControler() const override;
 
 protected:
     ContactRequestContext() = default;

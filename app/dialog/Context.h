@@ -5,6 +5,7 @@
 
 #include "app/dialog/ContextClass.h"
 #include "app/dialog/ContextScore.h"
+#include "app/dialog/ViewControllerChoice.h"
 #include "Frameworks/foundation/Value.h"
 
 #include <atomic>
@@ -55,6 +56,8 @@ public:
     virtual bool shouldWaitForAnswer() const { return false; }
     virtual std::string displayStringForiPad() const { return {}; }
     virtual std::optional<std::string> language() const { return std::nullopt; }
+    // The view of this context's row.
+    virtual ViewControllerChoice viewControler() const { return ViewControllerChoice::genericActions(); }
     virtual std::optional<std::string> messageString() const { return message_; }
 
     const std::optional<std::string>& message() const { return message_; }

@@ -11,6 +11,12 @@ public:
     static const ContextClass& contextClass() { return ContextClass::of<DateContext>("DateContext", &Context::contextClass()); }
     const ContextClass& myClass() const override { return contextClass(); }
 
+    // A date picker until a date is known.
+    ViewControllerChoice viewControler() const override
+    {
+        return date() ? Context::viewControler() : ViewControllerChoice{"DateContextViewController", "DateContextViewController"};
+    }
+
     // Text of the form "yyyy-MM-dd hh:mm:ss".
     static std::optional<foundation::Date> dataFromString(const std::string& text);
 };

@@ -29,6 +29,13 @@ std::optional<std::string> RecepientContext::messageString() const
     return composedMessage();
 }
 
+ViewControllerChoice RecepientContext::viewControler() const
+{
+    if (!recepientArray_.empty() && !recepient_)
+        return ViewControllerChoice::selectionList(recepientArray_, ViewControllerChoice::kContactList);
+    return Context::viewControler();
+}
+
 void RecepientContext::fillDataFields(const std::string& text)
 {
     const int contactType = recepientType_ == kEmail ? ContactWrapper::kEmailIds : ContactWrapper::kPhoneNumbers;

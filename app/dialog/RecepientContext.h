@@ -23,6 +23,8 @@ public:
     // The list message with candidates, else the question for a name.
     std::optional<std::string> messageString() const override;
     bool hasChanceToResolve() const override { return !recepientArray_.empty(); }
+    // The contacts to pick from while there are some and none is chosen.
+    ViewControllerChoice viewControler() const override;
 
     // Searches the address book; a single contact found is chosen at once.
     void fillDataFields(const std::string& text);

@@ -11,6 +11,12 @@ public:
     static const ContextClass& contextClass() { return ContextClass::of<TimeContext>("TimeContext", &Context::contextClass()); }
     const ContextClass& myClass() const override { return contextClass(); }
 
+    // A time picker until a time is known.
+    ViewControllerChoice viewControler() const override
+    {
+        return date() ? Context::viewControler() : ViewControllerChoice{"TimeContextViewController", "TimeContextViewController"};
+    }
+
     // Text of the form "HH:mm".
     static std::optional<foundation::Date> dataFromString(const std::string& text);
 };

@@ -30,6 +30,13 @@ std::optional<std::string> TrackContext::messageString() const
     return message();
 }
 
+ViewControllerChoice TrackContext::viewControler() const
+{
+    if (songsArray_.size() >= 2 && !songItem_)
+        return ViewControllerChoice::selectionList(songsArray_, ViewControllerChoice::kMusicList);
+    return Context::viewControler();
+}
+
 void TrackContext::fillDataFields(const std::string& text)
 {
     setSongsArray(IMusicFinder::current().findMatchingMusic(text));

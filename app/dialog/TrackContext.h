@@ -17,6 +17,8 @@ public:
     // With two or more candidates, the list message.
     std::optional<std::string> messageString() const override;
     bool hasChanceToResolve() const override { return !songsArray_.empty(); }
+    // The songs to pick from while several fit and none is chosen.
+    ViewControllerChoice viewControler() const override;
 
     // Searches the library; a single piece found is chosen at once.
     void fillDataFields(const std::string& text);
