@@ -290,6 +290,33 @@ TEST_F(GameObjectUtilityTest, ImmediateDestructionLockRefusesEverything)
     EXPECT_EQ(LookUpLoadedObject(gameObject.GetInstanceID()), &gameObject);
 }
 
+namespace
+{
+// Asset bundles belong to a later subsystem; destruction only looks at the
+// class ID, so an object that answers with the bundle's ID stands in for one.
+class StandInAssetBundle : public EditorExtension
+{
+public:
+    static constexpr int kClassID = 142;
+    static constexpr const char* kClassName = "AssetBundle";
+    static constexpr bool kIsAbstract = false;
+
+    StandInAssetBundle(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+};
+} // namespace
+
+TEST_F(GameObjectUtilityTest, AssetBundlesAreNotDestroyedDirectly)
+{
+    StandInAssetBundle* bundle = NewTestObject<StandInAssetBundle>();
+    CapturedLog log;
+    DestroyObjectImmediately(bundle);
+    EXPECT_THAT(log.Messages(), ElementsAre("Destroying AssetBundle directly is not permitted.\nUse "
+                                            "AssetBundle.UnloadBundle to destroy an asset bundle."));
+    EXPECT_EQ(LookUpLoadedObject(bundle->GetInstanceID()), bundle);
+    DestroySingleObject(bundle);
+}
+
 TEST_F(GameObjectUtilityTest, CreateGameObjectActivatesAndLogsUnknownComponents)
 {
     CapturedLog log;
