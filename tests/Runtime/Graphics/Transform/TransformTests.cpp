@@ -200,7 +200,6 @@ TEST_F(TransformTest, RotationsAboutAnAxis)
     child.RotateAroundLocal(Vector3f(0.001f, 0.0f, 0.0f), 1.0f);
     EXPECT_EQ(child.GetLocalRotation(), before);
 
-    // A world axis: a quarter turn about world z takes world x to world y.
     // A world axis: after the parent's turn local z points along world x,
     // and a quarter turn about world z takes that to world y.
     child.RotateAround(Vector3f(0.0f, 0.0f, 3.0f), 1.5707964f);
