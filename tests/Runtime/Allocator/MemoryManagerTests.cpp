@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MirunDefaultAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -39,6 +41,16 @@ std::size_t CountOccurrences(const std::string& text, const std::string& piece)
 
 // Larger than the default allocator's header can describe, so it always fails.
 constexpr std::size_t kImpossibleSize = MirunDefaultAllocator<LowLevelAllocator>::kMaxSize + 1;
+
+constexpr const char* kReportHead = "Could not allocate memory: System out of memory!\n";
+
+void* gAllocationFromTheLogCallback = &gAllocationFromTheLogCallback;
+
+// The report goes to the log, whose callback may allocate in turn.
+void FailAnAllocationFromTheLog(const char*, const char*, LogType)
+{
+    gAllocationFromTheLogCallback = MallocWithLabel(kImpossibleSize, 16, kMemDefault);
+}
 } // namespace
 
 TEST(MemoryManager, CreatesSixAllocatorsInListOrder)
@@ -229,6 +241,48 @@ TEST(MemoryManager, AFailedRequestPrintsTheReportTwice)
     EXPECT_LT(histogram, profilerLine);
     for (const char* name : {"ALLOC_DEFAULT", "IOS new_delete", "ALLOC_GAMEOBJECT"})
         EXPECT_LT(report.find(std::string("[ ") + name + " ]"), gfxLine) << name;
+}
+
+TEST(MemoryManager, AFailureWhileReportingIsNotReportedAgain)
+{
+    SetLogCallback(FailAnAllocationFromTheLog, false);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MallocWithLabel(kImpossibleSize, 16, kMemTexture), nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    SetLogCallback(nullptr, false);
+
+    EXPECT_EQ(gAllocationFromTheLogCallback, nullptr) << "the callback ran and its request failed";
+    EXPECT_EQ(CountOccurrences(output, kReportHead), 2u);
+    EXPECT_EQ(CountOccurrences(output, "MemoryLabel: Default\n"), 0u);
+}
+
+// The report's text has one static buffer: a second thread's report must
+// neither clear nor extend it while the first is being written.
+TEST(MemoryManager, ReportsOfConcurrentFailuresStayWhole)
+{
+    constexpr int kFailuresPerThread = 200;
+    std::atomic<int> ready{0};
+    const auto failRepeatedly = [&ready] {
+        // Both threads start failing together, so their reports overlap.
+        ready.fetch_add(1);
+        while (ready.load() < 2)
+        {
+        }
+        for (int i = 0; i < kFailuresPerThread; ++i)
+            MallocWithLabel(kImpossibleSize, 16, kMemTexture);
+    };
+    testing::internal::CaptureStdout();
+    std::thread first(failRepeatedly);
+    std::thread second(failRepeatedly);
+    first.join();
+    second.join();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    const std::size_t copies = 2u * 2u * kFailuresPerThread;
+    EXPECT_EQ(CountOccurrences(output, kReportHead), copies);
+    EXPECT_EQ(CountOccurrences(output, "Size           |  Num Used|  Num Free|\n"), copies);
+    EXPECT_EQ(CountOccurrences(output, "[ ALLOC_PROFILER ]"), copies);
+    EXPECT_EQ(CountOccurrences(output, "(Filename: "), copies / 2);
 }
 
 TEST(MemoryManager, GlobalNewThrowsAfterTheReport)
