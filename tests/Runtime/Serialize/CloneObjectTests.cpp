@@ -18,6 +18,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
@@ -295,6 +296,75 @@ TEST_F(CloneObjectTest, ReferencesInsideTheHierarchyLeadToTheCopiesAndOthersStay
     EXPECT_EQ(cloned(toOutside)->reference.Resolve(), &outside);
     EXPECT_EQ(cloned(toOwnGameObject)->reference.Resolve(), &clone);
     EXPECT_EQ(toChild.reference.Resolve(), &target);
+}
+
+// Points chosen references of an object at other instance IDs, which lets a
+// test break a hierarchy the way a partly loaded scene is broken.
+class RedirectReferences final : public GenerateIDFunctor
+{
+public:
+    explicit RedirectReferences(std::map<int, int> redirects) : m_Redirects(std::move(redirects)) {}
+    int MapInstanceID(int instanceID, std::uint32_t) override
+    {
+        const auto found = m_Redirects.find(instanceID);
+        return found != m_Redirects.end() ? found->second : instanceID;
+    }
+    void Apply(Object& object)
+    {
+        PPtrRemapTransfer remap(kNoTransferInstructionFlags, true);
+        remap.SetGenerateIDFunctor(this);
+        object.VirtualTransfer(remap);
+    }
+
+private:
+    std::map<int, int> m_Redirects;
+};
+
+TEST_F(CloneObjectTest, EntriesThatCannotBeCopiedStayInTheCopyAsEmptyEntries)
+{
+    constexpr int kMissingComponentID = 2000000002;
+    constexpr int kMissingChildID = 2000000004;
+    ASSERT_EQ(LookUpLoadedObject(kMissingComponentID), nullptr);
+    ASSERT_EQ(LookUpLoadedObject(kMissingChildID), nullptr);
+    GameObject& root = MakeGameObject("root");
+    CloneProbe& lost = AddProbe(root, 1);
+    AddProbe(root, 2);
+    GameObject& kept = MakeGameObject("kept", &root);
+    GameObject& ownerless = MakeGameObject("ownerless", &root);
+    GameObject& unloaded = MakeGameObject("unloaded", &root);
+    Transform& rootTransform = TransformOf(root);
+    RedirectReferences breakLinks({{lost.GetInstanceID(), kMissingComponentID},
+                                   {TransformOf(unloaded).GetInstanceID(), kMissingChildID}});
+    breakLinks.Apply(root);
+    breakLinks.Apply(rootTransform);
+    TransformOf(ownerless).SetGameObjectInternal(nullptr);
+    const int objectsBefore = FindObjectIDsOfType(Object::kClassID, nullptr, false);
+
+    GameObject& clone = Keep(static_cast<GameObject*>(CloneObject(root)));
+    // The game object, its transform and second probe, and the kept child.
+    const int objectsCopied = FindObjectIDsOfType(Object::kClassID, nullptr, false) - objectsBefore;
+
+    // What the broken links left behind is taken apart before tear-down.
+    TransformOf(ownerless).SetGameObjectInternal(&ownerless);
+    TransformOf(unloaded).SetParent(nullptr);
+    lost.SetGameObjectInternal(nullptr);
+    Keep(lost);
+
+    EXPECT_EQ(objectsCopied, 5);
+    ASSERT_EQ(clone.GetComponentCount(), 3);
+    EXPECT_EQ(clone.GetComponentClassIDAtIndex(1), CloneProbe::kClassID);
+    EXPECT_EQ(clone.GetComponentAtIndex(1), nullptr);
+    EXPECT_EQ(static_cast<CloneProbe*>(clone.GetComponentAtIndex(2))->value, 2);
+    Transform& cloneTransform = TransformOf(clone);
+    ASSERT_EQ(cloneTransform.GetChildrenCount(), 3);
+    ASSERT_NE(cloneTransform.GetChild(0), nullptr);
+    EXPECT_NE(cloneTransform.GetChild(0), &TransformOf(kept));
+    EXPECT_EQ(cloneTransform.GetChild(0)->GetParent(), &cloneTransform);
+    EXPECT_STREQ(cloneTransform.GetChild(0)->GetName(), "kept");
+    EXPECT_EQ(cloneTransform.GetChild(1), nullptr);
+    EXPECT_EQ(cloneTransform.GetChild(2), nullptr);
+    EXPECT_EQ(rootTransform.GetChildrenCount(), 3);
+    EXPECT_EQ(TransformOf(kept).GetParent(), &rootTransform);
 }
 
 TEST_F(CloneObjectTest, ACopiedChildStandsAloneActiveWithoutHideFlagsAndIsAwakenedOnce)
