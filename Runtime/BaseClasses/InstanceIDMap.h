@@ -142,7 +142,13 @@ inline Object* InstanceIDMap::Find(int instanceID) const
     if (table == nullptr || IsMarkerKey(instanceID))
         return nullptr;
     const ProbeResult probe = Probe(*table, instanceID);
-    return probe.found ? table->buckets[probe.bucket].value.load(std::memory_order_relaxed) : nullptr;
+    if (!probe.found)
+        return nullptr;
+    // Another thread may erase this key and reuse the bucket while we read:
+    // the value only counts if the key is still ours after reading it.
+    const Bucket& bucket = table->buckets[probe.bucket];
+    Object* object = bucket.value.load(std::memory_order_acquire);
+    return bucket.key.load(std::memory_order_acquire) == instanceID ? object : nullptr;
 }
 
 template <class Visitor> void InstanceIDMap::ForEach(Visitor&& visit) const
