@@ -301,7 +301,9 @@ std::int32_t intValue(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-float floatValue(std::string_view text) {
+float floatValue(std::string_view text) { return static_cast<float>(doubleValue(text)); }
+
+double doubleValue(std::string_view text) {
     // Take the longest [sign] digits [. digits] [e [sign] digits] prefix, then let
     // the C locale convert it, so the process's locale cannot change the decimal mark.
     const std::size_t start = leadingBlankBytes(text);
@@ -314,7 +316,7 @@ float floatValue(std::string_view text) {
         mantissaDigits += fraction;
         end += 1 + fraction;
     }
-    if (mantissaDigits == 0) return 0.0f;
+    if (mantissaDigits == 0) return 0.0;
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         std::size_t exponent = end + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
@@ -322,7 +324,7 @@ float floatValue(std::string_view text) {
     }
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     const std::string number(text.substr(start, end - start));
-    return static_cast<float>(strtod_l(number.c_str(), nullptr, cLocale));
+    return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
 std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator) {

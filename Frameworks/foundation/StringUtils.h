@@ -72,7 +72,10 @@ std::string foldingDiacritics(std::string_view text);
 // Overflow gives INT32_MAX or INT32_MIN.
 std::int32_t intValue(std::string_view text);
 // As intValue, with a decimal fraction and exponent: " 0.87 x" -> 0.87f.
+// Hexadecimal, "inf" and "nan" are not numbers here: they read as 0.
 float floatValue(std::string_view text);
+// floatValue at double precision.
+double doubleValue(std::string_view text);
 
 // Empty pieces are kept: "a,,b" gives "a", "", "b"; "" gives one empty piece.
 std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator);

@@ -1,7 +1,11 @@
 #include "Frameworks/foundation/Value.h"
 
+#include "Frameworks/foundation/StringUtils.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace foundation {
 
@@ -9,6 +13,16 @@ namespace {
 const Value& nullValue() {
     static const Value null;
     return null;
+}
+
+// Converting a real outside the 64-bit range is undefined behaviour, and
+// replies carry numbers such as 1e30: saturate instead, and read NaN as 0.
+std::int64_t saturatingInteger(double real) {
+    constexpr double kTwoToThe63 = 9223372036854775808.0;
+    if (std::isnan(real)) return 0;
+    if (real >= kTwoToThe63) return std::numeric_limits<std::int64_t>::max();
+    if (real < -kTwoToThe63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(real);
 }
 }  // namespace
 
@@ -74,7 +88,7 @@ std::int64_t Value::integerValue() const {
     switch (type()) {
         case Type::Bool: return std::get<bool>(v_) ? 1 : 0;
         case Type::Integer: return std::get<std::int64_t>(v_);
-        case Type::Real: return static_cast<std::int64_t>(std::get<double>(v_));
+        case Type::Real: return saturatingInteger(std::get<double>(v_));
         case Type::String: return std::strtoll(string()->c_str(), nullptr, 10);
         default: return 0;
     }
@@ -85,7 +99,7 @@ double Value::doubleValue() const {
         case Type::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
         case Type::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
         case Type::Real: return std::get<double>(v_);
-        case Type::String: return std::strtod(string()->c_str(), nullptr);
+        case Type::String: return foundation::doubleValue(*string());
         default: return 0.0;
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace foundation;
 
 TEST(Dictionary, KeepsInsertionOrderAndReplacesInPlace) {
@@ -17,16 +20,26 @@ TEST(Dictionary, KeepsInsertionOrderAndReplacesInPlace) {
 }
 
 TEST(Value, NumberConversionsFollowThePlatform) {
-    struct Case { Value v; std::int64_t i; bool b; };
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case { Value v; std::int64_t i; bool b; double d; };
     const Case cases[] = {
-        {Value(" 3rd"), 3, true},  {Value("three"), 0, true}, {Value("no"), 0, false}, {Value(2.9), 2, true},
-        {Value(true), 1, true},    {Value("YES"), 0, true},    {Value("0"), 0, false},
-        {Value(), 0, false},       {Value(Array{}), 0, false},
+        {Value(" 3rd"), 3, true, 3},  {Value("three"), 0, true, 0}, {Value("no"), 0, false, 0},
+        {Value(2.9), 2, true, 2.9},   {Value(true), 1, true, 1},    {Value("YES"), 0, true, 0},
+        {Value("0"), 0, false, 0},    {Value(), 0, false, 0},       {Value(Array{}), 0, false, 0},
+        {Value(" 2.5e1x"), 2, true, 25},
+        // Only decimal text is a number: no hexadecimal, infinity or NaN spellings.
+        {Value("0x1A"), 0, false, 0}, {Value("inf"), 0, false, 0}, {Value("nan"), 0, false, 0},
+        // Reals beyond the 64-bit range saturate instead of wrapping.
+        {Value(1e30), kMax, true, 1e30}, {Value(-1e30), kMin, true, -1e30},
+        {Value(9223372036854775807.0), kMax, true, 9223372036854775807.0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.v.integerValue(), c.i);
-        EXPECT_EQ(c.v.boolValue(), c.b);
+        EXPECT_EQ(c.v.integerValue(), c.i) << c.d;
+        EXPECT_EQ(c.v.boolValue(), c.b) << c.d;
+        EXPECT_DOUBLE_EQ(c.v.doubleValue(), c.d);
     }
+    EXPECT_EQ(Value(std::nan("")).integerValue(), 0);
 }
 
 TEST(Value, CarriesObjectsByReference) {
