@@ -37,8 +37,11 @@ bool isSecretParameterName(std::string_view name) {
     std::string lower(name);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool namesAKey = lower == "key" || (lower.size() > 4 && lower.ends_with("_key"));
-    return namesAKey || lower == "appid" || lower == "api_account_id" || lower == "api_password" ||
-           lower.find("password") != std::string::npos;
+    // Access tokens (the social network's "access_token", OAuth's "oauth_token")
+    // open the account as well as a password does.
+    const bool namesAToken = lower == "token" || (lower.size() > 6 && lower.ends_with("_token"));
+    return namesAKey || namesAToken || lower == "appid" || lower == "api_account_id" || lower == "api_password" ||
+           lower.find("password") != std::string::npos || lower.find("secret") != std::string::npos;
 }
 
 void writeLogLineToStderr(const std::string& line) {

@@ -18,9 +18,10 @@ std::string formatString(const char* format, ...) __attribute__((format(printf, 
 std::string formatStringV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Masks the values of secret parameters ("appid", "key" and any name ending in
-// "_key" such as the chat device's "iphone_key", "api_account_id",
-// "api_password" and any name containing "password") wherever "name=value"
-// appears in the text: "...?appid=XYZ&q=1" becomes "...?appid=***&q=1".
+// "_key" such as the chat device's "iphone_key", "token" and any name ending
+// in "_token" such as "access_token", "api_account_id", "api_password" and any
+// name containing "password" or "secret") wherever "name=value" appears in the
+// text: "...?appid=XYZ&q=1" becomes "...?appid=***&q=1".
 std::string redactSecrets(std::string_view text);
 
 // Replaces the sink (an empty function restores stderr) and answers the old

@@ -52,6 +52,8 @@ TEST(Log, RedactionTable) {
         {"value holding an equals sign", "key=ab=cd&x=1", "key=***&x=1"},
         {"name ending in _key", "?chat=hi&iphone_key=D3V1CE", "?chat=hi&iphone_key=***"},
         {"name merely ending in key", "monkey=banana&keyword=x", "monkey=banana&keyword=x"},
+        {"access tokens", "/me/feed?access_token=EAAB9z&oauth_token=T0k", "/me/feed?access_token=***&oauth_token=***"},
+        {"name holding secret", "?client_secret=s3&tokens=4", "?client_secret=***&tokens=4"},
         {"empty value left alone", "?key=&q=1", "?key=&q=1"},
         {"no parameters", "Action cancelled.", "Action cancelled."},
     };
