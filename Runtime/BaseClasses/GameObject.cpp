@@ -149,6 +149,13 @@ void GameObject::AddComponentInternal(Component* component)
     SetupSupportedMessages();
 }
 
+void GameObject::AppendComponentEntryForClone(int classID, Component* component)
+{
+    ComponentPair& entry = m_Component.GrowByOne();
+    entry.classID = classID;
+    entry.component = component;
+}
+
 void GameObject::RemoveComponentAtIndex(int index)
 {
     Component* component = GetComponentAtIndex(index);

@@ -80,6 +80,10 @@ public:
     // uniqueness first. The index must be valid.
     void AddComponentInternal(Component* component);
     void RemoveComponentAtIndex(int index);
+    // For a clone that is not yet complete: appends an entry as the cloner
+    // built it, empty where the source's component could not be copied. The
+    // component hears nothing; the clone's awake sets everything up later.
+    void AppendComponentEntryForClone(int classID, Component* component);
 
     bool IsActive() const { return m_IsActive != 0; }
     void Activate();

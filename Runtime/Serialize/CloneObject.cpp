@@ -23,21 +23,6 @@ constexpr const char* kCloneNameSuffix = "(Clone)";
 // Runs at the per-frame point of the delayed calls.
 constexpr int kDelayedDestroyModeMask = 3;
 
-// Links to the copies, and cuts every link that leads outside the copied
-// hierarchy (the top transform's parent, entries that could not be copied).
-class HierarchyLinkFunctor final : public GenerateIDFunctor
-{
-public:
-    explicit HierarchyLinkFunctor(const CloneTable& table) : m_Table(table) {}
-    int MapInstanceID(int instanceID, std::uint32_t) override
-    {
-        return ContainsCloneSource(m_Table, instanceID) ? LookUpCloneID(m_Table, instanceID) : 0;
-    }
-
-private:
-    const CloneTable& m_Table;
-};
-
 Object* FindClone(const CloneTable& table, int sourceID)
 {
     return ContainsCloneSource(table, sourceID) ? LookUpLoadedObject(LookUpCloneID(table, sourceID)) : nullptr;
@@ -80,64 +65,71 @@ void AddClone(CloneTable& table, Object& source, Object* clone)
         AddClonePair(table, source.GetInstanceID(), clone->GetInstanceID());
 }
 
-// Components or children that cannot be resolved are left out.
-void CloneHierarchy(GameObject& gameObject, Transform* transform, CloneTable& table)
+// A component listed twice shares one copy, as it shares one source; the
+// copy belongs to the game object copy that listed it first.
+Component* CloneComponentOnce(Component& component, GameObject& owner, CloneTable& table)
 {
-    AddClone(table, gameObject, Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (ContainsCloneSource(table, component.GetInstanceID()))
+        return static_cast<Component*>(FindClone(table, component.GetInstanceID()));
+    auto* clone = static_cast<Component*>(CloneSingleObject(component));
+    if (clone == nullptr)
+        return nullptr;
+    clone->SetGameObjectInternal(&owner);
+    AddClone(table, component, clone);
+    return clone;
+}
+
+// Builds the copies' hierarchy links, which the state copy leaves out. An
+// entry whose source cannot be resolved or copied stays in the copy, empty, so
+// the copy's lists line up with its source's. A child whose game object is
+// copied already (listed twice, or leading back up a broken hierarchy) is not
+// linked again: a transform has one parent, and a loop would never end.
+// Returns the copy of the transform.
+Transform* CloneHierarchy(GameObject& gameObject, Transform* transform, CloneTable& table)
+{
+    auto* clone = static_cast<GameObject*>(
+        Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (clone == nullptr)
+        return nullptr;
+    AddClone(table, gameObject, clone);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (Component* component = gameObject.GetComponentAtIndex(i))
-            AddClone(table, *component, CloneSingleObject(*component));
+        Component* component = gameObject.GetComponentAtIndex(i);
+        Component* componentClone = component != nullptr ? CloneComponentOnce(*component, *clone, table) : nullptr;
+        clone->AppendComponentEntryForClone(gameObject.GetComponentClassIDAtIndex(i), componentClone);
     }
     if (transform == nullptr)
-        return;
+        return nullptr;
+    auto* transformClone = static_cast<Transform*>(FindClone(table, transform->GetInstanceID()));
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
     {
         Transform* child = transform->GetChild(i);
-        if (child != nullptr && child->GetGameObject() != nullptr)
-            CloneHierarchy(*child->GetGameObject(), child, table);
+        GameObject* childGameObject = child != nullptr ? child->GetGameObject() : nullptr;
+        Transform* childClone = nullptr;
+        if (childGameObject != nullptr && !ContainsCloneSource(table, childGameObject->GetInstanceID()))
+            childClone = CloneHierarchy(*childGameObject, child, table);
+        if (transformClone != nullptr)
+            transformClone->AppendChildForClone(childClone);
     }
+    return transformClone;
 }
 
-// Game objects, components and transforms set their hierarchy links only in
-// their transfer functions. So the clones first take every field of their
-// sources, links included, and have the links redirected to the clones or
-// cut; the state copy that follows leaves the links out.
-void LinkClonedHierarchy(const CloneTable& table, BlockMemoryCacheWriter& writer)
-{
-    HierarchyLinkFunctor functor(table);
-    PPtrRemapTransfer remap(kNoTransferInstructionFlags, true);
-    remap.SetGenerateIDFunctor(&functor);
-    for (const ClonePair& pair : table)
-    {
-        Object* source = ResolveObjectReference(pair.sourceID);
-        Object* clone = LookUpLoadedObject(pair.cloneID);
-        if (source == nullptr || clone == nullptr)
-            continue;
-        CopyThroughWriter(*source, *clone, kNoTransferInstructionFlags, writer);
-        clone->VirtualTransfer(remap);
-    }
-}
-
-void ProduceClones(Object& source, CloneTable& table, BlockMemoryCacheWriter& writer)
+void ProduceClones(Object& source, CloneTable& table)
 {
     table.Reserve(kInitialCloneTableRoom);
     GameObject* gameObject = DynamicCast<GameObject>(&source);
     if (Component* component = DynamicCast<Component>(&source))
         gameObject = component->GetGameObject();
     if (gameObject == nullptr)
-    {
         AddClone(table, source, CloneSingleObject(source));
-        return;
-    }
-    CloneHierarchy(*gameObject, static_cast<Transform*>(gameObject->GetComponentExact(Transform::kClassID)), table);
-    LinkClonedHierarchy(table, writer);
+    else
+        CloneHierarchy(*gameObject, static_cast<Transform*>(gameObject->GetComponentExact(Transform::kClassID)), table);
 }
 
 Object* CopyClonedStates(Object& source, CloneTable& table)
 {
+    ProduceClones(source, table);
     BlockMemoryCacheWriter writer(kMemIOTemp);
-    ProduceClones(source, table, writer);
     RemapFunctorTempRemapTable functor(table);
     PPtrRemapTransfer remap(kSkipHierarchyLinks, true);
     remap.SetGenerateIDFunctor(&functor);

@@ -668,6 +668,13 @@ bool Transform::SetParent(Transform* newParent, int flags)
     return true;
 }
 
+void Transform::AppendChildForClone(Transform* child)
+{
+    m_Children.push_back(child);
+    if (child != nullptr)
+        child->m_Father = this;
+}
+
 void Transform::SendTransformChanged(int mask)
 {
     m_HasCachedMatrix = false;

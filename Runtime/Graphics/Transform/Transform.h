@@ -122,6 +122,10 @@ public:
     void RemoveFromParentChildren();
     // False (and nothing changes) for a destroying game object or a cycle.
     bool SetParent(Transform* newParent, int flags = kWorldPositionStays);
+    // For a clone that is not yet complete: appends a child entry and, unless
+    // the entry is empty, makes this the child's parent. Nothing is notified
+    // and no cache touched; the clones' awake does that once all are linked.
+    void AppendChildForClone(Transform* child);
 
     Transform* FindChildByPath(const char* path);
     void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);

@@ -303,7 +303,7 @@ TEST_F(CloneObjectTest, ReferencesInsideTheHierarchyLeadToTheCopiesAndOthersStay
 class RedirectReferences final : public GenerateIDFunctor
 {
 public:
-    explicit RedirectReferences(std::map<int, int> redirects) : m_Redirects(std::move(redirects)) {}
+    explicit RedirectReferences(std::initializer_list<std::pair<const int, int>> redirects) : m_Redirects(redirects) {}
     int MapInstanceID(int instanceID, std::uint32_t) override
     {
         const auto found = m_Redirects.find(instanceID);
@@ -365,6 +365,30 @@ TEST_F(CloneObjectTest, EntriesThatCannotBeCopiedStayInTheCopyAsEmptyEntries)
     EXPECT_EQ(cloneTransform.GetChild(2), nullptr);
     EXPECT_EQ(rootTransform.GetChildrenCount(), 3);
     EXPECT_EQ(TransformOf(kept).GetParent(), &rootTransform);
+}
+
+TEST_F(CloneObjectTest, AChildListThatLeadsBackUpIsCutInTheCopy)
+{
+    GameObject& root = MakeGameObject("root");
+    GameObject& child = MakeGameObject("child", &root);
+    GameObject& grandchild = MakeGameObject("grandchild", &child);
+    RedirectReferences loopBack({{TransformOf(grandchild).GetInstanceID(), TransformOf(root).GetInstanceID()}});
+    loopBack.Apply(TransformOf(child));
+    const int objectsBefore = FindObjectIDsOfType(Object::kClassID, nullptr, false);
+
+    GameObject& clone = Keep(static_cast<GameObject*>(CloneObject(root)));
+
+    const int objectsCopied = FindObjectIDsOfType(Object::kClassID, nullptr, false) - objectsBefore;
+    RedirectReferences({{TransformOf(root).GetInstanceID(), TransformOf(grandchild).GetInstanceID()}})
+        .Apply(TransformOf(child));
+    EXPECT_EQ(objectsCopied, 4);
+    Transform& cloneTransform = TransformOf(clone);
+    EXPECT_EQ(cloneTransform.GetParent(), nullptr);
+    ASSERT_EQ(cloneTransform.GetChildrenCount(), 1);
+    Transform& childClone = *cloneTransform.GetChild(0);
+    EXPECT_STREQ(childClone.GetName(), "child");
+    ASSERT_EQ(childClone.GetChildrenCount(), 1);
+    EXPECT_EQ(childClone.GetChild(0), nullptr);
 }
 
 TEST_F(CloneObjectTest, ACopiedChildStandsAloneActiveWithoutHideFlagsAndIsAwakenedOnce)
