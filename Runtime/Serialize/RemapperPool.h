@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/PooledNodeAllocation.h"
 
 // Fixed-size blocks for the nodes of the persistent manager's maps and lists,
 // which gain and lose a node per object loaded. The block size is taken from
@@ -43,20 +43,12 @@ public:
 
     T* allocate(std::size_t count)
     {
-        static_assert(alignof(T) <= alignof(void*), "pool blocks are pointer-aligned");
-        void* memory = count == 1 ? m_Pool->Allocate(sizeof(T))
-                                  : MallocWithLabel(count * sizeof(T), alignof(T), kMemPoolAlloc);
-        if (memory == nullptr)
-            throw std::bad_alloc();
-        return static_cast<T*>(memory);
+        return AllocatePooledNodes<T>(count, [this](std::size_t size) { return m_Pool->Allocate(size); });
     }
 
     void deallocate(T* pointer, std::size_t count)
     {
-        if (count == 1)
-            m_Pool->Deallocate(pointer, sizeof(T));
-        else
-            FreeWithLabel(pointer, kMemPoolAlloc);
+        DeallocatePooledNodes(pointer, count, [this](void* block) { m_Pool->Deallocate(block, sizeof(T)); });
     }
 
     RemapperPool* GetPool() const { return m_Pool; }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/PooledNodeAllocation.h"
 
 // A container allocator for node-based containers whose nodes come and go all
 // the time: single nodes come from the engine's shared "mempoolalloc" pool for
@@ -19,19 +18,12 @@ public:
 
     T* allocate(std::size_t count)
     {
-        void* memory = count == 1 ? NodePool().Allocate(sizeof(T))
-                                  : MallocWithLabel(count * sizeof(T), alignof(T), kMemPoolAlloc);
-        if (memory == nullptr)
-            throw std::bad_alloc();
-        return static_cast<T*>(memory);
+        return AllocatePooledNodes<T>(count, [](std::size_t size) { return NodePool().Allocate(size); });
     }
 
     void deallocate(T* pointer, std::size_t count)
     {
-        if (count == 1)
-            NodePool().Deallocate(pointer);
-        else
-            FreeWithLabel(pointer, kMemPoolAlloc);
+        DeallocatePooledNodes(pointer, count, [](void* block) { NodePool().Deallocate(block); });
     }
 
     template <class U> bool operator==(const MemoryPoolAllocator<U>&) const { return true; }
@@ -39,7 +31,6 @@ public:
     // One pool per node size, made on first use and released at exit.
     static MemoryPool& NodePool()
     {
-        static_assert(alignof(T) <= alignof(void*), "pool blocks are pointer-aligned");
         static MemoryPool pool(false, "mempoolalloc", sizeof(T), kBubbleSize, kMemPoolAlloc);
         return pool;
     }
