@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,11 +19,12 @@ inline std::vector<std::uint8_t> WriteObjectBytes(Object& object)
     StreamedWriteTransfer transfer;
     transfer.GetCachedWriter().InitWrite(cache);
     object.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().FinishWriting();
+    EXPECT_TRUE(transfer.GetCachedWriter().FinishWriting());
     return std::vector<std::uint8_t>(buffer.begin(), buffer.end());
 }
 
-inline void ReadObjectBytes(Object& object, const std::vector<std::uint8_t>& bytes)
+// The position the read reached.
+inline std::size_t ReadObjectBytes(Object& object, const std::vector<std::uint8_t>& bytes)
 {
     dynamic_array<std::uint8_t> buffer(kMemDefault);
     buffer.Assign(bytes.data(), bytes.data() + bytes.size());
@@ -29,6 +32,7 @@ inline void ReadObjectBytes(Object& object, const std::vector<std::uint8_t>& byt
     StreamedReadTransfer transfer;
     transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
     object.VirtualTransfer(transfer);
+    return transfer.GetCachedReader().End();
 }
 
 // A string as the streams hold it: 32-bit length, the bytes, padding to 4.

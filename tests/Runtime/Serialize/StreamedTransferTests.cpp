@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -107,28 +108,6 @@ template <class TransferFunction> void StreamedSampleObject::Transfer(TransferFu
 }
 
 const int kStreamedSampleRegistered = AddTestClass<StreamedSampleObject>();
-
-Bytes WriteObject(Object& object)
-{
-    dynamic_array<std::uint8_t> buffer(kMemDefault);
-    MemoryCacheWriter cache(buffer);
-    StreamedWriteTransfer transfer;
-    transfer.GetCachedWriter().InitWrite(cache);
-    object.VirtualTransfer(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().FinishWriting());
-    return Bytes(buffer.begin(), buffer.end());
-}
-
-std::size_t ReadObject(const Bytes& bytes, Object& object)
-{
-    dynamic_array<std::uint8_t> buffer(kMemDefault);
-    buffer.Assign(bytes.data(), bytes.data() + bytes.size());
-    MemoryCacheReader cache(buffer);
-    StreamedReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
-    object.VirtualTransfer(transfer);
-    return transfer.GetCachedReader().End();
-}
 
 // Maps instance ID 40 to the object with path ID 7 in the first external file.
 class FakeFileLoader : public PersistentObjectLoader
@@ -271,11 +250,11 @@ TEST(StreamedTransferTests, ObjectsRoundTripThroughTheirTransferFunction)
     source->m_Guid.data[2] = 0xDEADBEEF;
     source->m_Target.SetInstanceID(-44);
 
-    const Bytes bytes = WriteObject(*source);
+    const Bytes bytes = WriteObjectBytes(*source);
     // A run of 256-byte blocks, so the object crosses block boundaries.
     StreamedSampleObject* target = NewTestObject<StreamedSampleObject>();
-    EXPECT_EQ(ReadObject(bytes, *target), bytes.size());
-    EXPECT_EQ(WriteObject(*target), bytes);
+    EXPECT_EQ(ReadObjectBytes(*target, bytes), bytes.size());
+    EXPECT_EQ(WriteObjectBytes(*target), bytes);
 
     EXPECT_EQ(target->m_Name, "Arvie");
     EXPECT_EQ(target->m_Mode, SampleMode::kThird);
