@@ -38,8 +38,10 @@ public:
 
     T* Resolve() const
     {
+        // A reference read from a file may name an object of another class:
+        // that resolves to none rather than to a pointer of the wrong type.
         if (!IsResolved())
-            m_Word = reinterpret_cast<std::uintptr_t>(static_cast<T*>(ResolveObjectReference(GetInstanceID())));
+            m_Word = reinterpret_cast<std::uintptr_t>(DynamicCast<T>(ResolveObjectReference(GetInstanceID())));
         return reinterpret_cast<T*>(m_Word);
     }
 

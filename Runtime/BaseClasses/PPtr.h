@@ -21,7 +21,9 @@ public:
     int GetInstanceID() const { return m_InstanceID; }
     void SetInstanceID(int instanceID) { m_InstanceID = instanceID; }
 
-    T* Resolve() const { return static_cast<T*>(ResolveObjectReference(m_InstanceID)); }
+    // A reference read from a file may name an object of another class: that
+    // resolves to none rather than to a pointer of the wrong type.
+    T* Resolve() const { return DynamicCast<T>(ResolveObjectReference(m_InstanceID)); }
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }

@@ -181,6 +181,25 @@ TEST(BaseObject, ReferencesResolveThroughTheMapAndTheLoader)
     DestroyObjectLocked(fromFile);
 }
 
+TEST(BaseObject, ReferencesToAnObjectOfAnotherClassResolveToNone)
+{
+    // A corrupt file can name any object where a component or transform is
+    // expected; following it must never treat the object as that class.
+    TestBaseObject* base = NewTestObject<TestBaseObject>();
+    PPtr<TestDerivedObject> reference;
+    reference.SetInstanceID(base->GetInstanceID());
+    EXPECT_EQ(reference.Resolve(), nullptr);
+
+    ImmediatePtr<TestDerivedObject> immediate;
+    immediate.SetInstanceID(base->GetInstanceID());
+    EXPECT_EQ(immediate.Resolve(), nullptr);
+
+    PPtr<TestBaseObject> matching;
+    matching.SetInstanceID(base->GetInstanceID());
+    EXPECT_EQ(matching.Resolve(), base);
+    DestroyObjectLocked(base);
+}
+
 TEST(BaseObject, FileIdentifiersConvertThroughTheLoader)
 {
     EXPECT_EQ(FileIdentifierToInstanceID(1, 7), 0) << "no loader";
