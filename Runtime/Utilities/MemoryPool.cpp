@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
+#include "Runtime/Allocator/AllocationMath.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -7,8 +8,7 @@ namespace
 {
 std::size_t PoolBlockSize(std::size_t requested)
 {
-    constexpr std::size_t alignment = alignof(void*);
-    const std::size_t aligned = (requested + alignment - 1) / alignment * alignment;
+    const std::size_t aligned = AlignUp(requested, alignof(void*));
     return aligned < MemoryPool::kMinimumBlockSize ? MemoryPool::kMinimumBlockSize : aligned;
 }
 
