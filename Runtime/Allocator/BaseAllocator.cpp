@@ -1,6 +1,8 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace
 {
@@ -28,8 +30,18 @@ void BaseAllocator::RegisterAllocation(std::size_t size, std::size_t overhead)
     m_Used += size;
     m_Overhead += overhead;
     if (m_Used > m_Peak)
-    m_Peak = m_Used;
+        m_Peak = m_Used;
     ++m_NumAllocations;
+}
+
+void* BaseAllocator::MoveAllocation(void* p, std::size_t size, std::size_t align)
+{
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, p, std::min(size, GetPtrSize(p)));
+    Deallocate(p);
+    return moved;
 }
 
 void BaseAllocator::RegisterDeallocation(std::size_t size, std::size_t overhead)

@@ -44,6 +44,9 @@ protected:
     // Bookkeeping tables (address maps) count as overhead without being blocks.
     void AddOverhead(std::size_t bytes) { m_Overhead += bytes; }
     void RemoveOverhead(std::size_t bytes) { m_Overhead -= bytes; }
+    // Reallocation by copy: the new block is taken before the old one is given
+    // up, so a failure leaves the caller's block untouched.
+    void* MoveAllocation(void* p, std::size_t size, std::size_t align);
 
     const char* m_Name;
     int m_AllocatorIdentifier;

@@ -97,12 +97,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* p, std::size_t size, std::size_t
 {
     if (p == nullptr)
         return Allocate(size, align);
-    void* moved = Allocate(size, align);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, p, std::min(size, GetPtrSize(p)));
-    Deallocate(p);
-    return moved;
+    return MoveAllocation(p, size, align);
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* p)

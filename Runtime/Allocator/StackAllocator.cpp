@@ -147,16 +147,6 @@ void* StackAllocator::Reallocate(void* p, std::size_t size, std::size_t align)
     return MoveAllocation(p, size, align);
 }
 
-void* StackAllocator::MoveAllocation(void* p, std::size_t size, std::size_t align)
-{
-    void* moved = Allocate(size, align);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, p, std::min(size, SizeOf(p)));
-    Deallocate(p);
-    return moved;
-}
-
 void* StackAllocator::ReallocateOverflow(char* p, std::size_t size, std::size_t align)
 {
     StackAllocationHeader* header = HeaderOf(p);

@@ -53,7 +53,6 @@ private:
     // The end of the newest allocation: where the next one is carved.
     char* Top() const { return m_LastAllocation != nullptr ? m_LastAllocation + SizeOf(m_LastAllocation) : m_Block; }
     void PopTop();
-    void* MoveAllocation(void* p, std::size_t size, std::size_t align);
     void* ReallocateOverflow(char* p, std::size_t size, std::size_t align);
     void Register();
     void Unregister();
