@@ -1,15 +1,14 @@
 #include "Frameworks/contacts/AddressBook.h"
 
 #include "Frameworks/contacts/VCardReader.h"
+#include "Frameworks/foundation/AtomicFile.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/StringUtils.h"
 #include "Frameworks/foundation/UserConfig.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 namespace contacts {
 
@@ -61,14 +60,12 @@ std::shared_ptr<AddressBook> AddressBook::create()
 
 std::shared_ptr<AddressBook> AddressBook::createFromFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const std::optional<std::string> contents = foundation::readWholeFile(path);
+    if (!contents) {
         APP_LOG("No address book at %s", path.c_str());
         return std::make_shared<AddressBook>(std::vector<PersonRef>{});
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    VCardReadResult result = VCardReader::read(contents.str());
+    VCardReadResult result = VCardReader::read(*contents);
     for (const std::string& problem : result.problems)
         APP_LOG("%s: %s", path.c_str(), problem.c_str());
     return std::make_shared<AddressBook>(std::move(result.people));

@@ -1,5 +1,6 @@
 #include "Frameworks/foundation/PropertyList.h"
 
+#include "Frameworks/foundation/AtomicFile.h"
 #include "Frameworks/foundation/Base64.h"
 #include "Frameworks/foundation/Iso8601.h"
 
@@ -7,8 +8,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -276,11 +275,9 @@ std::optional<Value> propertyListParse(std::string_view xml) {
 }
 
 std::optional<Value> propertyListReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return propertyListParse(contents);
+    const std::optional<std::string> contents = readWholeFile(path);
+    if (!contents) return std::nullopt;
+    return propertyListParse(*contents);
 }
 
 std::string propertyListWrite(const Value& value) {
