@@ -1,15 +1,14 @@
 #include "Frameworks/foundation/Bundle.h"
 
 #include "Frameworks/foundation/AtomicFile.h"
+#include "Frameworks/foundation/IcuText.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PropertyList.h"
 
 #include <sys/stat.h>
-#include <unicode/ustring.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 
 namespace foundation {
 
@@ -23,14 +22,6 @@ bool isSafeResourceFileName(std::string_view fileName) {
 bool isRegularFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool isValidUtf8(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t utf16Length = 0;
-    u_strFromUTF8(nullptr, 0, &utf16Length, text.data(), static_cast<int32_t>(text.size()), &status);
-    return U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR;
 }
 
 // The repository's bundle folder seen from the running program, which is

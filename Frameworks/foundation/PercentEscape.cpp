@@ -1,6 +1,6 @@
 #include "Frameworks/foundation/PercentEscape.h"
 
-#include <unicode/utf8.h>
+#include "Frameworks/foundation/IcuText.h"
 
 #include <array>
 
@@ -45,16 +45,6 @@ int hexDigitValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool isValidUtf8(std::string_view text) {
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(text.data(), i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 }  // namespace
