@@ -7,13 +7,11 @@
 
 struct JobScheduler::Job
 {
-    Job* previous = nullptr;
-    Job* next = nullptr;
+    ListNode<Job> node{this};
     JobFunction function = nullptr;
     void* data = nullptr;
     void** result = nullptr;
     Group* group = nullptr;
-    JobList* list = nullptr;
     uint64_t id = 0;
 };
 
@@ -37,26 +35,6 @@ void RunJobFunction(JobScheduler::JobFunction function, void* data, void** resul
     }
 }
 } // namespace
-
-void JobScheduler::JobList::PushBack(Job* job)
-{
-    job->previous = last;
-    job->next = nullptr;
-    job->list = this;
-    if (last)
-        last->next = job;
-    else
-        first = job;
-    last = job;
-}
-
-void JobScheduler::JobList::Remove(Job* job)
-{
-    (job->previous ? job->previous->next : first) = job->next;
-    (job->next ? job->next->previous : last) = job->previous;
-    job->previous = job->next = nullptr;
-    job->list = nullptr;
-}
 
 JobScheduler::JobScheduler(int workerCount) : m_WorkerCount(workerCount > 0 ? workerCount : 0)
 {
@@ -86,13 +64,11 @@ JobScheduler::~JobScheduler()
         ReleaseJobs(group.pending);
 }
 
-void JobScheduler::ReleaseJobs(JobList& list)
+void JobScheduler::ReleaseJobs(List<Job>& list)
 {
-    while (Job* job = list.first)
-    {
-        list.Remove(job);
-        delete job;
-    }
+    // A job's node unlinks itself as the job is destroyed.
+    while (!list.empty())
+        delete list.front()->GetData();
 }
 
 void* JobScheduler::WorkerLoop(void* argument)
@@ -114,9 +90,8 @@ bool JobScheduler::IsValidGroup(int groupID) const
 
 JobScheduler::Job* JobScheduler::StartFirstPendingJob(Group& group)
 {
-    Job* job = group.pending.first;
-    group.pending.Remove(job);
-    group.running.PushBack(job);
+    Job* job = group.pending.front()->GetData();
+    group.running.push_back(job->node);
     return job;
 }
 
@@ -127,10 +102,11 @@ JobScheduler::Job* JobScheduler::TakeNextJob()
     for (int i = 0; i < kGroupCount; ++i)
     {
         Group& group = m_Groups[i];
-        if (group.pending.IsEmpty())
+        if (group.pending.empty())
             continue;
         if (!chosen || group.priority > chosen->priority ||
-            (group.priority == chosen->priority && group.pending.first->id < chosen->pending.first->id))
+            (group.priority == chosen->priority &&
+             group.pending.front()->GetData()->id < chosen->pending.front()->GetData()->id))
             chosen = &group;
     }
     return chosen ? StartFirstPendingJob(*chosen) : nullptr;
@@ -142,7 +118,7 @@ void JobScheduler::ExecuteJob(Job* job)
 
     {
         Mutex::AutoLock lock(m_Mutex);
-        job->list->Remove(job);
+        job->node.RemoveFromList();
         job->group->jobFinished.Signal();
     }
     // Released outside the lock: the heap has its own, and workers should not
@@ -190,7 +166,7 @@ bool JobScheduler::SubmitJob(int groupID, JobFunction function, void* data, void
         Group& group = m_Groups[groupID];
         job->group = &group;
         job->id = m_NextJobID++;
-        group.pending.PushBack(job);
+        group.pending.push_back(job->node);
     }
     m_JobAvailable.Signal();
     return true;
@@ -208,14 +184,14 @@ void JobScheduler::WaitForGroup(int groupID)
     Group& group = m_Groups[groupID];
     if (m_WorkerCount > 0)
     {
-        while (!group.pending.IsEmpty())
+        while (!group.pending.empty())
         {
             Job* job = StartFirstPendingJob(group);
             m_Mutex.Unlock();
             ExecuteJob(job);
             m_Mutex.Lock();
         }
-        while (!group.running.IsEmpty())
+        while (!group.running.empty())
         {
             m_Mutex.Unlock();
             group.jobFinished.WaitForSignal();

@@ -3,6 +3,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,21 +40,12 @@ public:
 
 private:
     struct Job;
-    struct JobList
-    {
-        Job* first = nullptr;
-        Job* last = nullptr;
-
-        bool IsEmpty() const { return first == nullptr; }
-        void PushBack(Job* job);
-        void Remove(Job* job);
-    };
     struct Group
     {
         bool free = true;
         int16_t priority = 0;
-        JobList pending;
-        JobList running;
+        List<Job> pending;
+        List<Job> running;
         Semaphore jobFinished;
     };
 
@@ -62,7 +54,7 @@ private:
     Job* TakeNextJob();
     Job* StartFirstPendingJob(Group& group);
     void ExecuteJob(Job* job);
-    static void ReleaseJobs(JobList& list);
+    static void ReleaseJobs(List<Job>& list);
 
     // Guards every group, both job lists and the job-id counter.
     Mutex m_Mutex;
