@@ -42,7 +42,7 @@ void* Thread::RunThreadWrapper(void* argument)
     return result;
 }
 
-void Thread::Run(ThreadFunction function, void* userData, std::size_t stackSize, int processor)
+void Thread::Run(ThreadFunction function, void* userData, std::size_t stackSize, int /*processor*/)
 {
     m_UserData = userData;
     m_EntryPoint = function;
@@ -75,7 +75,6 @@ void Thread::Run(ThreadFunction function, void* userData, std::size_t stackSize,
     sched_param parameters{};
     if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0)
         m_DefaultPriority = parameters.sched_priority;
-    m_Processor = processor;
     if (m_Priority != kNormalPriority)
         ApplyPriority(m_Priority);
 }

@@ -28,7 +28,7 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // stackSize 0 takes the platform's default; processor is only a hint and
-    // is recorded, not applied.
+    // this platform does not pin threads, so it is ignored.
     void Run(ThreadFunction function, void* userData, std::size_t stackSize = 0, int processor = -1);
 
     // Joins the thread; with signalQuit the thread function first sees
@@ -70,7 +70,6 @@ private:
     pthread_t m_Thread{};
     bool m_HasHandle = false;
     int m_DefaultPriority = 0;
-    int m_Processor = -1;
     void* m_UserData = nullptr;
     ThreadFunction m_EntryPoint = nullptr;
     std::atomic<bool> m_Running{false};
