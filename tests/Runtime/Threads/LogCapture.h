@@ -13,7 +13,7 @@ class LogCapture
 public:
     LogCapture()
     {
-        Messages().clear();
+        Storage().clear();
         SetLogCallback(Record, true);
     }
     ~LogCapture() { SetLogCallback(nullptr, false); }
@@ -21,27 +21,30 @@ public:
     bool Contains(const std::string& message) const
     {
         std::lock_guard<std::mutex> lock(Lock());
-        return std::find(Messages().begin(), Messages().end(), message) != Messages().end();
+        return std::find(Storage().begin(), Storage().end(), message) != Storage().end();
     }
 
     std::size_t Count() const
     {
         std::lock_guard<std::mutex> lock(Lock());
-        return Messages().size();
+        return Storage().size();
     }
+
+    // Unguarded: read it only once every thread that logs has finished.
+    const std::vector<std::string>& Messages() const { return Storage(); }
 
 private:
     static void Record(const char* message, const char*, LogType)
     {
         std::lock_guard<std::mutex> lock(Lock());
-        Messages().push_back(message);
+        Storage().push_back(message);
     }
     static std::mutex& Lock()
     {
         static std::mutex mutex;
         return mutex;
     }
-    static std::vector<std::string>& Messages()
+    static std::vector<std::string>& Storage()
     {
         static std::vector<std::string> messages;
         return messages;

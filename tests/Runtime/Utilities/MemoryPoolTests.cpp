@@ -1,38 +1,12 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
-#include "Runtime/Utilities/LogAssert.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::vector<std::string>& PoolLogMessages()
-{
-    static std::vector<std::string> messages;
-    return messages;
-}
-
-void RecordPoolLog(const char* message, const char*, LogType)
-{
-    PoolLogMessages().push_back(message);
-}
-
-class MemoryPoolLog
-{
-public:
-    MemoryPoolLog()
-    {
-        PoolLogMessages().clear();
-        SetLogCallback(RecordPoolLog, false);
-    }
-    ~MemoryPoolLog() { SetLogCallback(nullptr, false); }
-    const std::vector<std::string>& Messages() const { return PoolLogMessages(); }
-};
-} // namespace
 
 TEST(MemoryPool, BlocksComeInAscendingOrderOneBubbleAtATime)
 {
@@ -87,7 +61,7 @@ TEST(MemoryPool, BlockSizeIsAtLeastAndAlignedToAPointer)
 
 TEST(MemoryPool, RequestsLargerThanABlockAreRefused)
 {
-    MemoryPoolLog log;
+    LogCapture log;
     MemoryPool pool(false, "test", 16, 64);
     EXPECT_EQ(pool.Allocate(20), nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
@@ -98,7 +72,7 @@ TEST(MemoryPool, RequestsLargerThanABlockAreRefused)
 
 TEST(MemoryPool, BubbleTooSmallForABlockTakesNoMemory)
 {
-    MemoryPoolLog log;
+    LogCapture log;
     MemoryPool pool(false, "test", 64, 32);
     EXPECT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(pool.Allocate(8), nullptr);
@@ -111,7 +85,7 @@ TEST(MemoryPool, FailedBubbleIsReportedAndPoolStaysEmpty)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer aborts on impossible heap requests";
 #endif
-    MemoryPoolLog log;
+    LogCapture log;
     MemoryPool pool(false, "test", 16, std::size_t{1} << 50);
     EXPECT_EQ(pool.Allocate(16), nullptr);
     EXPECT_EQ(pool.GetBubbleCount(), 0u);
