@@ -63,11 +63,6 @@ std::optional<std::string> stringValueAt(const foundation::Dictionary& dictionar
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
-std::string replacingAll(std::string text, std::string_view target, std::string_view replacement)
-{
-    return foundation::replacingOccurrences(text, target, replacement);
-}
-
 }  // namespace
 
 int Constants::indexOfListItem(const std::string& answer)
@@ -254,7 +249,7 @@ std::optional<foundation::Data> Constants::voiceDataForText(const std::string& t
 
 std::string Constants::removeWhiteSpaces(const std::string& text)
 {
-    return replacingAll(text, " ", "");
+    return foundation::replacingOccurrences(text, " ", "");
 }
 
 std::string Constants::removePreceedingSpaceOfString(const std::string& text)
@@ -297,7 +292,7 @@ std::string Constants::decodeHTMLString(const std::string& text)
     };
     std::string decoded = text;
     for (const auto& [reference, character] : references)
-        decoded = replacingAll(std::move(decoded), reference, character);
+        decoded = foundation::replacingOccurrences(decoded, reference, character);
     return decoded;
 }
 

@@ -17,13 +17,7 @@ bool alike(std::string_view text, std::string_view other)
 
 std::string removeQuotes(std::string_view text)
 {
-    std::string unquoted;
-    unquoted.reserve(text.size());
-    for (const char c : text) {
-        if (c != '"')
-            unquoted.push_back(c);
-    }
-    return unquoted;
+    return foundation::replacingOccurrences(text, "\"", "");
 }
 
 std::string addQuotes(std::string_view text)
