@@ -1,9 +1,7 @@
 #include "tools/fakeservices/FakeServiceReplies.h"
 
 #include "Frameworks/foundation/HtmlEntities.h"
-
-#include <algorithm>
-#include <cctype>
+#include "Frameworks/foundation/StringUtils.h"
 
 namespace quorva::fakeservices {
 
@@ -12,16 +10,9 @@ namespace {
 constexpr const char* xmlType = "text/xml; charset=utf-8";
 constexpr const char* textType = "text/plain; charset=utf-8";
 
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool asksForCapitalOfFrance(const std::string& question)
 {
-    const std::string words = lowered(question);
+    const std::string words = foundation::lowercased(question);
     return words.find("capital") != std::string::npos && words.find("france") != std::string::npos;
 }
 
@@ -92,7 +83,7 @@ FakeReply directAnswerReply(const std::string& question)
 
 FakeReply encyclopediaReply(const std::string& search)
 {
-    const std::string term = lowered(search);
+    const std::string term = foundation::lowercased(search);
     if (term == "ada lovelace")
         return {200, xmlType,
                 suggestion(search, article("Ada Lovelace",
@@ -111,7 +102,7 @@ FakeReply chatReply(const std::string& chat, bool hasDeviceKey)
 {
     if (!hasDeviceKey)
         return {400, textType, "A device key is needed.\n"};
-    const std::string words = lowered(chat);
+    const std::string words = foundation::lowercased(chat);
     if (words.find("error page") != std::string::npos)
         return {200, "text/html; charset=utf-8",
                 "<HTML><head><title>Busy</title></head><body>The chat service is busy.</body></HTML>\n"};
