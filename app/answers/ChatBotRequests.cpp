@@ -1,11 +1,10 @@
 #include "app/answers/ChatBotRequests.h"
 
 #include "app/dialog/Constants.h"
+#include "Frameworks/foundation/IcuText.h"
 #include "Frameworks/foundation/PercentEscape.h"
 #include "Frameworks/foundation/StringUtils.h"
 #include "Frameworks/foundation/UserDefaults.h"
-
-#include <unicode/ustring.h>
 
 namespace quorva {
 
@@ -24,14 +23,10 @@ std::string chatQueryValue(const std::string& text)
 
 std::optional<std::string> chatReplyText(const foundation::Data& body)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    // Measuring is enough: a strict conversion fails on the first bad byte.
-    u_strFromUTF8(nullptr, 0, &length, reinterpret_cast<const char*>(body.data()),
-                  static_cast<int32_t>(body.size()), &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+    std::string text(body.begin(), body.end());
+    if (!foundation::isValidUtf8(text))
         return std::nullopt;
-    return std::string(body.begin(), body.end());
+    return text;
 }
 
 std::optional<std::string> replyTextBetween(const std::optional<std::string>& reply, std::string_view marker,
