@@ -26,12 +26,19 @@ std::vector<std::string> commaSeparatedList(const std::string& name)
     return entries;
 }
 
-std::vector<std::string> topicNames()
-{
-    return commaSeparatedList("Contexts");
-}
-
 }  // namespace
+
+const std::vector<ContextAnalyzer::TopicKeywords>& ContextAnalyzer::topicKeywords() const
+{
+    if (!topicKeywords_) {
+        topicKeywords_.emplace();
+        for (std::string& topic : commaSeparatedList("Contexts")) {
+            std::vector<std::string> keywords = commaSeparatedList(topic);
+            topicKeywords_->push_back({std::move(topic), std::move(keywords)});
+        }
+    }
+    return *topicKeywords_;
+}
 
 int ContextAnalyzer::findContextOfQuestion(const Question& question)
 {
@@ -55,8 +62,8 @@ int ContextAnalyzer::findContextOfQuestion(const Question& question)
 
 void ContextAnalyzer::findContextOfString(const std::optional<std::string>& text)
 {
-    for (const std::string& topic : topicNames()) {
-        for (const std::string& keyword : commaSeparatedList(topic)) {
+    for (const auto& [topic, keywords] : topicKeywords()) {
+        for (const std::string& keyword : keywords) {
             if (isStringSubStringOfString(keyword, text))
                 addContextRankToArray(topic);
         }
@@ -76,9 +83,9 @@ int ContextAnalyzer::returnContextFromArray() const
             leaders.push_back(entry->context());
     }
     if (leaders.size() > 1) {
-        for (const std::string& topic : topicNames()) {
-            if (std::find(leaders.begin(), leaders.end(), topic) != leaders.end())
-                return stringToContextType(topic);
+        for (const TopicKeywords& entry : topicKeywords()) {
+            if (std::find(leaders.begin(), leaders.end(), entry.topic) != leaders.end())
+                return stringToContextType(entry.topic);
         }
     }
     return stringToContextType(leaders.front());

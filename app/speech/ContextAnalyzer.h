@@ -47,7 +47,16 @@ public:
     const std::vector<std::shared_ptr<QuestionContext>>& rankArray() const { return rankArray_; }
 
 private:
+    struct TopicKeywords {
+        std::string topic;
+        std::vector<std::string> keywords;
+    };
+    // The topic lists, in the order of "Contexts.txt", read from the bundle
+    // once per analysis rather than once per text counted.
+    const std::vector<TopicKeywords>& topicKeywords() const;
+
     std::vector<std::shared_ptr<QuestionContext>> rankArray_;
+    mutable std::optional<std::vector<TopicKeywords>> topicKeywords_;
 };
 
 }  // namespace quorva
