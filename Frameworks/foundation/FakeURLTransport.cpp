@@ -1,5 +1,7 @@
 #include "Frameworks/foundation/FakeURLTransport.h"
 
+#include "Frameworks/foundation/URLSynchronousCollector.h"
+
 namespace foundation {
 
 namespace {
@@ -84,17 +86,9 @@ std::shared_ptr<URLTransportTask> FakeURLTransport::start(const URLRequest& requ
 }
 
 URLSynchronousReply FakeURLTransport::fetchSynchronously(const URLRequest& request) {
-    const Reply reply = replyFor(request);
-    URLSynchronousReply result;
-    if (reply.failure) {
-        result.error = URLError(*reply.failure, request.url());
-        return result;
-    }
-    result.response = URLResponse(request.url(), reply.statusCode, reply.headers);
-    Data body;
-    for (const auto& chunk : reply.chunks) body.insert(body.end(), chunk.begin(), chunk.end());
-    result.data = std::move(body);
-    return result;
+    URLSynchronousCollector collector;
+    sendReply(replyFor(request), request.url(), collector);
+    return collector.wait();
 }
 
 }  // namespace foundation

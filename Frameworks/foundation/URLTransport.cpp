@@ -1,8 +1,8 @@
 #include "Frameworks/foundation/URLTransport.h"
 
 #include "Frameworks/foundation/CurlURLTransport.h"
+#include "Frameworks/foundation/URLSynchronousCollector.h"
 
-#include <condition_variable>
 #include <mutex>
 
 namespace foundation {
@@ -18,47 +18,6 @@ std::shared_ptr<URLTransport>& sharedTransportSlot() {
     static std::shared_ptr<URLTransport> transport;
     return transport;
 }
-
-// Gathers a whole reply for a caller that waits for it.
-class SynchronousCollector final : public URLTransportClient {
-public:
-    void transportDidReceiveResponse(URLResponse response) override {
-        std::lock_guard guard(mutex_);
-        reply_.response = std::move(response);
-    }
-    void transportDidReceiveData(Data chunk) override {
-        std::lock_guard guard(mutex_);
-        body_.insert(body_.end(), chunk.begin(), chunk.end());
-    }
-    void transportDidFinish() override {
-        std::lock_guard guard(mutex_);
-        reply_.data = std::move(body_);
-        complete();
-    }
-    void transportDidFail(URLError error) override {
-        std::lock_guard guard(mutex_);
-        reply_.error = std::move(error);
-        complete();
-    }
-
-    URLSynchronousReply wait() {
-        std::unique_lock lock(mutex_);
-        completed_.wait(lock, [this] { return done_; });
-        return std::move(reply_);
-    }
-
-private:
-    void complete() {
-        done_ = true;
-        completed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable completed_;
-    URLSynchronousReply reply_;
-    Data body_;
-    bool done_ = false;
-};
 
 }  // namespace
 
@@ -78,7 +37,7 @@ std::shared_ptr<URLTransport> URLTransport::setShared(std::shared_ptr<URLTranspo
 }
 
 URLSynchronousReply URLTransport::fetchSynchronously(const URLRequest& request) {
-    auto collector = std::make_shared<SynchronousCollector>();
+    auto collector = std::make_shared<URLSynchronousCollector>();
     auto task = start(request, collector);
     return collector->wait();
 }
