@@ -3,7 +3,6 @@
 #include "Frameworks/foundation/SteadyClock.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace foundation {
