@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/ChildGameObjects.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -221,29 +222,13 @@ void GameObject::SetActiveRecursively(bool state)
 
 void GameObject::SetActiveFlagRecursively(bool state)
 {
-    if (Transform* transform = QueryComponent<Transform>())
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child != nullptr && child->GetGameObject() != nullptr)
-                child->GetGameObject()->SetActiveFlagRecursively(state);
-        }
-    }
+    ForEachChildGameObject(*this, [state](GameObject& child) { child.SetActiveFlagRecursively(state); });
     m_IsActive = state ? 1 : 0;
 }
 
 void GameObject::NotifyComponentsRecursively(bool state)
 {
-    if (Transform* transform = QueryComponent<Transform>())
-    {
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child != nullptr && child->GetGameObject() != nullptr)
-                child->GetGameObject()->NotifyComponentsRecursively(state);
-        }
-    }
+    ForEachChildGameObject(*this, [state](GameObject& child) { child.NotifyComponentsRecursively(state); });
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         Component* component = GetComponentAtIndex(i);

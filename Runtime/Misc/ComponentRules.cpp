@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/ChildGameObjects.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -192,32 +193,16 @@ void AppendDependent(std::string& dependents, const std::string& name)
 void WillDestroyHierarchy(GameObject& gameObject)
 {
     gameObject.WillDestroyGameObject();
-    Transform* transform = gameObject.QueryComponent<Transform>();
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Transform* child = transform->GetChild(i);
-        if (child != nullptr && child->GetGameObject() != nullptr)
-            WillDestroyHierarchy(*child->GetGameObject());
-    }
+    ForEachChildGameObject(gameObject, [](GameObject& child) { WillDestroyHierarchy(child); });
 }
 
 // Post-order: children go before their parents, whose transforms list them.
 void DestroyHierarchyObjects(GameObject& gameObject)
 {
-    if (Transform* transform = gameObject.QueryComponent<Transform>())
-    {
-        std::vector<GameObject*> children;
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child != nullptr && child->GetGameObject() != nullptr)
-                children.push_back(child->GetGameObject());
-        }
-        for (GameObject* child : children)
-            DestroyHierarchyObjects(*child);
-    }
+    std::vector<GameObject*> children;
+    ForEachChildGameObject(gameObject, [&children](GameObject& child) { children.push_back(&child); });
+    for (GameObject* child : children)
+        DestroyHierarchyObjects(*child);
     std::vector<Component*> components;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         components.push_back(gameObject.GetComponentAtIndex(i));
