@@ -19,9 +19,10 @@ namespace
 {
 JobScheduler* s_JobScheduler = nullptr;
 
-void LogJobSchedulerError(const char* message)
+// The line is the caller's, so the log points at the failure, not here.
+void LogJobSchedulerError(const char* message, int line)
 {
-    LogConsoleMessage(message, 0, __FILE__, __LINE__, kLogError);
+    LogConsoleMessage(message, 0, __FILE__, line, kLogError);
 }
 
 void RunJobFunction(JobScheduler::JobFunction function, void* data, void** result)
@@ -138,7 +139,7 @@ int JobScheduler::BeginGroup(int priority)
             return i;
         }
     }
-    LogJobSchedulerError("JobScheduler: too many job groups");
+    LogJobSchedulerError("JobScheduler: too many job groups", __LINE__);
     return -1;
 }
 
@@ -151,7 +152,7 @@ bool JobScheduler::SubmitJob(int groupID, JobFunction function, void* data, void
     }
     if (!IsValidGroup(groupID))
     {
-        LogJobSchedulerError("Invalid job group ID");
+        LogJobSchedulerError("Invalid job group ID", __LINE__);
         return false;
     }
 
@@ -176,7 +177,7 @@ void JobScheduler::WaitForGroup(int groupID)
 {
     if (!IsValidGroup(groupID))
     {
-        LogJobSchedulerError("Invalid job group ID");
+        LogJobSchedulerError("Invalid job group ID", __LINE__);
         return;
     }
 

@@ -17,9 +17,10 @@ std::atomic<Thread::ThreadID> s_MainThreadID{};
 // Records the thread that loads the program before anything else runs.
 const bool s_MainThreadRecorded = (Thread::SetCurrentThreadAsMainThread(), true);
 
-void LogThreadError(const std::string& message)
+// The line is the caller's, so the log points at the failure, not here.
+void LogThreadError(const std::string& message, int line)
 {
-    LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError);
+    LogConsoleMessageString(message, 0, __FILE__, line, kLogError);
 }
 } // namespace
 
@@ -28,7 +29,7 @@ Thread::Thread() = default;
 Thread::~Thread()
 {
     if (m_Running.load() || m_HasHandle)
-        LogThreadError("***Thread was not cleaned up!***");
+        LogThreadError("***Thread was not cleaned up!***", __LINE__);
 }
 
 void* Thread::RunThreadWrapper(void* argument)
@@ -66,7 +67,7 @@ void Thread::Run(ThreadFunction function, void* userData, std::size_t stackSize,
     {
         // Nothing will ever clear the running flag or need a join.
         m_Running.store(false);
-        LogThreadError(FormatString("Failed to create thread (error %d)", created));
+        LogThreadError(FormatString("Failed to create thread (error %d)", created), __LINE__);
         return;
     }
     m_HasHandle = true;
@@ -88,12 +89,12 @@ void Thread::WaitForExit(bool signalQuit)
     {
         const int joined = pthread_join(m_Thread, nullptr);
         if (joined != 0)
-            LogThreadError(FormatString("Error joining threads: %d", joined));
+            LogThreadError(FormatString("Error joining threads: %d", joined), __LINE__);
         m_HasHandle = false;
     }
 
     if (m_Running.load())
-        LogThreadError("Thread shouldn't be running anymore");
+        LogThreadError("Thread shouldn't be running anymore", __LINE__);
     m_Running.store(false);
 }
 
@@ -113,12 +114,12 @@ void Thread::ApplyPriority(int priorityClass)
     int policy = 0;
     sched_param parameters{};
     if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
-        LogThreadError("pthread_getschedparam(m_Thread, &policy, &param)");
+        LogThreadError("pthread_getschedparam(m_Thread, &policy, &param)", __LINE__);
 
     parameters.sched_priority = PriorityForClass(priorityClass, sched_get_priority_min(policy),
                                                  sched_get_priority_max(policy), m_DefaultPriority);
     if (pthread_setschedparam(m_Thread, policy, &parameters) != 0)
-        LogThreadError("pthread_setschedparam(m_Thread, policy, &param)");
+        LogThreadError("pthread_setschedparam(m_Thread, policy, &param)", __LINE__);
 }
 
 void Thread::SetPriority(int priorityClass)

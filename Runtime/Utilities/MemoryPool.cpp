@@ -12,9 +12,10 @@ std::size_t PoolBlockSize(std::size_t requested)
     return aligned < MemoryPool::kMinimumBlockSize ? MemoryPool::kMinimumBlockSize : aligned;
 }
 
-void LogMemoryPoolError(const std::string& message)
+// The line is the caller's, so the log points at the failure, not here.
+void LogMemoryPoolError(const std::string& message, int line)
 {
-    LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError);
+    LogConsoleMessageString(message, 0, __FILE__, line, kLogError);
 }
 } // namespace
 
@@ -28,7 +29,7 @@ MemoryPool::MemoryPool(bool /*threadSafe*/, const char* /*name*/, std::size_t bl
 {
     // A bubble without a single block would be taken again on every request.
     if (m_BlocksPerBubble == 0)
-        LogMemoryPoolError(FormatString("bubble size %zu cannot hold a block of %zu bytes", bubbleSize, m_BlockSize));
+        LogMemoryPoolError(FormatString("bubble size %zu cannot hold a block of %zu bytes", bubbleSize, m_BlockSize), __LINE__);
 }
 
 MemoryPool::~MemoryPool()
@@ -44,7 +45,7 @@ void* MemoryPool::Allocate(std::size_t size)
     if (size > m_BlockSize)
     {
         LogMemoryPoolError(FormatString("requested larger amount than block size! requested: %d, blocksize: %d",
-                                        static_cast<int>(size), static_cast<int>(m_BlockSize)));
+                                        static_cast<int>(size), static_cast<int>(m_BlockSize)), __LINE__);
         return nullptr;
     }
     if (!m_FreeList)
@@ -75,7 +76,7 @@ void MemoryPool::AddBubble()
     if (!bubble || !m_Bubbles.SetSize(m_Bubbles.size() + 1, true))
     {
         FreeWithLabel(bubble, m_Label);
-        LogMemoryPoolError("out of memory!");
+        LogMemoryPoolError("out of memory!", __LINE__);
         return;
     }
     m_Bubbles.back() = bubble;
