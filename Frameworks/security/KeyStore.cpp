@@ -51,6 +51,7 @@ std::string KeyStore::path() const {
 
 void KeyStore::load() {
     items_.clear();
+    writesBlocked_ = false;
     restrictToOwner(path_);
     std::string readError;
     const std::optional<std::string> text = foundation::readWholeFile(path_, &readError);
@@ -65,8 +66,11 @@ void KeyStore::load() {
     }
     // The copy keeps the file's owner-only mode, so the secrets stay private.
     const std::optional<std::string> asideAs = foundation::setFileAside(path_);
+    // A file that can be neither read nor moved aside may still hold secrets:
+    // never write over it.
+    writesBlocked_ = !asideAs;
     APP_LOG("key store %s could not be read; %s", path_.c_str(),
-            asideAs ? ("moved aside to " + *asideAs).c_str() : "it could not be moved aside");
+            asideAs ? ("moved aside to " + *asideAs).c_str() : "it could not be moved aside, changes will not be saved");
 }
 
 std::optional<std::string> KeyStore::secretForItem(std::string_view item) const {
@@ -97,6 +101,7 @@ bool KeyStore::removeSecret(std::string_view item) {
 }
 
 bool KeyStore::save(const Items& items) {
+    if (writesBlocked_) return false;
     foundation::Dictionary contents;
     for (const auto& [item, secret] : items) contents.set(item, secret);
     const foundation::FileResult written =

@@ -41,6 +41,8 @@ private:
     mutable std::mutex mutex_;
     std::string path_;
     Items items_;
+    // Set when the file could be neither read nor set aside.
+    bool writesBlocked_ = false;
 };
 
 }  // namespace security
