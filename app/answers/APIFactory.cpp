@@ -37,12 +37,6 @@ std::shared_ptr<IDataProviderDelegate> providerWithHandler(std::shared_ptr<IData
     return provider;
 }
 
-bool factorySeesDeviceOnline()
-{
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    return model && model->connectedToInternet();
-}
-
 bool chatServiceIsChosen()
 {
     const std::shared_ptr<Model> model = AppController::currentModel();
@@ -89,7 +83,7 @@ void APIFactory::registerMovieProvider(MovieProviderMaker maker)
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderWithResponseHandlerWithText(
     IQuestionParserDelegate* handler, const std::string& text)
 {
-    if (!factorySeesDeviceOnline())
+    if (!Model::currentModelIsOnline())
         return nullptr;
     return providerWithHandler(primaryProviderForType(QuestionInterpreter().questionType(text)), handler);
 }
@@ -97,7 +91,7 @@ std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderWithResponseHandl
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderForWikipediaWithResponseHandlerWithText(
     IQuestionParserDelegate* handler, const std::string& text)
 {
-    if (!factorySeesDeviceOnline() || !QuestionInterpreter().wikipediaCompatible(text))
+    if (!Model::currentModelIsOnline() || !QuestionInterpreter().wikipediaCompatible(text))
         return nullptr;
     return providerWithHandler(makeProvider(Provider::WikipediaParser), handler);
 }
@@ -106,7 +100,7 @@ std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderForWikipediaWithR
 std::shared_ptr<IDataProviderDelegate> APIFactory::dataProviderForChatBotWithResponseHandlerWithText(
     IQuestionParserDelegate* handler, const std::string& /*text*/)
 {
-    if (!factorySeesDeviceOnline() || !chatServiceIsChosen())
+    if (!Model::currentModelIsOnline() || !chatServiceIsChosen())
         return nullptr;
     return providerWithHandler(makeProvider(Provider::ZandrelBot), handler);
 }

@@ -24,12 +24,6 @@ bool isKnowledgeService(int api)
     return api >= Answer::knowledgeEngineAPI && api <= Answer::directAnswerAPI;
 }
 
-bool questionDeviceIsOnline()
-{
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    return model && model->connectedToInternet();
-}
-
 bool questionSeesChatEnabled()
 {
     const std::shared_ptr<Model> model = AppController::currentModel();
@@ -80,7 +74,7 @@ void Question::findSolution()
         finishWithoutAnswer();
         return;
     }
-    if (!questionDeviceIsOnline()) {
+    if (!Model::currentModelIsOnline()) {
         Constants::showAlertWithMessage("Sorry", "No Internet connection");
         foundation::NotificationCenter::defaultCenter().post(noNetworkNotification);
         finishWithoutAnswer();

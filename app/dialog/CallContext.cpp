@@ -5,7 +5,6 @@
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/RecepientContext.h"
-#include "app/host/AppController.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 
@@ -82,8 +81,7 @@ std::string CallContext::displayStringForiPad() const
 void CallContext::makeCall()
 {
     setStatus(1);
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    if (!model || !model->connectedToInternet()) {
+    if (!Model::currentModelIsOnline()) {
         setMessage("Sorry, no network available");
         return;
     }

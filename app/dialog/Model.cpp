@@ -5,6 +5,7 @@
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/IDisplayObject.h"
 #include "app/dialog/IMusicPlayer.h"
+#include "app/host/AppController.h"
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/network/Reachability.h"
@@ -138,6 +139,12 @@ std::optional<foundation::Data> Model::beepSoundData()
     if (!beepSoundData_)
         beepSoundData_ = foundation::Bundle::main().dataForResource("end1", "mp3");
     return beepSoundData_;
+}
+
+bool Model::currentModelIsOnline()
+{
+    const std::shared_ptr<Model> model = AppController::currentModel();
+    return model && model->connectedToInternet();
 }
 
 }  // namespace quorva

@@ -39,6 +39,9 @@ public:
     const std::shared_ptr<network::Reachability>& reachability() const { return reachability_; }
     bool connectedToInternet() const { return connectedToInternet_.load(); }
     void setConnectedToInternet(bool connected) { connectedToInternet_.store(connected); }
+    // Whether the app's model is made and sees the internet: nothing can be
+    // fetched before launch either.
+    static bool currentModelIsOnline();
 
     // Oldest first. The conversation screens add and remove rows directly.
     std::vector<std::shared_ptr<IDisplayObject>>& displayObjects() { return displayObjects_; }
