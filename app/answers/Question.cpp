@@ -9,7 +9,6 @@
 #include "app/dialog/IPondraQuestionDelegate.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/StringComparison.h"
-#include "app/host/AppController.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 
@@ -22,12 +21,6 @@ constexpr const char* noNetworkNotification = "NO_NETWORK_AVAILABLE_NOTIFICATION
 bool isKnowledgeService(int api)
 {
     return api >= Answer::knowledgeEngineAPI && api <= Answer::directAnswerAPI;
-}
-
-bool questionSeesChatEnabled()
-{
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    return model && model->settings()->chatEnabled();
 }
 
 void forgetQuestionProvider(const std::shared_ptr<IDataProviderDelegate>& provider)
@@ -97,7 +90,7 @@ void Question::startProviders(const std::string& text)
     if (primary->isChatBot() || finished_)
         return;
 
-    if (delegate_ && delegate_->respondsToSelector("playSoundForSearching") && !questionSeesChatEnabled())
+    if (delegate_ && delegate_->respondsToSelector("playSoundForSearching") && !Model::currentModelAllowsChat())
         delegate_->playSoundForSearching();
 
     // Without a chat service the question simply waits for the primary

@@ -4,7 +4,6 @@
 #include "app/dialog/Constants.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/StringComparison.h"
-#include "app/host/AppController.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/StringUtils.h"
 
@@ -45,12 +44,6 @@ std::string chatWordStartingAt(const std::string& text, std::size_t position)
     return foundation::substringWithRange(text, foundation::Range{position, end - position});
 }
 
-bool classifierSeesChatEnabled()
-{
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    return model && model->settings()->chatEnabled();
-}
-
 }  // namespace
 
 bool QuestionInterpreter::isStringSubStringOfString(const std::string& keyword, const std::string& text) const
@@ -77,7 +70,7 @@ int QuestionInterpreter::questionType(const std::string& text) const
         return placeQuestion;
     if (holdsListedKeyword("MoviesContext", text))
         return movieQuestion;
-    if (!classifierSeesChatEnabled())
+    if (!Model::currentModelAllowsChat())
         return knowledgeQuestion;
 
     const std::optional<foundation::Dictionary> phrases = Constants::getPlistWithName("ChatStrings");

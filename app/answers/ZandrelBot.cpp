@@ -6,18 +6,11 @@
 #include "app/answers/IQuestionParserDelegate.h"
 #include "app/dialog/Constants.h"
 #include "app/dialog/Model.h"
-#include "app/host/AppController.h"
 #include "Frameworks/foundation/Log.h"
 
 namespace quorva {
 
 namespace {
-
-bool chatIsSwitchedOn()
-{
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    return model && model->settings()->chatEnabled();
-}
 
 std::string chatServicePath(const std::string& question, const std::string& deviceKey)
 {
@@ -44,7 +37,7 @@ bool ZandrelBot::invalidResponse(const std::string& reply) const
 
 void ZandrelBot::askQuestion(const std::string& question)
 {
-    if (!chatIsSwitchedOn()) {
+    if (!Model::currentModelAllowsChat()) {
         reportReply(std::nullopt);
         return;
     }

@@ -3,7 +3,6 @@
 #include "app/dialog/IAddressBookPerson.h"
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
-#include "app/host/AppController.h"
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/Calendar.h"
 #include "Frameworks/foundation/DateFormatter.h"
@@ -45,12 +44,6 @@ Constants::AlertPresenter& installedAlertPresenter()
 {
     static Constants::AlertPresenter presenter;
     return presenter;
-}
-
-bool chatAnswersAllowed()
-{
-    const std::shared_ptr<Model> model = AppController::currentModel();
-    return model && model->settings()->chatEnabled();
 }
 
 // The string under the index-th entry, or nothing when the file holds fewer
@@ -197,7 +190,7 @@ std::optional<std::string> Constants::randomValueOfPlist(const std::string& name
 
 int Constants::startSoundIndex()
 {
-    return static_cast<int>(randomNumber() % (chatAnswersAllowed() ? 5u : 4u));
+    return static_cast<int>(randomNumber() % (Model::currentModelAllowsChat() ? 5u : 4u));
 }
 
 std::optional<std::string> Constants::startSoundString()

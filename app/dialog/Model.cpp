@@ -147,4 +147,10 @@ bool Model::currentModelIsOnline()
     return model && model->connectedToInternet();
 }
 
+bool Model::currentModelAllowsChat()
+{
+    const std::shared_ptr<Model> model = AppController::currentModel();
+    return model && model->settings()->chatEnabled();
+}
+
 }  // namespace quorva

@@ -42,6 +42,8 @@ public:
     // Whether the app's model is made and sees the internet: nothing can be
     // fetched before launch either.
     static bool currentModelIsOnline();
+    // Whether the app's model is made and its settings allow chat answers.
+    static bool currentModelAllowsChat();
 
     // Oldest first. The conversation screens add and remove rows directly.
     std::vector<std::shared_ptr<IDisplayObject>>& displayObjects() { return displayObjects_; }
