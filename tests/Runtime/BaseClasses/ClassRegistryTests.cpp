@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ template <int Tag> void RecordClassCallback()
 TEST(ClassRegistry, DuplicateCallbacksAreReportedAndTheLaterWins)
 {
     StopEngineForTests();
-    CapturedLog log;
+    LogCapture log;
     RegisterClassCallbacks(7, nullptr, &RecordClassCallback<1>, nullptr);
     RegisterClassCallbacks(7, nullptr, &RecordClassCallback<2>, nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
@@ -157,7 +158,7 @@ TEST(ClassRegistry, InitializeAndCleanupRunInAscendingClassID)
 TEST(ClassRegistry, PresetMaximumBelowTheHighestClassIsReportedAndKept)
 {
     {
-        CapturedLog log;
+        LogCapture log;
         RegisterMaximumClassID(100);
         InitializeClassRegistry();
         ASSERT_EQ(log.Messages().size(), 1u);

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 using ::testing::ElementsAre;
 
@@ -164,7 +165,7 @@ TEST_F(GameObjectUtilityTest, AbstractRequirementIsLoggedAndNothingIsAdded)
 {
     GameObject& gameObject = NewGameObject("Speaker");
     std::string error = "untouched";
-    CapturedLog log;
+    LogCapture log;
     EXPECT_EQ(AddComponentByName(gameObject, "AudioEchoFilter", &error), nullptr);
     EXPECT_THAT(log.Messages(), ElementsAre("Adding component failed. Add required component of type 'AudioListener' "
                                             "or 'AudioSource' to the game object 'Speaker' first."));
@@ -219,7 +220,7 @@ TEST_F(GameObjectUtilityTest, RemovingWhatAnotherComponentNeedsIsRefused)
     EXPECT_EQ(error, "Can't destroy Transform component. If you want to destroy the game object please call 'Destroy' "
                      "on the game object instead. Destroying the transform component is not allowed.");
 
-    CapturedLog log;
+    LogCapture log;
     DestroyObjectImmediately(&rigidbody);
     DestroyObjectImmediately(gameObject.QueryComponent<Transform>());
     EXPECT_EQ(log.Messages().size(), 2u);
@@ -266,7 +267,7 @@ TEST_F(GameObjectUtilityTest, DestroyingAGameObjectTwiceFromItsOwnHandlerIsRefus
     RecordingComponent::Observer() = [&](RecordingComponent& recorder, const std::string& event) {
         if (event != "WillDestroy")
             return;
-        CapturedLog log;
+        LogCapture log;
         DestroyObjectImmediately(recorder.GetGameObject());
         DestroyObjectImmediately(&recorder);
         refusals = log.Messages();
@@ -282,7 +283,7 @@ TEST_F(GameObjectUtilityTest, ImmediateDestructionLockRefusesEverything)
 {
     GameObject& gameObject = NewGameObject("Locked");
     SetImmediateDestructionLocked(true);
-    CapturedLog log;
+    LogCapture log;
     DestroyObjectImmediately(&gameObject);
     SetImmediateDestructionLocked(false);
     EXPECT_THAT(log.Messages(), ElementsAre("Destroying object immediately is not permitted during physics trigger "
@@ -309,7 +310,7 @@ public:
 TEST_F(GameObjectUtilityTest, AssetBundlesAreNotDestroyedDirectly)
 {
     StandInAssetBundle* bundle = NewTestObject<StandInAssetBundle>();
-    CapturedLog log;
+    LogCapture log;
     DestroyObjectImmediately(bundle);
     EXPECT_THAT(log.Messages(), ElementsAre("Destroying AssetBundle directly is not permitted.\nUse "
                                             "AssetBundle.UnloadBundle to destroy an asset bundle."));
@@ -319,7 +320,7 @@ TEST_F(GameObjectUtilityTest, AssetBundlesAreNotDestroyedDirectly)
 
 TEST_F(GameObjectUtilityTest, CreateGameObjectActivatesAndLogsUnknownComponents)
 {
-    CapturedLog log;
+    LogCapture log;
     GameObject& gameObject = CreateGameObject("Made", {"Transform", "Camera", "Nonsense"});
     const int instanceID = gameObject.GetInstanceID();
     EXPECT_TRUE(gameObject.IsActive());

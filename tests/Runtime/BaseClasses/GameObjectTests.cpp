@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 using ::testing::ElementsAre;
 
@@ -49,7 +50,7 @@ TEST_F(GameObjectTest, LayerOutOfRangeIsRefusedAndAValidLayerAlwaysNotifies)
 
     for (int badLayer : {32, -1})
     {
-        CapturedLog log;
+        LogCapture log;
         gameObject.SetLayer(badLayer);
         EXPECT_THAT(log.Messages(),
                     ElementsAre("A game object can only be in one layer. The layer needs to be in the range [0...31]"));
@@ -100,7 +101,7 @@ TEST_F(GameObjectTest, PersistentGameObjectsCannotBeActivated)
 {
     GameObject& gameObject = NewGameObject("Asset", false);
     gameObject.SetIsPersistent(true);
-    CapturedLog log;
+    LogCapture log;
     gameObject.Activate();
     gameObject.SetIsPersistent(false);
     EXPECT_THAT(log.Messages(), ElementsAre("GameObjects stored in assets can not be made active! (Asset)"));
@@ -206,7 +207,7 @@ TEST_F(GameObjectTest, CheckConsistencyRepairsTheComponentList)
     DestroySingleObject(lost);
     DestroySingleObject(unloadedTransform);
 
-    CapturedLog log;
+    LogCapture log;
     gameObject.CheckConsistency();
     EXPECT_THAT(log.Messages(),
                 ElementsAre("Component Transform could not be loaded when loading game object. Cleaning up!",
@@ -227,7 +228,7 @@ TEST_F(GameObjectTest, ComponentNotListedByItsOwnerIsAddedBack)
     Component* component =
         static_cast<Component*>(Object::Produce(Component::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     component->SetGameObjectInternal(&gameObject);
-    CapturedLog log;
+    LogCapture log;
     component->CheckConsistency();
     EXPECT_THAT(log.Messages(), ElementsAre("CheckConsistency: GameObject does not reference component Component. Fixing."));
     EXPECT_EQ(gameObject.GetComponentIndex(component), 1);

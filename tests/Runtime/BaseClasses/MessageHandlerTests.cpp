@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -57,7 +58,7 @@ protected:
         RegisterMessageHandler(kRigidbodyID, kOnTransformChanged, &RecordHandler<kRigidbodyID>,
                                kFloatMessageParameter);
         RegisterAllMessagesHandler(kMonoBehaviourID, &RecordHandler<kMonoBehaviourID>, &GenericQuery);
-        CapturedLog log;
+        LogCapture log;
         InitializeMessageHandlers();
         return log.Messages();
     }
@@ -163,7 +164,7 @@ TEST_F(MessageHandlerTest, SetMessageEnabledSilencesAClassUntilSwitchedBackOn)
 TEST_F(MessageHandlerTest, RegistrationsAreConsumedByEachBuild)
 {
     BuildEngineLikeMatrix();
-    CapturedLog log;
+    LogCapture log;
     InitializeMessageHandlers();
     EXPECT_FALSE(GetMessageHandler().HasMessageCallback(kColliderID, kOnLayersChanged.messageID));
     EXPECT_TRUE(log.Messages().empty());
@@ -193,7 +194,7 @@ TEST(MessageIdentifier, RedefinitionsKeepTheFirstAndReportEachDifference)
     for (const Case& testCase : cases)
     {
         MessageIdentifier again("OnLayersChanged", testCase.options, testCase.parameter, testCase.scriptParameter);
-        CapturedLog log;
+        LogCapture log;
         const SortedMessages sorted = GetSortedMessages(false);
         EXPECT_EQ(log.Messages(), testCase.reports) << testCase.what;
         EXPECT_EQ(sorted.size(), 39u);

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ TEST_F(TagManagerTest, DefaultTagsAndLayersAreNamed)
     EXPECT_EQ(NameToLayer("Water"), 4);
     EXPECT_EQ(NameToLayer(""), -1);
     EXPECT_EQ(GetDefaultLayer(), 0);
-    CapturedLog log;
+    LogCapture log;
     EXPECT_EQ(LayerToString(1), "TransparentFX");
     EXPECT_EQ(LayerToString(3), "");
     EXPECT_TRUE(log.Messages().empty());
@@ -95,7 +96,7 @@ TEST_F(TagManagerTest, DefaultTagsAndLayersAreNamed)
 
 TEST_F(TagManagerTest, DuplicateRegistrationsKeepTheFirstAndAreNoted)
 {
-    CapturedLog log;
+    LogCapture log;
     RegisterTag(20000, "Player");
     RegisterTag(6, "Hero");
     RegisterLayer(9, "Water");
@@ -118,7 +119,7 @@ TEST_F(TagManagerTest, DuplicateRegistrationsKeepTheFirstAndAreNoted)
 TEST_F(TagManagerTest, ReadingRegistersUserTagsAndUserLayersOverTheDefaults)
 {
     RegisterTag(20005, "Stale");
-    CapturedLog log;
+    LogCapture log;
     ReadObjectBytes(*manager, StoredTables({"Enemy", ""}, {{0, "Renamed"}, {2, "Other"}, {8, "Ground"},
                                                            {9, "Ground"}, {12, "Sky"}}));
     EXPECT_EQ(StringToTag("Enemy"), 20000);

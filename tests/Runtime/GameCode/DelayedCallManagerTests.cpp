@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -218,7 +219,7 @@ TEST_F(DelayedCallManagerTest, CancelAndQueryPickCallsByObjectCallbackAndMatch)
 
 TEST_F(DelayedCallManagerTest, TimesThatAreNotNumbersAreRefused)
 {
-    CapturedLog log;
+    LogCapture log;
     Schedule(Record("nan"), std::nanf(""));
     EXPECT_EQ(events, Events{"cleanup nan"});
     EXPECT_EQ(log.Messages().size(), 1u);

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -15,13 +16,6 @@ std::vector<void (*)()>& TestClassRegistrations()
 {
     static std::vector<void (*)()> registrations;
     return registrations;
-}
-
-std::vector<std::string> gCapturedLogMessages;
-
-void CaptureLogEntry(const char* message, const char*, LogType)
-{
-    gCapturedLogMessages.push_back(message);
 }
 
 class RuntimeTestEnvironment : public ::testing::Environment
@@ -57,20 +51,4 @@ void StartEngineForTests()
 void StopEngineForTests()
 {
     CleanupAllClasses();
-}
-
-CapturedLog::CapturedLog()
-{
-    gCapturedLogMessages.clear();
-    SetLogCallback(&CaptureLogEntry, false);
-}
-
-CapturedLog::~CapturedLog()
-{
-    SetLogCallback(nullptr, false);
-}
-
-const std::vector<std::string>& CapturedLog::Messages() const
-{
-    return gCapturedLogMessages;
 }

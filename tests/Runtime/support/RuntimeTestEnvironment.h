@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
 // Every engine test executable starts the engine as the player does: classes,
@@ -22,15 +19,6 @@ int AddTestClass()
 // leave the engine stopped and start it again afterwards, with no object alive.
 void StartEngineForTests();
 void StopEngineForTests();
-
-// Collects the messages logged on this thread while it lives.
-class CapturedLog
-{
-public:
-    CapturedLog();
-    ~CapturedLog();
-    const std::vector<std::string>& Messages() const;
-};
 
 // An object made by its class's factory and given a runtime instance ID.
 template <class T> T* NewTestObject()

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/BaseClasses/GameObjectTestClasses.h"
 #include "tests/Runtime/BaseClasses/TestClasses.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 using ::testing::ElementsAre;
 
@@ -273,7 +274,7 @@ TEST_F(TransformTest, CheckConsistencyRepairsValuesAndChildLinks)
     RedirectReferences(strayed, parent.GetInstanceID(), other.GetInstanceID());
     parent.SetLocalPosition(Vector3f(std::numeric_limits<float>::infinity(), 1.0f, std::nanf("")));
 
-    CapturedLog log;
+    LogCapture log;
     parent.CheckConsistency();
     EXPECT_THAT(log.Messages(), ElementsAre("CheckConsistency: Transform child can't be loaded",
                                             "CheckConsistency: Transform child has another parent"));
