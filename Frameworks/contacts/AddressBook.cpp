@@ -4,24 +4,18 @@
 #include "Frameworks/foundation/AtomicFile.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/StringUtils.h"
-#include "Frameworks/foundation/UserConfig.h"
+#include "Frameworks/foundation/StorePathSetting.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 namespace contacts {
 
 namespace {
 
-struct StorePathSetting {
-    std::mutex mutex;
-    std::optional<std::string> path;
-};
-
-StorePathSetting& storePathSetting()
+foundation::StorePathSetting& storePathSetting()
 {
-    static StorePathSetting setting;
+    static foundation::StorePathSetting setting("contacts.vcf");
     return setting;
 }
 
@@ -73,16 +67,12 @@ std::shared_ptr<AddressBook> AddressBook::createFromFile(const std::string& path
 
 void AddressBook::setStorePath(std::string path)
 {
-    StorePathSetting& setting = storePathSetting();
-    std::lock_guard lock(setting.mutex);
-    setting.path = std::move(path);
+    storePathSetting().set(std::move(path));
 }
 
 std::string AddressBook::storePath()
 {
-    StorePathSetting& setting = storePathSetting();
-    std::lock_guard lock(setting.mutex);
-    return setting.path.value_or(foundation::userConfigDirectory() + "/contacts.vcf");
+    return storePathSetting().path();
 }
 
 AddressBook::AddressBook(std::vector<PersonRef> people) : people_(std::move(people)) {}

@@ -1,0 +1,29 @@
+#pragma once
+// Notifications the app asks the system to show at a later time. Nothing
+// here pops up on Linux: the scheduled notifications are recorded, so the
+// host and tests can see what would be shown and when.
+
+#include "Frameworks/foundation/Date.h"
+
+#include <string>
+#include <vector>
+
+namespace calendar {
+
+struct LocalNotification {
+    foundation::Date fireDate;
+    std::string alertBody;
+    std::string alertAction;
+    std::string timeZone;
+
+    bool operator==(const LocalNotification&) const = default;
+};
+
+class LocalNotifications {
+public:
+    static void schedule(LocalNotification notification);
+    static std::vector<LocalNotification> scheduled();
+    static void cancelAll();
+};
+
+}  // namespace calendar
