@@ -134,7 +134,10 @@ bool Context::subContextDidReceiveData(const std::shared_ptr<Context>& subContex
             return true;
         }
     }
-    completeAction();
+    // A request still waiting for its own answer (a translation, a calendar
+    // write) completes when that answer arrives, not now.
+    if (!shouldWaitForAnswer())
+        completeAction();
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "app/dialog/DateAnswerContext.h"
 
 #include "app/dialog/Constants.h"
-#include "app/dialog/DateParser.h"
 #include "app/dialog/UsableText.h"
 #include "Frameworks/foundation/Log.h"
 
@@ -14,7 +13,7 @@ bool DateAnswerContext::execute(const foundation::Value& input)
         setStatus(1);
     } else if (const std::optional<std::string> text = usableText(input)) {
         APP_LOG("%s", text->c_str());
-        const std::optional<DateWrapper> parsed = DateParser::dateFromString(*text);
+        const std::optional<DateWrapper> parsed = DateParser::dateFromString(*text, passedTime_);
         date_ = parsed ? std::optional<foundation::Date>(parsed->date()) : std::nullopt;
         setStatus(date_ ? 1 : 0);
     }

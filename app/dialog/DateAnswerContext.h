@@ -5,6 +5,7 @@
 // changes nothing.
 
 #include "app/dialog/Context.h"
+#include "app/dialog/DateParser.h"
 #include "Frameworks/foundation/Date.h"
 
 #include <optional>
@@ -22,12 +23,16 @@ public:
 
     const std::optional<foundation::Date>& date() const { return date_; }
     void setDate(std::optional<foundation::Date> date) { date_ = date; }
+    // How a spoken time that has already passed today is read; a parent that
+    // moves the date a day ahead itself keeps it on today.
+    void setPassedTime(DateParser::PassedTime rule) { passedTime_ = rule; }
 
 protected:
     DateAnswerContext() = default;
 
 private:
     std::optional<foundation::Date> date_;
+    DateParser::PassedTime passedTime_ = DateParser::PassedTime::MovesToTomorrow;
 };
 
 }  // namespace quorva

@@ -1,23 +1,34 @@
 #include "app/host/HostOptions.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace quorva {
 
 std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments, std::string& error)
 {
+    // Options followed by a value, with what to say when the value is missing.
+    struct ValueOption {
+        const char* name;
+        std::optional<std::string> HostOptions::*field;
+        const char* missing;
+    };
+    static const ValueOption valueOptions[] = {
+        {"--contacts", &HostOptions::contactsPath, "--contacts needs the address book's file"},
+        {"--calendar", &HostOptions::calendarPath, "--calendar needs the calendar's file"},
+        {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
+    };
+
     HostOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
-        if (*argument == "--contacts") {
+        const auto valueOption = std::find_if(std::begin(valueOptions), std::end(valueOptions),
+                                              [&](const ValueOption& option) { return *argument == option.name; });
+        if (valueOption != std::end(valueOptions)) {
             if (++argument == arguments.end()) {
-                error = "--contacts needs the address book's file";
+                error = valueOption->missing;
                 return std::nullopt;
             }
-            options.contactsPath = *argument;
-        } else if (*argument == "--services") {
-            if (++argument == arguments.end()) {
-                error = "--services needs the address of the services' server";
-                return std::nullopt;
-            }
-            options.servicesURL = *argument;
+            options.*(valueOption->field) = *argument;
         } else if (*argument == "--online" || *argument == "--offline") {
             options.online = *argument == "--online";
         } else if (*argument == "--no-calls") {
@@ -46,10 +57,12 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
-           "              [--contacts FILE] [--services URL] [file]\n"
+           "              [--contacts FILE] [--calendar FILE] [--services URL] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
-           "book (a vCard file); --online and --offline set the network's state.\n"
+           "book (a vCard file), --calendar the calendar that alarms and reminders\n"
+           "are written to (an iCalendar file); --online and --offline set the\n"
+           "network's state.\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n";

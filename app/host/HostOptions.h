@@ -15,6 +15,8 @@ struct HostOptions {
     bool isPad = false;
     // The address book (a vCard file) instead of the one in the config folder.
     std::optional<std::string> contactsPath;
+    // The calendar (an iCalendar file) instead of the one in the config folder.
+    std::optional<std::string> calendarPath;
     // Whether the network counts as reachable, whatever the machine's is.
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).

@@ -14,6 +14,7 @@
 #include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
+#include "Frameworks/calendar/EventStore.h"
 #include "Frameworks/contacts/AddressBook.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
     quorva::IDeviceCapabilities::install(std::make_shared<quorva::HostDeviceCapabilities>(*options));
     if (options->contactsPath)
         contacts::AddressBook::setStorePath(*options->contactsPath);
+    if (options->calendarPath)
+        calendar::EventStore::setStorePath(*options->calendarPath);
     if (options->online) {
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);

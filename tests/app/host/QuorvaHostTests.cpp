@@ -143,6 +143,20 @@ TEST(QuorvaHost, CallAsksWhichContactAndShowsTheCallItWouldPlace)
     EXPECT_EQ(offline.output.find("Action:"), std::string::npos) << offline.output;
 }
 
+TEST(QuorvaHost, AlarmIsWrittenToTheCalendarFile)
+{
+    test::TemporaryDirectory folder;
+    const std::string calendarFile = folder.file("calendar.ics");
+    const HostRun run = runHost("--calendar " + shellQuoted(calendarFile), "set an alarm\n7 PM\nyes\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Quorva asks: When should I set an alarm?")) << run.output;
+    EXPECT_NE(run.output.find("Finished: Ok, I will set alarm at "), std::string::npos) << run.output;
+    std::ifstream file(calendarFile);
+    const std::string calendar((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(calendar.find("SUMMARY:Alarm Set via Quorva"), std::string::npos) << calendar;
+    EXPECT_NE(calendar.find("TRIGGER:-PT1S"), std::string::npos) << calendar;
+}
+
 TEST(QuorvaHost, HelpPrintsTheUsageAndDoesNothingElse)
 {
     const HostRun help = runHost("--help", "call mom\n");
