@@ -17,7 +17,8 @@
 //     "chatService":     { "host": "https://chat.example" },
 //     "alanBot":         { "host": "https://alan.example" },
 //     "chatBotHosting":  { "host": "https://bots.example",
-//                          "aliceBotId": "...", "leeBotId": "..." }
+//                          "aliceBotId": "...", "leeBotId": "..." },
+//     "translation":     { "host": "https://translation.example", "key": "..." }
 //   }
 //
 // "host" is a scheme and authority, optionally with a leading path
@@ -44,6 +45,7 @@ public:
     static constexpr const char* kChatService = "chatService";
     static constexpr const char* kAlanBot = "alanBot";
     static constexpr const char* kChatBotHosting = "chatBotHosting";
+    static constexpr const char* kTranslation = "translation";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
@@ -52,6 +54,7 @@ public:
     static constexpr const char* kPassword = "api_password";
     static constexpr const char* kAliceBotId = "aliceBotId";
     static constexpr const char* kLeeBotId = "leeBotId";
+    static constexpr const char* kKey = "key";
 
     DeploymentSettings() = default;
 

@@ -13,11 +13,17 @@
 
 namespace quorva {
 
-namespace {
+Context::Context()
+{
+    setDefaults();
+}
 
-// Longest first, so the keyword reported (and later removed) is the most
-// specific one the utterance holds; keywords of equal length keep file order.
-std::vector<std::string> keywordsLongestFirst(const std::string& className)
+const ContextClass& Context::contextClass()
+{
+    return ContextClass::of<Context>("Context", nullptr);
+}
+
+std::vector<std::string> Context::keywordsLongestFirst(const std::string& className)
 {
     std::vector<std::string> keywords;
     if (const std::optional<foundation::Dictionary> plist = Constants::getPlistWithName(className)) {
@@ -30,18 +36,6 @@ std::vector<std::string> keywordsLongestFirst(const std::string& className)
         return foundation::utf16Length(a) > foundation::utf16Length(b);
     });
     return keywords;
-}
-
-}  // namespace
-
-Context::Context()
-{
-    setDefaults();
-}
-
-const ContextClass& Context::contextClass()
-{
-    return ContextClass::of<Context>("Context", nullptr);
 }
 
 ContextScore Context::keyWordToTrigger(const ContextClass& self, const std::string& utterance)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorva {
 
@@ -70,6 +71,9 @@ public:
     void setStatus(int status) { status_.store(status); }
 
 protected:
+    // The values of "<className>.plist", longest first, so the keyword found
+    // (and later removed) is the most specific one; equal lengths keep file order.
+    static std::vector<std::string> keywordsLongestFirst(const std::string& className);
     // Ends the request through the handler with this context's own message.
     void completeAction();
 

@@ -17,6 +17,11 @@ public:
     // The first code of "GoogleTranslationLanguages.plist" (code -> name)
     // whose name equals the text, case ignored; nothing when none does.
     static std::optional<std::string> getLanguageCodeForLanguage(const std::string& name);
+    struct Language {
+        std::string code;
+        std::string name;  // as the language file writes it
+    };
+    static std::optional<Language> languageNamed(const std::string& name);
 
     const std::optional<std::string>& languageStr() const { return languageStr_; }
     void setLanguageStr(std::optional<std::string> name) { languageStr_ = std::move(name); }

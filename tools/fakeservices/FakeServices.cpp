@@ -103,6 +103,10 @@ void FakeServices::installRoutes()
     server_->Get("/chatterbot/chatapi.php", [](const httplib::Request& request, httplib::Response& response) {
         send(response, chatReply(request.get_param_value("chat"), !request.get_param_value("iphone_key").empty()));
     });
+    server_->Get("/language/translate/v2", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, translationReply(request.get_param_value("q"), request.get_param_value("target"),
+                                        !request.get_param_value("key").empty()));
+    });
 }
 
 }  // namespace quorva::fakeservices

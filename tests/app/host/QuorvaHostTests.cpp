@@ -211,6 +211,17 @@ TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
     EXPECT_TRUE(askedWithTheAccount);
 }
 
+TEST(QuorvaHost, TranslatesThroughTheFakeService)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    const std::string settings = R"({"translation": {"host": "https://translation.invalid", "key": "demo_key_9"}})";
+    const HostRun run = runHost("--online --services " + services.baseURL(), "translate I love you to french\n", settings);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Finished: je t'aime")) << run.output;
+    EXPECT_EQ(run.output.find("demo_key_9"), std::string::npos) << "the key stays out of the log";
+}
+
 TEST(QuorvaHost, ServicesNeedAWebAddress)
 {
     const HostRun run = runHost("--services ftp://127.0.0.1:9", "");
