@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/NotificationManager.h"
 
 void RegisterAllClasses()
@@ -31,6 +32,7 @@ void RegisterAllClasses()
     RegisterClassStub<GameObject>();
     RegisterClassStub<Component>();
     RegisterClassStub<Transform>();
+    RegisterClassStub<TimeManager>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
