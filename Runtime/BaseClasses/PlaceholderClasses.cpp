@@ -23,7 +23,6 @@ struct PlaceholderClass
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {11, "AudioManager", 6, false},
-    {13, "InputManager", 6, false},
     {17, "Pipeline", 2, false},
     {21, "Material", 130, false},
     {27, "Texture", 130, true},

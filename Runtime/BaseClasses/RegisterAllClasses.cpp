@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/NotificationManager.h"
 
@@ -33,6 +34,7 @@ void RegisterAllClasses()
     RegisterClassStub<Component>();
     RegisterClassStub<Transform>();
     RegisterClassStub<TimeManager>();
+    RegisterClassStub<InputManager>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
