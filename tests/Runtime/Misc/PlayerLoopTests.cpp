@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Misc/AudioHooks.h"
 #include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/GUIHooks.h"
 #include "Runtime/Misc/GfxDeviceHooks.h"
 #include "Runtime/Misc/LoadingHooks.h"
@@ -100,6 +105,31 @@ public:
     BehaviourListNode lateNode{this};
 };
 
+// Hears "OnApplicationPause" as a script would.
+class PauseListener : public Component
+{
+public:
+    using Super = Component;
+    static constexpr int kClassID = 209;
+    static constexpr const char* kClassName = "PauseListener";
+    static constexpr bool kIsAbstract = false;
+
+    PauseListener(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+    static void InitializeClass()
+    {
+        RegisterMessageHandler(kClassID, kOnApplicationPause, &Hear, kBoolMessageParameter);
+    }
+
+private:
+    static void Hear(Object*, int, MessageData& data)
+    {
+        Record(data.GetBool() ? "heard pause" : "heard resume");
+    }
+};
+
+const int kPauseListenerRegistered = AddTestClass<PauseListener, &PauseListener::InitializeClass>();
 const int kRecordingManagerRegistered = AddTestClass<RecordingManager>();
 const int kRecordingDelayedCallsRegistered = AddTestClass<RecordingDelayedCalls>();
 const int kRecordingBehaviourRegistered = AddTestClass<RecordingBehaviour>();
@@ -149,7 +179,10 @@ public:
             duringWebStreams();
     }
     void GarbageCollectTemporaryRTs() override { Record("temporary render textures"); }
-    void ProcessPendingReadPixels() override { Record(IsPlayerRendering() ? "read pixels while rendering" : "read pixels"); }
+    void ProcessPendingReadPixels() override
+    {
+        Record(IsPlayerRendering() ? "read pixels while rendering" : "read pixels");
+    }
     void UpdateAllVideoTextures() override { Record("video textures"); }
     void UpdateAllRenderers() override { Record("renderers"); }
     void SkinAllVisible() override { Record("skinning"); }
@@ -483,9 +516,10 @@ TEST_F(PlayerLoopTest, PauseStatesChangeAsTheSystemAndScriptsAsk)
         clock.now += 0.05;
         Pass();
     }
+    GameObject& listener = CreateGameObject("listener", {"Transform", "PauseListener"});
     events.clear();
     SetPlayerPause(kPlayerPausedBySystem);
-    EXPECT_EQ(events, (Events{"audio paused", "cursor outside", "no cursor lock"}));
+    EXPECT_EQ(events, (Events{"audio paused", "cursor outside", "no cursor lock", "heard pause"}));
     events.clear();
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedBySystem);
@@ -493,20 +527,52 @@ TEST_F(PlayerLoopTest, PauseStatesChangeAsTheSystemAndScriptsAsk)
 
     SetPlayerPause(kPlayerRunning);
     EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
-    EXPECT_EQ(events, (Events{"audio resumed", "platform resume"}));
+    EXPECT_EQ(events, (Events{"audio resumed", "platform resume", "heard resume"}));
     // The time paused is not seen: the next pass advances one nominal frame.
     const double before = time->GetDynamicTime();
     clock.now += 60.0;
     Pass();
     EXPECT_NEAR(time->GetDynamicTime() - before, 0.01, 1e-9);
 
+    // A plain pause tells no one; a pause by the system on top of it does.
+    events.clear();
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    EXPECT_EQ(events, Events{"audio paused"});
+    SetPlayerPause(kPlayerPausedBySystem);
+    EXPECT_EQ(events.back(), "heard pause");
     SetPlayerPause(kPlayerRunning);
+    DestroyObjectImmediately(&listener);
 
     // Before the engine has started nothing changes.
     SetGlobalManager(kBuildSettingsSlot, nullptr);
     SetPlayerPause(kPlayerPaused);
     EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+}
+class BackgroundSetting : public PlayerSettingsAccess
+{
+public:
+    int GetDebugUnloadMode() const override { return 0; }
+    bool GetRunInBackground() const override { return run; }
+    void SetRunInBackground(bool value) override { run = value; }
+    bool run = false;
+};
+
+TEST_F(PlayerLoopTest, TurningOnRunInBackgroundResumesAPausedPlayer)
+{
+    BackgroundSetting setting;
+    SetPlayerSettingsAccess(&setting);
+    SetPlayerPause(kPlayerPaused);
+    SetRunInBackground(true);
+    EXPECT_TRUE(GetRunInBackground());
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+
+    SetPlayerPause(kPlayerPaused);
+    SetRunInBackground(true);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    SetRunInBackground(false);
+    EXPECT_FALSE(GetRunInBackground());
+    SetPlayerPause(kPlayerRunning);
+    SetPlayerSettingsAccess(nullptr);
 }
 } // namespace
