@@ -14,6 +14,8 @@ constexpr const char* kManagerSlotClassNames[kGlobalManagerCount] = {
 GlobalManagerTable gGlobalManagerTable = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
 
+bool gPlaying = true;
+
 bool IsManagerSlot(int slot)
 {
     return slot >= 0 && slot < kGlobalManagerCount;
@@ -44,5 +46,10 @@ void InitializeGlobalManagerTable()
 
 bool GetPlayingFlag()
 {
-    return true;
+    return gPlaying;
+}
+
+void SetPlayingFlag(bool playing)
+{
+    gPlaying = playing;
 }

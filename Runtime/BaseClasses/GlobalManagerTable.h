@@ -49,5 +49,7 @@ void SetGlobalManager(int slot, Object* manager);
 GlobalManagerTable& GetGlobalManagerTable();
 // Looks up each slot's class by name; after the class registry is built.
 void InitializeGlobalManagerTable();
-// The player has no edit mode: the world is always playing.
+// Whether the world is playing: true once the first level runs. The player
+// has no edit mode, so it starts true; start-up and tests may clear it.
 bool GetPlayingFlag();
+void SetPlayingFlag(bool playing);

@@ -22,9 +22,7 @@ struct PlaceholderClass
 // them can be produced. A subsystem that builds one of these classes removes
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
-    {5, "TimeManager", 6, false},
     {11, "AudioManager", 6, false},
-    {13, "InputManager", 6, false},
     {17, "Pipeline", 2, false},
     {21, "Material", 130, false},
     {27, "Texture", 130, true},

@@ -13,6 +13,8 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/NotificationManager.h"
 
 void RegisterAllClasses()
@@ -31,6 +33,8 @@ void RegisterAllClasses()
     RegisterClassStub<GameObject>();
     RegisterClassStub<Component>();
     RegisterClassStub<Transform>();
+    RegisterClassStub<TimeManager>();
+    RegisterClassStub<InputManager>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -21,3 +21,8 @@ const PlayerSettingsAccess& GetPlayerSettingsAccess()
 {
     return *gPlayerSettingsAccess;
 }
+
+void SetPlayerSettingsRunInBackground(bool run)
+{
+    gPlayerSettingsAccess->SetRunInBackground(run);
+}

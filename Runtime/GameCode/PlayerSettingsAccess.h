@@ -10,8 +10,13 @@ public:
     // Verbosity of the unused-asset pass: 0 prints its summary only, above 0
     // also an overview, above 1 also a line per visited and unloaded object.
     virtual int GetDebugUnloadMode() const = 0;
+    // Whether the player keeps running while the app is not in front.
+    virtual bool GetRunInBackground() const { return false; }
+    virtual void SetRunInBackground(bool) {}
 };
 
 // Null restores the defaults.
 void SetPlayerSettingsAccess(PlayerSettingsAccess* access);
 const PlayerSettingsAccess& GetPlayerSettingsAccess();
+// Writes through to the installed settings; without them nothing changes.
+void SetPlayerSettingsRunInBackground(bool run);

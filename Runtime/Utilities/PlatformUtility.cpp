@@ -7,7 +7,8 @@
 namespace
 {
 std::atomic<int> s_ProcessorCountOverride{0};
-}
+PhysicalMemoryQuery s_PhysicalMemoryQuery = nullptr;
+} // namespace
 
 int GetProcessorCount()
 {
@@ -28,4 +29,14 @@ double GetMonotonicTimeSeconds()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void SetPhysicalMemoryQuery(PhysicalMemoryQuery query)
+{
+    s_PhysicalMemoryQuery = query;
+}
+
+int GetPhysicalMemoryMB()
+{
+    return s_PhysicalMemoryQuery != nullptr ? s_PhysicalMemoryQuery() : 0;
 }

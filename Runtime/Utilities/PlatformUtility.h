@@ -11,3 +11,9 @@ void SetProcessorCountOverride(int count);
 // Seconds from a monotonic clock, for time budgets that must not jump with
 // the wall clock.
 double GetMonotonicTimeSeconds();
+
+// Megabytes of physical memory, for the graphics-memory estimate. The host
+// installs the query at start-up; until then it is 0 (unknown).
+using PhysicalMemoryQuery = int (*)();
+void SetPhysicalMemoryQuery(PhysicalMemoryQuery query);
+int GetPhysicalMemoryMB();

@@ -35,7 +35,8 @@ public:
     int GetClassID() const override { return kClassID; }
 };
 
-// Stands in for the time manager (class 5), which has no code of its own yet.
+// A bare manager under the time manager's class ID and name, for the manager
+// table's tests, which need no clocks.
 class TestTimeManager : public GlobalGameManager
 {
 public:

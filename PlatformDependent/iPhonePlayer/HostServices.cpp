@@ -1,0 +1,66 @@
+#include "PlatformDependent/iPhonePlayer/HostServices.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "Frameworks/foundation/Bundle.h"
+#include "Frameworks/foundation/UserConfig.h"
+#include "Frameworks/foundation/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
+#include "Runtime/Misc/QualitySettingsHooks.h"
+#include "Runtime/Utilities/PlatformUtility.h"
+
+namespace
+{
+std::string UserCacheDirectory()
+{
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    if (cacheHome != nullptr && cacheHome[0] == '/')
+        return std::string(cacheHome) + "/quorva";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.cache/quorva";
+}
+} // namespace
+
+int QueryPhysicalMemoryMB()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    const std::int64_t megabytes = static_cast<std::int64_t>(pages) * pageSize / (1024 * 1024);
+    return static_cast<int>(megabytes);
+}
+
+std::string QueryBundlePath()
+{
+    return foundation::Bundle::main().bundlePath();
+}
+
+std::string QuerySearchPathDirectory(SearchPathDirectory kind)
+{
+    switch (kind)
+    {
+    case kCachesDirectory:
+        return UserCacheDirectory();
+    case kDocumentsDirectory:
+        return foundation::userConfigDirectory() + "/Documents";
+    }
+    return std::string();
+}
+
+int PlayerGetMsaaSampleCount()
+{
+    constexpr int kMaximumSamples = 4;
+    return std::clamp(InstalledHooks<QualitySettingsHooks>::Get().GetAntiAliasing(), 0, kMaximumSamples);
+}
+
+void InstallPlayerHostServices()
+{
+    static UserDefaultsPlayerPrefs preferences(foundation::UserDefaults::standard());
+    SetPlayerPrefsStore(&preferences);
+    SetPhysicalMemoryQuery(&QueryPhysicalMemoryMB);
+    SetHostFolderQueries(&QueryBundlePath, &QuerySearchPathDirectory);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/Utilities/File.h"
+
+// The host's answers to the engine's platform queries.
+int QueryPhysicalMemoryMB();
+std::string QueryBundlePath();
+// Documents in the user's quorva folder; caches in the user's cache folder
+// ("$XDG_CACHE_HOME/quorva", or "~/.cache/quorva").
+std::string QuerySearchPathDirectory(SearchPathDirectory kind);
+
+// The GL surface's sample count: the quality level's anti-aliasing, 0..4.
+int PlayerGetMsaaSampleCount();
+
+// At start-up, before the engine is started: preferences, memory and folders.
+void InstallPlayerHostServices();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Runtime/Misc/InstalledHooks.h"
+
+// The scene and its cameras: culling data before the pass, drawing in it.
+class CameraHooks
+{
+public:
+    virtual ~CameraHooks() = default;
+    virtual void UpdateDirtyRenderers() {}
+    virtual void RenderFirstCameraList() {}
+    virtual void RenderCameras() {}
+    // Releases what the scene held for this pass only.
+    virtual void EndPass() {}
+};
