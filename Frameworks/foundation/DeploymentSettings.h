@@ -17,8 +17,15 @@
 //     "chatService":     { "host": "https://chat.example" },
 //     "alanBot":         { "host": "https://alan.example" },
 //     "chatBotHosting":  { "host": "https://bots.example",
-//                          "aliceBotId": "...", "leeBotId": "..." }
+//                          "aliceBotId": "...", "leeBotId": "..." },
+//     "webSearch":       { "host": "https://search.example" },
+//     "videoFeed":       { "host": "https://videos.example" },
+//     "socialGraph":     { "host": "https://graph.example", "appid": "..." }
 //   }
+//
+// The encyclopedia's host also serves the article pages the encyclopedia
+// action opens. "socialGraph" is the social network: its login dialog and
+// graph requests; its "appid" is the app's id there.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -44,6 +51,9 @@ public:
     static constexpr const char* kChatService = "chatService";
     static constexpr const char* kAlanBot = "alanBot";
     static constexpr const char* kChatBotHosting = "chatBotHosting";
+    static constexpr const char* kWebSearch = "webSearch";
+    static constexpr const char* kVideoFeed = "videoFeed";
+    static constexpr const char* kSocialGraph = "socialGraph";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
