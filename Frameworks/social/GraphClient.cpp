@@ -157,7 +157,12 @@ void GraphClient::finishRequest(const Reply& reply, const std::shared_ptr<Reques
         return;
     }
     GraphError error;
-    error.description = reply.connectionFailure.value_or(foundation::formatString("HTTP status %d", reply.statusCode));
+    if (reply.connectionFailure)
+        error.description = *reply.connectionFailure;
+    else if (reply.statusCode >= 200 && reply.statusCode <= 299)
+        error.description = "The reply is not JSON";
+    else
+        error.description = foundation::formatString("HTTP status %d", reply.statusCode);
     error.authenticationFailed = !reply.connectionFailure && refusesToken(reply.statusCode, reply.body);
     if (error.authenticationFailed) {
         accessToken_.reset();
