@@ -119,6 +119,19 @@ TEST_F(FBFeedPostTest, LoggedOutPostLogsInThenGoesOutByItself)
     EXPECT_NEAR(expires->timeIntervalSinceDate(Date::now()), 3600, 60);
 }
 
+TEST_F(FBFeedPostTest, LogoutEmptiesBothStores)
+{
+    approveLogin();
+    acceptPosts();
+    publish();
+    ASSERT_TRUE(storedToken());
+    wrapper->FBLogout();
+    foundation::RunLoop::main().runFor(1);
+    EXPECT_FALSE(storedToken());
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("exp_date"));
+    EXPECT_FALSE(wrapper->isLoggedIn());
+}
+
 TEST_F(FBFeedPostTest, RefusedLoginCancelsThePostAndStoresNothing)
 {
     transport->addReply(kLoginURL, FakeURLTransport::Reply::body(R"({"error":"access_denied"})", 403));
