@@ -95,9 +95,8 @@ std::optional<std::string> DeploymentSettings::serviceURL(std::string_view servi
 }
 
 void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
-    for (const char* service :
-         {kKnowledgeEngine, kImageSearch, kDirectAnswer, kEncyclopedia, kChatService, kAlanBot, kChatBotHosting,
-          kTranslation}) {
+    for (const char* service : {kKnowledgeEngine, kImageSearch, kDirectAnswer, kEncyclopedia, kChatService, kAlanBot,
+                                kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation}) {
         setValue(service, kHost, baseURL);
     }
 }

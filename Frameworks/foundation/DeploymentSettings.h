@@ -18,8 +18,15 @@
 //     "alanBot":         { "host": "https://alan.example" },
 //     "chatBotHosting":  { "host": "https://bots.example",
 //                          "aliceBotId": "...", "leeBotId": "..." },
+//     "webSearch":       { "host": "https://search.example" },
+//     "videoFeed":       { "host": "https://videos.example" },
+//     "socialGraph":     { "host": "https://graph.example", "appid": "..." },
 //     "translation":     { "host": "https://translation.example", "key": "..." }
 //   }
+//
+// The encyclopedia's host also serves the article pages the encyclopedia
+// action opens. "socialGraph" is the social network: its login dialog and
+// graph requests; its "appid" is the app's id there.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -45,6 +52,9 @@ public:
     static constexpr const char* kChatService = "chatService";
     static constexpr const char* kAlanBot = "alanBot";
     static constexpr const char* kChatBotHosting = "chatBotHosting";
+    static constexpr const char* kWebSearch = "webSearch";
+    static constexpr const char* kVideoFeed = "videoFeed";
+    static constexpr const char* kSocialGraph = "socialGraph";
     static constexpr const char* kTranslation = "translation";
 
     // Value names inside a service.

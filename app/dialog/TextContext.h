@@ -25,16 +25,8 @@ public:
 
     void sendMessage();
 
-    const std::optional<std::string>& content() const { return content_; }
-
 private:
-    // The message is what is left of the words once the contact's name (the
-    // words that found the contact) is taken out; false when the contact
-    // carries no such words.
-    bool takeContactNameOutOfContent(const char* failureLog);
     std::string confirmationMessage() const;
-
-    std::optional<std::string> content_;
 };
 
 }  // namespace quorva

@@ -9,9 +9,9 @@
 
 namespace quorva {
 
-void ConversationPrinter::converse(ContextHandler& handler, const std::string& utterance)
+void ConversationPrinter::converse(ContextHandler& handler, const std::string& utterance, const char* speaker)
 {
-    show("You", utterance);
+    show(speaker, utterance);
     shownSinceInput_ = false;
     handler.provideInput(utterance);
     const std::shared_ptr<Context> top = handler.contextStack()->topElement();

@@ -16,8 +16,9 @@ class ConversationPrinter final : public IContextHandlerDelegate {
 public:
     explicit ConversationPrinter(std::FILE* out) : out_(out) {}
 
-    // Hands one utterance to the handler and shows what it led to.
-    void converse(ContextHandler& handler, const std::string& utterance);
+    // Hands one utterance to the handler and shows what it led to; speaker
+    // names who said it.
+    void converse(ContextHandler& handler, const std::string& utterance, const char* speaker = "You");
     // The character waiting for a question.
     void showIdleCharacter();
 

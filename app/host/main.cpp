@@ -9,6 +9,7 @@
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
+#include "app/host/ActionPerformer.h"
 #include "app/host/ActionPrinter.h"
 #include "app/host/AppController.h"
 #include "app/host/ConversationPrinter.h"
@@ -67,6 +68,7 @@ int converse(std::istream& input, bool interactive)
     quorva::AppController::shared().setTheModel(model);
     quorva::ConversationPrinter printer(stdout);
     const quorva::ActionPrinter actions(stdout);
+    quorva::ActionPerformer screen;
     model->createContextHandlerWithDelegate(&printer);
     const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
     printer.showIdleCharacter();
@@ -85,6 +87,7 @@ int converse(std::istream& input, bool interactive)
             continue;
         printer.converse(*handler, line);
         waitForAnswer(*handler);
+        screen.answerPendingConfirmation(*handler, printer);
     }
     if (interactive)
         std::fputs("\n", stdout);

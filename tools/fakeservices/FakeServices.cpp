@@ -1,5 +1,6 @@
 #include "tools/fakeservices/FakeServices.h"
 
+#include "tools/fakeservices/FakeActionReplies.h"
 #include "tools/fakeservices/FakeServiceReplies.h"
 
 #include <httplib.h>
@@ -102,6 +103,26 @@ void FakeServices::installRoutes()
     });
     server_->Get("/chatterbot/chatapi.php", [](const httplib::Request& request, httplib::Response& response) {
         send(response, chatReply(request.get_param_value("chat"), !request.get_param_value("iphone_key").empty()));
+    });
+    installActionRoutes();
+}
+
+void FakeServices::installActionRoutes()
+{
+    server_->Get("/search", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, webSearchPage(request.get_param_value("q")));
+    });
+    server_->Get("/wiki/(.*)", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, articlePage(request.matches[1]));
+    });
+    server_->Get("/feeds/api/videos", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, videoFeedReply(request.get_param_value("q"), baseURL()));
+    });
+    server_->Get("/dialog/oauth", [this](const httplib::Request&, httplib::Response& response) {
+        send(response, loginReply(loginApproved_));
+    });
+    server_->Post("/me/feed", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, wallPostReply(request.get_header_value("Authorization"), request.get_param_value("message")));
     });
     server_->Get("/language/translate/v2", [](const httplib::Request& request, httplib::Response& response) {
         send(response, translationReply(request.get_param_value("q"), request.get_param_value("target"),

@@ -1,8 +1,9 @@
 #pragma once
-// Local stand-ins for the outside services the answer providers ask: the
+// Local stand-ins for the outside services the answer providers ask (the
 // knowledge engine, the web image search, the direct-answer service, the
-// encyclopedia and the app's own chat service, all on one HTTP server on
-// 127.0.0.1. Point every service at baseURL() and the app answers questions
+// encyclopedia and the app's own chat service) and those the device actions
+// reach (web search, encyclopedia pages, the video feed and the social
+// network's login dialog and wall), all on one HTTP server on 127.0.0.1. Point every service at baseURL() and the app answers questions
 // without the internet.
 //
 // Requests are served on the server's own threads; the record of requests
@@ -38,9 +39,13 @@ public:
     std::string baseURL() const;
     // Path and query of every request so far, in arrival order.
     std::vector<std::string> requests() const;
+    // Whether the social network's login dialog approves (the default) or
+    // the user refuses.
+    void setLoginApproved(bool approved) { loginApproved_ = approved; }
 
 private:
     void installRoutes();
+    void installActionRoutes();
     void record(const std::string& target);
 
     std::unique_ptr<httplib::Server> server_;
@@ -49,6 +54,7 @@ private:
     // that ended before it was seen running.
     std::atomic<bool> listenerEnded_{false};
     int port_ = 0;
+    std::atomic<bool> loginApproved_{true};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
 };

@@ -1,7 +1,7 @@
 // quorva-fake-services: local stand-ins for the answer services, so quorva
 // can answer questions without the internet:
 //
-//   quorva-fake-services [--port N] &
+//   quorva-fake-services [--port N] [--refuse-login] &
 //   quorva --services http://127.0.0.1:N --assume-online
 //
 // Prints its base address on the first line of standard output once it
@@ -20,9 +20,10 @@ namespace {
 
 int usage(std::FILE* to, int status)
 {
-    std::fputs("usage: quorva-fake-services [--port N]\n"
+    std::fputs("usage: quorva-fake-services [--port N] [--refuse-login]\n"
                "Serves small stand-in replies of every outside service on 127.0.0.1\n"
-               "and prints its base address; stops on SIGINT or SIGTERM.\n",
+               "and prints its base address; stops on SIGINT or SIGTERM.\n"
+               "--refuse-login: the social network's login dialog is refused.\n",
                to);
     return status;
 }
@@ -32,10 +33,13 @@ int usage(std::FILE* to, int status)
 int main(int argc, char** argv)
 {
     int port = 0;
+    bool loginApproved = true;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help") {
             return usage(stdout, 0);
+        } else if (argument == "--refuse-login") {
+            loginApproved = false;
         } else if (argument == "--port" && i + 1 < argc) {
             char* end = nullptr;
             const long value = std::strtol(argv[++i], &end, 10);
@@ -55,6 +59,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     quorva::fakeservices::FakeServices services;
+    services.setLoginApproved(loginApproved);
     if (!services.start(port)) {
         std::fprintf(stderr, "quorva-fake-services: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -64,7 +64,8 @@ TEST(DeploymentSettingsTests, PointingEveryServiceAtOneServerKeepsCredentials) {
     for (const char* service :
          {DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kImageSearch, DeploymentSettings::kDirectAnswer,
           DeploymentSettings::kEncyclopedia, DeploymentSettings::kChatService, DeploymentSettings::kAlanBot,
-          DeploymentSettings::kChatBotHosting, DeploymentSettings::kTranslation}) {
+          DeploymentSettings::kChatBotHosting, DeploymentSettings::kWebSearch, DeploymentSettings::kVideoFeed,
+          DeploymentSettings::kSocialGraph, DeploymentSettings::kTranslation}) {
         EXPECT_EQ(settings.host(service), "http://127.0.0.1:4000") << service;
     }
     EXPECT_EQ(settings.value(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId), "account_x");

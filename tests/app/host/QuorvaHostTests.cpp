@@ -222,6 +222,36 @@ TEST(QuorvaHost, TranslatesThroughTheFakeService)
     EXPECT_EQ(run.output.find("demo_key_9"), std::string::npos) << "the key stays out of the log";
 }
 
+TEST(QuorvaHost, StandsInForTheScreenOnceTheActionsConfirmationIsPending)
+{
+    const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    const std::string settings = R"({"socialGraph": {"appid": "123456789012345"}})";
+    const std::string arguments = "--online --contacts " + book + " --services " + services.baseURL();
+    const HostRun run = runHost(arguments,
+                                "send an email to anna berg\nLunch\nsee you at noon\nsearch for pizza & beer\n"
+                                "post on facebook I love pizza\n",
+                                settings);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION {\"SubscriptionType\":2,\"Title\":\"Lunch\","
+                           "\"Content\":\"see you at noon\",\"contactName\":\"Anna Berg\","
+                           "\"RecepientArray\":[\"anna.berg@example.org\"]}\n"
+                           "Follow-up: ConfirmationContext\n"
+                           "Quorva asks: Mail to Anna Berg. Content reads: see you at noon."))
+        << run.output;
+    EXPECT_TRUE(shows(run, "Screen: Yes\nFinished: Ok, I have sent the email to Anna Berg.")) << run.output;
+    EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION {\"SubscriptionType\":5,\"URL\":\"" +
+                               services.baseURL() + "/search?q=%20pizza%20%26%20beer\"}"))
+        << run.output;
+    EXPECT_TRUE(shows(run, "Screen: Yes\nFinished: Facebook status updated successfully.")) << run.output;
+    EXPECT_EQ(run.output.find("fake-access-token"), std::string::npos) << "the token stays out of the log";
+
+    services.setLoginApproved(false);
+    const HostRun refused = runHost(arguments, "post on facebook I love pizza\n", settings);
+    EXPECT_TRUE(shows(refused, "Screen: No\nFinished: Facebook status update failed.")) << refused.output;
+}
+
 TEST(QuorvaHost, ServicesNeedAWebAddress)
 {
     const HostRun run = runHost("--services ftp://127.0.0.1:9", "");
