@@ -2,6 +2,9 @@
 
 #include "Frameworks/foundation/HtmlEntities.h"
 #include "Frameworks/foundation/Json.h"
+#include "Frameworks/foundation/StringUtils.h"
+
+#include <map>
 
 namespace quorva::fakeservices {
 
@@ -58,6 +61,25 @@ FakeReply wallPostReply(const std::string& authorization, const std::string& mes
                                                                                  {"message", "Session has expired"}}}});
     }
     return json(200, foundation::Dictionary{{"id", "1000_" + std::to_string(message.size())}});
+}
+
+FakeReply translationReply(const std::string& text, const std::string& target, bool hasKey)
+{
+    if (!hasKey)
+        return {403, jsonType, R"({"error":{"code":403,"message":"A key is needed."}})"};
+    // The service escapes its output as HTML; the app decodes it.
+    const std::map<std::pair<std::string, std::string>, std::string> known = {
+        {{"good night", "fr"}, "bonne nuit"},
+        {{"hello", "fr"}, "bonjour"},
+        {{"i am here", "fr"}, "je suis là"},
+        {{"i love you", "fr"}, "je t&#39;aime"},
+        {{"good night", "de"}, "gute Nacht"},
+        {{"thank you", "es"}, "gracias"},
+    };
+    const auto found = known.find({foundation::lowercased(text), target});
+    if (found == known.end())
+        return {200, jsonType, R"({"data":{"translations":[]}})"};
+    return {200, jsonType, R"({"data":{"translations":[{"translatedText":")" + found->second + R"("}]}})"};
 }
 
 }  // namespace quorva::fakeservices

@@ -1,7 +1,7 @@
 #pragma once
 // The fake replies of the services the device actions reach: the web search
 // and encyclopedia pages the app opens, the video feed query, and the social
-// network's login dialog and wall posts.
+// network's login dialog and wall posts, and the translation service.
 
 #include "tools/fakeservices/FakeServiceReplies.h"
 
@@ -23,5 +23,8 @@ FakeReply loginReply(bool approved);
 // A wall post: accepted with the fake token in the "Authorization" header,
 // refused as an expired session otherwise.
 FakeReply wallPostReply(const std::string& authorization, const std::string& message);
+// Translation: a few English phrases into French, German or Spanish; others
+// get an empty list of translations. A request without a key is refused.
+FakeReply translationReply(const std::string& text, const std::string& target, bool hasKey);
 
 }  // namespace quorva::fakeservices

@@ -3,7 +3,6 @@
 #include "Frameworks/foundation/HtmlEntities.h"
 #include "Frameworks/foundation/StringUtils.h"
 
-#include <map>
 
 namespace quorva::fakeservices {
 
@@ -11,7 +10,6 @@ namespace {
 
 constexpr const char* xmlType = "text/xml; charset=utf-8";
 constexpr const char* textType = "text/plain; charset=utf-8";
-constexpr const char* jsonType = "application/json; charset=utf-8";
 
 bool asksForCapitalOfFrance(const std::string& question)
 {
@@ -114,25 +112,6 @@ FakeReply chatReply(const std::string& chat, bool hasDeviceKey)
     if (words.find("how are you") != std::string::npos)
         return {200, textType, "I am fine, thanks for asking."};
     return {200, textType, "I am only a stand-in chat service, but I am listening."};
-}
-
-FakeReply translationReply(const std::string& text, const std::string& target, bool hasKey)
-{
-    if (!hasKey)
-        return {403, jsonType, R"({"error":{"code":403,"message":"A key is needed."}})"};
-    // The service escapes its output as HTML; the app decodes it.
-    const std::map<std::pair<std::string, std::string>, std::string> known = {
-        {{"good night", "fr"}, "bonne nuit"},
-        {{"hello", "fr"}, "bonjour"},
-        {{"i am here", "fr"}, "je suis là"},
-        {{"i love you", "fr"}, "je t&#39;aime"},
-        {{"good night", "de"}, "gute Nacht"},
-        {{"thank you", "es"}, "gracias"},
-    };
-    const auto found = known.find({foundation::lowercased(text), target});
-    if (found == known.end())
-        return {200, jsonType, R"({"data":{"translations":[]}})"};
-    return {200, jsonType, R"({"data":{"translations":[{"translatedText":")" + found->second + R"("}]}})"};
 }
 
 FakeReply pictureReply()

@@ -26,9 +26,6 @@ FakeReply encyclopediaReply(const std::string& search);
 // Chat service: small talk; "error page" gets an HTML page and "say nothing"
 // an empty reply. A request without a device key is refused.
 FakeReply chatReply(const std::string& chat, bool hasDeviceKey);
-// Translation: a few English phrases into French, German or Spanish; others
-// get an empty list of translations. A request without a key is refused.
-FakeReply translationReply(const std::string& text, const std::string& target, bool hasKey);
 // The one picture: a 1 by 1 GIF.
 FakeReply pictureReply();
 
