@@ -1,0 +1,242 @@
+// Sampling and the evaluation caches of AnimationCurveTpl; included once by
+// AnimationCurve.cpp, which instantiates the curve for its value types.
+
+#include <algorithm>
+#include <limits>
+
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Animation/AnimationCurveUtility.h"
+#include "Runtime/Animation/KeyframeArray.h"
+
+namespace
+{
+constexpr float kCurveInfinity = std::numeric_limits<float>::infinity();
+// A clamp cache before the first key serves this many seconds of earlier
+// times, so holding the pose before a curve starts costs no search.
+constexpr float kCurveClampCacheLeadTime = 1000.0f;
+// Segments shorter than this are cached as if this long.
+constexpr float kCurveMinimumSegmentLength = 1e-4f;
+} // namespace
+
+template <class T> void AnimationCurveTpl<T>::InvalidateCache()
+{
+    m_Cache.Invalidate();
+    m_ClampCache.Invalidate();
+}
+
+template <class T>
+void AnimationCurveTpl<T>::SetConstantCache(Cache& cache, float start, float end, const T& value)
+{
+    cache.time = start;
+    cache.timeEnd = end;
+    cache.coeff[0] = cache.coeff[1] = cache.coeff[2] = CurveValueTraits<T>::Zero();
+    cache.coeff[3] = value;
+}
+
+template <class T> void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const
+{
+    const int n = GetKeyCount();
+    const Keyframe* keys = m_Curve.data();
+    const int hint = cache.index;
+    // The hint is trusted only while it names a key.
+    if (hint >= 0 && hint < n)
+    {
+        if (keys[hint].time < t)
+        {
+            for (int k = hint + 1; k <= hint + 3; ++k)
+            {
+                if (k < n && t < keys[k].time)
+                {
+                    lhs = k - 1;
+                    rhs = std::min(k, n - 1);
+                    return;
+                }
+            }
+        }
+        else
+        {
+            for (int k = hint; k >= hint - 2; --k)
+            {
+                if (k >= 0 && t >= keys[k].time)
+                {
+                    lhs = k;
+                    rhs = std::min(k + 1, n - 1);
+                    return;
+                }
+            }
+        }
+    }
+    // Times before the first key (a repeat wrap rounding a hair below it, a
+    // NaN, keys Assign left unsorted) would put lhs at -1: both are clamped.
+    const int p = UpperBoundByTime(keys, n, t);
+    lhs = std::clamp(p - 1, 0, n - 1);
+    rhs = std::clamp(p, 0, n - 1);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const
+{
+    using Traits = CurveValueTraits<T>;
+    const Keyframe& left = m_Curve[lhs];
+    const Keyframe& right = m_Curve[rhs];
+    cache.index = lhs;
+    cache.time = left.time + timeOffset;
+    cache.timeEnd = right.time + timeOffset;
+
+    float dx = right.time - left.time;
+    if (dx < kCurveMinimumSegmentLength)
+        dx = kCurveMinimumSegmentLength;
+    const float inverseSquare = 1.0f / (dx * dx);
+    const bool wholeStepped = kStepsAsWhole<T> && IsAnyComponentStepped(left, right);
+    for (int i = 0; i < Traits::kComponents; ++i)
+    {
+        const float p0 = Traits::Get(left.value, i);
+        if (wholeStepped || IsSteppedComponent(left, right, i))
+        {
+            Traits::Set(cache.coeff[0], i, 0.0f);
+            Traits::Set(cache.coeff[1], i, 0.0f);
+            Traits::Set(cache.coeff[2], i, 0.0f);
+            Traits::Set(cache.coeff[3], i, p0);
+            continue;
+        }
+        const float dy = Traits::Get(right.value, i) - p0;
+        const float m1 = Traits::Get(left.outSlope, i);
+        const float m2 = Traits::Get(right.inSlope, i);
+        Traits::Set(cache.coeff[0], i, ((m1 * dx + m2 * dx - dy - dy) * inverseSquare) / dx);
+        Traits::Set(cache.coeff[1], i, (3.0f * dy - 2.0f * m1 * dx - m2 * dx) * inverseSquare);
+        Traits::Set(cache.coeff[2], i, m1);
+        Traits::Set(cache.coeff[3], i, p0);
+    }
+}
+
+template <class T> T AnimationCurveTpl<T>::Evaluate(float t)
+{
+    if (m_Cache.Contains(t))
+        return m_Cache.EvaluateCubic(t);
+
+    const int n = GetKeyCount();
+    if (n == 0)
+        return CurveValueTraits<T>::Zero();
+    if (n == 1)
+        return m_Curve[0].value;
+
+    const float first = m_Curve[0].time;
+    const float last = m_Curve[n - 1].time;
+    if (t >= last && m_PostInfinity == kInternalClamp)
+    {
+        SetConstantCache(m_Cache, last, kCurveInfinity, m_Curve[n - 1].value);
+        return m_Cache.EvaluateCubic(t);
+    }
+    if (t < first && m_PreInfinity == kInternalClamp)
+    {
+        SetConstantCache(m_Cache, t - kCurveClampCacheLeadTime, first, m_Curve[0].value);
+        return m_Cache.EvaluateCubic(t);
+    }
+
+    int lhs = 0;
+    int rhs = 0;
+    if (t >= last || t < first)
+    {
+        const int code = t < first ? m_PreInfinity : m_PostInfinity;
+        if (code != kInternalRepeat)
+            return EvaluateWithoutCache(t);
+        // The segment's times shifted into the repetition t lies in.
+        const float wrapped = first + RepeatFloat(t - first, last - first);
+        FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
+        CalculateCacheData(m_Cache, lhs, rhs, t - wrapped);
+        return m_Cache.EvaluateCubic(t);
+    }
+
+    FindIndexForSampling(m_Cache, t, lhs, rhs);
+    CalculateCacheData(m_Cache, lhs, rhs, 0.0f);
+    return m_Cache.EvaluateCubic(t);
+}
+
+template <class T> T AnimationCurveTpl<T>::EvaluateClampOnMiss(float t)
+{
+    const int n = GetKeyCount();
+    if (n == 0)
+        return CurveValueTraits<T>::Zero();
+    const float first = m_Curve[0].time;
+    const float last = m_Curve[n - 1].time;
+    if (t > last)
+    {
+        SetConstantCache(m_ClampCache, last, kCurveInfinity, m_Curve[n - 1].value);
+    }
+    else if (t < first)
+    {
+        SetConstantCache(m_ClampCache, t - kCurveClampCacheLeadTime, first, m_Curve[0].value);
+    }
+    else
+    {
+        int lhs = 0;
+        int rhs = 0;
+        FindIndexForSampling(m_ClampCache, t, lhs, rhs);
+        CalculateCacheData(m_ClampCache, lhs, rhs, 0.0f);
+    }
+    return m_ClampCache.EvaluateCubic(t);
+}
+
+template <class T> float AnimationCurveTpl<T>::WrapTime(float t) const
+{
+    const int n = GetKeyCount();
+    if (n == 0)
+        return t;
+    const float first = m_Curve[0].time;
+    const float last = m_Curve[n - 1].time;
+    int code;
+    if (t < first)
+        code = m_PreInfinity;
+    else if (t > last)
+        code = m_PostInfinity;
+    else
+        return t;
+
+    if (code == kInternalClamp)
+        return t < first ? first : last;
+    if (code == kInternalPingPong)
+        return first + PingPong(t - first, last - first);
+    return first + RepeatFloat(t - first, last - first);
+}
+
+template <class T> T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
+{
+    using Traits = CurveValueTraits<T>;
+    const int n = GetKeyCount();
+    if (n == 0)
+        return Traits::Zero();
+
+    const float wrapped = WrapTime(t);
+    int lhs = 0;
+    int rhs = 0;
+    FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
+    const Keyframe& left = m_Curve[lhs];
+    const Keyframe& right = m_Curve[rhs];
+
+    const float dx = right.time - left.time;
+    float u = 0.0f;
+    T m0 = Traits::Zero();
+    T m1 = Traits::Zero();
+    if (dx != 0.0f)
+    {
+        u = (wrapped - left.time) / dx;
+        m0 = left.outSlope * dx;
+        m1 = right.inSlope * dx;
+    }
+    if (kStepsAsWhole<T> && IsAnyComponentStepped(left, right))
+        return left.value;
+    T value = HermiteInterpolate(u, left.value, m0, m1, right.value);
+    for (int i = 0; i < Traits::kComponents; ++i)
+    {
+        if (IsSteppedComponent(left, right, i))
+            Traits::Set(value, i, Traits::Get(left.value, i));
+    }
+    return value;
+}
+
+template <class T> std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
+{
+    if (m_Curve.empty())
+        return {kCurveInfinity, -kCurveInfinity};
+    return {m_Curve[0].time, m_Curve.back().time};
+}
