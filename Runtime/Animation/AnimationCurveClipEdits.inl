@@ -20,39 +20,15 @@ constexpr float kCurveCombineTimeTolerance = 2e-6f;
 constexpr float kCurveShortestSlopeSegment = 1.7453293e-7f;
 constexpr float kCurveShortSegmentSlope = 5729578.0f;
 
-// The segment (index, index + 1) of keys around t, searched from hint; needs
-// two keys or more.
-template <class T> int FindSegmentAround(const KeyframeTpl<T>* keys, int n, float t, int hint)
-{
-    if (hint >= 0 && hint < n)
-    {
-        if (keys[hint].time < t)
-        {
-            for (int k = hint + 1; k <= hint + 3; ++k)
-            {
-                if (k < n && t < keys[k].time)
-                    return std::clamp(k - 1, 0, n - 2);
-            }
-        }
-        else
-        {
-            for (int k = hint; k >= hint - 2; --k)
-            {
-                if (k >= 0 && t >= keys[k].time)
-                    return std::clamp(k, 0, n - 2);
-            }
-        }
-    }
-    return std::clamp(UpperBoundByTime(keys, n, t) - 1, 0, n - 2);
-}
-
 // The segment around t of keys, or -1 when t is within the merge tolerance of
 // one of its keys; that key's index goes to matching.
 template <class T>
 int FindSegmentToInterpolate(const dynamic_array<KeyframeTpl<T>>& keys, float t, int& hint, int& matching)
 {
     const int n = static_cast<int>(keys.size());
-    hint = FindSegmentAround(keys.data(), n, t, hint);
+    int rhs = 0;
+    FindSegmentFromHint(keys.data(), n, t, hint, hint, rhs);
+    hint = std::min(hint, n - 2);
     if (std::fabs(t - keys[hint].time) <= kCurveCombineTimeTolerance)
     {
         matching = hint;

@@ -35,42 +35,7 @@ void AnimationCurveTpl<T>::SetConstantCache(Cache& cache, float start, float end
 
 template <class T> void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const
 {
-    const int n = GetKeyCount();
-    const Keyframe* keys = m_Curve.data();
-    const int hint = cache.index;
-    // The hint is trusted only while it names a key.
-    if (hint >= 0 && hint < n)
-    {
-        if (keys[hint].time < t)
-        {
-            for (int k = hint + 1; k <= hint + 3; ++k)
-            {
-                if (k < n && t < keys[k].time)
-                {
-                    lhs = k - 1;
-                    rhs = std::min(k, n - 1);
-                    return;
-                }
-            }
-        }
-        else
-        {
-            for (int k = hint; k >= hint - 2; --k)
-            {
-                if (k >= 0 && t >= keys[k].time)
-                {
-                    lhs = k;
-                    rhs = std::min(k + 1, n - 1);
-                    return;
-                }
-            }
-        }
-    }
-    // Times before the first key (a repeat wrap rounding a hair below it, a
-    // NaN, keys Assign left unsorted) would put lhs at -1: both are clamped.
-    const int p = UpperBoundByTime(keys, n, t);
-    lhs = std::clamp(p - 1, 0, n - 1);
-    rhs = std::clamp(p, 0, n - 1);
+    FindSegmentFromHint(m_Curve.data(), GetKeyCount(), t, cache.index, lhs, rhs);
 }
 
 template <class T>
@@ -152,28 +117,26 @@ template <class T> T AnimationCurveTpl<T>::Evaluate(float t)
     return m_Cache.EvaluateCubic(t);
 }
 
-template <class T> T AnimationCurveTpl<T>::EvaluateClampOnMiss(float t)
+// The segment search comes first: sampling times mostly move on to the next
+// segment, and the keys the search reads are the ones the cache is built
+// from. On sorted keys, a time before the first key leaves it at key 0 with t
+// below that key, and a time after the last at the last key with t above it,
+// so the ends need no reads of their own.
+template <class T> [[gnu::flatten]] T AnimationCurveTpl<T>::EvaluateClampOnMiss(float t)
 {
     const int n = GetKeyCount();
     if (n == 0)
         return CurveValueTraits<T>::Zero();
-    const float first = m_Curve[0].time;
-    const float last = m_Curve[n - 1].time;
-    if (t > last)
-    {
-        SetConstantCache(m_ClampCache, last, kCurveInfinity, m_Curve[n - 1].value);
-    }
-    else if (t < first)
-    {
-        SetConstantCache(m_ClampCache, t - kCurveClampCacheLeadTime, first, m_Curve[0].value);
-    }
+    int lhs = 0;
+    int rhs = 0;
+    FindSegmentFromHint(m_Curve.data(), n, t, m_ClampCache.index, lhs, rhs);
+    const Keyframe& left = m_Curve[lhs];
+    if (lhs == rhs && t > left.time)
+        SetConstantCache(m_ClampCache, left.time, kCurveInfinity, left.value);
+    else if (t < left.time)
+        SetConstantCache(m_ClampCache, t - kCurveClampCacheLeadTime, left.time, left.value);
     else
-    {
-        int lhs = 0;
-        int rhs = 0;
-        FindIndexForSampling(m_ClampCache, t, lhs, rhs);
         CalculateCacheData(m_ClampCache, lhs, rhs, 0.0f);
-    }
     return m_ClampCache.EvaluateCubic(t);
 }
 

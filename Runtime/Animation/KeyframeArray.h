@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -59,6 +60,45 @@ template <class T> void InsertKey(dynamic_array<KeyframeTpl<T>>& keys, std::size
     keys.GrowByOne();
     std::memmove(keys.data() + at + 1, keys.data() + at, (oldSize - at) * sizeof(KeyframeTpl<T>));
     keys[at] = copy;
+}
+
+// The segment (lhs, rhs) of the n >= 1 keys in which t lies. Three keys on
+// from hint each way are tried first, since sampling times mostly advance a
+// little; then a binary search. Times before the first key, NaN times and
+// unsorted keys cannot move either index outside the keys.
+template <class T>
+inline void FindSegmentFromHint(const KeyframeTpl<T>* keys, int n, float t, int hint, int& lhs, int& rhs)
+{
+    if (hint >= 0 && hint < n)
+    {
+        if (keys[hint].time < t)
+        {
+            for (int k = hint + 1; k <= hint + 3; ++k)
+            {
+                if (k < n && t < keys[k].time)
+                {
+                    lhs = k - 1;
+                    rhs = std::min(k, n - 1);
+                    return;
+                }
+            }
+        }
+        else
+        {
+            for (int k = hint; k >= hint - 2; --k)
+            {
+                if (k >= 0 && t >= keys[k].time)
+                {
+                    lhs = k;
+                    rhs = std::min(k + 1, n - 1);
+                    return;
+                }
+            }
+        }
+    }
+    const int p = UpperBoundByTime(keys, n, t);
+    lhs = std::clamp(p - 1, 0, n - 1);
+    rhs = std::clamp(p, 0, n - 1);
 }
 
 template <class T> void EraseKeys(dynamic_array<KeyframeTpl<T>>& keys, std::size_t first, std::size_t last)

@@ -196,6 +196,32 @@ TEST(AnimationCurveEvaluationTests, SegmentSearchStaysInsideTheKeys)
     EXPECT_TRUE(std::isnan(curve.Evaluate(std::numeric_limits<float>::quiet_NaN())));
 }
 
+TEST(AnimationCurveEvaluationTests, KeysWithNaNOrRepeatedTimesEvaluateWithoutFault)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Keyframe> keySets[] = {
+        {Keyframe(nan, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(2.0f, 3.0f)},
+        {Keyframe(0.0f, 1.0f), Keyframe(nan, 2.0f), Keyframe(2.0f, 3.0f)},
+        {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(nan, 3.0f)},
+        {Keyframe(1.0f, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(1.0f, 3.0f)},
+    };
+    for (const std::vector<Keyframe>& keys : keySets)
+    {
+        for (int wrap : {kWrapModeOnce, kWrapModeLoop, kWrapModePingPong})
+        {
+            AnimationCurve curve = CurveWithKeys(keys);
+            curve.SetPreInfinity(wrap);
+            curve.SetPostInfinity(wrap);
+            for (float t : {-2.5f, 0.0f, 0.5f, 1.0f, 1.5f, 7.0f, nan})
+            {
+                curve.Evaluate(t);
+                curve.EvaluateClamp(t);
+                curve.EvaluateWithoutCache(t);
+            }
+        }
+    }
+}
+
 TEST(AnimationCurveEvaluationTests, HintSearchFindsNeighbouringSegmentsAndFallsBackFarAway)
 {
     AnimationCurve curve;
