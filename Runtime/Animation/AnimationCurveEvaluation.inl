@@ -1,7 +1,6 @@
 // Sampling and the evaluation caches of AnimationCurveTpl; included once by
 // AnimationCurve.cpp, which instantiates the curve for its value types.
 
-#include <algorithm>
 #include <limits>
 
 #include "Runtime/Animation/AnimationCurve.h"
@@ -38,16 +37,19 @@ template <class T> void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& 
     FindSegmentFromHint(m_Curve.data(), GetKeyCount(), t, cache.index, lhs, rhs);
 }
 
-template <class T>
-void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const
+namespace
+{
+// Fills cache with the cubic of the segment from left (key index) to right.
+// Kept inline so that a cache miss evaluates its new cubic from registers.
+template <class T, class Cache>
+[[gnu::always_inline]] inline void FillSegmentCache(Cache& cache, const KeyframeTpl<T>& left, const KeyframeTpl<T>& right,
+                                                    int index, float timeOffset)
 {
     using Traits = CurveValueTraits<T>;
-    const Keyframe& left = m_Curve[lhs];
-    const Keyframe& right = m_Curve[rhs];
-    cache.index = lhs;
+    T* coeff = cache.coeff;
+    cache.index = index;
     cache.time = left.time + timeOffset;
     cache.timeEnd = right.time + timeOffset;
-
     float dx = right.time - left.time;
     if (dx < kCurveMinimumSegmentLength)
         dx = kCurveMinimumSegmentLength;
@@ -58,20 +60,27 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, fl
         const float p0 = Traits::Get(left.value, i);
         if (wholeStepped || IsSteppedComponent(left, right, i))
         {
-            Traits::Set(cache.coeff[0], i, 0.0f);
-            Traits::Set(cache.coeff[1], i, 0.0f);
-            Traits::Set(cache.coeff[2], i, 0.0f);
-            Traits::Set(cache.coeff[3], i, p0);
+            Traits::Set(coeff[0], i, 0.0f);
+            Traits::Set(coeff[1], i, 0.0f);
+            Traits::Set(coeff[2], i, 0.0f);
+            Traits::Set(coeff[3], i, p0);
             continue;
         }
         const float dy = Traits::Get(right.value, i) - p0;
         const float m1 = Traits::Get(left.outSlope, i);
         const float m2 = Traits::Get(right.inSlope, i);
-        Traits::Set(cache.coeff[0], i, ((m1 * dx + m2 * dx - dy - dy) * inverseSquare) / dx);
-        Traits::Set(cache.coeff[1], i, (3.0f * dy - 2.0f * m1 * dx - m2 * dx) * inverseSquare);
-        Traits::Set(cache.coeff[2], i, m1);
-        Traits::Set(cache.coeff[3], i, p0);
+        Traits::Set(coeff[0], i, ((m1 * dx + m2 * dx - dy - dy) * inverseSquare) / dx);
+        Traits::Set(coeff[1], i, (3.0f * dy - 2.0f * m1 * dx - m2 * dx) * inverseSquare);
+        Traits::Set(coeff[2], i, m1);
+        Traits::Set(coeff[3], i, p0);
     }
+}
+} // namespace
+
+template <class T>
+void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const
+{
+    FillSegmentCache(cache, m_Curve[lhs], m_Curve[rhs], lhs, timeOffset);
 }
 
 template <class T> T AnimationCurveTpl<T>::Evaluate(float t)
@@ -122,7 +131,7 @@ template <class T> T AnimationCurveTpl<T>::Evaluate(float t)
 // from. On sorted keys, a time before the first key leaves it at key 0 with t
 // below that key, and a time after the last at the last key with t above it,
 // so the ends need no reads of their own.
-template <class T> [[gnu::flatten]] T AnimationCurveTpl<T>::EvaluateClampOnMiss(float t)
+template <class T> T AnimationCurveTpl<T>::EvaluateClampOnMiss(float t)
 {
     const int n = GetKeyCount();
     if (n == 0)
@@ -136,7 +145,7 @@ template <class T> [[gnu::flatten]] T AnimationCurveTpl<T>::EvaluateClampOnMiss(
     else if (t < left.time)
         SetConstantCache(m_ClampCache, t - kCurveClampCacheLeadTime, left.time, left.value);
     else
-        CalculateCacheData(m_ClampCache, lhs, rhs, 0.0f);
+        FillSegmentCache(m_ClampCache, left, m_Curve[rhs], lhs, 0.0f);
     return m_ClampCache.EvaluateCubic(t);
 }
 
