@@ -36,14 +36,20 @@ template <class T> int UpperBoundByTime(const KeyframeTpl<T>* keys, int n, float
 {
     int first = 0;
     int count = n;
-    // Without a branch on the comparison: random sampling times would
-    // mispredict it at every step.
+    // A branch rather than a select: the processor runs ahead into the likely
+    // half, where a select would wait for every key time it compares.
     while (count > 0)
     {
         const int half = count / 2;
-        const bool right = !(t < keys[first + half].time);
-        first = right ? first + half + 1 : first;
-        count = right ? count - half - 1 : half;
+        if (!(t < keys[first + half].time))
+        {
+            first += half + 1;
+            count -= half + 1;
+        }
+        else
+        {
+            count = half;
+        }
     }
     return first;
 }
