@@ -54,25 +54,26 @@ template <class T, class Cache>
     if (dx < kCurveMinimumSegmentLength)
         dx = kCurveMinimumSegmentLength;
     const float inverseSquare = 1.0f / (dx * dx);
-    const bool wholeStepped = kStepsAsWhole<T> && IsAnyComponentStepped(left, right);
+    // Whole values at once (the same operations on every component, so
+    // vectors and rotations vectorise); stepped components are rare and
+    // patched afterwards.
+    const T dy = right.value - left.value;
+    const T& m1 = left.outSlope;
+    const T& m2 = right.inSlope;
+    coeff[0] = ((m1 * dx + m2 * dx - dy - dy) * inverseSquare) / dx;
+    coeff[1] = (dy * 3.0f - m1 * 2.0f * dx - m2 * dx) * inverseSquare;
+    coeff[2] = m1;
+    coeff[3] = left.value;
+    if (!IsAnyComponentStepped(left, right))
+        return;
     for (int i = 0; i < Traits::kComponents; ++i)
     {
-        const float p0 = Traits::Get(left.value, i);
-        if (wholeStepped || IsSteppedComponent(left, right, i))
+        if (kStepsAsWhole<T> || IsSteppedComponent(left, right, i))
         {
             Traits::Set(coeff[0], i, 0.0f);
             Traits::Set(coeff[1], i, 0.0f);
             Traits::Set(coeff[2], i, 0.0f);
-            Traits::Set(coeff[3], i, p0);
-            continue;
         }
-        const float dy = Traits::Get(right.value, i) - p0;
-        const float m1 = Traits::Get(left.outSlope, i);
-        const float m2 = Traits::Get(right.inSlope, i);
-        Traits::Set(coeff[0], i, ((m1 * dx + m2 * dx - dy - dy) * inverseSquare) / dx);
-        Traits::Set(coeff[1], i, (3.0f * dy - 2.0f * m1 * dx - m2 * dx) * inverseSquare);
-        Traits::Set(coeff[2], i, m1);
-        Traits::Set(coeff[3], i, p0);
     }
 }
 } // namespace
