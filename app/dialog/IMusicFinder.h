@@ -17,6 +17,8 @@ class IMediaItemCollection : public foundation::AnyObject {
 public:
     // The title of the collection's representative song.
     virtual std::optional<std::string> representativeItemTitle() const = 0;
+    // Its artist; nothing when unknown.
+    virtual std::optional<std::string> representativeItemArtist() const { return std::nullopt; }
 };
 
 using MediaItemCollections = std::vector<std::shared_ptr<IMediaItemCollection>>;

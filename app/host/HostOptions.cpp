@@ -16,6 +16,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     static const ValueOption valueOptions[] = {
         {"--contacts", &HostOptions::contactsPath, "--contacts needs the address book's file"},
         {"--calendar", &HostOptions::calendarPath, "--calendar needs the calendar's file"},
+        {"--music", &HostOptions::musicPath, "--music needs the music library's file"},
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
     };
 
@@ -57,12 +58,13 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
-           "              [--contacts FILE] [--calendar FILE] [--services URL] [file]\n"
+           "              [--contacts FILE] [--calendar FILE] [--music FILE]\n"
+           "              [--services URL] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
            "book (a vCard file), --calendar the calendar that alarms and reminders\n"
-           "are written to (an iCalendar file); --online and --offline set the\n"
-           "network's state.\n"
+           "are written to (an iCalendar file), --music the music library (a JSON\n"
+           "catalogue); --online and --offline set the network's state.\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n";

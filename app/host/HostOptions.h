@@ -17,6 +17,8 @@ struct HostOptions {
     std::optional<std::string> contactsPath;
     // The calendar (an iCalendar file) instead of the one in the config folder.
     std::optional<std::string> calendarPath;
+    // The music library (a JSON catalogue) instead of the one in the config folder.
+    std::optional<std::string> musicPath;
     // Whether the network counts as reachable, whatever the machine's is.
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).

@@ -8,7 +8,9 @@
 #include "app/dialog/Context.h"
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/IDeviceCapabilities.h"
+#include "app/dialog/LibraryMusicPlayer.h"
 #include "app/dialog/Model.h"
+#include "app/dialog/MusicFinder.h"
 #include "app/host/ActionPerformer.h"
 #include "app/host/ActionPrinter.h"
 #include "app/host/AppController.h"
@@ -19,6 +21,7 @@
 #include "Frameworks/contacts/AddressBook.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/media/MediaLibrary.h"
 #include "Frameworks/network/Reachability.h"
 
 #include <unistd.h>
@@ -116,6 +119,8 @@ int main(int argc, char** argv)
         contacts::AddressBook::setStorePath(*options->contactsPath);
     if (options->calendarPath)
         calendar::EventStore::setStorePath(*options->calendarPath);
+    if (options->musicPath)
+        media::MediaLibrary::setStorePath(*options->musicPath);
     if (options->online) {
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);
@@ -127,6 +132,8 @@ int main(int argc, char** argv)
         return 2;
     }
     quorva::installAnswerServices();
+    quorva::IMusicFinder::install(std::make_shared<quorva::MusicFinder>());
+    quorva::LibraryMusicPlayer::installSystemPlayer();
     quorva::registerKnowledgeProviders();
     quorva::registerEncyclopediaAndChatProviders();
 

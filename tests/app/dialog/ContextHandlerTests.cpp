@@ -106,7 +106,8 @@ TEST_F(ContextHandlerTest, RefusedInputStartsANewRequestAfterTellingTheScreen)
                                   "AskingContext cancelled",
                                   "out of context 'some music'",
                                   "main context MusicContext",
-                                  "finished none spoken",
+                                  "follow-up TrackContext asks 'Please give the song or artist name or album "
+                                  "title.' and needs input",
                               }));
 }
 

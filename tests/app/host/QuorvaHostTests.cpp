@@ -157,6 +157,15 @@ TEST(QuorvaHost, AlarmIsWrittenToTheCalendarFile)
     EXPECT_NE(calendar.find("TRIGGER:-PT1S"), std::string::npos) << calendar;
 }
 
+TEST(QuorvaHost, PlaysFromTheMusicLibrary)
+{
+    const std::string library = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/music.json");
+    const HostRun run = runHost("--music " + library, "play halo\nplay coldplay\nthree\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Finished: Now playing Halo, by Beyoncé.")) << run.output;
+    EXPECT_TRUE(shows(run, "Finished: Now playing Clocks, by Coldplay.")) << run.output;
+}
+
 TEST(QuorvaHost, HelpPrintsTheUsageAndDoesNothingElse)
 {
     const HostRun help = runHost("--help", "call mom\n");
