@@ -5,6 +5,7 @@
 #include "app/dialog/IMusicPlayer.h"
 #include "tests/app/dialog/FakeDevice.h"
 #include "tests/app/dialog/TemporaryBundle.h"
+#include "tests/app/dialog/RecordingMusicPlayer.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/dialog/TestContexts.h"
 #include "Frameworks/foundation/LogCapture.h"
@@ -151,34 +152,10 @@ TEST(Model, HeaderWidthFollowsTheDeviceAndTheStatusBar)
     IDeviceCapabilities::install(nullptr);
 }
 
-struct RecordingPlayer final : IMusicPlayer {
-    void setQueueWithItemCollection(const std::shared_ptr<foundation::AnyObject>& collection) override
-    {
-        queued = collection;
-    }
-    std::string describeCollection(const std::shared_ptr<foundation::AnyObject>&) const override
-    {
-        return "two songs";
-    }
-    void play() override { playing = true; }
-    void pause() override { playing = false; }
-    void stop() override
-    {
-        playing = false;
-        ++stops;
-    }
-    bool isPlaying() const override { return playing; }
-    std::optional<std::string> nowPlayingItemTitle() const override { return std::nullopt; }
-
-    std::shared_ptr<foundation::AnyObject> queued;
-    bool playing = true;
-    int stops = 0;
-};
-
 TEST(Model, MusicIsQueuedPausedAndStoppedOnlyWhilePlaying)
 {
     const test::TemporaryModel model;
-    const auto player = std::make_shared<RecordingPlayer>();
+    const auto player = std::make_shared<test::RecordingMusicPlayer>();
     IMusicPlayer::installIPodMusicPlayer([player] { return player; });
     const auto songs = std::make_shared<test::PickedContact>();
 

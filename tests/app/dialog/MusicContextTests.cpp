@@ -1,8 +1,8 @@
 #include "app/dialog/MusicContext.h"
 
 #include "app/dialog/ContextHandler.h"
-#include "app/dialog/IMusicPlayer.h"
 #include "app/dialog/MusicFinder.h"
+#include "tests/app/dialog/RecordingMusicPlayer.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/dialog/TestContexts.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -16,27 +16,6 @@ namespace quorva {
 namespace {
 
 using Events = std::vector<std::string>;
-
-// Records what the app asks of the system's player.
-struct RecordingPlayer final : IMusicPlayer {
-    void setQueueWithItemCollection(const std::shared_ptr<foundation::AnyObject>& collection) override
-    {
-        queued = std::dynamic_pointer_cast<IMediaItemCollection>(collection);
-        playing = false;
-    }
-    std::string describeCollection(const std::shared_ptr<foundation::AnyObject>&) const override { return "songs"; }
-    void play() override { playing = queued != nullptr; }
-    void pause() override { playing = false; }
-    void stop() override { playing = false; }
-    bool isPlaying() const override { return playing; }
-    std::optional<std::string> nowPlayingItemTitle() const override
-    {
-        return queued ? queued->representativeItemTitle() : std::nullopt;
-    }
-
-    std::shared_ptr<IMediaItemCollection> queued;
-    bool playing = false;
-};
 
 class MusicContextTest : public ::testing::Test {
 protected:
@@ -79,7 +58,7 @@ protected:
 
     test::TemporaryDirectory folder;
     test::TemporaryModel model{true};
-    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    std::shared_ptr<test::RecordingMusicPlayer> player = std::make_shared<test::RecordingMusicPlayer>();
     std::shared_ptr<ContextHandler> handler = std::make_shared<ContextHandler>();
     test::RecordingDelegate delegate;
 };
@@ -87,8 +66,7 @@ protected:
 TEST_F(MusicContextTest, OneMatchPlaysAtOnceAndIsShownNotSpoken)
 {
     EXPECT_EQ(say("play halo"), (Events{"main context MusicContext", "finished 'Now playing Halo, by Beyoncé.' silent"}));
-    ASSERT_TRUE(player->queued);
-    EXPECT_EQ(player->queued->representativeItemTitle(), "Halo");
+    EXPECT_EQ(player->nowPlayingItemTitle(), "Halo");
     EXPECT_TRUE(player->playing);
 }
 
