@@ -1,7 +1,7 @@
 #include "app/answers/AlanBot.h"
 
 #include "app/answers/ChatBotRequests.h"
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 
 namespace quorva {
@@ -19,10 +19,10 @@ AlanBot::~AlanBot()
 void AlanBot::askQuestion(const std::string& question)
 {
     // The bot is told the assistant's name.
-    const std::optional<std::string> url = DeploymentSettings::current()->serviceURL(
-        DeploymentSettings::kAlanBot, "/alan1/webface1_ctrl.asp?question=" + chatQueryValue(question) + "&name=Arvie");
+    const std::optional<std::string> url = foundation::DeploymentSettings::current()->serviceURL(
+        foundation::DeploymentSettings::kAlanBot, "/alan1/webface1_ctrl.asp?question=" + chatQueryValue(question) + "&name=Arvie");
     APP_LOG("AlanBot API Request : %s", url.value_or("(no Alan bot address configured)").c_str());
-    send(WebServiceRequest::getRequest(url));
+    send(foundation::WebServiceRequest::getRequest(url));
 }
 
 void AlanBot::replyDidArrive(std::optional<foundation::Data> body)

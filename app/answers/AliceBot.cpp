@@ -1,7 +1,7 @@
 #include "app/answers/AliceBot.h"
 
 #include "app/answers/ChatBotRequests.h"
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/StringUtils.h"
 
@@ -31,7 +31,7 @@ std::string AliceBot::talkPath(const std::string& botId) const
 
 const char* AliceBot::botIdSetting() const
 {
-    return DeploymentSettings::kAliceBotId;
+    return foundation::DeploymentSettings::kAliceBotId;
 }
 
 std::optional<std::string> AliceBot::answerInReply(const std::optional<std::string>& reply) const

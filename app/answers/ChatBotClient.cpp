@@ -20,10 +20,10 @@ void ChatBotClient::cancelAllOperations()
 
 void ChatBotClient::send(std::optional<foundation::URLRequest> request)
 {
-    botConnection_ = WebServiceRequest::start(std::move(request), [this](std::optional<foundation::Data> body) {
+    botConnection_ = foundation::WebServiceRequest::start(std::move(request), [this](std::optional<foundation::Data> body) {
         // The question may let go of this provider while it hears the report.
         const std::shared_ptr<ChatBotClient> keepAlive = weak_from_this().lock();
-        const std::unique_ptr<WebServiceRequest> finished = std::move(botConnection_);
+        const std::unique_ptr<foundation::WebServiceRequest> finished = std::move(botConnection_);
         replyDidArrive(std::move(body));
     });
 }

@@ -7,7 +7,7 @@
 // reports.
 
 #include "app/answers/IDataProviderDelegate.h"
-#include "app/answers/WebServiceRequest.h"
+#include "Frameworks/foundation/WebServiceRequest.h"
 
 #include <functional>
 #include <memory>
@@ -46,7 +46,7 @@ protected:
         const std::function<std::optional<std::string>(const std::optional<std::string>& reply)>& wordsInReply);
 
 private:
-    std::unique_ptr<WebServiceRequest> botConnection_;
+    std::unique_ptr<foundation::WebServiceRequest> botConnection_;
     IQuestionParserDelegate* delegate_ = nullptr;
     bool desperateAnswer_ = false;
 };

@@ -1,7 +1,7 @@
 #include "app/answers/GoogleImageParser.h"
 
-#include "app/answers/DeploymentSettings.h"
 #include "app/dialog/IDeviceCapabilities.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Json.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PercentEscape.h"
@@ -17,11 +17,11 @@ void GoogleImageParser::fetchimage(const std::string& searchText) {
     const std::string query = "/ajax/services/search/images?v=1.0&q=" +
                               foundation::percentEscapeKeepingMarks(searchText) + "&safe=active";
     const std::optional<std::string> url =
-        DeploymentSettings::current()->serviceURL(DeploymentSettings::kImageSearch, query);
+        foundation::DeploymentSettings::current()->serviceURL(foundation::DeploymentSettings::kImageSearch, query);
     if (url) APP_LOG("%s", url->c_str());
     imageArray_.clear();
     googleimagefetchConnection_ =
-        WebServiceRequest::start(url, [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
+        foundation::WebServiceRequest::start(url, [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
 }
 
 void GoogleImageParser::cancelAllOperations() {
@@ -32,7 +32,7 @@ void GoogleImageParser::cancelAllOperations() {
 
 void GoogleImageParser::connectionDidFinish(std::optional<foundation::Data> body) {
     // The request object is still on the stack; it goes once the delegate is told.
-    std::unique_ptr<WebServiceRequest> finished = std::move(googleimagefetchConnection_);
+    std::unique_ptr<foundation::WebServiceRequest> finished = std::move(googleimagefetchConnection_);
     if (!body) {
         if (delegate_) delegate_->didReceiveImage(std::nullopt);
         return;

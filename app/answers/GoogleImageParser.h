@@ -4,7 +4,7 @@
 // exactly once, unless the search is cancelled first.
 
 #include "app/answers/GoogleImageParserDelegate.h"
-#include "app/answers/WebServiceRequest.h"
+#include "Frameworks/foundation/WebServiceRequest.h"
 
 #include <memory>
 #include <string>
@@ -32,7 +32,7 @@ private:
     void connectionDidFinish(std::optional<foundation::Data> body);
 
     GoogleImageParserDelegate* delegate_ = nullptr;
-    std::unique_ptr<WebServiceRequest> googleimagefetchConnection_;
+    std::unique_ptr<foundation::WebServiceRequest> googleimagefetchConnection_;
     std::vector<std::string> imageArray_;
 };
 

@@ -1,7 +1,7 @@
 #include "app/answers/HostedChatBot.h"
 
 #include "app/answers/ChatBotRequests.h"
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 
 namespace quorva {
 
@@ -12,10 +12,10 @@ std::optional<std::string> HostedChatBot::botcustId() const
 
 void HostedChatBot::askQuestion(const std::string& question)
 {
-    const std::shared_ptr<const DeploymentSettings> settings = DeploymentSettings::current();
-    const std::optional<std::string> botId = settings->value(DeploymentSettings::kChatBotHosting, botIdSetting());
+    const std::shared_ptr<const foundation::DeploymentSettings> settings = foundation::DeploymentSettings::current();
+    const std::optional<std::string> botId = settings->value(foundation::DeploymentSettings::kChatBotHosting, botIdSetting());
     const std::optional<std::string> url =
-        botId ? settings->serviceURL(DeploymentSettings::kChatBotHosting, talkPath(*botId)) : std::nullopt;
+        botId ? settings->serviceURL(foundation::DeploymentSettings::kChatBotHosting, talkPath(*botId)) : std::nullopt;
     const std::string form = "input=" + chatQueryValue(question) + "&botcust2=" + *botcustId();
     std::optional<foundation::URLRequest> post;
     if (url) {

@@ -1,7 +1,7 @@
 #include "app/answers/LeeBot.h"
 
 #include "app/answers/ChatBotRequests.h"
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 
 namespace quorva {
@@ -23,7 +23,7 @@ std::string LeeBot::talkPath(const std::string& botId) const
 
 const char* LeeBot::botIdSetting() const
 {
-    return DeploymentSettings::kLeeBotId;
+    return foundation::DeploymentSettings::kLeeBotId;
 }
 
 std::optional<std::string> LeeBot::answerInReply(const std::optional<std::string>& reply) const

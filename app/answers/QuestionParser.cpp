@@ -1,7 +1,6 @@
 #include "app/answers/QuestionParser.h"
 
 #include "app/answers/Answer.h"
-#include "app/answers/DeploymentSettings.h"
 #include "app/answers/GoogleImageParser.h"
 #include "app/answers/IQuestionParserDelegate.h"
 #include "app/answers/Image.h"
@@ -9,6 +8,7 @@
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
 #include "app/host/AppController.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PercentEscape.h"
 #include "Frameworks/foundation/RunLoop.h"
@@ -70,16 +70,16 @@ void QuestionParser::askQuestion(const std::string& question) {
         foundation::percentEscapeQueryValue(foundation::replacingOccurrences(questionString_, " ", "+"));
     APP_LOG("Question is %s", input.c_str());
 
-    const std::shared_ptr<const DeploymentSettings> settings = DeploymentSettings::current();
-    const std::optional<std::string> host = settings->host(DeploymentSettings::kKnowledgeEngine);
+    const std::shared_ptr<const foundation::DeploymentSettings> settings = foundation::DeploymentSettings::current();
+    const std::optional<std::string> host = settings->host(foundation::DeploymentSettings::kKnowledgeEngine);
     const std::optional<std::string> appId =
-        settings->value(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId);
+        settings->value(foundation::DeploymentSettings::kKnowledgeEngine, foundation::DeploymentSettings::kAppId);
     std::optional<std::string> url;
     if (host && appId) {
         url = *host + knowledgeQueryPath(input, foundation::percentEscapeQueryValue(*appId));
         APP_LOG("Wolfram API Request : %s", (*host + knowledgeQueryPath(input, "")).c_str());
     }
-    wolframConnection_ = WebServiceRequest::start(
+    wolframConnection_ = foundation::WebServiceRequest::start(
         url, [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
 }
 

@@ -11,8 +11,8 @@
 #include "app/answers/GoogleImageParserDelegate.h"
 #include "app/answers/IDataProviderDelegate.h"
 #include "app/answers/ReplyXMLParse.h"
-#include "app/answers/WebServiceRequest.h"
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/foundation/WebServiceRequest.h"
 #include "Frameworks/foundation/XMLParserDelegate.h"
 
 #include <memory>
@@ -87,7 +87,7 @@ private:
     std::vector<std::string> wikiArray_;
     std::vector<std::shared_ptr<Image>> imageArray_;
     std::vector<std::shared_ptr<Image>> googleImages_;
-    std::unique_ptr<WebServiceRequest> wolframConnection_;
+    std::unique_ptr<foundation::WebServiceRequest> wolframConnection_;
     ReplyXMLParse parser_;
     std::shared_ptr<GoogleImageParser> googleImageParser_;
     std::shared_ptr<Answer> answer_;

@@ -1,9 +1,9 @@
 #include "app/answers/TrueKnowledgeParser.h"
 
 #include "app/answers/Answer.h"
-#include "app/answers/DeploymentSettings.h"
 #include "app/answers/IQuestionParserDelegate.h"
 #include "app/answers/Image.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/HtmlEntities.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PercentEscape.h"
@@ -18,12 +18,12 @@ constexpr const char* kDirectAnswerResultTitle = "Result";
 constexpr const char* kDirectAnswerRelatedTitle = "relatedResult";
 
 std::optional<std::string> directAnswerURL(const std::string& question) {
-    const std::shared_ptr<const DeploymentSettings> settings = DeploymentSettings::current();
-    const std::optional<std::string> host = settings->host(DeploymentSettings::kDirectAnswer);
+    const std::shared_ptr<const foundation::DeploymentSettings> settings = foundation::DeploymentSettings::current();
+    const std::optional<std::string> host = settings->host(foundation::DeploymentSettings::kDirectAnswer);
     const std::optional<std::string> account =
-        settings->value(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId);
+        settings->value(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kAccountId);
     const std::optional<std::string> password =
-        settings->value(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword);
+        settings->value(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kPassword);
     if (!host || !account || !password) return std::nullopt;
     return *host +
            "/direct_answer?object_metadata=imageprofile,image150,image128,image64,wikipedia,official&question=" +
@@ -64,7 +64,7 @@ TrueKnowledgeParser::~TrueKnowledgeParser() {
 
 void TrueKnowledgeParser::askQuestion(const std::string& question) {
     resultString_.clear();
-    trueKnowledgeConnection_ = WebServiceRequest::start(
+    trueKnowledgeConnection_ = foundation::WebServiceRequest::start(
         directAnswerURL(question), [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/answers/IDataProviderDelegate.h"
 #include "app/answers/ReplyXMLParse.h"
-#include "app/answers/WebServiceRequest.h"
+#include "Frameworks/foundation/WebServiceRequest.h"
 #include "Frameworks/foundation/XMLParserDelegate.h"
 
 #include <map>
@@ -87,7 +87,7 @@ private:
     bool answered_ = false;
     std::shared_ptr<Answer> answer_;
     std::vector<ObjectRecord> relatedAnswerArray_;
-    std::unique_ptr<WebServiceRequest> trueKnowledgeConnection_;
+    std::unique_ptr<foundation::WebServiceRequest> trueKnowledgeConnection_;
     ReplyXMLParse parser_;
 };
 

@@ -1,11 +1,11 @@
 #include "app/answers/WikipediaParser.h"
 
 #include "app/answers/Answer.h"
-#include "app/answers/DeploymentSettings.h"
 #include "app/answers/IQuestionParserDelegate.h"
 #include "app/answers/LookUpPhrase.h"
 #include "app/answers/WikipediaImage.h"
 #include "app/dialog/Constants.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PercentEscape.h"
 #include "Frameworks/foundation/StringUtils.h"
@@ -59,14 +59,14 @@ std::string WikipediaParser::applyFilters(const std::string& text) const
 
 void WikipediaParser::askQuestion(const std::string& question)
 {
-    const std::optional<std::string> url = DeploymentSettings::current()->serviceURL(
-        DeploymentSettings::kEncyclopedia,
+    const std::optional<std::string> url = foundation::DeploymentSettings::current()->serviceURL(
+        foundation::DeploymentSettings::kEncyclopedia,
         "/w/api.php?action=opensearch&search=" + customQuery(question) + "&limit=1&namespace=0&format=xml");
     APP_LOG("Wikipedia API Request : %s", url.value_or("(no encyclopedia address configured)").c_str());
-    std::optional<foundation::URLRequest> request = WebServiceRequest::getRequest(url);
+    std::optional<foundation::URLRequest> request = foundation::WebServiceRequest::getRequest(url);
     if (request)
         request->setValueForHTTPHeaderField("text/xml; charset=utf-8", "Content-Type");
-    wikiConnection_ = WebServiceRequest::start(
+    wikiConnection_ = foundation::WebServiceRequest::start(
         std::move(request), [this](std::optional<foundation::Data> body) { connectionDidFinish(std::move(body)); });
 }
 
@@ -82,7 +82,7 @@ void WikipediaParser::connectionDidFinish(std::optional<foundation::Data> body)
 {
     // The question may let go of this provider while it hears the report.
     const std::shared_ptr<WikipediaParser> keepAlive = weak_from_this().lock();
-    const std::unique_ptr<WebServiceRequest> finished = std::move(wikiConnection_);
+    const std::unique_ptr<foundation::WebServiceRequest> finished = std::move(wikiConnection_);
     if (!body) {
         report(nullptr);
         return;

@@ -9,7 +9,7 @@
 // disambiguation page ("... may refer to:").
 
 #include "app/answers/IDataProviderDelegate.h"
-#include "app/answers/WebServiceRequest.h"
+#include "Frameworks/foundation/WebServiceRequest.h"
 #include "Frameworks/foundation/XMLParserDelegate.h"
 
 #include <memory>
@@ -60,7 +60,7 @@ private:
     std::shared_ptr<Answer> finishedAnswer();
     void report(const std::shared_ptr<Answer>& answer);
 
-    std::unique_ptr<WebServiceRequest> wikiConnection_;
+    std::unique_ptr<foundation::WebServiceRequest> wikiConnection_;
     std::shared_ptr<Answer> answer_;
     IQuestionParserDelegate* delegate_ = nullptr;
     int parseState_ = nothingToCollect;

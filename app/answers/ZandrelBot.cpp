@@ -2,10 +2,10 @@
 
 #include "app/answers/Answer.h"
 #include "app/answers/ChatBotRequests.h"
-#include "app/answers/DeploymentSettings.h"
 #include "app/answers/IQuestionParserDelegate.h"
 #include "app/dialog/Constants.h"
 #include "app/dialog/Model.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 
 namespace quorva {
@@ -42,14 +42,14 @@ void ZandrelBot::askQuestion(const std::string& question)
         return;
     }
     myQuery_ = question;
-    const std::optional<std::string> url = DeploymentSettings::current()->serviceURL(
-        DeploymentSettings::kChatService, chatServicePath(question, botUniqueKey()));
+    const std::optional<std::string> url = foundation::DeploymentSettings::current()->serviceURL(
+        foundation::DeploymentSettings::kChatService, chatServicePath(question, botUniqueKey()));
     // The device key identifies the user's conversation: it stays out of the log.
-    APP_LOG("%s", DeploymentSettings::current()
-                      ->serviceURL(DeploymentSettings::kChatService, chatServicePath(question, "***"))
+    APP_LOG("%s", foundation::DeploymentSettings::current()
+                      ->serviceURL(foundation::DeploymentSettings::kChatService, chatServicePath(question, "***"))
                       .value_or("(no chat service address configured)")
                       .c_str());
-    send(WebServiceRequest::getRequest(url));
+    send(foundation::WebServiceRequest::getRequest(url));
 }
 
 void ZandrelBot::replyDidArrive(std::optional<foundation::Data> body)

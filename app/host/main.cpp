@@ -2,7 +2,6 @@
 // pipe) is one utterance; the conversation is shown as it unfolds.
 
 #include "app/answers/AnswerServices.h"
-#include "app/answers/DeploymentSettings.h"
 #include "app/answers/EncyclopediaAndChatProviders.h"
 #include "app/answers/KnowledgeProviders.h"
 #include "app/dialog/ActionStack.h"
@@ -16,6 +15,7 @@
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
 #include "Frameworks/contacts/AddressBook.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/network/Reachability.h"
 
@@ -50,11 +50,11 @@ void waitForAnswer(const quorva::ContextHandler& handler)
 // file. False when the address is no http or https address.
 bool pointServicesAt(const std::string& url)
 {
-    auto settings = std::make_shared<quorva::DeploymentSettings>(*quorva::DeploymentSettings::current());
+    auto settings = std::make_shared<foundation::DeploymentSettings>(*foundation::DeploymentSettings::current());
     settings->pointEveryServiceAt(url);
-    if (!settings->host(quorva::DeploymentSettings::kChatService))
+    if (!settings->host(foundation::DeploymentSettings::kChatService))
         return false;
-    quorva::DeploymentSettings::setCurrent(settings);
+    foundation::DeploymentSettings::setCurrent(settings);
     return true;
 }
 

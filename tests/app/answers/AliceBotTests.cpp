@@ -72,7 +72,7 @@ TEST_F(AliceBotTests, AnswerFollowsTheQuestionInTheDescription) {
 }
 
 TEST_F(AliceBotTests, WithoutABotIdNothingIsSentAndNothingIsAnswered) {
-    changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kAliceBotId, "");
+    changeSetting(foundation::DeploymentSettings::kChatBotHosting, foundation::DeploymentSettings::kAliceBotId, "");
     const RecordedReport report = answerFor("hi", FakeURLTransport::Reply::body(page("hi there")));
     EXPECT_FALSE(report.answer);
     EXPECT_EQ(report.api, 5);

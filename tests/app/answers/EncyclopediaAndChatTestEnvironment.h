@@ -4,12 +4,12 @@
 // hosts added, a bundle with the look-up phrases and a failure phrase, and an
 // online model whose chat switch the test chooses.
 
-#include "app/answers/DeploymentSettings.h"
 #include "app/dialog/Settings.h"
 #include "tests/app/answers/ProviderLoopbackEnvironment.h"
 #include "tests/app/answers/ProviderTestEnvironment.h"
 #include "tests/app/dialog/TemporaryBundle.h"
 #include "tests/app/dialog/TemporaryModel.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 
 #include <memory>
 #include <optional>
@@ -22,12 +22,12 @@ class EncyclopediaAndChatTestEnvironment : public ProviderTestEnvironment {
 protected:
     void SetUp() override {
         ProviderTestEnvironment::SetUp();
-        changeSetting(DeploymentSettings::kEncyclopedia, DeploymentSettings::kHost, "http://encyclopedia.test");
-        changeSetting(DeploymentSettings::kChatService, DeploymentSettings::kHost, "https://chat.test");
-        changeSetting(DeploymentSettings::kAlanBot, DeploymentSettings::kHost, "https://alan.test");
-        changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kHost, "https://bots.test");
-        changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kAliceBotId, "a1b2c3d4e5f60718");
-        changeSetting(DeploymentSettings::kChatBotHosting, DeploymentSettings::kLeeBotId, "0f1e2d3c4b5a6978");
+        changeSetting(foundation::DeploymentSettings::kEncyclopedia, foundation::DeploymentSettings::kHost, "http://encyclopedia.test");
+        changeSetting(foundation::DeploymentSettings::kChatService, foundation::DeploymentSettings::kHost, "https://chat.test");
+        changeSetting(foundation::DeploymentSettings::kAlanBot, foundation::DeploymentSettings::kHost, "https://alan.test");
+        changeSetting(foundation::DeploymentSettings::kChatBotHosting, foundation::DeploymentSettings::kHost, "https://bots.test");
+        changeSetting(foundation::DeploymentSettings::kChatBotHosting, foundation::DeploymentSettings::kAliceBotId, "a1b2c3d4e5f60718");
+        changeSetting(foundation::DeploymentSettings::kChatBotHosting, foundation::DeploymentSettings::kLeeBotId, "0f1e2d3c4b5a6978");
         bundle.writeList("WikipediaSearchPhrases", {"who (is|was)", "what (is|are)", "tell me about"});
         bundle.writeList("ChatBotFailure", {kChatFailurePhrase});
         useModel(true);

@@ -3,9 +3,9 @@
 // outside service, the libcurl transport carries the requests, and a main
 // run loop on the real clock delivers the replies.
 
-#include "app/answers/DeploymentSettings.h"
 #include "tests/app/answers/ProviderTestEnvironment.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 
 namespace quorva::test {
 
@@ -20,7 +20,7 @@ protected:
 
     void TearDown() override {
         server.stop();
-        DeploymentSettings::setCurrent(nullptr);
+        foundation::DeploymentSettings::setCurrent(nullptr);
         IDeviceCapabilities::install(nullptr);
         foundation::URLTransport::setShared(previousTransport_);
         foundation::RunLoop::setMain(previousLoop_);
@@ -29,12 +29,12 @@ protected:
     // Every service at the server, with credentials of its own.
     void startServer() {
         server.start();
-        auto settings = std::make_shared<DeploymentSettings>();
+        auto settings = std::make_shared<foundation::DeploymentSettings>();
         settings->pointEveryServiceAt(server.url(""));
-        settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "LOOPBK-0000000001");
-        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId, "loop_account1");
-        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword, "looppassword0001");
-        DeploymentSettings::setCurrent(settings);
+        settings->setValue(foundation::DeploymentSettings::kKnowledgeEngine, foundation::DeploymentSettings::kAppId, "LOOPBK-0000000001");
+        settings->setValue(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kAccountId, "loop_account1");
+        settings->setValue(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kPassword, "looppassword0001");
+        foundation::DeploymentSettings::setCurrent(settings);
     }
 
     // Waits (bounded) for the provider's report.

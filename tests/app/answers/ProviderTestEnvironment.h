@@ -4,10 +4,10 @@
 // location fix, and a question stand-in that records every report.
 
 #include "app/answers/Answer.h"
-#include "app/answers/DeploymentSettings.h"
 #include "app/answers/IQuestionParserDelegate.h"
 #include "app/host/AppController.h"
 #include "tests/app/dialog/FakeDevice.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/FakeURLTransport.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/VirtualClock.h"
@@ -72,18 +72,18 @@ protected:
         previousTransport_ = foundation::URLTransport::setShared(transport);
         installDevice(false);
         AppController::shared().setCurrentLocation(std::nullopt);
-        auto settings = std::make_shared<DeploymentSettings>();
-        settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kHost, "http://knowledge.test");
-        settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "ABCDEF-1234567890");
-        settings->setValue(DeploymentSettings::kImageSearch, DeploymentSettings::kHost, "https://images.test/");
-        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kHost, "https://answers.test");
-        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId, "account_name1");
-        settings->setValue(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword, "secretpassword12");
-        DeploymentSettings::setCurrent(settings);
+        auto settings = std::make_shared<foundation::DeploymentSettings>();
+        settings->setValue(foundation::DeploymentSettings::kKnowledgeEngine, foundation::DeploymentSettings::kHost, "http://knowledge.test");
+        settings->setValue(foundation::DeploymentSettings::kKnowledgeEngine, foundation::DeploymentSettings::kAppId, "ABCDEF-1234567890");
+        settings->setValue(foundation::DeploymentSettings::kImageSearch, foundation::DeploymentSettings::kHost, "https://images.test/");
+        settings->setValue(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kHost, "https://answers.test");
+        settings->setValue(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kAccountId, "account_name1");
+        settings->setValue(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kPassword, "secretpassword12");
+        foundation::DeploymentSettings::setCurrent(settings);
     }
 
     void TearDown() override {
-        DeploymentSettings::setCurrent(nullptr);
+        foundation::DeploymentSettings::setCurrent(nullptr);
         IDeviceCapabilities::install(nullptr);
         foundation::URLTransport::setShared(previousTransport_);
         foundation::RunLoop::setMain(previousLoop_);
@@ -121,9 +121,9 @@ protected:
 
     // Replaces one deployment setting for the rest of the test.
     static void changeSetting(const std::string& service, const std::string& key, const std::string& value) {
-        auto settings = std::make_shared<DeploymentSettings>(*DeploymentSettings::current());
+        auto settings = std::make_shared<foundation::DeploymentSettings>(*foundation::DeploymentSettings::current());
         settings->setValue(service, key, value);
-        DeploymentSettings::setCurrent(settings);
+        foundation::DeploymentSettings::setCurrent(settings);
     }
 
     std::vector<std::string> requestedURLs() const {

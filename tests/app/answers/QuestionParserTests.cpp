@@ -164,7 +164,7 @@ TEST_F(QuestionParserTests, EveryFailureReportsNothingFoundOnceWithoutSearchingP
         SCOPED_TRACE(c.what);
         startCase();
         if (c.reply) transport->addReply(kCapitalQueryURL, *c.reply);
-        if (!c.configured) changeSetting(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "");
+        if (!c.configured) changeSetting(foundation::DeploymentSettings::kKnowledgeEngine, foundation::DeploymentSettings::kAppId, "");
         foundation::LogCapture log;
         const auto parser = ask<QuestionParser>("capital of france");
         settle();

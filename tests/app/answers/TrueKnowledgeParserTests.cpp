@@ -128,7 +128,7 @@ TEST_F(TrueKnowledgeParserTests, EveryFailureReportsNothingFoundOnce) {
         SCOPED_TRACE(c.what);
         startCase();
         if (c.reply) transport->addReply(kCapitalURL, *c.reply);
-        if (!c.configured) changeSetting(DeploymentSettings::kDirectAnswer, DeploymentSettings::kPassword, "");
+        if (!c.configured) changeSetting(foundation::DeploymentSettings::kDirectAnswer, foundation::DeploymentSettings::kPassword, "");
         foundation::LogCapture log;
         const auto parser = ask<TrueKnowledgeParser>("capital of france");
         settle();

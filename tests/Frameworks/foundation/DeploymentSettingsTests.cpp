@@ -1,4 +1,4 @@
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 
 #include "Frameworks/foundation/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
-namespace quorva {
 namespace {
+
+using foundation::DeploymentSettings;
+using foundation::LogCapture;
+using quorva::test::TemporaryDirectory;
 
 void writeTextFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -67,9 +71,9 @@ TEST(DeploymentSettingsTests, PointingEveryServiceAtOneServerKeepsCredentials) {
 }
 
 TEST(DeploymentSettingsTests, UnusableFilesGiveEmptySettingsAndNeverLogTheirContents) {
-    test::TemporaryDirectory folder;
+    TemporaryDirectory folder;
     writeTextFile(folder.file("broken.json"), R"({"directAnswer": {"api_password": "hunter2secret")");
-    foundation::LogCapture log;
+    LogCapture log;
 
     const DeploymentSettings missing = DeploymentSettings::loadFromFile(folder.file("absent.json"));
     const DeploymentSettings broken = DeploymentSettings::loadFromFile(folder.file("broken.json"));
@@ -82,7 +86,7 @@ TEST(DeploymentSettingsTests, UnusableFilesGiveEmptySettingsAndNeverLogTheirCont
 }
 
 TEST(DeploymentSettingsTests, CurrentReadsTheUsersConfigFolderUntilSettingsAreInstalled) {
-    test::TemporaryDirectory folder;
+    TemporaryDirectory folder;
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = previous ? previous : "";
     ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
@@ -107,4 +111,3 @@ TEST(DeploymentSettingsTests, CurrentReadsTheUsersConfigFolderUntilSettingsAreIn
 }
 
 }  // namespace
-}  // namespace quorva

@@ -1,31 +1,31 @@
-#include "app/answers/WebServiceRequest.h"
+#include "Frameworks/foundation/WebServiceRequest.h"
 
 #include "Frameworks/foundation/Log.h"
 
-namespace quorva {
+namespace foundation {
 
-class WebServiceRequest::Listener final : public foundation::URLConnectionDelegate {
+class WebServiceRequest::Listener final : public URLConnectionDelegate {
 public:
     Listener(std::string url, Completion completion) : url_(std::move(url)), completion_(std::move(completion)) {}
 
-    void connectionDidReceiveResponse(foundation::URLConnection&, const foundation::URLResponse& response) override {
+    void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
         statusCode_ = response.statusCode();
     }
 
-    void connectionDidReceiveData(foundation::URLConnection&, const foundation::Data& chunk) override {
+    void connectionDidReceiveData(URLConnection&, const Data& chunk) override {
         body_.insert(body_.end(), chunk.begin(), chunk.end());
     }
 
-    void connectionDidFinishLoading(foundation::URLConnection&) override {
+    void connectionDidFinishLoading(URLConnection&) override {
         // An error page is no answer: it fails like a dropped connection.
         if (statusCode_ != 0 && (statusCode_ < 200 || statusCode_ > 299)) {
-            fail(foundation::formatString("HTTP status %d", statusCode_), url_);
+            fail(formatString("HTTP status %d", statusCode_), url_);
             return;
         }
         complete(std::move(body_));
     }
 
-    void connectionDidFailWithError(foundation::URLConnection&, const foundation::URLError& error) override {
+    void connectionDidFailWithError(URLConnection&, const URLError& error) override {
         fail(error.localizedDescription(), error.failingURLString());
     }
 
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    void complete(std::optional<foundation::Data> body) {
+    void complete(std::optional<Data> body) {
         // Taken out first: the owner may drop this request from inside its completion.
         Completion completion = std::move(completion_);
         completion_ = nullptr;
@@ -49,27 +49,27 @@ private:
     const std::string url_;
     Completion completion_;
     int statusCode_ = 0;
-    foundation::Data body_;
+    Data body_;
 };
 
-std::unique_ptr<WebServiceRequest> WebServiceRequest::start(std::optional<foundation::URLRequest> request,
+std::unique_ptr<WebServiceRequest> WebServiceRequest::start(std::optional<URLRequest> request,
                                                              Completion completion) {
     std::unique_ptr<WebServiceRequest> started(new WebServiceRequest);
     started->listener_ =
         std::make_shared<Listener>(request ? request->url() : std::string(), std::move(completion));
     if (request) {
-        started->connection_ = foundation::URLConnection::create(std::move(*request), started->listener_);
+        started->connection_ = URLConnection::create(std::move(*request), started->listener_);
     } else {
         // Callers expect to hear later, never from inside their own call.
-        started->unconfiguredFailure_ = foundation::RunLoop::main().performAfterDelay(
+        started->unconfiguredFailure_ = RunLoop::main().performAfterDelay(
             0, [listener = started->listener_] { listener->fail("No address configured for the service", ""); });
     }
     return started;
 }
 
-std::optional<foundation::URLRequest> WebServiceRequest::getRequest(const std::optional<std::string>& url) {
+std::optional<URLRequest> WebServiceRequest::getRequest(const std::optional<std::string>& url) {
     if (!url) return std::nullopt;
-    return foundation::URLRequest(*url);
+    return URLRequest(*url);
 }
 
 WebServiceRequest::~WebServiceRequest() { cancel(); }
@@ -82,4 +82,4 @@ void WebServiceRequest::cancel() {
     unconfiguredFailure_.reset();
 }
 
-}  // namespace quorva
+}  // namespace foundation

@@ -22,22 +22,22 @@
 #include <optional>
 #include <string>
 
-namespace quorva {
+namespace foundation {
 
 class WebServiceRequest {
 public:
     // The reply body, or nullopt when the request failed.
-    using Completion = std::function<void(std::optional<foundation::Data> body)>;
+    using Completion = std::function<void(std::optional<Data> body)>;
 
     // request is nullopt when the service has no address configured.
-    static std::unique_ptr<WebServiceRequest> start(std::optional<foundation::URLRequest> request,
+    static std::unique_ptr<WebServiceRequest> start(std::optional<URLRequest> request,
                                                     Completion completion);
     static std::unique_ptr<WebServiceRequest> start(const std::optional<std::string>& url, Completion completion) {
         return start(getRequest(url), std::move(completion));
     }
     // A plain GET with the protocol's cache policy and the usual time-out;
     // nullopt without an address.
-    static std::optional<foundation::URLRequest> getRequest(const std::optional<std::string>& url);
+    static std::optional<URLRequest> getRequest(const std::optional<std::string>& url);
     ~WebServiceRequest();
     WebServiceRequest(const WebServiceRequest&) = delete;
     WebServiceRequest& operator=(const WebServiceRequest&) = delete;
@@ -50,8 +50,8 @@ private:
     WebServiceRequest() = default;
 
     std::shared_ptr<Listener> listener_;
-    std::shared_ptr<foundation::URLConnection> connection_;
-    std::shared_ptr<foundation::Timer> unconfiguredFailure_;
+    std::shared_ptr<URLConnection> connection_;
+    std::shared_ptr<Timer> unconfiguredFailure_;
 };
 
-}  // namespace quorva
+}  // namespace foundation

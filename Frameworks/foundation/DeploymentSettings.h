@@ -32,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorva {
+namespace foundation {
 
 class DeploymentSettings {
 public:
@@ -88,4 +88,4 @@ private:
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> services_;
 };
 
-}  // namespace quorva
+}  // namespace foundation

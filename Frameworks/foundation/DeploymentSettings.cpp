@@ -1,4 +1,4 @@
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 
 #include "Frameworks/foundation/Json.h"
 #include "Frameworks/foundation/Log.h"
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <sstream>
 
-namespace quorva {
+namespace foundation {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::shared_ptr<const DeploymentSettings>& installedSettings() {
 
 }  // namespace
 
-std::string DeploymentSettings::defaultPath() { return foundation::userConfigDirectory() + "/services.json"; }
+std::string DeploymentSettings::defaultPath() { return userConfigDirectory() + "/services.json"; }
 
 DeploymentSettings DeploymentSettings::loadFromFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -40,11 +40,11 @@ DeploymentSettings DeploymentSettings::loadFromFile(const std::string& path) {
 }
 
 std::optional<DeploymentSettings> DeploymentSettings::fromJSON(std::string_view text) {
-    const std::optional<foundation::Value> root = foundation::jsonParse(text);
+    const std::optional<Value> root = jsonParse(text);
     if (!root || !root->dictionary()) return std::nullopt;
     DeploymentSettings settings;
     for (const auto& [service, entry] : *root->dictionary()) {
-        const foundation::Dictionary* values = entry.dictionary();
+        const Dictionary* values = entry.dictionary();
         if (!values) continue;
         for (const auto& [key, value] : *values) {
             if (const std::string* text = value.string()) settings.setValue(service, key, *text);
@@ -101,4 +101,4 @@ void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
     }
 }
 
-}  // namespace quorva
+}  // namespace foundation
