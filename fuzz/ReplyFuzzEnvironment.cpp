@@ -1,6 +1,6 @@
 #include "fuzz/ReplyFuzzEnvironment.h"
 
-#include "app/answers/DeploymentSettings.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/Settings.h"
@@ -80,6 +80,7 @@ std::shared_ptr<EveryRequestAnswers>& transport()
 
 void installSettings()
 {
+    using foundation::DeploymentSettings;
     auto settings = std::make_shared<DeploymentSettings>();
     settings->pointEveryServiceAt("http://fuzz.test");
     settings->setValue(DeploymentSettings::kKnowledgeEngine, DeploymentSettings::kAppId, "FUZZ-APPID");
