@@ -1,5 +1,10 @@
 # Shared build settings and the two helpers every folder uses.
 
+# Installed layout: programs in <prefix>/bin, the app's bundle in
+# <prefix>/share/quorva, where an installed program looks for it.
+include(GNUInstallDirs)
+set(QUORVA_INSTALL_BUNDLE_DIR ${CMAKE_INSTALL_DATADIR}/quorva)
+
 set(QUORVA_WARNINGS -Wall -Wextra)
 if(QUORVA_WERROR)
   list(APPEND QUORVA_WARNINGS -Werror)
@@ -28,7 +33,9 @@ function(quorva_test target)
     QUORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUORVA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES TIMEOUT 600 ENVIRONMENT "TZ=UTC")
+  # Tests read the bundle of the source tree, wherever the build folder is.
+  set_tests_properties(${target} PROPERTIES TIMEOUT 600
+    ENVIRONMENT "TZ=UTC;QUORVA_BUNDLE_DIR=${PROJECT_SOURCE_DIR}/data/bundle")
 endfunction()
 
 # quorva_bench(<target> SOURCES ... LIBS ...)

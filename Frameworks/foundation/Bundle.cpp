@@ -24,18 +24,15 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The repository's bundle folder seen from the running program, which is
-// built somewhere below the repository.
-std::optional<std::string> repositoryBundleAboveProgram() {
+// An installed program finds its bundle beside its own folder
+// ("<prefix>/bin/quorva" reads "<prefix>/share/quorva").
+std::optional<std::string> installedBundleBesideProgram() {
     std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return std::nullopt;
-    for (std::filesystem::path folder = program.parent_path(); folder.has_relative_path();
-         folder = folder.parent_path()) {
-        const std::filesystem::path candidate = folder / "data" / "bundle";
-        if (std::filesystem::is_directory(candidate, error)) return candidate.string();
-    }
-    return std::nullopt;
+    const std::filesystem::path candidate = program.parent_path() / QUORVA_BUNDLE_FROM_PROGRAM;
+    if (!std::filesystem::is_directory(candidate, error)) return std::nullopt;
+    return candidate.lexically_normal().string();
 }
 
 }  // namespace
@@ -57,7 +54,8 @@ std::string Bundle::defaultMainBundlePath() {
     if (const char* fromEnvironment = std::getenv("QUORVA_BUNDLE_DIR"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
-    return repositoryBundleAboveProgram().value_or("data/bundle");
+    // A program run from its build folder reads the source tree it was built from.
+    return installedBundleBesideProgram().value_or(QUORVA_SOURCE_BUNDLE_DIR);
 }
 
 Bundle::Bundle(std::string path) : path_(std::move(path)) {}

@@ -1,8 +1,9 @@
 #pragma once
 // The app's resources: a folder of plists, word lists, sounds and images, read
 // by name and type. The main bundle is the folder set at start-up, else
-// $QUORVA_BUNDLE_DIR, else the repository's "data/bundle" (looked for above
-// the running program, then under the working directory).
+// $QUORVA_BUNDLE_DIR, else the installed bundle beside the running program
+// ("<prefix>/share/quorva" for "<prefix>/bin/quorva"), else the "data/bundle"
+// of the source tree the program was built from.
 //
 // Resource names can come from outside text (recorded answers are
 // "<answer text>.mp3"), so a name or type that could leave the folder is

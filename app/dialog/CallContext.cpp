@@ -58,7 +58,9 @@ std::shared_ptr<Context> CallContext::createNewSubContext()
         chooseNumber->initWithParentContext(shared_from_this());
         chooseNumber->setMessage("Please choose one");
     }
-    makeCall();
+    // Offline nothing is dialled, so there is no number to choose either.
+    if (!makeCall())
+        return nullptr;
     APP_LOG("ConfirmationContext created");
     return chooseNumber;
 }
@@ -78,12 +80,12 @@ std::string CallContext::displayStringForiPad() const
     return displayStringWithVerb("Call");
 }
 
-void CallContext::makeCall()
+bool CallContext::makeCall()
 {
     setStatus(1);
     if (!Model::currentModelIsOnline()) {
         setMessage("Sorry, no network available");
-        return;
+        return false;
     }
     APP_LOG("name-----=%s,%s", contactName().c_str(), joinedNumbers(phonenumberArray()).c_str());
     foundation::Dictionary userInfo{
@@ -93,6 +95,7 @@ void CallContext::makeCall()
     if (recepient()->contactName())
         userInfo.set("contactName", *recepient()->contactName());
     foundation::NotificationCenter::defaultCenter().post(kActionSubscriptionNotification, this, std::move(userInfo));
+    return true;
 }
 
 }  // namespace quorva

@@ -23,8 +23,9 @@ public:
     bool shouldSpeakOutConfirmation() const override { return false; }
     std::string displayStringForiPad() const override;
 
-    // Hands the call to the screen, unless the device is offline.
-    void makeCall();
+    // Hands the call to the screen; offline it posts nothing, says so in the
+    // message and answers false.
+    bool makeCall();
 };
 
 }  // namespace quorva

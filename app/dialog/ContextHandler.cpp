@@ -28,14 +28,18 @@ void ContextHandler::provideInput(const foundation::Value& input)
 
     // A request that waits alone for its answer (a question on the web) has
     // no follow-up to feed: running it again would repeat the old question
-    // and lose the new words, so it gives way to a new request.
-    if (mainContextWaitsAlone()) {
+    // and lose the new words, so words give way to a new request. A picked
+    // date, contact or song holds no words to start one: the waiting request
+    // takes it and runs again. It stays on the stack meanwhile, so it can
+    // still be cancelled and its answer still ends the request for the screen.
+    const bool waitsAlone = mainContextWaitsAlone();
+    if (waitsAlone && input.string()) {
         removeAllContexts();
         startNewRequest(input);
         return;
     }
 
-    const std::shared_ptr<Context> context = contextStack_->pop();
+    const std::shared_ptr<Context> context = waitsAlone ? contextStack_->topElement() : contextStack_->pop();
     if (!context->execute(input)) {
         removeAllContexts();
         if (delegate_ && delegate_->respondsToSelector("queryFoundOutOfContext:"))

@@ -26,7 +26,11 @@ bool RecepientContext::execute(const foundation::Value& input)
 
 std::optional<std::string> RecepientContext::messageString() const
 {
-    return composedMessage();
+    // Asking for the prompt also stores it, so the words a screen shows from
+    // message are the words it speaks, whatever the parent set before.
+    std::string composed = composedMessage();
+    const_cast<RecepientContext*>(this)->setMessage(composed);
+    return composed;
 }
 
 ViewControllerChoice RecepientContext::viewControler() const

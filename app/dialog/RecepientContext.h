@@ -20,7 +20,8 @@ public:
     explicit RecepientContext(int recepientType = kText) : recepientType_(recepientType) {}
 
     bool execute(const foundation::Value& input) override;
-    // The list message with candidates, else the question for a name.
+    // The list message with candidates, else the question for a name; it is
+    // also stored as message.
     std::optional<std::string> messageString() const override;
     bool hasChanceToResolve() const override { return !recepientArray_.empty(); }
     // The contacts to pick from while there are some and none is chosen.

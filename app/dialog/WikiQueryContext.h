@@ -13,7 +13,10 @@ public:
 
     // Every answer of an encyclopedia question shows as an article, whichever
     // service gave it.
-    ViewControllerChoice viewControler() const { return {"WikiResultViewController", "WikiResultViewController"}; }
+    ViewControllerChoice viewControler() const override
+    {
+        return {"WikiResultViewController", "WikiResultViewController"};
+    }
 };
 
 }  // namespace quorva

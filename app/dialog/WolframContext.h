@@ -14,7 +14,7 @@ public:
     // The answer's view follows the service that answered: the knowledge
     // engine's sections, an encyclopedia article, or a chat bubble for
     // everything else (the direct-answer service included).
-    ViewControllerChoice viewControler() const;
+    ViewControllerChoice viewControler() const override;
 };
 
 }  // namespace quorva

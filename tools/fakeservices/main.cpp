@@ -2,7 +2,7 @@
 // can answer questions without the internet:
 //
 //   quorva-fake-services [--port N] [--refuse-login] &
-//   quorva --services http://127.0.0.1:N --assume-online
+//   quorva --services http://127.0.0.1:N --online
 //
 // Prints its base address on the first line of standard output once it
 // listens, then serves until interrupted.

@@ -70,6 +70,7 @@ TEST_F(CallContextTest, SeveralNumbersWaitForTheScreenToDial)
     const std::pair<const char*, const char*> replies[] = {
         {"Yes", "finished 'I hope you had a good talk.' silent"},
         {"No", "finished 'Call failed.' silent"},
+        {"not sure", "finished 'Call failed.' silent"},
     };
     for (const auto& [reply, outcome] : replies) {
         actions.userInfos.clear();
@@ -83,13 +84,14 @@ TEST_F(CallContextTest, SeveralNumbersWaitForTheScreenToDial)
     }
 }
 
-TEST_F(CallContextTest, OfflineCallDialsNothing)
+TEST_F(CallContextTest, OfflineCallDialsNothingWhateverTheNumberOfNumbers)
 {
     const test::TemporaryModel offline(false);
-    EXPECT_EQ(say("call anna berg"),
-              (Events{"main context CallContext", "finished 'Sorry, no network available' silent"}));
-    // The number is still asked for, but nothing goes to the screen.
-    EXPECT_EQ(say("call chidi").back(), "follow-up ConfirmationContext asks 'Please choose one' and needs input");
+    // Asking which number would end in a "yes" that dialled nothing.
+    for (const char* words : {"call anna berg", "call chidi"}) {
+        EXPECT_EQ(say(words), (Events{"main context CallContext", "finished 'Sorry, no network available' silent"}))
+            << words;
+    }
     EXPECT_TRUE(actions.userInfos.empty());
 }
 

@@ -11,11 +11,14 @@ namespace {
 // The app's own list of confirming words, from the bundle.
 TEST(ConfirmationContext, UsualRefusalsNeverConfirm)
 {
-    for (const char* answer : {"yes", "Yes", "yes please", "yep", "sure thing", "OK go ahead", "that's correct", "ye"})
+    for (const char* answer : {"yes", "Yes", "yes please", "yep", "yup", "yes, go ahead", "ye"})
         EXPECT_TRUE(ConfirmationContext::commandToConfirm(answer)) << answer;
+    // Any word of the answer inside a confirming value confirms, so no
+    // confirming value may hold a word of a usual refusal ("sure", "ok" ...).
     for (const char* answer : {"no", "No", "nope", "no thanks", "no thank you", "not now", "don't", "never", "nah",
                                "negative", "I don't think so", "not a chance", "not really", "leave it",
-                               "forget it", "wrong number", ""})
+                               "forget it", "wrong number", "not sure", "not ok", "that is not correct",
+                               "no way", "not right now", "absolutely not", "no, that's wrong", ""})
         EXPECT_FALSE(ConfirmationContext::commandToConfirm(answer)) << answer;
 }
 

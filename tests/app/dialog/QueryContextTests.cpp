@@ -161,6 +161,24 @@ TEST_F(QueryContextTest, NewWordsWhileAQueryWaitsAloneStartANewRequest)
     EXPECT_EQ(test::events().back(), "follow-up AnswerFollowUp asks 'Which answer?' and needs input");
 }
 
+TEST_F(QueryContextTest, PickedObjectWhileAQueryWaitsAloneRunsTheQuestionAgain)
+{
+    handler->provideInput("what is love");
+    for (const foundation::Value& picked : {foundation::Value(foundation::Date()), foundation::Value(foundation::Array{})}) {
+        handler->provideInput(picked);
+        EXPECT_EQ(handler->contextStack()->count(), 1u) << "the request still waits and can be cancelled";
+    }
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_FALSE(questions[0]->cancelled);
+    EXPECT_EQ(questions[0]->solutionsStarted, 3);
+
+    // The screen hears how the request ended.
+    questions[0]->record = std::make_shared<FakeAnswer>();
+    questions[0]->delegate->didFindAnswerFromAPI("Baby don't hurt me", 2);
+    EXPECT_EQ(test::events().back(), "finished none silent");
+    EXPECT_EQ(handler->contextStack()->count(), 0u);
+}
+
 TEST_F(QueryContextTest, ItsFollowUpIsAConfirmation)
 {
     auto query = ContextFactory::determineMainContext("what is love");

@@ -65,6 +65,8 @@ TEST_F(RecepientContextTest, QuestionDependsOnTheActionAndTheCandidates)
         RecepientContext question(c.type);
         EXPECT_EQ(question.messageString(), c.noMatch) << c.type;
         question.setRecepientArray(someContacts(9));
+        // The parent's own wording gives way to the spoken one once asked.
+        question.setMessage("I have found 7 possible matches, select which one you would like to call.");
         EXPECT_EQ(question.messageString(), c.matches) << c.type;
         EXPECT_EQ(question.message(), c.matches) << c.type;
     }

@@ -54,6 +54,7 @@ TEST_F(TextContextTest, NameAndMessageInOneRequestGoStraightToTheComposer)
     const std::pair<const char*, const char*> replies[] = {
         {"Yes", "finished 'Ok, I have sent your message to Anna Berg.' spoken"},
         {"No", "finished 'Message not sent.' spoken"},
+        {"not ok", "finished 'Message not sent.' spoken"},
     };
     for (const auto& [reply, outcome] : replies) {
         actions.userInfos.clear();
@@ -69,6 +70,16 @@ TEST_F(TextContextTest, NameAndMessageInOneRequestGoStraightToTheComposer)
         EXPECT_FALSE(info.contains("phonenumberArray"));
         EXPECT_EQ(say(reply), (Events{outcome}));
     }
+}
+
+TEST_F(TextContextTest, OfflineTextIsStillHandedOver)
+{
+    // The composer keeps an unsent message until the network is back.
+    const test::TemporaryModel offline(false);
+    EXPECT_EQ(lastQuestion("text anna berg see you"),
+              "follow-up ConfirmationContext asks 'Message to Anna Berg. Message reads: see you.' and needs input");
+    ASSERT_EQ(actions.userInfos.size(), 1u);
+    EXPECT_EQ(actions.userInfos[0].get("Content"), foundation::Value("see you"));
 }
 
 TEST_F(TextContextTest, NameAloneAsksForTheMessage)
