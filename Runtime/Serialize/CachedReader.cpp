@@ -95,7 +95,9 @@ void CachedReader::ReportCorrupted()
 {
     if (m_OutOfBoundsRead)
         return;
-    LogConsoleMessageString(CorruptedSourceMessage(*m_Cache), 0, __FILE__, __LINE__, kCorruptedSourceLogMode);
+    // A count or offset that reaches past the bytes left fails as the range
+    // maximum test does, and is reported under that test's line.
+    LogConsoleMessageString(CorruptedSourceMessage(*m_Cache), 0, kCacheWrapSource, 263, kCorruptedSourceLogMode);
     m_OutOfBoundsRead = true;
 }
 
