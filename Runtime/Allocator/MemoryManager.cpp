@@ -102,6 +102,11 @@ MemoryManager& GetMemoryManager()
     return *manager;
 }
 
+bool InitializeMemoryManager()
+{
+    return GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadTempStackSize);
+}
+
 void MemoryManager::AddAllocator(BaseAllocator* allocator) { m_Allocators[m_NumAllocators++] = allocator; }
 
 // A temporary label yields the thread's stack allocator itself rather than its
