@@ -36,6 +36,7 @@ void CachedReader::InitRead(CacheReaderBase& cache, std::size_t position, std::s
         UnlockCurrentBlock();
     m_Cache = &cache;
     m_BlockSize = cache.GetBlockSize();
+    m_DataLength = cache.GetDataLength();
     m_MinimumPosition = position;
     m_MaximumPosition = position + size;
     m_OutOfBoundsRead = false;
@@ -66,7 +67,7 @@ std::size_t CachedReader::GetPosition() const
 
 std::size_t CachedReader::GetBytesLeftInRange() const
 {
-    const std::size_t limit = std::min(m_MaximumPosition, m_Cache->GetDataLength());
+    const std::size_t limit = std::min(m_MaximumPosition, m_DataLength);
     const std::size_t position = GetPosition();
     return position < limit ? limit - position : 0;
 }
@@ -77,7 +78,7 @@ bool CachedReader::IsRangeValid(std::size_t position, std::size_t size)
         return false;
     // All three tests run, so the first failing call shows every way it failed.
     const std::size_t end = position + size;
-    const bool pastData = m_Cache->GetDataLength() < end;
+    const bool pastData = m_DataLength < end;
     const bool pastRange = m_MaximumPosition < end;
     const bool beforeRange = position < m_MinimumPosition;
     const int failedLines[] = {pastData ? 257 : 0, pastRange ? 263 : 0, beforeRange ? 269 : 0};
@@ -190,7 +191,7 @@ void CachedReader::ReadDirect(void* destination, std::size_t size)
         position += head;
     }
     const std::size_t wholeBlocks =
-        (std::min(m_Cache->GetDataLength(), position + remaining) - position) / m_BlockSize;
+        (std::min(m_DataLength, position + remaining) - position) / m_BlockSize;
     if (wholeBlocks > 0)
     {
         // The cursor runs ahead of the locked block; the next read relocks.
@@ -222,12 +223,6 @@ void CachedReader::Align()
     // Blocks are a multiple of 4 long, so this aligns the position as well.
     const std::size_t offset = static_cast<std::size_t>(m_Cursor - m_BlockStart);
     m_Cursor += (4 - offset % 4) % 4;
-}
-
-void CachedReader::SetResourceImage(int slot, ResourceImage* image)
-{
-    if (slot >= 0 && slot < kResourceImageSlotCount)
-        m_ResourceImages[slot] = image;
 }
 
 ResourceImage* CachedReader::GetResourceImage(int slot) const

@@ -64,7 +64,11 @@ public:
     CacheReaderBase* GetCacheReader() const { return m_Cache; }
 
     // Slots filled by the serialized-file reader; null empties one.
-    void SetResourceImage(int slot, ResourceImage* image);
+    void SetResourceImage(int slot, ResourceImage* image)
+    {
+        if (slot >= 0 && slot < kResourceImageSlotCount)
+            m_ResourceImages[slot] = image;
+    }
     ResourceImage* GetResourceImage(int slot) const;
     // Chosen by a class just before the array field the image serves; the
     // array transfer that uses it clears it again. While a slot is chosen the
@@ -91,6 +95,8 @@ private:
     CacheReaderBase* m_Cache = nullptr;
     std::size_t m_Block = kNoBlock;
     std::size_t m_BlockSize = 0;
+    // The cache's data length, read once per range: it does not change.
+    std::size_t m_DataLength = 0;
     std::size_t m_MinimumPosition = 0;
     std::size_t m_MaximumPosition = 0;
     bool m_OutOfBoundsRead = false;

@@ -157,8 +157,9 @@ TEST_F(SerializedFileLayoutFixture, VersionEightKeepsItsMetadataAtTheEnd)
     EXPECT_EQ(external.guid.data[3], 0xA4u);
     EXPECT_EQ(external.pathName, "library/other");
 
-    StoredSampleObject* first = Read(index, 1);
+    EXPECT_EQ(File(index).GetClassIDOfPath(3), -1);
     StoredSampleObject* second = Read(index, 2);
+    StoredSampleObject* first = Read(index, 1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->m_Value, 42);
