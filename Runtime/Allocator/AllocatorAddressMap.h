@@ -126,7 +126,7 @@ public:
         // The leaf empties: find its path again and release it and every
         // table above that has nothing left.
         Walk(address, slots);
-        m_CachedLeaf = nullptr;
+        ForgetLeaf(address);
         releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels);
         return true;
     }
@@ -161,16 +161,36 @@ private:
     }
     static std::uint32_t LeafBit(std::uintptr_t address) { return std::uint32_t{1} << ((address >> 2) & 31); }
 
-    // The leaf last walked to stays at hand: blocks close in address
-    // mostly share a leaf, which then needs no walk from the root.
+    // The leaves last walked to stay at hand, one per slot of a small table
+    // picked by the leaf's address: blocks close in address mostly share a
+    // leaf, and threads working in different regions keep theirs apart, so
+    // most lookups need no walk from the root.
+    struct LeafAtHand
+    {
+        std::uintptr_t key = 0;
+        std::uintptr_t* leaf = nullptr;
+    };
+    static constexpr std::size_t kLeavesAtHand = 16;
+
+    LeafAtHand& LeafSlotOf(std::uintptr_t address) const
+    {
+        return m_LeavesAtHand[(address >> kLeafShift) & (kLeavesAtHand - 1)];
+    }
     std::uintptr_t* CachedLeafOf(std::uintptr_t address) const
     {
-        return m_CachedLeaf != nullptr && (address >> kLeafShift) == m_CachedLeafKey ? m_CachedLeaf : nullptr;
+        const LeafAtHand& slot = LeafSlotOf(address);
+        return slot.leaf != nullptr && slot.key == (address >> kLeafShift) ? slot.leaf : nullptr;
     }
-    void RememberLeaf(std::uintptr_t address, std::uintptr_t* leaf)
+    void RememberLeaf(std::uintptr_t address, std::uintptr_t* leaf) const
     {
-        m_CachedLeafKey = address >> kLeafShift;
-        m_CachedLeaf = leaf;
+        LeafSlotOf(address) = LeafAtHand{address >> kLeafShift, leaf};
+    }
+    // Called when address's leaf is released.
+    void ForgetLeaf(std::uintptr_t address) const
+    {
+        LeafAtHand& slot = LeafSlotOf(address);
+        if (slot.key == (address >> kLeafShift))
+            slot.leaf = nullptr;
     }
 
     // Records the slot of each level's table on the way to address's leaf;
@@ -268,8 +288,7 @@ private:
     }
 
     std::uintptr_t m_Root = 0;
-    std::uintptr_t m_CachedLeafKey = 0;
-    std::uintptr_t* m_CachedLeaf = nullptr;
+    mutable LeafAtHand m_LeavesAtHand[kLeavesAtHand];
     std::uintptr_t* m_Kept[kLevelCount][kKeptTablesPerLevel] = {};
     int m_KeptCount[kLevelCount] = {};
 };

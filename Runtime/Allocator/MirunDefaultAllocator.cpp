@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MirunDefaultAllocator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Runtime/Allocator/AllocationMath.h"
@@ -57,7 +58,8 @@ void* PlaceDefaultBlock(char* raw, std::size_t size, std::size_t align, int allo
     header.sizeLowAndGapFlag = static_cast<std::uint16_t>(((size & 0x7FFF) << 1) | (gap != 0 ? 1 : 0));
     header.sizeHigh = static_cast<std::uint16_t>(size >> 15);
     header.allocatorIdentifier = static_cast<std::uint16_t>(allocatorIdentifier);
-    const int alignShift = HighestBitIndex(static_cast<std::uint32_t>(align));
+    // HighestBitIndex in one instruction: align is at least 1.
+    const int alignShift = std::bit_width(align) - 1;
     header.alignShiftAndMarker = static_cast<std::uint16_t>(kDefaultHeaderMarker + alignShift);
     std::memcpy(raw + gap, &header, sizeof(header));
     return raw + gap + kDefaultHeaderSize;

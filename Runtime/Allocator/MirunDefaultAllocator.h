@@ -43,7 +43,8 @@ public:
     static constexpr std::size_t BlockOverhead(std::size_t align) { return align + 7; }
 
 private:
-    void* AllocateBlock(std::size_t size, std::size_t align);
+    // Both sit on the path of every allocation and release: inlined there.
+    [[gnu::always_inline]] inline void* AllocateBlock(std::size_t size, std::size_t align);
     struct RawBlock
     {
         void* start = nullptr;
@@ -51,7 +52,7 @@ private:
     };
     // Deregisters a block and clears its bit; yields its raw memory for the
     // caller to release outside the lock. False for a pointer it does not own.
-    bool UnregisterBlock(void* p, RawBlock& raw);
+    [[gnu::always_inline]] inline bool UnregisterBlock(void* p, RawBlock& raw);
 
     // Guards the statistics and the address map only: the system heap is
     // called outside it, and nothing under it calls out, so it never needs to

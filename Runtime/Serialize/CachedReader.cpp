@@ -17,6 +17,15 @@ constexpr const char* kCacheWrapSource = "Runtime/Serialize/CacheWrap";
 // at real memory; every access to it takes the slow path.
 std::uint8_t gMissingBlock[1];
 
+// Every read starts with this division; positions and block sizes of real
+// files fit 32 bits, where it takes half the time.
+std::size_t BlockOfPosition(std::size_t position, std::size_t blockSize)
+{
+    if (((position | blockSize) >> 32) == 0)
+        return static_cast<std::uint32_t>(position) / static_cast<std::uint32_t>(blockSize);
+    return position / blockSize;
+}
+
 std::string CorruptedSourceMessage(const CacheReaderBase& cache)
 {
     return "The file '" + cache.GetSourceName() +
@@ -104,7 +113,7 @@ void CachedReader::ReportCorrupted()
 
 void CachedReader::LockBlockAt(std::size_t position)
 {
-    m_Block = position / m_BlockSize;
+    m_Block = BlockOfPosition(position, m_BlockSize);
     std::uint8_t* start = nullptr;
     std::uint8_t* end = nullptr;
     m_Cache->LockBlock(m_Block, start, end);
@@ -127,7 +136,7 @@ void CachedReader::Seek(std::size_t position)
 {
     if (!IsRangeValid(position, 0))
         return;
-    if (position / m_BlockSize != m_Block)
+    if (BlockOfPosition(position, m_BlockSize) != m_Block)
     {
         UnlockCurrentBlock();
         LockBlockAt(position);

@@ -17,6 +17,7 @@ FileCacherRead::FileCacherRead(const std::string& path, std::size_t blockSize, i
     : m_BlockSize(blockSize),
       m_MaximumBlocks(static_cast<std::size_t>(std::max(maximumBlocks, 0))),
       m_FileSize(static_cast<std::size_t>(GetFileLength(path))),
+      m_BlockLimit(m_BlockSize != 0 ? m_FileSize / m_BlockSize + 1 : 0),
       m_Path(PathToAbsolutePath(path))
 {
     if (!m_File.Open(m_Path, File::kReadPermission))
@@ -63,7 +64,7 @@ FileCacherRead::CachedBlock& FileCacherRead::FindOrLoadBlock(std::size_t block, 
 void FileCacherRead::LockBlock(std::size_t block, std::uint8_t*& start, std::uint8_t*& end)
 {
     // A block past the end of the file holds nothing and is never cached.
-    const std::size_t length = block < m_FileSize / m_BlockSize + 1 ? BlockLength(block) : 0;
+    const std::size_t length = block < m_BlockLimit ? BlockLength(block) : 0;
     if (length == 0)
     {
         start = end = nullptr;

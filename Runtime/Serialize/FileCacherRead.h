@@ -48,6 +48,8 @@ private:
     std::size_t m_BlockSize;
     std::size_t m_MaximumBlocks;
     std::size_t m_FileSize;
+    // Blocks from this index on lie past the end of the file.
+    std::size_t m_BlockLimit;
     std::uint32_t m_UseCounter = 0;
     // The block found last, for the next lock or unlock of the same block.
     std::size_t m_LastBlockIndex = 0;

@@ -43,10 +43,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the run.
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_Costs[run.benchmark_name()] = CostOf(run);
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
+                m_Costs.emplace(run.benchmark_name(), CostOf(run));
+            else if (run.aggregate_name == "median")
+                m_Costs[run.run_name.str()] = CostOf(run);
         }
     }
 
