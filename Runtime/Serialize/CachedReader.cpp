@@ -69,18 +69,6 @@ std::size_t CachedReader::End()
     return position;
 }
 
-std::size_t CachedReader::GetPosition() const
-{
-    return static_cast<std::size_t>(m_Cursor - m_BlockStart) + m_Block * m_BlockSize;
-}
-
-std::size_t CachedReader::GetBytesLeftInRange() const
-{
-    const std::size_t limit = std::min(m_MaximumPosition, m_DataLength);
-    const std::size_t position = GetPosition();
-    return position < limit ? limit - position : 0;
-}
-
 bool CachedReader::IsRangeValid(std::size_t position, std::size_t size)
 {
     if (m_OutOfBoundsRead)
@@ -175,15 +163,9 @@ void CachedReader::ReadSlow(void* destination, std::size_t size)
     }
 }
 
-void CachedReader::ReadDirect(void* destination, std::size_t size)
+void CachedReader::ReadDirectSlow(void* destination, std::size_t size)
 {
     std::uint8_t* out = static_cast<std::uint8_t*>(destination);
-    if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(size))
-    {
-        std::copy(m_Cursor, m_Cursor + size, out);
-        m_Cursor += size;
-        return;
-    }
     std::size_t position = GetPosition();
     if (!IsRangeValid(position, size))
     {
@@ -225,13 +207,6 @@ void CachedReader::Skip(std::size_t size)
         m_Cursor += size;
     else
         Seek(GetPosition() + size);
-}
-
-void CachedReader::Align()
-{
-    // Blocks are a multiple of 4 long, so this aligns the position as well.
-    const std::size_t offset = static_cast<std::size_t>(m_Cursor - m_BlockStart);
-    m_Cursor += (4 - offset % 4) % 4;
 }
 
 ResourceImage* CachedReader::GetResourceImage(int slot) const

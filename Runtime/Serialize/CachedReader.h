@@ -49,14 +49,38 @@ public:
     }
 
     // Bulk bytes: whole blocks are copied by the cache without being locked.
-    void ReadDirect(void* destination, std::size_t size);
+    void ReadDirect(void* destination, std::size_t size)
+    {
+        if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(size))
+        {
+            std::memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+        {
+            ReadDirectSlow(destination, size);
+        }
+    }
     void Skip(std::size_t size);
-    // To the next multiple of 4 of the position.
-    void Align();
+    // To the next multiple of 4 of the position; blocks are a multiple of 4
+    // long, so aligning within the block aligns the position as well.
+    void Align()
+    {
+        const std::size_t offset = static_cast<std::size_t>(m_Cursor - m_BlockStart);
+        m_Cursor += (4 - offset % 4) % 4;
+    }
 
-    std::size_t GetPosition() const;
+    std::size_t GetPosition() const
+    {
+        return static_cast<std::size_t>(m_Cursor - m_BlockStart) + m_Block * m_BlockSize;
+    }
     // Bytes the range still allows (0 once past its end or past the data).
-    std::size_t GetBytesLeftInRange() const;
+    std::size_t GetBytesLeftInRange() const
+    {
+        const std::size_t limit = m_MaximumPosition < m_DataLength ? m_MaximumPosition : m_DataLength;
+        const std::size_t position = GetPosition();
+        return position < limit ? limit - position : 0;
+    }
     bool IsOutOfBounds() const { return m_OutOfBoundsRead; }
     // Reports the source as corrupted (once per reader) and stops the read as
     // an out-of-range read does: for stored counts and offsets that cannot be.
@@ -84,6 +108,7 @@ public:
 
 private:
     void ReadSlow(void* destination, std::size_t size);
+    void ReadDirectSlow(void* destination, std::size_t size);
     void Seek(std::size_t position);
     void LockBlockAt(std::size_t position);
     void UnlockCurrentBlock();
