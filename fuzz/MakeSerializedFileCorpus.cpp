@@ -1,5 +1,7 @@
 // Writes the fuzzer's seed corpus into the folder given: one file per layout
-// and feature the reader knows, each behind the fuzzer's options byte.
+// and feature the reader knows, each behind the fuzzer's options byte and
+// resource image (see SerializedFileFuzzer.cpp), read from memory and through
+// a file cache of small blocks.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,12 +13,24 @@
 
 namespace
 {
+// Read from memory; through a file cache of 16-byte blocks, one cached; of
+// 256-byte blocks, two cached.
+constexpr std::uint8_t kReadWays[] = {0x00, 0x02 | 1 << 2, 0x02 | 3 << 2 | 1 << 5};
+
+// Sixteen bytes; the seed object's pixels are four of them.
+const std::vector<std::uint8_t> kImage = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
 void WriteSeed(const std::string& folder, const std::string& name, std::uint8_t options, SerializedFileWriter& writer)
 {
-    std::vector<std::uint8_t> bytes{options};
     const std::vector<std::uint8_t> file = writer.Write();
-    bytes.insert(bytes.end(), file.begin(), file.end());
-    WriteBytesToFile(bytes.data(), bytes.size(), folder + "/" + name);
+    for (std::uint8_t way : kReadWays)
+    {
+        std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(options | way),
+                                        static_cast<std::uint8_t>(kImage.size()), 0};
+        bytes.insert(bytes.end(), kImage.begin(), kImage.end());
+        bytes.insert(bytes.end(), file.begin(), file.end());
+        WriteBytesToFile(bytes.data(), bytes.size(), folder + "/" + name + "-" + std::to_string(way));
+    }
 }
 } // namespace
 
@@ -41,6 +55,10 @@ int main(int argc, char** argv)
     first->m_Floats = {1.0f, 2.5f};
     first->m_Names = {"a", "bc"};
     first->m_Table = {{1, "one"}, {2, "two"}};
+    first->m_Blob = {1, 2, 3, 4, 5};
+    // Stored as a count of 4 and four bytes, read back as 4 image bytes at offset 8.
+    const std::uint8_t pixelsAsStored[] = {8, 0, 0, 0};
+    first->m_Pixels.Assign(pixelsAsStored, pixelsAsStored + 4);
     second->m_Other = first;
 
     const std::uint32_t versions[] = {9, 8, 7, 6, 5, 2, 0};

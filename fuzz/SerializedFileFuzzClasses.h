@@ -12,7 +12,8 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 // A class with every kind of field a file can make the reader allocate or
-// convert: text, a reference, lists and a nested map.
+// convert: text, a reference, lists, a nested map, typeless data and an array
+// served from a resource image.
 class FuzzedStoredObject : public EditorExtension
 {
 public:
@@ -31,6 +32,12 @@ public:
     std::vector<float> m_Floats;
     std::vector<std::string> m_Names;
     std::map<int, std::string> m_Table;
+    std::vector<std::uint8_t> m_Blob;
+    // Read from resource image slot kImageSlot as a size and an offset; the
+    // write kinds store it as a plain byte array.
+    dynamic_array<std::uint8_t> m_Pixels{kMemDefault};
+
+    static constexpr int kImageSlot = 1;
 };
 
 // Keeps files in their slots and converts references relative to the file

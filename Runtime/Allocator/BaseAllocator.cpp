@@ -17,6 +17,14 @@ BaseAllocator::BaseAllocator(const char* name)
 
 void* BaseAllocator::Reallocate(void*, std::size_t, std::size_t) { return nullptr; }
 
+bool BaseAllocator::DeallocateIfOwned(void* p)
+{
+    if (!Contains(p))
+        return false;
+    Deallocate(p);
+    return true;
+}
+
 void BaseAllocator::GetFreeBlockHistogram(std::uint32_t*, int) const {}
 
 void BaseAllocator::GetUsedBlockHistogram(std::uint32_t*, int) const {}

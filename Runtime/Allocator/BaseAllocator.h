@@ -33,6 +33,10 @@ public:
     virtual void* MapPointer(void* p);
     virtual bool IsShared() const { return true; }
     virtual const char* GetName() const { return m_Name; }
+    // Releases p when it is one of this allocator's blocks, else leaves it
+    // and yields false; allocators that can check and release in one locked
+    // step do so.
+    virtual bool DeallocateIfOwned(void* p);
 
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
     std::size_t GetOverheadSize() const { return m_Overhead; }

@@ -107,7 +107,8 @@ void IphoneNewLabelAllocator::Deallocate(void* p)
     if (StartsAPage(p))
     {
         Mutex::AutoLock lock(m_PageStartMutex);
-        m_PageStartBlocks.Remove(p);
+        std::size_t releasedTableBytes = 0;
+        m_PageStartBlocks.Remove(p, releasedTableBytes);
     }
     NewDeletePrefixOf(p)->tag = 0;
     std::free(NewDeleteRawOf(p));

@@ -102,6 +102,11 @@ MemoryManager& GetMemoryManager()
     return *manager;
 }
 
+bool InitializeMemoryManager()
+{
+    return GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadTempStackSize);
+}
+
 void MemoryManager::AddAllocator(BaseAllocator* allocator) { m_Allocators[m_NumAllocators++] = allocator; }
 
 // A temporary label yields the thread's stack allocator itself rather than its
@@ -171,8 +176,13 @@ void MemoryManager::Deallocate(void* p, MemLabelId label)
 {
     if (p == nullptr)
         return;
-    if (BaseAllocator* allocator = AllocatorOwning(p, label))
-        allocator->Deallocate(p);
+    // The label's allocator nearly always owns the block: check and release
+    // in one step, and search the others only when it does not.
+    BaseAllocator* serving = ServingAllocator(label);
+    if (serving != nullptr && serving->DeallocateIfOwned(p))
+        return;
+    if (BaseAllocator* owner = FindAllocatorContaining(p))
+        owner->Deallocate(p);
     else
         DeallocateUnowned(p);
 }

@@ -55,6 +55,12 @@ public:
 
 private:
     friend MemoryManager& GetMemoryManager();
+
+// Starts the memory manager for the engine on the main thread, the caller:
+// the manager itself and the main thread's temporary stack
+// (kMainThreadTempStackSize), so its temporary labels stay off the locked
+// default heap. False when the stack cannot be had.
+bool InitializeMemoryManager();
     MemoryManager();
     ~MemoryManager() = delete;
     void AddAllocator(BaseAllocator* allocator);
@@ -71,6 +77,12 @@ private:
 };
 
 MemoryManager& GetMemoryManager();
+
+// Starts the memory manager for the engine on the main thread, the caller:
+// the manager itself and the main thread's temporary stack
+// (kMainThreadTempStackSize), so its temporary labels stay off the locked
+// default heap. False when the stack cannot be had.
+bool InitializeMemoryManager();
 
 // The source location defaults to the caller's; it only appears in the
 // out-of-memory report.

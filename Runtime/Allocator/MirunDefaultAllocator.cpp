@@ -1,15 +1,23 @@
 #include "Runtime/Allocator/MirunDefaultAllocator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Runtime/Allocator/AllocationMath.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/RawBlockRecycler.h"
 
 namespace
 {
 constexpr std::size_t kDefaultHeaderSize = sizeof(DefaultAllocationHeader);
 constexpr int kDefaultHeaderMarker = 0x0DF0;
+
+// The raw bytes a block of this size and alignment is laid out in.
+std::size_t DefaultRawSize(std::size_t size, std::size_t align)
+{
+    return size + kDefaultHeaderSize + align - 1;
+}
 
 DefaultAllocationHeader* DefaultHeaderOf(const void* user)
 {
@@ -50,7 +58,8 @@ void* PlaceDefaultBlock(char* raw, std::size_t size, std::size_t align, int allo
     header.sizeLowAndGapFlag = static_cast<std::uint16_t>(((size & 0x7FFF) << 1) | (gap != 0 ? 1 : 0));
     header.sizeHigh = static_cast<std::uint16_t>(size >> 15);
     header.allocatorIdentifier = static_cast<std::uint16_t>(allocatorIdentifier);
-    const int alignShift = HighestBitIndex(static_cast<std::uint32_t>(align));
+    // HighestBitIndex in one instruction: align is at least 1.
+    const int alignShift = std::bit_width(align) - 1;
     header.alignShiftAndMarker = static_cast<std::uint16_t>(kDefaultHeaderMarker + alignShift);
     std::memcpy(raw + gap, &header, sizeof(header));
     return raw + gap + kDefaultHeaderSize;
@@ -75,16 +84,17 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_
     if (size > kMaxSize || align > kMaxAlign)
         return nullptr;
     align = std::max<std::size_t>(align, 1);
-    char* raw = static_cast<char*>(LLAlloc::Malloc(size + kDefaultHeaderSize + align - 1));
+    const std::size_t rawSize = DefaultRawSize(size, align);
+    char* raw = static_cast<char*>(RawBlockRecycler<LLAlloc>::Take(rawSize));
     if (raw == nullptr)
         return nullptr;
     void* user = PlaceDefaultBlock(raw, size, align, m_AllocatorIdentifier);
 
-    Mutex::AutoLock lock(m_Mutex);
+    SpinLock::AutoLock lock(m_Lock);
     std::size_t tableBytes = 0;
     if (!m_AddressMap.Insert(user, tableBytes))
     {
-        LLAlloc::Free(raw);
+        RawBlockRecycler<LLAlloc>::GiveBack(raw, rawSize);
         return nullptr;
     }
     AddOverhead(tableBytes);
@@ -107,27 +117,48 @@ void* MirunDefaultAllocator<LLAlloc>::Reallocate(void* p, std::size_t size, std:
     return moved;
 }
 
+// Called with the lock held; false when p is not a block of this allocator.
 template <class LLAlloc>
-void MirunDefaultAllocator<LLAlloc>::Deallocate(void* p)
+bool MirunDefaultAllocator<LLAlloc>::UnregisterBlock(void* p, RawBlock& raw)
 {
-    if (p == nullptr)
-        return;
+    std::size_t releasedTableBytes = 0;
+    if (!m_AddressMap.Remove(p, releasedTableBytes))
+        return false;
+    RemoveOverhead(releasedTableBytes);
     const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
     const std::size_t size = DefaultBlockSize(header);
     const std::size_t align = DefaultBlockAlign(header);
-    char* raw = reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(header);
+    RegisterDeallocation(size, BlockOverhead(align));
+    raw.start = reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(header);
+    raw.size = DefaultRawSize(size, align);
+    return true;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::Deallocate(void* p)
+{
+    DeallocateIfOwned(p);
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
+{
+    if (p == nullptr)
+        return false;
+    RawBlock raw;
     {
-        Mutex::AutoLock lock(m_Mutex);
-        RegisterDeallocation(size, BlockOverhead(align));
-        RemoveOverhead(m_AddressMap.Remove(p));
+        SpinLock::AutoLock lock(m_Lock);
+        if (!UnregisterBlock(p, raw))
+            return false;
     }
-    LLAlloc::Free(raw);
+    RawBlockRecycler<LLAlloc>::GiveBack(raw.start, raw.size);
+    return true;
 }
 
 template <class LLAlloc>
 bool MirunDefaultAllocator<LLAlloc>::Contains(const void* p)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SpinLock::AutoLock lock(m_Lock);
     return m_AddressMap.Contains(p);
 }
 

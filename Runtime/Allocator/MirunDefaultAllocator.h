@@ -4,7 +4,7 @@
 
 #include "Runtime/Allocator/AllocatorAddressMap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/SpinLock.h"
 
 // The eight bytes right before every user pointer of a default allocator.
 struct DefaultAllocationHeader
@@ -34,6 +34,7 @@ public:
     void* Allocate(std::size_t size, std::size_t align) override;
     void* Reallocate(void* p, std::size_t size, std::size_t align) override;
     void Deallocate(void* p) override;
+    bool DeallocateIfOwned(void* p) override;
     bool Contains(const void* p) override;
     std::size_t GetPtrSize(const void* p) const override;
     void* MapPointer(void* p) override { return p; }
@@ -42,8 +43,20 @@ public:
     static constexpr std::size_t BlockOverhead(std::size_t align) { return align + 7; }
 
 private:
-    void* AllocateBlock(std::size_t size, std::size_t align);
+    // Both sit on the path of every allocation and release: inlined there.
+    [[gnu::always_inline]] inline void* AllocateBlock(std::size_t size, std::size_t align);
+    struct RawBlock
+    {
+        void* start = nullptr;
+        std::size_t size = 0;
+    };
+    // Deregisters a block and clears its bit; yields its raw memory for the
+    // caller to release outside the lock. False for a pointer it does not own.
+    [[gnu::always_inline]] inline bool UnregisterBlock(void* p, RawBlock& raw);
 
-    Mutex m_Mutex;
+    // Guards the statistics and the address map only: the system heap is
+    // called outside it, and nothing under it calls out, so it never needs to
+    // be taken twice by one thread.
+    SpinLock m_Lock;
     AllocatorAddressMap<LLAlloc> m_AddressMap;
 };

@@ -22,6 +22,8 @@ public:
     GradientNEW();
 
     ColorRGBA32 Evaluate(float t) const;
+
+    friend bool operator==(const GradientNEW&, const GradientNEW&) = default;
 };
 
 // t clamped to [0, 1], scaled to 65535 and rounded half up.

@@ -13,6 +13,9 @@ public:
 
     // Called once after the last byte; false when the sink could not keep it.
     virtual bool FinishWriting(std::size_t totalSize) = 0;
+    // Kept in its place among the operations for writers that stream to a
+    // file as they go; no writer here does, none calls it.
+    virtual bool IsStreamingToFile() const { return false; }
     // Makes block i writable, growing the sink as needed. A sink that cannot
     // grow yields null start and end.
     virtual void LockBlock(std::size_t block, std::uint8_t*& start, std::uint8_t*& end) = 0;

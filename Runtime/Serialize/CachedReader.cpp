@@ -17,6 +17,15 @@ constexpr const char* kCacheWrapSource = "Runtime/Serialize/CacheWrap";
 // at real memory; every access to it takes the slow path.
 std::uint8_t gMissingBlock[1];
 
+// Every read starts with this division; positions and block sizes of real
+// files fit 32 bits, where it takes half the time.
+std::size_t BlockOfPosition(std::size_t position, std::size_t blockSize)
+{
+    if (((position | blockSize) >> 32) == 0)
+        return static_cast<std::uint32_t>(position) / static_cast<std::uint32_t>(blockSize);
+    return position / blockSize;
+}
+
 std::string CorruptedSourceMessage(const CacheReaderBase& cache)
 {
     return "The file '" + cache.GetSourceName() +
@@ -36,6 +45,7 @@ void CachedReader::InitRead(CacheReaderBase& cache, std::size_t position, std::s
         UnlockCurrentBlock();
     m_Cache = &cache;
     m_BlockSize = cache.GetBlockSize();
+    m_DataLength = cache.GetDataLength();
     m_MinimumPosition = position;
     m_MaximumPosition = position + size;
     m_OutOfBoundsRead = false;
@@ -59,25 +69,13 @@ std::size_t CachedReader::End()
     return position;
 }
 
-std::size_t CachedReader::GetPosition() const
-{
-    return static_cast<std::size_t>(m_Cursor - m_BlockStart) + m_Block * m_BlockSize;
-}
-
-std::size_t CachedReader::GetBytesLeftInRange() const
-{
-    const std::size_t limit = std::min(m_MaximumPosition, m_Cache->GetDataLength());
-    const std::size_t position = GetPosition();
-    return position < limit ? limit - position : 0;
-}
-
 bool CachedReader::IsRangeValid(std::size_t position, std::size_t size)
 {
     if (m_OutOfBoundsRead)
         return false;
     // All three tests run, so the first failing call shows every way it failed.
     const std::size_t end = position + size;
-    const bool pastData = m_Cache->GetDataLength() < end;
+    const bool pastData = m_DataLength < end;
     const bool pastRange = m_MaximumPosition < end;
     const bool beforeRange = position < m_MinimumPosition;
     const int failedLines[] = {pastData ? 257 : 0, pastRange ? 263 : 0, beforeRange ? 269 : 0};
@@ -95,13 +93,15 @@ void CachedReader::ReportCorrupted()
 {
     if (m_OutOfBoundsRead)
         return;
-    LogConsoleMessageString(CorruptedSourceMessage(*m_Cache), 0, __FILE__, __LINE__, kCorruptedSourceLogMode);
+    // A count or offset that reaches past the bytes left fails as the range
+    // maximum test does, and is reported under that test's line.
+    LogConsoleMessageString(CorruptedSourceMessage(*m_Cache), 0, kCacheWrapSource, 263, kCorruptedSourceLogMode);
     m_OutOfBoundsRead = true;
 }
 
 void CachedReader::LockBlockAt(std::size_t position)
 {
-    m_Block = position / m_BlockSize;
+    m_Block = BlockOfPosition(position, m_BlockSize);
     std::uint8_t* start = nullptr;
     std::uint8_t* end = nullptr;
     m_Cache->LockBlock(m_Block, start, end);
@@ -124,7 +124,7 @@ void CachedReader::Seek(std::size_t position)
 {
     if (!IsRangeValid(position, 0))
         return;
-    if (position / m_BlockSize != m_Block)
+    if (BlockOfPosition(position, m_BlockSize) != m_Block)
     {
         UnlockCurrentBlock();
         LockBlockAt(position);
@@ -163,15 +163,9 @@ void CachedReader::ReadSlow(void* destination, std::size_t size)
     }
 }
 
-void CachedReader::ReadDirect(void* destination, std::size_t size)
+void CachedReader::ReadDirectSlow(void* destination, std::size_t size)
 {
     std::uint8_t* out = static_cast<std::uint8_t*>(destination);
-    if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(size))
-    {
-        std::copy(m_Cursor, m_Cursor + size, out);
-        m_Cursor += size;
-        return;
-    }
     std::size_t position = GetPosition();
     if (!IsRangeValid(position, size))
     {
@@ -188,7 +182,7 @@ void CachedReader::ReadDirect(void* destination, std::size_t size)
         position += head;
     }
     const std::size_t wholeBlocks =
-        (std::min(m_Cache->GetDataLength(), position + remaining) - position) / m_BlockSize;
+        (std::min(m_DataLength, position + remaining) - position) / m_BlockSize;
     if (wholeBlocks > 0)
     {
         // The cursor runs ahead of the locked block; the next read relocks.
@@ -213,19 +207,6 @@ void CachedReader::Skip(std::size_t size)
         m_Cursor += size;
     else
         Seek(GetPosition() + size);
-}
-
-void CachedReader::Align()
-{
-    // Blocks are a multiple of 4 long, so this aligns the position as well.
-    const std::size_t offset = static_cast<std::size_t>(m_Cursor - m_BlockStart);
-    m_Cursor += (4 - offset % 4) % 4;
-}
-
-void CachedReader::SetResourceImage(int slot, ResourceImage* image)
-{
-    if (slot >= 0 && slot < kResourceImageSlotCount)
-        m_ResourceImages[slot] = image;
 }
 
 ResourceImage* CachedReader::GetResourceImage(int slot) const

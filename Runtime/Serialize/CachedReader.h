@@ -49,14 +49,38 @@ public:
     }
 
     // Bulk bytes: whole blocks are copied by the cache without being locked.
-    void ReadDirect(void* destination, std::size_t size);
+    void ReadDirect(void* destination, std::size_t size)
+    {
+        if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(size))
+        {
+            std::memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+        {
+            ReadDirectSlow(destination, size);
+        }
+    }
     void Skip(std::size_t size);
-    // To the next multiple of 4 of the position.
-    void Align();
+    // To the next multiple of 4 of the position; blocks are a multiple of 4
+    // long, so aligning within the block aligns the position as well.
+    void Align()
+    {
+        const std::size_t offset = static_cast<std::size_t>(m_Cursor - m_BlockStart);
+        m_Cursor += (4 - offset % 4) % 4;
+    }
 
-    std::size_t GetPosition() const;
+    std::size_t GetPosition() const
+    {
+        return static_cast<std::size_t>(m_Cursor - m_BlockStart) + m_Block * m_BlockSize;
+    }
     // Bytes the range still allows (0 once past its end or past the data).
-    std::size_t GetBytesLeftInRange() const;
+    std::size_t GetBytesLeftInRange() const
+    {
+        const std::size_t limit = m_MaximumPosition < m_DataLength ? m_MaximumPosition : m_DataLength;
+        const std::size_t position = GetPosition();
+        return position < limit ? limit - position : 0;
+    }
     bool IsOutOfBounds() const { return m_OutOfBoundsRead; }
     // Reports the source as corrupted (once per reader) and stops the read as
     // an out-of-range read does: for stored counts and offsets that cannot be.
@@ -64,7 +88,11 @@ public:
     CacheReaderBase* GetCacheReader() const { return m_Cache; }
 
     // Slots filled by the serialized-file reader; null empties one.
-    void SetResourceImage(int slot, ResourceImage* image);
+    void SetResourceImage(int slot, ResourceImage* image)
+    {
+        if (slot >= 0 && slot < kResourceImageSlotCount)
+            m_ResourceImages[slot] = image;
+    }
     ResourceImage* GetResourceImage(int slot) const;
     // Chosen by a class just before the array field the image serves; the
     // array transfer that uses it clears it again. While a slot is chosen the
@@ -80,6 +108,7 @@ public:
 
 private:
     void ReadSlow(void* destination, std::size_t size);
+    void ReadDirectSlow(void* destination, std::size_t size);
     void Seek(std::size_t position);
     void LockBlockAt(std::size_t position);
     void UnlockCurrentBlock();
@@ -91,6 +120,8 @@ private:
     CacheReaderBase* m_Cache = nullptr;
     std::size_t m_Block = kNoBlock;
     std::size_t m_BlockSize = 0;
+    // The cache's data length, read once per range: it does not change.
+    std::size_t m_DataLength = 0;
     std::size_t m_MinimumPosition = 0;
     std::size_t m_MaximumPosition = 0;
     bool m_OutOfBoundsRead = false;

@@ -4,8 +4,8 @@
 
 namespace
 {
-// Takes the writes of a sink that could not grow, so the cursor always
-// points at real memory; nothing written there is kept.
+// Where the cursor rests once a sink could not grow: an empty block, so every
+// later write takes the slow path, which drops it.
 std::uint8_t gDiscardedBlock[1];
 } // namespace
 
@@ -41,7 +41,9 @@ std::size_t CachedWriter::GetPosition() const
 bool CachedWriter::FinishWriting()
 {
     const std::size_t position = GetPosition();
-    m_Cache->UnlockBlock(m_Block);
+    // A block the sink could not give was never locked.
+    if (!m_Failed)
+        m_Cache->UnlockBlock(m_Block);
     m_Block = kNoBlock;
     const bool finished = m_Cache->FinishWriting(position);
     return finished && !m_Failed;
@@ -49,6 +51,8 @@ bool CachedWriter::FinishWriting()
 
 void CachedWriter::WriteSlow(const void* source, std::size_t size)
 {
+    if (m_Failed)
+        return;
     const std::uint8_t* in = static_cast<const std::uint8_t*>(source);
     const std::size_t position = GetPosition();
     const std::size_t inBlock = std::min(size, static_cast<std::size_t>(m_BlockEnd - m_Cursor));
@@ -60,6 +64,8 @@ void CachedWriter::WriteSlow(const void* source, std::size_t size)
     {
         m_Cache->UnlockBlock(m_Block);
         LockBlock(newBlock);
+        if (m_Failed)
+            return;
     }
     const std::size_t rest = std::min(size - inBlock, static_cast<std::size_t>(m_BlockEnd - m_BlockStart));
     std::copy(in + inBlock, in + inBlock + rest, m_BlockStart);

@@ -17,6 +17,7 @@ FileCacherRead::FileCacherRead(const std::string& path, std::size_t blockSize, i
     : m_BlockSize(blockSize),
       m_MaximumBlocks(static_cast<std::size_t>(std::max(maximumBlocks, 0))),
       m_FileSize(static_cast<std::size_t>(GetFileLength(path))),
+      m_BlockLimit(m_BlockSize != 0 ? m_FileSize / m_BlockSize + 1 : 0),
       m_Path(PathToAbsolutePath(path))
 {
     if (!m_File.Open(m_Path, File::kReadPermission))
@@ -38,15 +39,11 @@ std::size_t FileCacherRead::BlockLength(std::size_t block) const
     return start < m_FileSize ? std::min(m_BlockSize, m_FileSize - start) : 0;
 }
 
-void FileCacherRead::LockBlock(std::size_t block, std::uint8_t*& start, std::uint8_t*& end)
+FileCacherRead::CachedBlock& FileCacherRead::FindOrLoadBlock(std::size_t block, std::size_t length)
 {
-    // A block past the end of the file holds nothing and is never cached.
-    const std::size_t length = block < m_FileSize / m_BlockSize + 1 ? BlockLength(block) : 0;
-    if (length == 0)
-    {
-        start = end = nullptr;
-        return;
-    }
+    // Consecutive reads mostly stay in one block: it is found without a search.
+    if (m_LastBlock != nullptr && m_LastBlockIndex == block)
+        return *m_LastBlock;
     auto found = m_Blocks.find(block);
     if (found == m_Blocks.end())
     {
@@ -55,11 +52,25 @@ void FileCacherRead::LockBlock(std::size_t block, std::uint8_t*& start, std::uin
         CachedBlock cached;
         cached.data = static_cast<std::uint8_t*>(MallocWithLabel(m_BlockSize, kCachedBlockAlignment, kMemFile));
         // A short or failed read must not hand out whatever the allocator left there.
-        std::memset(cached.data, 0, m_BlockSize);
-        m_File.Read(static_cast<std::int64_t>(block * m_BlockSize), cached.data, length);
+        const std::size_t count = m_File.Read(static_cast<std::int64_t>(block * m_BlockSize), cached.data, length);
+        std::memset(cached.data + count, 0, m_BlockSize - count);
         found = m_Blocks.emplace(block, cached).first;
     }
-    CachedBlock& cached = found->second;
+    m_LastBlockIndex = block;
+    m_LastBlock = &found->second;
+    return found->second;
+}
+
+void FileCacherRead::LockBlock(std::size_t block, std::uint8_t*& start, std::uint8_t*& end)
+{
+    // A block past the end of the file holds nothing and is never cached.
+    const std::size_t length = block < m_BlockLimit ? BlockLength(block) : 0;
+    if (length == 0)
+    {
+        start = end = nullptr;
+        return;
+    }
+    CachedBlock& cached = FindOrLoadBlock(block, length);
     cached.lastUse = ++m_UseCounter;
     ++cached.lockCount;
     start = cached.data;
@@ -68,10 +79,21 @@ void FileCacherRead::LockBlock(std::size_t block, std::uint8_t*& start, std::uin
 
 void FileCacherRead::UnlockBlock(std::size_t block)
 {
-    auto found = m_Blocks.find(block);
-    if (found == m_Blocks.end() || found->second.lockCount == 0)
+    CachedBlock* cached = nullptr;
+    if (m_LastBlock != nullptr && m_LastBlockIndex == block)
+    {
+        cached = m_LastBlock;
+    }
+    else
+    {
+        auto found = m_Blocks.find(block);
+        if (found == m_Blocks.end())
+            return;
+        cached = &found->second;
+    }
+    if (cached->lockCount == 0)
         return;
-    if (--found->second.lockCount == 0 && m_Blocks.size() > m_MaximumBlocks)
+    if (--cached->lockCount == 0 && m_Blocks.size() > m_MaximumBlocks)
         EvictLeastRecentlyUsedBlock();
 }
 
@@ -85,6 +107,8 @@ void FileCacherRead::EvictLeastRecentlyUsedBlock()
     }
     if (oldest == m_Blocks.end())
         return;
+    if (&oldest->second == m_LastBlock)
+        m_LastBlock = nullptr;
     FreeWithLabel(oldest->second.data, kMemFile);
     m_Blocks.erase(oldest);
 }

@@ -42,12 +42,18 @@ private:
     // Bytes of the block that lie inside the file.
     std::size_t BlockLength(std::size_t block) const;
     void EvictLeastRecentlyUsedBlock();
+    CachedBlock& FindOrLoadBlock(std::size_t block, std::size_t length);
 
     std::map<std::size_t, CachedBlock> m_Blocks;
     std::size_t m_BlockSize;
     std::size_t m_MaximumBlocks;
     std::size_t m_FileSize;
+    // Blocks from this index on lie past the end of the file.
+    std::size_t m_BlockLimit;
     std::uint32_t m_UseCounter = 0;
+    // The block found last, for the next lock or unlock of the same block.
+    std::size_t m_LastBlockIndex = 0;
+    CachedBlock* m_LastBlock = nullptr;
     std::string m_Path;
     File m_File;
 };

@@ -4,6 +4,7 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Gradient.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Utilities/BitField.h"
 #include "Runtime/Utilities/GUID.h"
 
 // The small value types: their members in a fixed order with nothing between.
@@ -130,6 +132,41 @@ template <> struct SerializeTraits<Matrix4x4f> : ValueSerializeTraits<64>
             for (int column = 0; column < 4; ++column)
                 transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
         }
+    }
+};
+
+template <> struct SerializeTraits<BitField> : ValueSerializeTraits<4>
+{
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> static void Transfer(BitField& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.TransferWithTypeString(data.m_Bits, "m_Bits", "UInt32", 0x400001);
+    }
+};
+
+// The eight key slots, then the colour times, the alpha times and the two
+// counts; the counts leave the stream two bytes short of a word.
+template <> struct SerializeTraits<GradientNEW> : ValueSerializeTraits<66>
+{
+    static const char* GetTypeString() { return "GradientNEW"; }
+    template <class TransferFunction> static void Transfer(GradientNEW& data, TransferFunction& transfer)
+    {
+        static const char* const kKeyNames[GradientNEW::kMaxKeys] = {"key0", "key1", "key2", "key3",
+                                                                     "key4", "key5", "key6", "key7"};
+        static const char* const kColorTimeNames[GradientNEW::kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                                           "ctime4", "ctime5", "ctime6", "ctime7"};
+        static const char* const kAlphaTimeNames[GradientNEW::kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
+                                                                           "atime4", "atime5", "atime6", "atime7"};
+        for (int i = 0; i < GradientNEW::kMaxKeys; ++i)
+            transfer.Transfer(data.m_Keys[i], kKeyNames[i]);
+        for (int i = 0; i < GradientNEW::kMaxKeys; ++i)
+            transfer.Transfer(data.m_ColorTimes[i], kColorTimeNames[i]);
+        for (int i = 0; i < GradientNEW::kMaxKeys; ++i)
+            transfer.Transfer(data.m_AlphaTimes[i], kAlphaTimeNames[i]);
+        transfer.Transfer(data.m_NumColorKeys, "m_NumColorKeys");
+        transfer.Transfer(data.m_NumAlphaKeys, "m_NumAlphaKeys");
+        transfer.Align();
     }
 };
 

@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
+#include <type_traits>
+
 // Every serialized class writes one transfer function, a template over the
 // transfer kind that first runs its base class's and then visits its own
 // fields in declaration order:
@@ -27,7 +29,12 @@
 // only the type-tree kind makes a node of it, the root.
 template <class T, class TransferFunction> void TransferObjectRoot(T& object, TransferFunction& transfer)
 {
-    transfer.BeginTransfer("Base", object.GetClassName().c_str(), &object, 0);
+    // The class name is looked up only for the kind that records it: the
+    // others run once per object read and would pay for it every time.
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
+        transfer.BeginTransfer("Base", object.GetClassName().c_str(), &object, 0);
+    else
+        transfer.BeginTransfer("Base", "", &object, 0);
     object.T::Transfer(transfer);
     transfer.EndTransfer();
 }

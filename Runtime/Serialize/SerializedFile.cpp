@@ -357,8 +357,19 @@ void SerializedFile::LogCorrupted() const
 
 const ObjectEntry* SerializedFile::FindEntry(std::int32_t pathID) const
 {
+    // Objects are mostly asked for in path-ID order: try the entry after the
+    // last one found before searching the table.
+    const std::size_t next = m_NextEntryHint.load(std::memory_order_relaxed);
+    if (next < m_Objects.size() && m_Objects[next].pathID == pathID)
+    {
+        m_NextEntryHint.store(next + 1, std::memory_order_relaxed);
+        return &m_Objects[next];
+    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID, ComparePathIDs);
-    return found != m_Objects.end() && found->pathID == pathID ? &*found : nullptr;
+    if (found == m_Objects.end() || found->pathID != pathID)
+        return nullptr;
+    m_NextEntryHint.store(static_cast<std::size_t>(found - m_Objects.begin()) + 1, std::memory_order_relaxed);
+    return &*found;
 }
 
 void SerializedFile::ReadObject(std::int32_t pathID, int instanceID, ObjectCreationMode mode, bool persistent,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -82,6 +83,9 @@ private:
 
     std::uint32_t m_SourceOffset = 0;
     ObjectTable m_Objects;
+    // The table index after the entry FindEntry found last; a hint only, so
+    // reads of the file from another thread may overwrite it freely.
+    mutable std::atomic<std::size_t> m_NextEntryHint{0};
     std::uint8_t m_Endianness = SerializedFileLayout::kLittleEndian;
     bool m_MemoryBacked = false;
     bool m_KeptLoaded = false;

@@ -17,6 +17,8 @@ std::atomic<Thread::ThreadID> s_MainThreadID{};
 // Records the thread that loads the program before anything else runs.
 const bool s_MainThreadRecorded = (Thread::SetCurrentThreadAsMainThread(), true);
 
+Thread::SchedulingCalls s_SchedulingCalls = Thread::GetSystemSchedulingCalls();
+
 // The line is the caller's, so the log points at the failure, not here.
 void LogThreadError(const std::string& message, int line)
 {
@@ -74,7 +76,7 @@ void Thread::Run(ThreadFunction function, void* userData, std::size_t stackSize,
 
     int policy = 0;
     sched_param parameters{};
-    if (pthread_getschedparam(m_Thread, &policy, &parameters) == 0)
+    if (s_SchedulingCalls.getParameters(m_Thread, &policy, &parameters) == 0)
         m_DefaultPriority = parameters.sched_priority;
     if (m_Priority != kNormalPriority)
         ApplyPriority(m_Priority);
@@ -113,12 +115,12 @@ void Thread::ApplyPriority(int priorityClass)
 {
     int policy = 0;
     sched_param parameters{};
-    if (pthread_getschedparam(m_Thread, &policy, &parameters) != 0)
+    if (s_SchedulingCalls.getParameters(m_Thread, &policy, &parameters) != 0)
         LogThreadError("pthread_getschedparam(m_Thread, &policy, &param)", __LINE__);
 
     parameters.sched_priority = PriorityForClass(priorityClass, sched_get_priority_min(policy),
                                                  sched_get_priority_max(policy), m_DefaultPriority);
-    if (pthread_setschedparam(m_Thread, policy, &parameters) != 0)
+    if (s_SchedulingCalls.setParameters(m_Thread, policy, &parameters) != 0)
         LogThreadError("pthread_setschedparam(m_Thread, policy, &param)", __LINE__);
 }
 
@@ -127,6 +129,16 @@ void Thread::SetPriority(int priorityClass)
     if (m_Running.load() && m_HasHandle && priorityClass != m_Priority)
         ApplyPriority(priorityClass);
     m_Priority = priorityClass;
+}
+
+void Thread::SetSchedulingCalls(const SchedulingCalls& calls)
+{
+    s_SchedulingCalls = calls;
+}
+
+Thread::SchedulingCalls Thread::GetSystemSchedulingCalls()
+{
+    return SchedulingCalls{pthread_getschedparam, pthread_setschedparam};
 }
 
 timespec Thread::SleepDuration(double seconds)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ctime>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 
 // A platform thread that owns a temporary stack allocator for the whole run of
@@ -54,6 +55,16 @@ public:
     // The scheduling priority a class maps to within a policy's range; every
     // class other than 1, 2 and 4 acts as 0.
     static int PriorityForClass(int priorityClass, int minimum, int maximum, int defaultPriority);
+
+    // The two system calls through which priorities are read and applied;
+    // tests put recording fakes in their place.
+    struct SchedulingCalls
+    {
+        int (*getParameters)(pthread_t thread, int* policy, sched_param* parameters);
+        int (*setParameters)(pthread_t thread, int policy, const sched_param* parameters);
+    };
+    static void SetSchedulingCalls(const SchedulingCalls& calls);
+    static SchedulingCalls GetSystemSchedulingCalls();
 
     static ThreadID GetCurrentThreadID();
     static bool IsCurrentThread(ThreadID id);

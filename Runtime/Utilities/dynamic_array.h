@@ -78,13 +78,15 @@ public:
         T* storage;
         if (owns_data())
         {
-            storage = static_cast<T*>(ReallocWithLabel(m_Data, bytes, kDefaultMemoryAlignment, m_Label));
+            storage = static_cast<T*>(ReallocWithLabel(m_Data, bytes, kDefaultMemoryAlignment, m_Label,
+                                                       kAllocateOptionNone, kSourceFile, kReallocSourceLine));
             if (!storage)
                 return false;
         }
         else
         {
-            storage = static_cast<T*>(MallocWithLabel(bytes, kDefaultMemoryAlignment, m_Label));
+            storage = static_cast<T*>(MallocWithLabel(bytes, kDefaultMemoryAlignment, m_Label, kAllocateOptionNone,
+                                                      kSourceFile, kMallocSourceLine));
             if (!storage)
                 return false;
             if (m_Size != 0)
@@ -185,6 +187,11 @@ public:
 
 private:
     static constexpr uint32_t kExternalBit = 0x80000000u;
+    // Where the growth of every array is said to happen in out-of-memory
+    // reports, whichever code asked for it.
+    static constexpr const char* kSourceFile = "./Runtime/Utilities/dynamic_array.h";
+    static constexpr int kMallocSourceLine = 270;
+    static constexpr int kReallocSourceLine = 282;
 
     std::size_t GrowthTarget(std::size_t count, bool doubleOnGrowth) const
     {

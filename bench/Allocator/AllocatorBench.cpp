@@ -1,10 +1,13 @@
-// Labelled allocation against the plain system heap, in the same run.
+// Labelled allocation against the plain system heap, in the same run: a
+// batch of blocks allocated, then released newest first, on 1, 2 and 4
+// threads at once.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "bench/support/BenchRatios.h"
 
 namespace
 {
@@ -77,6 +80,14 @@ void BM_TempStack(benchmark::State& state)
     GetMemoryManager().ThreadCleanup();
 }
 } // namespace
+
+// Each labelled heap against malloc and free on the same thread count.
+const bool kRatiosRegistered =
+    RegisterBenchRatio("BM_Small<LabelHeap<kMemDefault>>", "BM_Small<MallocHeap>") &&
+    RegisterBenchRatio("BM_Small<LabelHeap<kMemNewDelete>>", "BM_Small<MallocHeap>") &&
+    RegisterBenchRatio("BM_Mixed<LabelHeap<kMemDefault>>", "BM_Mixed<MallocHeap>") &&
+    RegisterBenchRatio("BM_Mixed<LabelHeap<kMemNewDelete>>", "BM_Mixed<MallocHeap>") &&
+    RegisterBenchRatio("BM_TempStack", "BM_Small<MallocHeap>");
 
 BENCHMARK_TEMPLATE(BM_Small, MallocHeap)->ThreadRange(1, 4);
 BENCHMARK_TEMPLATE(BM_Small, LabelHeap<kMemDefault>)->ThreadRange(1, 4);

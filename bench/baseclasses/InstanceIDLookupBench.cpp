@@ -7,17 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "bench/support/BenchRatios.h"
+#include "bench/support/PlatformHeapAllocator.h"
 
 namespace
 {
-// Instance IDs as a running player has them: runtime objects counting down
-// from -12 and file objects counting up in steps of 2.
+// Instance IDs as a running player has them, all even: runtime objects
+// counting down from -12 and file objects counting up from 2, each in steps
+// of 2.
 std::vector<int> MakeInstanceIDs(int count)
 {
     std::vector<int> ids;
     ids.reserve(count);
     for (int i = 0; i < count; ++i)
-        ids.push_back(i % 2 == 0 ? -12 - i : 2 + i);
+        ids.push_back(i % 2 == 0 ? -12 - i : 1 + i);
     return ids;
 }
 
@@ -52,7 +55,9 @@ void BM_InstanceIDMapLookup(benchmark::State& state)
 void BM_UnorderedMapLookup(benchmark::State& state)
 {
     const std::vector<int> ids = MakeInstanceIDs(static_cast<int>(state.range(0)));
-    std::unordered_map<int, Object*> map;
+    std::unordered_map<int, Object*, std::hash<int>, std::equal_to<int>,
+                       PlatformHeapAllocator<std::pair<const int, Object*>>>
+        map;
     map.reserve(131072);
     for (int id : ids)
         map.emplace(id, FakeObjectFor(id));
@@ -69,3 +74,5 @@ void BM_UnorderedMapLookup(benchmark::State& state)
 
 BENCHMARK(BM_InstanceIDMapLookup)->Arg(1000)->Arg(50000);
 BENCHMARK(BM_UnorderedMapLookup)->Arg(1000)->Arg(50000);
+
+const bool kRatioRegistered = RegisterBenchRatio("BM_InstanceIDMapLookup", "BM_UnorderedMapLookup");

@@ -1,9 +1,13 @@
-// Appending to the engine's labelled growable array against std::vector.
+// Appending to the engine's labelled growable array against std::vector on
+// the platform heap.
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include "bench/support/BenchRatios.h"
+#include "bench/support/PlatformHeapAllocator.h"
 
 namespace
 {
@@ -26,7 +30,7 @@ void BM_StdVectorPushBack(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state)
     {
-        std::vector<int> vector;
+        std::vector<int, PlatformHeapAllocator<int>> vector;
         for (int i = 0; i < count; ++i)
             vector.push_back(i);
         benchmark::DoNotOptimize(vector.data());
@@ -34,4 +38,6 @@ void BM_StdVectorPushBack(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_StdVectorPushBack)->Arg(16)->Arg(1024)->Arg(65536);
+
+const bool kRatioRegistered = RegisterBenchRatio("BM_DynamicArrayPushBack", "BM_StdVectorPushBack");
 } // namespace

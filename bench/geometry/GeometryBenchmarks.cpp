@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchRatios.h"
+
 #include <random>
 #include <vector>
 
@@ -79,3 +81,9 @@ BENCHMARK_TEMPLATE(BM_Multiply4x4, NaiveMultiply)->Name("Multiply4x4/NaiveTriple
 BENCHMARK_TEMPLATE(BM_Multiply4x4, MultiplyMatrices4x4Portable)->Name("Multiply4x4/PortableKernel");
 BENCHMARK_TEMPLATE(BM_Multiply4x4, MultiplyMatrices4x4)->Name("Multiply4x4/Kernel");
 BENCHMARK(BM_QuaternionSlerp);
+
+namespace
+{
+const bool kRatiosRegistered = RegisterBenchRatio("Multiply4x4/Kernel", "Multiply4x4/NaiveTripleLoop") &&
+                               RegisterBenchRatio("Multiply4x4/PortableKernel", "Multiply4x4/NaiveTripleLoop");
+} // namespace

@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchRatios.h"
+#include "bench/support/PlatformHeapAllocator.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -78,7 +81,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_WorkAvailable;
     std::condition_variable m_AllDone;
-    std::deque<std::function<void()>> m_Jobs;
+    std::deque<std::function<void()>, PlatformHeapAllocator<std::function<void()>>> m_Jobs;
     int m_Unfinished = 0;
     bool m_Quit = false;
     std::vector<std::thread> m_Workers;
@@ -120,4 +123,9 @@ void BM_PlainThreadPoolTinyJobs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kJobCount);
 }
 BENCHMARK(BM_PlainThreadPoolTinyJobs)->UseRealTime();
+} // namespace
+
+namespace
+{
+const bool kRatioRegistered = RegisterBenchRatio("BM_JobSchedulerTinyJobs", "BM_PlainThreadPoolTinyJobs");
 } // namespace

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchRatios.h"
+
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -86,4 +88,9 @@ void BM_DirectVirtualCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kReceiverCount);
 }
 BENCHMARK(BM_DirectVirtualCall);
+} // namespace
+
+namespace
+{
+const bool kRatioRegistered = RegisterBenchRatio("BM_MessageDispatch", "BM_DirectVirtualCall");
 } // namespace

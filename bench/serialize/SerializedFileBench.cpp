@@ -1,12 +1,14 @@
 // Reading every object of a 50 MB serialized file through the file cache,
-// against memcpy of the same number of bytes (the physical limit). One file
+// against copying the same file's bytes out of the page cache with plain
+// reads (the same bytes, from the same source, in the same state). One file
 // holds many small objects, the other a few large arrays.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/File.h"
+#include "bench/support/BenchRatios.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -182,17 +185,34 @@ void ReadAllObjects(benchmark::State& state, bool largeArrays)
     DestroySingleObject(object);
 }
 
-void MemcpyBaseline(benchmark::State& state)
+// The whole file read into one reused buffer, a piece at a time.
+void CopyFileBaseline(benchmark::State& state, bool largeArrays)
 {
-    std::vector<std::uint8_t> source(kFileBytes, 1);
-    std::vector<std::uint8_t> destination(kFileBytes);
+    constexpr std::size_t kPiece = 1024 * 1024;
+    const BenchFile& file = WriteBenchFile(largeArrays);
+    const int descriptor = open(file.path.c_str(), O_RDONLY);
+    if (descriptor < 0)
+    {
+        state.SkipWithError("cannot open the bench file");
+        return;
+    }
+    std::vector<std::uint8_t> piece(kPiece);
     for (auto _ : state)
     {
-        std::memcpy(destination.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(destination.data());
+        for (std::size_t done = 0; done < file.bytes;)
+        {
+            const ssize_t got = pread(descriptor, piece.data(), kPiece, static_cast<off_t>(done));
+            if (got <= 0)
+            {
+                state.SkipWithError("short read of the bench file");
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+    close(descriptor);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 
 void BM_ReadManySmallObjects(benchmark::State& state)
@@ -203,12 +223,20 @@ void BM_ReadLargeArrays(benchmark::State& state)
 {
     ReadAllObjects(state, true);
 }
-void BM_Memcpy50MB(benchmark::State& state)
+void BM_CopySmallObjectsFile(benchmark::State& state)
 {
-    MemcpyBaseline(state);
+    CopyFileBaseline(state, false);
 }
+void BM_CopyLargeArraysFile(benchmark::State& state)
+{
+    CopyFileBaseline(state, true);
+}
+
+const bool kRatiosRegistered = RegisterBenchRatio("BM_ReadManySmallObjects", "BM_CopySmallObjectsFile") &&
+                               RegisterBenchRatio("BM_ReadLargeArrays", "BM_CopyLargeArraysFile");
 } // namespace
 
-BENCHMARK(BM_Memcpy50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySmallObjectsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadManySmallObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyLargeArraysFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLargeArrays)->Unit(benchmark::kMillisecond);

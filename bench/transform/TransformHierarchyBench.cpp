@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchRatios.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -132,4 +134,9 @@ void BM_PlainRecursiveMultiply(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes.size()));
 }
 BENCHMARK(BM_PlainRecursiveMultiply)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+const bool kRatioRegistered = RegisterBenchRatio("BM_TransformHierarchyAfterRootMove", "BM_PlainRecursiveMultiply");
 } // namespace

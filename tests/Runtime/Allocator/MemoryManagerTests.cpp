@@ -116,6 +116,22 @@ TEST(MemoryManager, TemporaryLabelsUseTheThreadsStackAllocatorWhileItHasOne)
     EXPECT_FALSE(Manager().ThreadInitialize(0));
 }
 
+TEST(MemoryManager, StartingTheManagerGivesTheCallingThreadTheMainThreadsStack)
+{
+    // On a thread of its own, so the test's main thread keeps its state.
+    std::thread mainThreadStandIn([] {
+        ASSERT_TRUE(InitializeMemoryManager());
+        BaseAllocator* temp = Manager().GetAllocatorAt(0);
+        EXPECT_EQ(temp->GetReservedSize(), MemoryManager::kMainThreadTempStackSize);
+        EXPECT_EQ(MemoryManager::kMainThreadTempStackSize, 262144u);
+        void* p = MallocWithLabel(100, 16, kMemDefaultTemp);
+        EXPECT_EQ(Manager().FindAllocatorContaining(p), temp);
+        FreeWithLabel(p, kMemDefaultTemp);
+        Manager().ThreadCleanup();
+    });
+    mainThreadStandIn.join();
+}
+
 TEST(MemoryManager, ReleasesABlockByItsOwnerWhateverTheLabel)
 {
     BaseAllocator* gfx = AllocatorNamed("ALLOC_GFX");

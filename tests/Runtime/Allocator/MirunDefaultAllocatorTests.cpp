@@ -10,6 +10,7 @@
 
 #include "Runtime/Allocator/AllocationMath.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/RawBlockRecycler.h"
 
 namespace
 {
@@ -175,4 +176,89 @@ TEST(MirunDefaultAllocator, ConcurrentUseKeepsTheBookkeepingExact)
     EXPECT_EQ(allocator.GetUsedSize(), 0u);
     EXPECT_EQ(allocator.GetOverheadSize(), 0u);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(AllocatorAddressMap, AnswersStayExactAcrossLeavesKeptTablesAndTheLeafAtHand)
+{
+    AddressMap map;
+    const auto at = [](std::uintptr_t address) { return reinterpret_cast<const void*>(address); };
+    const std::uintptr_t sameLeaf[] = {0x10000, 0x10004, 0x11FFC};
+    const std::uintptr_t otherLeaf = 0x12000;
+    const std::uintptr_t farAway = std::uintptr_t{1} << 40;
+
+    std::size_t created = 0;
+    std::size_t bytes = 0;
+    for (std::uintptr_t address : sameLeaf)
+    {
+        ASSERT_TRUE(map.Insert(at(address), bytes));
+        created += bytes;
+    }
+    EXPECT_EQ(created, AddressMap::PathBytes()) << "one path of tables for one leaf";
+    ASSERT_TRUE(map.Insert(at(otherLeaf), bytes));
+    EXPECT_EQ(bytes, AddressMap::TableBytes(AddressMap::kInteriorLevels)) << "a second leaf under the same tables";
+    created += bytes;
+    ASSERT_TRUE(map.Insert(at(farAway), bytes));
+    created += bytes;
+
+    EXPECT_TRUE(map.Contains(at(0x10004)));
+    EXPECT_FALSE(map.Contains(at(0x10008)));
+    EXPECT_FALSE(map.Contains(at(0x12004)));
+    EXPECT_FALSE(map.Contains(at(farAway + 4)));
+
+    std::size_t released = 0;
+    EXPECT_FALSE(map.Remove(at(0x10008), bytes)) << "not a member";
+    ASSERT_TRUE(map.Remove(at(otherLeaf), bytes));
+    EXPECT_EQ(bytes, AddressMap::TableBytes(AddressMap::kInteriorLevels)) << "its leaf emptied";
+    released += bytes;
+    EXPECT_FALSE(map.Remove(at(otherLeaf), bytes)) << "removed twice";
+    EXPECT_FALSE(map.Contains(at(otherLeaf)));
+    EXPECT_TRUE(map.Contains(at(0x11FFC))) << "the leaf at hand changed, the answers did not";
+
+    // A released leaf comes back zeroed for a new block.
+    ASSERT_TRUE(map.Insert(at(otherLeaf + 4), bytes));
+    released -= bytes;
+    EXPECT_FALSE(map.Contains(at(otherLeaf)));
+    for (std::uintptr_t address : {sameLeaf[0], sameLeaf[1], sameLeaf[2], otherLeaf + 4, farAway})
+    {
+        ASSERT_TRUE(map.Remove(at(address), bytes)) << address;
+        released += bytes;
+    }
+    EXPECT_EQ(released, created) << "every table created is released again";
+    EXPECT_FALSE(map.Contains(at(farAway)));
+}
+
+TEST(MirunDefaultAllocator, ReleasesOnlyItsOwnBlocksWhenAskedToReleaseIfOwned)
+{
+    DefaultAllocator allocator("test");
+    DefaultAllocator other("other");
+    void* mine = allocator.Allocate(64, 16);
+    void* theirs = other.Allocate(64, 16);
+    EXPECT_FALSE(allocator.DeallocateIfOwned(theirs));
+    EXPECT_TRUE(other.Contains(theirs));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+
+    EXPECT_TRUE(allocator.DeallocateIfOwned(mine));
+    EXPECT_FALSE(allocator.DeallocateIfOwned(mine)) << "already released";
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetUsedSize(), 0u);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+    other.Deallocate(theirs);
+}
+
+TEST(RawBlockRecycler, AThreadGetsItsReleasedSmallBlocksBackAndNoLargeOnes)
+{
+    using Recycler = RawBlockRecycler<LowLevelAllocator>;
+    std::thread([] {
+        void* small = Recycler::Take(100);
+        Recycler::GiveBack(small, 100);
+        EXPECT_EQ(Recycler::Take(97), small) << "same class of 16 bytes";
+        void* other = Recycler::Take(200);
+        EXPECT_NE(other, small);
+        Recycler::GiveBack(other, 200);
+        Recycler::GiveBack(small, 97);
+
+        void* large = Recycler::Take(Recycler::kLargestRecycledSize + 1);
+        std::memset(large, 0x5A, Recycler::kLargestRecycledSize + 1);
+        Recycler::GiveBack(large, Recycler::kLargestRecycledSize + 1);
+    }).join();
 }

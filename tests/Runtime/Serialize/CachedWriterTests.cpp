@@ -22,6 +22,20 @@ public:
     }
     std::vector<std::size_t> lockedBlocks;
 };
+
+// A sink that holds its first block and cannot grow past it.
+class OneBlockCacheWriter : public CountingCacheWriter
+{
+public:
+    using CountingCacheWriter::CountingCacheWriter;
+    void LockBlock(std::size_t block, std::uint8_t*& start, std::uint8_t*& end) override
+    {
+        if (block == 0)
+            return CountingCacheWriter::LockBlock(block, start, end);
+        lockedBlocks.push_back(block);
+        start = end = nullptr;
+    }
+};
 } // namespace
 
 TEST(CachedWriterTests, AValueReachingTheBlockEndMovesTheCursorToTheNextBlock)
@@ -104,4 +118,31 @@ TEST(CachedWriterTests, MemoryWriterHasNoSingleMemoryBlockToOffer)
     MemoryCacheWriter cache(buffer);
     EXPECT_EQ(cache.GetAddressOfMemory(), nullptr);
     EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheWriterBase which does not support it"));
+}
+
+TEST(CachedWriterTests, WritesAfterTheSinkFailedToGrowAreDroppedAndTheFinishFails)
+{
+    dynamic_array<std::uint8_t> buffer(kMemDefault);
+    OneBlockCacheWriter cache(buffer);
+    CachedWriter writer;
+    writer.InitWrite(cache);
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto byte = static_cast<std::uint8_t>(i);
+        writer.Write(&byte, 1);
+    }
+    const std::uint32_t word = 0xDEADBEEF;
+    writer.Write(&word, sizeof(word));
+    const std::vector<std::uint8_t> run(700, 0xAB);
+    writer.WriteBytes(run.data(), run.size());
+    writer.Align();
+
+    // The cursor stays where the sink gave out and the sink is asked once.
+    EXPECT_EQ(writer.GetPosition(), 256u);
+    EXPECT_EQ(cache.lockedBlocks, (std::vector<std::size_t>{0, 1}));
+    EXPECT_FALSE(writer.FinishWriting());
+    EXPECT_EQ(cache.GetLockCount(), 0);
+    ASSERT_GE(buffer.size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i)
+        ASSERT_EQ(buffer[i], static_cast<std::uint8_t>(i)) << i;
 }

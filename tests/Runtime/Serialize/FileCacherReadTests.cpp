@@ -56,6 +56,26 @@ TEST_F(FileCacherReadTest, LockedBlocksAreNeverEvicted)
     EXPECT_FALSE(cache.IsBlockCached(0));
 }
 
+TEST_F(FileCacherReadTest, RepeatedLocksOfOneBlockAndItsEvictionKeepTheRightBytes)
+{
+    FileCacherRead cache(MakeCountingFile(1024), 256, 1);
+    std::uint8_t* start = nullptr;
+    std::uint8_t* end = nullptr;
+    const std::size_t order[] = {0, 0, 1, 0, 3, 3, 1};
+    for (std::size_t block : order)
+    {
+        cache.LockBlock(block, start, end);
+        cache.LockBlock(block, start, end);
+        EXPECT_EQ(start[5], static_cast<std::uint8_t>(block * 256 + 5)) << block;
+        cache.UnlockBlock(block);
+        EXPECT_TRUE(cache.IsBlockCached(block)) << "still locked once";
+        cache.UnlockBlock(block);
+        EXPECT_EQ(cache.GetCachedBlockCount(), 1u);
+    }
+    cache.UnlockBlock(1);
+    EXPECT_TRUE(cache.IsBlockCached(1)) << "an unlock too many changes nothing";
+}
+
 TEST_F(FileCacherReadTest, BlocksEndAtTheFileEnd)
 {
     FileCacherRead cache(MakeCountingFile(10000), 7168, 2);

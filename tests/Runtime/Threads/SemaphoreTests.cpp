@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -29,7 +31,20 @@ TEST(Semaphore, CountsSignalsMadeBeforeTheWait)
     Semaphore semaphore;
     semaphore.Signal();
     semaphore.Signal();
-    semaphore.WaitForSignal();
-    semaphore.WaitForSignal();
-    SUCCEED() << "two stored counts let two waits pass without blocking";
+    std::promise<void> bothPassed;
+    std::thread waiter([&] {
+        semaphore.WaitForSignal();
+        semaphore.WaitForSignal();
+        bothPassed.set_value();
+    });
+    const bool passedInTime =
+        bothPassed.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!passedInTime)
+    {
+        // Free the waiter so the failure is reported instead of hanging.
+        semaphore.Signal();
+        semaphore.Signal();
+    }
+    waiter.join();
+    EXPECT_TRUE(passedInTime) << "two stored counts let two waits pass without blocking";
 }

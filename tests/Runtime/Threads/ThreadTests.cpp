@@ -7,6 +7,7 @@
 
 #include <sched.h>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -14,8 +15,6 @@ struct ThreadObservation
 {
     Thread::ThreadID id{};
     bool tempLabelsHaveOwnAllocator = false;
-    int policy = 0;
-    int priority = 0;
 };
 
 void* ObserveThread(void* data)
@@ -24,9 +23,6 @@ void* ObserveThread(void* data)
     seen.id = Thread::GetCurrentThreadID();
     MemoryManager& manager = GetMemoryManager();
     seen.tempLabelsHaveOwnAllocator = manager.GetAllocator(kMemDefaultTemp) != manager.GetAllocator(kMemDefault);
-    sched_param parameters{};
-    pthread_getschedparam(pthread_self(), &seen.policy, &parameters);
-    seen.priority = parameters.sched_priority;
     return &seen;
 }
 
@@ -71,15 +67,72 @@ TEST(Thread, WaitForExitCanSignalQuit)
     EXPECT_FALSE(thread.IsRunning());
 }
 
-TEST(Thread, PriorityClassSetBeforeRunIsAppliedAtStart)
+namespace
 {
-    ThreadObservation seen;
-    Thread thread;
-    thread.SetPriority(Thread::kHighestPriority);
-    thread.Run(ObserveThread, &seen);
-    thread.WaitForExit();
-    EXPECT_EQ(seen.priority, sched_get_priority_max(seen.policy));
-    EXPECT_EQ(thread.GetPriority(), Thread::kHighestPriority);
+// Threads seem to start under a real-time policy (1-99) at 50; every
+// priority applied is recorded instead of reaching the system.
+std::vector<int> gAppliedPriorities;
+
+int GetRoundRobinAtFifty(pthread_t, int* policy, sched_param* parameters)
+{
+    *policy = SCHED_RR;
+    parameters->sched_priority = 50;
+    return 0;
+}
+
+int RecordAppliedPriority(pthread_t, int policy, const sched_param* parameters)
+{
+    EXPECT_EQ(policy, SCHED_RR);
+    gAppliedPriorities.push_back(parameters->sched_priority);
+    return 0;
+}
+
+class RecordedScheduling
+{
+public:
+    RecordedScheduling()
+    {
+        gAppliedPriorities.clear();
+        Thread::SetSchedulingCalls({GetRoundRobinAtFifty, RecordAppliedPriority});
+    }
+    ~RecordedScheduling() { Thread::SetSchedulingCalls(Thread::GetSystemSchedulingCalls()); }
+};
+} // namespace
+
+TEST(Thread, PriorityClassIsAppliedAtStartAndWhileRunning)
+{
+    ASSERT_EQ(sched_get_priority_min(SCHED_RR), 1);
+    ASSERT_EQ(sched_get_priority_max(SCHED_RR), 99);
+    struct Case
+    {
+        int priorityClass;
+        std::vector<int> appliedAtStart;
+    };
+    const Case cases[] = {
+        {Thread::kHighestPriority, {99}},
+        {Thread::kBelowNormalPriority, {25}},
+        {Thread::kLowPriority, {1}},
+        {Thread::kNormalPriority, {}}, // the thread already runs at its default
+    };
+    for (const Case& c : cases)
+    {
+        RecordedScheduling scheduling;
+        Thread thread;
+        thread.SetPriority(c.priorityClass);
+        thread.Run(ReturnImmediately, nullptr);
+        thread.WaitForExit();
+        EXPECT_EQ(gAppliedPriorities, c.appliedAtStart) << c.priorityClass;
+        EXPECT_EQ(thread.GetPriority(), c.priorityClass);
+    }
+
+    RecordedScheduling scheduling;
+    Thread running;
+    running.Run(WaitForQuit, &running);
+    running.SetPriority(Thread::kHighestPriority);
+    running.SetPriority(Thread::kHighestPriority);
+    running.SetPriority(Thread::kNormalPriority);
+    running.WaitForExit(true);
+    EXPECT_EQ(gAppliedPriorities, (std::vector<int>{99, 50})) << "a class already in force is not applied again";
 }
 
 TEST(Thread, PriorityForClass)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 TEST(dynamic_array, GrowByOneDoublesFromOne)
@@ -94,6 +95,35 @@ TEST(dynamic_array, OversizedRequestsLeaveTheArrayUnchanged)
     EXPECT_EQ(array.size(), 1u);
     EXPECT_EQ(array.data(), before);
     EXPECT_EQ(array[0], 1);
+}
+
+TEST(dynamic_array, FailedGrowthIsReportedAtTheArraysOwnSource)
+{
+    struct Megabyte
+    {
+        char bytes[1 << 20];
+    };
+    const std::size_t impossibleCount = std::size_t{1} << 30; // a petabyte
+    const auto reportOfFailedReserve = [&](dynamic_array<Megabyte>& array) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(array.Reserve(impossibleCount));
+        return testing::internal::GetCapturedStdout();
+    };
+
+    // Growing out of external storage takes new storage; growing owned storage resizes it.
+    static Megabyte external[1];
+    dynamic_array<Megabyte> borrowed;
+    borrowed.AssignExternal(external, external + 1);
+    EXPECT_NE(reportOfFailedReserve(borrowed).find(
+                  "Allocation happend at: Line:270 in ./Runtime/Utilities/dynamic_array.h\n"),
+              std::string::npos);
+    EXPECT_EQ(borrowed.data(), external);
+
+    dynamic_array<Megabyte> owned;
+    EXPECT_NE(reportOfFailedReserve(owned).find(
+                  "Allocation happend at: Line:282 in ./Runtime/Utilities/dynamic_array.h\n"),
+              std::string::npos);
+    EXPECT_EQ(owned.capacity(), 0u);
 }
 
 TEST(dynamic_array, AssignCopiesAndPushBackOfOwnElementSurvivesGrowth)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -37,6 +38,7 @@ int AddTestClassRegistration(void (*registration)())
 
 void StartEngineForTests()
 {
+    InitializeMemoryManager();
     RegisterAllClasses();
     for (void (*registration)() : TestClassRegistrations())
         registration();
