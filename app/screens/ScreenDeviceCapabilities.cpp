@@ -5,6 +5,13 @@
 
 namespace quorva {
 
+void ScreenDeviceCapabilities::installForDevice(const ui::DeviceFacts& facts,
+                                                std::shared_ptr<const IDeviceCapabilities> services)
+{
+    ui::Device::setCurrent(facts);
+    IDeviceCapabilities::install(std::make_shared<ScreenDeviceCapabilities>(std::move(services)));
+}
+
 bool ScreenDeviceCapabilities::isPad() const
 {
     return ui::Device::isPad();

@@ -5,6 +5,7 @@
 // device the host describes.
 
 #include "app/dialog/IDeviceCapabilities.h"
+#include "Frameworks/ui/Device.h"
 
 #include <memory>
 
@@ -16,6 +17,9 @@ public:
         : services_(std::move(services))
     {
     }
+
+    // Makes facts the device of both the screens and the dialog engine.
+    static void installForDevice(const ui::DeviceFacts& facts, std::shared_ptr<const IDeviceCapabilities> services);
 
     bool canOpenURL(const std::string& url) const override { return services_ && services_->canOpenURL(url); }
     bool canSendText() const override { return services_ && services_->canSendText(); }
