@@ -1,6 +1,9 @@
 #include "Frameworks/ui/Application.h"
 
+#include "Frameworks/ui/ButtonListView.h"
 #include "Frameworks/ui/Window.h"
+
+#include <algorithm>
 
 namespace ui {
 
@@ -22,6 +25,17 @@ void Application::viewWillGo(const View* view)
         firstResponder_ = nullptr;
     if (keyWindow_ == view)
         keyWindow_ = nullptr;
+}
+
+void Application::showAlert(const std::shared_ptr<ButtonListView>& alert)
+{
+    if (alert && std::find(alerts_.begin(), alerts_.end(), alert) == alerts_.end())
+        alerts_.push_back(alert);
+}
+
+void Application::alertWentAway(const ButtonListView* alert)
+{
+    std::erase_if(alerts_, [alert](const std::shared_ptr<ButtonListView>& shown) { return shown.get() == alert; });
 }
 
 void Application::reset()

@@ -3,11 +3,13 @@
 // open (recorded, never launched) and the keyboard, which is up while a text
 // view is first responder. State lives for the process; tests reset it.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ui {
 
+class ButtonListView;
 class View;
 class Window;
 
@@ -41,6 +43,11 @@ public:
     // A view that goes away stops being first responder (and key window).
     void viewWillGo(const View* view);
 
+    // Alerts and action sheets on screen, oldest first.
+    const std::vector<std::shared_ptr<ButtonListView>>& visibleAlerts() const { return alerts_; }
+    void showAlert(const std::shared_ptr<ButtonListView>& alert);
+    void alertWentAway(const ButtonListView* alert);
+
     void reset();
 
 private:
@@ -49,6 +56,7 @@ private:
     Window* keyWindow_ = nullptr;
     View* firstResponder_ = nullptr;
     std::vector<std::string> openedURLs_;
+    std::vector<std::shared_ptr<ButtonListView>> alerts_;
 };
 
 }  // namespace ui

@@ -44,6 +44,8 @@ void drawContent(cairo_t* cr, View& view)
         boundsPath();
         cairo_clip(cr);
     }
+    for (const GradientLayer& sublayer : layer.sublayers)
+        sublayer.draw(cr);
     cairo_save(cr);
     view.drawRect(cr, bounds);
     cairo_restore(cr);

@@ -6,6 +6,7 @@
 
 #include "Frameworks/ui/Color.h"
 #include "Frameworks/ui/Geometry.h"
+#include "Frameworks/ui/GradientLayer.h"
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ struct Layer {
     Color borderColor = Color::blackColor();
     // Only what lies inside the mask's opaque pixels shows; not owned by the tree.
     std::shared_ptr<class View> mask;
+    // Drawn in order above the background.
+    std::vector<GradientLayer> sublayers;
 };
 
 class View : public std::enable_shared_from_this<View> {
