@@ -17,6 +17,7 @@
 #include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
+#include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/calendar/EventStore.h"
 #include "Frameworks/contacts/AddressBook.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
@@ -114,7 +115,9 @@ int main(int argc, char** argv)
         std::fputs(quorva::HostOptions::usage(), stdout);
         return 0;
     }
-    quorva::IDeviceCapabilities::install(std::make_shared<quorva::HostDeviceCapabilities>(*options));
+    quorva::ScreenDeviceCapabilities::installForDevice(
+        options->isPad ? ui::DeviceFacts::pad() : ui::DeviceFacts::phone(),
+        std::make_shared<quorva::HostDeviceCapabilities>(*options));
     if (options->contactsPath)
         contacts::AddressBook::setStorePath(*options->contactsPath);
     if (options->calendarPath)

@@ -1,0 +1,26 @@
+#pragma once
+// A spinner that shows something is under way; hidden while stopped unless
+// told otherwise.
+
+#include "Frameworks/ui/View.h"
+
+namespace ui {
+
+class ActivityIndicatorView : public View {
+public:
+    explicit ActivityIndicatorView(Rect frame = {0, 0, 20, 20});
+
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return animating_; }
+    bool hidesWhenStopped() const { return hidesWhenStopped_; }
+    void setHidesWhenStopped(bool hides);
+
+    void drawRect(cairo_t* cr, Rect rect) override;
+
+private:
+    bool animating_ = false;
+    bool hidesWhenStopped_ = true;
+};
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#include "Frameworks/ui/Device.h"
+
+namespace ui {
+
+namespace {
+
+DeviceFacts& facts()
+{
+    static DeviceFacts current;
+    return current;
+}
+
+}  // namespace
+
+const DeviceFacts& Device::current()
+{
+    return facts();
+}
+
+void Device::setCurrent(const DeviceFacts& newFacts)
+{
+    facts() = newFacts;
+}
+
+}  // namespace ui

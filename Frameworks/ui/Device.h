@@ -1,0 +1,35 @@
+#pragma once
+// What kind of device the app runs on. Tests and the host set the facts; the
+// screens read them (idiom, model, main screen size, system version).
+
+#include "Frameworks/ui/Geometry.h"
+
+#include <string>
+
+namespace ui {
+
+enum class UserInterfaceIdiom { Phone = 0, Pad = 1 };
+
+struct DeviceFacts {
+    std::string model = "iPhone";
+    UserInterfaceIdiom userInterfaceIdiom = UserInterfaceIdiom::Phone;
+    Size screenSize{320, 480};  // portrait, in points
+    std::string systemVersion = "6.1";
+
+    static DeviceFacts phone() { return {}; }
+    // The tall phone whose layouts need a 568-point screen.
+    static DeviceFacts tallPhone() { return {"iPhone", UserInterfaceIdiom::Phone, {320, 568}, "6.1"}; }
+    static DeviceFacts pad() { return {"iPad", UserInterfaceIdiom::Pad, {768, 1024}, "6.1"}; }
+    bool operator==(const DeviceFacts&) const = default;
+};
+
+class Device {
+public:
+    static const DeviceFacts& current();
+    static void setCurrent(const DeviceFacts& facts);
+    static bool isPad() { return current().userInterfaceIdiom == UserInterfaceIdiom::Pad; }
+    // The main screen's bounds in portrait.
+    static Rect screenBounds() { return {{0, 0}, current().screenSize}; }
+};
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+// A row of equally wide segments; a tap selects the segment under it and
+// sends value-changed.
+
+#include "Frameworks/ui/Control.h"
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class SegmentedControl : public Control {
+public:
+    static constexpr int kNoSegment = -1;
+
+    explicit SegmentedControl(std::vector<std::string> items, Rect frame = {0, 0, 200, 30});
+
+    int numberOfSegments() const { return static_cast<int>(items_.size()); }
+    std::string titleForSegmentAtIndex(int index) const;
+    int selectedSegmentIndex() const { return selected_; }
+    // An index out of range selects none.
+    void setSelectedSegmentIndex(int index);
+    bool isMomentary() const { return momentary_; }
+    void setMomentary(bool momentary) { momentary_ = momentary; }
+
+    bool handleTap(Point point) override;
+    void drawRect(cairo_t* cr, Rect rect) override;
+
+private:
+    std::vector<std::string> items_;
+    int selected_ = kNoSegment;
+    bool momentary_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#include "Frameworks/ui/Window.h"
+
+#include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/ViewController.h"
+
+namespace ui {
+
+Window::Window() : View(Device::screenBounds()) {}
+
+Window::~Window()
+{
+    Application::shared().viewWillGo(this);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller)
+{
+    if (rootViewController_)
+        rootViewController_->view()->removeFromSuperview();
+    rootViewController_ = std::move(controller);
+    if (!rootViewController_)
+        return;
+    const std::shared_ptr<View>& rootView = rootViewController_->view();
+    rootView->setFrame(bounds());
+    addSubview(rootView);
+}
+
+void Window::makeKeyAndVisible()
+{
+    Application::shared().setKeyWindow(this);
+    setHidden(false);
+}
+
+void Window::rotateTo(InterfaceOrientation orientation)
+{
+    Application::shared().setStatusBarOrientation(orientation);
+    const Size portrait = Device::current().screenSize;
+    const Size size = isLandscape(orientation) ? Size{portrait.height, portrait.width} : portrait;
+    setFrame({{0, 0}, size});
+    if (rootViewController_)
+        rootViewController_->view()->setFrame(bounds());
+}
+
+}  // namespace ui

@@ -1,0 +1,22 @@
+#include "app/screens/ContextDisplayViewController.h"
+
+#include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/Device.h"
+
+namespace quorva {
+
+ContextDisplayViewController::~ContextDisplayViewController() = default;
+
+bool ContextDisplayViewController::deviceIsPad()
+{
+    return ui::Device::isPad();
+}
+
+float ContextDisplayViewController::widthOfView()
+{
+    if (!deviceIsPad())
+        return 280;
+    return ui::isLandscape(ui::Application::shared().statusBarOrientation()) ? 680 : 740;
+}
+
+}  // namespace quorva

@@ -1,0 +1,27 @@
+#include "app/screens/PlaceMapViewController.h"
+
+#include "app/dialog/Context.h"
+#include "app/screens/IContextDisplayViewLoadedDelegate.h"
+
+namespace quorva {
+
+void PlaceMapViewController::refreshMap()
+{
+    annotations_.clear();
+    for (const foundation::Value& place : placesArray_) {
+        const foundation::Dictionary* record = place.dictionary();
+        annotations_.push_back({record ? record->get("name").stringOr() : place.stringOr(),
+                                record ? record->get("address").stringOr() : std::string()});
+    }
+}
+
+void PlaceMapViewController::refresh()
+{
+    refreshMap();
+    if (context())
+        context()->setStatus(1);
+    if (IContextDisplayViewLoadedDelegate* cell = delegate())
+        cell->finishedLoadingContext();
+}
+
+}  // namespace quorva

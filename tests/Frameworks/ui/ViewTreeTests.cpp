@@ -1,0 +1,206 @@
+#include "Frameworks/ui/SwipeGestureRecognizer.h"
+#include "Frameworks/ui/Touch.h"
+#include "Frameworks/ui/View.h"
+#include "Frameworks/ui/Window.h"
+#include "Frameworks/ui/ViewController.h"
+#include "Frameworks/ui/NavigationController.h"
+#include "tests/Frameworks/ui/UiTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+using test::UiTest;
+
+// A view that remembers where it was tapped.
+class TapCatcher : public View {
+public:
+    using View::View;
+    bool handleTap(Point point) override
+    {
+        taps.push_back(point);
+        return true;
+    }
+    std::vector<Point> taps;
+};
+
+TEST_F(UiTest, FrameCenterAndBoundsStayConsistent)
+{
+    View view({10, 20, 100, 50});
+    EXPECT_EQ(view.center(), (Point{60, 45}));
+    EXPECT_EQ(view.bounds(), Rect(0, 0, 100, 50));
+    view.setCenter({0, 0});
+    EXPECT_EQ(view.frame(), Rect(-50, -25, 100, 50));
+    view.setTransform(AffineTransform::scale(2, 2));
+    EXPECT_EQ(view.frame(), Rect(-100, -50, 200, 100));
+    EXPECT_EQ(view.bounds().size, (Size{100, 50}));
+}
+
+TEST_F(UiTest, SubviewsMoveBetweenSuperviewsAndDetachWhenTheirOwnerGoes)
+{
+    auto first = std::make_shared<View>();
+    auto second = std::make_shared<View>();
+    auto child = std::make_shared<View>();
+    child->setTag(7);
+    first->addSubview(child);
+    second->addSubview(child);
+    EXPECT_TRUE(first->subviews().empty());
+    EXPECT_EQ(child->superview(), second.get());
+    EXPECT_EQ(second->viewWithTag(7), child.get());
+    EXPECT_EQ(second->viewWithTag(8), nullptr);
+    second.reset();
+    EXPECT_EQ(child->superview(), nullptr);
+}
+
+TEST_F(UiTest, AutoresizingSharesTheChangeAmongFlexibleParts)
+{
+    struct Case {
+        const char* name;
+        unsigned mask;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"none", ViewAutoresizingNone, {10, 10, 100, 100}},
+        {"flexible width", ViewAutoresizingFlexibleWidth, {10, 10, 300, 100}},
+        {"flexible left margin", ViewAutoresizingFlexibleLeftMargin, {210, 10, 100, 100}},
+        {"width and height", ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight, {10, 10, 300, 200}},
+        {"both margins", ViewAutoresizingFlexibleLeftMargin | ViewAutoresizingFlexibleRightMargin,
+         {10 + 200.0f * 10 / 100, 10, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        View parent({0, 0, 200, 200});
+        auto child = std::make_shared<View>(Rect(10, 10, 100, 100));
+        child->setAutoresizingMask(c.mask);
+        parent.addSubview(child);
+        parent.setFrame({0, 0, 400, 300});
+        EXPECT_EQ(child->frame(), c.expected) << c.name;
+    }
+}
+
+TEST_F(UiTest, TapsReachTheDeepestTouchableViewAndSkipHiddenOrDisabledOnes)
+{
+    auto root = std::make_shared<TapCatcher>(Rect(0, 0, 320, 480));
+    auto panel = std::make_shared<View>(Rect(20, 20, 200, 200));
+    auto button = std::make_shared<TapCatcher>(Rect(10, 10, 50, 50));
+    root->addSubview(panel);
+    panel->addSubview(button);
+
+    EXPECT_EQ(tap(*root, {35, 35}), button.get());
+    EXPECT_EQ(button->taps.back(), (Point{5, 5}));
+    EXPECT_EQ(tapView(*button), button.get());
+    EXPECT_EQ(tap(*root, {300, 300}), root.get()) << "outside the panel";
+    EXPECT_EQ(tap(*root, {100, 100}), root.get()) << "the plain panel lets it pass up";
+
+    panel->setUserInteractionEnabled(false);
+    EXPECT_EQ(tap(*root, {35, 35}), root.get());
+    panel->setUserInteractionEnabled(true);
+    button->setHidden(true);
+    EXPECT_EQ(tap(*root, {35, 35}), root.get());
+
+    auto cover = std::make_shared<View>(Rect(0, 0, 320, 480));
+    root->addSubview(cover);
+    button->setHidden(false);
+    EXPECT_EQ(tapView(*button), root.get()) << "a view on top takes the touch";
+}
+
+TEST_F(UiTest, SwipesReachTheFirstRecogniserOfTheirDirection)
+{
+    View root({0, 0, 320, 480});
+    int lefts = 0;
+    root.addGestureRecognizer(std::make_shared<SwipeGestureRecognizer>(
+        [&](SwipeGestureRecognizer&) { ++lefts; }, SwipeDirectionLeft));
+    EXPECT_TRUE(swipe(root, {100, 100}, SwipeDirectionLeft));
+    EXPECT_FALSE(swipe(root, {100, 100}, SwipeDirectionRight));
+    EXPECT_EQ(lefts, 1);
+}
+
+TEST_F(UiTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheRunLoopClock)
+{
+    View view({0, 0, 10, 10});
+    bool finished = false;
+    View::animateWithDuration(0.3, [&] { view.setFrame({50, 50, 20, 20}); }, [&](bool done) { finished = done; });
+    EXPECT_EQ(view.frame(), Rect(50, 50, 20, 20));
+    EXPECT_EQ(View::animationsInFlight(), 1);
+    clock_->advance(0.2);
+    EXPECT_FALSE(finished);
+    clock_->advance(0.1);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(View::animationsInFlight(), 0);
+}
+
+TEST_F(UiTest, RotationDuringAnAnimationLeavesEndValuesThenAutoresizes)
+{
+    Window window;
+    auto controller = std::make_shared<ViewController>();
+    window.setRootViewController(controller);
+    auto bar = std::make_shared<View>(Rect(0, 0, 320, 40));
+    bar->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
+    controller->view()->addSubview(bar);
+
+    View::animateWithDuration(1, [&] { bar->setFrame({0, 100, 320, 40}); });
+    window.rotateTo(InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(bar->frame(), Rect(0, 100, 480, 40));
+    clock_->advance(1);
+    EXPECT_EQ(bar->frame(), Rect(0, 100, 480, 40));
+}
+
+class RecordingController : public ViewController {
+public:
+    void viewDidLoad() override { events.push_back("load"); }
+    void viewWillAppear(bool) override { events.push_back("willAppear"); }
+    void viewDidAppear(bool) override { events.push_back("didAppear"); }
+    void viewWillDisappear(bool) override { events.push_back("willDisappear"); }
+    void viewDidDisappear(bool) override { events.push_back("didDisappear"); }
+    std::vector<std::string> events;
+};
+
+TEST_F(UiTest, ControllersLoadOnceAndHearModalAndNavigationAppearance)
+{
+    auto presenter = std::make_shared<RecordingController>();
+    auto modal = std::make_shared<RecordingController>();
+    EXPECT_FALSE(presenter->isViewLoaded());
+    EXPECT_EQ(presenter->view()->frame(), Rect(0, 0, 320, 480));
+    presenter->presentViewController(modal, true);
+    EXPECT_EQ(presenter->presentedViewController(), modal);
+    EXPECT_EQ(modal->presentingViewController(), presenter.get());
+    modal->dismissViewController(true);
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    EXPECT_EQ(modal->events, (std::vector<std::string>{"willAppear", "load", "didAppear", "willDisappear",
+                                                       "didDisappear"}));
+    EXPECT_EQ(presenter->events, std::vector<std::string>{"load"});
+
+    auto pushed = std::make_shared<RecordingController>();
+    NavigationController navigation(presenter);
+    navigation.pushViewController(pushed, false);
+    EXPECT_EQ(navigation.topViewController(), pushed.get());
+    EXPECT_EQ(pushed->navigationController(), &navigation);
+    EXPECT_EQ(navigation.popViewController(false), pushed);
+    EXPECT_EQ(navigation.popViewController(false), nullptr) << "the root stays";
+}
+
+TEST_F(UiTest, ApplicationRecordsUrlsAndForgetsAFirstResponderThatGoes)
+{
+    EXPECT_TRUE(Application::shared().openURL("tel://123"));
+    EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{"tel://123"});
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        EXPECT_EQ(Application::shared().keyWindow(), &window);
+    }
+    EXPECT_EQ(Application::shared().keyWindow(), nullptr);
+}
+
+TEST_F(UiTest, DeviceFactsComeFromTheTestOrHost)
+{
+    Device::setCurrent(DeviceFacts::tallPhone());
+    EXPECT_EQ(Device::screenBounds(), Rect(0, 0, 320, 568));
+    EXPECT_FALSE(Device::isPad());
+    Device::setCurrent(DeviceFacts::pad());
+    EXPECT_TRUE(Device::isPad());
+    EXPECT_EQ(Window().frame(), Rect(0, 0, 768, 1024));
+}
+
+}  // namespace
+}  // namespace ui

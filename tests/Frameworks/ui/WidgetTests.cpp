@@ -1,0 +1,175 @@
+#include "Frameworks/ui/ActionSheet.h"
+#include "Frameworks/ui/ActivityIndicatorView.h"
+#include "Frameworks/ui/AlertView.h"
+#include "Frameworks/ui/PageControl.h"
+#include "Frameworks/ui/PopoverController.h"
+#include "Frameworks/ui/Render.h"
+#include "Frameworks/ui/SegmentedControl.h"
+#include "Frameworks/ui/Slider.h"
+#include "Frameworks/ui/Switch.h"
+#include "Frameworks/ui/TextField.h"
+#include "Frameworks/ui/Toolbar.h"
+#include "Frameworks/ui/Touch.h"
+#include "tests/Frameworks/ui/UiTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+using test::UiTest;
+
+TEST_F(UiTest, SwitchesSlidersPagesAndSegmentsReportTheirChanges)
+{
+    View root({0, 0, 320, 480});
+    auto toggle = std::make_shared<Switch>();
+    auto slider = std::make_shared<Slider>(Rect(0, 100, 200, 23));
+    auto pages = std::make_shared<PageControl>(Rect(0, 200, 320, 36));
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"A", "B", "C"}, Rect(0, 300, 300, 30));
+    for (const std::shared_ptr<View>& v : std::vector<std::shared_ptr<View>>{toggle, slider, pages, segments})
+        root.addSubview(v);
+    int changes = 0;
+    for (Control* c : std::vector<Control*>{toggle.get(), slider.get(), pages.get(), segments.get()})
+        c->addTarget([&](Control&) { ++changes; }, ControlEventValueChanged);
+
+    tapView(*toggle);
+    EXPECT_TRUE(toggle->isOn());
+    slider->setMaximumValue(10);
+    tap(root, {150, 110});
+    EXPECT_FLOAT_EQ(slider->value(), 7.5f);
+    slider->slideTo(40);
+    EXPECT_EQ(slider->value(), 10) << "kept within the range";
+    pages->setNumberOfPages(3);
+    tap(root, {300, 210});
+    EXPECT_EQ(pages->currentPage(), 1);
+    tap(root, {10, 210});
+    tap(root, {10, 210});
+    EXPECT_EQ(pages->currentPage(), 0) << "the first page stays the first";
+    tap(root, {250, 310});
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    EXPECT_EQ(changes, 6) << "a page tap that cannot move sends nothing";
+    segments->setSelectedSegmentIndex(5);
+    EXPECT_EQ(segments->selectedSegmentIndex(), SegmentedControl::kNoSegment);
+}
+
+class ReturningDelegate : public TextFieldDelegate {
+public:
+    bool textFieldShouldReturn(TextField& field) override
+    {
+        returned = field.text();
+        field.resignFirstResponder();
+        return true;
+    }
+    std::string returned;
+};
+
+TEST_F(UiTest, TextFieldsShareTheKeyboardAndHandTheReturnKeyToTheirDelegate)
+{
+    View root({0, 0, 320, 480});
+    auto field = std::make_shared<TextField>(Rect(10, 10, 200, 31));
+    ReturningDelegate delegate;
+    field->setDelegate(&delegate);
+    root.addSubview(field);
+    tapView(*field);
+    EXPECT_TRUE(Application::shared().isKeyboardVisible());
+    EXPECT_TRUE(field->insertText("Paris"));
+    EXPECT_FALSE(field->insertText("\n"));
+    EXPECT_EQ(delegate.returned, "Paris");
+    EXPECT_EQ(field->text(), "Paris");
+    EXPECT_FALSE(Application::shared().isKeyboardVisible());
+}
+
+class ClickRecorder : public AlertViewDelegate, public ActionSheetDelegate {
+public:
+    void alertViewClickedButtonAtIndex(AlertView& alert, int index) override
+    {
+        clicks.push_back(alert.buttonTitleAtIndex(index));
+    }
+    void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override
+    {
+        clicks.push_back(sheet.buttonTitleAtIndex(index));
+    }
+    std::vector<std::string> clicks;
+};
+
+TEST_F(UiTest, AlertsAndActionSheetsAreRecordedAndTheirButtonsTappable)
+{
+    ClickRecorder recorder;
+    auto alert = std::make_shared<AlertView>("Place", "No connection", &recorder, "OK", std::vector<std::string>{"Retry"});
+    alert->show();
+    ASSERT_EQ(Application::shared().visibleAlerts().size(), 1u);
+    EXPECT_EQ(Application::shared().visibleAlerts()[0]->title(), "Place");
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    tapView(*alert->buttons()[1]);
+    EXPECT_EQ(recorder.clicks, std::vector<std::string>{"Retry"});
+    EXPECT_TRUE(Application::shared().visibleAlerts().empty());
+    alert->tapButtonAtIndex(0);
+    EXPECT_EQ(recorder.clicks.size(), 1u) << "a dismissed alert takes no more taps";
+
+    View screen({0, 0, 320, 480});
+    auto sheet = std::make_shared<ActionSheet>("Share", &recorder, "Cancel", "Delete", std::vector<std::string>{"Mail"});
+    sheet->showInView(screen);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_EQ(sheet->frame().maxY(), 480);
+    tapView(*sheet->buttons()[2]);
+    EXPECT_EQ(recorder.clicks.back(), "Cancel");
+    EXPECT_EQ(sheet->superview(), nullptr);
+}
+
+class DismissRecorder : public PopoverControllerDelegate {
+public:
+    void popoverControllerDidDismissPopover(PopoverController&) override { ++dismissals; }
+    int dismissals = 0;
+};
+
+TEST_F(UiTest, PopoversShowBesideTheirRectAndOnlyTouchesOutsideTellTheDelegate)
+{
+    View window({0, 0, 768, 1024});
+    auto bar = std::make_shared<View>(Rect(0, 0, 768, 44));
+    window.addSubview(bar);
+    PopoverController popover(std::make_shared<ViewController>());
+    popover.setPopoverContentSize({320, 400});
+    DismissRecorder delegate;
+    popover.setDelegate(&delegate);
+    popover.presentPopoverFromRectInView({700, 0, 60, 44}, *bar, false);
+    EXPECT_TRUE(popover.isPopoverVisible());
+    EXPECT_EQ(popover.contentViewController()->view()->frame(), Rect(448, 44, 320, 400)) << "kept on screen";
+    popover.dismissPopoverAnimated(false);
+    EXPECT_EQ(delegate.dismissals, 0);
+    popover.presentPopoverFromRectInView({0, 0, 60, 44}, *bar, false);
+    popover.dismissByTouchOutside();
+    EXPECT_EQ(delegate.dismissals, 1);
+    EXPECT_EQ(popover.contentViewController()->view()->superview(), nullptr);
+}
+
+TEST_F(UiTest, IndicatorsToolbarsAndGradientsDraw)
+{
+    ActivityIndicatorView spinner;
+    EXPECT_TRUE(spinner.isHidden());
+    spinner.startAnimating();
+    EXPECT_FALSE(spinner.isHidden());
+    spinner.stopAnimating();
+    EXPECT_TRUE(spinner.isHidden());
+
+    Toolbar toolbar;
+    int settings = 0;
+    auto done = std::make_shared<BarButtonItem>("Done", [&](BarButtonItem&) { ++settings; });
+    toolbar.setItems({std::make_shared<BarButtonItem>(BarButtonItem::flexibleSpace()), done});
+    ASSERT_NE(toolbar.buttonForItem(done.get()), nullptr);
+    EXPECT_NEAR(toolbar.buttonForItem(done.get())->frame().maxX(), 320 - 6, 0.5) << "pushed right by the space";
+    tapView(*toolbar.buttonForItem(done.get()));
+    EXPECT_EQ(settings, 1);
+
+    View shaded({0, 0, 10, 100});
+    GradientLayer gradient;
+    gradient.frame = {0, 0, 10, 100};
+    gradient.colors = {Color::blackColor(), Color::whiteColor()};
+    shaded.layer().sublayers.push_back(gradient);
+    const Bitmap drawn = renderToBitmap(shaded);
+    EXPECT_LT(drawn.pixelAt(5, 2) & 0xff, 20u);
+    EXPECT_GT(drawn.pixelAt(5, 97) & 0xff, 235u);
+}
+
+}  // namespace
+}  // namespace ui

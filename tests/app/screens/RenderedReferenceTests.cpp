@@ -1,0 +1,96 @@
+#include "app/dialog/ContactWrapper.h"
+#include "app/screens/ContextDisplayCell.h"
+#include "app/screens/ContextHeaderView.h"
+#include "app/screens/CustomCellBackgroundView.h"
+#include "tests/app/screens/ScreensTestSupport.h"
+#include "Frameworks/ui/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quorva::test {
+namespace {
+
+// Compares a drawing with its reference in tests/fixtures/screens, made by
+// our renderer and checked by eye once. QUORVA_REMAKE_SCREENS=1 writes the
+// references afresh instead (see the folder's README).
+void expectMatchesReference(ui::View& view, const std::string& name)
+{
+    const std::string path = std::string(QUORVA_FIXTURES_DIR) + "/screens/" + name + ".png";
+    const ui::Bitmap drawn = ui::renderToBitmap(view);
+    if (const char* remake = std::getenv("QUORVA_REMAKE_SCREENS"); remake && std::string(remake) == "1") {
+        ASSERT_TRUE(drawn.writePng(path)) << path;
+        return;
+    }
+    const std::optional<ui::Bitmap> reference = ui::Bitmap::readPng(path);
+    ASSERT_TRUE(reference) << "missing reference " << path;
+    // Anti-aliased text may move by a shade between library versions.
+    EXPECT_LT(drawn.fractionDifferingFrom(*reference, 24), 0.01) << name;
+}
+
+std::shared_ptr<CustomCellBackgroundView> background(int position, float top)
+{
+    auto view = std::make_shared<CustomCellBackgroundView>(ui::Rect(10, top, 300, 44));
+    view->setPosition(position);
+    view->setFillColor(ui::Color::whiteColor());
+    view->setBorderColor(ui::Color::rgba(0.6f, 0.6f, 0.6f));
+    return view;
+}
+
+std::uint8_t alphaAt(const ui::Bitmap& bitmap, int x, int y)
+{
+    return static_cast<std::uint8_t>(bitmap.pixelAt(x, y) >> 24);
+}
+
+TEST_F(ScreensTest, GroupedCellBackgroundsDrawTheirPositions)
+{
+    ui::View group({0, 0, 320, 250});
+    group.setBackgroundColor(ui::Color::rgba(0.86f, 0.87f, 0.9f));
+    for (int position = 0; position < 3; ++position)
+        group.addSubview(background(position, 10 + 44.0f * float(position)));
+    group.addSubview(background(3, 160));
+    expectMatchesReference(group, "cell-backgrounds");
+
+    // Each position alone, on a transparent picture.
+    std::vector<ui::Bitmap> drawn;
+    for (int position = 0; position < 4; ++position)
+        drawn.push_back(ui::renderToBitmap(*background(position, 0)));
+    EXPECT_EQ(alphaAt(drawn[0], 0, 0), 0) << "the first cell rounds its top corners";
+    EXPECT_EQ(alphaAt(drawn[0], 0, 43), 255) << "and squares its bottom ones";
+    EXPECT_EQ(alphaAt(drawn[1], 0, 0), 255) << "an inner cell has no rounded corner";
+    EXPECT_EQ(drawn[1].pixelAt(150, 0), 0xffffffffu) << "and no top line";
+    EXPECT_NE(drawn[1].pixelAt(150, 43), 0xffffffffu) << "but a bottom line";
+    EXPECT_EQ(alphaAt(drawn[2], 0, 0), 255);
+    EXPECT_EQ(alphaAt(drawn[2], 0, 43), 0) << "the last cell rounds its bottom corners";
+    EXPECT_EQ(alphaAt(drawn[3], 0, 0), 0) << "a group of one is one rounded outline";
+    EXPECT_EQ(alphaAt(drawn[3], 0, 43), 0);
+    EXPECT_FALSE(background(0, 0)->isOpaque());
+}
+
+TEST_F(ScreensTest, APhoneRowHostingAListOfThreeContacts)
+{
+    std::vector<std::shared_ptr<ContactWrapper>> found;
+    for (const char* name : {"Anna", "Bert", "Carla"})
+        found.push_back(std::make_shared<ContactWrapper>(std::make_shared<const contacts::Person>(name, "Meyer"),
+                                                         ContactWrapper::kPhoneNumbers));
+    auto context = std::make_shared<ChoosingContext>(
+        ViewControllerChoice::selectionList(found, ViewControllerChoice::kContactList), "call Meyer");
+    RecordingScreen screen;
+    DisplayObject row(context, &screen);
+    row.setDisplayHeaderViewBehavior(ContextHeaderView::kDisplay);
+    row.refreshDisplayCell();
+
+    const float cellHeight = row.contentViewHeight();
+    ui::View conversation({0, 0, 320, 100 + cellHeight + 20});
+    conversation.setBackgroundColor(ui::Color::whiteColor());
+    conversation.addSubview(row.headerView());
+    row.displayCell()->setFrame({0, 100, 320, cellHeight});
+    conversation.addSubview(row.displayCell());
+    row.footerViewOfWidth(320)->setFrame({0, 100 + cellHeight, 320, 20});
+    conversation.addSubview(row.footerView());
+    expectMatchesReference(conversation, "contact-list-row");
+}
+
+}  // namespace
+}  // namespace quorva::test
