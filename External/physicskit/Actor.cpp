@@ -87,6 +87,22 @@ void Actor::dropCachedPairs()
                                                                                        m_Scene.world().getDispatcher());
 }
 
+void Actor::chooseCollisionRoot()
+{
+    // A lone shape sitting at the body's frame collides as itself: Bullet's
+    // direct shape pairs are much cheaper than compound ones.
+    btCollisionShape* root = m_Compound.get();
+    if (m_Compound->getNumChildShapes() == 1) {
+        const btTransform& child = m_Compound->getChildTransform(0);
+        if (child.getOrigin().isZero() && child.getBasis() == btMatrix3x3::getIdentity())
+            root = m_Compound->getChildShape(0);
+    }
+    if (m_Body->getCollisionShape() == root)
+        return;
+    dropCachedPairs();
+    m_Body->setCollisionShape(root);
+}
+
 bool Actor::anyShapeCarriesMass() const
 {
     return std::any_of(m_Shapes.begin(), m_Shapes.end(), [](const auto& s) { return s->carriesMass(); });
@@ -110,6 +126,7 @@ Shape* Actor::createShape(const ShapeDesc& desc)
     m_Shapes.push_back(makeShape(*this, desc));
     Shape& shape = *m_Shapes.back();
     m_Compound->addChildShape(toBt(m_MassLocalPose).inverseTimes(toBt(desc.localPose)), &shape.collisionShape());
+    chooseCollisionRoot();
     refreshBounds();
     return &shape;
 }
@@ -131,6 +148,7 @@ void Actor::refreshChildPose(const Shape& shape, const Mat34& localPose)
     for (int i = 0; i < m_Compound->getNumChildShapes(); ++i)
         if (m_Compound->getChildShape(i) == &shape.collisionShape())
             m_Compound->updateChildTransform(i, toBt(m_MassLocalPose).inverseTimes(toBt(localPose)));
+    chooseCollisionRoot();
     refreshBounds();
 }
 
@@ -139,6 +157,7 @@ void Actor::collisionShapeReplaced(const Shape& shape, btCollisionShape& old)
     m_Compound->removeChildShape(&old);
     m_Compound->addChildShape(toBt(m_MassLocalPose).inverseTimes(toBt(shape.getLocalPose())), &shape.collisionShape());
     dropCachedPairs();
+    chooseCollisionRoot();
     refreshBounds();
 }
 
@@ -614,10 +633,10 @@ bool Actor::saveBodyToDesc(BodyDesc& desc) const
 
 // ---- stepping ----
 
-void Actor::applyContinuousDetection()
+void Actor::applyContinuousDetection(bool continuous)
 {
     float radius = 0;
-    if (m_Scene.getPhysicsSDK().getParameter(ParamContinuousCD) != 0)
+    if (continuous)
         for (const auto& shape : m_Shapes)
             if (shape->getFlag(ShapeFlagDynamicDynamicCCD) && shape->getCCDSkeleton()) {
                 const float r = shape->getCCDSkeleton()->radius();
@@ -627,11 +646,11 @@ void Actor::applyContinuousDetection()
     m_Body->setCcdSweptSphereRadius(radius);
 }
 
-void Actor::beforeStep(float dt)
+void Actor::beforeStep(float dt, bool continuous)
 {
     if (!m_Dynamic)
         return;
-    applyContinuousDetection();
+    applyContinuousDetection(continuous);
     if (dt > 0 && (toBt(m_SmoothForce).length2() > 0 || toBt(m_SmoothTorque).length2() > 0)) {
         m_Body->applyCentralForce(toBt(m_SmoothForce) / dt);
         m_Body->applyTorque(toBt(m_SmoothTorque) / dt);

@@ -122,23 +122,24 @@ public:
 
     // Kit internals, used by the scene and the shapes.
     btRigidBody& body() const { return *m_Body; }
-    btCompoundShape& compound() const { return *m_Compound; }
     void refreshChildPose(const Shape& shape, const Mat34& localPose);
     void collisionShapeReplaced(const Shape& shape, btCollisionShape& old);
     Shape* shapeById(std::uint32_t id) const;
-    void beforeStep(float dt);
+    // continuous: the SDK has continuous detection switched on.
+    void beforeStep(float dt, bool continuous);
     void afterStep();
 
 private:
     void setBodyFlags(std::uint32_t flags);
     void refreshBounds();
     bool anyShapeCarriesMass() const;
+    void chooseCollisionRoot();
     // Contacts cached against an old outline must not survive it.
     void dropCachedPairs();
     void applyMass(float mass, const Vec3& inertia);
     void setMassLocalPose(const Mat34& pose);
     void setPoseOfFrame(const Mat34& actorPose);
-    void applyContinuousDetection();
+    void applyContinuousDetection(bool continuous);
     void applyLinear(const Vec3& force, ForceMode mode, const Vec3* atPosition);
     void applyAngular(const Vec3& torque, ForceMode mode);
     void refuse(const char* message) const;

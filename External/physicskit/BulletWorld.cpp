@@ -45,6 +45,13 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         clearManifolds(pair);
         return;
     }
+    // Compounds filter their children themselves; lone shapes are filtered here.
+    const btCollisionShape* shapeA = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getCollisionShape();
+    const btCollisionShape* shapeB = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getCollisionShape();
+    if (!shapeA->isCompound() && !shapeB->isCompound() && !childPairCollides(shapeA, shapeB)) {
+        clearManifolds(pair);
+        return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

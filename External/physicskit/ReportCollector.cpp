@@ -68,10 +68,40 @@ void ReportCollector::collectTriggers(const std::vector<std::unique_ptr<Actor>>&
     m_Overlaps = std::move(now);
 }
 
+void ReportCollector::addManifold(ContactPair& pair, const btPersistentManifold& manifold, bool swapped, float perSecond)
+{
+    Actor* a = swapped ? pair.actors[1] : pair.actors[0];
+    Actor* b = swapped ? pair.actors[0] : pair.actors[1];
+    const float sign = swapped ? -1.0f : 1.0f;
+    btVector3 normalForce = toBt(pair.sumNormalForce), frictionForce = toBt(pair.sumFrictionForce);
+    const ContactShapePair* current = nullptr;
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold.getContactPoint(p);
+        Shape* shapeA = a->shapeById(static_cast<std::uint32_t>(point.m_partId0));
+        Shape* shapeB = b->shapeById(static_cast<std::uint32_t>(point.m_partId1));
+        ContactShapePair& shapes = swapped ? shapePairIn(pair, shapeB, shapeA) : shapePairIn(pair, shapeA, shapeB);
+        const btVector3 normal = point.m_normalWorldOnB * sign;
+        if (&shapes != current) {
+            shapes.patches.push_back(ContactPatch{fromBt(normal), {}});
+            current = &shapes;
+        }
+        const btVector3 position = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+        shapes.patches.back().points.push_back(ContactPoint{fromBt(position), point.getDistance()});
+        normalForce += normal * point.getAppliedImpulse() * perSecond;
+        frictionForce += (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                          point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
+                         sign * perSecond;
+    }
+    pair.sumNormalForce = fromBt(normalForce);
+    pair.sumFrictionForce = fromBt(frictionForce);
+}
+
 void ReportCollector::collectContacts(float dt)
 {
-    std::map<IdPair, ContactPair> now;
-    std::map<IdPair, std::uint32_t> flagsOf;
+    constexpr std::size_t kNotReported = ~std::size_t(0);
+    std::unordered_map<std::uint64_t, Touch> touching;
+    touching.reserve(m_Touching.size());
+    std::vector<std::pair<std::uint64_t, ContactEvent>> reported;
     btDispatcher& dispatcher = *m_Scene.world().getDispatcher();
     const float perSecond = dt > 0 ? 1.0f / dt : 0.0f;
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
@@ -88,49 +118,31 @@ void ReportCollector::collectContacts(float dt)
         const bool swapped = b->id() < a->id();
         Actor* first = swapped ? b : a;
         Actor* second = swapped ? a : b;
-        const IdPair key{first->id(), second->id()};
-        ContactPair& pair = now[key];
-        flagsOf[key] = pairFlags;
-        pair.actors[0] = first;
-        pair.actors[1] = second;
-        const float sign = swapped ? -1.0f : 1.0f;
-        btVector3 normalForce = toBt(pair.sumNormalForce), frictionForce = toBt(pair.sumFrictionForce);
-        ContactShapePair* current = nullptr;
-        for (int p = 0; p < manifold.getNumContacts(); ++p) {
-            const btManifoldPoint& point = manifold.getContactPoint(p);
-            Shape* shapeA = a->shapeById(static_cast<std::uint32_t>(point.m_partId0));
-            Shape* shapeB = b->shapeById(static_cast<std::uint32_t>(point.m_partId1));
-            ContactShapePair& shapes = swapped ? shapePairIn(pair, shapeB, shapeA) : shapePairIn(pair, shapeA, shapeB);
-            const btVector3 normal = point.m_normalWorldOnB * sign;
-            if (&shapes != current) {
-                shapes.patches.push_back(ContactPatch{fromBt(normal), {}});
-                current = &shapes;
+        const std::uint64_t key = (std::uint64_t(first->id()) << 32) | second->id();
+        auto [entry, added] = touching.try_emplace(key, Touch{{first, second}, pairFlags, kNotReported});
+        if (added) {
+            const std::uint32_t events = ((m_Touching.count(key) ? 0u : NotifyOnStartTouch) | NotifyOnTouch) & pairFlags;
+            if (events) {
+                entry->second.reported = reported.size();
+                reported.emplace_back(key, ContactEvent{ContactPair{{first, second}, {}, {}, {}}, events});
             }
-            const btVector3 position = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
-            shapes.patches.back().points.push_back(ContactPoint{fromBt(position), point.getDistance()});
-            normalForce += normal * point.getAppliedImpulse() * perSecond;
-            frictionForce += (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
-                              point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
-                             sign * perSecond;
         }
-        pair.sumNormalForce = fromBt(normalForce);
-        pair.sumFrictionForce = fromBt(frictionForce);
+        // Only pairs with an event to report pay for their contact stream.
+        if (entry->second.reported != kNotReported)
+            addManifold(reported[entry->second.reported].second.pair, manifold, swapped, perSecond);
     }
-    for (auto& [key, pair] : now) {
-        const std::uint32_t events = ((m_Touching.count(key) ? 0u : NotifyOnStartTouch) | NotifyOnTouch) & flagsOf[key];
-        if (events)
-            m_PendingContacts.push_back(ContactEvent{pair, events});
-    }
+    std::vector<std::pair<std::uint64_t, ContactEvent>> ended;
     for (const auto& [key, touch] : m_Touching)
-        if (!now.count(key) && (touch.pairFlags & NotifyOnEndTouch)) {
-            ContactPair ended;
-            ended.actors[0] = touch.actors[0];
-            ended.actors[1] = touch.actors[1];
-            m_PendingContacts.push_back(ContactEvent{ended, NotifyOnEndTouch});
-        }
-    m_Touching.clear();
-    for (const auto& [key, pair] : now)
-        m_Touching[key] = Touch{{pair.actors[0], pair.actors[1]}, flagsOf[key]};
+        if ((touch.pairFlags & NotifyOnEndTouch) && !touching.count(key))
+            ended.emplace_back(key, ContactEvent{ContactPair{{touch.actors[0], touch.actors[1]}, {}, {}, {}}, NotifyOnEndTouch});
+    const auto byKey = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::sort(reported.begin(), reported.end(), byKey);
+    std::sort(ended.begin(), ended.end(), byKey);
+    for (auto& [key, event] : reported)
+        m_PendingContacts.push_back(std::move(event));
+    for (auto& [key, event] : ended)
+        m_PendingContacts.push_back(std::move(event));
+    m_Touching = std::move(touching);
 }
 
 void ReportCollector::deliver(UserTriggerReport* triggers, UserContactReport* contacts)

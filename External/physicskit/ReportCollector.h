@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "External/physicskit/Reports.h"
+
+class btPersistentManifold;
 
 namespace physicskit {
 
@@ -36,6 +39,7 @@ private:
     struct Touch {
         Actor* actors[2];
         std::uint32_t pairFlags;
+        std::size_t reported;  // index into this step's reported pairs, or none
     };
     struct TriggerEvent {
         Shape* trigger;
@@ -50,10 +54,11 @@ private:
     void collectTriggers(const std::vector<std::unique_ptr<Actor>>& actors);
     void findOverlaps(Shape& trigger, std::map<IdPair, Overlap>& found) const;
     void collectContacts(float dt);
+    static void addManifold(ContactPair& pair, const btPersistentManifold& manifold, bool swapped, float perSecond);
 
     Scene& m_Scene;
     std::map<IdPair, Overlap> m_Overlaps;  // by (trigger id, other id)
-    std::map<IdPair, Touch> m_Touching;    // by actor ids, lower first
+    std::unordered_map<std::uint64_t, Touch> m_Touching;  // by actor ids, lower one in the high half
     std::vector<TriggerEvent> m_PendingTriggers;
     std::vector<ContactEvent> m_PendingContacts;
 };

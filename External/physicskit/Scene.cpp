@@ -73,8 +73,9 @@ void Scene::simulate(float dt)
 {
     if (!isFinite(dt) || dt < 0)
         return reportError(ErrorCode::InvalidParameter, "Scene::simulate: time not finite or negative", __FILE__, __LINE__);
+    const bool continuous = m_Sdk.getParameter(ParamContinuousCD) != 0;
     for (const auto& actor : m_Actors)
-        actor->beforeStep(dt);
+        actor->beforeStep(dt, continuous);
     if (dt == 0)
         world().performDiscreteCollisionDetection();
     else if (m_TimingMethod == 1)

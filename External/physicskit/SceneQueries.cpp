@@ -35,12 +35,18 @@ bool visitShapes(const btCollisionObject& object, std::uint32_t shapeType, std::
     auto* actor = static_cast<Actor*>(object.getUserPointer());
     if (!actor || actor == exclude || !actorMatchesType(*actor, shapeType))
         return true;
-    const btCompoundShape& compound = actor->compound();
+    const auto passes = [&](const Shape* shape) {
+        return shape && shapeInGroups(*shape, groups) && !(forRays && shape->getFlag(ShapeFlagDisableRaycasting));
+    };
+    const btCollisionShape& root = *object.getCollisionShape();
+    if (!root.isCompound()) {
+        auto* shape = static_cast<Shape*>(root.getUserPointer());
+        return !passes(shape) || visit(*shape, object.getWorldTransform());
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(root);
     for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         auto* shape = static_cast<Shape*>(compound.getChildShape(i)->getUserPointer());
-        if (!shape || !shapeInGroups(*shape, groups) || (forRays && shape->getFlag(ShapeFlagDisableRaycasting)))
-            continue;
-        if (!visit(*shape, object.getWorldTransform() * compound.getChildTransform(i)))
+        if (passes(shape) && !visit(*shape, object.getWorldTransform() * compound.getChildTransform(i)))
             return false;
     }
     return true;
