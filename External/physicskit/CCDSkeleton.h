@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "External/physicskit/KitMath.h"
+#include "External/physicskit/UsedByShapes.h"
 
 namespace physicskit {
 
 // A small closed mesh inside a shape that continuous detection sweeps.
 // The solver sweeps its inscribed sphere: radius() is the distance from the
 // skeleton's centre to its nearest bounding plane.
-class CCDSkeleton {
+class CCDSkeleton : public UsedByShapes {
 public:
     CCDSkeleton(std::vector<Vec3> points, std::vector<std::uint32_t> indices)
         : m_Points(std::move(points)), m_Indices(std::move(indices))

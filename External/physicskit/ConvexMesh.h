@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "External/physicskit/CookedMesh.h"
+#include "External/physicskit/UsedByShapes.h"
 
 namespace physicskit {
 
 // A cooked convex hull: its corner points and outward triangles.
-class ConvexMesh {
+class ConvexMesh : public UsedByShapes {
 public:
     explicit ConvexMesh(CookedMesh data) : m_Data(std::move(data)) {}
     const CookedMesh& data() const { return m_Data; }

@@ -27,7 +27,10 @@ bool TriangleMeshShapeDesc::isValid() const { return ShapeDesc::isValid() && mes
 ConvexShape::ConvexShape(Actor& actor, const ConvexShapeDesc& desc)
     : Shape(actor, desc, makeHull(*desc.meshData)), m_Mesh(*desc.meshData), m_MeshFlags(desc.meshFlags)
 {
+    m_Mesh.addUser();
 }
+
+ConvexShape::~ConvexShape() { m_Mesh.removeUser(); }
 
 void ConvexShape::saveToDesc(ConvexShapeDesc& desc) const
 {
@@ -52,7 +55,10 @@ TriangleMeshShape::TriangleMeshShape(Actor& actor, const TriangleMeshShapeDesc& 
     : Shape(actor, desc, std::make_unique<btScaledBvhTriangleMeshShape>(&desc.meshData->bvh(), btVector3(1, 1, 1))),
       m_Mesh(*desc.meshData), m_MeshFlags(desc.meshFlags), m_PagingMode(desc.meshPagingMode)
 {
+    m_Mesh.addUser();
 }
+
+TriangleMeshShape::~TriangleMeshShape() { m_Mesh.removeUser(); }
 
 void TriangleMeshShape::saveToDesc(TriangleMeshShapeDesc& desc) const
 {

@@ -8,6 +8,7 @@ namespace physicskit {
 class ConvexShape : public Shape {
 public:
     ConvexShape(Actor& actor, const ConvexShapeDesc& desc);
+    ~ConvexShape() override;
     ConvexShape* isConvexMesh() override { return this; }
     ConvexMesh& getConvexMesh() const { return m_Mesh; }
     void saveToDesc(ConvexShapeDesc& desc) const;
@@ -23,6 +24,7 @@ private:
 class TriangleMeshShape : public Shape {
 public:
     TriangleMeshShape(Actor& actor, const TriangleMeshShapeDesc& desc);
+    ~TriangleMeshShape() override;
     TriangleMeshShape* isTriangleMesh() override { return this; }
     TriangleMesh& getTriangleMesh() const { return m_Mesh; }
     void saveToDesc(TriangleMeshShapeDesc& desc) const;

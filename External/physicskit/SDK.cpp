@@ -33,7 +33,11 @@ SDK::SDK(UserAllocator* allocator, UserOutputStream* output, const SDKDesc& desc
 {
 }
 
-SDK::~SDK() = default;
+SDK::~SDK()
+{
+    // Scenes hold shapes that point at the meshes and skeletons.
+    m_Scenes.clear();
+}
 
 void SDK::release() { delete this; }
 
@@ -83,6 +87,15 @@ bool SDK::releaseOwned(std::vector<std::unique_ptr<T>>& owned, T& object, const 
     return true;
 }
 
+template <class T>
+void SDK::releaseUnlessUsed(std::vector<std::unique_ptr<T>>& owned, T& object, const char* what)
+{
+    if (object.inUse())
+        return reportError(ErrorCode::InvalidOperation, (std::string(what) + ": still used by a shape").c_str(), __FILE__,
+                           __LINE__);
+    releaseOwned(owned, object, what);
+}
+
 void SDK::releaseScene(Scene& scene) { releaseOwned(m_Scenes, scene, "SDK::releaseScene"); }
 
 CCDSkeleton* SDK::createCCDSkeleton(const SimpleTriangleMesh& mesh)
@@ -111,7 +124,7 @@ CCDSkeleton* SDK::createCCDSkeleton(const SimpleTriangleMesh& mesh)
     return m_Skeletons.back().get();
 }
 
-void SDK::releaseCCDSkeleton(CCDSkeleton& skeleton) { releaseOwned(m_Skeletons, skeleton, "SDK::releaseCCDSkeleton"); }
+void SDK::releaseCCDSkeleton(CCDSkeleton& skeleton) { releaseUnlessUsed(m_Skeletons, skeleton, "SDK::releaseCCDSkeleton"); }
 
 TriangleMesh* SDK::createTriangleMesh(const Stream& stream)
 {
@@ -125,7 +138,7 @@ TriangleMesh* SDK::createTriangleMesh(const Stream& stream)
     return m_TriangleMeshes.back().get();
 }
 
-void SDK::releaseTriangleMesh(TriangleMesh& mesh) { releaseOwned(m_TriangleMeshes, mesh, "SDK::releaseTriangleMesh"); }
+void SDK::releaseTriangleMesh(TriangleMesh& mesh) { releaseUnlessUsed(m_TriangleMeshes, mesh, "SDK::releaseTriangleMesh"); }
 
 ConvexMesh* SDK::createConvexMesh(const Stream& stream)
 {
@@ -139,6 +152,6 @@ ConvexMesh* SDK::createConvexMesh(const Stream& stream)
     return m_ConvexMeshes.back().get();
 }
 
-void SDK::releaseConvexMesh(ConvexMesh& mesh) { releaseOwned(m_ConvexMeshes, mesh, "SDK::releaseConvexMesh"); }
+void SDK::releaseConvexMesh(ConvexMesh& mesh) { releaseUnlessUsed(m_ConvexMeshes, mesh, "SDK::releaseConvexMesh"); }
 
 }  // namespace physicskit

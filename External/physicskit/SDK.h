@@ -76,6 +76,8 @@ public:
 private:
     template <class T>
     bool releaseOwned(std::vector<std::unique_ptr<T>>& owned, T& object, const char* what);
+    template <class T>
+    void releaseUnlessUsed(std::vector<std::unique_ptr<T>>& owned, T& object, const char* what);
 
     UserAllocator* m_Allocator;
     UserOutputStream* m_Output;

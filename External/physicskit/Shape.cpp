@@ -4,6 +4,7 @@
 
 #include "External/physicskit/Actor.h"
 #include "External/physicskit/BulletConvert.h"
+#include "External/physicskit/CCDSkeleton.h"
 #include "External/physicskit/PrimitiveShapes.h"
 #include "External/physicskit/Scene.h"
 #include "External/physicskit/ShapeQueries.h"
@@ -21,9 +22,24 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc, std::unique_ptr<btCollisionSha
       m_Flags(desc.shapeFlags), m_LocalPose(desc.localPose), m_Skeleton(desc.ccdSkeleton)
 {
     m_Collision->setUserPointer(this);
+    if (m_Skeleton)
+        m_Skeleton->addUser();
 }
 
-Shape::~Shape() = default;
+Shape::~Shape()
+{
+    if (m_Skeleton)
+        m_Skeleton->removeUser();
+}
+
+void Shape::setCCDSkeleton(CCDSkeleton* skeleton)
+{
+    if (skeleton)
+        skeleton->addUser();
+    if (m_Skeleton)
+        m_Skeleton->removeUser();
+    m_Skeleton = skeleton;
+}
 
 void Shape::refuse(const char* message) const
 {

@@ -49,7 +49,7 @@ public:
     bool raycast(const Ray& ray, float maxDistance, std::uint32_t hintFlags, RaycastHit& hit, bool firstHit) const;
     bool checkOverlapSphere(const Sphere& sphere) const;
 
-    void setCCDSkeleton(CCDSkeleton* skeleton) { m_Skeleton = skeleton; }
+    void setCCDSkeleton(CCDSkeleton* skeleton);
     CCDSkeleton* getCCDSkeleton() const { return m_Skeleton; }
 
     virtual BoxShape* isBox() { return nullptr; }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "External/physicskit/CookedMesh.h"
+#include "External/physicskit/UsedByShapes.h"
 
 class btTriangleIndexVertexArray;
 class btBvhTriangleMeshShape;
@@ -11,7 +12,7 @@ class btBvhTriangleMeshShape;
 namespace physicskit {
 
 // Cooked triangle soup with its bounding-volume tree; shapes share it.
-class TriangleMesh {
+class TriangleMesh : public UsedByShapes {
 public:
     explicit TriangleMesh(CookedMesh data);
     ~TriangleMesh();

@@ -49,6 +49,25 @@ TEST_F(CookingTest, RayOnACookedQuadGivesFaceAndBarycentricCoordinates)
     }
 }
 
+TEST_F(CookingTest, MeshInUseIsNotReleased)
+{
+    ByteStream stream = cookedQuad();
+    TriangleMesh* mesh = sdk->createTriangleMesh(stream);
+    ASSERT_NE(mesh, nullptr);
+    TriangleMeshShapeDesc shape;
+    shape.meshData = mesh;
+    ActorDesc desc;
+    desc.shapes.push_back(&shape);
+    Actor* ground = scene->createActor(desc);
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(output.errors.size(), 1u);
+    RaycastHit hit;
+    EXPECT_NE(scene->raycastClosestShape(Ray{Vec3{0, 1, 0}, Vec3{0, -1, 0}}, AllShapes, hit), nullptr);
+    scene->releaseActor(*ground);
+    sdk->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(output.errors.size(), 1u);
+}
+
 TEST_F(CookingTest, DamagedStreamsAreRefusedWithAReport)
 {
     const std::vector<std::uint8_t> good = cookedQuad().bytes();
@@ -103,6 +122,17 @@ TEST_F(CookingTest, CapsuleSweepStopsAtTheBoxFace)
     const Capsule capsule{Segment{Vec3{0, 0, 0}, Vec3{0, 1, 0}}, 0.5f};
     ASSERT_EQ(scene->linearCapsuleSweep(capsule, Vec3{0, 0, 10}, SweepStatics | SweepDynamics, nullptr, 4, hits), 1u);
     EXPECT_NEAR(hits[0].t, 0.45f, 1e-3);
+}
+
+TEST_F(CookingTest, ActorSweepSkipsItsOwnShapes)
+{
+    staticBox(Vec3{1, 1, 0.5f}, at(0, 0, 5.5f));
+    Actor* ball = dynamicSphere(0.5f, at(0, 0, 0));
+    SweepQueryHit hits[2];
+    ASSERT_EQ(ball->linearSweep(Vec3{0, 0, 10}, SweepStatics | SweepDynamics, nullptr, 2, hits), 1u);
+    EXPECT_NEAR(hits[0].t, 0.45f, 1e-3);
+    EXPECT_EQ(hits[0].sweepShape, ball->getShapes()[0].get());
+    EXPECT_NEAR(hits[0].normal.z, -1.0f, 1e-3);
 }
 
 TEST_F(CookingTest, AllHitsSweepReportsAtMostItsRoom)

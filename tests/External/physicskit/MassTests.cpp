@@ -106,6 +106,27 @@ TEST_F(MassTest, ForceModesChangeVelocityAsDocumented)
     }
 }
 
+TEST_F(MassTest, SavedBodyRebuildsTheSameBody)
+{
+    Actor* actor = bodyWithOneBox();
+    actor->createShape(unitBox(2));
+    actor->updateMassFromShapes(0, 2);
+    actor->setLinearVelocity(Vec3{1, 2, 3});
+    actor->setLinearDamping(0.3f);
+    actor->raiseBodyFlag(BodyFlagFrozenPosY);
+    BodyDesc saved;
+    ASSERT_TRUE(actor->saveBodyToDesc(saved));
+    ActorDesc desc;
+    desc.body = &saved;
+    Actor* copy = scene->createActor(desc);
+    EXPECT_FLOAT_EQ(copy->getMass(), 2);
+    EXPECT_FLOAT_EQ(copy->getCMassLocalPosition().x, 1);
+    EXPECT_FLOAT_EQ(copy->getLinearVelocity().z, 3);
+    EXPECT_FLOAT_EQ(copy->getLinearDamping(), 0.3f);
+    EXPECT_TRUE(copy->readBodyFlag(BodyFlagFrozenPosY));
+    EXPECT_FALSE(staticBox(Vec3{1, 1, 1}, at(0, 0, 0))->saveBodyToDesc(saved));
+}
+
 TEST_F(MassTest, FrozenRotationNeverTurns)
 {
     Actor* actor = bodyWithOneBox();

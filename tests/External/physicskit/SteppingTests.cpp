@@ -62,4 +62,16 @@ TEST_F(SteppingTest, ReleasingTwiceOrThroughAnotherSceneIsReported)
     EXPECT_EQ(output.errors.size(), 1u);
 }
 
+TEST_F(SteppingTest, SdkParametersAreStoredAsGiven)
+{
+    EXPECT_FLOAT_EQ(sdk->getParameter(ParamDefaultSleepLinVelSquared), 0.0225f);
+    EXPECT_TRUE(sdk->setParameter(ParamDefaultSleepLinVelSquared, 0.15f * 0.15f));
+    EXPECT_TRUE(sdk->setParameter(ParamBounceThreshold, -2.0f));
+    EXPECT_FLOAT_EQ(sdk->getParameter(ParamBounceThreshold), -2.0f);
+    EXPECT_FALSE(sdk->setParameter(12345, 1.0f));
+    EXPECT_FALSE(sdk->setParameter(ParamSkinWidth, INFINITY));
+    EXPECT_EQ(output.errors.size(), 2u);
+    EXPECT_EQ(CreatePhysicsSDK(0x02070000, nullptr, &output), nullptr);
+}
+
 }  // namespace physicskit::test
