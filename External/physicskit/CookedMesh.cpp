@@ -13,6 +13,8 @@ static_assert(sizeof(Vec3) == 12, "vertices are three packed floats");
 
 namespace {
 
+constexpr std::uint32_t kFnvOffset = 2166136261u;
+
 std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t hash)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
@@ -25,8 +27,7 @@ std::uint32_t fnv1a(const void* data, std::size_t size, std::uint32_t hash)
 
 std::uint32_t payloadHash(const CookedMesh& mesh)
 {
-    std::uint32_t hash = 2166136261u;
-    hash = fnv1a(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vec3), hash);
+    const std::uint32_t hash = fnv1a(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vec3), kFnvOffset);
     return fnv1a(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t), hash);
 }
 
@@ -48,6 +49,8 @@ bool fail(std::string& error, const char* reason)
 }
 
 }  // namespace
+
+std::uint32_t cookedPayloadHash(const void* bytes, std::size_t size) { return fnv1a(bytes, size, kFnvOffset); }
 
 void computeBounds(const std::vector<Vec3>& points, Vec3& min, Vec3& max)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ struct CookedMesh {
 void writeCookedMesh(const CookedMesh& mesh, CookedKind kind, Stream& stream);
 // Fills mesh, or returns false with the reason in error.
 bool readCookedMesh(const Stream& stream, CookedKind kind, CookedMesh& mesh, std::string& error);
+
+// Byte offset of the vertices, and the hash over vertex and index bytes
+// (which follow each other), for tools that repair or check streams.
+constexpr std::size_t kCookedPayloadOffset = 11 * 4;
+std::uint32_t cookedPayloadHash(const void* bytes, std::size_t size);
 
 // Bounds of a point set; empty sets give zero bounds.
 void computeBounds(const std::vector<Vec3>& points, Vec3& min, Vec3& max);
