@@ -52,7 +52,7 @@ bool fail(std::string& error, const char* reason)
 
 std::uint32_t cookedPayloadHash(const void* bytes, std::size_t size) { return fnv1a(bytes, size, kFnvOffset); }
 
-void computeBounds(const std::vector<Vec3>& points, Vec3& min, Vec3& max)
+void computeBounds(std::span<const Vec3> points, Vec3& min, Vec3& max)
 {
     min = max = points.empty() ? Vec3{} : points.front();
     for (const Vec3& p : points) {
@@ -87,7 +87,7 @@ bool readCookedMesh(const Stream& stream, CookedKind kind, CookedMesh& mesh, std
         return fail(error, "cooked mesh: counts out of range");
     if (vertexCount == 0 || triangleCount == 0)
         return fail(error, "cooked mesh: empty");
-    CookedMesh read;
+    CookedMesh read(mesh.vertices.get_allocator().user());
     read.boundsMin = readVec3(stream);
     read.boundsMax = readVec3(stream);
     // A short stream leaves these zero-filled; the hash below notices.

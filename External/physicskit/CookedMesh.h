@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "External/physicskit/KitAllocator.h"
 #include "External/physicskit/KitMath.h"
 
 namespace physicskit {
@@ -32,13 +33,17 @@ constexpr std::uint32_t kMaxCookedVertices = 1u << 20;
 constexpr std::uint32_t kMaxCookedTriangles = 1u << 21;
 
 struct CookedMesh {
-    std::vector<Vec3> vertices;
-    std::vector<std::uint32_t> indices;  // 3 per triangle
+    explicit CookedMesh(UserAllocator* allocator = nullptr)
+        : vertices(KitAllocator<Vec3>(allocator)), indices(KitAllocator<std::uint32_t>(allocator))
+    {
+    }
+    KitVector<Vec3> vertices;
+    KitVector<std::uint32_t> indices;  // 3 per triangle
     Vec3 boundsMin, boundsMax;
 };
 
 void writeCookedMesh(const CookedMesh& mesh, CookedKind kind, Stream& stream);
-// Fills mesh, or returns false with the reason in error.
+// Fills mesh (its buffers from mesh's allocator), or returns false with the reason in error.
 bool readCookedMesh(const Stream& stream, CookedKind kind, CookedMesh& mesh, std::string& error);
 
 // Byte offset of the vertices, and the hash over vertex and index bytes
@@ -47,6 +52,6 @@ constexpr std::size_t kCookedPayloadOffset = 11 * 4;
 std::uint32_t cookedPayloadHash(const void* bytes, std::size_t size);
 
 // Bounds of a point set; empty sets give zero bounds.
-void computeBounds(const std::vector<Vec3>& points, Vec3& min, Vec3& max);
+void computeBounds(std::span<const Vec3> points, Vec3& min, Vec3& max);
 
 }  // namespace physicskit

@@ -13,6 +13,7 @@ namespace {
 
 // Cooking is process-wide, like the SDK: one place to report to.
 UserOutputStream* g_CookingOutput = nullptr;
+UserAllocator* g_CookingAllocator = nullptr;
 
 bool refuse(const char* message)
 {
@@ -21,7 +22,7 @@ bool refuse(const char* message)
     return false;
 }
 
-bool gatherPoints(const SimpleTriangleMesh& desc, std::vector<Vec3>& points)
+bool gatherPoints(const SimpleTriangleMesh& desc, KitVector<Vec3>& points)
 {
     if (desc.numVertices == 0 || desc.numVertices > kMaxCookedVertices || !desc.points || desc.pointStrideBytes < 12)
         return refuse("cooking: no points or a bad point stride");
@@ -35,7 +36,7 @@ bool gatherPoints(const SimpleTriangleMesh& desc, std::vector<Vec3>& points)
     return true;
 }
 
-bool gatherTriangles(const SimpleTriangleMesh& desc, std::vector<std::uint32_t>& indices)
+bool gatherTriangles(const SimpleTriangleMesh& desc, KitVector<std::uint32_t>& indices)
 {
     const bool small = (desc.flags & MeshFlag16BitIndices) != 0;
     const std::uint32_t indexSize = small ? 2 : 4;
@@ -84,17 +85,22 @@ void triangulateHull(const btConvexHullComputer& hull, CookedMesh& mesh)
 
 }  // namespace
 
-bool InitCooking(UserAllocator*, UserOutputStream* output)
+bool InitCooking(UserAllocator* allocator, UserOutputStream* output)
 {
+    g_CookingAllocator = allocator;
     g_CookingOutput = output;
     return true;
 }
 
-void CloseCooking() { g_CookingOutput = nullptr; }
+void CloseCooking()
+{
+    g_CookingAllocator = nullptr;
+    g_CookingOutput = nullptr;
+}
 
 bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
 {
-    CookedMesh mesh;
+    CookedMesh mesh(g_CookingAllocator);
     if (!gatherPoints(desc, mesh.vertices) || !gatherTriangles(desc, mesh.indices))
         return false;
     computeBounds(mesh.vertices, mesh.boundsMin, mesh.boundsMax);
@@ -104,12 +110,12 @@ bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
 
 bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
 {
-    std::vector<Vec3> points;
+    KitVector<Vec3> points{KitAllocator<Vec3>(g_CookingAllocator)};
     if (!gatherPoints(desc, points))
         return false;
     btConvexHullComputer hull;
     hull.compute(&points[0].x, sizeof(Vec3), static_cast<int>(points.size()), 0, 0);
-    CookedMesh mesh;
+    CookedMesh mesh(g_CookingAllocator);
     triangulateHull(hull, mesh);
     if (mesh.indices.empty())
         return refuse("cooking: the points span no volume");

@@ -128,7 +128,7 @@ void SDK::releaseCCDSkeleton(CCDSkeleton& skeleton) { releaseUnlessUsed(m_Skelet
 
 TriangleMesh* SDK::createTriangleMesh(const Stream& stream)
 {
-    CookedMesh data;
+    CookedMesh data(m_Allocator);
     std::string error;
     if (!readCookedMesh(stream, CookedKind::TriangleMesh, data, error)) {
         reportError(ErrorCode::BadCookedData, error.c_str(), __FILE__, __LINE__);
@@ -142,7 +142,7 @@ void SDK::releaseTriangleMesh(TriangleMesh& mesh) { releaseUnlessUsed(m_Triangle
 
 ConvexMesh* SDK::createConvexMesh(const Stream& stream)
 {
-    CookedMesh data;
+    CookedMesh data(m_Allocator);
     std::string error;
     if (!readCookedMesh(stream, CookedKind::ConvexMesh, data, error)) {
         reportError(ErrorCode::BadCookedData, error.c_str(), __FILE__, __LINE__);

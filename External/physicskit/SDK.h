@@ -70,7 +70,6 @@ public:
 
     void release();
 
-    UserAllocator* allocator() const { return m_Allocator; }
     void reportError(ErrorCode code, const char* message, const char* file, int line) const;
 
 private:

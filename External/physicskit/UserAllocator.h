@@ -4,7 +4,9 @@
 
 namespace physicskit {
 
-// Memory the kit keeps for its own data (cooked mesh buffers) comes from here.
+// The kit's own buffers (cooked mesh data) come from here. Bullet's internal
+// allocations keep Bullet's heap: its hook is process-wide and cannot be
+// switched once anything has been allocated through it.
 class UserAllocator {
 public:
     virtual ~UserAllocator() = default;

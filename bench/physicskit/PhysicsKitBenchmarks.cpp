@@ -1,6 +1,9 @@
 // The physics kit against Bullet called directly: the same 1,000 boxes
 // dropped onto a static plane box, stepped with one fixed step per call, and
-// the same closest-hit rays into the settled pile.
+// the same closest-hit rays into the settled pile. The Bullet bodies get the
+// kit's body defaults (sleep velocities 0.15 and 0.14, angular damping 0.05,
+// asleep after 0.4 s at rest) and the kit's default material the friction
+// Bullet's defaults combine to, so both sides simulate the same pile.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "External/physicskit/Actor.h"
+#include "External/physicskit/Material.h"
 #include "External/physicskit/PrimitiveShapes.h"
 #include "External/physicskit/SDK.h"
 #include "External/physicskit/Scene.h"
@@ -19,6 +23,7 @@ constexpr int kSide = 10;
 constexpr int kSteps = 300;
 constexpr float kDt = 0.02f;
 constexpr int kRays = 10000;
+constexpr float kCombinedFriction = 0.25f;  // Bullet: 0.5 x 0.5
 
 btVector3 boxPosition(int i) { return btVector3(float(i % kSide) * 1.1f - 5, 1.0f + float(i / (kSide * kSide)) * 1.1f, float((i / kSide) % kSide) * 1.1f - 5); }
 
@@ -48,6 +53,9 @@ struct KitPile {
         scene->setTiming(1.0f, 8, 1);
         scene->setActorGroupPairFlags(1, 0, 6);
         scene->setActorGroupPairFlags(1, 1, 6);
+        physicskit::MaterialDesc material;
+        material.dynamicFriction = material.staticFriction = kCombinedFriction;
+        scene->getMaterialFromIndex(0)->loadFromDesc(material);
         physicskit::BoxShapeDesc plane;
         plane.dimensions = physicskit::Vec3{50, 0.5f, 50};
         physicskit::ActorDesc ground;
@@ -106,7 +114,11 @@ struct BulletPile {
             shape.calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
         info.m_startWorldTransform.setOrigin(position);
+        info.m_angularDamping = 0.05f;
+        info.m_linearSleepingThreshold = 0.15f;
+        info.m_angularSleepingThreshold = 0.14f;
         bodies.push_back(std::make_unique<btRigidBody>(info));
+        bodies.back()->setDeactivationTime(gDeactivationTime - 0.4f);
         world.addRigidBody(bodies.back().get());
     }
     void step() { world.stepSimulation(kDt, 0); }

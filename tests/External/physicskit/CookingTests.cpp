@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "External/physicskit/ConvexMesh.h"
 #include "External/physicskit/Cooking.h"
 #include "External/physicskit/MeshShapes.h"
@@ -66,6 +68,34 @@ TEST_F(CookingTest, MeshInUseIsNotReleased)
     scene->releaseActor(*ground);
     sdk->releaseTriangleMesh(*mesh);
     EXPECT_EQ(output.errors.size(), 1u);
+}
+
+TEST_F(CookingTest, MeshBuffersComeFromTheCallersAllocator)
+{
+    struct Counting : UserAllocator {
+        int live = 0, total = 0;
+        void* malloc(std::size_t size) override
+        {
+            ++live;
+            ++total;
+            return std::malloc(size);
+        }
+        void* realloc(void* memory, std::size_t size) override { return std::realloc(memory, size); }
+        void free(void* memory) override
+        {
+            --live;
+            std::free(memory);
+        }
+    } counting;
+    SDK* own = CreatePhysicsSDK(kSDKVersion, &counting, &output);
+    ByteStream stream = cookedQuad();
+    TriangleMesh* mesh = own->createTriangleMesh(stream);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GE(counting.live, 2);
+    own->releaseTriangleMesh(*mesh);
+    EXPECT_EQ(counting.live, 0);
+    EXPECT_GE(counting.total, 2);
+    own->release();
 }
 
 TEST_F(CookingTest, DamagedStreamsAreRefusedWithAReport)
