@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "External/physicskit/KitMath.h"
+
+namespace physicskit {
+
+class TriangleMesh;
+class ConvexMesh;
+class CCDSkeleton;
+
+// Every descriptor starts from the kit's defaults written beside each field;
+// callers change only what they need.
+
+// Seven words handed to CreatePhysicsSDK. The kit has no hardware pages, no
+// cooker threads and no mesh cache to size, so it keeps the words only so
+// that they can be read back.
+struct SDKDesc {
+    std::uint32_t hwPageSize = 65536;
+    std::uint32_t hwPageMax = 256;
+    std::uint32_t hwConvexMax = 2048;
+    std::uint32_t cookerThreadMask = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t gpuHeapSize = 0;
+    std::uint32_t meshCacheSize = 0;
+};
+
+// Flag 4 asks for a simulation thread of the kit's own: accepted and ignored,
+// the kit always simulates inside the caller's simulate(). Other bits are kept.
+enum SceneFlag : std::uint32_t { SceneFlagSimulateSeparateThread = 4u };
+
+struct SceneDesc {
+    Vec3 gravity;                   // no gravity until setGravity
+    std::uint32_t flags = 68;       // 4 | 64
+    float maxTimestep = 1.0f / 60.0f;
+    std::uint32_t maxIter = 8;
+    std::uint32_t timeStepMethod = 0;  // 0 fixed sub-steps, 1 variable (one step of exactly dt)
+};
+
+enum BodyFlag : std::uint32_t {
+    BodyFlagDisableGravity = 1u,
+    BodyFlagFrozenPosX = 2u,
+    BodyFlagFrozenPosY = 4u,
+    BodyFlagFrozenPosZ = 8u,
+    BodyFlagFrozenRotX = 16u,
+    BodyFlagFrozenRotY = 32u,
+    BodyFlagFrozenRotZ = 64u,
+    BodyFlagKinematic = 128u,
+};
+
+enum ActorFlag : std::uint32_t {
+    ActorFlagDisableCollision = 1u,
+    ActorFlagConeFriction = 32u,
+};
+
+// A body turns an actor into a dynamic one. Sleep velocities below zero mean
+// "the SDK's defaults" (square roots of SDK parameters 2 and 3).
+struct BodyDesc {
+    Mat34 massLocalPose;
+    Vec3 massSpaceInertia;          // zero: computed from the shapes
+    float mass = 0.0f;              // zero: computed from the shapes and the density
+    Vec3 linearVelocity;
+    Vec3 angularVelocity;
+    float wakeUpCounter = 0.4f;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    float maxAngularVelocity = -1.0f;  // below zero: SDK parameter 7
+    float sleepLinearVelocity = -1.0f;
+    float sleepAngularVelocity = -1.0f;
+    std::uint32_t solverIterationCount = 4;
+    std::uint32_t flags = 2304;     // bits the kit keeps but never acts on
+};
+
+enum ShapeKind { ShapeKindBox, ShapeKindSphere, ShapeKindCapsule, ShapeKindConvex, ShapeKindTriangleMesh };
+
+enum ShapeFlag : std::uint32_t {
+    ShapeFlagTriggerOnEnter = 1u,
+    ShapeFlagTriggerOnLeave = 2u,
+    ShapeFlagTriggerOnStay = 4u,
+    ShapeFlagTrigger = 7u,
+    ShapeFlagDisableRaycasting = 0x40u,
+    ShapeFlagDynamicDynamicCCD = 0x2000u,
+};
+
+enum CapsuleFlag : std::uint32_t { CapsuleFlagSwept = 1u };
+enum MeshShapeFlag : std::uint32_t { MeshShapeFlagSmoothSphereCollisions = 1u };
+
+// Common part of every shape descriptor.
+struct ShapeDesc {
+    explicit ShapeDesc(ShapeKind k) : kind(k) {}
+    virtual ~ShapeDesc() = default;
+    // False for sizes that are negative, not finite, or missing meshes.
+    virtual bool isValid() const;
+
+    ShapeKind kind;
+    Mat34 localPose;
+    std::uint32_t shapeFlags = 0;
+    std::uint16_t group = 0;
+    std::uint16_t materialIndex = 0;
+    float density = 1.0f;
+    float mass = -1.0f;             // below zero: from density
+    CCDSkeleton* ccdSkeleton = nullptr;
+    void* userData = nullptr;
+};
+
+struct BoxShapeDesc : ShapeDesc {
+    BoxShapeDesc() : ShapeDesc(ShapeKindBox) {}
+    bool isValid() const override;
+    Vec3 dimensions;                // half extents
+};
+
+struct SphereShapeDesc : ShapeDesc {
+    SphereShapeDesc() : ShapeDesc(ShapeKindSphere) {}
+    bool isValid() const override;
+    float radius = 1.0f;
+};
+
+// The capsule's axis is its local y; height is the length between the cap centres.
+struct CapsuleShapeDesc : ShapeDesc {
+    CapsuleShapeDesc() : ShapeDesc(ShapeKindCapsule) {}
+    bool isValid() const override;
+    float radius = 1.0f;
+    float height = 1.0f;
+    std::uint32_t flags = 0;
+};
+
+struct ConvexShapeDesc : ShapeDesc {
+    ConvexShapeDesc() : ShapeDesc(ShapeKindConvex) {}
+    bool isValid() const override;
+    ConvexMesh* meshData = nullptr;
+    std::uint32_t meshFlags = 0;
+};
+
+struct TriangleMeshShapeDesc : ShapeDesc {
+    TriangleMeshShapeDesc() : ShapeDesc(ShapeKindTriangleMesh) {}
+    bool isValid() const override;
+    TriangleMesh* meshData = nullptr;
+    std::uint32_t meshFlags = 0;
+    std::uint32_t meshPagingMode = 0;
+};
+
+// A static actor has no body. Shapes are created in list order.
+struct ActorDesc {
+    Mat34 globalPose;
+    const BodyDesc* body = nullptr;
+    float density = 0.0f;
+    std::uint32_t flags = 0;
+    std::uint16_t group = 0;
+    std::vector<const ShapeDesc*> shapes;
+    void* userData = nullptr;
+};
+
+enum CombineMode : std::uint32_t { CombineAverage = 0, CombineMin = 1, CombineMultiply = 2, CombineMax = 3 };
+
+enum MaterialFlag : std::uint32_t {
+    MaterialFlagAnisotropic = 1u,
+    MaterialFlagDisableFriction = 16u,
+};
+
+struct MaterialDesc {
+    bool isValid() const;
+    float dynamicFriction = 0.0f;
+    float staticFriction = 0.0f;
+    float restitution = 0.0f;
+    float dynamicFrictionV = 0.0f;
+    float staticFrictionV = 0.0f;
+    Vec3 dirOfAnisotropy{1, 0, 0};
+    std::uint32_t flags = 0;
+    std::uint32_t frictionCombineMode = CombineAverage;
+    std::uint32_t restitutionCombineMode = CombineAverage;
+};
+
+// Source data for cooking: points of 3 floats and triangles of 3 indices,
+// each at its own stride in bytes. Indices are 32-bit unless flag 2 asks for 16.
+enum MeshDescFlag : std::uint32_t { MeshFlagFlipNormals = 1u, MeshFlag16BitIndices = 2u };
+
+struct SimpleTriangleMesh {
+    std::uint32_t numVertices = 0;
+    std::uint32_t numTriangles = 0;
+    std::uint32_t pointStrideBytes = 12;
+    std::uint32_t triangleStrideBytes = 12;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    std::uint32_t flags = 0;
+};
+
+struct TriangleMeshDesc : SimpleTriangleMesh {};
+
+// Convex hulls are computed from the points; triangles are not read.
+enum ConvexFlag : std::uint32_t { ConvexFlagComputeConvex = 1u };
+struct ConvexMeshDesc : SimpleTriangleMesh {};
+
+}  // namespace physicskit
