@@ -31,8 +31,10 @@ struct SoundState : KitObject {
     float defaultVolume = 1.0f;
     float defaultPan = 0.0f;
     int defaultPriority = 128;
-    std::vector<std::uint8_t> stored;  // the samples in `format`, what lock hands out
-    std::vector<float> pcm;            // the same samples as floats, what the mixer reads
+    // The samples as floats, what the mixer reads. For other formats `stored`
+    // keeps them as given, which is what lock hands out.
+    std::vector<float> pcm;
+    std::vector<std::uint8_t> stored;
     std::uint64_t frames = 0;
     std::size_t encodedBytes = 0;  // kept encoded data of a compressed sample or memory stream
     bool stream = false;
@@ -42,6 +44,12 @@ struct SoundState : KitObject {
     PcmSetPositionCallback pcmSetPosition = nullptr;
     void* userData = nullptr;
     Handle streamChannel;  // a stream plays on one channel at a time
+
+    bool storesFloats() const { return format == FormatPcmFloat; }
+    std::uint8_t* storedBytes() {
+        return storesFloats() ? reinterpret_cast<std::uint8_t*>(pcm.data()) : stored.data();
+    }
+    std::size_t storedSize() const { return storesFloats() ? pcm.size() * sizeof(float) : stored.size(); }
 };
 
 struct ChannelState : KitObject {

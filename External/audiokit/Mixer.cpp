@@ -46,6 +46,51 @@ struct Source {
     bool endless = false;
 };
 
+struct Resampling {
+    const Source& source;
+    int stride;         // samples per source frame
+    double step;        // source frames per output frame
+    float volume;
+    float gain;         // the 3D gain at the block's start
+    float gainStep;     // its change per frame, ramping to the target
+    const PanGains& pan;
+};
+
+// Linear-interpolating resampler. `Channels` 1 or 2 into a stereo (or wider)
+// output place the source with the pan gains; 0 sums any source into a mono
+// output. Answers whether the source ended.
+template <int Channels, bool Stereo>
+bool resample(const Resampling& r, double& pos, float* out, int frames, int outChannels) {
+    const Source& src = r.source;
+    const int channels = Channels ? Channels : src.channels;
+    float gain = r.gain;
+    for (int f = 0; f < frames; ++f, out += outChannels) {
+        if (pos >= static_cast<double>(src.count)) {
+            if (!src.loop || src.count == 0) return !src.endless;
+            pos = std::fmod(pos, static_cast<double>(src.count));
+        }
+        const auto i = static_cast<std::uint64_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(i));
+        std::uint64_t next = i + 1;
+        if (next >= src.count) next = src.loop ? 0 : i;
+        gain += r.gainStep;
+        const float g = r.volume * gain;
+        const float* a = src.frames + i * static_cast<std::uint64_t>(r.stride);
+        const float* b = src.frames + next * static_cast<std::uint64_t>(r.stride);
+        for (int c = 0; c < channels; ++c) {
+            const float v = g * (a[c] + (b[c] - a[c]) * frac);
+            if (Stereo) {
+                out[0] += r.pan.left[c] * v;
+                out[1] += r.pan.right[c] * v;
+            } else {
+                out[0] += v;
+            }
+        }
+        pos += r.step;
+    }
+    return false;
+}
+
 // Mixes one channel into `out` (outputChannels wide). False when it ended.
 bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
     const std::uint64_t blockEnd = core.clock + static_cast<std::uint64_t>(blockFrames);
@@ -106,39 +151,20 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
     const float startGain = channel.is3D() ? channel.gain3D : 1.0f;
     const float endGain = channel.is3D() ? channel.targetGain3D : 1.0f;
 
-    core.channelScratch.assign(static_cast<std::size_t>(blockFrames * outChannels), 0.0f);
-    float* dst = core.channelScratch.data();
+    // A channel someone listens to, or that feeds the reverb, is mixed apart
+    // first; the others go straight into their group.
+    GroupState& group = *channel.group;
+    const bool feedsReverb = channel.is3D() && !core.reverbs.empty();
+    const bool apart = channel.tap || feedsReverb;
+    if (apart) core.channelScratch.assign(static_cast<std::size_t>(blockFrames * outChannels), 0.0f);
+    float* dst = apart ? core.channelScratch.data() : group.buffer.data();
+    Resampling r{source, stride, step, volume, startGain, (endGain - startGain) / static_cast<float>(frames), gains};
     bool ended = false;
     double pos = channel.position;
-    for (int f = 0; f < frames; ++f) {
-        if (pos >= static_cast<double>(source.count)) {
-            if (source.loop && source.count > 0) {
-                pos = std::fmod(pos, static_cast<double>(source.count));
-            } else {
-                ended = !source.endless;
-                break;
-            }
-        }
-        const auto i = static_cast<std::uint64_t>(pos);
-        const float frac = static_cast<float>(pos - static_cast<double>(i));
-        std::uint64_t next = i + 1;
-        if (next >= source.count) next = source.loop ? 0 : i;
-        const float ramp = startGain + (endGain - startGain) * static_cast<float>(f + 1) / static_cast<float>(frames);
-        const float gain = volume * ramp;
-        float* frame = dst + static_cast<std::size_t>(offset + f) * outChannels;
-        for (int c = 0; c < source.channels; ++c) {
-            const float a = source.frames[i * stride + c];
-            const float b = source.frames[next * stride + c];
-            const float v = gain * (a + (b - a) * frac);
-            if (outChannels == 1) {
-                frame[0] += v;
-            } else {
-                frame[0] += gains.left[c] * v;
-                frame[1] += gains.right[c] * v;
-            }
-        }
-        pos += step;
-    }
+    float* first = dst + static_cast<std::size_t>(offset) * outChannels;
+    if (outChannels >= 2 && source.channels == 1) ended = resample<1, true>(r, pos, first, frames, outChannels);
+    else if (outChannels >= 2) ended = resample<2, true>(r, pos, first, frames, outChannels);
+    else ended = resample<0, false>(r, pos, first, frames, outChannels);
     if (channel.sound && channel.sound->pcmRead && channel.sound->stream) {
         // Drop what was consumed of the pulled stream.
         const auto consumed = static_cast<std::size_t>(pos);
@@ -150,10 +176,10 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
     }
     channel.position = pos;
     channel.gain3D = endGain;
+    if (!apart) return !ended;
     if (channel.tap) channel.tap->record(dst, static_cast<std::size_t>(blockFrames), outChannels);
-    GroupState& group = *channel.group;
     for (std::size_t s = 0; s < core.channelScratch.size(); ++s) group.buffer[s] += dst[s];
-    if (channel.is3D()) {
+    if (feedsReverb) {
         for (int f = 0; f < blockFrames; ++f) {
             float sum = 0.0f;
             for (int c = 0; c < outChannels; ++c) sum += dst[f * outChannels + c];

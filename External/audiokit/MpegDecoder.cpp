@@ -45,6 +45,12 @@ Result decodeMpeg(std::span<const std::uint8_t> bytes, bool searchSync, DecodedA
     if (mpg123_feed(h, bytes.data(), bytes.size()) != MPG123_OK) return ErrCorruptData;
 
     std::vector<float> samples;
+    // The whole decoded length is known once the stream is scanned; one
+    // allocation then holds it.
+    if (mpg123_scan(h) == MPG123_OK) {
+        const off_t length = mpg123_length(h);
+        if (length > 0) samples.reserve(static_cast<std::size_t>(length) * 2);
+    }
     std::vector<unsigned char> chunk(1 << 16);
     long rate = 0;
     int channels = 0;
@@ -64,7 +70,7 @@ Result decodeMpeg(std::span<const std::uint8_t> bytes, bool searchSync, DecodedA
     out.type = SoundTypeMpeg;
     out.channels = channels;
     out.rate = static_cast<int>(rate);
-    storeFloats(samples.data(), samples.size() - samples.size() % static_cast<std::size_t>(channels), out);
+    storeFloats(std::move(samples), out);
     return Ok;
 }
 

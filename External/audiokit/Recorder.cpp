@@ -12,6 +12,7 @@ namespace {
 void writeFloat(SoundState& sound, std::uint64_t sampleIndex, float value) {
     value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
     sound.pcm[sampleIndex] = value;
+    if (sound.storesFloats()) return;
     std::uint8_t* to = sound.stored.data() + sampleIndex * static_cast<std::uint64_t>(sound.bits / 8);
     switch (sound.format) {
         case FormatPcm8: *to = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(value * 127.0f))); break;
@@ -30,7 +31,7 @@ void writeFloat(SoundState& sound, std::uint64_t sampleIndex, float value) {
             std::memcpy(to, &v, 4);
             break;
         }
-        default: std::memcpy(to, &value, 4); break;
+        default: break;
     }
 }
 

@@ -91,14 +91,14 @@ Result Sound::getMemoryInfo(unsigned, unsigned, unsigned* usedBytes) {
 Result Sound::lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
                    unsigned* secondLength) {
     return withSound(handle_, [&](SoundState& s, SystemCore&) {
-        const std::uint64_t size = s.stored.size();
+        const std::uint64_t size = s.storedSize();
         if (s.stream || !first || !firstLength || offset >= size || length == 0 || length > size)
             return ErrInvalidParameter;
         const std::uint64_t head = std::min<std::uint64_t>(length, size - offset);
-        *first = s.stored.data() + offset;
+        *first = s.storedBytes() + offset;
         *firstLength = static_cast<unsigned>(head);
         const std::uint64_t wrapped = length - head;
-        put(second, wrapped ? static_cast<void*>(s.stored.data()) : nullptr);
+        put(second, wrapped ? static_cast<void*>(s.storedBytes()) : nullptr);
         put(secondLength, wrapped);
         s.locked = true;
         return Ok;
@@ -109,7 +109,7 @@ Result Sound::unlock(void* first, void*, unsigned, unsigned) {
     return withSound(handle_, [&](SoundState& s, SystemCore&) {
         if (!s.locked || !first) return ErrInvalidParameter;
         s.locked = false;
-        decodeKitSamples(s.stored.data(), s.format, s.pcm.size(), s.pcm.data());
+        if (!s.storesFloats()) decodeKitSamples(s.stored.data(), s.format, s.pcm.size(), s.pcm.data());
         return Ok;
     });
 }

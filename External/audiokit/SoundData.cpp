@@ -75,11 +75,11 @@ void decodeKitSamples(const std::uint8_t* src, int format, std::size_t samples, 
     decodeSamples(src, encodingOf(format), samples, out);
 }
 
-void storeFloats(const float* samples, std::size_t count, DecodedAudio& out) {
+void storeFloats(std::vector<float> samples, DecodedAudio& out) {
     out.format = FormatPcmFloat;
-    out.stored.resize(count * 4);
-    std::memcpy(out.stored.data(), samples, count * 4);  // little-endian host
-    out.frames = out.channels > 0 ? count / static_cast<std::size_t>(out.channels) : 0;
+    out.frames = out.channels > 0 ? samples.size() / static_cast<std::size_t>(out.channels) : 0;
+    samples.resize(out.frames * static_cast<std::size_t>(out.channels));
+    out.floats = std::move(samples);
 }
 
 Result decodeWav(std::span<const std::uint8_t> bytes, DecodedAudio& out) {

@@ -17,6 +17,7 @@ struct DecodedAudio {
     int rate = 0;
     int channels = 0;
     std::vector<std::uint8_t> stored;  // samples in `format`, little-endian
+    std::vector<float> floats;         // or, decoded straight to floats, these
     std::uint64_t frames = 0;
 };
 
@@ -38,6 +39,6 @@ Result decodeVorbis(std::span<const std::uint8_t> bytes, DecodedAudio& out);
 bool looksLikeMpeg(std::span<const std::uint8_t> bytes, std::size_t at);
 
 // Float samples into a decoded sound stored as 32-bit float.
-void storeFloats(const float* samples, std::size_t count, DecodedAudio& out);
+void storeFloats(std::vector<float> samples, DecodedAudio& out);
 
 }  // namespace audiokit

@@ -66,11 +66,12 @@ Result buildUserSound(std::uint32_t mode, const CreateSoundInfo& info, std::shar
     sound->pcmSetPosition = info.pcmSetPosition;
     sound->stream = (mode & mode::CreateStream) != 0;
     if (sound->stream) return Ok;  // pulled while it plays
-    sound->stored.assign(sound->frames * info.channels * bytesPerKitSample(info.format), 0);
+    sound->pcm.assign(sound->frames * info.channels, 0.0f);
+    if (!sound->storesFloats()) sound->stored.assign(sound->frames * info.channels * bytesPerKitSample(info.format), 0);
     // A sample is filled once; a block the callback leaves unwritten stays silent.
-    if (info.pcmRead) info.pcmRead(Sound(sound->self), sound->stored.data(), static_cast<unsigned>(sound->stored.size()));
-    sound->pcm.resize(sound->frames * info.channels);
-    decodeKitSamples(sound->stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
+    if (info.pcmRead) info.pcmRead(Sound(sound->self), sound->storedBytes(), static_cast<unsigned>(sound->storedSize()));
+    if (!sound->storesFloats())
+        decodeKitSamples(sound->stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
     return Ok;
 }
 
@@ -112,9 +113,13 @@ Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundI
     sound->frames = decoded.frames;
     sound->stream = (mode & mode::CreateStream) != 0;
     if (sound->stream || (mode & mode::CreateCompressedSample)) sound->encodedBytes = bytes.size();
-    sound->stored = std::move(decoded.stored);
+    if (!decoded.floats.empty()) {
+        sound->pcm = std::move(decoded.floats);
+        return Ok;
+    }
     sound->pcm.resize(sound->frames * static_cast<std::uint64_t>(sound->channels));
-    decodeKitSamples(sound->stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
+    decodeKitSamples(decoded.stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
+    if (!sound->storesFloats()) sound->stored = std::move(decoded.stored);
     return Ok;
 }
 

@@ -51,6 +51,8 @@ Result decodeVorbis(std::span<const std::uint8_t> bytes, DecodedAudio& out) {
     }
     const int channels = info->channels;
     std::vector<float> samples;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0) samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(channels));
     int section = 0;
     for (;;) {
         float** pcm = nullptr;
@@ -65,7 +67,7 @@ Result decodeVorbis(std::span<const std::uint8_t> bytes, DecodedAudio& out) {
     out.rate = static_cast<int>(info->rate);
     ov_clear(&vf);
     if (samples.empty()) return ErrCorruptData;
-    storeFloats(samples.data(), samples.size(), out);
+    storeFloats(std::move(samples), out);
     return Ok;
 }
 
