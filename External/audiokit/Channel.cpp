@@ -6,6 +6,7 @@
 #include "External/audiokit/Sound.h"
 #include "External/audiokit/Spatial.h"
 #include "External/audiokit/Spectrum.h"
+#include "External/audiokit/StreamFeeder.h"
 
 #include <cmath>
 
@@ -31,10 +32,15 @@ Result set3D(Handle handle, Fn&& fn) {
 }  // namespace
 
 Result Channel::stop() {
-    return withChannel(handle_, [](ChannelState& c, SystemCore& core) {
+    std::shared_ptr<SoundState> sound;
+    const Result r = withChannel(handle_, [&](ChannelState& c, SystemCore& core) {
+        sound = c.sound;
         endChannel(core, c);
         return Ok;
     });
+    // A read callback of the stream may be under way on the stream thread.
+    if (sound) std::lock_guard wait(sound->callbackMutex);
+    return r;
 }
 
 Result Channel::isPlaying(bool* playing) {
@@ -158,9 +164,7 @@ Result Channel::setPosition(unsigned position, TimeUnit unit) {
         else return ErrInvalidParameter;
         if (!s.pcmRead && frame >= static_cast<double>(s.frames)) return ErrInvalidParameter;
         if (s.pcmRead && s.stream) {
-            if (s.pcmSetPosition &&
-                s.pcmSetPosition(Sound(s.self), 0, static_cast<unsigned>(frame), TimePcm) != Ok)
-                return ErrSeekFailed;
+            if (restartStream(*c.sound, static_cast<unsigned>(frame)) != Ok) return ErrSeekFailed;
             c.streamBuffer.clear();
             frame = 0;  // the callback now delivers from the new position
         }

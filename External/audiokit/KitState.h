@@ -44,6 +44,12 @@ struct SoundState : KitObject {
     PcmSetPositionCallback pcmSetPosition = nullptr;
     void* userData = nullptr;
     Handle streamChannel;  // a stream plays on one channel at a time
+    // Frames the stream thread read ahead, waiting for the mixer. A restart
+    // bumps the epoch so a read that was under way is thrown away.
+    std::vector<float> queued;
+    std::uint64_t streamEpoch = 0;
+    // Held while one of the sound's callbacks runs on the stream thread.
+    std::mutex callbackMutex;
 
     bool storesFloats() const { return format == FormatPcmFloat; }
     std::uint8_t* storedBytes() {
@@ -78,7 +84,7 @@ struct ChannelState : KitObject {
     bool gainKnown = false;
     float gain3D = 1.0f;        // in force at the end of the last block
     float targetGain3D = 1.0f;  // what the next block ramps to
-    std::vector<float> streamBuffer;  // pulled frames of a user PCM stream
+    std::vector<float> streamBuffer;  // stream frames taken from the queue, being played
     std::unique_ptr<WaveTap> tap;
     bool is3D() const { return (mode & mode::ThreeD) != 0; }
 };
@@ -138,8 +144,12 @@ struct Recording {
     std::uint64_t position = 0;  // frames written into the sound
 };
 
+class StreamThread;
+
 struct SystemCore : KitObject {
-    SystemCore() : KitObject(Kind::System) {}
+    // Out of line: the stream thread is only declared here.
+    SystemCore();
+    ~SystemCore() override;
     std::recursive_mutex mutex;
 
     bool initialized = false;
@@ -181,7 +191,8 @@ struct SystemCore : KitObject {
     std::vector<float> reverbSend;
     std::vector<float> channelScratch;
 
-    // Live output.
+    // Live threads: the stream thread, and the output's, which mixes.
+    std::unique_ptr<StreamThread> streamThread;
     std::unique_ptr<Output> privateOutput;  // the null sink of the no-sound output
     Output* output = nullptr;
     std::uint64_t producer = 0;

@@ -2,9 +2,8 @@
 
 #include "External/audiokit/DSP.h"
 #include "External/audiokit/Recorder.h"
-#include "External/audiokit/Sound.h"
-#include "External/audiokit/SoundData.h"
 #include "External/audiokit/Spatial.h"
+#include "External/audiokit/StreamFeeder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,20 +21,16 @@ void sanitize(float* samples, std::size_t count) {
     }
 }
 
-// Reads frames of a user PCM stream: pulls more from the callback when the
-// read position runs past what was pulled.
-void pullStream(SoundState& sound, ChannelState& channel, std::size_t framesNeeded) {
+// Moves queued stream frames into the channel's window until it holds
+// `framesNeeded`, or the queue runs dry (the stream then stalls in silence).
+void takeQueued(SoundState& sound, ChannelState& channel, std::size_t framesNeeded) {
     const auto channels = static_cast<std::size_t>(sound.channels);
     const std::size_t have = channel.streamBuffer.size() / channels;
     if (have >= framesNeeded) return;
-    const std::size_t frameBytes = channels * static_cast<std::size_t>(sound.bits / 8);
-    const std::size_t pull = std::max<std::size_t>(framesNeeded - have, 4096);
-    std::vector<std::uint8_t> bytes(pull * frameBytes, 0);  // an unwritten buffer is silence
-    if (sound.pcmRead) sound.pcmRead(Sound(sound.self), bytes.data(), static_cast<unsigned>(bytes.size()));
-    const std::size_t old = channel.streamBuffer.size();
-    channel.streamBuffer.resize(old + pull * channels);
-    decodeKitSamples(bytes.data(), sound.format, pull * channels, channel.streamBuffer.data() + old);
-    sanitize(channel.streamBuffer.data() + old, pull * channels);
+    const std::size_t take = std::min(framesNeeded - have, sound.queued.size() / channels) * channels;
+    channel.streamBuffer.insert(channel.streamBuffer.end(), sound.queued.begin(),
+                                sound.queued.begin() + static_cast<std::ptrdiff_t>(take));
+    sound.queued.erase(sound.queued.begin(), sound.queued.begin() + static_cast<std::ptrdiff_t>(take));
 }
 
 struct Source {
@@ -122,7 +117,7 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
         source.loop = (channel.mode & mode::LoopNormal) && !(channel.mode & mode::LoopOff);
         if (sound.pcmRead && sound.stream) {
             const double step = frequency / core.rate;
-            pullStream(sound, channel, static_cast<std::size_t>(channel.position + step * frames) + 2);
+            takeQueued(sound, channel, static_cast<std::size_t>(channel.position + step * frames) + 2);
             source.frames = channel.streamBuffer.data();
             source.count = channel.streamBuffer.size() / static_cast<std::size_t>(sound.channels);
             source.endless = true;
@@ -276,6 +271,7 @@ void runChain(SystemCore& core, GroupState& group, int frames) {
 }
 
 void mixBlock(SystemCore& core) {
+    if (core.offline) feedStreamsNow(core);
     const int frames = core.dspLength;
     const std::size_t samples = static_cast<std::size_t>(frames) * core.outputChannels;
     clearGroup(*core.master, samples);
@@ -295,6 +291,7 @@ void mixBlock(SystemCore& core) {
     }
     sanitize(out.data(), out.size());
     recordBlock(core, frames);
+    if (core.streamThread) core.streamThread->wake();
     core.clock += static_cast<std::uint64_t>(frames);
     core.pending.erase(core.pending.begin(), core.pending.begin() + static_cast<std::ptrdiff_t>(core.pendingRead));
     core.pendingRead = 0;

@@ -129,7 +129,9 @@ Result Sound::getUserData(void** data) {
 }
 
 Result Sound::release() {
-    return withSound(handle_, [](SoundState& s, SystemCore& core) {
+    std::shared_ptr<SoundState> state;
+    const Result r = withSound(handle_, [&](SoundState& s, SystemCore& core) {
+        state = std::static_pointer_cast<SoundState>(registry::find(s.self, Kind::Sound));
         const auto channels = core.channels;
         for (const auto& channel : channels)
             if (channel->sound.get() == &s) endChannel(core, *channel);
@@ -139,6 +141,9 @@ Result Sound::release() {
         registry::remove(s.self);
         return Ok;
     });
+    // A read callback may be under way on the stream thread; none starts after.
+    if (state) std::lock_guard wait(state->callbackMutex);
+    return r;
 }
 
 }  // namespace audiokit

@@ -6,6 +6,7 @@
 #include "External/audiokit/Recorder.h"
 #include "External/audiokit/SoundFactory.h"
 #include "External/audiokit/Spatial.h"
+#include "External/audiokit/StreamFeeder.h"
 #include "External/audiokit/output/Output.h"
 
 #include <algorithm>
@@ -95,6 +96,15 @@ void detachOutput(SystemCore& core) {
     core.privateOutput.reset();
 }
 
+// The stream thread takes the mixer lock, so it is joined without it.
+void stopStreamThread(SystemCore& core) {
+    std::unique_ptr<StreamThread> thread;
+    {
+        std::lock_guard lock(core.mutex);
+        thread = std::move(core.streamThread);
+    }
+}
+
 void shutDown(SystemCore& core) {
     for (auto& channel : core.channels) registry::remove(channel->self);
     core.channels.clear();
@@ -121,6 +131,9 @@ void shutDown(SystemCore& core) {
 }
 
 }  // namespace
+
+SystemCore::SystemCore() : KitObject(Kind::System) {}
+SystemCore::~SystemCore() = default;
 
 void SetOfflineForTests(const OfflineSettings* settings) {
     std::lock_guard lock(offlineMutex());
@@ -156,6 +169,7 @@ Result System::release() {
     if (!object) return ErrInvalidHandle;
     auto& core = static_cast<SystemCore&>(*object);
     detachOutput(core);
+    stopStreamThread(core);
     {
         std::lock_guard lock(core.mutex);
         shutDown(core);
@@ -174,6 +188,7 @@ Result System::init(int maxChannels, unsigned, const InitRecord* record) {
         core.master->isMaster = true;
         core.clock = 0;
         core.initialized = true;
+        if (!core.offline) core.streamThread = std::make_unique<StreamThread>(core);
         attachOutput(core);
         return Ok;
     });
@@ -187,7 +202,10 @@ Result System::getInitRecord(InitRecord* record) {
 }
 
 Result System::close() {
-    if (const auto object = registry::find(handle_, Kind::System)) detachOutput(static_cast<SystemCore&>(*object));
+    if (const auto object = registry::find(handle_, Kind::System)) {
+        detachOutput(static_cast<SystemCore&>(*object));
+        stopStreamThread(static_cast<SystemCore&>(*object));
+    }
     return withInitialized(handle_, [&](SystemCore& core) {
         shutDown(core);
         return Ok;
@@ -448,7 +466,7 @@ Result System::playSound(int index, Sound sound, bool paused, Channel* channel) 
         if (s->stream) {
             // A stream has one playhead: playing it again starts it over.
             if (auto old = lookup<ChannelState>(core, s->streamChannel, Kind::Channel)) endChannel(core, *old);
-            if (s->pcmSetPosition) s->pcmSetPosition(Sound(s->self), 0, 0, TimePcm);
+            restartStream(*s, 0);
         }
         if (const Result r = makeRoom(core, s->defaultPriority); r != Ok) return r;
         auto c = newChannel(core, paused);
@@ -458,7 +476,10 @@ Result System::playSound(int index, Sound sound, bool paused, Channel* channel) 
         c->pan = s->defaultPan;
         c->priority = s->defaultPriority;
         c->mode = s->mode;
-        if (s->stream) s->streamChannel = c->self;
+        if (s->stream) {
+            s->streamChannel = c->self;
+            if (core.streamThread) core.streamThread->wake();
+        }
         if (!paused) updateAttenuation(core, *c);
         put(channel, Channel(c->self));
         return Ok;

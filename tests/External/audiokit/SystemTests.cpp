@@ -1,6 +1,7 @@
 #include "KitFixture.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -210,6 +211,46 @@ TEST(LiveSystem, TheNoSoundOutputMixesOnItsOwnThreadIntoANullSink) {
     EXPECT_EQ(channel.isPlaying(&playing), Ok);
     ASSERT_EQ(system.close(), Ok);
     EXPECT_EQ(channel.isPlaying(&playing), ErrInvalidHandle);
+    system.release();
+}
+
+std::atomic<int> gStreamReads{0};
+std::atomic<bool> gReadOnMainThread{false};
+std::thread::id gMainThread;
+Result steadyStream(Sound, void* data, unsigned bytes) {
+    if (std::this_thread::get_id() == gMainThread) gReadOnMainThread = true;
+    auto* out = static_cast<float*>(data);
+    std::fill(out, out + bytes / 4, 0.25f);
+    ++gStreamReads;
+    return Ok;
+}
+
+TEST(LiveSystem, StreamCallbacksRunOnTheStreamThreadAndStopWithRelease) {
+    SetOfflineForTests(nullptr);
+    gMainThread = std::this_thread::get_id();
+    System system;
+    System_Create(&system);
+    system.setOutput(OutputNoSound);
+    ASSERT_EQ(system.init(8, 0, nullptr), Ok);
+    CreateSoundInfo info;
+    info.channels = 1;
+    info.defaultFrequency = 44100;
+    info.format = FormatPcmFloat;
+    info.length = 44100 * 4;
+    info.pcmRead = steadyStream;
+    Sound stream;
+    ASSERT_EQ(system.createSound(nullptr, mode::OpenUser | mode::CreateStream | mode::LoopNormal, &info, &stream), Ok);
+    Channel channel;
+    system.playSound(-1, stream, false, &channel);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (gStreamReads < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(gStreamReads, 4);
+    EXPECT_FALSE(gReadOnMainThread);
+    ASSERT_EQ(stream.release(), Ok);
+    const int reads = gStreamReads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(gStreamReads, reads);
     system.release();
 }
 
