@@ -162,8 +162,8 @@ Result Channel::setPosition(unsigned position, TimeUnit unit) {
         if (unit == TimePcm) frame = position;
         else if (unit == TimeMs) frame = position * static_cast<double>(s.defaultFrequency) / 1000.0;
         else return ErrInvalidParameter;
-        if (!s.pcmRead && frame >= static_cast<double>(s.frames)) return ErrInvalidParameter;
-        if (s.pcmRead && s.stream) {
+        if (!s.pulled() && frame >= static_cast<double>(s.frames)) return ErrInvalidParameter;
+        if (s.pulled()) {
             if (restartStream(*c.sound, static_cast<unsigned>(frame)) != Ok) return ErrSeekFailed;
             c.streamBuffer.clear();
             frame = 0;  // the callback now delivers from the new position

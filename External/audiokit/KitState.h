@@ -4,6 +4,7 @@
 // block, and every call takes it, so a call never sees half a block.
 
 #include "External/audiokit/Effect.h"
+#include "External/audiokit/FileStream.h"
 #include "External/audiokit/Registry.h"
 #include "External/audiokit/SfxReverb.h"
 #include "External/audiokit/Types.h"
@@ -48,9 +49,13 @@ struct SoundState : KitObject {
     // bumps the epoch so a read that was under way is thrown away.
     std::vector<float> queued;
     std::uint64_t streamEpoch = 0;
+    std::unique_ptr<FileStream> fileStream;  // a stream read through file callbacks
+    bool streamEnded = false;                // its data ended
     // Held while one of the sound's callbacks runs on the stream thread.
     std::mutex callbackMutex;
 
+    // Streams whose frames are read while they play, not held.
+    bool pulled() const { return stream && (pcmRead || fileStream); }
     bool storesFloats() const { return format == FormatPcmFloat; }
     std::uint8_t* storedBytes() {
         return storesFloats() ? reinterpret_cast<std::uint8_t*>(pcm.data()) : stored.data();

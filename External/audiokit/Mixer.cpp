@@ -115,12 +115,12 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
         SoundState& sound = *channel.sound;
         source.channels = std::min(sound.channels, 2);
         source.loop = (channel.mode & mode::LoopNormal) && !(channel.mode & mode::LoopOff);
-        if (sound.pcmRead && sound.stream) {
+        if (sound.pulled()) {
             const double step = frequency / core.rate;
             takeQueued(sound, channel, static_cast<std::size_t>(channel.position + step * frames) + 2);
             source.frames = channel.streamBuffer.data();
             source.count = channel.streamBuffer.size() / static_cast<std::size_t>(sound.channels);
-            source.endless = true;
+            source.endless = !(sound.streamEnded && sound.queued.empty());
         } else {
             source.frames = sound.pcm.data();
             source.count = sound.frames;
@@ -160,7 +160,7 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
     if (outChannels >= 2 && source.channels == 1) ended = resample<1, true>(r, pos, first, frames, outChannels);
     else if (outChannels >= 2) ended = resample<2, true>(r, pos, first, frames, outChannels);
     else ended = resample<0, false>(r, pos, first, frames, outChannels);
-    if (channel.sound && channel.sound->pcmRead && channel.sound->stream) {
+    if (channel.sound && channel.sound->pulled()) {
         // Drop what was consumed of the pulled stream.
         const auto consumed = static_cast<std::size_t>(pos);
         const auto channels = static_cast<std::size_t>(channel.sound->channels);

@@ -75,6 +75,21 @@ Result buildUserSound(std::uint32_t mode, const CreateSoundInfo& info, std::shar
     return Ok;
 }
 
+Result buildFileStream(const char* name, const CreateSoundInfo& info, std::shared_ptr<SoundState>& sound) {
+    std::unique_ptr<FileStream> stream;
+    if (const Result r = FileStream::open(name, info, stream); r != Ok) return r;
+    const IncrementalDecoder& decoder = stream->decoder();
+    sound->type = decoder.type;
+    sound->format = FormatPcmFloat;
+    sound->bits = 32;
+    sound->channels = decoder.channels;
+    sound->defaultFrequency = static_cast<float>(decoder.rate);
+    sound->frames = decoder.frames;
+    sound->stream = true;
+    sound->fileStream = std::move(stream);
+    return Ok;
+}
+
 }  // namespace
 
 Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundInfo* info,
@@ -85,6 +100,12 @@ Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundI
     sound->userData = info ? info->userData : nullptr;
     if (mode & mode::OpenUser) return info ? buildUserSound(mode, *info, sound) : ErrInvalidParameter;
     if (!nameOrData) return ErrInvalidParameter;
+
+    if ((mode & mode::CreateStream) && info && info->fileOpen && info->fileRead) {
+        const Result r = buildFileStream(nameOrData, *info, sound);
+        if (r != ErrUnsupportedFormat) return r;
+        // Formats no streaming decoder takes are read whole below.
+    }
 
     std::vector<std::uint8_t> bytes;
     Result r;

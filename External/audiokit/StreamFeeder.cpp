@@ -12,18 +12,17 @@ namespace {
 
 constexpr std::size_t kChunkFrames = 2048;
 
-bool isPulledStream(const SoundState& sound) { return sound.stream && sound.pcmRead; }
-
 // How many frames to ask for now: the free room in the queue, in chunks.
 std::size_t wanted(const SystemCore& core, const SoundState& sound) {
-    if (!isPulledStream(sound) || !registry::alive(sound.streamChannel)) return 0;
+    if (!sound.pulled() || sound.streamEnded || !registry::alive(sound.streamChannel)) return 0;
     const std::size_t queued = sound.queued.size() / static_cast<std::size_t>(sound.channels);
     const std::size_t capacity = streamCapacity(core, sound);
     return queued + kChunkFrames <= capacity ? kChunkFrames : 0;
 }
 
-void append(SoundState& sound, const std::vector<float>& frames) {
-    sound.queued.insert(sound.queued.end(), frames.begin(), frames.end());
+void append(SoundState& sound, const StreamRead& read) {
+    sound.queued.insert(sound.queued.end(), read.frames.begin(), read.frames.end());
+    if (read.ended) sound.streamEnded = true;
 }
 
 }  // namespace
@@ -40,29 +39,42 @@ std::size_t streamCapacity(const SystemCore& core, const SoundState& sound) {
     return std::max<std::size_t>(frames, 4 * kChunkFrames);
 }
 
-std::vector<float> readStream(SoundState& sound, std::size_t frames) {
+StreamRead readStream(SoundState& sound, std::size_t frames) {
+    StreamRead read;
+    if (sound.fileStream) {
+        // Not ready leaves the queue as it is: the stream stalls until data comes.
+        read.ended = sound.fileStream->read(frames, read.frames) == ErrEndOfFile;
+        return read;
+    }
     const std::size_t samples = frames * static_cast<std::size_t>(sound.channels);
     std::vector<std::uint8_t> bytes(samples * static_cast<std::size_t>(sound.bits / 8), 0);  // unwritten is silence
     sound.pcmRead(Sound(sound.self), bytes.data(), static_cast<unsigned>(bytes.size()));
-    std::vector<float> out(samples);
-    decodeKitSamples(bytes.data(), sound.format, samples, out.data());
-    for (float& v : out)
+    read.frames.resize(samples);
+    decodeKitSamples(bytes.data(), sound.format, samples, read.frames.data());
+    for (float& v : read.frames)
         if (!std::isfinite(v) || std::fabs(v) < 1e-30f) v = 0.0f;
-    return out;
+    return read;
 }
 
 Result restartStream(SoundState& sound, unsigned frame) {
     std::lock_guard callback(sound.callbackMutex);
     Result r = Ok;
-    if (sound.pcmSetPosition) r = sound.pcmSetPosition(Sound(sound.self), 0, frame, TimePcm);
+    if (sound.fileStream) r = frame == 0 ? sound.fileStream->restart() : ErrSeekFailed;
+    else if (sound.pcmSetPosition) r = sound.pcmSetPosition(Sound(sound.self), 0, frame, TimePcm);
+    sound.streamEnded = false;
     sound.queued.clear();
     ++sound.streamEpoch;
     return r;
 }
 
 void feedStreamsNow(SystemCore& core) {
-    for (const auto& sound : core.sounds)
-        while (const std::size_t n = wanted(core, *sound)) append(*sound, readStream(*sound, n));
+    for (const auto& sound : core.sounds) {
+        while (const std::size_t n = wanted(core, *sound)) {
+            const StreamRead read = readStream(*sound, n);
+            append(*sound, read);
+            if (read.frames.empty()) break;  // stalled: try again next block
+        }
+    }
 }
 
 StreamThread::StreamThread(SystemCore& core) : core_(core), thread_([this] { run(); }) {}
@@ -104,7 +116,7 @@ void StreamThread::run() {
                 if (const std::size_t n = wanted(core_, *sound)) work.push_back({sound, n, sound->streamEpoch});
         }
         for (const Work& w : work) {
-            std::vector<float> got;
+            StreamRead got;
             {
                 // Release and stop wait on this lock, and the handle is checked
                 // under it, so no callback starts on a released sound. The

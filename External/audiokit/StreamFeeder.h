@@ -42,8 +42,13 @@ Result restartStream(SoundState& sound, unsigned frame);
 
 // Frames a stream's queue holds at most.
 std::size_t streamCapacity(const SystemCore& core, const SoundState& sound);
-// Runs a stream's read callback for `frames` frames, as floats. The caller
-// holds sound.callbackMutex and not the mixer lock (live), or the mixer lock (offline).
-std::vector<float> readStream(SoundState& sound, std::size_t frames);
+struct StreamRead {
+    std::vector<float> frames;
+    bool ended = false;  // the data ended: no more will come
+};
+// Runs a stream's read callbacks for about `frames` frames, as floats. The
+// caller holds sound.callbackMutex and not the mixer lock (live), or the
+// mixer lock (offline).
+StreamRead readStream(SoundState& sound, std::size_t frames);
 
 }  // namespace audiokit

@@ -265,6 +265,62 @@ TEST_F(Sounds, UserFileCallbacksFeedTheDecoderAndNotReadyFailsTheCreation) {
     EXPECT_EQ(system.createSound("download", 0, &info, &sound), ErrNotReady);
 }
 
+struct Download {
+    std::vector<std::uint8_t> data;
+    std::size_t position = 0;
+    int stalls = 0;  // reads answered "not ready" before data flows
+};
+
+Result openDownload(const char*, int, unsigned* size, void** handle, void** userData) {
+    auto* d = static_cast<Download*>(*userData);
+    d->position = 0;
+    *size = static_cast<unsigned>(d->data.size());
+    *handle = d;
+    return Ok;
+}
+Result readDownload(void* handle, void* buffer, unsigned bytes, unsigned* read, void*) {
+    auto* d = static_cast<Download*>(handle);
+    *read = 0;
+    if (d->position > 0 && d->stalls > 0) {  // the header came, the rest is late
+        --d->stalls;
+        return ErrNotReady;
+    }
+    const std::size_t n = std::min<std::size_t>(d->position == 0 ? 64 : bytes, d->data.size() - d->position);
+    std::memcpy(buffer, d->data.data() + d->position, n);
+    d->position += n;
+    *read = static_cast<unsigned>(n);
+    return d->position == d->data.size() ? ErrEndOfFile : Ok;
+}
+
+TEST_F(Sounds, AFileCallbackStreamStallsWhileNotReadyAndEndsWithItsData) {
+    Download download{EncodeWav(std::vector<float>(3000, 0.5f), 1, 44100), 0, 2};
+    CreateSoundInfo info;
+    info.fileOpen = openDownload;
+    info.fileClose = closeFile;
+    info.fileRead = readDownload;
+    info.userData = &download;
+    Sound stream;
+    ASSERT_EQ(system.createSound("download", mode::CreateStream, &info, &stream), Ok);
+    Channel channel;
+    system.playSound(-1, stream, false, &channel);
+    channel.setPan(-1.0f);
+    auto out = render(1024);  // first block: the 10 frames of the 64-byte header read
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[20 * 2], 0.0f);  // then stalled
+    render(1024);                        // still stalled
+    out = render(4096);                  // data flows, then ends
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    bool playing;
+    EXPECT_EQ(channel.isPlaying(&playing), ErrInvalidHandle);
+
+    // A second play starts over from the beginning of the data.
+    download.stalls = 0;
+    ASSERT_EQ(system.playSound(-1, stream, false, &channel), Ok);
+    channel.setPan(-1.0f);
+    out = render(2048);
+    EXPECT_FLOAT_EQ(out[1500 * 2], 0.5f);
+}
+
 Result rampFill(Sound sound, void* data, unsigned bytes) {
     void* user = nullptr;
     sound.getUserData(&user);
