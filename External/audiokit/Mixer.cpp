@@ -196,7 +196,8 @@ void finishGroup(SystemCore& core, GroupState& group, int frames) {
     }
     runChain(core, group, frames);
     for (float& v : group.buffer) v *= group.volume;
-    group.tap.record(group.buffer.data(), static_cast<std::size_t>(frames), core.outputChannels);
+    // The master group's wave data is the whole output, recorded once it is summed.
+    if (!group.isMaster) group.tap.record(group.buffer.data(), static_cast<std::size_t>(frames), core.outputChannels);
 }
 
 // The 3D reverbs as one: weights by listener distance, properties averaged
@@ -290,6 +291,7 @@ void mixBlock(SystemCore& core) {
         for (std::size_t s = 0; s < samples; ++s) out[s] += group->buffer[s];
     }
     sanitize(out.data(), out.size());
+    core.master->tap.record(out.data(), static_cast<std::size_t>(frames), core.outputChannels);
     recordBlock(core, frames);
     if (core.streamThread) core.streamThread->wake();
     core.clock += static_cast<std::uint64_t>(frames);

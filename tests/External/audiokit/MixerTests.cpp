@@ -47,6 +47,10 @@ TEST_F(MixLevels, MasterVolumeMissesCreatedGroupsButReachesItsChildren) {
     a.setChannelGroup(side);
     a.setPan(-1.0f);
     EXPECT_GT(peak(render(2048), 2, 0, 1024), 0.4f);
+    // The master's wave data is the whole output, side groups included.
+    float wave[16];
+    ASSERT_EQ(master.getWaveData(wave, 16, 0), Ok);
+    EXPECT_FLOAT_EQ(wave[15], 0.5f);
 
     ChannelGroup parent;
     ASSERT_EQ(master.addGroup(side), Ok);
