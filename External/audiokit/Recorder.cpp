@@ -35,18 +35,26 @@ void writeFloat(SoundState& sound, std::uint64_t sampleIndex, float value) {
     }
 }
 
-// Next captured frame's samples into `frame` (the sound's channel count).
-void captureFrame(Recording& r, int channels, float* frame) {
-    std::fill(frame, frame + channels, 0.0f);
+// The next `frames` captured frames, in the sound's channel count: one read
+// from the device or file per block, so a live capture never waits frame by frame.
+std::vector<float> capture(Recording& r, int channels, std::size_t frames) {
+    std::vector<float> out(frames * static_cast<std::size_t>(channels), 0.0f);
     if (r.source) {
-        std::vector<float> in(static_cast<std::size_t>(r.source->channels()));
-        if (r.source->read(in.data(), 1) == 1)
-            for (int c = 0; c < channels; ++c) frame[c] = in[static_cast<std::size_t>(c) % in.size()];
+        const auto inChannels = static_cast<std::size_t>(r.source->channels());
+        std::vector<float> in(frames * inChannels, 0.0f);
+        const int got = r.source->read(in.data(), static_cast<int>(frames));
+        for (std::size_t f = 0; f < static_cast<std::size_t>(std::max(got, 0)); ++f)
+            for (int c = 0; c < channels; ++c)
+                out[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                    in[f * inChannels + static_cast<std::size_t>(c) % inChannels];
     } else if (!r.signal.empty()) {
-        const float v = r.signal[r.signalPosition];
-        r.signalPosition = (r.signalPosition + 1) % r.signal.size();
-        for (int c = 0; c < channels; ++c) frame[c] = v;
+        for (std::size_t f = 0; f < frames; ++f) {
+            const float v = r.signal[r.signalPosition];
+            r.signalPosition = (r.signalPosition + 1) % r.signal.size();
+            for (int c = 0; c < channels; ++c) out[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = v;
+        }
     }
+    return out;
 }
 
 }  // namespace
@@ -81,15 +89,14 @@ void recordBlock(SystemCore& core, int mixerFrames) {
             static_cast<double>(core.clock + static_cast<std::uint64_t>(mixerFrames)) * sound.defaultFrequency / core.rate));
         const auto before = static_cast<std::uint64_t>(
             std::llround(static_cast<double>(core.clock) * sound.defaultFrequency / core.rate));
-        std::vector<float> frame(static_cast<std::size_t>(sound.channels));
-        for (std::uint64_t n = before; n < due; ++n) {
-            if (r.position >= sound.frames) {
-                if (!r.loop) break;
-                r.position = 0;
-            }
-            captureFrame(r, sound.channels, frame.data());
-            for (int c = 0; c < sound.channels; ++c)
-                writeFloat(sound, r.position * static_cast<std::uint64_t>(sound.channels) + static_cast<std::uint64_t>(c), frame[static_cast<std::size_t>(c)]);
+        const auto channels = static_cast<std::uint64_t>(sound.channels);
+        std::uint64_t count = due - before;
+        if (!r.loop) count = std::min(count, sound.frames - r.position);
+        const std::vector<float> frames = capture(r, sound.channels, static_cast<std::size_t>(count));
+        for (std::uint64_t n = 0; n < count; ++n) {
+            if (r.position >= sound.frames) r.position = 0;  // a looping recording wraps
+            for (std::uint64_t c = 0; c < channels; ++c)
+                writeFloat(sound, r.position * channels + c, frames[n * channels + c]);
             ++r.position;
         }
         if (!r.loop && r.position >= sound.frames) r.active = false;  // a one-pass recording stops at the end

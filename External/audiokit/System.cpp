@@ -1,7 +1,6 @@
 #include "External/audiokit/System.h"
 
 #include "External/audiokit/Access.h"
-#include "External/audiokit/GroupTree.h"
 #include "External/audiokit/Mixer.h"
 #include "External/audiokit/Recorder.h"
 #include "External/audiokit/SoundFactory.h"
@@ -10,7 +9,6 @@
 #include "External/audiokit/output/Output.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -48,8 +46,7 @@ Result whileClosed(Handle handle, Fn&& fn) {
 }
 
 template <class State>
-std::shared_ptr<State> make(SystemCore& core, Kind kind) {
-    (void)kind;
+std::shared_ptr<State> make(SystemCore& core) {
     auto state = std::make_shared<State>();
     state->core = &core;
     registry::add(state);
@@ -184,7 +181,7 @@ Result System::init(int maxChannels, unsigned, const InitRecord* record) {
         if (maxChannels <= 0 || maxChannels > 4093) return ErrInvalidParameter;
         core.maxChannels = maxChannels;
         if (record) core.initRecord = *record;
-        core.master = make<GroupState>(core, Kind::Group);
+        core.master = make<GroupState>(core);
         core.master->isMaster = true;
         core.clock = 0;
         core.initialized = true;
@@ -409,7 +406,7 @@ Result System::getMasterChannelGroup(ChannelGroup* group) {
 Result System::createChannelGroup(const char*, ChannelGroup* group) {
     return withInitialized(handle_, [&](SystemCore& core) {
         if (!group) return ErrInvalidParameter;
-        auto state = make<GroupState>(core, Kind::Group);
+        auto state = make<GroupState>(core);
         core.topGroups.push_back(state);
         *group = ChannelGroup(state->self);
         return Ok;
@@ -420,7 +417,7 @@ Result System::createSound(const char* nameOrData, std::uint32_t soundMode, cons
                            Sound* sound) {
     return withInitialized(handle_, [&](SystemCore& core) {
         if (!sound) return ErrInvalidParameter;
-        auto state = make<SoundState>(core, Kind::Sound);
+        auto state = make<SoundState>(core);
         const Result r = buildSound(nameOrData, soundMode, info, state);
         if (r != Ok) {
             registry::remove(state->self);
@@ -448,7 +445,7 @@ Result makeRoom(SystemCore& core, int priority) {
 }
 
 std::shared_ptr<ChannelState> newChannel(SystemCore& core, bool paused) {
-    auto channel = make<ChannelState>(core, Kind::Channel);
+    auto channel = make<ChannelState>(core);
     channel->group = core.master;
     channel->paused = paused;
     channel->sequence = core.nextSequence++;
@@ -506,7 +503,7 @@ Result System::createDSPByType(int type, DSP* dsp) {
         if (!dsp) return ErrInvalidParameter;
         auto effect = makeEffect(type);
         if (!effect) return ErrUnsupportedFormat;
-        auto state = make<DspState>(core, Kind::DSP);
+        auto state = make<DspState>(core);
         state->type = type;
         state->effect = std::move(effect);
         core.dsps.push_back(state);
@@ -518,7 +515,7 @@ Result System::createDSPByType(int type, DSP* dsp) {
 Result System::createDSP(const DSPDescription* description, DSP* dsp) {
     return withInitialized(handle_, [&](SystemCore& core) {
         if (!description || !dsp || description->channels < 0 || description->channels > 16) return ErrInvalidParameter;
-        auto state = make<DspState>(core, Kind::DSP);
+        auto state = make<DspState>(core);
         state->description = *description;
         core.dsps.push_back(state);
         *dsp = DSP(state->self);
@@ -529,7 +526,7 @@ Result System::createDSP(const DSPDescription* description, DSP* dsp) {
 Result System::createReverb(Reverb* reverb) {
     return withInitialized(handle_, [&](SystemCore& core) {
         if (!reverb) return ErrInvalidParameter;
-        auto state = make<ReverbState>(core, Kind::Reverb);
+        auto state = make<ReverbState>(core);
         core.reverbs.push_back(state);
         *reverb = Reverb(state->self);
         return Ok;
