@@ -63,7 +63,8 @@ TEST_F(EmailContextTest, SeveralContactsShowTheRecipientListAndThePickTakesItsNa
               "email?' and needs input");
     const auto question = std::dynamic_pointer_cast<RecepientContext>(handler->contextStack()->topElement());
     ASSERT_TRUE(question);
-    EXPECT_EQ(question->message(), "I have found 2 possible matches , to who would you like to send an email?");
+    // The recipient question keeps the text it shows, not the mail's own.
+    EXPECT_EQ(question->message(), "I have found 2 possible matches, To who would you like to send an email?");
     EXPECT_EQ(lastEvent("two"), "follow-up TitleContext asks 'What is the subject of the email?' and needs input");
     const auto mail = std::dynamic_pointer_cast<EmailContext>(delegate.mainContext);
     ASSERT_TRUE(mail);
