@@ -64,10 +64,6 @@ struct DeviceCaps
 
     bool mustStayWindowed = false;
 
-    // Bytes that only the ES 2.0 device fills and reads.
-    bool gles20MaskedClearHack = false;
-    bool gles20HasDiscard = false;
-
     DeviceCaps();
 };
 

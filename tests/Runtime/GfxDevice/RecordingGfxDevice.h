@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "External/glazier/Library/Program.h"
+#include "Runtime/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 // A device without a graphics library: it keeps what it is told, records the
@@ -90,15 +90,21 @@ public:
     void InvalidateTextureCombiners() override {}
     void Clear(std::uint32_t, const float*, float, int) override { calls.push_back("Clear"); }
 
-    const BlendStateObject* CreateBlendState(const BlendDescription& state) override { return Make(m_Blend, state); }
-    const DepthStateObject* CreateDepthState(const DepthDescription& state) override { return Make(m_Depth, state); }
+    const BlendStateObject* CreateBlendState(const BlendDescription& state) override
+    {
+        return m_Blend.GetOrCreate(state);
+    }
+    const DepthStateObject* CreateDepthState(const DepthDescription& state) override
+    {
+        return m_Depth.GetOrCreate(state);
+    }
     const StencilStateObject* CreateStencilState(const StencilDescription& state) override
     {
-        return Make(m_Stencil, state);
+        return m_Stencil.GetOrCreate(state);
     }
     const RasterStateObject* CreateRasterState(const RasterDescription& state) override
     {
-        return Make(m_Raster, state);
+        return m_Raster.GetOrCreate(state);
     }
     void SetBlendState(const BlendStateObject* state, float alphaRef) override
     {
@@ -251,27 +257,10 @@ public:
     bool valid = true;
 
 private:
-    template <class Description> struct BytesLess
-    {
-        bool operator()(const Description& a, const Description& b) const
-        {
-            return std::memcmp(&a, &b, sizeof(Description)) < 0;
-        }
-    };
-    template <class Object, class Description>
-    static const Object* Make(std::map<Description, Object, BytesLess<Description>>& objects,
-                              const Description& description)
-    {
-        auto [position, inserted] = objects.try_emplace(description);
-        if (inserted)
-            position->second.description = description;
-        return &position->second;
-    }
-
-    std::map<BlendDescription, BlendStateObject, BytesLess<BlendDescription>> m_Blend;
-    std::map<DepthDescription, DepthStateObject, BytesLess<DepthDescription>> m_Depth;
-    std::map<StencilDescription, StencilStateObject, BytesLess<StencilDescription>> m_Stencil;
-    std::map<RasterDescription, RasterStateObject, BytesLess<RasterDescription>> m_Raster;
+    BlendStateCache m_Blend;
+    DepthStateCache m_Depth;
+    StencilStateCache m_Stencil;
+    RasterStateCache m_Raster;
     float m_World[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float m_View[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float m_Projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "External/glazier/Library/ChannelBindings.h"
@@ -108,6 +109,81 @@ TEST_F(GlazierTest, ATextureOfAnotherDimensionIsAssignedWithAnError)
         "Error assigning cubemap texture to 2D texture property '_MainTex': Dimensions must match"));
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_EQ(sheet.GetTexEnv(mainTex)->GetTextureID(), 9);
+}
+
+TEST_F(GlazierTest, PlacementReachesTheScaleOffsetCompanion)
+{
+    Glazier::PropertySheet sheet;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    const int st = FastPropertyName("_MainTex_ST").index;
+    Texture padded = MakeTexture(4, kTexDim2D);
+    padded.facts.uvScaleX = 0.5f;
+    Glazier::TexEnv& env = sheet.SetTextureWithPlacement(mainTex, &padded, 2, 3, 0.25f, 0.5f, 0, 0, 45);
+    EXPECT_FALSE(env.IsIdentity());
+    EXPECT_EQ(sheet.GetVector(st), Vector4f(1.0f, 3, 0.25f, 0.5f));
+    sheet.SetTextureScale(mainTex, 4, 1);
+    EXPECT_EQ(sheet.GetVector(st), Vector4f(2.0f, 1, 0.25f, 0.5f));
+    sheet.SetTextureOffset(mainTex, 0, 0.75f);
+    EXPECT_EQ(sheet.GetVector(st), Vector4f(2.0f, 1, 0, 0.75f));
+    sheet.SetTextureSTComponent(mainTex, 0, 8);
+    EXPECT_EQ(sheet.GetVector(st).x, 4.0f);
+
+    // A copy's environment writes its own sheet's companion.
+    Glazier::PropertySheet copy(sheet);
+    copy.GetTexEnv(mainTex)->SetUVScale(1, 1);
+    EXPECT_EQ(copy.GetVector(st).x, 8.0f);
+    EXPECT_EQ(sheet.GetVector(st).x, 4.0f);
+
+    int dimension = 0, texGen = 0;
+    Glazier::LookupTexEnvModes(&sheet, mainTex, dimension, texGen);
+    EXPECT_EQ(dimension, kTexDim2D);
+    EXPECT_EQ(texGen, 0);
+    Glazier::LookupTexEnvModes(&sheet, FastPropertyName("_None").index, dimension, texGen);
+    EXPECT_EQ(dimension, -1);
+}
+
+TEST_F(GlazierTest, AnEnvironmentReportsADimensionMismatchWithoutAName)
+{
+    LogCapture log;
+    Texture cube = MakeTexture(8, kTexDimCUBE);
+    Glazier::TexEnv declared2D;
+    declared2D.InitFromDefault(kTexDim2D, -1, -1, 0);
+    declared2D.SetTextureInternal(8, kTexDimCUBE, &cube, nullptr);
+    Glazier::TexEnv declaredAny;
+    declaredAny.SetTextureInternal(8, kTexDimCUBE, &cube, nullptr);
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string> {"Error assigning cubemap texture to 2D texture property: Dimensions must match"}));
+    EXPECT_EQ(declared2D.GetTextureID(), 8);
+}
+
+TEST_F(GlazierTest, PropertyDrivenDeviceOperationsResolveTheirValues)
+{
+    Glazier::PropertySheet sheet;
+    const int fogColor = FastPropertyName("mirun_FogColor").index;
+    scoped.device.GetBuiltinParamValues().GetVectorParam(FastPropertyName::BuiltinIndex(fogColor)) = Vector4f(1, 2, 3, 4);
+    const int start = FastPropertyName("_FogStart").index;
+    sheet.SetFloat(start, 10);
+    Glazier::FloatValue startValue {0, start};
+    Glazier::FloatValue endValue {20, -1};
+    Glazier::FloatValue densityValue {0.5f, -1};
+    Glazier::ColorValue color;
+    color.vectorId = fogColor;
+    scoped.device.SetFogFromProperties(kFogLinear, startValue, endValue, densityValue, color, &sheet);
+    EXPECT_EQ(scoped.device.lastFog.mode, kFogLinear);
+    EXPECT_EQ(scoped.device.lastFog.start, 10);
+    EXPECT_EQ(scoped.device.lastFog.end, 20);
+    EXPECT_EQ(scoped.device.lastFog.density, 0.5f);
+    EXPECT_EQ(scoped.device.lastFog.color[3], 4);
+
+    const BlendStateObject* blend = scoped.device.CreateBlendState(BlendDescription());
+    scoped.device.SetBlendStateWithAlphaRef(blend, startValue, &sheet);
+    EXPECT_EQ(scoped.device.lastBlend, blend);
+    EXPECT_EQ(scoped.device.lastAlphaRef, 10);
+    Glazier::ColorValue ambient;
+    ambient.vectorId = fogColor;
+    scoped.device.SetMaterialFromProperties(ambient, color, color, color, densityValue, &sheet);
+    EXPECT_EQ(scoped.device.lastMaterialAmbient, Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(scoped.device.lastShininess, 0.5f);
 }
 
 TEST_F(GlazierTest, SheetValuesReplaceAndLerp)
