@@ -7,11 +7,11 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/FrameStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 class ChannelBindings;
-class GpuProgram;
 class ImageBuffer;
 class ShaderErrors;
 struct SkinMeshInfo;
@@ -232,6 +232,9 @@ protected:
     FrameStats m_SavedStats;
     int m_Renderer = -1;
     void* m_ActiveRenderTexture = nullptr;
+    // Where the bound program takes each state matrix; unused (-1) until a
+    // device binds a program.
+    GpuProgramParameters::StateMatrixBinding m_BuiltinMatrixBindings[kStateMatrixCount];
     bool m_UsesOpenGLTextureCoords = true;
     bool m_UsesHalfTexelOffset = false;
     int m_MaxBufferedFrames = 1;
