@@ -195,9 +195,11 @@ bool GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexStreamPoint
                                  int vertexCount, const void* indices, int firstIndexByte, int indexCount)
 {
     DynamicBatch& batch = State().dynamicBatch;
+    // Without a chunk there is nowhere to write; the batch then draws nothing.
+    if (!batch.gotChunk)
+        return false;
     const int addedIndices = AppendedStripIndexCount(batch.vertexCount, indexCount, batch.strip);
-    if (!batch.gotChunk || batch.vertexCount + vertexCount > batch.maxVertices ||
-        batch.indexCount + addedIndices > batch.maxIndices)
+    if (batch.vertexCount + vertexCount > batch.maxVertices || batch.indexCount + addedIndices > batch.maxIndices)
     {
         LogRefusedMesh("Dynamic", vertexCount, indexCount);
         return false;
