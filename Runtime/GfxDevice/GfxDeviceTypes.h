@@ -136,6 +136,13 @@ enum TransformType : std::uint32_t
     kScaleTransformMask = kUniformScaleTransform | kNonUniformScaleTransform
 };
 
+// Front faces wind counter-clockwise exactly when the user's reverse-backface
+// switch and a mirrored object's flip disagree.
+inline bool IsFrontFaceCounterClockwise(bool globalFlip, bool objectFlip)
+{
+    return globalFlip != objectFlip;
+}
+
 enum RenderTextureFormat
 {
     kRTFormatARGB32 = 0,

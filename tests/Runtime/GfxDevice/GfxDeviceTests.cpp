@@ -48,6 +48,25 @@ TEST(GfxDeviceBase, WorldMatrixTypeSplitsIntoNormalizationAndFlip)
     EXPECT_TRUE(device.lastFlip);
 }
 
+TEST(GfxDeviceBase, FrontFaceFlipsWhenExactlyOneFlipIsSet)
+{
+    struct Case
+    {
+        bool global;
+        std::uint32_t transform;
+        bool counterClockwise;
+    };
+    const Case cases[] = {{false, 0, false}, {true, 0, true}, {false, kOddNegativeScaleTransform, true},
+                          {true, kOddNegativeScaleTransform, false}};
+    for (const Case& c : cases)
+    {
+        RecordingGfxDevice device;
+        device.SetGlobalFrontFaceFlip(c.global);
+        device.SetWorldMatrixAndType(Matrix4x4f::identity.m_Data, c.transform);
+        EXPECT_EQ(device.frontFaceCCW, c.counterClockwise) << c.global << " " << c.transform;
+    }
+}
+
 TEST(GfxDeviceBase, TextureIDsStartAtOneAndStayUniqueAcrossThreads)
 {
     RecordingGfxDevice device;

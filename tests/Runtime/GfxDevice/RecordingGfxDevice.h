@@ -114,7 +114,11 @@ public:
     void SetRasterState(const RasterStateObject*) override {}
     void SetDepthState(const DepthStateObject*) override {}
     void SetStencilState(const StencilStateObject*, int) override {}
-    void SetGlobalFrontFaceFlip(bool) override {}
+    void SetGlobalFrontFaceFlip(bool flip) override
+    {
+        m_GlobalFlip = flip;
+        frontFaceCCW = IsFrontFaceCounterClockwise(m_GlobalFlip, lastFlip);
+    }
 
     void SetWorldMatrix(const float matrix[16]) override { std::memcpy(m_World, matrix, sizeof(m_World)); }
     void SetViewMatrix(const float matrix[16]) override
@@ -131,6 +135,7 @@ public:
     {
         lastNormalization = normalization;
         lastFlip = flip;
+        frontFaceCCW = IsFrontFaceCounterClockwise(m_GlobalFlip, lastFlip);
     }
     void SetFixedFunctionLighting(bool, bool, int) override {}
     void SetMaterial(const float* ambient, const float*, const float*, const float*, float shininess) override
@@ -249,6 +254,7 @@ public:
     float lastAlphaRef = 0.0f;
     int lastNormalization = -1;
     bool lastFlip = false;
+    bool frontFaceCCW = false;
     Vector4f lastColor;
     Vector4f lastMaterialAmbient;
     float lastShininess = 0.0f;
@@ -257,6 +263,7 @@ public:
     bool valid = true;
 
 private:
+    bool m_GlobalFlip = false;
     BlendStateCache m_Blend;
     DepthStateCache m_Depth;
     StencilStateCache m_Stencil;
