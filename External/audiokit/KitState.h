@@ -11,6 +11,7 @@
 #include "External/audiokit/WaveTap.h"
 #include "External/audiokit/output/Output.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,7 +44,7 @@ struct SoundState : KitObject {
     // A user PCM stream is pulled while it plays instead of being held.
     PcmReadCallback pcmRead = nullptr;
     PcmSetPositionCallback pcmSetPosition = nullptr;
-    void* userData = nullptr;
+    std::atomic<void*> userData{nullptr};  // read by stream callbacks without the mixer lock
     Handle streamChannel;  // a stream plays on one channel at a time
     // Frames the stream thread read ahead, waiting for the mixer. A restart
     // bumps the epoch so a read that was under way is thrown away.

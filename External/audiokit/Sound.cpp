@@ -38,7 +38,7 @@ Result Sound::getMode(std::uint32_t* result) {
 }
 
 Result Sound::getFormat(int* type, int* format, int* channels, int* bits) {
-    return withSound(handle_, [&](SoundState& s, SystemCore&) {
+    return peek<SoundState>(handle_, Kind::Sound, [&](SoundState& s) {
         put(type, s.type);
         put(format, s.format);
         put(channels, s.channels);
@@ -115,15 +115,15 @@ Result Sound::unlock(void* first, void*, unsigned, unsigned) {
 }
 
 Result Sound::setUserData(void* data) {
-    return withSound(handle_, [&](SoundState& s, SystemCore&) {
+    return peek<SoundState>(handle_, Kind::Sound, [&](SoundState& s) {
         s.userData = data;
         return Ok;
     });
 }
 
 Result Sound::getUserData(void** data) {
-    return withSound(handle_, [&](SoundState& s, SystemCore&) {
-        put(data, s.userData);
+    return peek<SoundState>(handle_, Kind::Sound, [&](SoundState& s) {
+        put(data, s.userData.load());
         return Ok;
     });
 }

@@ -217,8 +217,10 @@ TEST(LiveSystem, TheNoSoundOutputMixesOnItsOwnThreadIntoANullSink) {
 std::atomic<int> gStreamReads{0};
 std::atomic<bool> gReadOnMainThread{false};
 std::thread::id gMainThread;
-Result steadyStream(Sound, void* data, unsigned bytes) {
+Result steadyStream(Sound sound, void* data, unsigned bytes) {
     if (std::this_thread::get_id() == gMainThread) gReadOnMainThread = true;
+    void* user = nullptr;
+    sound.getUserData(&user);  // as the engine's clip callback does, while the main thread may hold the mixer lock
     auto* out = static_cast<float*>(data);
     std::fill(out, out + bytes / 4, 0.25f);
     ++gStreamReads;
@@ -247,6 +249,11 @@ TEST(LiveSystem, StreamCallbacksRunOnTheStreamThreadAndStopWithRelease) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(gStreamReads, 4);
     EXPECT_FALSE(gReadOnMainThread);
+    // Restarting the stream while its callback runs neither deadlocks nor stops it.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(system.playSound(-1, stream, false, &channel), Ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(stream.release(), Ok);
     const int reads = gStreamReads;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
