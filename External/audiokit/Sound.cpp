@@ -141,8 +141,12 @@ Result Sound::release() {
         registry::remove(s.self);
         return Ok;
     });
-    // A read callback may be under way on the stream thread; none starts after.
-    if (state) std::lock_guard wait(state->callbackMutex);
+    // A read callback may be under way on the stream thread; none starts
+    // after. The file is closed here, so its close callback runs before we return.
+    if (state) {
+        std::lock_guard wait(state->callbackMutex);
+        state->fileStream.reset();
+    }
     return r;
 }
 
