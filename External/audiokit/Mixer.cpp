@@ -2,6 +2,7 @@
 
 #include "External/audiokit/DSP.h"
 #include "External/audiokit/Recorder.h"
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/Spatial.h"
 #include "External/audiokit/StreamFeeder.h"
 
@@ -11,15 +12,6 @@
 
 namespace audiokit {
 namespace {
-
-// Garbage from callbacks must not spread: non-finite samples become silence,
-// and denormals are flushed so feedback loops never crawl through them.
-void sanitize(float* samples, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const float v = samples[i];
-        if (!std::isfinite(v) || std::fabs(v) < 1e-30f) samples[i] = 0.0f;
-    }
-}
 
 // Moves queued stream frames into the channel's window until it holds
 // `framesNeeded`, or the queue runs dry (the stream then stalls in silence).

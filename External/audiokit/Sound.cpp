@@ -2,6 +2,7 @@
 
 #include "External/audiokit/Access.h"
 #include "External/audiokit/Mixer.h"
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/SoundData.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ Result Sound::unlock(void* first, void*, unsigned, unsigned) {
         if (!s.locked || !first) return ErrInvalidParameter;
         s.locked = false;
         if (!s.storesFloats()) decodeKitSamples(s.stored.data(), s.format, s.pcm.size(), s.pcm.data());
+        sanitize(s.pcm.data(), s.pcm.size());  // what was written may be anything
         return Ok;
     });
 }

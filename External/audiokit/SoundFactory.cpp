@@ -1,5 +1,6 @@
 #include "External/audiokit/SoundFactory.h"
 
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/Sound.h"
 #include "External/audiokit/SoundData.h"
 
@@ -72,6 +73,7 @@ Result buildUserSound(std::uint32_t mode, const CreateSoundInfo& info, std::shar
     if (info.pcmRead) info.pcmRead(Sound(sound->self), sound->storedBytes(), static_cast<unsigned>(sound->storedSize()));
     if (!sound->storesFloats())
         decodeKitSamples(sound->stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
+    sanitize(sound->pcm.data(), sound->pcm.size());
     return Ok;
 }
 
@@ -136,11 +138,12 @@ Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundI
     if (sound->stream || (mode & mode::CreateCompressedSample)) sound->encodedBytes = bytes.size();
     if (!decoded.floats.empty()) {
         sound->pcm = std::move(decoded.floats);
-        return Ok;
+    } else {
+        sound->pcm.resize(sound->frames * static_cast<std::uint64_t>(sound->channels));
+        decodeKitSamples(decoded.stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
+        if (!sound->storesFloats()) sound->stored = std::move(decoded.stored);
     }
-    sound->pcm.resize(sound->frames * static_cast<std::uint64_t>(sound->channels));
-    decodeKitSamples(decoded.stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
-    if (!sound->storesFloats()) sound->stored = std::move(decoded.stored);
+    if (sound->storesFloats()) sanitize(sound->pcm.data(), sound->pcm.size());
     return Ok;
 }
 

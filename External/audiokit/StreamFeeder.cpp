@@ -1,11 +1,11 @@
 #include "External/audiokit/StreamFeeder.h"
 
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/Sound.h"
 #include "External/audiokit/SoundData.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 namespace audiokit {
 namespace {
@@ -44,6 +44,7 @@ StreamRead readStream(SoundState& sound, std::size_t frames) {
     if (sound.fileStream) {
         // Not ready leaves the queue as it is: the stream stalls until data comes.
         read.ended = sound.fileStream->read(frames, read.frames) == ErrEndOfFile;
+        sanitize(read.frames.data(), read.frames.size());
         return read;
     }
     const std::size_t samples = frames * static_cast<std::size_t>(sound.channels);
@@ -51,8 +52,7 @@ StreamRead readStream(SoundState& sound, std::size_t frames) {
     sound.pcmRead(Sound(sound.self), bytes.data(), static_cast<unsigned>(bytes.size()));
     read.frames.resize(samples);
     decodeKitSamples(bytes.data(), sound.format, samples, read.frames.data());
-    for (float& v : read.frames)
-        if (!std::isfinite(v) || std::fabs(v) < 1e-30f) v = 0.0f;
+    sanitize(read.frames.data(), read.frames.size());
     return read;
 }
 
