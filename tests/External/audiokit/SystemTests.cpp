@@ -214,6 +214,44 @@ TEST(LiveSystem, TheNoSoundOutputMixesOnItsOwnThreadIntoANullSink) {
     system.release();
 }
 
+TEST(LiveSystem, LockDSPHoldsTheMixerStillAndSchedulingUnderItGoesOn) {
+    SetOfflineForTests(nullptr);
+    System system;
+    System_Create(&system);
+    system.setOutput(OutputNoSound);
+    ASSERT_EQ(system.init(8, 0, nullptr), Ok);
+    auto clock = [&] {
+        unsigned high = 0, low = 0;
+        system.getDSPClock(&high, &low);
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (clock() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    const auto data = EncodeWav(std::vector<float>(4410, 0.5f), 1, 44100);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned>(data.size());
+    Sound sound;
+    system.createSound(reinterpret_cast<const char*>(data.data()), mode::OpenMemory, &info, &sound);
+    ASSERT_EQ(system.lockDSP(), Ok);
+    const std::uint64_t held = clock();
+    Channel channel;
+    system.playSound(-1, sound, true, &channel);
+    const std::uint64_t start = held + 2048;
+    channel.setDelay(1, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start));
+    channel.setPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(clock(), held);
+    ASSERT_EQ(system.unlockDSP(), Ok);
+    while (clock() < start + 8192 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GE(clock(), start + 8192);
+    bool playing;
+    EXPECT_EQ(channel.isPlaying(&playing), ErrInvalidHandle);  // played its 4410 frames and ended
+    system.release();
+}
+
 std::atomic<int> gStreamReads{0};
 std::atomic<bool> gReadOnMainThread{false};
 std::thread::id gMainThread;
