@@ -20,6 +20,13 @@ std::size_t wanted(const SystemCore& core, const SoundState& sound) {
     return queued + kChunkFrames <= capacity ? kChunkFrames : 0;
 }
 
+bool loops(const SoundState& sound) {
+    const auto channel = registry::find(sound.streamChannel, Kind::Channel);
+    if (!channel) return false;
+    const std::uint32_t m = static_cast<const ChannelState&>(*channel).mode;
+    return (m & mode::LoopNormal) && !(m & mode::LoopOff);
+}
+
 void append(SoundState& sound, const StreamRead& read) {
     sound.queued.insert(sound.queued.end(), read.frames.begin(), read.frames.end());
     if (read.ended) sound.streamEnded = true;
@@ -39,11 +46,15 @@ std::size_t streamCapacity(const SystemCore& core, const SoundState& sound) {
     return std::max<std::size_t>(frames, 4 * kChunkFrames);
 }
 
-StreamRead readStream(SoundState& sound, std::size_t frames) {
+StreamRead readStream(SoundState& sound, std::size_t frames, bool loop) {
     StreamRead read;
     if (sound.fileStream) {
         // Not ready leaves the queue as it is: the stream stalls until data comes.
         read.ended = sound.fileStream->read(frames, read.frames) == ErrEndOfFile;
+        if (read.ended && loop && sound.fileStream->restart() == Ok) {
+            const std::size_t have = read.frames.size() / static_cast<std::size_t>(sound.channels);
+            read.ended = sound.fileStream->read(frames - std::min(frames, have), read.frames) == ErrEndOfFile;
+        }
         sanitize(read.frames.data(), read.frames.size());
         return read;
     }
@@ -70,7 +81,7 @@ Result restartStream(SoundState& sound, unsigned frame) {
 void feedStreamsNow(SystemCore& core) {
     for (const auto& sound : core.sounds) {
         while (const std::size_t n = wanted(core, *sound)) {
-            const StreamRead read = readStream(*sound, n);
+            const StreamRead read = readStream(*sound, n, loops(*sound));
             append(*sound, read);
             if (read.frames.empty()) break;  // stalled: try again next block
         }
@@ -108,12 +119,13 @@ void StreamThread::run() {
             std::shared_ptr<SoundState> sound;
             std::size_t frames;
             std::uint64_t epoch;
+            bool loop;
         };
         std::vector<Work> work;
         {
             std::lock_guard lock(core_.mutex);
             for (const auto& sound : core_.sounds)
-                if (const std::size_t n = wanted(core_, *sound)) work.push_back({sound, n, sound->streamEpoch});
+                if (const std::size_t n = wanted(core_, *sound)) work.push_back({sound, n, sound->streamEpoch, loops(*sound)});
         }
         for (const Work& w : work) {
             StreamRead got;
@@ -123,7 +135,7 @@ void StreamThread::run() {
                 // mixer lock is never taken while it is held.
                 std::lock_guard callback(w.sound->callbackMutex);
                 if (!registry::alive(w.sound->self)) continue;
-                got = readStream(*w.sound, w.frames);
+                got = readStream(*w.sound, w.frames, w.loop);
             }
             std::lock_guard lock(core_.mutex);
             if (w.sound->streamEpoch == w.epoch) append(*w.sound, got);
