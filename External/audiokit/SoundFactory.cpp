@@ -122,13 +122,13 @@ Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundI
     sound->stream = (mode & mode::CreateStream) != 0;
     if (sound->stream || (mode & mode::CreateCompressedSample)) sound->encodedBytes = bytes.size();
     if (!decoded.floats.empty()) {
-        sound->pcm = std::move(decoded.floats);
-    } else {
-        sound->pcm.resize(sound->frames * static_cast<std::uint64_t>(sound->channels));
-        decodeKitSamples(decoded.stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
-        if (!sound->storesFloats()) sound->stored = std::move(decoded.stored);
+        sound->pcm = std::move(decoded.floats);  // codec output: always finite
+        return Ok;
     }
-    if (sound->storesFloats()) sanitize(sound->pcm.data(), sound->pcm.size());
+    sound->pcm.resize(sound->frames * static_cast<std::uint64_t>(sound->channels));
+    decodeKitSamples(decoded.stored.data(), sound->format, sound->pcm.size(), sound->pcm.data());
+    if (sound->storesFloats()) sanitize(sound->pcm.data(), sound->pcm.size());  // a float file may hold anything
+    else sound->stored = std::move(decoded.stored);
     return Ok;
 }
 
