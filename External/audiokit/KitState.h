@@ -57,6 +57,9 @@ struct SoundState : KitObject {
 
     // Streams whose frames are read while they play, not held.
     bool pulled() const { return stream && (pcmRead || fileStream); }
+    // A compressed sample keeps its encoded bytes; each channel decodes its own copy.
+    std::vector<std::uint8_t> encoded;
+    bool compressed() const { return !encoded.empty(); }
     bool storesFloats() const { return format == FormatPcmFloat; }
     std::uint8_t* storedBytes() {
         return storesFloats() ? reinterpret_cast<std::uint8_t*>(pcm.data()) : stored.data();
@@ -90,7 +93,12 @@ struct ChannelState : KitObject {
     bool gainKnown = false;
     float gain3D = 1.0f;        // in force at the end of the last block
     float targetGain3D = 1.0f;  // what the next block ramps to
-    std::vector<float> streamBuffer;  // stream frames taken from the queue, being played
+    // The frames being played of a stream or compressed sample; position is
+    // relative to its start.
+    std::vector<float> streamBuffer;
+    std::unique_ptr<FileStream> decoder;  // this channel's decoder of a compressed sample
+    bool decodeEnded = false;
+    bool windowed() const { return sound && (sound->pulled() || sound->compressed()); }
     std::unique_ptr<WaveTap> tap;
     bool is3D() const { return (mode & mode::ThreeD) != 0; }
 };

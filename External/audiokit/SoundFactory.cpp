@@ -85,6 +85,34 @@ Result buildStream(std::unique_ptr<ByteSource> source, std::uint32_t mode, const
     return Ok;
 }
 
+// MPEG kept encoded: one decoding pass counts the exact length, then each
+// playing channel decodes its own copy. Other data gives 25 and is decoded
+// whole, as it is no smaller encoded.
+Result buildCompressedSample(std::vector<std::uint8_t> bytes, std::uint32_t mode, const CreateSoundInfo* info,
+                             std::shared_ptr<SoundState>& sound) {
+    CreateSoundInfo layout = info ? *info : CreateSoundInfo{};
+    if (mode & mode::OpenRaw) layout.suggestedSoundType = SoundTypeRaw;
+    std::unique_ptr<FileStream> probe;
+    if (const Result r = FileStream::open(memorySource(bytes.data(), bytes.size()), layout, probe); r != Ok) return r;
+    if (probe->decoder().type != SoundTypeMpeg) return ErrUnsupportedFormat;
+    sound->type = SoundTypeMpeg;
+    sound->format = FormatPcmFloat;
+    sound->bits = 32;
+    sound->channels = probe->decoder().channels;
+    sound->defaultFrequency = static_cast<float>(probe->decoder().rate);
+    std::vector<float> frames;
+    std::uint64_t count = 0;
+    while (probe->read(65536, frames) == Ok) {
+        count += frames.size() / static_cast<std::size_t>(sound->channels);
+        frames.clear();
+    }
+    if (count == 0) return ErrCorruptData;
+    sound->frames = count;
+    sound->encodedBytes = bytes.size();
+    sound->encoded = std::move(bytes);
+    return Ok;
+}
+
 }  // namespace
 
 Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundInfo* info,
@@ -107,6 +135,13 @@ Result buildSound(const char* nameOrData, std::uint32_t mode, const CreateSoundI
     std::vector<std::uint8_t> bytes;
     Result r = readAll(*source, bytes);
     if (r != Ok) return r;
+
+    if ((mode & mode::CreateCompressedSample) && !(mode & mode::CreateStream)) {
+        r = buildCompressedSample(std::move(bytes), mode, info, sound);
+        if (r != ErrUnsupportedFormat) return r;
+        makeSource(nameOrData, mode, info, source);
+        readAll(*source, bytes);
+    }
 
     DecodedAudio decoded;
     const int type = (mode & mode::OpenRaw) ? SoundTypeRaw : (info ? info->suggestedSoundType : SoundTypeUnknown);

@@ -487,6 +487,14 @@ Result System::playSound(int index, Sound sound, bool paused, Channel* channel) 
         c->pan = s->defaultPan;
         c->priority = s->defaultPriority;
         c->mode = s->mode;
+        if (s->compressed()) {
+            CreateSoundInfo layout;
+            layout.suggestedSoundType = s->type;
+            if (FileStream::open(memorySource(s->encoded.data(), s->encoded.size()), layout, c->decoder) != Ok) {
+                endChannel(core, *c);
+                return ErrCorruptData;
+            }
+        }
         if (s->stream) {
             s->streamChannel = c->self;
             if (core.streamThread) core.streamThread->wake();

@@ -101,6 +101,36 @@ TEST_F(Sounds, CompressedEncodingsDecodeToTheirToneAndLength) {
     }
 }
 
+TEST_F(Sounds, ACompressedMpegSampleStaysEncodedAndEachChannelDecodesItsOwn) {
+    const auto mp3 = encodeMp3(sine(1000, 44100, 44100, 0.5f), 1, 44100);
+    Result r;
+    Sound sound = fromMemory(system, mp3, mode::CreateCompressedSample | mode::LoopNormal, &r);
+    ASSERT_EQ(r, Ok);
+    unsigned used = 0;
+    sound.getMemoryInfo(0xFFFFFFFFu, 0, &used);
+    EXPECT_EQ(used, mp3.size());
+    void *first, *second;
+    unsigned firstLength, secondLength;
+    EXPECT_EQ(sound.lock(0, 4, &first, &second, &firstLength, &secondLength), ErrInvalidParameter);
+
+    Channel looping, late;
+    system.playSound(-1, sound, false, &looping);
+    system.playSound(-1, sound, false, &late);
+    ASSERT_EQ(late.setPosition(30000, TimePcm), Ok);
+    late.setPan(1.0f);
+    looping.setPan(-1.0f);
+    late.setMode(mode::LoopOff);
+    const auto out = render(44100 * 2);
+    bool playing;
+    EXPECT_EQ(looping.isPlaying(&playing), Ok);  // past its end, starting over
+    EXPECT_EQ(late.isPlaying(&playing), ErrInvalidHandle);  // 14100 frames left, then done
+    EXPECT_GT(peak(out, 2, 0, 60000), 0.3f);
+    EXPECT_GT(peak(out, 2, 1, 2048), 0.3f);
+    float tail = 0;
+    for (std::size_t f = 20000; f < 40000; ++f) tail = std::max(tail, std::fabs(out[f * 2 + 1]));
+    EXPECT_LT(tail, 1e-6f);
+}
+
 TEST_F(Sounds, MpegSyncSearchFindsDataAfterJunk) {
     auto mp3 = encodeMp3(sine(440, 44100, 8000), 1, 44100);
     std::vector<std::uint8_t> junk(333, 0x11);
