@@ -16,6 +16,16 @@ Result access(Handle handle, Kind kind, Fn&& fn) {
     return fn(static_cast<State&>(*object), *object->core);
 }
 
+// Calls that touch only what is fixed when the object is made, or atomic
+// fields, skip the mixer lock: a stream callback may make them while the
+// main thread holds that lock waiting for the callback.
+template <class State, class Fn>
+Result peek(Handle handle, Kind kind, Fn&& fn) {
+    const std::shared_ptr<KitObject> object = registry::find(handle, kind);
+    if (!object) return ErrInvalidHandle;
+    return fn(static_cast<State&>(*object));
+}
+
 // Stores `value` through `out` when the caller asked for it.
 template <class T, class V>
 void put(T* out, V value) {

@@ -167,6 +167,16 @@ Result Channel::setPosition(unsigned position, TimeUnit unit) {
             if (restartStream(*c.sound, static_cast<unsigned>(frame)) != Ok) return ErrSeekFailed;
             c.streamBuffer.clear();
             frame = 0;  // the callback now delivers from the new position
+        } else if (s.compressed()) {
+            // Decode from the start up to the new position.
+            if (c.decoder->restart() != Ok) return ErrSeekFailed;
+            c.streamBuffer.clear();
+            c.decodeEnded = false;
+            const auto target = static_cast<std::size_t>(frame) + 1;
+            const auto channels = static_cast<std::size_t>(s.channels);
+            while (c.streamBuffer.size() / channels < target &&
+                   c.decoder->read(target - c.streamBuffer.size() / channels, c.streamBuffer) == Ok) {
+            }
         }
         c.position = frame;
         return Ok;

@@ -1,63 +1,56 @@
 #include "External/audiokit/FileStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace audiokit {
 namespace {
 
-constexpr std::size_t kReadBytes = 16384;
+constexpr unsigned kReadBytes = 16384;
 
-std::unique_ptr<IncrementalDecoder> decoderFor(int type, const std::uint8_t* first, std::size_t size,
-                                               const CreateSoundInfo& info) {
-    const std::span<const std::uint8_t> head(first, size);
-    if (type == SoundTypeMpeg || type == SoundTypeAudioQueue) return makeMpegStreamDecoder();
-    if (type == SoundTypeWav || type == SoundTypeRaw) return makePcmStreamDecoder(type, info);
-    if (type != SoundTypeUnknown) return nullptr;
-    if (size >= 4 && std::equal(head.begin(), head.begin() + 4, "RIFF")) return makePcmStreamDecoder(SoundTypeWav, info);
-    return makeMpegStreamDecoder();  // MPEG streams may start anywhere
+// Null for data no streaming decoder takes (AIFF, Vorbis, trackers): those
+// are read whole instead.
+std::unique_ptr<IncrementalDecoder> decoderFor(const std::uint8_t* first, std::size_t size,
+                                               const CreateSoundInfo& layout) {
+    auto starts = [&](const char* tag) { return size >= 4 && std::memcmp(first, tag, 4) == 0; };
+    switch (layout.suggestedSoundType) {
+        case SoundTypeMpeg:
+        case SoundTypeAudioQueue: return makeMpegStreamDecoder();
+        case SoundTypeWav:
+        case SoundTypeRaw: return makePcmStreamDecoder(layout.suggestedSoundType, layout);
+        case SoundTypeUnknown: break;
+        default: return nullptr;
+    }
+    if (starts("RIFF")) return makePcmStreamDecoder(SoundTypeWav, layout);
+    if (starts("FORM") || starts("OggS")) return nullptr;
+    return makeMpegStreamDecoder();  // MPEG data may start anywhere
 }
 
 }  // namespace
 
-Result FileStream::open(const char* name, const CreateSoundInfo& info, std::unique_ptr<FileStream>& out) {
-    std::unique_ptr<FileStream> stream(new FileStream(name ? name : "", info));
-    if (const Result r = stream->openFile(); r != Ok) return r;
-    // Read until the decoder knows the format.
+Result FileStream::open(std::unique_ptr<ByteSource> source, const CreateSoundInfo& layout,
+                        std::unique_ptr<FileStream>& out) {
+    std::unique_ptr<FileStream> stream(new FileStream(std::move(source), layout));
+    if (const Result r = stream->source_->open(); r != Ok) return r;
     while (!stream->decoder_ || !stream->decoder_->ready()) {
-        const Result r = stream->readChunk(kReadBytes);
-        if (stream->decoder_ && stream->decoder_->failed()) return ErrUnsupportedFormat;
+        const Result r = stream->readChunk();
+        if (stream->sawBytes_ && (!stream->decoder_ || stream->decoder_->failed())) return ErrUnsupportedFormat;
         if (r == ErrEndOfFile && !(stream->decoder_ && stream->decoder_->ready())) return ErrCorruptData;
         if (r != Ok && r != ErrEndOfFile) return r;
-        if (!stream->decoder_ && r == ErrEndOfFile) return ErrCorruptData;
     }
     stream->channels_ = stream->decoder_->channels;
     out = std::move(stream);
     return Ok;
 }
 
-FileStream::~FileStream() {
-    if (open_ && info_.fileClose) info_.fileClose(handle_, userData_);
-}
-
-Result FileStream::openFile() {
-    unsigned size = 0;
-    userData_ = info_.userData;
-    const Result r = info_.fileOpen(name_.c_str(), 0, &size, &handle_, &userData_);
-    if (r != Ok) return r;
-    open_ = true;
-    if (info_.fileOffset && (!info_.fileSeek || info_.fileSeek(handle_, info_.fileOffset, userData_) != Ok))
-        return ErrSeekFailed;
-    return Ok;
-}
-
-Result FileStream::readChunk(std::size_t bytes) {
+Result FileStream::readChunk() {
     if (ended_) return ErrEndOfFile;
-    std::vector<std::uint8_t> chunk(bytes);
+    std::vector<std::uint8_t> chunk(kReadBytes);
     unsigned got = 0;
-    const Result r = info_.fileRead(handle_, chunk.data(), static_cast<unsigned>(bytes), &got, userData_);
-    got = std::min<unsigned>(got, static_cast<unsigned>(bytes));
+    const Result r = source_->read(chunk.data(), kReadBytes, &got);
     if (r != Ok && r != ErrEndOfFile) return r;  // not ready: nothing taken, try again later
-    if (!decoder_ && got > 0) decoder_ = decoderFor(info_.suggestedSoundType, chunk.data(), got, info_);
+    if (got > 0 && !sawBytes_) decoder_ = decoderFor(chunk.data(), got, layout_);
+    sawBytes_ = sawBytes_ || got > 0;
     if (decoder_ && got > 0) {
         decoder_->push(chunk.data(), got);
         decoder_->drain(pending_);
@@ -69,7 +62,7 @@ Result FileStream::readChunk(std::size_t bytes) {
 Result FileStream::read(std::size_t frames, std::vector<float>& out) {
     const auto channels = static_cast<std::size_t>(channels_);
     Result r = Ok;
-    while (pending_.size() < frames * channels && r == Ok) r = readChunk(kReadBytes);
+    while (pending_.size() < frames * channels && r == Ok) r = readChunk();
     const std::size_t take = std::min(pending_.size(), frames * channels);
     out.insert(out.end(), pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(take));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(take));
@@ -78,13 +71,11 @@ Result FileStream::read(std::size_t frames, std::vector<float>& out) {
 }
 
 Result FileStream::restart() {
-    if (open_ && info_.fileClose) info_.fileClose(handle_, userData_);
-    open_ = false;
     ended_ = false;
+    sawBytes_ = false;
     pending_.clear();
-    decoder_.reset();
-    if (const Result r = openFile(); r != Ok) return r;
-    return Ok;  // the decoder is made again from the first bytes read
+    decoder_.reset();  // made again from the first bytes read
+    return source_->open();
 }
 
 }  // namespace audiokit

@@ -11,6 +11,7 @@
 #include "External/audiokit/WaveTap.h"
 #include "External/audiokit/output/Output.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,7 +44,7 @@ struct SoundState : KitObject {
     // A user PCM stream is pulled while it plays instead of being held.
     PcmReadCallback pcmRead = nullptr;
     PcmSetPositionCallback pcmSetPosition = nullptr;
-    void* userData = nullptr;
+    std::atomic<void*> userData{nullptr};  // read by stream callbacks without the mixer lock
     Handle streamChannel;  // a stream plays on one channel at a time
     // Frames the stream thread read ahead, waiting for the mixer. A restart
     // bumps the epoch so a read that was under way is thrown away.
@@ -56,6 +57,9 @@ struct SoundState : KitObject {
 
     // Streams whose frames are read while they play, not held.
     bool pulled() const { return stream && (pcmRead || fileStream); }
+    // A compressed sample keeps its encoded bytes; each channel decodes its own copy.
+    std::vector<std::uint8_t> encoded;
+    bool compressed() const { return !encoded.empty(); }
     bool storesFloats() const { return format == FormatPcmFloat; }
     std::uint8_t* storedBytes() {
         return storesFloats() ? reinterpret_cast<std::uint8_t*>(pcm.data()) : stored.data();
@@ -89,7 +93,12 @@ struct ChannelState : KitObject {
     bool gainKnown = false;
     float gain3D = 1.0f;        // in force at the end of the last block
     float targetGain3D = 1.0f;  // what the next block ramps to
-    std::vector<float> streamBuffer;  // stream frames taken from the queue, being played
+    // The frames being played of a stream or compressed sample; position is
+    // relative to its start.
+    std::vector<float> streamBuffer;
+    std::unique_ptr<FileStream> decoder;  // this channel's decoder of a compressed sample
+    bool decodeEnded = false;
+    bool windowed() const { return sound && (sound->pulled() || sound->compressed()); }
     std::unique_ptr<WaveTap> tap;
     bool is3D() const { return (mode & mode::ThreeD) != 0; }
 };

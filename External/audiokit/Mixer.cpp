@@ -2,6 +2,7 @@
 
 #include "External/audiokit/DSP.h"
 #include "External/audiokit/Recorder.h"
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/Spatial.h"
 #include "External/audiokit/StreamFeeder.h"
 
@@ -11,15 +12,6 @@
 
 namespace audiokit {
 namespace {
-
-// Garbage from callbacks must not spread: non-finite samples become silence,
-// and denormals are flushed so feedback loops never crawl through them.
-void sanitize(float* samples, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const float v = samples[i];
-        if (!std::isfinite(v) || std::fabs(v) < 1e-30f) samples[i] = 0.0f;
-    }
-}
 
 // Moves queued stream frames into the channel's window until it holds
 // `framesNeeded`, or the queue runs dry (the stream then stalls in silence).
@@ -31,6 +23,20 @@ void takeQueued(SoundState& sound, ChannelState& channel, std::size_t framesNeed
     channel.streamBuffer.insert(channel.streamBuffer.end(), sound.queued.begin(),
                                 sound.queued.begin() + static_cast<std::ptrdiff_t>(take));
     sound.queued.erase(sound.queued.begin(), sound.queued.begin() + static_cast<std::ptrdiff_t>(take));
+}
+
+// Decodes a compressed sample's channel until its window holds `framesNeeded`.
+void decodeAhead(ChannelState& channel, std::size_t framesNeeded, bool loop) {
+    const auto channels = static_cast<std::size_t>(channel.sound->channels);
+    bool restarted = false;
+    while (channel.streamBuffer.size() / channels < framesNeeded && !channel.decodeEnded) {
+        const std::size_t want = framesNeeded - channel.streamBuffer.size() / channels;
+        const Result r = channel.decoder->read(want, channel.streamBuffer);
+        if (r == ErrNotReady) break;
+        if (r != ErrEndOfFile) continue;
+        if (loop && !restarted && channel.decoder->restart() == Ok) restarted = true;
+        else channel.decodeEnded = true;
+    }
 }
 
 struct Source {
@@ -121,6 +127,13 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
             source.frames = channel.streamBuffer.data();
             source.count = channel.streamBuffer.size() / static_cast<std::size_t>(sound.channels);
             source.endless = !(sound.streamEnded && sound.queued.empty());
+        } else if (sound.compressed()) {
+            const double step = frequency / core.rate;
+            decodeAhead(channel, static_cast<std::size_t>(channel.position + step * frames) + 2, source.loop);
+            source.frames = channel.streamBuffer.data();
+            source.count = channel.streamBuffer.size() / static_cast<std::size_t>(sound.channels);
+            source.endless = !channel.decodeEnded;
+            source.loop = false;  // the decoder loops by starting over
         } else {
             source.frames = sound.pcm.data();
             source.count = sound.frames;
@@ -160,8 +173,8 @@ bool mixChannel(SystemCore& core, ChannelState& channel, int blockFrames) {
     if (outChannels >= 2 && source.channels == 1) ended = resample<1, true>(r, pos, first, frames, outChannels);
     else if (outChannels >= 2) ended = resample<2, true>(r, pos, first, frames, outChannels);
     else ended = resample<0, false>(r, pos, first, frames, outChannels);
-    if (channel.sound && channel.sound->pulled()) {
-        // Drop what was consumed of the pulled stream.
+    if (channel.windowed()) {
+        // Drop what was consumed of the window.
         const auto consumed = static_cast<std::size_t>(pos);
         const auto channels = static_cast<std::size_t>(channel.sound->channels);
         const std::size_t drop = std::min(consumed, channel.streamBuffer.size() / channels);

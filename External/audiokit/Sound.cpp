@@ -2,6 +2,7 @@
 
 #include "External/audiokit/Access.h"
 #include "External/audiokit/Mixer.h"
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/SoundData.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ Result Sound::getMode(std::uint32_t* result) {
 }
 
 Result Sound::getFormat(int* type, int* format, int* channels, int* bits) {
-    return withSound(handle_, [&](SoundState& s, SystemCore&) {
+    return peek<SoundState>(handle_, Kind::Sound, [&](SoundState& s) {
         put(type, s.type);
         put(format, s.format);
         put(channels, s.channels);
@@ -110,20 +111,21 @@ Result Sound::unlock(void* first, void*, unsigned, unsigned) {
         if (!s.locked || !first) return ErrInvalidParameter;
         s.locked = false;
         if (!s.storesFloats()) decodeKitSamples(s.stored.data(), s.format, s.pcm.size(), s.pcm.data());
+        sanitize(s.pcm.data(), s.pcm.size());  // what was written may be anything
         return Ok;
     });
 }
 
 Result Sound::setUserData(void* data) {
-    return withSound(handle_, [&](SoundState& s, SystemCore&) {
+    return peek<SoundState>(handle_, Kind::Sound, [&](SoundState& s) {
         s.userData = data;
         return Ok;
     });
 }
 
 Result Sound::getUserData(void** data) {
-    return withSound(handle_, [&](SoundState& s, SystemCore&) {
-        put(data, s.userData);
+    return peek<SoundState>(handle_, Kind::Sound, [&](SoundState& s) {
+        put(data, s.userData.load());
         return Ok;
     });
 }
@@ -141,8 +143,12 @@ Result Sound::release() {
         registry::remove(s.self);
         return Ok;
     });
-    // A read callback may be under way on the stream thread; none starts after.
-    if (state) std::lock_guard wait(state->callbackMutex);
+    // A read callback may be under way on the stream thread; none starts
+    // after. The file is closed here, so its close callback runs before we return.
+    if (state) {
+        std::lock_guard wait(state->callbackMutex);
+        state->fileStream.reset();
+    }
     return r;
 }
 

@@ -29,6 +29,7 @@ public:
                 unsigned* secondLength);
     // Writes made through the regions take effect.
     Result unlock(void* first, void* second, unsigned firstLength, unsigned secondLength);
+    // These two and getFormat may be called from the sound's own callbacks.
     Result setUserData(void* data);
     Result getUserData(void** data);
     // Stops every channel playing it; returns once no callback of it runs.

@@ -37,8 +37,9 @@ public:
             type = SoundTypeWav;
             channels = info.layout.channels;
             rate = info.layout.rate;
-            frames = info.frames;
+            declaredFrames_ = info.declaredFrames;
             dataOffset_ = info.dataOffset;
+            headerBytes_ = info.dataOffset;
             encoding_ = info.layout.encoding;
         }
         ready_ = true;
@@ -56,6 +57,13 @@ public:
 
     bool ready() const override { return ready_; }
     bool failed() const override { return failed_; }
+    std::uint64_t lengthFrames(std::uint64_t totalBytes) const override {
+        const std::uint64_t frameBytes =
+            static_cast<std::uint64_t>(channels) * (raw_ ? bytesPerKitSample(format_) : bytesPerSample(encoding_));
+        const std::uint64_t held = totalBytes > headerBytes_ ? (totalBytes - headerBytes_) / frameBytes : 0;
+        if (raw_) return held;
+        return totalBytes ? std::min<std::uint64_t>(declaredFrames_, held) : declaredFrames_;
+    }
 
 private:
     bool raw_ = false;
@@ -64,6 +72,8 @@ private:
     int format_ = FormatNone;
     SampleEncoding encoding_ = SampleEncoding::Pcm16;
     std::size_t dataOffset_ = 0;
+    std::size_t headerBytes_ = 0;  // bytes before the samples in the whole file
+    std::uint64_t declaredFrames_ = 0;
     std::vector<std::uint8_t> bytes_;  // the header, then samples not yet decoded
 };
 
@@ -113,6 +123,16 @@ public:
     }
 
     bool ready() const override { return rate > 0 && channels > 0; }
+    // Exact when the stream carries an info frame with its length, else
+    // estimated from the bitrate and the total size.
+    std::uint64_t lengthFrames(std::uint64_t totalBytes) const override {
+        if (!handle_ || !ready()) return 0;
+        const off_t exact = mpg123_length(handle_);
+        if (exact > 0) return static_cast<std::uint64_t>(exact);
+        mpg123_frameinfo info{};
+        if (mpg123_info(handle_, &info) != MPG123_OK || info.bitrate <= 0) return 0;
+        return totalBytes * 8 * static_cast<std::uint64_t>(rate) / (static_cast<std::uint64_t>(info.bitrate) * 1000);
+    }
     // A megabyte without one frame is not MPEG.
     bool failed() const override { return !handle_ || (!ready() && fed_ > (1u << 20)); }
 

@@ -1,11 +1,11 @@
 #include "External/audiokit/StreamFeeder.h"
 
+#include "External/audiokit/Sanitize.h"
 #include "External/audiokit/Sound.h"
 #include "External/audiokit/SoundData.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 namespace audiokit {
 namespace {
@@ -18,6 +18,13 @@ std::size_t wanted(const SystemCore& core, const SoundState& sound) {
     const std::size_t queued = sound.queued.size() / static_cast<std::size_t>(sound.channels);
     const std::size_t capacity = streamCapacity(core, sound);
     return queued + kChunkFrames <= capacity ? kChunkFrames : 0;
+}
+
+bool loops(const SoundState& sound) {
+    const auto channel = registry::find(sound.streamChannel, Kind::Channel);
+    if (!channel) return false;
+    const std::uint32_t m = static_cast<const ChannelState&>(*channel).mode;
+    return (m & mode::LoopNormal) && !(m & mode::LoopOff);
 }
 
 void append(SoundState& sound, const StreamRead& read) {
@@ -39,11 +46,16 @@ std::size_t streamCapacity(const SystemCore& core, const SoundState& sound) {
     return std::max<std::size_t>(frames, 4 * kChunkFrames);
 }
 
-StreamRead readStream(SoundState& sound, std::size_t frames) {
+StreamRead readStream(SoundState& sound, std::size_t frames, bool loop) {
     StreamRead read;
     if (sound.fileStream) {
         // Not ready leaves the queue as it is: the stream stalls until data comes.
         read.ended = sound.fileStream->read(frames, read.frames) == ErrEndOfFile;
+        if (read.ended && loop && sound.fileStream->restart() == Ok) {
+            const std::size_t have = read.frames.size() / static_cast<std::size_t>(sound.channels);
+            read.ended = sound.fileStream->read(frames - std::min(frames, have), read.frames) == ErrEndOfFile;
+        }
+        sanitize(read.frames.data(), read.frames.size());
         return read;
     }
     const std::size_t samples = frames * static_cast<std::size_t>(sound.channels);
@@ -51,8 +63,7 @@ StreamRead readStream(SoundState& sound, std::size_t frames) {
     sound.pcmRead(Sound(sound.self), bytes.data(), static_cast<unsigned>(bytes.size()));
     read.frames.resize(samples);
     decodeKitSamples(bytes.data(), sound.format, samples, read.frames.data());
-    for (float& v : read.frames)
-        if (!std::isfinite(v) || std::fabs(v) < 1e-30f) v = 0.0f;
+    sanitize(read.frames.data(), read.frames.size());
     return read;
 }
 
@@ -70,7 +81,7 @@ Result restartStream(SoundState& sound, unsigned frame) {
 void feedStreamsNow(SystemCore& core) {
     for (const auto& sound : core.sounds) {
         while (const std::size_t n = wanted(core, *sound)) {
-            const StreamRead read = readStream(*sound, n);
+            const StreamRead read = readStream(*sound, n, loops(*sound));
             append(*sound, read);
             if (read.frames.empty()) break;  // stalled: try again next block
         }
@@ -108,12 +119,13 @@ void StreamThread::run() {
             std::shared_ptr<SoundState> sound;
             std::size_t frames;
             std::uint64_t epoch;
+            bool loop;
         };
         std::vector<Work> work;
         {
             std::lock_guard lock(core_.mutex);
             for (const auto& sound : core_.sounds)
-                if (const std::size_t n = wanted(core_, *sound)) work.push_back({sound, n, sound->streamEpoch});
+                if (const std::size_t n = wanted(core_, *sound)) work.push_back({sound, n, sound->streamEpoch, loops(*sound)});
         }
         for (const Work& w : work) {
             StreamRead got;
@@ -123,7 +135,7 @@ void StreamThread::run() {
                 // mixer lock is never taken while it is held.
                 std::lock_guard callback(w.sound->callbackMutex);
                 if (!registry::alive(w.sound->self)) continue;
-                got = readStream(*w.sound, w.frames);
+                got = readStream(*w.sound, w.frames, w.loop);
             }
             std::lock_guard lock(core_.mutex);
             if (w.sound->streamEpoch == w.epoch) append(*w.sound, got);

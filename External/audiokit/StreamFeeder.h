@@ -49,6 +49,7 @@ struct StreamRead {
 // Runs a stream's read callbacks for about `frames` frames, as floats. The
 // caller holds sound.callbackMutex and not the mixer lock (live), or the
 // mixer lock (offline).
-StreamRead readStream(SoundState& sound, std::size_t frames);
+// A looping stream starts over when its data ends.
+StreamRead readStream(SoundState& sound, std::size_t frames, bool loop);
 
 }  // namespace audiokit

@@ -60,20 +60,32 @@ std::shared_ptr<State> lookup(SystemCore& core, Handle handle, Kind kind) {
     return std::static_pointer_cast<State>(object);
 }
 
+// A pull takes the mixer lock while the output holds its own, so attaching
+// (which takes the output's) runs without the mixer lock held.
 void attachOutput(SystemCore& core) {
-    if (core.offline) return;
-    if (core.outputType == OutputNoSound) {
-        core.privateOutput = std::make_unique<Output>(std::make_unique<NullSink>(core.rate, core.outputChannels));
-        core.output = core.privateOutput.get();
-        core.output->start();
-    } else {
-        core.output = &Output::shared();
+    Output* output;
+    int rate, channels;
+    {
+        std::lock_guard lock(core.mutex);
+        if (core.offline || !core.initialized) return;
+        if (core.outputType == OutputNoSound) {
+            core.privateOutput = std::make_unique<Output>(std::make_unique<NullSink>(core.rate, core.outputChannels));
+            core.privateOutput->start();
+            output = core.privateOutput.get();
+        } else {
+            output = &Output::shared();
+        }
+        rate = core.rate;
+        channels = core.outputChannels;
     }
     SystemCore* self = &core;
-    core.producer = core.output->attach(core.rate, core.outputChannels, [self](float* out, int frames) {
+    const auto producer = output->attach(rate, channels, [self](float* out, int frames) {
         std::lock_guard lock(self->mutex);
         pullFrames(*self, out, static_cast<std::size_t>(frames));
     });
+    std::lock_guard lock(core.mutex);
+    core.output = output;
+    core.producer = producer;
 }
 
 // Detaching waits for a running pull, and a pull takes the mixer lock, so
@@ -176,7 +188,7 @@ Result System::release() {
 }
 
 Result System::init(int maxChannels, unsigned, const InitRecord* record) {
-    return withSystem(handle_, [&](SystemCore& core, SystemCore&) {
+    const Result r = withSystem(handle_, [&](SystemCore& core, SystemCore&) {
         if (core.initialized) return ErrInvalidParameter;
         if (maxChannels <= 0 || maxChannels > 4093) return ErrInvalidParameter;
         core.maxChannels = maxChannels;
@@ -186,9 +198,11 @@ Result System::init(int maxChannels, unsigned, const InitRecord* record) {
         core.clock = 0;
         core.initialized = true;
         if (!core.offline) core.streamThread = std::make_unique<StreamThread>(core);
-        attachOutput(core);
         return Ok;
     });
+    if (r != Ok) return r;
+    if (const auto object = registry::find(handle_, Kind::System)) attachOutput(static_cast<SystemCore&>(*object));
+    return r;
 }
 
 Result System::getInitRecord(InitRecord* record) {
@@ -473,6 +487,14 @@ Result System::playSound(int index, Sound sound, bool paused, Channel* channel) 
         c->pan = s->defaultPan;
         c->priority = s->defaultPriority;
         c->mode = s->mode;
+        if (s->compressed()) {
+            CreateSoundInfo layout;
+            layout.suggestedSoundType = s->type;
+            if (FileStream::open(memorySource(s->encoded.data(), s->encoded.size()), layout, c->decoder) != Ok) {
+                endChannel(core, *c);
+                return ErrCorruptData;
+            }
+        }
         if (s->stream) {
             s->streamChannel = c->self;
             if (core.streamThread) core.streamThread->wake();

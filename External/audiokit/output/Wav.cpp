@@ -116,6 +116,7 @@ WavInfo parseWav(std::span<const std::uint8_t> bytes) {
                 static_cast<std::size_t>(info.layout.channels) * bytesPerSample(info.layout.encoding);
             info.dataOffset = body;
             info.frames = std::min(size, available) / frameBytes;
+            info.declaredFrames = size / frameBytes;
             info.ok = true;
             return info;
         }

@@ -29,6 +29,7 @@ struct WavInfo {
     PcmLayout layout;
     std::size_t dataOffset = 0;
     std::size_t frames = 0;  // whole frames only; a torn last frame is dropped
+    std::size_t declaredFrames = 0;  // what the data chunk claims, held or not
 };
 
 // Accepts PCM 8-32 bit, 32-bit float and the extensible header carrying

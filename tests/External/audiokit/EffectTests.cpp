@@ -72,6 +72,18 @@ TEST_F(Effects, NonFiniteAndDenormalSamplesFromCallbacksBecomeSilence) {
     EXPECT_EQ(out[2], 0.25f);
 }
 
+TEST_F(Effects, NonFiniteSamplesInAFileNeverPoisonAFeedbackUnit) {
+    DSP reverb;
+    system.createDSPByType(DSPTypeSfxReverb, &reverb);
+    reverb.setParameter(dspparam::ReverbRoom, 0.0f);
+    master().addDSP(reverb);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    playLeft({nan, inf, -inf, 0.5f}, 1024);
+    const auto out = render(44100);
+    for (float v : out) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_GT(peak(out, 2, 0), 0.0f);  // the one good sample still rings
+}
+
 double gainDb(const std::vector<float>& out, std::size_t from) {
     return 20.0 * std::log10(peak(out, 2, 0, from) / std::cos(std::numbers::pi / 4 - std::numbers::pi / 4));
 }

@@ -101,6 +101,36 @@ TEST_F(Sounds, CompressedEncodingsDecodeToTheirToneAndLength) {
     }
 }
 
+TEST_F(Sounds, ACompressedMpegSampleStaysEncodedAndEachChannelDecodesItsOwn) {
+    const auto mp3 = encodeMp3(sine(1000, 44100, 44100, 0.5f), 1, 44100);
+    Result r;
+    Sound sound = fromMemory(system, mp3, mode::CreateCompressedSample | mode::LoopNormal, &r);
+    ASSERT_EQ(r, Ok);
+    unsigned used = 0;
+    sound.getMemoryInfo(0xFFFFFFFFu, 0, &used);
+    EXPECT_EQ(used, mp3.size());
+    void *first, *second;
+    unsigned firstLength, secondLength;
+    EXPECT_EQ(sound.lock(0, 4, &first, &second, &firstLength, &secondLength), ErrInvalidParameter);
+
+    Channel looping, late;
+    system.playSound(-1, sound, false, &looping);
+    system.playSound(-1, sound, false, &late);
+    ASSERT_EQ(late.setPosition(30000, TimePcm), Ok);
+    late.setPan(1.0f);
+    looping.setPan(-1.0f);
+    late.setMode(mode::LoopOff);
+    const auto out = render(44100 * 2);
+    bool playing;
+    EXPECT_EQ(looping.isPlaying(&playing), Ok);  // past its end, starting over
+    EXPECT_EQ(late.isPlaying(&playing), ErrInvalidHandle);  // 14100 frames left, then done
+    EXPECT_GT(peak(out, 2, 0, 60000), 0.3f);
+    EXPECT_GT(peak(out, 2, 1, 2048), 0.3f);
+    float tail = 0;
+    for (std::size_t f = 20000; f < 40000; ++f) tail = std::max(tail, std::fabs(out[f * 2 + 1]));
+    EXPECT_LT(tail, 1e-6f);
+}
+
 TEST_F(Sounds, MpegSyncSearchFindsDataAfterJunk) {
     auto mp3 = encodeMp3(sine(440, 44100, 8000), 1, 44100);
     std::vector<std::uint8_t> junk(333, 0x11);
@@ -207,8 +237,13 @@ TEST_F(Sounds, FileRangesAndRawData) {
     unsigned frames = 0;
     sound.getLength(&frames, TimePcm);
     EXPECT_EQ(frames, 10u);
+    Sound stream;
+    ASSERT_EQ(system.createSound(dir.file("pack.bin").c_str(), mode::CreateStream, &range, &stream), Ok);
+    stream.getLength(&frames, TimePcm);
+    EXPECT_EQ(frames, 10u);
     range.fileOffset = 0xFFFFFFF0u;
     EXPECT_EQ(system.createSound(dir.file("pack.bin").c_str(), 0, &range, &sound), ErrInvalidParameter);
+    EXPECT_EQ(system.createSound(dir.file("pack.bin").c_str(), mode::CreateStream, &range, &sound), ErrInvalidParameter);
 
     const std::int16_t raw[4] = {100, 200, 300, 400};
     CreateSoundInfo layout;
@@ -319,6 +354,46 @@ TEST_F(Sounds, AFileCallbackStreamStallsWhileNotReadyAndEndsWithItsData) {
     channel.setPan(-1.0f);
     out = render(2048);
     EXPECT_FLOAT_EQ(out[1500 * 2], 0.5f);
+}
+
+TEST_F(Sounds, MemoryStreamsReferenceTheirDataAndLoopSeamlessly) {
+    std::vector<float> ramp(3000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 4096.0f;
+    auto wav = EncodeWav(ramp, 1, 44100);
+    Result r;
+    Sound stream = fromMemory(system, wav, mode::CreateStream | mode::LoopNormal, &r);
+    ASSERT_EQ(r, Ok);
+    unsigned frames = 0;
+    stream.getLength(&frames, TimePcm);
+    EXPECT_EQ(frames, 3000u);
+    // Referenced, not copied: a change to the memory is what plays.
+    const float marker = 0.75f;
+    std::memcpy(wav.data() + 44 + 4 * 2999, &marker, 4);
+    Channel channel;
+    system.playSound(-1, stream, false, &channel);
+    channel.setPan(-1.0f);
+    const auto out = render(8192);
+    EXPECT_FLOAT_EQ(out[1000 * 2], 1000.0f / 4096.0f);
+    EXPECT_FLOAT_EQ(out[2999 * 2], 0.75f);
+    EXPECT_FLOAT_EQ(out[3000 * 2], 0.0f);  // looped straight back to the start
+    EXPECT_FLOAT_EQ(out[7000 * 2], 1000.0f / 4096.0f);
+}
+
+TEST_F(Sounds, CompressedStreamsKnowTheirLengthAndPlayTheirTone) {
+    const auto tone = sine(1000, 44100, 44100, 0.5f);
+    for (const auto& data : {encodeMp3(tone, 1, 44100), encodeVorbis(tone, 1, 44100)}) {
+        Result r;
+        Sound stream = fromMemory(system, data, mode::CreateStream, &r);
+        ASSERT_EQ(r, Ok);
+        unsigned frames = 0;
+        stream.getLength(&frames, TimePcm);
+        EXPECT_NEAR(static_cast<double>(frames), 44100.0, 1152.0);
+        Channel channel;
+        system.playSound(-1, stream, false, &channel);
+        const auto out = render(8192);
+        EXPECT_NEAR(toneFrequency(out, 2, 44100, 2048), 1000.0, 2.0);
+        channel.stop();
+    }
 }
 
 Result rampFill(Sound sound, void* data, unsigned bytes) {

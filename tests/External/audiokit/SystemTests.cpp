@@ -214,11 +214,51 @@ TEST(LiveSystem, TheNoSoundOutputMixesOnItsOwnThreadIntoANullSink) {
     system.release();
 }
 
+TEST(LiveSystem, LockDSPHoldsTheMixerStillAndSchedulingUnderItGoesOn) {
+    SetOfflineForTests(nullptr);
+    System system;
+    System_Create(&system);
+    system.setOutput(OutputNoSound);
+    ASSERT_EQ(system.init(8, 0, nullptr), Ok);
+    auto clock = [&] {
+        unsigned high = 0, low = 0;
+        system.getDSPClock(&high, &low);
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (clock() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+    const auto data = EncodeWav(std::vector<float>(4410, 0.5f), 1, 44100);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned>(data.size());
+    Sound sound;
+    system.createSound(reinterpret_cast<const char*>(data.data()), mode::OpenMemory, &info, &sound);
+    ASSERT_EQ(system.lockDSP(), Ok);
+    const std::uint64_t held = clock();
+    Channel channel;
+    system.playSound(-1, sound, true, &channel);
+    const std::uint64_t start = held + 2048;
+    channel.setDelay(1, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start));
+    channel.setPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(clock(), held);
+    ASSERT_EQ(system.unlockDSP(), Ok);
+    while (clock() < start + 8192 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GE(clock(), start + 8192);
+    bool playing;
+    EXPECT_EQ(channel.isPlaying(&playing), ErrInvalidHandle);  // played its 4410 frames and ended
+    system.release();
+}
+
 std::atomic<int> gStreamReads{0};
 std::atomic<bool> gReadOnMainThread{false};
 std::thread::id gMainThread;
-Result steadyStream(Sound, void* data, unsigned bytes) {
+Result steadyStream(Sound sound, void* data, unsigned bytes) {
     if (std::this_thread::get_id() == gMainThread) gReadOnMainThread = true;
+    void* user = nullptr;
+    sound.getUserData(&user);  // as the engine's clip callback does, while the main thread may hold the mixer lock
     auto* out = static_cast<float*>(data);
     std::fill(out, out + bytes / 4, 0.25f);
     ++gStreamReads;
@@ -247,6 +287,11 @@ TEST(LiveSystem, StreamCallbacksRunOnTheStreamThreadAndStopWithRelease) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(gStreamReads, 4);
     EXPECT_FALSE(gReadOnMainThread);
+    // Restarting the stream while its callback runs neither deadlocks nor stops it.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(system.playSound(-1, stream, false, &channel), Ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(stream.release(), Ok);
     const int reads = gStreamReads;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
