@@ -19,6 +19,7 @@
 #include "Runtime/Misc/EmptyGlobalManagers.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 
 void RegisterAllClasses()
 {
@@ -41,6 +42,7 @@ void RegisterAllClasses()
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
+    RegisterClassStub<PreloadData>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -1,0 +1,80 @@
+#include "Runtime/Misc/EngineInitialization.h"
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Console.h"
+
+namespace
+{
+bool gEngineGraphicsInitialized = false;
+
+std::vector<void (*)()>& ClassRegistrationHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+} // namespace
+
+int AddClassRegistrationHook(void (*registration)())
+{
+    ClassRegistrationHooks().push_back(registration);
+    return static_cast<int>(ClassRegistrationHooks().size());
+}
+
+bool InitializeEngineNoGraphics()
+{
+    Thread::SetCurrentThreadAsMainThread();
+    RegisterAllClasses();
+    for (void (*registration)() : ClassRegistrationHooks())
+        registration();
+    InitializeClassRegistry();
+    GetMessageHandler().InitializeMessageIdentifiers();
+    InitializeGlobalManagerTable();
+    RegisterDefaultTagsAndLayerMasks();
+    EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
+    hooks.CreateRenderBufferPool();
+    hooks.CreateScreenManager();
+    hooks.CreateGUIState();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gEngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", GetEngineVersion());
+    CreateJobScheduler();
+    EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
+    hooks.InitializeGlazierGlobals();
+    InitializeAllClasses();
+    InitializeMessageHandlers();
+    hooks.CreateDefaultShader();
+    gEngineGraphicsInitialized = true;
+    return true;
+}
+
+void ShutdownEngineSingletons()
+{
+    CleanupAllClasses();
+    EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
+    hooks.CleanupShaders();
+    hooks.DestroyRenderBufferPool();
+    hooks.DestroyGUIDispatcher();
+    DestroyJobScheduler();
+    hooks.DestroyGUIClipState();
+    hooks.DestroyScreenManager();
+    gEngineGraphicsInitialized = false;
+}
+
+const char* GetEngineVersion()
+{
+    return "3.5.5f3";
+}
