@@ -20,6 +20,7 @@
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/ResourceManager.h"
 
 void RegisterAllClasses()
 {
@@ -43,6 +44,7 @@ void RegisterAllClasses()
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
     RegisterClassStub<PreloadData>();
+    RegisterClassStub<ResourceManager>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
@@ -56,6 +57,9 @@ bool InitializeEngineGraphics()
     hooks.InitializeGlazierGlobals();
     InitializeAllClasses();
     InitializeMessageHandlers();
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    resources.InitializeDefaultResources();
+    SetBuiltinResourceAccess(&resources);
     hooks.CreateDefaultShader();
     gEngineGraphicsInitialized = true;
     return true;
