@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
@@ -220,7 +219,8 @@ void EngineCleanup()
     hooks.FinishRendering();
     hooks.ClearTextMeshGenerators();
     CleanupAllObjects();
-    CleanupMessageIdentifiers();
+    // The message identifiers register themselves when the program loads and
+    // stay until it ends, so the engine can start again in the same process.
     ShutdownEngineSingletons();
 }
 

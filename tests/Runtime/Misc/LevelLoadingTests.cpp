@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "tests/Runtime/Misc/PlayerDataTest.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+namespace
+{
+std::vector<int>& HeardLevels()
+{
+    static std::vector<int> levels;
+    return levels;
+}
+
+// Hears "OnLevelWasLoaded" as a script would.
+class LevelListener : public Component
+{
+public:
+    using Super = Component;
+    static constexpr int kClassID = 210;
+    static constexpr const char* kClassName = "LevelListener";
+    static constexpr bool kIsAbstract = false;
+
+    LevelListener(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+    static void InitializeClass()
+    {
+        RegisterMessageHandler(kClassID, kOnLevelWasLoaded, &Hear, kIntMessageParameter);
+    }
+
+private:
+    static void Hear(Object*, int, MessageData& data) { HeardLevels().push_back(data.GetInt()); }
+};
+
+const int kLevelListenerRegistered = AddTestClass<LevelListener, &LevelListener::InitializeClass>();
+
+class LevelLoadingTest : public PlayerDataTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerDataTest::SetUp();
+        HeardLevels().clear();
+        WriteData();
+        ASSERT_TRUE(StartPlayer());
+        LoadFirstLevel();
+    }
+
+    // Loads on the preload thread and waits, as a script's load does by the next pass.
+    void Load(const std::string& name, int mode)
+    {
+        std::string levelPath;
+        std::string sharedAssetsPath;
+        int index = -1;
+        ASSERT_TRUE(GetLevelPathAndSharedAssets(name, -1, levelPath, sharedAssetsPath, index));
+        AsyncOperation* operation = LoadLevelAsync(levelPath, sharedAssetsPath, index, mode, false);
+        GetPreloadManager().WaitForAllOperations();
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0F);
+        operation->Release();
+    }
+};
+
+TEST_F(LevelLoadingTest, NamesResolveToTheBuildsFiles)
+{
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int index = 0;
+    ASSERT_TRUE(GetLevelPathAndSharedAssets("level2", -1, levelPath, sharedAssetsPath, index));
+    EXPECT_EQ(levelPath, "level1");
+    EXPECT_EQ(sharedAssetsPath, "sharedassets2.assets");
+    EXPECT_EQ(index, 2);
+    ASSERT_TRUE(GetLevelPathAndSharedAssets("", 1, levelPath, sharedAssetsPath, index));
+    EXPECT_EQ(levelPath, "level0");
+}
+
+TEST_F(LevelLoadingTest, AnUnknownLevelIsReportedAndNothingResolves)
+{
+    LogCapture log;
+    std::string levelPath = "x";
+    std::string sharedAssetsPath = "y";
+    int index = 5;
+    EXPECT_FALSE(GetLevelPathAndSharedAssets("Nowhere", -1, levelPath, sharedAssetsPath, index));
+    EXPECT_TRUE(log.Contains("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build "
+                             "settings.\nTo add a level to the build settings use the menu File->Build Settings..."));
+    EXPECT_EQ(levelPath, "");
+    EXPECT_EQ(sharedAssetsPath, "");
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
+{
+    GameObject& kept = CreateGameObject("Kept", {"Transform", "LevelListener"});
+    GameObject& child = CreateGameObject("KeptChild", {"Transform"});
+    child.QueryComponent<Transform>()->SetParent(kept.QueryComponent<Transform>());
+    GameObject& dropped = CreateGameObject("Dropped", {"Transform"});
+    const int droppedID = dropped.GetInstanceID();
+    DontDestroyOnLoad(&kept);
+    GetTimeManager()->Update();
+
+    Load("Level2", kLoadLevelReplacing);
+
+    EXPECT_EQ(GetLoadedLevelIndex(), 2);
+    EXPECT_EQ(GetLoadedLevelName(), "Level2");
+    EXPECT_EQ(HeardLevels(), std::vector<int>{2});
+    EXPECT_EQ(FindGameObject(LevelRootName(0)), nullptr);
+    EXPECT_NE(FindGameObject(LevelRootName(2)), nullptr);
+    EXPECT_EQ(LookUpLoadedObject(droppedID), nullptr);
+    ASSERT_EQ(FindGameObject("Kept"), &kept);
+    EXPECT_TRUE(kept.IsActive());
+    EXPECT_EQ(FindGameObject("KeptChild"), &child);
+    EXPECT_NE(kept.QueryComponent(LevelListener::kClassID), nullptr);
+    // The mark was only lent for the load.
+    EXPECT_FALSE(kept.IsKeptOnLevelLoad());
+    EXPECT_DOUBLE_EQ(GetTimeManager()->GetTimeSinceLevelLoad(), 0.0);
+}
+
+TEST_F(LevelLoadingTest, AdditiveLoadKeepsTheWorldAndTheLevelIndex)
+{
+    Load("Level1", kLoadLevelAdditive);
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+    EXPECT_NE(FindGameObject(LevelRootName(0)), nullptr);
+    EXPECT_NE(FindGameObject(LevelRootName(1)), nullptr);
+    EXPECT_TRUE(HeardLevels().empty());
+}
+
+TEST_F(LevelLoadingTest, ALevelReportsAtMostNineTenthsUntilIntegrated)
+{
+    AsyncOperation* operation = LoadLevelAsync("level0", "sharedassets1.assets", 1, kLoadLevelReplacing, false);
+    PreloadManager& preload = GetPreloadManager();
+    while (!operation->IsDone())
+    {
+        EXPECT_LE(operation->GetProgress(), 0.9F);
+        preload.UpdatePreloadingSingleStep();
+    }
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0F);
+    preload.WaitForAllOperations();
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    operation->Release();
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+}
+
+TEST_F(LevelLoadingTest, ALoadThatMustCompleteIsDoneWithinOnePass)
+{
+    AsyncOperation* operation = LoadLevelAsync("level0", "sharedassets1.assets", 1, kLoadLevelReplacing, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+}
+} // namespace
