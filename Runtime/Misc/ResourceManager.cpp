@@ -68,12 +68,20 @@ void ResourceManager::AddResource(const std::string& path, Object* object)
 
 void ResourceManager::AddDependency(Object* object, const std::vector<Object*>& dependencies)
 {
-    ResourceManager_Dependency row;
-    row.m_Object.SetInstanceID(object->GetInstanceID());
+    std::vector<int> dependencyIDs;
     for (Object* dependency : dependencies)
+        dependencyIDs.push_back(dependency->GetInstanceID());
+    AddDependencyIDs(object->GetInstanceID(), dependencyIDs);
+}
+
+void ResourceManager::AddDependencyIDs(int instanceID, const std::vector<int>& dependencyIDs)
+{
+    ResourceManager_Dependency row;
+    row.m_Object.SetInstanceID(instanceID);
+    for (const int dependencyID : dependencyIDs)
     {
         PPtr<Object> reference;
-        reference.SetInstanceID(dependency->GetInstanceID());
+        reference.SetInstanceID(dependencyID);
         row.m_Dependencies.push_back(reference);
     }
     m_DependentAssets.insert(std::upper_bound(m_DependentAssets.begin(), m_DependentAssets.end(), row, ObjectLess),

@@ -53,6 +53,7 @@ public:
     // For the tools that write a player's data.
     void AddResource(const std::string& path, Object* object);
     void AddDependency(Object* object, const std::vector<Object*>& dependencies);
+    void AddDependencyIDs(int instanceID, const std::vector<int>& dependencyIDs);
 
 private:
     void CollectDependencies(int instanceID, std::set<int>& visited);

@@ -22,6 +22,8 @@ public:
     AsyncOperation* RequestUserAuthorization(int mode);
     // Completes the pending request; the dialog goes away.
     void ReplyToUserAuthorizationRequest(bool granted);
+    // The player starts with both granted; tests start from other grants.
+    void SetAuthorizedModes(int modes) { m_Authorized = modes; }
     bool HasUserAuthorization(int mode) const { return (mode & m_Authorized) == mode; }
     int GetUserAuthorizationRequestMode() const { return m_Requested; }
     // The dialog's script component, made on demand while a request is
