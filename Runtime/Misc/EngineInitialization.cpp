@@ -12,6 +12,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Console.h"
+#include "Runtime/Utilities/UserAuthorizationManager.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ bool InitializeEngineNoGraphics()
     GetMessageHandler().InitializeMessageIdentifiers();
     InitializeGlobalManagerTable();
     RegisterDefaultTagsAndLayerMasks();
+    GetUserAuthorizationManager().Reset();
     EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
     hooks.CreateRenderBufferPool();
     hooks.CreateScreenManager();
