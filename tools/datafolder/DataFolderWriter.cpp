@@ -37,9 +37,12 @@ void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<Game
 
 Object* MakeManager(int slot, const DataFolderContents& contents)
 {
-    const int classID = GetGlobalManagerTable().expectedClassIDs[slot];
+    constexpr int kAudioManagerClassID = 11;
+    int classID = GetGlobalManagerTable().expectedClassIDs[slot];
     if (classID == -1 || contents.omittedManagerSlots.count(slot) != 0)
         return nullptr;
+    if (contents.wrongClassManagerSlots.count(slot) != 0)
+        classID = kAudioManagerClassID;
     Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
     if (auto* build = DynamicCast<BuildSettings>(manager))
         build->SetLevels(contents.levels);

@@ -14,6 +14,8 @@ struct DataFolderContents
     std::vector<std::string> levels = {"Scenes/Main.scn", "Scenes/Level1.scn", "Scenes/Level2.scn"};
     // Manager slots left out of the main data (start-up makes default ones).
     std::set<int> omittedManagerSlots;
+    // Manager slots that hold an audio manager instead of their own class.
+    std::set<int> wrongClassManagerSlots;
 };
 
 // The engine must be running: the objects are made, written and destroyed.

@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineInitialization.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -21,6 +26,34 @@
 namespace
 {
 using PlayerStartupTest = PlayerDataTest;
+
+int gQuitMessages = 0;
+bool gCancelQuit = false;
+
+// Hears "OnApplicationQuit" and cancels the quit when asked, as a script can.
+class QuitListener : public Component
+{
+public:
+    using Super = Component;
+    static constexpr int kClassID = 211;
+    static constexpr const char* kClassName = "QuitListener";
+    static constexpr bool kIsAbstract = false;
+
+    QuitListener(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+    static void InitializeClass() { RegisterMessageHandler(kClassID, kOnApplicationQuit, &Hear, kNoMessageParameter); }
+
+private:
+    static void Hear(Object*, int, MessageData&)
+    {
+        ++gQuitMessages;
+        if (gCancelQuit)
+            GetInputManager()->CancelQuit();
+    }
+};
+
+const int kQuitListenerRegistered = AddTestClass<QuitListener, &QuitListener::InitializeClass>();
 
 TEST_F(PlayerStartupTest, WithoutMainDataTheStartUpFails)
 {
@@ -77,6 +110,47 @@ TEST_F(PlayerStartupTest, AMissingPreloadedManagerFailsTheFirstPhase)
     EXPECT_FALSE(StartPlayer(false));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "PlayerInitEngineNoGraphics settings: Could not preload global game manager #11\n");
+}
+
+TEST_F(PlayerStartupTest, AManagerOfTheWrongClassFailsTheSecondPhase)
+{
+    DataFolderContents contents;
+    contents.wrongClassManagerSlots = {kTimeManagerSlot};
+    WriteData(contents);
+    testing::internal::CaptureStdout();
+    const bool started = StartPlayer();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Initialize engine version: 3.5.5f3\nPlayerInitEngineGraphics: Could not load global game manager #7\n\n");
+    EXPECT_FALSE(started);
+}
+
+TEST_F(PlayerStartupTest, ManagersMustBeUnique)
+{
+    WriteData();
+    ASSERT_TRUE(StartPlayer());
+    Object* extra = NewTestObject<InputManager>();
+    Object* another = NewTestObject<BuildSettings>();
+    EXPECT_EQ(PlayerLoadGlobalManagers("mainData"),
+              "PlayerLoadGlobalManagers:  Too many instances of InputManager Too many instances of BuildSettings\n");
+    DestroyObjectLocked(extra);
+    DestroyObjectLocked(another);
+}
+
+TEST_F(PlayerStartupTest, AQuitAScriptCancelsKeepsThePlayerRunningUnlessForced)
+{
+    WriteData();
+    ASSERT_TRUE(StartPlayer());
+    CreateGameObject("Listener", {"Transform", "QuitListener"});
+    gQuitMessages = 0;
+    gCancelQuit = true;
+    EXPECT_FALSE(PlayerCleanup(true, false));
+    EXPECT_EQ(gQuitMessages, 1);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+
+    EXPECT_TRUE(PlayerCleanup(true, true));
+    m_Started = false;
+    EXPECT_EQ(gQuitMessages, 2);
+    EXPECT_EQ(GetPersistentManager(), nullptr);
 }
 
 TEST_F(PlayerStartupTest, FirstLevelComesFromTheMainData)
