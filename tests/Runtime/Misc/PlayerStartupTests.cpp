@@ -14,6 +14,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -151,6 +152,47 @@ TEST_F(PlayerStartupTest, AQuitAScriptCancelsKeepsThePlayerRunningUnlessForced)
     m_Started = false;
     EXPECT_EQ(gQuitMessages, 2);
     EXPECT_EQ(GetPersistentManager(), nullptr);
+}
+
+// The shutdown steps of the subsystems above the core, as they are called.
+class RecordingLifecycle final : public EngineLifecycleHooks, public PlayerQuitHooks
+{
+public:
+    void FinishRendering() override { steps.push_back("finish rendering"); }
+    void ClearTextMeshGenerators() override { steps.push_back("clear text meshes"); }
+    void CleanupRenderers() override { steps.push_back("renderers"); }
+    void ReleaseMaterialKeywords() override { steps.push_back("material keywords"); }
+    void WaitForScreenshotWriter() override { steps.push_back("screenshots"); }
+    void CleanupShaders() override { steps.push_back("shaders"); }
+    void DestroyRenderBufferPool() override { steps.push_back("render buffers"); }
+    void DestroyGUIDispatcher() override { steps.push_back("GUI dispatcher"); }
+    void DestroyGUIClipState() override { steps.push_back("GUI clip state"); }
+    void DestroyScreenManager() override { steps.push_back("screen manager"); }
+    void QuitVideoTextures() override { steps.push_back("video textures"); }
+    void QuitNetworking() override { steps.push_back("networking"); }
+    void ReleaseCursor() override { steps.push_back("cursor"); }
+    void SavePlayerPreferences() override { steps.push_back("preferences"); }
+    void ShutdownDeviceInput() override { steps.push_back("device input"); }
+
+    std::vector<std::string> steps;
+};
+
+TEST_F(PlayerStartupTest, ShutdownRunsInItsFixedOrder)
+{
+    WriteData();
+    ASSERT_TRUE(StartPlayer());
+    RecordingLifecycle recording;
+    InstalledHooks<EngineLifecycleHooks>::Install(&recording);
+    InstalledHooks<PlayerQuitHooks>::Install(&recording);
+    EXPECT_TRUE(PlayerCleanup(true, true));
+    m_Started = false;
+    InstalledHooks<EngineLifecycleHooks>::Install(nullptr);
+    InstalledHooks<PlayerQuitHooks>::Install(nullptr);
+    EXPECT_EQ(recording.steps,
+              (std::vector<std::string>{"video textures", "networking", "cursor", "preferences", "finish rendering",
+                                        "clear text meshes", "renderers", "material keywords", "screenshots",
+                                        "shaders", "render buffers", "GUI dispatcher", "GUI clip state",
+                                        "screen manager", "device input"}));
 }
 
 TEST_F(PlayerStartupTest, FirstLevelComesFromTheMainData)
