@@ -159,6 +159,17 @@ bool CanStreamedLevelBeLoaded(const std::string& name)
     return persistent != nullptr && persistent->IsFileLoaded(kStreamedLevelPrefix + name);
 }
 
+bool CanStreamedLevelBeLoadedByName(const std::string& name)
+{
+    BuildSettings* settings = GetBuildSettings();
+    return (settings != nullptr && settings->GetLevelIndex(name) != -1) || CanStreamedLevelBeLoaded(name);
+}
+
+float GetStreamProgressForLevel(int index)
+{
+    return index >= 0 && index < GetLevelCount() ? 1.0F : 0.0F;
+}
+
 bool GetLevelPathAndSharedAssets(const std::string& name, int index, std::string& levelPath,
                                  std::string& sharedAssetsPath, int& outIndex)
 {

@@ -20,6 +20,10 @@ bool IsKeptOnLevelLoad(int instanceID);
 
 // Whether a streamed level "BuildPlayer-<name>" is available.
 bool CanStreamedLevelBeLoaded(const std::string& name);
+// A level of the build, or else a streamed one, by name.
+bool CanStreamedLevelBeLoadedByName(const std::string& name);
+// Every level of the build is in the player's data: 1 for any of them, 0 otherwise.
+float GetStreamProgressForLevel(int index);
 // Index -1 looks the level up by name. False (logged) when the level is
 // neither streamed nor a file of the build.
 bool GetLevelPathAndSharedAssets(const std::string& name, int index, std::string& levelPath,

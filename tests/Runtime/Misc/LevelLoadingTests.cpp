@@ -11,6 +11,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Misc/ManagerSetup.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "tests/Runtime/Misc/PlayerDataTest.h"
@@ -46,6 +48,13 @@ private:
 };
 
 const int kLevelListenerRegistered = AddTestClass<LevelListener, &LevelListener::InitializeClass>();
+
+class RecordingLevelHooks final : public LevelLoadingHooks
+{
+public:
+    void ReseedRandomGenerator(int, unsigned seed) override { seeds.push_back(seed); }
+    std::vector<unsigned> seeds;
+};
 
 class LevelLoadingTest : public PlayerDataTest
 {
@@ -87,6 +96,28 @@ TEST_F(LevelLoadingTest, NamesResolveToTheBuildsFiles)
     EXPECT_EQ(levelPath, "level0");
 }
 
+TEST_F(LevelLoadingTest, OnlyLevelsOfTheBuildCanBeStreamed)
+{
+    EXPECT_FLOAT_EQ(GetStreamProgressForLevel(2), 1.0F);
+    EXPECT_FLOAT_EQ(GetStreamProgressForLevel(GetLevelCount()), 0.0F);
+    EXPECT_FLOAT_EQ(GetStreamProgressForLevel(-1), 0.0F);
+    EXPECT_TRUE(CanStreamedLevelBeLoadedByName("LEVEL1"));
+    EXPECT_FALSE(CanStreamedLevelBeLoadedByName("Level1.scn"));
+}
+
+TEST_F(LevelLoadingTest, SettingUpManagersReportsDuplicatesAndNonManagers)
+{
+    LogCapture log;
+    Object* second = NewTestObject<TimeManager>();
+    GameObject* notAManager = NewTestObject<GameObject>();
+    SetupLevelManagers({notAManager->GetInstanceID()});
+    EXPECT_TRUE(log.Contains("manager == NULL"));
+    EXPECT_TRUE(log.Contains("Multiple managers are loaded of type: TimeManager"));
+    EXPECT_NE(GetTimeManager(), nullptr);
+    DestroyObjectLocked(notAManager);
+    DestroyObjectLocked(second);
+}
+
 TEST_F(LevelLoadingTest, AnUnknownLevelIsReportedAndNothingResolves)
 {
     LogCapture log;
@@ -106,12 +137,18 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
     GameObject& kept = CreateGameObject("Kept", {"Transform", "LevelListener"});
     GameObject& child = CreateGameObject("KeptChild", {"Transform"});
     child.QueryComponent<Transform>()->SetParent(kept.QueryComponent<Transform>());
+    GameObject& alreadyMarked = CreateGameObject("AlreadyMarked", {"Transform"});
+    alreadyMarked.SetKeptOnLevelLoad(true);
+    DontDestroyOnLoad(&alreadyMarked);
     GameObject& dropped = CreateGameObject("Dropped", {"Transform"});
     const int droppedID = dropped.GetInstanceID();
     DontDestroyOnLoad(&kept);
     GetTimeManager()->Update();
+    RecordingLevelHooks hooks;
+    InstalledHooks<LevelLoadingHooks>::Install(&hooks);
 
     Load("Level2", kLoadLevelReplacing);
+    InstalledHooks<LevelLoadingHooks>::Install(nullptr);
 
     EXPECT_EQ(GetLoadedLevelIndex(), 2);
     EXPECT_EQ(GetLoadedLevelName(), "Level2");
@@ -125,6 +162,8 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
     EXPECT_NE(kept.QueryComponent(LevelListener::kClassID), nullptr);
     // The mark was only lent for the load.
     EXPECT_FALSE(kept.IsKeptOnLevelLoad());
+    EXPECT_TRUE(alreadyMarked.IsKeptOnLevelLoad());
+    EXPECT_EQ(hooks.seeds, (std::vector<unsigned>{1, 2, 3, 4, 5}));
     EXPECT_DOUBLE_EQ(GetTimeManager()->GetTimeSinceLevelLoad(), 0.0);
 }
 
