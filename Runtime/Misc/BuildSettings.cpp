@@ -1,7 +1,5 @@
 #include "Runtime/Misc/BuildSettings.h"
 
-#include <cstdio>
-
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -41,11 +39,7 @@ void BuildSettings::FinishLoad(int awakeMode)
     {
         m_LevelFileNames[0] = kMainDataFileName;
         for (std::size_t level = 1; level < m_LevelFileNames.size(); ++level)
-        {
-            char fileName[32];
-            std::snprintf(fileName, sizeof(fileName), "level%zu", level - 1);
-            m_LevelFileNames[level] = fileName;
-        }
+            m_LevelFileNames[level] = FormatString("level%zu", level - 1);
     }
     m_NumericVersion = VersionStringToNumber(m_Version.c_str());
 }

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/LevelLoading.h"
 
-#include <cstdio>
 #include <set>
 
 #include "Runtime/BaseClasses/AwakeQueue.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
@@ -148,11 +148,6 @@ void RegisterRuntimeCreatedObject(Object* object)
         DontDestroyOnLoad(object);
 }
 
-bool IsKeptOnLevelLoad(int instanceID)
-{
-    return gKeptObjects.count(instanceID) != 0;
-}
-
 bool CanStreamedLevelBeLoaded(const std::string& name)
 {
     PersistentManager* persistent = GetPersistentManager();
@@ -193,17 +188,14 @@ bool GetLevelPathAndSharedAssets(const std::string& name, int index, std::string
     {
         levelPath = path;
         outIndex = index;
-        char sharedAssets[48];
-        std::snprintf(sharedAssets, sizeof(sharedAssets), "sharedassets%d.assets", index);
-        sharedAssetsPath = sharedAssets;
+        sharedAssetsPath = FormatString("sharedassets%d.assets", index);
         return true;
     }
-    char message[512];
-    std::snprintf(message, sizeof(message),
-                  "Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
-                  "To add a level to the build settings use the menu File->Build Settings...",
-                  name.c_str(), index);
-    LogConsoleMessage(message, 0, "Runtime/Misc/Player", 265, kLogError);
+    LogConsoleMessageString(
+        FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+                     "To add a level to the build settings use the menu File->Build Settings...",
+                     name.c_str(), index),
+        0, "Runtime/Misc/Player", 265, kLogError);
     return false;
 }
 

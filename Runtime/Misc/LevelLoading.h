@@ -16,7 +16,6 @@ bool IsLoadingLevel();
 void DontDestroyOnLoad(Object* object);
 // Objects scripts create while the world plays survive level changes.
 void RegisterRuntimeCreatedObject(Object* object);
-bool IsKeptOnLevelLoad(int instanceID);
 
 // Whether a streamed level "BuildPlayer-<name>" is available.
 bool CanStreamedLevelBeLoaded(const std::string& name);

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
@@ -33,13 +33,6 @@ constexpr int kLastGlobalManagerSlot = kNavMeshLayersSlot;
 // Needed before a graphics context exists: player, input, build, render and quality settings.
 constexpr int kPreloadedSlots[] = {kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot, kRenderManagerSlot,
                                    kQualitySettingsSlot};
-
-std::string Format(const char* format, int slot)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), format, slot);
-    return text;
-}
 
 int ManagerFileID(int slot)
 {
@@ -137,7 +130,7 @@ std::string PreloadGlobalManagers(const std::string& path)
         Object* manager = LoadManagerOfSlot(path, slot);
         SetGlobalManager(slot, manager);
         if (!IsOfSlotClass(manager, slot))
-            return Format("Could not preload global game manager #%i", slot);
+            return FormatString("Could not preload global game manager #%i", slot);
     }
     return {};
 }
@@ -157,7 +150,7 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
             {
                 manager = LoadManagerOfSlot(path, slot);
                 if (!IsOfSlotClass(manager, slot))
-                    return Format("Could not load global game manager #%i\n", slot);
+                    return FormatString("Could not load global game manager #%i\n", slot);
             }
             else
             {

@@ -1,7 +1,5 @@
 #include "tools/datafolder/DataFolderWriter.h"
 
-#include <cstdio>
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -9,6 +7,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringUtility.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -16,13 +15,6 @@ namespace
 // Level objects follow the managers' file IDs, leaving room for all 23 slots.
 constexpr std::int32_t kFirstLevelObjectFileID = 100;
 constexpr std::int32_t kPreloadDataFileID = 1;
-
-std::string Numbered(const char* format, int number)
-{
-    char name[64];
-    std::snprintf(name, sizeof(name), format, number);
-    return name;
-}
 
 // The level's root game object and its components, from the given file ID on.
 void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<GameObject*>& made)
@@ -72,7 +64,7 @@ bool WriteLevel(const std::string& folder, int levelIndex, std::vector<GameObjec
 {
     SerializedFileWriter writer;
     AddLevelRoot(writer, levelIndex, made);
-    return writer.WriteToFile(AppendPathName(folder, Numbered("level%d", levelIndex - 1)));
+    return writer.WriteToFile(AppendPathName(folder, FormatString("level%d", levelIndex - 1)));
 }
 
 bool WriteSharedAssets(const std::string& folder, int levelIndex)
@@ -81,7 +73,7 @@ bool WriteSharedAssets(const std::string& folder, int levelIndex)
     auto* preload = static_cast<PreloadData*>(
         Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     writer.AddObject(*preload, kPreloadDataFileID);
-    const bool written = writer.WriteToFile(AppendPathName(folder, Numbered("sharedassets%d.assets", levelIndex)));
+    const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("sharedassets%d.assets", levelIndex)));
     DestroyObjectLocked(preload);
     return written;
 }
@@ -89,7 +81,7 @@ bool WriteSharedAssets(const std::string& folder, int levelIndex)
 
 std::string LevelRootName(int levelIndex)
 {
-    return Numbered("Level%dRoot", levelIndex);
+    return FormatString("Level%dRoot", levelIndex);
 }
 
 bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents)
