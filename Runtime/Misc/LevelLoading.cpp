@@ -17,8 +17,10 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/ManagerSetup.h"
+#include "Runtime/Misc/ParticleHooks.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/RendererHooks.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -101,8 +103,10 @@ void FinishLevelLoad(const std::string& levelPath, const std::vector<int>& level
     hooks.ReleaseAllRenderTextures();
     hooks.InvalidateGraphicsState();
     GetManagedRuntimeAccess().CollectAllGenerations();
-    hooks.UpdateAllParticleSystems();
-    hooks.UpdateAllRenderers();
+    ParticleHooks& particles = InstalledHooks<ParticleHooks>::Get();
+    particles.UpdateParticleSystems();
+    particles.UpdateParticleEmitters();
+    InstalledHooks<RendererHooks>::Get().UpdateAllRenderers();
     hooks.PhysicsAwake(0);
     RunLevelLoadedDelayedCalls();
     hooks.ApplyQualitySettings();

@@ -6,8 +6,8 @@
 
 class Object;
 
-// What a level change asks of subsystems built above the engine core:
-// cameras, physics, particles, renderers, render textures, the device,
+// What a level change asks of subsystems built above the engine core, beside
+// their per-pass updates: cameras, physics, render textures, the device,
 // quality and lightmap settings, video textures.
 class LevelLoadingHooks
 {
@@ -21,8 +21,6 @@ public:
     virtual void PhysicsAwake(int) {}
     virtual void ReleaseAllRenderTextures() {}
     virtual void InvalidateGraphicsState() {}
-    virtual void UpdateAllParticleSystems() {}
-    virtual void UpdateAllRenderers() {}
     virtual void ApplyQualitySettings() {}
     // The legacy particle emitters', animators' and physics' random generators, in that order.
     virtual void ReseedRandomGenerator(int, unsigned) {}
