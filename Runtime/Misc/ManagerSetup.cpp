@@ -29,7 +29,7 @@ void SetupLevelManagers(const std::vector<int>& levelManagerIDs)
 {
     for (const int instanceID : levelManagerIDs)
     {
-        if (DynamicCast<GameManager>(LookUpLoadedObject(instanceID)) == nullptr)
+        if (DynamicCast<GameManager>(ResolveObjectReference(instanceID)) == nullptr)
             LogConsoleMessage("manager == NULL", 0, kSaveAndLoadSource, 379, kLogError);
     }
 

@@ -15,6 +15,7 @@ namespace
 // Level objects follow the managers' file IDs, leaving room for all 23 slots.
 constexpr std::int32_t kFirstLevelObjectFileID = 100;
 constexpr std::int32_t kPreloadDataFileID = 1;
+constexpr std::int32_t kFirstExtraObjectFileID = 200;
 
 // The level's root game object and its components, from the given file ID on.
 void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<GameObject*>& made)
@@ -60,11 +61,25 @@ bool WriteMainData(const std::string& folder, const DataFolderContents& contents
     return written;
 }
 
-bool WriteLevel(const std::string& folder, int levelIndex, std::vector<GameObject*>& made)
+bool WriteLevel(const std::string& folder, int levelIndex, const DataFolderContents& contents,
+                std::vector<GameObject*>& made)
 {
     SerializedFileWriter writer;
     AddLevelRoot(writer, levelIndex, made);
-    return writer.WriteToFile(AppendPathName(folder, FormatString("level%d", levelIndex - 1)));
+    std::vector<Object*> extras;
+    std::int32_t fileID = kFirstExtraObjectFileID;
+    for (const int classID : contents.extraLevelObjectClassIDs)
+    {
+        if (Object* extra = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault))
+        {
+            extras.push_back(extra);
+            writer.AddObject(*extra, fileID++);
+        }
+    }
+    const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("level%d", levelIndex - 1)));
+    for (Object* extra : extras)
+        DestroyObjectLocked(extra);
+    return written;
 }
 
 bool WriteSharedAssets(const std::string& folder, int levelIndex)
@@ -93,7 +108,7 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
     {
         written = WriteSharedAssets(folder, level);
         if (written && level > 0)
-            written = WriteLevel(folder, level, made);
+            written = WriteLevel(folder, level, contents, made);
     }
     for (GameObject* gameObject : made)
         DestroyObjectImmediately(gameObject);

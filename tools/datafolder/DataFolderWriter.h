@@ -16,6 +16,8 @@ struct DataFolderContents
     std::set<int> omittedManagerSlots;
     // Manager slots that hold an audio manager instead of their own class.
     std::set<int> wrongClassManagerSlots;
+    // Objects of these classes (managers, say) join each further level's file.
+    std::vector<int> extraLevelObjectClassIDs;
 };
 
 // The engine must be running: the objects are made, written and destroyed.

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -49,6 +50,26 @@ private:
 
 const int kLevelListenerRegistered = AddTestClass<LevelListener, &LevelListener::InitializeClass>();
 
+// A level manager of a kind no manager slot holds.
+class TestLevelManager : public LevelGameManager
+{
+public:
+    using Super = LevelGameManager;
+    static constexpr int kClassID = 212;
+    static constexpr const char* kClassName = "TestLevelManager";
+    static constexpr bool kIsAbstract = false;
+
+    TestLevelManager(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+};
+
+const int kTestLevelManagerRegistered = AddTestClass<TestLevelManager>();
+
+int CountLiving(int classID)
+{
+    return FindObjectsOfType(classID, nullptr, false);
+}
+
 class RecordingLevelHooks final : public LevelLoadingHooks
 {
 public:
@@ -63,23 +84,29 @@ protected:
     {
         PlayerDataTest::SetUp();
         HeardLevels().clear();
-        WriteData();
+        DataFolderContents contents;
+        // Global managers in a level file are never loaded; level managers only by single loads.
+        contents.extraLevelObjectClassIDs = {TimeManager::kClassID, TestLevelManager::kClassID};
+        WriteData(contents);
         ASSERT_TRUE(StartPlayer());
         LoadFirstLevel();
     }
 
-    // Loads on the preload thread and waits, as a script's load does by the next pass.
-    void Load(const std::string& name, int mode)
+    // Loads on the preload thread and waits, as a script's load does by the
+    // next pass. Returns the level managers the load found.
+    std::vector<int> Load(const std::string& name, int mode)
     {
         std::string levelPath;
         std::string sharedAssetsPath;
         int index = -1;
-        ASSERT_TRUE(GetLevelPathAndSharedAssets(name, -1, levelPath, sharedAssetsPath, index));
+        EXPECT_TRUE(GetLevelPathAndSharedAssets(name, -1, levelPath, sharedAssetsPath, index));
         AsyncOperation* operation = LoadLevelAsync(levelPath, sharedAssetsPath, index, mode, false);
         GetPreloadManager().WaitForAllOperations();
         EXPECT_TRUE(operation->IsDone());
         EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0F);
+        const std::vector<int> levelManagers = static_cast<PreloadLevelOperation*>(operation)->GetLevelManagers();
         operation->Release();
+        return levelManagers;
     }
 };
 
@@ -167,9 +194,17 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
     EXPECT_DOUBLE_EQ(GetTimeManager()->GetTimeSinceLevelLoad(), 0.0);
 }
 
+TEST_F(LevelLoadingTest, SingleLoadsReadTheLevelsManagersButNoGlobalOnes)
+{
+    EXPECT_EQ(Load("Level1", kLoadLevelReplacing).size(), 1u);
+    EXPECT_EQ(CountLiving(TimeManager::kClassID), 1);
+}
+
 TEST_F(LevelLoadingTest, AdditiveLoadKeepsTheWorldAndTheLevelIndex)
 {
-    Load("Level1", kLoadLevelAdditive);
+    EXPECT_TRUE(Load("Level1", kLoadLevelAdditive).empty());
+    EXPECT_EQ(CountLiving(TestLevelManager::kClassID), 0);
+    EXPECT_EQ(CountLiving(TimeManager::kClassID), 1);
     EXPECT_EQ(GetLoadedLevelIndex(), 0);
     EXPECT_NE(FindGameObject(LevelRootName(0)), nullptr);
     EXPECT_NE(FindGameObject(LevelRootName(1)), nullptr);
