@@ -74,7 +74,11 @@ class RecordingLevelHooks final : public LevelLoadingHooks
 {
 public:
     void ReseedRandomGenerator(int, unsigned seed) override { seeds.push_back(seed); }
+    void FlushCuller() override { keptWasActiveDuringDestruction = watched != nullptr && watched->IsActive(); }
+
     std::vector<unsigned> seeds;
+    GameObject* watched = nullptr;
+    bool keptWasActiveDuringDestruction = true;
 };
 
 class LevelLoadingTest : public PlayerDataTest
@@ -172,6 +176,7 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
     DontDestroyOnLoad(&kept);
     GetTimeManager()->Update();
     RecordingLevelHooks hooks;
+    hooks.watched = &kept;
     InstalledHooks<LevelLoadingHooks>::Install(&hooks);
 
     Load("Level2", kLoadLevelReplacing);
@@ -185,6 +190,7 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
     EXPECT_EQ(LookUpLoadedObject(droppedID), nullptr);
     ASSERT_EQ(FindGameObject("Kept"), &kept);
     EXPECT_TRUE(kept.IsActive());
+    EXPECT_FALSE(hooks.keptWasActiveDuringDestruction);
     EXPECT_EQ(FindGameObject("KeptChild"), &child);
     EXPECT_NE(kept.QueryComponent(LevelListener::kClassID), nullptr);
     // The mark was only lent for the load.

@@ -170,6 +170,16 @@ TEST_F(PreloadManagerTest, QueuedOperationsAtShutdownAreReleasedWithoutCallback)
     DestroyObjectLocked(owner);
 }
 
+TEST_F(PreloadManagerTest, UnloadingUnusedAssetsCompletesOnTheMainThread)
+{
+    AsyncOperation* operation = UnloadUnusedAssetsAsync();
+    EXPECT_FALSE(operation->IsDone());
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0F);
+    operation->Release();
+}
+
 TEST(AsyncOperation, CallbackOfADestroyedOwnerIsSkippedButReleased)
 {
     GameObject* owner = NewTestObject<GameObject>();
