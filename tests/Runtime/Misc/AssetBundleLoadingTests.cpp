@@ -57,13 +57,15 @@ protected:
     {
         ReleasePreloadManager();
         InstalledHooks<AssetBundleHooks>::Install(nullptr);
-        DestroyObjectLocked(LookUpLoadedObject(m_Bundle->GetInstanceID()));
+        DestroyObjectLocked(LookUpLoadedObject(m_BundleID));
     }
 
     quorva::test::TemporaryDirectory m_Folder;
     PathNamePersistentManager m_Manager{2};
     FakeBundles m_Bundles;
     BuildSettings* m_Bundle = NewTestObject<BuildSettings>();
+    // The bundle is destroyed by the unloads; its ID tells whether it is gone.
+    const int m_BundleID = m_Bundle->GetInstanceID();
 };
 
 TEST_F(AssetBundleLoadingTest, AnUnknownAssetIsDoneAtOnceWithoutLoading)
@@ -106,7 +108,7 @@ TEST_F(AssetBundleLoadingTest, UnloadingWithObjectsDestroysWhatTheFilesLoaded)
     UnloadAssetBundleFiles(*m_Bundle, true);
     EXPECT_EQ(LookUpLoadedObject(m_Bundles.table[0]), nullptr);
     EXPECT_EQ(LookUpLoadedObject(m_Bundles.table[1]), nullptr);
-    EXPECT_EQ(LookUpLoadedObject(m_Bundle->GetInstanceID()), nullptr);
+    EXPECT_EQ(LookUpLoadedObject(m_BundleID), nullptr);
     EXPECT_FALSE(m_Manager.IsFileLoaded("bundlefile"));
     EXPECT_EQ(log.Count(), 0u);
 }
@@ -129,6 +131,6 @@ TEST_F(AssetBundleLoadingTest, UnloadingABundleWithoutFilesIsReported)
     LogCapture log;
     UnloadAssetBundleFiles(*m_Bundle, true);
     EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
-    EXPECT_EQ(LookUpLoadedObject(m_Bundle->GetInstanceID()), nullptr);
+    EXPECT_EQ(LookUpLoadedObject(m_BundleID), nullptr);
 }
 } // namespace
