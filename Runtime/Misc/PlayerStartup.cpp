@@ -39,10 +39,14 @@ int ManagerFileID(int slot)
     return slot + 1;
 }
 
+// Settings are clamped to their valid ranges as soon as they are read.
 Object* LoadManagerOfSlot(const std::string& path, int slot)
 {
     const int instanceID = GetPersistentManager()->GetInstanceIDFromPathAndFileID(path, ManagerFileID(slot));
-    return LoadObjectByInstanceID(instanceID);
+    Object* manager = LoadObjectByInstanceID(instanceID);
+    if (manager != nullptr)
+        manager->CheckConsistency();
+    return manager;
 }
 
 bool IsOfSlotClass(const Object* manager, int slot)

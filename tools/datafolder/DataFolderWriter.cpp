@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -39,6 +40,8 @@ Object* MakeManager(int slot, const DataFolderContents& contents)
     Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
     if (auto* build = DynamicCast<BuildSettings>(manager))
         build->SetLevels(contents.levels);
+    if (auto* player = DynamicCast<PlayerSettings>(manager))
+        player->SetRenderingPath(contents.renderingPath);
     return manager;
 }
 

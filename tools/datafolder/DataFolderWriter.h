@@ -18,6 +18,8 @@ struct DataFolderContents
     std::set<int> wrongClassManagerSlots;
     // Objects of these classes (managers, say) join each further level's file.
     std::vector<int> extraLevelObjectClassIDs;
+    // Stored as given, valid or not.
+    int renderingPath = 1;
 };
 
 // The engine must be running: the objects are made, written and destroyed.

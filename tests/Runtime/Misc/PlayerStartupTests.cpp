@@ -90,6 +90,15 @@ TEST_F(PlayerStartupTest, EveryGlobalManagerIsLoadedFromTheMainData)
     DestroyObjectLocked(made);
 }
 
+TEST_F(PlayerStartupTest, SettingsAreClampedAsTheyAreRead)
+{
+    DataFolderContents contents;
+    contents.renderingPath = 7;
+    WriteData(contents);
+    ASSERT_TRUE(StartPlayer(false));
+    EXPECT_EQ(GetPlayerSettings()->GetRenderingPath(), 2);
+}
+
 TEST_F(PlayerStartupTest, AMissingTimeManagerIsMadeWithDefaults)
 {
     DataFolderContents contents;
