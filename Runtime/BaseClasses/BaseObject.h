@@ -69,6 +69,13 @@ public:
     // The mark the unused-asset collector keeps on every object it visits.
     int GetUnusedAssetMark() const { return (m_FlagWord >> kUnusedAssetMarkShift) & 0xFF; }
     void SetUnusedAssetMark(int mark);
+    // Objects kept across single level loads (DontDestroyOnLoad and what they reference).
+    bool IsKeptOnLevelLoad() const { return (m_FlagWord & kKeptOnLevelLoadBit) != 0; }
+    void SetKeptOnLevelLoad(bool kept)
+    {
+        const unsigned others = m_FlagWord & ~unsigned{kKeptOnLevelLoadBit};
+        m_FlagWord = static_cast<std::uint16_t>(kept ? others | kKeptOnLevelLoadBit : others);
+    }
 
     const std::string& GetClassName() const { return ClassIDToString(GetClassID()); }
     bool IsDerivedFromClassID(int baseClassID) const { return IsDerivedFrom(GetClassID(), baseClassID); }
@@ -96,6 +103,7 @@ private:
     static constexpr std::uint8_t kPersistentBit = 1;
     static constexpr std::uint16_t kHideFlagsMask = 0xF;
     static constexpr int kUnusedAssetMarkShift = 4;
+    static constexpr std::uint16_t kKeptOnLevelLoadBit = 1u << 12;
 
     void ReleaseScriptingHandle();
 

@@ -15,7 +15,12 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/EmptyGlobalManagers.h"
 #include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/ResourceManager.h"
 
 void RegisterAllClasses()
 {
@@ -35,6 +40,11 @@ void RegisterAllClasses()
     RegisterClassStub<Transform>();
     RegisterClassStub<TimeManager>();
     RegisterClassStub<InputManager>();
+    RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
+    RegisterClassStub<BuildSettings>();
+    RegisterEmptyGlobalManagers();
+    RegisterClassStub<PreloadData>();
+    RegisterClassStub<ResourceManager>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -29,6 +29,16 @@ public:
     virtual void CallPreUnloadMethod() = 0;
     // A full managed collection, all generations.
     virtual void CollectAllGenerations() = 0;
+
+    // The loading thread runs in the main thread's scripting domain, so it can
+    // create scripted objects: the domain is recorded on the main thread, then
+    // the loading thread attaches to it and detaches when it ends.
+    virtual void RecordMainDomain() {}
+    virtual void AttachCurrentThreadToMainDomain() {}
+    virtual void DetachCurrentThread() {}
+    virtual void ForgetMainDomain() {}
+    // Once, when the player quits.
+    virtual void ShutdownScriptingRuntime() {}
 };
 
 // Null restores the default of a player without scripting.

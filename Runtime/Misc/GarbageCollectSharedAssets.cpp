@@ -19,8 +19,7 @@
 namespace
 {
 constexpr int kAssetBundleRootClassID = 142;
-constexpr const char* kBuiltinResourcePaths[] = {"library/mirun editor resources",
-                                                 "library/mirun default resources"};
+constexpr const char* kBuiltinResourcePaths[] = {"library/mirun editor resources", kDefaultResourcesPath};
 
 // What a pass works on; instance IDs, since objects may go while it runs.
 struct UnloadLists

@@ -16,4 +16,6 @@ public:
     virtual bool IsValidState() { return true; }
     // Tries to get a lost device back.
     virtual void HandleInvalidState() {}
+    // Whether the device can draw in linear (sRGB) colour space.
+    virtual bool HasSRGBReadWrite() { return false; }
 };

@@ -17,3 +17,11 @@ public:
     virtual ~WebStreamHooks() = default;
     virtual void UpdateMirunWebStreams() {}
 };
+
+// Textures read on the loading thread upload their pixels on the main thread.
+class TextureUploadHooks
+{
+public:
+    virtual ~TextureUploadHooks() = default;
+    virtual void IntegrateThreadedUploads() {}
+};

@@ -28,7 +28,6 @@ constexpr int kRaisedInstanceIDCounter = 10000;
 constexpr double kIntegrationPollSeconds = 0.1;
 constexpr std::uint32_t kMemoryStreamOptions = SerializedFile::kAlwaysSetOption;
 constexpr std::uint32_t kKeptStreamOptions = SerializedFile::kAlwaysSetOption;
-constexpr const char* kDefaultResourcesPath = "library/mirun default resources";
 
 void LogPersistentManagerError(const char* message, int line)
 {

@@ -17,6 +17,10 @@
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Threads/Mutex.h"
 
+// The logical name of the engine's built-in resource file; the player maps it
+// to the file in its application folder.
+inline constexpr const char* kDefaultResourcesPath = "library/mirun default resources";
+
 class AwakeQueue;
 class Object;
 class SerializedFile;

@@ -172,6 +172,11 @@ struct MutableElementOf<std::map<Key, Value, Compare, Allocator>>
 {
     using Type = std::pair<Key, Value>;
 };
+template <class Key, class Value, class Compare, class Allocator>
+struct MutableElementOf<std::multimap<Key, Value, Compare, Allocator>>
+{
+    using Type = std::pair<Key, Value>;
+};
 
 // Maps and sets: elements are stored in order and inserted one by one when
 // read, so a key stored twice keeps its first value.
@@ -190,6 +195,14 @@ struct AssociativeSerializeTraits
 template <class Key, class Value, class Compare, class Allocator>
 struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
     : AssociativeSerializeTraits<std::map<Key, Value, Compare, Allocator>>
+{
+    static const char* GetTypeString() { return "map"; }
+};
+
+// Stored as a map: keys may repeat, in their stored order.
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
+    : AssociativeSerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
 {
     static const char* GetTypeString() { return "map"; }
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-// The engine's start-up as far as scene files go: classes, message numbers,
-// the manager table, default tags and layers, class initialisation and the
-// message handler matrix.
+// The engine's own start-up, without a data folder and without graphics.
 void StartSceneDumpEngine();
 void StopSceneDumpEngine();

@@ -2,23 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GlobalManagerTable.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Misc/EngineInitialization.h"
 
 namespace
 {
-std::vector<void (*)()>& TestClassRegistrations()
-{
-    static std::vector<void (*)()> registrations;
-    return registrations;
-}
-
 class RuntimeTestEnvironment : public ::testing::Environment
 {
 public:
@@ -32,25 +19,16 @@ public:
 
 int AddTestClassRegistration(void (*registration)())
 {
-    TestClassRegistrations().push_back(registration);
-    return static_cast<int>(TestClassRegistrations().size());
+    return AddClassRegistrationHook(registration);
 }
 
 void StartEngineForTests()
 {
-    InitializeMemoryManager();
-    RegisterAllClasses();
-    for (void (*registration)() : TestClassRegistrations())
-        registration();
-    InitializeClassRegistry();
-    GetMessageHandler().InitializeMessageIdentifiers();
-    InitializeGlobalManagerTable();
-    RegisterDefaultTagsAndLayerMasks();
-    InitializeAllClasses();
-    InitializeMessageHandlers();
+    InitializeEngineNoGraphics();
+    InitializeEngineGraphics();
 }
 
 void StopEngineForTests()
 {
-    CleanupAllClasses();
+    ShutdownEngineSingletons();
 }

@@ -2,9 +2,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
-// Every engine test executable starts the engine as the player does: classes,
-// message numbers, the manager table, default tags and layers, class start-up,
-// then the message-handler matrix. A test file adds its own classes at
+// Every engine test executable starts the engine with the player's own
+// start-up, without a data folder and without graphics. A test file adds its own classes at
 // namespace scope, so they are registered before the registry is built:
 //   const int kRegistered = AddTestClass<MyTestObject>();
 int AddTestClassRegistration(void (*registration)());

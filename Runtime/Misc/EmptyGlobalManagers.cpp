@@ -1,0 +1,17 @@
+#include "Runtime/Misc/EmptyGlobalManagers.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
+void RegisterEmptyGlobalManagers()
+{
+    RegisterClassStub<AudioManager>();
+    RegisterClassStub<RenderManager>();
+    RegisterClassStub<QualitySettings>();
+    RegisterClassStub<PhysicsManager>();
+    RegisterClassStub<AnimationManager>();
+    RegisterClassStub<ScriptMapper>();
+    RegisterClassStub<MonoManager>();
+    RegisterClassStub<NavMeshLayers>();
+    RegisterClassStub<NetworkManager>();
+    RegisterClassStub<MasterServerInterface>();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GlobalGameManager.h"
+
+// Global managers whose subsystems are not built yet. Start-up loads every
+// global slot from the main data, so each must be producible and readable:
+// it is registered with its class ID, stores no fields and does nothing.
+// When a subsystem lands it replaces its alias below with its own class.
+template <int ClassID, const char* ClassName> class EmptyGlobalManager final : public GlobalGameManager
+{
+public:
+    using Super = GlobalGameManager;
+    static constexpr int kClassID = ClassID;
+    static constexpr const char* kClassName = ClassName;
+    static constexpr bool kIsAbstract = false;
+
+    EmptyGlobalManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+    int GetClassID() const override { return kClassID; }
+};
+
+inline constexpr char kAudioManagerClassName[] = "AudioManager";
+inline constexpr char kRenderManagerClassName[] = "RenderManager";
+inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
+inline constexpr char kPhysicsManagerClassName[] = "PhysicsManager";
+inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
+inline constexpr char kScriptMapperClassName[] = "ScriptMapper";
+inline constexpr char kMonoManagerClassName[] = "MonoManager";
+inline constexpr char kNavMeshLayersClassName[] = "NavMeshLayers";
+inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
+inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
+
+using AudioManager = EmptyGlobalManager<11, kAudioManagerClassName>;
+// Cameras give it its lists; start-up only needs it to load.
+using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
+// The quality levels come with render textures; start-up only needs it to load.
+using QualitySettings = EmptyGlobalManager<47, kQualitySettingsClassName>;
+using PhysicsManager = EmptyGlobalManager<55, kPhysicsManagerClassName>;
+using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
+using ScriptMapper = EmptyGlobalManager<94, kScriptMapperClassName>;
+using MonoManager = EmptyGlobalManager<116, kMonoManagerClassName>;
+using NavMeshLayers = EmptyGlobalManager<126, kNavMeshLayersClassName>;
+using NetworkManager = EmptyGlobalManager<149, kNetworkManagerClassName>;
+using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;
+
+// Registers the class stubs of every manager above.
+void RegisterEmptyGlobalManagers();

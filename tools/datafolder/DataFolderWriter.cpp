@@ -1,0 +1,119 @@
+#include "tools/datafolder/DataFolderWriter.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringUtility.h"
+#include "tools/serialize/SerializedFileWriter.h"
+
+namespace
+{
+// Level objects follow the managers' file IDs, leaving room for all 23 slots.
+constexpr std::int32_t kFirstLevelObjectFileID = 100;
+constexpr std::int32_t kPreloadDataFileID = 1;
+constexpr std::int32_t kFirstExtraObjectFileID = 200;
+
+// The level's root game object and its components, from the given file ID on.
+void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<GameObject*>& made)
+{
+    GameObject& root = CreateGameObject(LevelRootName(levelIndex).c_str(), {"Transform"});
+    made.push_back(&root);
+    std::int32_t fileID = kFirstLevelObjectFileID;
+    writer.AddObject(root, fileID++);
+    for (int i = 0; i < root.GetComponentCount(); ++i)
+        writer.AddObject(*root.GetComponentAtIndex(i), fileID++);
+}
+
+Object* MakeManager(int slot, const DataFolderContents& contents)
+{
+    constexpr int kAudioManagerClassID = 11;
+    int classID = GetGlobalManagerTable().expectedClassIDs[slot];
+    if (classID == -1 || contents.omittedManagerSlots.count(slot) != 0)
+        return nullptr;
+    if (contents.wrongClassManagerSlots.count(slot) != 0)
+        classID = kAudioManagerClassID;
+    Object* manager = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (auto* build = DynamicCast<BuildSettings>(manager))
+        build->SetLevels(contents.levels);
+    if (auto* player = DynamicCast<PlayerSettings>(manager))
+        player->SetRenderingPath(contents.renderingPath);
+    return manager;
+}
+
+bool WriteMainData(const std::string& folder, const DataFolderContents& contents, std::vector<GameObject*>& made)
+{
+    SerializedFileWriter writer;
+    std::vector<Object*> managers;
+    for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
+    {
+        if (Object* manager = MakeManager(slot, contents))
+        {
+            managers.push_back(manager);
+            writer.AddObject(*manager, slot + 1);
+        }
+    }
+    AddLevelRoot(writer, 0, made);
+    const bool written = writer.WriteToFile(AppendPathName(folder, "mainData"));
+    for (Object* manager : managers)
+        DestroyObjectLocked(manager);
+    return written;
+}
+
+bool WriteLevel(const std::string& folder, int levelIndex, const DataFolderContents& contents,
+                std::vector<GameObject*>& made)
+{
+    SerializedFileWriter writer;
+    AddLevelRoot(writer, levelIndex, made);
+    std::vector<Object*> extras;
+    std::int32_t fileID = kFirstExtraObjectFileID;
+    for (const int classID : contents.extraLevelObjectClassIDs)
+    {
+        if (Object* extra = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault))
+        {
+            extras.push_back(extra);
+            writer.AddObject(*extra, fileID++);
+        }
+    }
+    const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("level%d", levelIndex - 1)));
+    for (Object* extra : extras)
+        DestroyObjectLocked(extra);
+    return written;
+}
+
+bool WriteSharedAssets(const std::string& folder, int levelIndex)
+{
+    SerializedFileWriter writer;
+    auto* preload = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    writer.AddObject(*preload, kPreloadDataFileID);
+    const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("sharedassets%d.assets", levelIndex)));
+    DestroyObjectLocked(preload);
+    return written;
+}
+} // namespace
+
+std::string LevelRootName(int levelIndex)
+{
+    return FormatString("Level%dRoot", levelIndex);
+}
+
+bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents)
+{
+    std::vector<GameObject*> made;
+    bool written = WriteMainData(folder, contents, made);
+    const int levelCount = contents.levels.empty() ? 1 : static_cast<int>(contents.levels.size());
+    for (int level = 0; level < levelCount && written; ++level)
+    {
+        written = WriteSharedAssets(folder, level);
+        if (written && level > 0)
+            written = WriteLevel(folder, level, contents, made);
+    }
+    for (GameObject* gameObject : made)
+        DestroyObjectImmediately(gameObject);
+    return written;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+// What a player's data folder holds: "mainData" with the global managers at
+// local file ID slot + 1 and the first level's objects, one file per further
+// level ("level0", "level1", ...) and a shared-assets file per level
+// ("sharedassets<n>.assets") with its preload list at file ID 1.
+struct DataFolderContents
+{
+    // The build's level paths; the first is the main data's level.
+    std::vector<std::string> levels = {"Scenes/Main.scn", "Scenes/Level1.scn", "Scenes/Level2.scn"};
+    // Manager slots left out of the main data (start-up makes default ones).
+    std::set<int> omittedManagerSlots;
+    // Manager slots that hold an audio manager instead of their own class.
+    std::set<int> wrongClassManagerSlots;
+    // Objects of these classes (managers, say) join each further level's file.
+    std::vector<int> extraLevelObjectClassIDs;
+    // Stored as given, valid or not.
+    int renderingPath = 1;
+};
+
+// The engine must be running: the objects are made, written and destroyed.
+// False when a file cannot be written.
+bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents);
+
+// The root game object of level n is named "Level<n>Root" and carries a Transform.
+std::string LevelRootName(int levelIndex);
