@@ -54,19 +54,6 @@ template <class T> void poke(Bytes& data, std::size_t offset, T value)
 {
     std::memcpy(data.data() + offset, &value, sizeof(T));
 }
-
-TileSpec lMeshWithOffMesh()
-{
-    TileSpec tile = lMeshTile();
-    navmesh::OffMeshSpec con;
-    con.start = {0.5f, 0.0f, 0.5f};
-    con.end = {1.5f, 0.0f, 2.5f};
-    con.radius = 0.3f;
-    con.bidirectional = true;
-    con.linkType = 7;
-    tile.offMesh.push_back(con);
-    return tile;
-}
 }
 
 TEST(NavMeshLoad, EmptyTileSetHasNoSlots)

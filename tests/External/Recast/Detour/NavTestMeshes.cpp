@@ -81,3 +81,32 @@ dtPolyRef polyRef(const dtNavMesh& mesh, int it, unsigned int ip)
 {
     return mesh.getPolyRefBase(mesh.getTile(it)) | ip;
 }
+
+NavWorld::NavWorld(const dtNavMeshParams& params, const std::vector<TileSpec>& tiles, int maxNodes)
+    : mesh(loadMesh(params, tiles)), query(dtAllocNavMeshQuery())
+{
+    if (mesh)
+        query->init(mesh.get(), maxNodes);
+}
+
+dtPolyRef NavWorld::polyAt(float x, float z) const
+{
+    const float center[3] = {x, 0.0f, z};
+    const float extents[3] = {0.1f, 1.0f, 0.1f};
+    dtPolyRef found = 0;
+    query->findNearestPoly(center, extents, &filter, &found, nullptr);
+    return found;
+}
+
+TileSpec lMeshWithOffMesh()
+{
+    TileSpec tile = lMeshTile();
+    navmesh::OffMeshSpec con;
+    con.start = {0.5f, 0.0f, 0.5f};
+    con.end = {1.5f, 0.0f, 2.5f};
+    con.radius = 0.3f;
+    con.bidirectional = true;
+    con.linkType = 7;
+    tile.offMesh.push_back(con);
+    return tile;
+}

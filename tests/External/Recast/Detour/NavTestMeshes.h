@@ -31,3 +31,28 @@ inline dtNavMeshParams lMeshTiledParams() { return navParams(1.0f, 1.5f, 4, 16);
 
 // The reference of polygon ip in the tile at slot it.
 dtPolyRef polyRef(const dtNavMesh& mesh, int it, unsigned int ip);
+
+#include "External/Recast/Detour/DetourNavMeshQuery.h"
+
+// A query object on its own mesh, ready for searches.
+struct QueryDeleter
+{
+    void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+};
+using QueryPtr = std::unique_ptr<dtNavMeshQuery, QueryDeleter>;
+
+struct NavWorld
+{
+    NavMeshPtr mesh;
+    QueryPtr query;
+    dtQueryFilter filter;
+
+    NavWorld(const dtNavMeshParams& params, const std::vector<navmesh::TileSpec>& tiles, int maxNodes = 256);
+    dtPolyRef ref(int tile, unsigned int poly) const { return polyRef(*mesh, tile, poly); }
+    // The nearest polygon within half extents (0.1, 1, 0.1).
+    dtPolyRef polyAt(float x, float z) const;
+};
+
+// The L tile with an off-mesh connection from (0.5, 0, 0.5) in A to
+// (1.5, 0, 2.5) in C, radius 0.3, usable both ways (polygon 3).
+navmesh::TileSpec lMeshWithOffMesh();
