@@ -631,23 +631,23 @@ dtStatus dtNavMeshQuery::getPolyWallSegments(dtPolyRef ref, const dtQueryFilter*
             insertInterval(ints, nints, -1, 0, 0);
             insertInterval(ints, nints, 255, 256, 0);
             const float s = 1.0f / 255.0f;
+            // Along the edge: the wall before each interval, then the interval.
             for (int k = 1; k < nints; ++k)
             {
-                if (storePortals && ints[k].ref)
-                {
-                    float a[3], b[3];
-                    dtVlerp(a, vj, vi, ints[k].tmin * s);
-                    dtVlerp(b, vj, vi, ints[k].tmax * s);
-                    emit(a, b, ints[k].ref);
-                }
                 const int imin = ints[k - 1].tmax;
                 const int imax = ints[k].tmin;
+                float a[3], b[3];
                 if (imin != imax)
                 {
-                    float a[3], b[3];
                     dtVlerp(a, vj, vi, imin * s);
                     dtVlerp(b, vj, vi, imax * s);
                     emit(a, b, 0);
+                }
+                if (storePortals && ints[k].ref)
+                {
+                    dtVlerp(a, vj, vi, ints[k].tmin * s);
+                    dtVlerp(b, vj, vi, ints[k].tmax * s);
+                    emit(a, b, ints[k].ref);
                 }
             }
             continue;
