@@ -97,7 +97,7 @@ dtStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* exten
 
     dtPolyRef nearest = 0;
     float nearestDistanceSqr = FLT_MAX;
-    float nearestPoint[3];
+    float nearestPoint[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < polyCount; ++i)
     {
         float closest[3];
