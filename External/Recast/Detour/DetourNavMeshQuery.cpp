@@ -38,7 +38,7 @@ void dtFreeNavMeshQuery(dtNavMeshQuery* query)
 
 dtNavMeshQuery::dtNavMeshQuery()
     : m_nav(nullptr), m_heightQuery(nullptr), m_query{}, m_tinyNodePool(nullptr), m_nodePool(nullptr),
-      m_openList(nullptr)
+      m_heuristics(nullptr), m_openList(nullptr)
 {
     resetQuery(m_query);
 }
@@ -47,6 +47,7 @@ dtNavMeshQuery::~dtNavMeshQuery()
 {
     dtFreeNodePool(m_tinyNodePool);
     dtFreeNodePool(m_nodePool);
+    dtFree(m_heuristics);
     dtFreeNodeQueue(m_openList);
 }
 
@@ -60,10 +61,18 @@ dtStatus dtNavMeshQuery::init(const dtNavMesh* nav, int maxNodes)
     if (!m_nodePool || m_nodePool->getMaxNodes() < maxNodes)
     {
         dtFreeNodePool(m_nodePool);
+        dtFree(m_heuristics);
         const int buckets = static_cast<int>(dtNextPow2(static_cast<unsigned int>(maxNodes / 4)));
         m_nodePool = dtAllocNodePool(maxNodes, buckets ? buckets : 1);
-        if (!m_nodePool)
+        m_heuristics = static_cast<float*>(dtAlloc(sizeof(float) * std::size_t(maxNodes)));
+        if (!m_nodePool || !m_heuristics)
+        {
+            dtFreeNodePool(m_nodePool);
+            dtFree(m_heuristics);
+            m_nodePool = nullptr;
+            m_heuristics = nullptr;
             return DT_FAILURE | DT_OUT_OF_MEMORY;
+        }
     }
     else
         m_nodePool->clear();
@@ -107,11 +116,11 @@ unsigned int dtNavMeshQuery::getPolyFlags(dtPolyRef ref) const
     return poly->flags;
 }
 
-float dtNavMeshQuery::heuristicTo(dtPolyRef ref, const float* endPos) const
+float dtNavMeshQuery::heuristicTo(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly,
+                                  const float* endPos) const
 {
     float closest[3];
-    dtVcopy(closest, endPos);
-    closestPointOnPoly(ref, endPos, closest);
+    closestPointOnResolvedPoly(ref, tile, poly, endPos, closest);
     return dtVdist(closest, endPos) * kHeuristicScale;
 }
 
@@ -135,8 +144,12 @@ dtStatus dtNavMeshQuery::initSlicedFindPath(dtPolyRef startRef, dtPolyRef endRef
 
     m_nodePool->clear();
     m_openList->clear();
-    const float h = heuristicTo(startRef, endPos);
+    const dtMeshTile* startTile = nullptr;
+    const dtPoly* startPoly = nullptr;
+    m_nav->getTileAndPolyByRefUnsafe(startRef, &startTile, &startPoly);
+    const float h = heuristicTo(startRef, startTile, startPoly, endPos);
     dtNode* startNode = m_nodePool->getNode(startRef);
+    m_heuristics[m_nodePool->getNodeIdx(startNode) - 1] = h;
     dtVcopy(startNode->pos, startPos);
     startNode->pidx = 0;
     startNode->cost = 0;
@@ -215,10 +228,14 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 continue;
             }
 
+            float& heuristic = m_heuristics[m_nodePool->getNodeIdx(neighbourNode) - 1];
             if (neighbourNode->flags == 0)
             {
+                heuristic = neighbourRef == m_query.endRef
+                                ? 0.0f
+                                : heuristicTo(neighbourRef, neighbourTile, neighbourPoly, m_query.endPos);
                 float left[3], right[3];
-                if (dtStatusFailed(portalPoints(bestRef, bestPoly, bestTile, neighbourRef, neighbourPoly,
+                if (dtStatusFailed(portalOfLink(bestTile->links[i], bestRef, bestPoly, bestTile, neighbourPoly,
                                                 neighbourTile, left, right)))
                 {
                     dtVcopy(left, bestNode->pos);
@@ -239,11 +256,8 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
 
             float cost = bestNode->cost +
                          filter->getCostWithOverride(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
-            float heuristic = 0.0f;
             if (neighbourRef == m_query.endRef)
                 cost += filter->getCostWithOverride(neighbourNode->pos, m_query.endPos, neighbourTile, neighbourPoly);
-            else
-                heuristic = heuristicTo(neighbourRef, m_query.endPos);
             if (heuristic < m_query.lastBestNodeCost)
             {
                 m_query.lastBestNodeCost = heuristic;
@@ -377,9 +391,16 @@ dtStatus dtNavMeshQuery::portalPoints(dtPolyRef from, const dtPoly* fromPoly, co
     const dtLink* link = findLink(fromTile, fromPoly, to);
     if (!link)
         return DT_FAILURE | DT_INVALID_PARAM;
+    return portalOfLink(*link, from, fromPoly, fromTile, toPoly, toTile, left, right);
+}
+
+dtStatus dtNavMeshQuery::portalOfLink(const dtLink& link, dtPolyRef from, const dtPoly* fromPoly,
+                                      const dtMeshTile* fromTile, const dtPoly* toPoly, const dtMeshTile* toTile,
+                                      float* left, float* right) const
+{
     if (fromPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
     {
-        dtVcopy(left, &fromTile->verts[fromPoly->verts[link->edge] * 3]);
+        dtVcopy(left, &fromTile->verts[fromPoly->verts[link.edge] * 3]);
         dtVcopy(right, left);
         return DT_SUCCESS;
     }
@@ -392,15 +413,15 @@ dtStatus dtNavMeshQuery::portalPoints(dtPolyRef from, const dtPoly* fromPoly, co
         dtVcopy(right, left);
         return DT_SUCCESS;
     }
-    const int v0 = fromPoly->verts[link->edge];
-    const int v1 = fromPoly->verts[(link->edge + 1) % fromPoly->vertCount];
+    const int v0 = fromPoly->verts[link.edge];
+    const int v1 = fromPoly->verts[(link.edge + 1) % fromPoly->vertCount];
     dtVcopy(left, &fromTile->verts[v0 * 3]);
     dtVcopy(right, &fromTile->verts[v1 * 3]);
-    if (link->side != DT_LINK_INTERNAL && (link->bmin != 0 || link->bmax != 255))
+    if (link.side != DT_LINK_INTERNAL && (link.bmin != 0 || link.bmax != 255))
     {
         const float s = 1.0f / 255.0f;
-        dtVlerp(left, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], dtMax(link->bmin * s, 0.0f));
-        dtVlerp(right, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], dtMin(link->bmax * s, 1.0f));
+        dtVlerp(left, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], dtMax(link.bmin * s, 0.0f));
+        dtVlerp(right, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], dtMin(link.bmax * s, 1.0f));
     }
     return DT_SUCCESS;
 }

@@ -99,8 +99,14 @@ private:
     const dtLink* findLink(const dtMeshTile* fromTile, const dtPoly* fromPoly, dtPolyRef to) const;
     dtStatus portalPoints(dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile, dtPolyRef to,
                           const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
+    dtStatus portalOfLink(const dtLink& link, dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile,
+                          const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
     dtStatus finalizeFrom(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath);
-    float heuristicTo(dtPolyRef ref, const float* endPos) const;
+    float heuristicTo(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* endPos) const;
+    void closestPointOnResolvedPoly(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos,
+                                    float* closest) const;
+    dtStatus resolvedPolyHeight(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos,
+                                float* height) const;
     bool detailHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* height) const;
     bool fanHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* height) const;
     // The best-first flood shared by findClosestEdge and sweepCircle: it stops
@@ -114,6 +120,9 @@ private:
     QueryData m_query;
     dtNodePool* m_tinyNodePool;
     dtNodePool* m_nodePool;
+    // Each main-pool node's heuristic, by pool index: it depends only on the
+    // polygon and the goal, so a search computes it once per polygon.
+    float* m_heuristics;
     dtNodeQueue* m_openList;
 };
 

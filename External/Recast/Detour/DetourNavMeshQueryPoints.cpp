@@ -101,6 +101,7 @@ dtStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* exten
     for (int i = 0; i < polyCount; ++i)
     {
         float closest[3];
+        dtVcopy(closest, center);
         closestPointOnPoly(polys[i], center, closest);
         const float d = dtVdistSqr(center, closest);
         if (!nearest || d < nearestDistanceSqr)
@@ -208,6 +209,12 @@ dtStatus dtNavMeshQuery::getPolyHeight(dtPolyRef ref, const float* pos, float* h
     const dtPoly* poly = nullptr;
     if (!m_nav || dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return DT_FAILURE | DT_INVALID_PARAM;
+    return resolvedPolyHeight(ref, tile, poly, pos, height);
+}
+
+dtStatus dtNavMeshQuery::resolvedPolyHeight(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly,
+                                            const float* pos, float* height) const
+{
     float h = 0.0f;
     if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
     {
@@ -241,12 +248,19 @@ dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, flo
     const dtPoly* poly = nullptr;
     if (!m_nav || dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return DT_FAILURE | DT_INVALID_PARAM;
+    closestPointOnResolvedPoly(ref, tile, poly, pos, closest);
+    return DT_SUCCESS;
+}
+
+void dtNavMeshQuery::closestPointOnResolvedPoly(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly,
+                                                const float* pos, float* closest) const
+{
     if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
     {
         const float* v0 = &tile->verts[poly->verts[0] * 3];
         const float* v1 = &tile->verts[poly->verts[1] * 3];
         dtVcopy(closest, dtVdistSqr(pos, v0) < dtVdistSqr(pos, v1) ? v0 : v1);
-        return DT_SUCCESS;
+        return;
     }
     float verts[DT_VERTS_PER_POLYGON * 3], edged[DT_VERTS_PER_POLYGON], edget[DT_VERTS_PER_POLYGON];
     dtPolyVerts(tile, poly, verts);
@@ -255,11 +269,10 @@ dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, flo
     if (!dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
         nearestEdgePoint(verts, nv, edged, edget, closest);
     float h = 0.0f;
-    if (getPolyHeight(ref, closest, &h) == DT_SUCCESS)
+    if (resolvedPolyHeight(ref, tile, poly, closest, &h) == DT_SUCCESS)
         closest[1] = h;
     else if ((tile->header->flags & DT_TILE_HAS_HEIGHT_MESH) && fanHeight(tile, poly, closest, &h))
         closest[1] = h;
-    return DT_SUCCESS;
 }
 
 dtStatus dtNavMeshQuery::closestPointOnPolyBoundary(dtPolyRef ref, const float* pos, float* closest) const

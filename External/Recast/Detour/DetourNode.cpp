@@ -97,11 +97,13 @@ void dtNodeQueue::trickleDown(int i, dtNode* node)
     {
         if (child + 1 < m_size && m_heap[child]->total > m_heap[child + 1]->total)
             ++child;
+        if (!(m_heap[child]->total < node->total))
+            break;
         m_heap[i] = m_heap[child];
         i = child;
         child = i * 2 + 1;
     }
-    bubbleUp(i, node);
+    m_heap[i] = node;
 }
 
 dtNode* dtNodeQueue::pop()
