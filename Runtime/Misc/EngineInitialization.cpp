@@ -1,9 +1,8 @@
 #include "Runtime/Misc/EngineInitialization.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cmath>
+
+// Vector and geometry helpers on 3-float vectors (y up). "2D" helpers work in
+// the horizontal x-z plane.
+
+template <class T> inline T dtMin(T a, T b) { return a < b ? a : b; }
+template <class T> inline T dtMax(T a, T b) { return a > b ? a : b; }
+template <class T> inline T dtClamp(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
+template <class T> inline T dtSqr(T a) { return a * a; }
+
+inline void dtVcopy(float* dest, const float* a)
+{
+    dest[0] = a[0];
+    dest[1] = a[1];
+    dest[2] = a[2];
+}
+inline void dtVset(float* dest, float x, float y, float z)
+{
+    dest[0] = x;
+    dest[1] = y;
+    dest[2] = z;
+}
+inline void dtVadd(float* dest, const float* a, const float* b)
+{
+    dest[0] = a[0] + b[0];
+    dest[1] = a[1] + b[1];
+    dest[2] = a[2] + b[2];
+}
+inline void dtVsub(float* dest, const float* a, const float* b)
+{
+    dest[0] = a[0] - b[0];
+    dest[1] = a[1] - b[1];
+    dest[2] = a[2] - b[2];
+}
+inline void dtVscale(float* dest, const float* v, float s)
+{
+    dest[0] = v[0] * s;
+    dest[1] = v[1] * s;
+    dest[2] = v[2] * s;
+}
+// dest = a + b * s
+inline void dtVmad(float* dest, const float* a, const float* b, float s)
+{
+    dest[0] = a[0] + b[0] * s;
+    dest[1] = a[1] + b[1] * s;
+    dest[2] = a[2] + b[2] * s;
+}
+inline void dtVlerp(float* dest, const float* a, const float* b, float t)
+{
+    dest[0] = a[0] + (b[0] - a[0]) * t;
+    dest[1] = a[1] + (b[1] - a[1]) * t;
+    dest[2] = a[2] + (b[2] - a[2]) * t;
+}
+inline void dtVmin(float* mn, const float* v)
+{
+    mn[0] = dtMin(mn[0], v[0]);
+    mn[1] = dtMin(mn[1], v[1]);
+    mn[2] = dtMin(mn[2], v[2]);
+}
+inline void dtVmax(float* mx, const float* v)
+{
+    mx[0] = dtMax(mx[0], v[0]);
+    mx[1] = dtMax(mx[1], v[1]);
+    mx[2] = dtMax(mx[2], v[2]);
+}
+inline float dtVdot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline float dtVlenSqr(const float* v) { return dtVdot(v, v); }
+inline float dtVlen(const float* v) { return std::sqrt(dtVlenSqr(v)); }
+inline float dtVdistSqr(const float* a, const float* b)
+{
+    return dtSqr(b[0] - a[0]) + dtSqr(b[1] - a[1]) + dtSqr(b[2] - a[2]);
+}
+inline float dtVdist(const float* a, const float* b) { return std::sqrt(dtVdistSqr(a, b)); }
+inline float dtVdist2DSqr(const float* a, const float* b) { return dtSqr(b[0] - a[0]) + dtSqr(b[2] - a[2]); }
+inline float dtVdist2D(const float* a, const float* b) { return std::sqrt(dtVdist2DSqr(a, b)); }
+inline void dtVnormalize(float* v) { dtVscale(v, v, 1.0f / std::sqrt(dtVlenSqr(v))); }
+// The horizontal direction from a to b, unit length unless a and b coincide.
+void dtVdir2D(float* dest, const float* a, const float* b);
+
+inline constexpr float dtEqualThresholdSqr = (1.0f / 16384.0f) * (1.0f / 16384.0f);
+inline bool dtVequal(const float* a, const float* b) { return dtVdistSqr(a, b) < dtEqualThresholdSqr; }
+
+inline float dtTriArea2D(const float* a, const float* b, const float* c)
+{
+    return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
+}
+
+// Parameter of the point of segment a-b nearest to p in 2D, clamped to [0, 1].
+float dtDistancePtSegParam2D(const float* p, const float* a, const float* b);
+// Squared 2D distance from p to segment a-b; t receives the clamped parameter.
+float dtDistancePtSegSqr2D(const float* p, const float* a, const float* b, float& t);
+
+void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c);
+// Height of triangle a-b-c under p when p's x-z lies inside it.
+bool dtClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h);
+
+// Crossing-rule inside test that also gives the 2D distance and parameter of p
+// to every edge j (vertex j to vertex j + 1).
+bool dtDistancePtPolyEdgesSqr(const float* p, const float* verts, int nverts, float* edgeDist, float* edgeT);
+// Inside test for polygons wound like the mesh's; points on an edge are inside.
+bool dtPointInPolygon(const float* p, const float* verts, int nverts);
+
+// Clips segment p0-p1 against a convex polygon in 2D; the edges are the start
+// vertex indices of the entering and leaving edges, -1 when none.
+bool dtIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts, float& tmin,
+                              float& tmax, int& segMin, int& segMax);
+bool dtOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb);
+
+inline bool dtOverlapBounds(const float* amin, const float* amax, const float* bmin, const float* bmax)
+{
+    return !(amin[0] > bmax[0] || amax[0] < bmin[0] || amin[1] > bmax[1] || amax[1] < bmin[1] ||
+             amin[2] > bmax[2] || amax[2] < bmin[2]);
+}
+inline bool dtOverlapQuantBounds(const unsigned short* amin, const unsigned short* amax, const unsigned short* bmin,
+                                 const unsigned short* bmax)
+{
+    return !(amin[0] > bmax[0] || amax[0] < bmin[0] || amin[1] > bmax[1] || amax[1] < bmin[1] ||
+             amin[2] > bmax[2] || amax[2] < bmin[2]);
+}
+
+inline unsigned int dtNextPow2(unsigned int v)
+{
+    v--;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return v + 1;
+}
+inline unsigned int dtIlog2(unsigned int v)
+{
+    unsigned int r = 0;
+    while (v >>= 1)
+        ++r;
+    return r;
+}
+
+inline int dtOppositeTile(int side) { return (side + 4) & 0x7; }
