@@ -21,12 +21,20 @@
 //     "webSearch":       { "host": "https://search.example" },
 //     "videoFeed":       { "host": "https://videos.example" },
 //     "socialGraph":     { "host": "https://graph.example", "appid": "..." },
-//     "translation":     { "host": "https://translation.example", "key": "..." }
+//     "translation":     { "host": "https://translation.example", "key": "..." },
+//     "speechRecognition": { "host": "https://speech.example", "key": "..." },
+//     "speechKey":       { "host": "https://keys.example" },
+//     "textToSpeech":    { "host": "https://tts.example" },
+//     "microsoftSpeech": { "host": "https://speak.example", "appid": "..." }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
 // action opens. "socialGraph" is the social network: its login dialog and
-// graph requests; its "appid" is the app's id there.
+// graph requests; its "appid" is the app's id there. "speechRecognition"'s
+// "key" is the recogniser's first key, replaced in the key store by what
+// "speechKey" hands out when the service refuses it. "textToSpeech" and
+// "microsoftSpeech" are the two speech voices; the latter's "appid" is the
+// app's id there.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -56,6 +64,10 @@ public:
     static constexpr const char* kVideoFeed = "videoFeed";
     static constexpr const char* kSocialGraph = "socialGraph";
     static constexpr const char* kTranslation = "translation";
+    static constexpr const char* kSpeechRecognition = "speechRecognition";
+    static constexpr const char* kSpeechKey = "speechKey";
+    static constexpr const char* kTextToSpeech = "textToSpeech";
+    static constexpr const char* kMicrosoftSpeech = "microsoftSpeech";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
