@@ -21,7 +21,8 @@
 //     "webSearch":       { "host": "https://search.example" },
 //     "videoFeed":       { "host": "https://videos.example" },
 //     "socialGraph":     { "host": "https://graph.example", "appid": "..." },
-//     "translation":     { "host": "https://translation.example", "key": "..." }
+//     "translation":     { "host": "https://translation.example", "key": "..." },
+//     "knowledgeEngineHome": { "host": "https://knowledge.example" }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
@@ -56,6 +57,8 @@ public:
     static constexpr const char* kVideoFeed = "videoFeed";
     static constexpr const char* kSocialGraph = "socialGraph";
     static constexpr const char* kTranslation = "translation";
+    // The knowledge engine's home page, which its credit banner opens.
+    static constexpr const char* kKnowledgeEngineHome = "knowledgeEngineHome";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
