@@ -5,6 +5,7 @@
 
 #include "app/answers/Answer.h"
 #include "app/answers/Image.h"
+#include "app/answers/ImageDownloaderDelegate.h"
 #include "app/answers/Question.h"
 #include "app/dialog/WikiQueryContext.h"
 #include "app/dialog/WolframContext.h"
