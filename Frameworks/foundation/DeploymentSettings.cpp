@@ -97,7 +97,7 @@ std::optional<std::string> DeploymentSettings::serviceURL(std::string_view servi
 void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
     for (const char* service : {kKnowledgeEngine, kImageSearch, kDirectAnswer, kEncyclopedia, kChatService, kAlanBot,
                                 kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation, kSpeechRecognition,
-                                kSpeechKey, kTextToSpeech, kMicrosoftSpeech}) {
+                                kSpeechKey, kTextToSpeech, kMicrosoftSpeech, kKnowledgeEngineHome}) {
         setValue(service, kHost, baseURL);
     }
 }

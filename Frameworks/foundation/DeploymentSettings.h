@@ -25,7 +25,8 @@
 //     "speechRecognition": { "host": "https://speech.example", "key": "..." },
 //     "speechKey":       { "host": "https://keys.example" },
 //     "textToSpeech":    { "host": "https://tts.example" },
-//     "microsoftSpeech": { "host": "https://speak.example", "appid": "..." }
+//     "microsoftSpeech": { "host": "https://speak.example", "appid": "..." },
+//     "knowledgeEngineHome": { "host": "https://knowledge.example" }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
@@ -68,6 +69,8 @@ public:
     static constexpr const char* kSpeechKey = "speechKey";
     static constexpr const char* kTextToSpeech = "textToSpeech";
     static constexpr const char* kMicrosoftSpeech = "microsoftSpeech";
+    // The knowledge engine's home page, which its credit banner opens.
+    static constexpr const char* kKnowledgeEngineHome = "knowledgeEngineHome";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";

@@ -64,6 +64,17 @@ std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidthTopCapHeight(int l
     return stretched;
 }
 
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(const EdgeInsets& insets) const
+{
+    auto resizable = std::make_shared<Image>(bitmap_);
+    const float width = float(bitmap_.width), height = float(bitmap_.height);
+    EdgeInsets kept{std::clamp(insets.top, 0.0f, height), std::clamp(insets.left, 0.0f, width), 0, 0};
+    kept.bottom = std::clamp(insets.bottom, 0.0f, height - kept.top);
+    kept.right = std::clamp(insets.right, 0.0f, width - kept.left);
+    resizable->capInsets_ = kept;
+    return resizable;
+}
+
 void Image::drawInRect(cairo_t* cr, Rect rect) const
 {
     if (bitmap_.width <= 0 || bitmap_.height <= 0)
@@ -72,14 +83,16 @@ void Image::drawInRect(cairo_t* cr, Rect rect) const
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap_.pixels.data())), CAIRO_FORMAT_ARGB32,
         bitmap_.width, bitmap_.height, bitmap_.width * 4);
     const float w = float(bitmap_.width), h = float(bitmap_.height);
-    if (leftCap_ == 0 && topCap_ == 0) {
+    if (leftCap_ == 0 && topCap_ == 0 && !capInsets_) {
         drawSlice(cr, source, {0, 0, w, h}, rect);
     } else {
-        // The platform's rule: the right cap is the width less the left cap
-        // and the one stretched column; likewise for the bottom.
-        const float left = float(leftCap_), top = float(topCap_);
-        const float right = leftCap_ ? std::max(0.0f, w - left - 1) : 0;
-        const float bottom = topCap_ ? std::max(0.0f, h - top - 1) : 0;
+        // Without insets, the platform's rule: the right cap is the width
+        // less the left cap and the one stretched column; likewise for the
+        // bottom.
+        const float left = capInsets_ ? capInsets_->left : float(leftCap_);
+        const float top = capInsets_ ? capInsets_->top : float(topCap_);
+        const float right = capInsets_ ? capInsets_->right : leftCap_ ? std::max(0.0f, w - left - 1) : 0;
+        const float bottom = capInsets_ ? capInsets_->bottom : topCap_ ? std::max(0.0f, h - top - 1) : 0;
         const float fromX[] = {0, left, w - right, w}, fromY[] = {0, top, h - bottom, h};
         const float toX[] = {rect.minX(), rect.minX() + left, rect.maxX() - right, rect.maxX()};
         const float toY[] = {rect.minY(), rect.minY() + top, rect.maxY() - bottom, rect.maxY()};

@@ -9,6 +9,7 @@
 #include "Frameworks/ui/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 typedef struct _cairo cairo_t;
@@ -29,6 +30,9 @@ public:
     int leftCapWidth() const { return leftCap_; }
     int topCapHeight() const { return topCap_; }
     std::shared_ptr<Image> stretchableImageWithLeftCapWidthTopCapHeight(int leftCap, int topCap) const;
+    // Corners of these sizes keep their size; the middle stretches.
+    std::shared_ptr<Image> resizableImageWithCapInsets(const EdgeInsets& insets) const;
+    const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
 
     void drawInRect(cairo_t* cr, Rect rect) const;
 
@@ -36,6 +40,7 @@ private:
     Bitmap bitmap_;
     int leftCap_ = 0;
     int topCap_ = 0;
+    std::optional<EdgeInsets> capInsets_;
 };
 
 }  // namespace ui

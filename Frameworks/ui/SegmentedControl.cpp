@@ -38,16 +38,34 @@ bool SegmentedControl::handleTap(Point point)
     return true;
 }
 
+namespace {
+
+void setSource(cairo_t* cr, const Color& color)
+{
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+}
+
+}  // namespace
+
 void SegmentedControl::drawRect(cairo_t* cr, Rect)
 {
+    // Untinted: a white body with a blue selection. Tinted: an outline in
+    // the tint, the selection filled with it, the other titles in it.
     const Rect b = bounds();
     if (items_.empty())
         return;
+    const bool tinted = tintColor().has_value();
+    const Color accent = tintColor().value_or(Color::rgba(0.2f, 0.45f, 0.85f));
+    const Color plainTitle = tinted ? accent : Color::rgba(0.3f, 0.3f, 0.35f);
+    const bool lightAccent = (accent.red + accent.green + accent.blue) / 3 > 0.7f;
+    const Color selectedTitle = lightAccent ? Color::rgba(0.3f, 0.3f, 0.35f) : Color::whiteColor();
     const float width = b.width() / float(items_.size());
     addRoundedRect(cr, b.minX() + 0.5f, b.minY() + 0.5f, b.width() - 1, b.height() - 1, 5);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.5, 0.5, 0.55);
+    if (!tinted) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+    }
+    setSource(cr, tinted ? accent : Color::rgba(0.5f, 0.5f, 0.55f));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     const TextStyle style{Font::boldSystemFontOfSize(13), LineBreakMode::TailTruncation, TextAlignment::Center, 1};
@@ -55,13 +73,13 @@ void SegmentedControl::drawRect(cairo_t* cr, Rect)
         const Rect segment{b.minX() + width * float(i), b.minY(), width, b.height()};
         if (i == selected_) {
             cairo_rectangle(cr, segment.minX() + 1, segment.minY() + 1, segment.width() - 2, segment.height() - 2);
-            cairo_set_source_rgb(cr, 0.2, 0.45, 0.85);
+            setSource(cr, accent);
             cairo_fill(cr);
         }
         const Size size = measureText(items_[std::size_t(i)], style, {width, b.height()});
         drawText(cr, items_[std::size_t(i)], style,
                  {segment.minX(), segment.minY() + (segment.height() - size.height) / 2, width, size.height},
-                 i == selected_ ? Color::whiteColor() : Color::rgba(0.3f, 0.3f, 0.35f));
+                 i == selected_ ? selectedTitle : plainTitle);
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace ui {
 
+// The values are the platform's.
+enum class SegmentedControlStyle { Plain = 0, Bordered = 1, Bar = 2 };
+
 class SegmentedControl : public Control {
 public:
     static constexpr int kNoSegment = -1;
@@ -20,6 +23,8 @@ public:
     int selectedSegmentIndex() const { return selected_; }
     // An index out of range selects none.
     void setSelectedSegmentIndex(int index);
+    SegmentedControlStyle segmentedControlStyle() const { return style_; }
+    void setSegmentedControlStyle(SegmentedControlStyle style) { style_ = style; }
     bool isMomentary() const { return momentary_; }
     void setMomentary(bool momentary) { momentary_ = momentary; }
 
@@ -30,6 +35,7 @@ private:
     std::vector<std::string> items_;
     int selected_ = kNoSegment;
     bool momentary_ = false;
+    SegmentedControlStyle style_ = SegmentedControlStyle::Plain;
 };
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "Frameworks/ui/Slider.h"
 
+#include "Frameworks/ui/Image.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -47,19 +49,36 @@ bool Slider::handleTap(Point point)
 
 void Slider::drawRect(cairo_t* cr, Rect)
 {
+    // Each part is its picture when one is set, else the slider's own line
+    // or knob.
     const Rect b = bounds();
     const float middle = b.minY() + b.height() / 2;
     const float range = maximum_ - minimum_;
-    const float x = b.minX() + (range > 0 ? (value_ - minimum_) / range : 0) * b.width();
+    const float share = range > 0 ? (value_ - minimum_) / range : 0;
+    const Size thumb = thumbImage_ ? thumbImage_->size() : Size{b.height(), b.height()};
+    const float thumbX = b.minX() + share * (b.width() - thumb.width);
+    const float x = thumbX + thumb.width / 2;
     cairo_set_line_width(cr, 3);
-    cairo_set_source_rgb(cr, 0.2, 0.5, 0.9);
-    cairo_move_to(cr, b.minX(), middle);
-    cairo_line_to(cr, x, middle);
-    cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
-    cairo_move_to(cr, x, middle);
-    cairo_line_to(cr, b.maxX(), middle);
-    cairo_stroke(cr);
+    if (minimumTrackImage_) {
+        minimumTrackImage_->drawInRect(cr, {b.minX(), b.minY(), x - b.minX(), b.height()});
+    } else {
+        cairo_set_source_rgb(cr, 0.2, 0.5, 0.9);
+        cairo_move_to(cr, b.minX(), middle);
+        cairo_line_to(cr, x, middle);
+        cairo_stroke(cr);
+    }
+    if (maximumTrackImage_) {
+        maximumTrackImage_->drawInRect(cr, {x, b.minY(), b.maxX() - x, b.height()});
+    } else {
+        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        cairo_move_to(cr, x, middle);
+        cairo_line_to(cr, b.maxX(), middle);
+        cairo_stroke(cr);
+    }
+    if (thumbImage_) {
+        thumbImage_->drawInRect(cr, {thumbX, b.minY() + (b.height() - thumb.height) / 2, thumb.width, thumb.height});
+        return;
+    }
     cairo_arc(cr, x, middle, b.height() / 2 - 1, 0, 2 * M_PI);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill_preserve(cr);

@@ -30,9 +30,10 @@ void Switch::drawRect(cairo_t* cr, Rect)
     const Rect b = bounds();
     const float radius = b.height() / 2;
     addRoundedRect(cr, b.minX(), b.minY(), b.width(), b.height(), radius);
-    if (on_)
-        cairo_set_source_rgb(cr, 0.2, 0.5, 0.9);
-    else
+    if (on_) {
+        const Color accent = tintColor().value_or(Color::rgba(0.2f, 0.5f, 0.9f));
+        cairo_set_source_rgba(cr, accent.red, accent.green, accent.blue, accent.alpha);
+    } else
         cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
     cairo_fill(cr);
     const float knobX = on_ ? b.maxX() - radius : b.minX() + radius;

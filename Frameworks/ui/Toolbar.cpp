@@ -11,11 +11,22 @@ namespace {
 constexpr float kMargin = 6;
 constexpr float kButtonPadding = 12;
 
+Color defaultBarColor()
+{
+    return Color::rgba(0.43f, 0.52f, 0.64f);
+}
+
 }  // namespace
 
 Toolbar::Toolbar(Rect frame) : View(frame)
 {
-    setBackgroundColor(Color::rgba(0.43f, 0.52f, 0.64f));
+    setBackgroundColor(defaultBarColor());
+}
+
+void Toolbar::setBarTintColor(std::optional<Color> color)
+{
+    barTintColor_ = color;
+    setBackgroundColor(color.value_or(defaultBarColor()));
 }
 
 Toolbar::~Toolbar()

@@ -21,9 +21,13 @@ public:
     // The button showing an item, or nullptr for a space or a stranger.
     Button* buttonForItem(const BarButtonItem* item) const;
 
+    // The bar's own colour; nothing: the default blue-grey.
+    const std::optional<Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<Color> color);
     void layoutSubviews() override;
 
 private:
+    std::optional<Color> barTintColor_;
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::vector<std::shared_ptr<Button>> buttons_;  // one per item; nullptr for spaces
 };

@@ -77,6 +77,9 @@ public:
     // Nothing: the view is transparent and shows what lies below.
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    // The colour controls draw their accents in; nothing: their own.
+    const std::optional<Color>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<Color> color) { tintColor_ = color; }
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -138,6 +141,7 @@ private:
     bool hidden_ = false;
     float alpha_ = 1;
     std::optional<Color> backgroundColor_;
+    std::optional<Color> tintColor_;
     unsigned autoresizingMask_ = ViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool clipsToBounds_ = false;

@@ -17,6 +17,12 @@ Answer::Answer(int sourceAPI) : sourceAPI_(sourceAPI)
     }
 }
 
+void Answer::movePicturesOfKindFirst(int kind)
+{
+    std::stable_partition(images_.begin(), images_.end(),
+                          [kind](const std::shared_ptr<Image>& image) { return image->resolution() == kind; });
+}
+
 void Answer::addImage(const std::shared_ptr<Image>& image)
 {
     if (std::find(images_.begin(), images_.end(), image) == images_.end())

@@ -62,6 +62,9 @@ public:
     // The places of a place answer; nothing for every other answer.
     virtual std::optional<foundation::Array> placesResultArray() const { return std::nullopt; }
 
+    // Moves the pictures of that kind to the front of the list; both groups
+    // keep their order.
+    void movePicturesOfKindFirst(int kind);
     // An image already in the list is not added again.
     void addImage(const std::shared_ptr<Image>& image);
     void addRelatedAnswer(const std::shared_ptr<Answer>& answer);

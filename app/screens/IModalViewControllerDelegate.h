@@ -1,5 +1,6 @@
 #pragma once
-// Told when a page shown over a screen is done. The message is optional.
+// Told when a screen shown over another is done. Every message is optional:
+// senders ask respondsToSelector with the message's name first.
 
 #include <string>
 
@@ -8,9 +9,15 @@ namespace quorva {
 class IModalViewControllerDelegate {
 public:
     virtual ~IModalViewControllerDelegate() = default;
-    // "doneWithDetailViewController".
+    // "doneWithModalViewController", "doneWithDetailViewController",
+    // "clearHistory".
     virtual bool respondsToSelector(const std::string&) const { return false; }
+    // The settings are finished: close them.
+    virtual void doneWithModalViewController() {}
+    // The place detail page is finished.
     virtual void doneWithDetailViewController() {}
+    // The user confirmed deleting the conversation history.
+    virtual void clearHistory() {}
 };
 
 }  // namespace quorva

@@ -1,6 +1,7 @@
 #include "app/screens/ViewHandlerFactory.h"
 
 #include "app/dialog/Context.h"
+#include "app/screens/ChatBotDisplayViewController.h"
 #include "app/screens/DateContextViewController.h"
 #include "app/screens/DummyContextDisplayViewController.h"
 #include "app/screens/GenericActionsViewController.h"
@@ -9,6 +10,8 @@
 #include "app/screens/ResultScreenStandIns.h"
 #include "app/screens/SelectionListViewController.h"
 #include "app/screens/TimeContextViewController.h"
+#include "app/screens/WikiResultViewController.h"
+#include "app/screens/WolframInformationDisplayViewController.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/ui/ViewController.h"
 
@@ -41,6 +44,15 @@ std::map<std::string, ViewHandlerFactory::Maker>& makers()
             list->setDataSourceArray(std::move(candidates));
             list->setSelectionListType(choice.selectionListType);
             return list;
+        };
+        m["WikiResultViewController"] = plainMaker<WikiResultViewController>();
+        m["ChatBotDisplayViewController"] = [](const ViewControllerChoice&) {
+            return std::make_shared<ChatBotDisplayViewController>();
+        };
+        m["WolframInformationDisplayViewController"] = [](const ViewControllerChoice& choice) {
+            auto knowledge = std::make_shared<WolframInformationDisplayViewController>();
+            knowledge->initViewWithFrame({0, 0, choice.frameWidth, choice.frameHeight});
+            return knowledge;
         };
         registerResultScreenStandIns(m);
         return m;

@@ -66,7 +66,8 @@ TEST(DeploymentSettingsTests, PointingEveryServiceAtOneServerKeepsCredentials) {
           DeploymentSettings::kEncyclopedia, DeploymentSettings::kChatService, DeploymentSettings::kAlanBot,
           DeploymentSettings::kChatBotHosting, DeploymentSettings::kWebSearch, DeploymentSettings::kVideoFeed,
           DeploymentSettings::kSocialGraph, DeploymentSettings::kTranslation, DeploymentSettings::kSpeechRecognition,
-          DeploymentSettings::kSpeechKey, DeploymentSettings::kTextToSpeech, DeploymentSettings::kMicrosoftSpeech}) {
+          DeploymentSettings::kSpeechKey, DeploymentSettings::kTextToSpeech, DeploymentSettings::kMicrosoftSpeech,
+          DeploymentSettings::kKnowledgeEngineHome}) {
         EXPECT_EQ(settings.host(service), "http://127.0.0.1:4000") << service;
     }
     EXPECT_EQ(settings.value(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId), "account_x");

@@ -2,6 +2,9 @@
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ContextHeaderView.h"
 #include "app/screens/CustomCellBackgroundView.h"
+#include "app/screens/SettingsViewController.h"
+#include "tests/app/dialog/TemporaryModel.h"
+#include "tests/app/screens/AnswerViewsTestSupport.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 #include "Frameworks/ui/Render.h"
 
@@ -27,6 +30,26 @@ void expectMatchesReference(ui::View& view, const std::string& name)
     ASSERT_TRUE(reference) << "missing reference " << path;
     // Anti-aliased text may move by a shade between library versions.
     EXPECT_LT(drawn.fractionDifferingFrom(*reference, 24), 0.01) << name;
+}
+
+// A phone conversation row for the context, its header showing the words,
+// drawn under 100 points of white.
+void expectRowMatchesReference(const std::shared_ptr<Context>& context, const std::string& name)
+{
+    RecordingScreen screen;
+    DisplayObject row(context, &screen);
+    row.setDisplayHeaderViewBehavior(ContextHeaderView::kDisplay);
+    row.refreshDisplayCell();
+
+    const float cellHeight = row.contentViewHeight();
+    ui::View conversation({0, 0, 320, 100 + cellHeight + 20});
+    conversation.setBackgroundColor(ui::Color::whiteColor());
+    conversation.addSubview(row.headerView());
+    row.displayCell()->setFrame({0, 100, 320, cellHeight});
+    conversation.addSubview(row.displayCell());
+    row.footerViewOfWidth(320)->setFrame({0, 100 + cellHeight, 320, 20});
+    conversation.addSubview(row.footerView());
+    expectMatchesReference(conversation, name);
 }
 
 std::shared_ptr<CustomCellBackgroundView> background(int position, float top)
@@ -76,20 +99,30 @@ TEST_F(ScreensTest, APhoneRowHostingAListOfThreeContacts)
                                                          ContactWrapper::kPhoneNumbers));
     auto context = std::make_shared<ChoosingContext>(
         ViewControllerChoice::selectionList(found, ViewControllerChoice::kContactList), "call Meyer");
-    RecordingScreen screen;
-    DisplayObject row(context, &screen);
-    row.setDisplayHeaderViewBehavior(ContextHeaderView::kDisplay);
-    row.refreshDisplayCell();
+    expectRowMatchesReference(context, "contact-list-row");
+}
 
-    const float cellHeight = row.contentViewHeight();
-    ui::View conversation({0, 0, 320, 100 + cellHeight + 20});
-    conversation.setBackgroundColor(ui::Color::whiteColor());
-    conversation.addSubview(row.headerView());
-    row.displayCell()->setFrame({0, 100, 320, cellHeight});
-    conversation.addSubview(row.displayCell());
-    row.footerViewOfWidth(320)->setFrame({0, 100 + cellHeight, 320, 20});
-    conversation.addSubview(row.footerView());
-    expectMatchesReference(conversation, "contact-list-row");
+TEST_F(ScreensTest, ThePhoneSettingsScreenBeforeAndFromSystemSeven)
+{
+    TemporaryModel model;
+    for (const char* version : {"6.1", "7.0"}) {
+        ui::DeviceFacts facts = ui::DeviceFacts::phone();
+        facts.systemVersion = version;
+        useDevice(facts);
+        SettingsViewController screen;
+        screen.view()->layoutIfNeeded();
+        screen.tableView()->layoutIfNeeded();
+        expectMatchesReference(*screen.view(), std::string("settings-phone-") + version);
+    }
+}
+
+TEST_F(ScreensTest, APhoneRowHostingAChatAnswer)
+{
+    auto answer = std::make_shared<Answer>(Answer::chatBotAPI);
+    answer->setAnswerString("Hello! I am doing well, thank you for asking. What shall we talk about?");
+    auto context = contextAnsweredWith<WolframContext>(answer);
+    context->setMessage("how are you");
+    expectRowMatchesReference(context, "chat-answer-row");
 }
 
 }  // namespace
