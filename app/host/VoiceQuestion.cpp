@@ -1,6 +1,7 @@
 #include "app/host/VoiceQuestion.h"
 
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/media/AudioFileDecoder.h"
 #include "app/speech/SpeechToTextModule.h"
 #include "app/speech/TTSFactory.h"
 
@@ -11,8 +12,9 @@ namespace quorva {
 
 namespace {
 
-// The longest a spoken question may take to record and recognise.
-constexpr foundation::TimeInterval kLongestRecording = 60;
+// How long past the end of the file the recorder may take to notice the
+// speaker stopped, and the longest wait for the transcript.
+constexpr foundation::TimeInterval kSilenceAfterFile = 2;
 constexpr foundation::TimeInterval kLongestRecognition = 30;
 
 class TranscriptCatcher final : public SpeechToTextModuleDelegate {
@@ -30,21 +32,27 @@ public:
 
 }  // namespace
 
-std::optional<std::string> recogniseVoiceFile(const std::string& wavPath)
+std::optional<std::string> recogniseVoiceFile(const std::string& wavPath, std::string& error)
 {
+    const std::optional<media::DecodedAudio> audio = media::decodeAudioFile(wavPath, &error);
+    if (!audio)
+        return std::nullopt;
+    const double seconds = static_cast<double>(audio->samples.size()) / audio->channels / audio->rate;
     media::AudioInputQueue::setCaptureSource(wavPath);
     TranscriptCatcher catcher;
     SpeechToTextModule recorder("en-US", false, 1);
     recorder.setDelegate(&catcher);
     recorder.beginRecording();
-    foundation::RunLoop::main().runUntil([&] { return !recorder.recording(); }, kLongestRecording);
+    foundation::RunLoop::main().runUntil([&] { return !recorder.recording(); }, seconds + kSilenceAfterFile);
     // A file without speech never ends the recording by itself.
     recorder.stopRecording(true);
     foundation::RunLoop::main().runUntil([&] { return catcher.done; }, kLongestRecognition);
     recorder.setDelegate(nullptr);
     media::AudioInputQueue::setCaptureSource("");
-    if (!catcher.transcript || catcher.transcript->empty())
+    if (!catcher.transcript || catcher.transcript->empty()) {
+        error = "nothing was understood in " + wavPath;
         return std::nullopt;
+    }
     return catcher.transcript;
 }
 

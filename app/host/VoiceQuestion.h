@@ -13,9 +13,10 @@
 
 namespace quorva {
 
-// Records the file through the recorder and recognises it; nullopt when
-// nothing was understood. Waits on the main run loop.
-std::optional<std::string> recogniseVoiceFile(const std::string& wavPath);
+// Records the file through the recorder and recognises it; nullopt, with the
+// reason in error, when the file cannot be read or nothing was understood.
+// Waits on the main run loop.
+std::optional<std::string> recogniseVoiceFile(const std::string& wavPath, std::string& error);
 
 // Speaks texts one after the other into "<stem>-answer-<n>.wav" files.
 class VoiceAnswers final : public ITTSCompletionDelegate {

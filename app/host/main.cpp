@@ -148,9 +148,10 @@ int main(int argc, char** argv)
     quorva::registerEncyclopediaAndChatProviders();
 
     if (options->voicePath) {
-        const std::optional<std::string> heard = quorva::recogniseVoiceFile(*options->voicePath);
+        std::string voiceError;
+        const std::optional<std::string> heard = quorva::recogniseVoiceFile(*options->voicePath, voiceError);
         if (!heard) {
-            std::fprintf(stderr, "quorva: nothing was understood in %s\n", options->voicePath->c_str());
+            std::fprintf(stderr, "quorva: %s\n", voiceError.c_str());
             return 1;
         }
         std::printf("Heard: %s\n", heard->c_str());

@@ -289,6 +289,10 @@ TEST(QuorvaHost, HearsASpokenQuestionAndSpeaksTheAnswerIntoFiles)
     std::string riff(4, '\0');
     spoken.read(riff.data(), 4);
     EXPECT_EQ(riff, "RIFF");
+
+    const HostRun missing = runHost("--voice /nonexistent/question.wav", "");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("quorva: no file at /nonexistent/question.wav"), std::string::npos) << missing.output;
 }
 
 }  // namespace
