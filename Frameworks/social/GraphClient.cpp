@@ -135,8 +135,13 @@ void GraphClient::requestWithGraphPath(const std::string& path, const foundation
         return;
     }
     std::string form;
-    for (const auto& [name, value] : params)
-        form += (form.empty() ? "" : "&") + foundation::percentEscapeAllButUnreserved(name) + "=" + formValue(value);
+    for (const auto& [name, value] : params) {
+        if (!form.empty())
+            form += '&';
+        form += foundation::percentEscapeAllButUnreserved(name);
+        form += '=';
+        form += formValue(value);
+    }
     const bool inQuery = httpMethod == "GET";
     foundation::URLRequest request(inQuery && !form.empty() ? *url + "?" + form : *url);
     request.setHTTPMethod(httpMethod);

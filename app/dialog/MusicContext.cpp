@@ -88,9 +88,11 @@ void MusicContext::playSong()
 
 std::string MusicContext::stripExtraSpaceFromString(const std::string& text)
 {
-    std::string collapsed = text;
-    for (std::size_t at = collapsed.find("  "); at != std::string::npos; at = collapsed.find("  "))
-        collapsed.replace(at, 2, " ");
+    std::string collapsed;
+    for (const char c : text) {
+        if (c != ' ' || collapsed.empty() || collapsed.back() != ' ')
+            collapsed.push_back(c);
+    }
     return foundation::trimming(collapsed, foundation::CharacterSet::WhitespaceAndNewlines);
 }
 

@@ -37,6 +37,18 @@ void AppController::setCurrentLocation(std::optional<Location> location)
     currentLocation_ = location;
 }
 
+std::shared_ptr<OverlayView> AppController::overlayView() const
+{
+    std::lock_guard lock(mutex_);
+    return overlayView_;
+}
+
+void AppController::setOverlayView(std::shared_ptr<OverlayView> overlay)
+{
+    std::lock_guard lock(mutex_);
+    overlayView_ = std::move(overlay);
+}
+
 void AppController::pauseMirun(bool pause)
 {
     std::lock_guard lock(mutex_);

@@ -1,7 +1,9 @@
 #pragma once
 // The application delegate as the app sees it: the one model, the newest
-// location fix and the engine's pause switch. This stand-in keeps what it is
+// location fix, the engine's pause switch and the character overlay. This stand-in keeps what it is
 // given; the shell that drives the engine replaces it behind the same calls.
+
+#include "app/host/OverlayView.h"
 
 #include <memory>
 #include <mutex>
@@ -30,6 +32,10 @@ public:
     std::optional<Location> currentLocation() const;
     void setCurrentLocation(std::optional<Location> location);
 
+    // The character overlay; a RecordingOverlay until the screens install theirs.
+    std::shared_ptr<OverlayView> overlayView() const;
+    void setOverlayView(std::shared_ptr<OverlayView> overlay);
+
     void pauseMirun(bool pause);
     bool isMirunPaused() const;
 
@@ -40,6 +46,7 @@ private:
     std::shared_ptr<Model> theModel_;
     std::optional<Location> currentLocation_;
     bool mirunPaused_ = false;
+    std::shared_ptr<OverlayView> overlayView_ = std::make_shared<RecordingOverlay>();
 };
 
 }  // namespace quorva

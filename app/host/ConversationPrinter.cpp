@@ -51,8 +51,9 @@ void ConversationPrinter::didFinishAllContextsDisplayMessageSpeakOut(bool comple
                                                                     const std::optional<std::string>& message,
                                                                     bool speakOut)
 {
-    (void)speakOut;
     show(completed ? "Finished" : "Cancelled", message.value_or("(no message)"));
+    if (speakOut && message && speaker_)
+        speaker_(*message);
     // A cancelled request has nothing to act out: the character goes back to waiting.
     if (completed && mainContext_)
         showCharacter(animationOfContext(*mainContext_));
@@ -69,9 +70,11 @@ void ConversationPrinter::didResolveInput(const std::string& input)
 void ConversationPrinter::hasTextReadyToBeSpokenVoiceData(const std::optional<std::string>& text,
                                                           const std::optional<foundation::Data>& voiceData)
 {
-    if (text)
+    if (text) {
         show("Answer", *text);
-    else if (voiceData)
+        if (speaker_)
+            speaker_(*text);
+    } else if (voiceData)
         show("Answer", "(recorded audio, " + std::to_string(voiceData->size()) + " bytes)");
     else
         show("Answer", "(none)");

@@ -6,6 +6,7 @@
 #include "app/dialog/IContextHandlerDelegate.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace quorva {
 
@@ -21,6 +22,8 @@ public:
     void converse(ContextHandler& handler, const std::string& utterance, const char* speaker = "You");
     // The character waiting for a question.
     void showIdleCharacter();
+    // Who speaks the answers aloud; nobody by default.
+    void setSpeaker(std::function<void(const std::string&)> speaker) { speaker_ = std::move(speaker); }
 
     void didFindMainContext(const std::shared_ptr<Context>& context) override;
     void didFindContextRequiresInput(const std::shared_ptr<Context>& context, bool requiresInput) override;
@@ -40,6 +43,7 @@ private:
     // The request under way; its animation closes it.
     std::shared_ptr<Context> mainContext_;
     bool shownSinceInput_ = false;
+    std::function<void(const std::string&)> speaker_;
 };
 
 }  // namespace quorva

@@ -18,6 +18,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--calendar", &HostOptions::calendarPath, "--calendar needs the calendar's file"},
         {"--music", &HostOptions::musicPath, "--music needs the music library's file"},
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
+        {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
     };
 
     HostOptions options;
@@ -59,7 +60,7 @@ const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
            "              [--contacts FILE] [--calendar FILE] [--music FILE]\n"
-           "              [--services URL] [file]\n"
+           "              [--services URL] [--voice FILE] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
            "book (a vCard file), --calendar the calendar that alarms and reminders\n"
@@ -67,7 +68,9 @@ const char* HostOptions::usage()
            "catalogue); --online and --offline set the network's state.\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
-           "stand-ins of quorva-fake-services (with --online when offline).\n";
+           "stand-ins of quorva-fake-services (with --online when offline).\n"
+           "--voice recognises the question spoken in a WAV file, answers it and\n"
+           "speaks the answers into files beside it (q.wav gives q-answer-1.wav, ...).\n";
 }
 
 }  // namespace quorva

@@ -23,6 +23,9 @@ struct HostOptions {
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).
     std::optional<std::string> servicesURL;
+    // A spoken question (a WAV file) to recognise and answer aloud, instead
+    // of typed utterances.
+    std::optional<std::string> voicePath;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;
     // --help: print the usage and do nothing else.

@@ -17,6 +17,7 @@
 #include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
+#include "app/host/VoiceQuestion.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/calendar/EventStore.h"
 #include "Frameworks/contacts/AddressBook.h"
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,8 @@ bool pointServicesAt(const std::string& url)
     return true;
 }
 
-int converse(std::istream& input, bool interactive)
+// voice, when given, speaks every answer; the next line waits for it.
+int converse(std::istream& input, bool interactive, quorva::VoiceAnswers* voice = nullptr)
 {
     // The app model lives for the whole run, made before anything of the
     // dialog engine runs, as at an app's launch.
@@ -76,6 +79,8 @@ int converse(std::istream& input, bool interactive)
     model->createContextHandlerWithDelegate(&printer);
     const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
     printer.showIdleCharacter();
+    if (voice)
+        printer.setSpeaker([voice](const std::string& text) { voice->speak(text); });
 
     std::string line;
     for (;;) {
@@ -92,6 +97,8 @@ int converse(std::istream& input, bool interactive)
         printer.converse(*handler, line);
         waitForAnswer(*handler);
         screen.answerPendingConfirmation(*handler, printer);
+        if (voice)
+            foundation::RunLoop::main().runUntil([voice] { return !voice->busy(); }, longestAnswerWait);
     }
     if (interactive)
         std::fputs("\n", stdout);
@@ -140,6 +147,20 @@ int main(int argc, char** argv)
     quorva::registerKnowledgeProviders();
     quorva::registerEncyclopediaAndChatProviders();
 
+    if (options->voicePath) {
+        std::string voiceError;
+        const std::optional<std::string> heard = quorva::recogniseVoiceFile(*options->voicePath, voiceError);
+        if (!heard) {
+            std::fprintf(stderr, "quorva: %s\n", voiceError.c_str());
+            return 1;
+        }
+        std::printf("Heard: %s\n", heard->c_str());
+        const std::string& path = *options->voicePath;
+        const std::string stem = path.ends_with(".wav") ? path.substr(0, path.size() - 4) : path;
+        quorva::VoiceAnswers voice(stem, stdout);
+        std::istringstream question(*heard);
+        return converse(question, false, &voice);
+    }
     if (options->inputPath) {
         std::ifstream file(*options->inputPath);
         if (!file) {

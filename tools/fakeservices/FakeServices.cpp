@@ -2,6 +2,7 @@
 
 #include "tools/fakeservices/FakeActionReplies.h"
 #include "tools/fakeservices/FakeServiceReplies.h"
+#include "tools/fakeservices/FakeSpeechReplies.h"
 
 #include <httplib.h>
 
@@ -105,6 +106,7 @@ void FakeServices::installRoutes()
         send(response, chatReply(request.get_param_value("chat"), !request.get_param_value("iphone_key").empty()));
     });
     installActionRoutes();
+    installSpeechRoutes();
 }
 
 void FakeServices::installActionRoutes()
@@ -127,6 +129,23 @@ void FakeServices::installActionRoutes()
     server_->Get("/language/translate/v2", [](const httplib::Request& request, httplib::Response& response) {
         send(response, translationReply(request.get_param_value("q"), request.get_param_value("target"),
                                         !request.get_param_value("key").empty()));
+    });
+}
+
+void FakeServices::installSpeechRoutes()
+{
+    server_->Post("/speech-api/v2/recognize", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, recognitionReplyV2(request.body, request.get_param_value("key")));
+    });
+    server_->Post("/speech-api/v1/recognize", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, recognitionReplyV1(request.body));
+    });
+    server_->Get("/speech/", [](const httplib::Request&, httplib::Response& response) { send(response, speechKeyReply()); });
+    server_->Get("/translate_tts", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, textToSpeechReply(request.get_param_value("q"), request.get_param_value("tl")));
+    });
+    server_->Get("/V2/Http.svc/Speak", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, textToSpeechReply(request.get_param_value("text"), request.get_param_value("language")));
     });
 }
 

@@ -2,12 +2,14 @@
 
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/fakeservices/FakeServices.h"
+#include "tools/fakeservices/FakeSpeechReplies.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -266,6 +268,31 @@ TEST(QuorvaHost, ServicesNeedAWebAddress)
     const HostRun run = runHost("--services ftp://127.0.0.1:9", "");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("--services needs an http or https address"), std::string::npos) << run.output;
+}
+
+TEST(QuorvaHost, HearsASpokenQuestionAndSpeaksTheAnswerIntoFiles)
+{
+    test::TemporaryDirectory folder;
+    const std::string question = folder.file("question.wav");
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
+              0);
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    // No key yet: the recogniser refuses the first request, and the key
+    // endpoint's key is stored and used for the repeat.
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question), "");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(fakeservices::kFakeSpeechKey), std::string::npos) << "the key stays out of the log";
+    EXPECT_NE(run.output.find("Spoken: " + folder.file("question-answer-1.wav")), std::string::npos) << run.output;
+    std::ifstream spoken(folder.file("question-answer-1.wav"), std::ios::binary);
+    std::string riff(4, '\0');
+    spoken.read(riff.data(), 4);
+    EXPECT_EQ(riff, "RIFF");
+
+    const HostRun missing = runHost("--voice /nonexistent/question.wav", "");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("quorva: no file at /nonexistent/question.wav"), std::string::npos) << missing.output;
 }
 
 }  // namespace

@@ -81,5 +81,22 @@ TEST_F(ShippedCueFiles, EveryAnimationGroupNamesScriptStemsWithBothPhases)
     }
 }
 
+TEST_F(ShippedCueFiles, EveryIntroductionSentenceHasTextAndAShippedAnimationGroup)
+{
+    const std::optional<foundation::Dictionary> sentences = Constants::getPlistWithName("Indroduction_Animation");
+    ASSERT_TRUE(sentences);
+    EXPECT_FALSE(sentences->empty());
+    for (const auto& [key, value] : *sentences) {
+        SCOPED_TRACE(key);
+        const foundation::Dictionary* sentence = value.dictionary();
+        ASSERT_NE(sentence, nullptr);
+        EXPECT_TRUE(sentence->get("index").integerValue() >= 0);
+        EXPECT_FALSE(sentence->get("Text").stringOr().empty());
+        const std::optional<foundation::Dictionary> group =
+            Constants::getPlistWithName(sentence->get("Animation").stringOr());
+        EXPECT_TRUE(group && !group->empty());
+    }
+}
+
 }  // namespace
 }  // namespace quorva

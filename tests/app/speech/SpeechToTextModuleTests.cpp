@@ -89,7 +89,9 @@ TEST_F(SpeechToTextModuleTest, HandsTheRecordingOverAndReportsTheTranscriptTwice
     recorder.setDelegate(&listener);
     recorder.beginRecording();
     recorder.beginRecording();  // no second start
-    foundation::RunLoop::main().runFor(0.3);  // the file is read at once
+    // The file is read at once and then meters silence, so no speech is heard
+    // and the recording waits for the stop.
+    foundation::RunLoop::main().runFor(0.8);
     recorder.stopRecording(true);
     ASSERT_TRUE(runUntil([this] { return listener.events.size() == 5; }));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"start", "stop", "loading",
@@ -97,7 +99,7 @@ TEST_F(SpeechToTextModuleTest, HandsTheRecordingOverAndReportsTheTranscriptTwice
                                                          "response:what is the weather"}));
     EXPECT_FLOAT_EQ(listener.confidence, 0.75f);
     // A second of sound: two whole buffers of 25 packets each.
-    const foundation::Data& sent = requestsTo(test::kRecognitionV2URL).front().httpBody();
+    const foundation::Data sent = requestsTo(test::kRecognitionV2URL).front().httpBody();
     EXPECT_EQ(sent, recorder.myRecordedData());
     int packets = 0;
     for (std::size_t offset = 0; offset < sent.size(); offset += 1 + sent[offset])
