@@ -126,8 +126,10 @@ dtStatus dtNavMesh::loadTileSet(const unsigned char* blob, int blobSize)
         return DT_FAILURE | DT_WRONG_MAGIC;
     if (readI32(blob + 4) != DT_NAVMESH_SET_VERSION)
         return DT_FAILURE | DT_WRONG_VERSION;
+    // Every record takes at least its 8-byte head, which bounds the slot count
+    // by the blob before anything is allocated for it.
     const int tileCount = readI32(blob + 8);
-    if (tileCount < 0)
+    if (tileCount < 0 || tileCount > (blobSize - kHeaderSize) / 8)
         return DT_FAILURE | DT_INVALID_PARAM;
     if (tileCount == 0)
     {
@@ -221,6 +223,9 @@ dtStatus dtNavMesh::addTile(unsigned char* data, int dataSize, int flags, dtTile
     if (dtStatusFailed(valid))
         return valid;
     const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
+    // Every polygon index must fit the references' polygon bits.
+    if (m_polyBits < 31 && static_cast<unsigned int>(header->polyCount) > (1u << m_polyBits))
+        return DT_FAILURE | DT_INVALID_PARAM;
     if (getTileAt(header->x, header->y, header->layer))
         return DT_FAILURE;
 

@@ -5,6 +5,7 @@
 #include "External/Recast/Detour/DetourCommon.h"
 #include "External/Recast/Detour/DetourNode.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -486,6 +487,9 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
     if (dtStatusFailed(closestPointOnPoly(path[0], startPos, closestStartPos)))
         return DT_FAILURE | DT_INVALID_PARAM;
 
+    if (!std::isfinite(closestStartPos[0]) || !std::isfinite(closestStartPos[2]))
+        return DT_FAILURE | DT_INVALID_PARAM;
+
     StraightPathWriter out{straightPath, straightPathFlags, straightPathRefs, maxStraightPath};
     out.push(closestStartPos, DT_STRAIGHTPATH_START, path[0]);
     if (maxStraightPath < 2)
@@ -507,7 +511,10 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
         unsigned char leftPolyType = 0, rightPolyType = 0;
         dtPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
 
-        for (int i = 0; i < pathSize; ++i)
+        // Each restart moves the apex forward on sound geometry; the budget
+        // stops coordinates that overflow to infinity from restarting forever.
+        long long budget = static_cast<long long>(pathSize) * (pathSize + 1);
+        for (int i = 0; i < pathSize && budget-- > 0; ++i)
         {
             float left[3], right[3];
             unsigned char fromType = 0, toType = 0;

@@ -67,6 +67,28 @@ dtStatus dtNavMeshQuery::queryPolygons(const float* center, const float* extents
     maxy = dtMin(maxy, tileMaxY);
 
     int n = 0;
+    // Tiles spread over a vast grid (damaged data, or a tiny tile size) would
+    // make the cell walk endless: past this many cells the loaded tiles are
+    // visited in slot order instead.
+    constexpr long long kMaxCellWalk = 1 << 16;
+    if (static_cast<long long>(maxx - minx + 1) * (maxy - miny + 1) > kMaxCellWalk)
+    {
+        for (int i = 0; i < m_nav->getMaxTiles(); ++i)
+        {
+            const dtMeshTile* tile = m_nav->getTile(i);
+            if (!tile->header || tile->header->x < minx || tile->header->x > maxx || tile->header->y < miny ||
+                tile->header->y > maxy)
+                continue;
+            n += queryPolygonsInTile(tile, bmin, bmax, filter, polys + n, maxPolys - n);
+            if (n >= maxPolys)
+            {
+                *polyCount = n;
+                return DT_SUCCESS | DT_BUFFER_TOO_SMALL;
+            }
+        }
+        *polyCount = n;
+        return DT_SUCCESS;
+    }
     const dtMeshTile* neis[DT_MAX_TILES_PER_CELL];
     for (int y = miny; y <= maxy; ++y)
         for (int x = minx; x <= maxx; ++x)

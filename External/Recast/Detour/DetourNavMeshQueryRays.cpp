@@ -8,6 +8,18 @@
 
 namespace
 {
+// A straight ray enters each convex polygon at most once, so it cannot take
+// more steps than the mesh has polygons; damaged data whose links lead in a
+// circle stops there instead of looping.
+int maxRaySteps(const dtNavMesh* nav)
+{
+    int steps = 1;
+    for (int i = 0; i < nav->getMaxTiles(); ++i)
+        if (const dtMeshHeader* h = nav->getTile(i)->header)
+            steps += h->polyCount;
+    return steps;
+}
+
 // Whether a border link's portal holds the point where a ray crosses the edge.
 bool portalHolds(const dtLink& link, const float* va, const float* vb, const float* crossing)
 {
@@ -67,7 +79,7 @@ dtStatus dtNavMeshQuery::raycast(dtPolyRef startRef, const float* startPos, cons
     const auto side = [&](const float* v) { return -d[2] * v[0] + d[0] * v[2]; };
 
     dtPolyRef curRef = startRef;
-    while (curRef)
+    for (int steps = maxRaySteps(m_nav); curRef && steps > 0; --steps)
     {
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
@@ -135,7 +147,7 @@ dtStatus dtNavMeshQuery::raycastCorridor(dtPolyRef startRef, const float* startP
     dtStatus status = DT_SUCCESS;
     int n = 0;
     dtPolyRef curRef = startRef;
-    while (curRef)
+    for (int steps = maxRaySteps(m_nav); curRef && steps > 0; --steps)
     {
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;

@@ -1,5 +1,6 @@
 #include "External/Recast/Detour/DetourTileData.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -11,6 +12,14 @@ bool countsAreSane(const dtMeshHeader& h)
     return h.polyCount >= 0 && h.vertCount >= 0 && h.maxLinkCount >= 0 && h.detailMeshCount >= 0 &&
            h.detailVertCount >= 0 && h.detailTriCount >= 0 && h.bvNodeCount >= 0 && h.offMeshConCount >= 0 &&
            h.offMeshBase >= 0 && h.polyCount <= 0xFFFF && h.vertCount <= 0xFFFF;
+}
+
+bool allFinite(const float* values, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
 }
 
 bool neighbourIsValid(const dtMeshHeader& h, unsigned short nei)
@@ -102,6 +111,11 @@ dtStatus dtValidateTileData(const unsigned char* data, int dataSize)
     if (layout.end > std::size_t(dataSize))
         return kInvalid;
 
+    // Queries walk from vertex to vertex; a coordinate that is not a number
+    // would stall them.
+    if (!allFinite(reinterpret_cast<const float*>(data + layout.verts), std::size_t(h.vertCount) * 3) ||
+        !allFinite(reinterpret_cast<const float*>(data + layout.detailVerts), std::size_t(h.detailVertCount) * 3))
+        return kInvalid;
     const auto* polys = reinterpret_cast<const dtPoly*>(data + layout.polys);
     const auto* details = reinterpret_cast<const dtPolyDetail*>(data + layout.detailMeshes);
     const auto* tris = reinterpret_cast<const unsigned short*>(data + layout.detailTris);

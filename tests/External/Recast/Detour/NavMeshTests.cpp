@@ -75,6 +75,10 @@ TEST(NavMeshLoad, BlobHeaderChecks)
     poke<int>(blob, 0, 0x12345678);
     EXPECT_EQ(mesh->loadTileSet(blob.data(), static_cast<int>(blob.size())), DT_FAILURE | DT_WRONG_MAGIC);
     EXPECT_EQ(mesh->loadTileSet(blob.data(), 12), DT_FAILURE | DT_INVALID_PARAM);
+    Bytes tooMany = navmesh::buildTileSet(lMeshParams(), {});
+    poke<int>(tooMany, 8, 1000000); // more records than the blob can hold
+    EXPECT_EQ(mesh->loadTileSet(tooMany.data(), static_cast<int>(tooMany.size())), DT_FAILURE | DT_INVALID_PARAM);
+    EXPECT_EQ(mesh->getMaxTiles(), 0);
 }
 
 TEST(NavMeshLoad, TileMagicAndVersion)
@@ -347,6 +351,7 @@ TEST(NavMeshLoad, HostileTileDataIsRefused)
         {"neighbour index", [](Bytes& d) { poke<unsigned short>(d, polyOffset + 16, 40); }},
         {"off-mesh base", [](Bytes& d) { poke<int>(d, 56, 1); }},
         {"detail vertex range", [](Bytes& d) { poke<int>(d, 40, 0); poke<int>(d, 44, 0); }},
+        {"vertex not a number", [](Bytes& d) { poke<float>(d, 104, std::numeric_limits<float>::quiet_NaN()); }},
     };
     for (const Case& c : cases)
     {
@@ -355,6 +360,15 @@ TEST(NavMeshLoad, HostileTileDataIsRefused)
         NavMeshPtr mesh = emptyMesh(1);
         EXPECT_EQ(addBytes(*mesh, data), DT_FAILURE | DT_INVALID_PARAM) << c.name;
     }
+}
+
+TEST(NavMeshLoad, TileWithMorePolygonsThanTheReferencesHoldIsRefused)
+{
+    NavMeshPtr mesh(dtAllocNavMesh());
+    const dtNavMeshParams params = navParams(5, 5, 1, 2); // one polygon bit: A and B, not C
+    ASSERT_EQ(mesh->init(&params, 1), DT_SUCCESS);
+    Bytes data = navmesh::buildTile(lMeshTile(), lMeshParams());
+    EXPECT_EQ(addBytes(*mesh, data), DT_FAILURE | DT_INVALID_PARAM);
 }
 
 TEST(NavMeshLoad, HostileBoundingVolumeSkipIsRefused)
