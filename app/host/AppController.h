@@ -3,6 +3,8 @@
 // location fix and the engine's pause switch. This stand-in keeps what it is
 // given; the shell that drives the engine replaces it behind the same calls.
 
+#include "Frameworks/location/Location.h"
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,10 +13,7 @@ namespace quorva {
 
 class Model;
 
-struct Location {
-    double latitude = 0;
-    double longitude = 0;
-};
+using Location = location::Location;
 
 class AppController {
 public:
