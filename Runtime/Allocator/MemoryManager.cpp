@@ -20,7 +20,9 @@ using DefaultAllocator = MirunDefaultAllocator<LowLevelAllocator>;
 using TempAllocator = TLSAllocator<StackAllocator>;
 
 // The manager and its six allocators cannot come from the heaps they manage.
-constexpr std::size_t kBootstrapAlignment = 16;
+// Each starts on a cache line of its own, so threads using one allocator do
+// not slow down those using its neighbour.
+constexpr std::size_t kBootstrapAlignment = 64;
 constexpr std::size_t kBootstrapArenaSize =
     AlignUp(sizeof(MemoryManager), kBootstrapAlignment) + AlignUp(sizeof(TempAllocator), kBootstrapAlignment) +
     4 * AlignUp(sizeof(DefaultAllocator), kBootstrapAlignment) +
@@ -41,6 +43,7 @@ void* BootstrapAlloc(std::size_t size)
 template <class T, class... Arguments>
 T* BootstrapNew(Arguments... arguments)
 {
+    static_assert(alignof(T) <= kBootstrapAlignment, "the arena's alignment must suit every object in it");
     return new (BootstrapAlloc(sizeof(T))) T(arguments...);
 }
 

@@ -19,9 +19,11 @@ struct DefaultAllocationHeader
 static_assert(sizeof(DefaultAllocationHeader) == 8, "the header layout is fixed at four half-words");
 
 // A general heap over the low-level allocator: a small header per block and an
-// address map that tells its own blocks from any other pointer.
+// address map that tells its own blocks from any other pointer. Cache-line
+// aligned, so its statistics and its lock share the line every operation
+// takes.
 template <class LLAlloc>
-class MirunDefaultAllocator final : public BaseAllocator
+class alignas(64) MirunDefaultAllocator final : public BaseAllocator
 {
 public:
     // The header keeps 31 bits of size and 4 bits of log2(align).

@@ -13,6 +13,8 @@ public:
     // Whether the player keeps running while the app is not in front.
     virtual bool GetRunInBackground() const { return false; }
     virtual void SetRunInBackground(bool) {}
+    // The colour space rendering works in: 0 gamma, 1 linear.
+    virtual int GetEffectiveColorSpace() const { return 0; }
 };
 
 // Null restores the defaults.

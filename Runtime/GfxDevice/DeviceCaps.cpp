@@ -1,0 +1,19 @@
+#include "Runtime/GfxDevice/DeviceCaps.h"
+
+namespace
+{
+// Texture formats 0 to 12 are the plain ones every device takes until it says otherwise.
+constexpr int kFirstFormatNotAssumed = 13;
+} // namespace
+
+DeviceCaps::DeviceCaps()
+{
+    for (int format = 0; format < kFirstFormatNotAssumed; ++format)
+        supportsTextureFormat[format] = true;
+}
+
+DeviceCaps& GetGraphicsCaps()
+{
+    static DeviceCaps caps;
+    return caps;
+}

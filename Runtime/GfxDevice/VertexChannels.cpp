@@ -1,0 +1,65 @@
+#include "Runtime/GfxDevice/VertexChannels.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int kChannelByteSizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
+}
+
+int GetVertexChannelByteSize(int channel)
+{
+    return channel >= 0 && channel < kShaderChannelCount ? kChannelByteSizes[channel] : 0;
+}
+
+int GetVertexStrideForMask(std::uint32_t channelMask)
+{
+    int stride = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if ((channelMask & ChannelBit(channel)) != 0)
+            stride += kChannelByteSizes[channel];
+    return stride;
+}
+
+std::uint32_t VertexBufferData::GetChannelMask() const
+{
+    std::uint32_t mask = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if (channels[channel] != nullptr)
+            mask |= ChannelBit(channel);
+    return mask;
+}
+
+int InterleaveVertexData(const VertexBufferData& data, void* block)
+{
+    const int stride = data.GetInterleavedStride();
+    auto* destination = static_cast<std::uint8_t*>(block);
+    int offset = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const auto* source = static_cast<const std::uint8_t*>(data.channels[channel]);
+        if (source == nullptr)
+            continue;
+        const int size = kChannelByteSizes[channel];
+        const int sourceStride = data.stride != 0 ? data.stride : size;
+        for (int vertex = 0; vertex < data.vertexCount; ++vertex)
+            std::memcpy(destination + vertex * stride + offset, source + vertex * sourceStride, size);
+        offset += size;
+    }
+    return stride;
+}
+
+VertexStreamPointers MakeInterleavedStreamPointers(std::uint32_t channelMask, void* block)
+{
+    VertexStreamPointers pointers;
+    pointers.stride = GetVertexStrideForMask(channelMask);
+    int offset = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if ((channelMask & ChannelBit(channel)) == 0)
+            continue;
+        pointers.channels[channel] = static_cast<std::uint8_t*>(block) + offset;
+        offset += kChannelByteSizes[channel];
+    }
+    return pointers;
+}

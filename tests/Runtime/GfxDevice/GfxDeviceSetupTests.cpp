@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GameCode/PlayerSettingsAccess.h"
+#include "Runtime/Geometry/ColorSpace.h"
+#include "Runtime/GfxDevice/GLImmediateCalls.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/GfxDeviceHooks.h"
+#include "Runtime/Shaders/BatchRenderer.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+class Renderer
+{
+public:
+    bool batchable = true;
+};
+
+namespace
+{
+class LinearPlayerSettings final : public PlayerSettingsAccess
+{
+public:
+    int GetDebugUnloadMode() const override { return 0; }
+    int GetEffectiveColorSpace() const override { return 1; }
+};
+
+class RecordingPlatform final : public PlatformGfxDeviceHooks, public GraphicsResourceReloadHooks
+{
+public:
+    RecordingPlatform()
+    {
+        InstalledHooks<PlatformGfxDeviceHooks>::Install(this);
+        InstalledHooks<GraphicsResourceReloadHooks>::Install(this);
+    }
+    ~RecordingPlatform() override
+    {
+        DestroyGfxDevice();
+        InstalledHooks<PlatformGfxDeviceHooks>::Install(nullptr);
+        InstalledHooks<GraphicsResourceReloadHooks>::Install(nullptr);
+    }
+    GfxDevice* CreatePlatformGfxDevice() override { return makeDevice ? new RecordingGfxDevice() : nullptr; }
+    void ReloadAllTextures() override { reloads.push_back("textures"); }
+    void ReloadAllShaders() override { reloads.push_back("shaders"); }
+    void ReleaseAllRenderTextures() override { reloads.push_back("render textures"); }
+
+    bool makeDevice = true;
+    std::vector<std::string> reloads;
+};
+
+RecordingGfxDevice& Device()
+{
+    return static_cast<RecordingGfxDevice&>(GetGfxDevice());
+}
+
+TEST(GfxDeviceSetup, StartUpInstallsTheDeviceForThePlayerLoop)
+{
+    RecordingPlatform platform;
+    LinearPlayerSettings settings;
+    SetPlayerSettingsAccess(&settings);
+    ASSERT_TRUE(InitializeGfxDevice());
+    SetPlayerSettingsAccess(nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), 1);
+    GfxDeviceHooks& hooks = InstalledHooks<GfxDeviceHooks>::Get();
+    hooks.PresentFrame();
+    hooks.BeginFrame();
+    hooks.EndFrame();
+    Device().valid = false;
+    EXPECT_FALSE(hooks.IsValidState());
+    hooks.HandleInvalidState();
+    EXPECT_EQ(Device().calls,
+              (std::vector<std::string> {"PresentFrame", "BeginFrame", "EndFrame", "HandleInvalidState"}));
+    DestroyGfxDevice();
+    EXPECT_FALSE(IsGfxDevice());
+    EXPECT_TRUE(InstalledHooks<GfxDeviceHooks>::Get().IsValidState());
+}
+
+TEST(GfxDeviceSetup, NoPlatformDeviceMeansNoDevice)
+{
+    RecordingPlatform platform;
+    platform.makeDevice = false;
+    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_FALSE(IsGfxDevice());
+}
+
+TEST(GfxDeviceSetup, ContextLossReloadsInOrder)
+{
+    RecordingPlatform platform;
+    ASSERT_TRUE(InitializeGfxDevice());
+    VBO* vbo = Device().CreateVBO();
+    ReloadDeviceResources(Device());
+    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"textures", "shaders", "render textures"}));
+    EXPECT_EQ(Device().calls, (std::vector<std::string> {"Recreate VBO", "InvalidateState"}));
+    platform.reloads.clear();
+    ReleaseGraphicsResources(kReloadShaders);
+    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"shaders"}));
+    Device().DeleteVBO(vbo);
+}
+
+TEST(GLImmediateCalls, ModesMapToPrimitives)
+{
+    LogCapture log;
+    ScopedRecordingDevice scoped;
+    for (int mode : {4, 5, 7, 1, 2})
+        GLBegin(mode);
+    EXPECT_EQ(scoped.device.calls, (std::vector<std::string> {"ImmediateBegin 0", "ImmediateBegin 1", "ImmediateBegin 2",
+                                                              "ImmediateBegin 3", "ImmediateBegin 0"}));
+    EXPECT_TRUE(log.Contains("Invalid mode for GL.Begin"));
+}
+
+class RecordingBatches final : public BatchRendererHooks
+{
+public:
+    RecordingBatches() { InstalledHooks<BatchRendererHooks>::Install(this); }
+    ~RecordingBatches() override { InstalledHooks<BatchRendererHooks>::Install(nullptr); }
+    bool IsBatchable(const Renderer& renderer) override { return renderer.batchable; }
+    void RenderSubset(Renderer&, int subset, const ChannelBindings&) override
+    {
+        draws.push_back("subset " + std::to_string(subset));
+    }
+    void BatchRenderMeshes(const BatchItem*, int count, const ChannelBindings&) override
+    {
+        draws.push_back("batch " + std::to_string(count));
+    }
+    std::vector<std::string> draws;
+};
+
+TEST(BatchRenderer, CollectsPerChannelBindingAndDrawsSinglesDirectly)
+{
+    ScopedRecordingDevice scoped;
+    RecordingBatches batches;
+    ChannelBindings a;
+    a.Bind(0, kVertexInputVertex);
+    ChannelBindings b = a;
+    Renderer renderer;
+    Renderer unbatchable;
+    unbatchable.batchable = false;
+    BatchRenderer batcher;
+    batcher.Add(renderer, 0, &a, Matrix4x4f::identity, 0);
+    batcher.Add(renderer, 1, &a, Matrix4x4f::identity, 0);
+    batcher.Add(renderer, 2, &b, Matrix4x4f::identity, 0);
+    batcher.Add(unbatchable, 3, &b, Matrix4x4f::identity, 0);
+    batcher.Flush();
+    EXPECT_EQ(batches.draws, (std::vector<std::string> {"batch 2", "subset 3", "subset 2"}));
+}
+
+TEST(GfxDeviceBase, ProjectionForTexturesWithoutGLCoordinates)
+{
+    float m[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    ConvertProjectionForGPU(m, true, true);
+    EXPECT_EQ(m[1], 2.0f);
+    ConvertProjectionForGPU(m, false, true);
+    EXPECT_EQ(m[1], -2.0f);
+    EXPECT_EQ(m[2], 0.5f * 3 + 0.5f * 4);
+}
+} // namespace
