@@ -96,7 +96,8 @@ std::optional<std::string> DeploymentSettings::serviceURL(std::string_view servi
 
 void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
     for (const char* service : {kKnowledgeEngine, kImageSearch, kDirectAnswer, kEncyclopedia, kChatService, kAlanBot,
-                                kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation}) {
+                                kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation, kPlaceSearch,
+                                kTravelGuide, kLocalSearch, kGeocoding, kMovieShowtimes, kDirections}) {
         setValue(service, kHost, baseURL);
     }
 }

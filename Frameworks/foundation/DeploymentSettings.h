@@ -21,12 +21,24 @@
 //     "webSearch":       { "host": "https://search.example" },
 //     "videoFeed":       { "host": "https://videos.example" },
 //     "socialGraph":     { "host": "https://graph.example", "appid": "..." },
-//     "translation":     { "host": "https://translation.example", "key": "..." }
+//     "translation":     { "host": "https://translation.example", "key": "..." },
+//     "placeSearch":     { "host": "https://places.example", "key": "..." },
+//     "travelGuide":     { "host": "https://travel.example", "key": "..." },
+//     "localSearch":     { "host": "https://local.example",
+//                          "consumer_key": "...", "consumer_secret": "...",
+//                          "token": "...", "token_secret": "..." },
+//     "geocoding":       { "host": "https://geocoding.example" },
+//     "movieShowtimes":  { "host": "https://movies.example" },
+//     "directions":      { "host": "https://directions.example" }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
 // action opens. "socialGraph" is the social network: its login dialog and
-// graph requests; its "appid" is the app's id there.
+// graph requests; its "appid" is the app's id there. "placeSearch" serves place
+// searches and place details, "travelGuide" the travel guide's map search and
+// location details, "localSearch" the local business search, whose requests
+// are signed with its OAuth consumer and token; "geocoding" turns a position
+// into a town for "movieShowtimes"; "directions" draws routes.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -56,6 +68,12 @@ public:
     static constexpr const char* kVideoFeed = "videoFeed";
     static constexpr const char* kSocialGraph = "socialGraph";
     static constexpr const char* kTranslation = "translation";
+    static constexpr const char* kPlaceSearch = "placeSearch";
+    static constexpr const char* kTravelGuide = "travelGuide";
+    static constexpr const char* kLocalSearch = "localSearch";
+    static constexpr const char* kGeocoding = "geocoding";
+    static constexpr const char* kMovieShowtimes = "movieShowtimes";
+    static constexpr const char* kDirections = "directions";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
@@ -65,6 +83,10 @@ public:
     static constexpr const char* kAliceBotId = "aliceBotId";
     static constexpr const char* kLeeBotId = "leeBotId";
     static constexpr const char* kKey = "key";
+    static constexpr const char* kConsumerKey = "consumer_key";
+    static constexpr const char* kConsumerSecret = "consumer_secret";
+    static constexpr const char* kToken = "token";
+    static constexpr const char* kTokenSecret = "token_secret";
 
     DeploymentSettings() = default;
 
