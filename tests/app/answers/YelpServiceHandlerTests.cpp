@@ -79,7 +79,7 @@ TEST_F(YelpServiceHandlerTests, RepliesAndFailuresGiveTheirTexts) {
     };
     for (const Case& c : cases) {
         const YelpRecorder recorder = searchFor(c.question, c.reply);
-        EXPECT_EQ(recorder.errors, c.errors) << c.question << " " << testing::PrintToString(c.errors);
+        EXPECT_EQ(recorder.errors, c.errors) << c.question;
         EXPECT_EQ(recorder.found, c.found);
         EXPECT_EQ(transport->requests().size(), c.reply ? 1u : 0u);
     }
