@@ -12,12 +12,12 @@ namespace quorva {
 
 namespace {
 
-std::optional<std::string> optionalString(const foundation::Value& value) {
+std::optional<std::string> placeFieldString(const foundation::Value& value) {
     const std::string* text = value.string();
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-std::optional<foundation::Array> optionalArray(const foundation::Value& value) {
+std::optional<foundation::Array> placeFieldArray(const foundation::Value& value) {
     const foundation::Array* list = value.array();
     return list ? std::optional<foundation::Array>(*list) : std::nullopt;
 }
@@ -48,16 +48,16 @@ void PlaceResult::setCommonFields(const foundation::Dictionary& hit, std::string
 void PlaceResult::setYelpResult(const foundation::Dictionary& business) {
     powerdBy_ = "yelp";
     subTittle_ = business.get("categories");
-    categories_ = optionalArray(business.get("categories"));
+    categories_ = placeFieldArray(business.get("categories"));
     reviewCount_ = business.get("review_count");
     const foundation::Dictionary* place = business.get("location").dictionary();
     if (const foundation::Array* lines = place ? place->get("display_address").array() : nullptr) {
         for (const foundation::Value& line : *lines)
             if (const std::string* text = line.string()) address_.push_back(*text);
     }
-    placeImageUrl_ = optionalString(business.get("image_url"));
-    ratingImageUrl_ = optionalString(business.get("rating_img_url_small"));
-    mobileUrl_ = optionalString(business.get("mobile_url"));
+    placeImageUrl_ = placeFieldString(business.get("image_url"));
+    ratingImageUrl_ = placeFieldString(business.get("rating_img_url_small"));
+    mobileUrl_ = placeFieldString(business.get("mobile_url"));
     const foundation::Dictionary* coordinate = place ? place->get("coordinate").dictionary() : nullptr;
     setCommonFields(business, "display_phone", coordinate ? coordinate->get("latitude") : foundation::Value(),
                     coordinate ? coordinate->get("longitude") : foundation::Value());
@@ -66,13 +66,13 @@ void PlaceResult::setYelpResult(const foundation::Dictionary& business) {
 void PlaceResult::setGooglePlaceResult(const foundation::Dictionary& result) {
     powerdBy_ = "googlePlace";
     subTittle_ = result.get("types");
-    categories_ = optionalArray(result.get("types"));
+    categories_ = placeFieldArray(result.get("types"));
     if (const std::string* vicinity = result.get("vicinity").string()) address_.push_back(*vicinity);
-    placeImageUrl_ = optionalString(result.get("icon"));
-    ratingImageUrl_ = optionalString(result.get("rating_img_url_small"));
+    placeImageUrl_ = placeFieldString(result.get("icon"));
+    ratingImageUrl_ = placeFieldString(result.get("rating_img_url_small"));
     ratingImage_ = ratingImageName(result.get("rating"), "stars_small_%d.png", 0);
     ratingImageLoaded_ = true;
-    googlePlaceDeatilId_ = optionalString(result.get("reference"));
+    googlePlaceDeatilId_ = placeFieldString(result.get("reference"));
     const foundation::Dictionary* geometry = result.get("geometry").dictionary();
     const foundation::Dictionary* position = geometry ? geometry->get("location").dictionary() : nullptr;
     setCommonFields(result, "display_phone", position ? position->get("lat") : foundation::Value(),
@@ -93,7 +93,7 @@ void PlaceResult::setTripAdviserResult(const foundation::Dictionary& item) {
         placeImageUrl_ = foundation::replacingOccurrences(*thumbnail, "photo-t", "photo-l");
     ratingImage_ = ratingImageName(item.get("rating"), "%d.0-TripAdviser.gif", 1);
     ratingImageLoaded_ = true;
-    googlePlaceDeatilId_ = optionalString(item.get("locationId"));
+    googlePlaceDeatilId_ = placeFieldString(item.get("locationId"));
     tripAdviserImage_ = "SeekLoading.png";
     setCommonFields(item, "phone", item.get("latitude"), item.get("longitude"));
 }

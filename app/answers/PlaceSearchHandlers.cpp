@@ -11,7 +11,7 @@ namespace quorva {
 
 namespace {
 
-std::string describedReply(const std::optional<foundation::Dictionary>& reply) {
+std::string describedPlaceReply(const std::optional<foundation::Dictionary>& reply) {
     return reply ? foundation::jsonWrite(*reply) : std::string("(null)");
 }
 
@@ -22,7 +22,7 @@ void GooglePlaceServiceHandler::searchWithGooglePlace() {
     client_.start(
         googlePlaceSearchURL(*query_),
         [this](const std::optional<foundation::Dictionary>& reply) {
-            APP_LOG("Google Place Result = %s", describedReply(reply).c_str());
+            APP_LOG("Google Place Result = %s", describedPlaceReply(reply).c_str());
             if (delegate_) delegate_->googlePlaceWithResult(reply);
         },
         [this](const std::string& message) {
@@ -35,7 +35,7 @@ void TripAdviserServiceHandler::searchWithTripAdviser() {
     client_.start(
         tripAdviserSearchURL(*query_),
         [this](const std::optional<foundation::Dictionary>& reply) {
-            APP_LOG("trip Adviser Result = %s", describedReply(reply).c_str());
+            APP_LOG("trip Adviser Result = %s", describedPlaceReply(reply).c_str());
             if (delegate_) delegate_->tripAdviserWithResult(reply);
         },
         [this](const std::string& message) {

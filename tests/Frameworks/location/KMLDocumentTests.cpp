@@ -5,10 +5,10 @@
 namespace location {
 namespace {
 
-foundation::Data bytes(const std::string& text) { return foundation::Data(text.begin(), text.end()); }
+foundation::Data kmlBytes(const std::string& text) { return foundation::Data(text.begin(), text.end()); }
 
 TEST(KMLDocumentTests, EveryPlacemarkLineBecomesAnOverlayInOrder) {
-    const std::optional<KMLDocument> document = KMLDocument::parse(bytes(R"(<?xml version="1.0"?>
+    const std::optional<KMLDocument> document = KMLDocument::parse(kmlBytes(R"(<?xml version="1.0"?>
         <kml xmlns="http://earth.google.com/kml/2.0"><Document>
           <Placemark><name>Start</name><Point><coordinates>-122.08,37.42,0</coordinates></Point></Placemark>
           <Placemark><name>Route</name><GeometryCollection><LineString><coordinates>
@@ -27,11 +27,11 @@ TEST(KMLDocumentTests, EveryPlacemarkLineBecomesAnOverlayInOrder) {
 
 TEST(KMLDocumentTests, NoLineGivesNoOverlayAndBrokenXmlNoDocument) {
     const std::optional<KMLDocument> points = KMLDocument::parse(
-        bytes("<kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></kml>"));
+        kmlBytes("<kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></kml>"));
     ASSERT_TRUE(points);
     EXPECT_TRUE(points->overlays().empty());
-    EXPECT_FALSE(KMLDocument::parse(bytes("<kml><Placemark>")));
-    EXPECT_FALSE(KMLDocument::parse(bytes("")));
+    EXPECT_FALSE(KMLDocument::parse(kmlBytes("<kml><Placemark>")));
+    EXPECT_FALSE(KMLDocument::parse(kmlBytes("")));
 }
 
 }  // namespace

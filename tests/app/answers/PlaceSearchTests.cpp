@@ -19,7 +19,7 @@ const char* const kGoogleURL = "https://places.test/maps/api/place/search/json?l
 const char* const kTripURL = "http://travel.test/api/mobex/1.1/map/0.000000,0.000000?q=pizza&key=trip-key";
 const char* const kYelpURL = "http://local.test/v2/search?term=pizza&ll=0.000000%2C0.000000&sort=0";
 
-foundation::Dictionary jsonObject(const std::string& text) {
+foundation::Dictionary placeHitObject(const std::string& text) {
     const std::optional<foundation::Value> value = foundation::jsonParse(text);
     EXPECT_TRUE(value && value->dictionary()) << text;
     return value && value->dictionary() ? *value->dictionary() : foundation::Dictionary{};
@@ -164,10 +164,10 @@ TEST_F(PlaceSearchTests, HitsFillTheRecordAsEachServiceNamesItsFields) {
     for (const Case& c : cases) {
         PlaceResult place;
         if (std::string(c.service) == "google") {
-            place.setGooglePlaceResult(jsonObject(c.hit));
+            place.setGooglePlaceResult(placeHitObject(c.hit));
             EXPECT_EQ(place.powerdBy(), "googlePlace");
         } else {
-            place.setTripAdviserResult(jsonObject(c.hit));
+            place.setTripAdviserResult(placeHitObject(c.hit));
             EXPECT_EQ(place.powerdBy(), "tripAdviser");
             EXPECT_EQ(place.tripAdviserImage(), "SeekLoading.png");
             EXPECT_FALSE(place.categories()) << "no category, no list";
@@ -178,7 +178,7 @@ TEST_F(PlaceSearchTests, HitsFillTheRecordAsEachServiceNamesItsFields) {
         EXPECT_TRUE(place.ratingImageLoaded());
     }
     PlaceResult yelp;
-    yelp.setYelpResult(jsonObject(R"({"name":"Cafe","categories":[["Cafes","cafes"]],"mobile_url":"http://m.test"})"));
+    yelp.setYelpResult(placeHitObject(R"({"name":"Cafe","categories":[["Cafes","cafes"]],"mobile_url":"http://m.test"})"));
     EXPECT_EQ(yelp.categories()->size(), 1u);
     EXPECT_EQ(yelp.mobileUrl(), "http://m.test");
     EXPECT_FALSE(yelp.ratingImage());
