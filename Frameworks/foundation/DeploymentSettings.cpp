@@ -97,7 +97,8 @@ std::optional<std::string> DeploymentSettings::serviceURL(std::string_view servi
 void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
     for (const char* service : {kKnowledgeEngine, kImageSearch, kDirectAnswer, kEncyclopedia, kChatService, kAlanBot,
                                 kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation, kSpeechRecognition,
-                                kSpeechKey, kTextToSpeech, kMicrosoftSpeech, kKnowledgeEngineHome}) {
+                                kSpeechKey, kTextToSpeech, kMicrosoftSpeech, kKnowledgeEngineHome, kPlaceSearch,
+                                kTravelGuide, kLocalSearch, kGeocoding, kMovieShowtimes, kDirections}) {
         setValue(service, kHost, baseURL);
     }
 }

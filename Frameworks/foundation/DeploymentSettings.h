@@ -26,7 +26,15 @@
 //     "speechKey":       { "host": "https://keys.example" },
 //     "textToSpeech":    { "host": "https://tts.example" },
 //     "microsoftSpeech": { "host": "https://speak.example", "appid": "..." },
-//     "knowledgeEngineHome": { "host": "https://knowledge.example" }
+//     "knowledgeEngineHome": { "host": "https://knowledge.example" },
+//     "placeSearch":     { "host": "https://places.example", "key": "..." },
+//     "travelGuide":     { "host": "https://travel.example", "key": "..." },
+//     "localSearch":     { "host": "https://local.example",
+//                          "consumer_key": "...", "consumer_secret": "...",
+//                          "token": "...", "token_secret": "..." },
+//     "geocoding":       { "host": "https://geocoding.example" },
+//     "movieShowtimes":  { "host": "https://movies.example" },
+//     "directions":      { "host": "https://directions.example" }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
@@ -35,7 +43,11 @@
 // "key" is the recogniser's first key, replaced in the key store by what
 // "speechKey" hands out when the service refuses it. "textToSpeech" and
 // "microsoftSpeech" are the two speech voices; the latter's "appid" is the
-// app's id there.
+// app's id there. "placeSearch" serves place searches and place details,
+// "travelGuide" the travel guide's map search and location details,
+// "localSearch" the local business search, whose requests are signed with
+// its OAuth consumer and token; "geocoding" turns a position into a town for
+// "movieShowtimes"; "directions" draws routes.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -71,6 +83,12 @@ public:
     static constexpr const char* kMicrosoftSpeech = "microsoftSpeech";
     // The knowledge engine's home page, which its credit banner opens.
     static constexpr const char* kKnowledgeEngineHome = "knowledgeEngineHome";
+    static constexpr const char* kPlaceSearch = "placeSearch";
+    static constexpr const char* kTravelGuide = "travelGuide";
+    static constexpr const char* kLocalSearch = "localSearch";
+    static constexpr const char* kGeocoding = "geocoding";
+    static constexpr const char* kMovieShowtimes = "movieShowtimes";
+    static constexpr const char* kDirections = "directions";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
@@ -80,6 +98,10 @@ public:
     static constexpr const char* kAliceBotId = "aliceBotId";
     static constexpr const char* kLeeBotId = "leeBotId";
     static constexpr const char* kKey = "key";
+    static constexpr const char* kConsumerKey = "consumer_key";
+    static constexpr const char* kConsumerSecret = "consumer_secret";
+    static constexpr const char* kToken = "token";
+    static constexpr const char* kTokenSecret = "token_secret";
 
     DeploymentSettings() = default;
 

@@ -20,6 +20,7 @@ constexpr KeptBytes keptBytes(std::string_view punctuation) {
 
 constexpr KeptBytes kQueryValueBytes = keptBytes("-._~!$'()*,;/?:@+");
 constexpr KeptBytes kUnreservedBytes = keptBytes("-._~");
+constexpr KeptBytes kPathSegmentBytes = keptBytes("-._~!$&'()*+,;=:@");
 constexpr KeptBytes kMarkBytes = keptBytes("-._~!*'[]");
 constexpr KeptBytes kLegalURLBytes = keptBytes("-._~!*'();:@&=+$,/?#[]");
 
@@ -52,6 +53,8 @@ int hexDigitValue(char c) {
 std::string percentEscapeQueryValue(std::string_view text) { return escapeBytes(text, kQueryValueBytes); }
 
 std::string percentEscapeAllButUnreserved(std::string_view text) { return escapeBytes(text, kUnreservedBytes); }
+
+std::string percentEscapePathSegment(std::string_view text) { return escapeBytes(text, kPathSegmentBytes); }
 
 std::string percentEscapeKeepingMarks(std::string_view text) { return escapeBytes(text, kMarkBytes); }
 

@@ -18,6 +18,11 @@ std::string percentEscapeQueryValue(std::string_view text);
 // Only -._~ survive besides letters and digits: every delimiter is escaped.
 std::string percentEscapeAllButUnreserved(std::string_view text);
 
+// For one segment of a URL path: also keeps -._~ and !$&'()*+,;=:@; escapes
+// '/', '?', '#', '%' and everything not allowed in a URL, so the value stays
+// inside its segment.
+std::string percentEscapePathSegment(std::string_view text);
+
 // Also keeps -._~ and the marks !*'[]; escapes ;/?:@&=+$(), and '#' and
 // everything not allowed in a URL.
 std::string percentEscapeKeepingMarks(std::string_view text);

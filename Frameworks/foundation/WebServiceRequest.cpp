@@ -6,7 +6,8 @@ namespace foundation {
 
 class WebServiceRequest::Listener final : public URLConnectionDelegate {
 public:
-    Listener(std::string url, Completion completion) : url_(std::move(url)), completion_(std::move(completion)) {}
+    Listener(std::string url, Completion completion, ErrorStatus errorStatus)
+        : url_(std::move(url)), completion_(std::move(completion)), errorStatus_(errorStatus) {}
 
     void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
         statusCode_ = response.statusCode();
@@ -18,7 +19,8 @@ public:
 
     void connectionDidFinishLoading(URLConnection&) override {
         // An error page is no answer: it fails like a dropped connection.
-        if (statusCode_ != 0 && (statusCode_ < 200 || statusCode_ > 299)) {
+        const bool errorStatus = statusCode_ != 0 && (statusCode_ < 200 || statusCode_ > 299);
+        if (errorStatus && errorStatus_ == ErrorStatus::Fails) {
             fail(formatString("HTTP status %d", statusCode_), url_);
             return;
         }
@@ -48,15 +50,16 @@ private:
 
     const std::string url_;
     Completion completion_;
+    const ErrorStatus errorStatus_;
     int statusCode_ = 0;
     Data body_;
 };
 
 std::unique_ptr<WebServiceRequest> WebServiceRequest::start(std::optional<URLRequest> request,
-                                                             Completion completion) {
+                                                             Completion completion, ErrorStatus errorStatus) {
     std::unique_ptr<WebServiceRequest> started(new WebServiceRequest);
     started->listener_ =
-        std::make_shared<Listener>(request ? request->url() : std::string(), std::move(completion));
+        std::make_shared<Listener>(request ? request->url() : std::string(), std::move(completion), errorStatus);
     if (request) {
         started->connection_ = URLConnection::create(std::move(*request), started->listener_);
     } else {

@@ -6,6 +6,10 @@
 // <description> <address>" with the address's secrets masked, so a provider
 // never parses an error page as an answer.
 //
+// A service that reports its own errors inside the reply can ask for the
+// body of an error status instead (ErrorStatus::HandsBackBody); it still
+// completes exactly once, and a dropped connection still fails.
+//
 // A service without a usable address in the deployment settings fails the
 // same way, on the next turn of the run loop, so callers have one path.
 //
@@ -28,12 +32,14 @@ class WebServiceRequest {
 public:
     // The reply body, or nullopt when the request failed.
     using Completion = std::function<void(std::optional<Data> body)>;
+    enum class ErrorStatus { Fails, HandsBackBody };
 
     // request is nullopt when the service has no address configured.
-    static std::unique_ptr<WebServiceRequest> start(std::optional<URLRequest> request,
-                                                    Completion completion);
-    static std::unique_ptr<WebServiceRequest> start(const std::optional<std::string>& url, Completion completion) {
-        return start(getRequest(url), std::move(completion));
+    static std::unique_ptr<WebServiceRequest> start(std::optional<URLRequest> request, Completion completion,
+                                                    ErrorStatus errorStatus = ErrorStatus::Fails);
+    static std::unique_ptr<WebServiceRequest> start(const std::optional<std::string>& url, Completion completion,
+                                                    ErrorStatus errorStatus = ErrorStatus::Fails) {
+        return start(getRequest(url), std::move(completion), errorStatus);
     }
     // A plain GET with the protocol's cache policy and the usual time-out;
     // nullopt without an address.

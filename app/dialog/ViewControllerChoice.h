@@ -17,12 +17,13 @@ struct ViewControllerChoice {
 
     std::string controllerClass;
     std::string nibName;  // empty: the controller is made without a nib
-    // A frame of origin 0,0 and this size; 0 by 0 leaves the controller's own.
+    // A frame of this size at x frameX, y 0; 0 by 0 leaves the controller's own.
     float frameWidth = 0;
     float frameHeight = 0;
     // For a selection list: the candidates offered, in order, and their kind.
     std::vector<std::shared_ptr<foundation::AnyObject>> dataSourceArray{};
     int selectionListType = kContactList;
+    float frameX = 0;
 
     bool operator==(const ViewControllerChoice&) const = default;
 

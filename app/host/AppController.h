@@ -3,6 +3,7 @@
 // location fix, the engine's pause switch and the character overlay. This stand-in keeps what it is
 // given; the shell that drives the engine replaces it behind the same calls.
 
+#include "Frameworks/location/Location.h"
 #include "app/host/OverlayView.h"
 
 #include <memory>
@@ -13,10 +14,7 @@ namespace quorva {
 
 class Model;
 
-struct Location {
-    double latitude = 0;
-    double longitude = 0;
-};
+using Location = location::Location;
 
 class AppController {
 public:

@@ -4,6 +4,7 @@
 #include "app/dialog/ContextHandler.h"
 #include "app/host/ChoiceList.h"
 #include "app/host/ContextAnimation.h"
+#include "app/screens/ResultRecords.h"
 #include "app/speech/AnimationProvider.h"
 #include "app/speech/RobotAnimation.h"
 
@@ -52,6 +53,8 @@ void ConversationPrinter::didFinishAllContextsDisplayMessageSpeakOut(bool comple
                                                                     bool speakOut)
 {
     show(completed ? "Finished" : "Cancelled", message.value_or("(no message)"));
+    if (completed && mainContext_)
+        showResultRecords(*mainContext_);
     if (speakOut && message && speaker_)
         speaker_(*message);
     // A cancelled request has nothing to act out: the character goes back to waiting.
@@ -88,6 +91,24 @@ void ConversationPrinter::queryFoundOutOfContext(const foundation::Value& input)
 bool ConversationPrinter::respondsToSelector(std::string_view selector) const
 {
     return selector == "queryFoundOutOfContext:";
+}
+
+void ConversationPrinter::showResultRecords(const Context& context)
+{
+    for (const foundation::Value& place : ResultRecords::placesOfContext(context)) {
+        const foundation::Dictionary* record = place.dictionary();
+        if (!record)
+            continue;
+        std::fprintf(out_, "  Place: %s, %s (%s)\n", record->get("name").stringOr().c_str(),
+                     record->get("distance").stringOr().c_str(), record->get("address").stringOr().c_str());
+    }
+    for (const foundation::Value& movie : ResultRecords::moviesOfContext(context)) {
+        const foundation::Dictionary* record = movie.dictionary();
+        if (!record)
+            continue;
+        std::fprintf(out_, "  Movie: %s (%s)\n", record->get("title").stringOr().c_str(),
+                     record->get("genre").stringOr().c_str());
+    }
 }
 
 void ConversationPrinter::showCharacter(const std::shared_ptr<RobotAnimation>& animation)

@@ -1,7 +1,8 @@
 #pragma once
 // Shows a conversation as text, one line per step: the user's words, the
 // context chosen, the question it asks and the message it ends with, and the
-// animation the character plays at each step.
+// animation the character plays at each step, and the places or movies an
+// answer found.
 
 #include "app/dialog/IContextHandlerDelegate.h"
 
@@ -38,6 +39,8 @@ public:
 private:
     void show(const char* label, const std::string& text);
     void showCharacter(const std::shared_ptr<RobotAnimation>& animation);
+    // The places and movies the context's answer found, one line each.
+    void showResultRecords(const Context& context);
 
     std::FILE* out_;
     // The request under way; its animation closes it.

@@ -1,5 +1,7 @@
 #include "app/host/HostOptions.h"
 
+#include "Frameworks/location/Location.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -19,6 +21,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--music", &HostOptions::musicPath, "--music needs the music library's file"},
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
+        {"--location", &HostOptions::location, "--location needs LAT,LON"},
     };
 
     HostOptions options;
@@ -53,6 +56,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.inputPath = *argument;
         }
     }
+    if (options.location && !location::Location::fromText(*options.location)) {
+        error = "--location needs LAT,LON in degrees, not " + *options.location;
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -60,12 +67,14 @@ const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
            "              [--contacts FILE] [--calendar FILE] [--music FILE]\n"
-           "              [--services URL] [--voice FILE] [file]\n"
+           "              [--services URL] [--location LAT,LON] [--voice FILE] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
            "book (a vCard file), --calendar the calendar that alarms and reminders\n"
            "are written to (an iCalendar file), --music the music library (a JSON\n"
-           "catalogue); --online and --offline set the network's state.\n"
+           "catalogue); --online and --offline set the network's state. The\n"
+           "device's location comes from quorva/location.txt (one LAT,LON fix a\n"
+           "line), or --location fixes it.\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n"

@@ -19,6 +19,8 @@ struct HostOptions {
     std::optional<std::string> calendarPath;
     // The music library (a JSON catalogue) instead of the one in the config folder.
     std::optional<std::string> musicPath;
+    // A fixed location, "LAT,LON" in degrees, instead of the location script.
+    std::optional<std::string> location;
     // Whether the network counts as reachable, whatever the machine's is.
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).

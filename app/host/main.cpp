@@ -4,6 +4,7 @@
 #include "app/answers/AnswerServices.h"
 #include "app/answers/EncyclopediaAndChatProviders.h"
 #include "app/answers/KnowledgeProviders.h"
+#include "app/answers/PlaceAndMovieProviders.h"
 #include "app/dialog/ActionStack.h"
 #include "app/dialog/Context.h"
 #include "app/dialog/ContextHandler.h"
@@ -17,12 +18,14 @@
 #include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
+#include "app/host/ResultRecordSources.h"
 #include "app/host/VoiceQuestion.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/calendar/EventStore.h"
 #include "Frameworks/contacts/AddressBook.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/location/LocationManager.h"
 #include "Frameworks/media/MediaLibrary.h"
 #include "Frameworks/network/Reachability.h"
 
@@ -78,6 +81,14 @@ int converse(std::istream& input, bool interactive, quorva::VoiceAnswers* voice 
     quorva::ActionPerformer screen;
     model->createContextHandlerWithDelegate(&printer);
     const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
+    // The device's location follows the fixes of the setting or the script;
+    // the first is known before the first question.
+    location::LocationManager locationManager;
+    const std::vector<location::Location> fixes = location::LocationManager::scriptedFixes();
+    if (!fixes.empty())
+        quorva::AppController::shared().setCurrentLocation(fixes.front());
+    locationManager.startUpdatingLocation(
+        [](const location::Location& fix) { quorva::AppController::shared().setCurrentLocation(fix); });
     printer.showIdleCharacter();
     if (voice)
         printer.setSpeaker([voice](const std::string& text) { voice->speak(text); });
@@ -131,6 +142,8 @@ int main(int argc, char** argv)
         calendar::EventStore::setStorePath(*options->calendarPath);
     if (options->musicPath)
         media::MediaLibrary::setStorePath(*options->musicPath);
+    if (options->location)
+        location::LocationManager::setFixedLocation(location::Location::fromText(*options->location));
     if (options->online) {
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);
@@ -146,6 +159,8 @@ int main(int argc, char** argv)
     quorva::LibraryMusicPlayer::installSystemPlayer();
     quorva::registerKnowledgeProviders();
     quorva::registerEncyclopediaAndChatProviders();
+    quorva::registerPlaceAndMovieProviders();
+    quorva::installResultRecordSources();
 
     if (options->voicePath) {
         std::string voiceError;

@@ -2,6 +2,7 @@
 
 #include "app/dialog/Context.h"
 #include "app/screens/IContextDisplayViewLoadedDelegate.h"
+#include "app/screens/ResultRecords.h"
 
 namespace quorva {
 
@@ -13,6 +14,14 @@ void PlaceMapViewController::refreshMap()
         annotations_.push_back({record ? record->get("name").stringOr() : place.stringOr(),
                                 record ? record->get("address").stringOr() : std::string()});
     }
+}
+
+void PlaceMapViewController::setContext(std::shared_ptr<Context> context)
+{
+    if (context)
+        setPlacesArray(ResultRecords::placesOfContext(*context));
+    ContextDisplayViewController::setContext(std::move(context));
+    refreshMap();
 }
 
 void PlaceMapViewController::refresh()

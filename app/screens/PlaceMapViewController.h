@@ -23,6 +23,8 @@ public:
     }
 
     std::string className() const override { return "PlaceMapViewController"; }
+    // Takes the context's places and redraws the map with them.
+    void setContext(std::shared_ptr<Context> context) override;
     void setPlacesArray(foundation::Array places) { placesArray_ = std::move(places); }
     const foundation::Array& placesArray() const { return placesArray_; }
     // One annotation per place, replacing the earlier ones.

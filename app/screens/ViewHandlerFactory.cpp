@@ -92,7 +92,7 @@ std::shared_ptr<IContextDisplayViewDelegate> ViewHandlerFactory::provideViewForC
     }
     std::shared_ptr<IContextDisplayViewDelegate> candidate = makers()[choice.controllerClass](choice);
     if (choice.frameWidth > 0 || choice.frameHeight > 0)
-        candidate->viewController().view()->setFrame({0, 0, choice.frameWidth, choice.frameHeight});
+        candidate->viewController().view()->setFrame({choice.frameX, 0, choice.frameWidth, choice.frameHeight});
     candidate->setContext(context);
     APP_LOG("2. ViewController : %s", candidate->viewController().className().c_str());
     return candidate;

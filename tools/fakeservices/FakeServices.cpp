@@ -1,6 +1,7 @@
 #include "tools/fakeservices/FakeServices.h"
 
 #include "tools/fakeservices/FakeActionReplies.h"
+#include "tools/fakeservices/FakePlaceReplies.h"
 #include "tools/fakeservices/FakeServiceReplies.h"
 #include "tools/fakeservices/FakeSpeechReplies.h"
 
@@ -107,6 +108,27 @@ void FakeServices::installRoutes()
     });
     installActionRoutes();
     installSpeechRoutes();
+    installPlaceRoutes();
+}
+
+void FakeServices::installPlaceRoutes()
+{
+    server_->Get("/maps/api/place/search/json", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, placeSearchReply(request.get_param_value("location"), !request.get_param_value("key").empty()));
+    });
+    server_->Get("/api/mobex/1.1/map/([^/]*)", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, travelGuideReply(request.matches[1], !request.get_param_value("key").empty()));
+    });
+    server_->Get("/v2/search", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, localSearchReply(request.get_param_value("ll"), request.get_header_value("Authorization")));
+    });
+    server_->Get("/maps/api/geocode/xml",
+                 [](const httplib::Request&, httplib::Response& response) { send(response, geocodingReply()); });
+    server_->Get("/ig/api",
+                 [](const httplib::Request&, httplib::Response& response) { send(response, movieShowtimesReply()); });
+    server_->Get("/maps", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, directionsReply(request.get_param_value("saddr"), request.get_param_value("daddr")));
+    });
 }
 
 void FakeServices::installActionRoutes()

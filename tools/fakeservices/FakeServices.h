@@ -3,8 +3,9 @@
 // knowledge engine, the web image search, the direct-answer service, the
 // encyclopedia and the app's own chat service) and those the device actions
 // reach (web search, encyclopedia pages, the video feed and the social
-// network's login dialog and wall), and the speech services (recognition,
-// its key endpoint and the two voices), all on one HTTP server on 127.0.0.1. Point every service at baseURL() and the app answers questions
+// network's login dialog and wall), the speech services (recognition, its
+// key endpoint and the two voices), and the place, movie and route services,
+// all on one HTTP server on 127.0.0.1. Point every service at baseURL() and the app answers questions
 // without the internet.
 //
 // Requests are served on the server's own threads; the record of requests
@@ -48,6 +49,7 @@ private:
     void installRoutes();
     void installActionRoutes();
     void installSpeechRoutes();
+    void installPlaceRoutes();
     void record(const std::string& target);
 
     std::unique_ptr<httplib::Server> server_;

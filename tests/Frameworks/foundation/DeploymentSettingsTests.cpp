@@ -67,7 +67,9 @@ TEST(DeploymentSettingsTests, PointingEveryServiceAtOneServerKeepsCredentials) {
           DeploymentSettings::kChatBotHosting, DeploymentSettings::kWebSearch, DeploymentSettings::kVideoFeed,
           DeploymentSettings::kSocialGraph, DeploymentSettings::kTranslation, DeploymentSettings::kSpeechRecognition,
           DeploymentSettings::kSpeechKey, DeploymentSettings::kTextToSpeech, DeploymentSettings::kMicrosoftSpeech,
-          DeploymentSettings::kKnowledgeEngineHome}) {
+          DeploymentSettings::kKnowledgeEngineHome, DeploymentSettings::kPlaceSearch, DeploymentSettings::kTravelGuide,
+          DeploymentSettings::kLocalSearch, DeploymentSettings::kGeocoding, DeploymentSettings::kMovieShowtimes,
+          DeploymentSettings::kDirections}) {
         EXPECT_EQ(settings.host(service), "http://127.0.0.1:4000") << service;
     }
     EXPECT_EQ(settings.value(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId), "account_x");

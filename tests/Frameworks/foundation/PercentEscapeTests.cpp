@@ -20,6 +20,8 @@ TEST(PercentEscape, EachBehaviourKeepsItsOwnSet) {
          "%20!%22%23$%25%26'()*+,-./:;%3C%3D%3E?@%5B%5C%5D%5E_%60%7B%7C%7D~%C3%A9"},
         {"all but unreserved", percentEscapeAllButUnreserved,
          "%20%21%22%23%24%25%26%27%28%29%2A%2B%2C-.%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E_%60%7B%7C%7D~%C3%A9"},
+        {"path segment", percentEscapePathSegment,
+         "%20!%22%23$%25&'()*+,-.%2F:;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~%C3%A9"},
         {"keeping marks", percentEscapeKeepingMarks,
          "%20!%22%23%24%25%26'%28%29*%2B%2C-.%2F%3A%3B%3C%3D%3E%3F%40[%5C]%5E_%60%7B%7C%7D~%C3%A9"},
         {"illegal URL characters", percentEscapeIllegalURLCharacters,

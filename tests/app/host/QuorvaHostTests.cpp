@@ -187,6 +187,11 @@ TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)
     EXPECT_EQ(noBook.exitCode, 2);
     EXPECT_NE(noBook.output.find("--contacts needs the address book's file"), std::string::npos) << noBook.output;
 
+    const HostRun badLocation = runHost("--location 91,0", "");
+    EXPECT_EQ(badLocation.exitCode, 2);
+    EXPECT_NE(badLocation.output.find("--location needs LAT,LON in degrees, not 91,0"), std::string::npos)
+        << badLocation.output;
+
     const HostRun missing = runHost("/nonexistent/lines.txt", "");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("cannot read /nonexistent/lines.txt"), std::string::npos) << missing.output;
@@ -220,6 +225,36 @@ TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
                                request.find("&api_account_id=account_demo&api_password=password_demo") !=
                                    std::string::npos;
     EXPECT_TRUE(askedWithTheAccount);
+}
+
+TEST(QuorvaHost, ListsTheNearestPlacesAndTheLocalMoviesThroughTheFakeServices)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    const std::string settings = R"({"placeSearch": {"host": "https://x.invalid", "key": "places_key_1"},
+        "travelGuide": {"host": "https://x.invalid", "key": "guide_key_2"},
+        "localSearch": {"host": "https://x.invalid", "consumer_key": "ck", "consumer_secret": "consumer_secret_3",
+                        "token": "tk", "token_secret": "token_secret_4"}})";
+    const HostRun run = runHost("--online --location 37.42,-122.08 --services " + services.baseURL(),
+                                "find pizza near me in boston\nmovies\n", settings);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Answer: These are the nearest places i found")) << run.output;
+    // Nearest first, across the three services.
+    const std::size_t cafe = run.output.find("  Place: Blue Cafe, 0.3 Miles (1 Main St)\n");
+    const std::size_t inn = run.output.find("  Place: Harbour Inn, 0.7 Miles (Harbour Road)\n");
+    const std::size_t deli = run.output.find("  Place: Green Deli, 1.0 Miles (3 Main St)\n");
+    EXPECT_NE(cafe, std::string::npos) << run.output;
+    EXPECT_LT(cafe, inn);
+    EXPECT_LT(inn, deli);
+    EXPECT_TRUE(shows(run, "Answer: The following movies are playing locally...")) << run.output;
+    EXPECT_TRUE(shows(run, "  Movie: Up (Animation)")) << run.output;
+    for (const char* secret : {"places_key_1", "guide_key_2", "consumer_secret_3", "token_secret_4"})
+        EXPECT_EQ(run.output.find(secret), std::string::npos) << secret;
+
+    bool askedForTheTown = false;
+    for (const std::string& request : services.requests())
+        askedForTheTown |= request == "/ig/api?movies=Mountain%20View,%20CA,%20USA";
+    EXPECT_TRUE(askedForTheTown);
 }
 
 TEST(QuorvaHost, TranslatesThroughTheFakeService)
