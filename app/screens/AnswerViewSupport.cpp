@@ -10,7 +10,7 @@ namespace quorva {
 namespace {
 
 // Texts are measured within this height, so any answer fits.
-constexpr float kMeasureHeight = 9999;
+constexpr float kAnswerMeasureHeight = 9999;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ float wrappedTextHeight(const std::optional<std::string>& text, float fontSize, 
     if (!text)
         return 0;
     const ui::TextStyle style{ui::Font::systemFontOfSize(fontSize), ui::LineBreakMode::WordWrap};
-    return ui::measureText(*text, style, {width, kMeasureHeight}).height;
+    return ui::measureText(*text, style, {width, kAnswerMeasureHeight}).height;
 }
 
 std::shared_ptr<ui::Image> decodedPicture(const Image& image)

@@ -12,14 +12,14 @@ namespace quorva {
 
 namespace {
 
-constexpr float kFontSize = 15;
-constexpr float kMinimumHeight = 30;
+constexpr float kBubbleFontSize = 15;
+constexpr float kMinimumBubbleHeight = 30;
 
 ui::Size textSize(const std::optional<std::string>& text)
 {
     if (!text)
         return {};
-    const ui::TextStyle style{ui::Font::systemFontOfSize(kFontSize), ui::LineBreakMode::WordWrap};
+    const ui::TextStyle style{ui::Font::systemFontOfSize(kBubbleFontSize), ui::LineBreakMode::WordWrap};
     return ui::measureText(*text, style, {260, 20000});
 }
 
@@ -57,7 +57,7 @@ void ChatViewCell::setText(std::optional<std::string> text)
     text_ = std::move(text);
     const bool reply = cellType_ != kUserInput;
     const ui::Size size = reply ? findSIzeOfContextOutputLabel(text_) : findSIzeOfUserInputLabel(text_);
-    cellHeight_ = std::max(size.height, kMinimumHeight);
+    cellHeight_ = std::max(size.height, kMinimumBubbleHeight);
     APP_LOG("%f", double(frame().width()));
     auto bubbleView = std::make_shared<ui::ImageView>();
     bubbleView->setFrame({0, 5, size.width + 15, size.height + 10});
@@ -65,7 +65,7 @@ void ChatViewCell::setText(std::optional<std::string> text)
     textView->setBackgroundColor(ui::Color::clearColor());
     textView->setUserInteractionEnabled(true);
     textView->setEditable(false);
-    textView->setFont(ui::Font::systemFontOfSize(kFontSize));
+    textView->setFont(ui::Font::systemFontOfSize(kBubbleFontSize));
     textView->setText(text_.value_or(""));
     if (reply) {
         bubbleView->setImage(bubble("grey.png", {10, 10, 28, 17}));

@@ -15,11 +15,11 @@ namespace quorva {
 
 namespace {
 
-constexpr float kBannerHeight = 40;
-constexpr float kStripHeight = 200;
-constexpr float kPictureGap = 10;
+constexpr float kCreditBannerHeight = 40;
+constexpr float kScrollHeight = 200;
+constexpr float kStripPictureGap = 10;
 
-float stripWidth()
+float scrollWidth()
 {
     if (!ui::Device::isPad())
         return 300;
@@ -31,15 +31,15 @@ float stripWidth()
 ImageScroller::ImageScroller(ui::Rect frame) : ui::View(frame)
 {
     setBackgroundColor(ui::Color::clearColor());
-    const float width = stripWidth();
-    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect(0, kBannerHeight, width, kStripHeight));
+    const float width = scrollWidth();
+    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect(0, kCreditBannerHeight, width, kScrollHeight));
     auto banner = std::make_shared<ui::ImageView>(ui::Image::imageNamed("Powerd_by.png"));
-    banner->setFrame({40, 0, width, kBannerHeight});
+    banner->setFrame({40, 0, width, kCreditBannerHeight});
     banner->setAlpha(0.7f);
     addSubview(banner);
     addSubview(scrollView_);
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame({40, 0, width, kBannerHeight});
+    button->setFrame({40, 0, width, kCreditBannerHeight});
     button->addTarget([this](ui::Control&) { buttonClicked(); }, ui::ControlEventTouchUpInside);
     addSubview(button);
 }
@@ -147,7 +147,7 @@ ui::Rect ImageScroller::pictureFrameAt(float x) const
 
 float ImageScroller::nextX(float x) const
 {
-    return static_cast<float>(static_cast<int>(x + scrollView_->frame().width() / 2 + kPictureGap));
+    return static_cast<float>(static_cast<int>(x + scrollView_->frame().width() / 2 + kStripPictureGap));
 }
 
 }  // namespace quorva

@@ -22,7 +22,7 @@ namespace quorva {
 
 namespace {
 
-constexpr float kToolbarHeight = 44;
+constexpr float kSettingsToolbarHeight = 44;
 
 const std::array<const char*, 7> kRowTitles = {
     "Chatbot",        "Automatic Recording", "Robot text display", "Answers stored",
@@ -92,11 +92,11 @@ void SettingsViewController::loadView()
     const ui::Rect screen = ui::Device::screenBounds();
     auto root = std::make_shared<ui::View>(screen);
     root->setBackgroundColor(ui::Color::rgba(0.11f, 0.2f, 0.16f));
-    myToolBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, screen.width(), kToolbarHeight));
+    myToolBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, screen.width(), kSettingsToolbarHeight));
     doneButton_ = std::make_shared<ui::BarButtonItem>("Done", [this](ui::BarButtonItem&) { doneButtonClicked(); });
     myToolBar_->setItems({std::make_shared<ui::BarButtonItem>(ui::BarButtonItem::flexibleSpace()), doneButton_});
     tableView_ = std::make_shared<ui::TableView>(
-        ui::Rect(0, kToolbarHeight, screen.width(), screen.height() - kToolbarHeight), ui::TableViewStyle::Grouped);
+        ui::Rect(0, kSettingsToolbarHeight, screen.width(), screen.height() - kSettingsToolbarHeight), ui::TableViewStyle::Grouped);
     tableView_->setBackgroundColor(ui::Color::clearColor());
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);

@@ -10,16 +10,16 @@ namespace quorva {
 
 namespace {
 
-constexpr float kLabelWidth = 48;
-constexpr float kLabelHeight = 23;
+constexpr float kStateLabelWidth = 48;
+constexpr float kStateLabelHeight = 23;
 // Stands for an absent entry of the localized strings: no word holds it.
-constexpr const char* kAbsent = "\x1f";
+constexpr const char* kAbsentWord = "\x1f";
 
 // The localized word for key, or the fallback when there is none.
 std::string stateWord(const char* key, const char* fallback)
 {
-    const std::string word = foundation::Bundle::main().localizedString(key, kAbsent);
-    return word.empty() || word == kAbsent ? fallback : word;
+    const std::string word = foundation::Bundle::main().localizedString(key, kAbsentWord);
+    return word.empty() || word == kAbsentWord ? fallback : word;
 }
 
 std::shared_ptr<ui::Label> stateLabel(ui::Rect frame, std::string text, const ui::Color& color)
@@ -91,9 +91,9 @@ void UICustomSwitch::awakeFromNib()
     clippingView_->setUserInteractionEnabled(false);
     clippingView_->setBackgroundColor(ui::Color::clearColor());
     addSubview(clippingView_);
-    leftLabel_ = stateLabel({0, 0, kLabelWidth, kLabelHeight}, stateWord("ON", "l"), ui::Color::whiteColor());
+    leftLabel_ = stateLabel({0, 0, kStateLabelWidth, kStateLabelHeight}, stateWord("ON", "l"), ui::Color::whiteColor());
     clippingView_->addSubview(leftLabel_);
-    rightLabel_ = stateLabel({95, 0, kLabelWidth, kLabelHeight}, stateWord("OFF", "O"), ui::Color::grayColor());
+    rightLabel_ = stateLabel({95, 0, kStateLabelWidth, kStateLabelHeight}, stateWord("OFF", "O"), ui::Color::grayColor());
     clippingView_->addSubview(rightLabel_);
 }
 
@@ -108,8 +108,8 @@ void UICustomSwitch::layoutSubviews()
     const float clipX = clippingView_->frame().minX();
     const float travel = width - thumbWidth;
     const float shift = value() * travel - travel - clipX;
-    leftLabel_->setFrame({float(static_cast<int>(shift)), 0, travel, kLabelHeight});
-    rightLabel_->setFrame({float(static_cast<int>(width + shift)), 0, travel, kLabelHeight});
+    leftLabel_->setFrame({float(static_cast<int>(shift)), 0, travel, kStateLabelHeight});
+    rightLabel_->setFrame({float(static_cast<int>(width + shift)), 0, travel, kStateLabelHeight});
 }
 
 void UICustomSwitch::setOnAnimated(bool on, bool animated)

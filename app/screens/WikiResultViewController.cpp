@@ -9,7 +9,7 @@ namespace quorva {
 
 namespace {
 
-constexpr float kPictureGap = 15;
+constexpr float kArticlePictureGap = 15;
 
 }  // namespace
 
@@ -57,9 +57,9 @@ void WikiResultViewController::refresh()
         resultTextView_->setFrame(textFrame);
         float height = textBottom() + 10;
         if (!resultImageView_->isHidden()) {
-            height += resultImageView_->frame().height() + kPictureGap;
+            height += resultImageView_->frame().height() + kArticlePictureGap;
             ui::Rect pictureFrame = resultImageView_->frame();
-            pictureFrame.origin.y = textBottom() + kPictureGap;
+            pictureFrame.origin.y = textBottom() + kArticlePictureGap;
             resultImageView_->setFrame(pictureFrame);
         }
         ui::Rect frame = root->frame();
@@ -78,10 +78,10 @@ void WikiResultViewController::imageIsAvailable(Image& image)
         answer->addImage(image.shared_from_this());
     showPicture(std::move(picture));
     ui::Rect pictureFrame = resultImageView_->frame();
-    pictureFrame.origin.y = textBottom() + kPictureGap;
+    pictureFrame.origin.y = textBottom() + kArticlePictureGap;
     resultImageView_->setFrame(pictureFrame);
     ui::Rect frame = view()->frame();
-    frame.size.height += pictureFrame.height() + kPictureGap;
+    frame.size.height += pictureFrame.height() + kArticlePictureGap;
     view()->setFrame(frame);
     reportLoaded();
 }

@@ -16,22 +16,22 @@ namespace quorva {
 
 namespace {
 
-constexpr float kLeft = 10;
-constexpr float kGap = 10;
-constexpr float kStripHeight = 200;
+constexpr float kSectionLeft = 10;
+constexpr float kSectionGap = 10;
+constexpr float kStripViewHeight = 200;
 constexpr float kStripRoom = 230;
 constexpr float kNarrowestWidePicture = 680;
 
-bool statusBarIsLandscape()
+bool landscapeStatusBar()
 {
     return ui::isLandscape(ui::Application::shared().statusBarOrientation());
 }
 
-float stripWidth()
+float stripViewWidth()
 {
     if (!ui::Device::isPad())
         return 320;
-    return statusBarIsLandscape() ? 703 : 768;
+    return landscapeStatusBar() ? 703 : 768;
 }
 
 }  // namespace
@@ -111,14 +111,14 @@ std::shared_ptr<ui::View> WolframInformationDisplayViewController::refreshView()
         if (!picture)
             continue;
         const float labelHeight = static_cast<float>(findHeightOfLabelWithString(section.label->text()));
-        section.label->setFrame({kLeft, float(y), width, labelHeight});
+        section.label->setFrame({kSectionLeft, float(y), width, labelHeight});
         ui::Size size = picture->size();
         if (size.width > width) {
             size.height = width / (size.width / size.height);
             size.width = width;
         }
-        section.view->setFrame({kLeft, y + labelHeight + kGap, size.width, size.height});
-        y = static_cast<int>(float(y) + labelHeight + kGap + size.height + kGap);
+        section.view->setFrame({kSectionLeft, y + labelHeight + kSectionGap, size.width, size.height});
+        y = static_cast<int>(float(y) + labelHeight + kSectionGap + size.height + kSectionGap);
     }
     ui::Rect frame = root->frame();
     frame.size.height = float(y);
@@ -130,7 +130,7 @@ void WolframInformationDisplayViewController::addGoogleImages()
 {
     const std::shared_ptr<ui::View>& root = view();
     const float height = root->frame().height();
-    auto strip = std::make_shared<ImageScroller>(ui::Rect(kLeft, height, stripWidth(), kStripHeight));
+    auto strip = std::make_shared<ImageScroller>(ui::Rect(kSectionLeft, height, stripViewWidth(), kStripViewHeight));
     strip->setAnswer(answerOfContext(context()));
     strip->refreshViews();
     root->addSubview(strip);
@@ -170,7 +170,7 @@ void WolframInformationDisplayViewController::finishLoading()
 void WolframInformationDisplayViewController::adaptToOrientationChange()
 {
     const std::shared_ptr<ui::View>& root = view();
-    const float width = statusBarIsLandscape() ? 680 : 740;
+    const float width = landscapeStatusBar() ? 680 : 740;
     for (const std::shared_ptr<ui::View>& subview : root->subviews()) {
         ui::Rect frame = subview->frame();
         if (const auto imageView = std::dynamic_pointer_cast<ui::ImageView>(subview)) {

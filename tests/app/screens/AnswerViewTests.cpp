@@ -18,6 +18,16 @@ namespace {
 
 class AnswerViewTest : public ScreensTest {
 protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        previousTransport_ = foundation::URLTransport::setShared(std::make_shared<SilentTransport>());
+    }
+    void TearDown() override
+    {
+        foundation::URLTransport::setShared(previousTransport_);
+        ScreensTest::TearDown();
+    }
     std::shared_ptr<WolframInformationDisplayViewController> knowledgeView(const std::shared_ptr<Answer>& answer)
     {
         auto view = std::dynamic_pointer_cast<WolframInformationDisplayViewController>(
@@ -30,6 +40,9 @@ protected:
 
     TemporaryModel model;
     CountingCell cell;
+
+private:
+    std::shared_ptr<foundation::URLTransport> previousTransport_;
 };
 
 ui::Rect frameOf(const std::shared_ptr<ui::View>& view)
@@ -93,8 +106,7 @@ TEST_F(AnswerViewTest, KnowledgeViewCompletesWithoutDownloadsAndAfterFailures)
     auto view = knowledgeView(answer);
     view->refresh();
     arrive(*failing, 0, 0);
-    undecodable->setImage(foundation::Data{'n', 'o'});
-    undecodable->delegate()->imageIsAvailable(*undecodable);
+    arriveWith(*undecodable, foundation::Data{'n', 'o'});
     EXPECT_EQ(cell.loads, 0);
     arrive(*fine, 100, 50);
     EXPECT_EQ(cell.loads, 1);
@@ -263,6 +275,7 @@ TEST_F(AnswerViewTest, AReleasedViewIsNoLongerThePicturesDelegate)
         EXPECT_NE(late->delegate(), nullptr);
     }
     EXPECT_EQ(late->delegate(), nullptr);
+    late->cancelDownload();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/dialog/WolframContext.h"
 #include "app/screens/IContextDisplayViewLoadedDelegate.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "Frameworks/foundation/URLTransport.h"
 #include "Frameworks/ui/Bitmap.h"
 
 #include <fstream>
@@ -44,8 +45,8 @@ inline foundation::Data pngOfSize(int width, int height)
 }
 
 // A picture of that kind, present with a PNG of that size or, at zero
-// width, still to be downloaded from an address that answers nothing.
-inline std::shared_ptr<Image> picture(int kind, int width, int height, std::string url = "http://127.0.0.1:9/p.png")
+// width, still to be downloaded.
+inline std::shared_ptr<Image> picture(int kind, int width, int height, std::string url = "http://pictures.test/p.png")
 {
     auto image = std::make_shared<Image>();
     image->setResolution(kind);
@@ -55,16 +56,38 @@ inline std::shared_ptr<Image> picture(int kind, int width, int height, std::stri
     return image;
 }
 
-// The download of image ends: with a PNG of that size, or failed at zero width.
-inline void arrive(Image& image, int width, int height)
+// The download of image ends with these bytes (none: it failed).
+inline void arriveWith(Image& image, std::optional<foundation::Data> bytes)
 {
-    if (width > 0)
-        image.setImage(pngOfSize(width, height));
-    else
-        image.setImage(std::nullopt);
+    // The pending connection owns the image as its delegate until it ends.
+    image.cancelDownload();
+    image.setImage(std::move(bytes));
     if (image.delegate())
         image.delegate()->imageIsAvailable(image);
 }
+
+// The download of image ends: with a PNG of that size, or failed at zero width.
+inline void arrive(Image& image, int width, int height)
+{
+    arriveWith(image, width > 0 ? std::optional<foundation::Data>(pngOfSize(width, height)) : std::nullopt);
+}
+
+// A network that never answers: a download stays pending until the test
+// ends it with arrive(), and nothing leaves the machine.
+class SilentTransport : public foundation::URLTransport {
+public:
+    std::shared_ptr<foundation::URLTransportTask> start(const foundation::URLRequest&,
+                                                        std::shared_ptr<foundation::URLTransportClient>) override
+    {
+        return std::make_shared<PendingTask>();
+    }
+
+private:
+    class PendingTask : public foundation::URLTransportTask {
+    public:
+        void cancel() override {}
+    };
+};
 
 class CountingCell : public IContextDisplayViewLoadedDelegate {
 public:
