@@ -80,6 +80,7 @@
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params))                \
     X(const GLubyte*, GetString, (GLenum name), (name))                                                        \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name))                        \
+    X(void, GetUniformiv, (GLuint program, GLint location, GLint* params), (program, location, params))        \
     X(void, LinkProgram, (GLuint program), (program))                                                          \
     X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                   \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),    \
