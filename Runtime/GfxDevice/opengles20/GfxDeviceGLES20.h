@@ -176,7 +176,6 @@ private:
     void MakeUnitActive(int unit);
     void ApplyBuiltinMatrices(const GpuProgramParameters& params);
     void ApplyTextureMatrices(const GpuProgramParameters& params);
-    Matrix4x4f ComputeTextureMatrix(int unit) const;
     void ImmediateFlushAndRestart();
     void SetBuiltinVector(int index, const Vector4f& value);
     void UpdateWorldView() const;
@@ -242,6 +241,12 @@ private:
     int m_ImmediatePrimitive = kPrimitiveTriangles;
     unsigned m_ImmediateQuadBuffer = 0;
 };
+
+// The texture matrix a unit's coordinate generation needs (ES 2.0 has no
+// generation of its own): the unit's matrix for none and object, a sphere map
+// projected to 0..1, eye-linear through world-view, cube modes in eye space.
+Matrix4x4f ComputeTexGenMatrix(int texGen, const Matrix4x4f& unitMatrix, bool identity, const Matrix4x4f& worldView,
+                               const Matrix4x4f& world);
 
 // Fills the capabilities from the current context and makes the device.
 GfxDeviceGLES20* CreateGfxDeviceGLES20(bool needsPartialColorMaskWorkaround);

@@ -80,31 +80,31 @@ std::uint8_t ColorByte(float value)
 }
 } // namespace
 
-Matrix4x4f GfxDeviceGLES20::ComputeTextureMatrix(int unit) const
+Matrix4x4f ComputeTexGenMatrix(int texGen, const Matrix4x4f& unitMatrix, bool identity, const Matrix4x4f& worldView,
+                               const Matrix4x4f& world)
 {
-    const TextureUnit& record = m_Units[unit];
-    switch (record.texGen)
+    switch (texGen)
     {
     case kTexGenNone:
     case kTexGenObject:
-        return record.matrixIsIdentity ? Matrix4x4f::identity : record.matrix;
+        return identity ? Matrix4x4f::identity : unitMatrix;
     case kTexGenSphereMap:
     {
-        const float length = ColumnLength(m_WorldView, 0);
+        const float length = ColumnLength(worldView, 0);
         const float s = length > 0.0f ? 0.5f / length : 0.0f;
         Matrix4x4f scale;
         scale.SetScale(Vector3f(s, s, 0.0f));
         scale.Get(0, 3) = 0.5f;
         scale.Get(1, 3) = 0.5f;
-        return Multiply(record.matrix, Multiply(scale, WithoutTranslation(m_WorldView)));
+        return Multiply(unitMatrix, Multiply(scale, WithoutTranslation(worldView)));
     }
     case kTexGenEyeLinear:
-        return Multiply(record.matrix, m_WorldView);
+        return Multiply(unitMatrix, worldView);
     case kTexGenCubeReflect:
     case kTexGenCubeNormal:
     {
-        Matrix4x4f result = WithoutTranslation(m_WorldView);
-        const float length = ColumnLength(m_World, 0);
+        Matrix4x4f result = WithoutTranslation(worldView);
+        const float length = ColumnLength(world, 0);
         const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
         for (int column = 0; column < 3; ++column)
             for (int row = 0; row < 3; ++row)
@@ -112,7 +112,7 @@ Matrix4x4f GfxDeviceGLES20::ComputeTextureMatrix(int unit) const
         return result;
     }
     default:
-        LogConsoleMessageString("Unknown TexGen mode " + std::to_string(record.texGen), 0, kGLES20DeviceSourceFile, 2139,
+        LogConsoleMessageString("Unknown TexGen mode " + std::to_string(texGen), 0, kGLES20DeviceSourceFile, 2139,
                                 kLogError);
         return Matrix4x4f::identity;
     }
@@ -124,8 +124,11 @@ void GfxDeviceGLES20::ApplyTextureMatrices(const GpuProgramParameters& params)
     {
         if (params.GetStateMatrix(kMatrixTexture0 + unit).index < 0)
             continue;
-        SendMatrix(params, kMatrixTexture0 + unit, unit < m_UsedUnits ? ComputeTextureMatrix(unit)
-                                                                        : Matrix4x4f::identity);
+        const TextureUnit& record = m_Units[unit];
+        SendMatrix(params, kMatrixTexture0 + unit,
+                   unit < m_UsedUnits ? ComputeTexGenMatrix(record.texGen, record.matrix, record.matrixIsIdentity,
+                                                            m_WorldView, m_World)
+                                      : Matrix4x4f::identity);
     }
 }
 

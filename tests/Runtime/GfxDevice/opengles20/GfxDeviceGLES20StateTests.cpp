@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "tests/Runtime/GfxDevice/opengles20/RecordingGL.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -139,6 +140,18 @@ TEST(GLES20Values, SpotLightAttenuation)
     EXPECT_EQ(atten.z, 0.25f);
 }
 
+TEST(GLES20Values, SphereMapUnderUniformScaleTwo)
+{
+    Matrix4x4f worldView;
+    worldView.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    worldView.Get(0, 3) = 5.0f;
+    const Matrix4x4f m = ComputeTexGenMatrix(kTexGenSphereMap, Matrix4x4f::identity, true, worldView, worldView);
+    EXPECT_FLOAT_EQ(m.Get(0, 0), 0.5f); // s = 0.25 times the scale of 2
+    EXPECT_FLOAT_EQ(m.Get(0, 3), 0.5f);
+    EXPECT_FLOAT_EQ(m.Get(1, 3), 0.5f);
+    EXPECT_FLOAT_EQ(m.Get(2, 2), 0.0f);
+}
+
 TEST(GLES20Values, FogParameters)
 {
     FogParams exp2;
@@ -266,4 +279,27 @@ TEST_F(GLES20StateTest, MeshIndicesSurviveAContextLoss)
     Calls().clear();
     vbo.Recreate();
     EXPECT_EQ(RecordingGL::Matching("BufferData"), std::vector<std::string> {"BufferData 34963 6 ptr 35044"});
+}
+
+TEST_F(GLES20StateTest, CustomIndicesBeyondTheStreamingBlockGrowIt)
+{
+    GLES2VBO vbo;
+    const float positions[9] = {};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    vbo.UpdateVertexData(data);
+    ChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+    const std::vector<std::uint16_t> indices(6000, 1);
+    Calls().clear();
+    vbo.DrawCustomIndexed(channels, indices.data(), 6000, 0, 2000, 0, 2, 3, 0);
+    EXPECT_EQ(RecordingGL::Matching("DrawElements"), std::vector<std::string> {"DrawElements 4 6000 5123 ptr"});
+}
+
+TEST_F(GLES20StateTest, TexCoordForAUnitPastEightIsRefused)
+{
+    LogCapture log;
+    Device().ImmediateTexCoord(8, 1, 1, 1);
+    EXPECT_TRUE(log.Contains("Invalid unit for texcoord"));
 }
