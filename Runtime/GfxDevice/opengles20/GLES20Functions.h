@@ -69,6 +69,7 @@
        GLchar* name),                                                                                          \
       (program, index, bufSize, length, size, type, name))                                                     \
     X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name))                         \
+    X(GLenum, GetError, (void), ())                                                                            \
     X(void, GetIntegerv, (GLenum pname, GLint* data), (pname, data))                                          \
     X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log),               \
       (program, bufSize, length, log))                                                                         \

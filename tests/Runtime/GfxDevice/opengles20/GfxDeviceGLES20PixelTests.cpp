@@ -202,3 +202,16 @@ TEST_F(GLES20PixelTest, FoggedDrawsBuildTheFogVariant)
     EXPECT_NE(glsl->GetGLProgram(kFogExp), 0u);
     EXPECT_EQ(glsl->CompileFogVariant(kFogExp), kFogExp);
 }
+
+TEST_F(GLES20PixelTest, TextureIDsChosenByTheEngineBindAsGLNames)
+{
+    // Texture IDs come from the engine's own counter, never from
+    // glGenTextures; the context Mesa hands out must accept them.
+    GLES20Functions& gl = GLES2();
+    gl.GetError();
+    GetGfxDevice().SetTexture(0, 4242, kTexDim2D);
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GetGfxDevice().DeleteTexture(4242);
+}
