@@ -203,6 +203,27 @@ TEST_F(GLES20PixelTest, FoggedDrawsBuildTheFogVariant)
     EXPECT_EQ(glsl->CompileFogVariant(kFogExp), kFogExp);
 }
 
+TEST_F(GLES20PixelTest, FullLinearFogPaintsTheFogColour)
+{
+    // Linear fog whose start equals its end has no range: the factor is 0
+    // everywhere and every pixel takes the fog colour.
+    auto program = MakeProgram(kColoredProgram);
+    GfxDevice& device = GetGfxDevice();
+    FogParams fog;
+    fog.mode = kFogLinear;
+    fog.color[0] = 1.0f;
+    fog.color[3] = 1.0f;
+    device.EnableFog(fog);
+    device.SetShaders(program.get(), nullptr, nullptr);
+    device.ImmediateBegin(kPrimitiveTriangles);
+    device.ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+    for (const auto& vertex : kTriangle)
+        device.ImmediateVertex(vertex[0], vertex[1], vertex[2]);
+    device.ImmediateEnd();
+    EXPECT_EQ(ReadPixel(kSize / 2, kSize / 2), (Pixel {255, 0, 0, 255}));
+    device.SetShaders(nullptr, nullptr, nullptr);
+}
+
 TEST_F(GLES20PixelTest, TextureIDsChosenByTheEngineBindAsGLNames)
 {
     // Texture IDs come from the engine's own counter, never from
