@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Misc/InstalledHooks.h"
+#include "tests/Runtime/GfxDevice/opengles20/RecordingGL.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+namespace
+{
+// Render targets change whenever asked.
+class SwitchingTargets final : public GLES20TextureHooks
+{
+public:
+    bool SetRenderTargets(int, RenderSurface**, RenderSurface*, int) override { return true; }
+};
+} // namespace
+
+class GLES20StateTest : public ::testing::Test
+{
+protected:
+    GLES20StateTest()
+    {
+        GetGLES20Caps() = GLES20Caps();
+        m_Device = std::make_unique<GfxDeviceGLES20>();
+        SetGfxDevice(m_Device.get());
+        RecordingGL::Calls().clear();
+    }
+    ~GLES20StateTest() override { SetGfxDevice(nullptr); }
+
+    GfxDeviceGLES20& Device() { return *m_Device; }
+    static std::vector<std::string>& Calls() { return RecordingGL::Calls(); }
+
+    RecordingGL m_GL;
+    std::unique_ptr<GfxDeviceGLES20> m_Device;
+};
+
+namespace
+{
+const BlendStateObject* AlphaBlend(GfxDevice& device, std::uint32_t mask = 15)
+{
+    BlendDescription blend;
+    blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;
+    blend.dstBlend = blend.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    blend.renderTargetWriteMask = mask;
+    return device.CreateBlendState(blend);
+}
+} // namespace
+
+TEST_F(GLES20StateTest, SameBlendObjectTwiceSendsNothing)
+{
+    const BlendStateObject* blend = AlphaBlend(Device());
+    EXPECT_EQ(blend, AlphaBlend(Device()));
+    Device().SetBlendState(blend, 0.5f);
+    EXPECT_EQ(Calls(), (std::vector<std::string> {"ColorMask 1 1 1 1", "BlendFuncSeparate 770 771 770 771",
+                                                  "Enable 3042"}));
+    Calls().clear();
+    Device().SetBlendState(blend, 0.5f);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(GLES20StateTest, RenderTargetChangeResendsTheColorMask)
+{
+    SwitchingTargets targets;
+    InstalledHooks<GLES20TextureHooks>::Install(&targets);
+    const BlendStateObject* blend = AlphaBlend(Device(), 7);
+    Device().SetBlendState(blend, 0.0f);
+    Device().SetRenderTargets(1, nullptr, nullptr, 0);
+    Calls().clear();
+    Device().SetBlendState(blend, 0.0f);
+    EXPECT_EQ(RecordingGL::Matching("ColorMask"), std::vector<std::string> {"ColorMask 0 1 1 1"});
+    InstalledHooks<GLES20TextureHooks>::Install(nullptr);
+}
+
+TEST_F(GLES20StateTest, DepthDisabledOrNeverTurnsTheDepthTestOff)
+{
+    for (int function : {kFuncDisabled, kFuncNever})
+    {
+        Device().InvalidateState();
+        DepthDescription depth;
+        depth.depthFunc = function;
+        depth.depthWrite = 1;
+        Calls().clear();
+        Device().SetDepthState(Device().CreateDepthState(depth));
+        EXPECT_EQ(Calls(), (std::vector<std::string> {"Disable 2929", "DepthMask 1"})) << function;
+    }
+    DepthDescription less;
+    less.depthFunc = kFuncLess;
+    less.depthWrite = 0;
+    Calls().clear();
+    Device().SetDepthState(Device().CreateDepthState(less));
+    EXPECT_EQ(Calls(), (std::vector<std::string> {"DepthFunc 513", "Enable 2929", "DepthMask 0"}));
+}
+
+TEST_F(GLES20StateTest, FrontFaceIsClockwiseUntilExactlyOneFlip)
+{
+    Device().InvalidateState();
+    EXPECT_EQ(RecordingGL::Matching("FrontFace"), std::vector<std::string> {"FrontFace 2304"});
+    Calls().clear();
+    Device().SetNormalizationAndTransformFlip(0, true);
+    Device().SetGlobalFrontFaceFlip(true);
+    EXPECT_EQ(Calls(), (std::vector<std::string> {"FrontFace 2305", "FrontFace 2304"}));
+}
+
+TEST_F(GLES20StateTest, SameTextureBelowTheUsedUnitsBindsNothing)
+{
+    Device().SetTexture(0, 5, kTexDim2D);
+    Calls().clear();
+    Device().SetTexture(0, 5, kTexDimCUBE);
+    EXPECT_TRUE(Calls().empty());
+    Device().SetTexture(0, 6, kTexDim2D);
+    EXPECT_EQ(Calls(), std::vector<std::string> {"BindTexture 3553 6"});
+}
+
+TEST_F(GLES20StateTest, ClearTurnsTheColorMaskOnAndForgetsTheBlendObject)
+{
+    const BlendStateObject* blend = AlphaBlend(Device(), 8);
+    Device().SetBlendState(blend, 0.0f);
+    const float red[4] = {1, 0, 0, 1};
+    Calls().clear();
+    Device().Clear(kGfxClearColor | kGfxClearDepth, red, 1.0f, 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string> {"ColorMask 1 1 1 1", "ClearColor 1. 0. 0. 1.", "DepthMask 1",
+                                                  "ClearDepthf 1.", "Clear 16640"}));
+    Calls().clear();
+    Device().SetBlendState(blend, 0.0f);
+    EXPECT_EQ(RecordingGL::Matching("ColorMask"), std::vector<std::string> {"ColorMask 1 0 0 0"});
+}
+
+TEST(GLES20Values, SpotLightAttenuation)
+{
+    const Vector4f atten = GfxDeviceGLES20::SpotLightAttenuation(60.0f, 0.25f);
+    EXPECT_NEAR(atten.x, 0.8660254f, 1e-6f);
+    EXPECT_NEAR(atten.y, 10.009968f, 1e-3f);
+    EXPECT_EQ(atten.z, 0.25f);
+}
+
+TEST(GLES20Values, SphereMapUnderUniformScaleTwo)
+{
+    Matrix4x4f worldView;
+    worldView.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    worldView.Get(0, 3) = 5.0f;
+    const Matrix4x4f m = ComputeTexGenMatrix(kTexGenSphereMap, Matrix4x4f::identity, true, worldView, worldView);
+    EXPECT_FLOAT_EQ(m.Get(0, 0), 0.5f); // s = 0.25 times the scale of 2
+    EXPECT_FLOAT_EQ(m.Get(0, 3), 0.5f);
+    EXPECT_FLOAT_EQ(m.Get(1, 3), 0.5f);
+    EXPECT_FLOAT_EQ(m.Get(2, 2), 0.0f);
+}
+
+TEST(GLES20Values, FogParameters)
+{
+    FogParams exp2;
+    exp2.mode = kFogExp;
+    exp2.density = 0.5f;
+    const Vector4f exponential = GfxDeviceGLES20::ComputeFogParams(exp2);
+    EXPECT_NEAR(exponential.x, 0.6005612f, 1e-6f);
+    EXPECT_NEAR(exponential.y, 0.7213475f, 1e-6f);
+    EXPECT_EQ(exponential.z, 0.0f);
+    EXPECT_EQ(exponential.w, 0.0f);
+
+    FogParams flat;
+    flat.mode = kFogLinear;
+    flat.density = 2.0f;
+    flat.start = flat.end = 10.0f;
+    const Vector4f linear = GfxDeviceGLES20::ComputeFogParams(flat);
+    EXPECT_NEAR(linear.x, 2.4022448f, 1e-5f);
+    EXPECT_NEAR(linear.y, 2.88539f, 1e-5f);
+    EXPECT_EQ(linear.z, 0.0f);
+    EXPECT_EQ(linear.w, 0.0f);
+}
+
+TEST_F(GLES20StateTest, ImmediateQuadsFlushBeforeTheIndexTableRunsOut)
+{
+    Device().ImmediateBegin(kPrimitiveQuads);
+    for (int vertex = 0; vertex < 2048; ++vertex)
+        Device().ImmediateVertex(0, 0, 0);
+    Device().ImmediateEnd();
+    EXPECT_EQ(RecordingGL::Matching("DrawElements"),
+              (std::vector<std::string> {"DrawElements 4 3066 5123 null", "DrawElements 4 6 5123 null"}));
+}
+
+TEST_F(GLES20StateTest, ImmediateStripContinuesThroughTheFlush)
+{
+    Device().ImmediateBegin(kPrimitiveTriangleStripDeprecated);
+    for (int vertex = 0; vertex < 2050; ++vertex)
+        Device().ImmediateVertex(0, 0, 0);
+    Device().ImmediateEnd();
+    // 2044 + 8 vertices: the second strip repeats the last two, so no
+    // triangle of the 2048 is lost and the winding is kept.
+    EXPECT_EQ(RecordingGL::Matching("DrawArrays"),
+              (std::vector<std::string> {"DrawArrays 5 0 2044", "DrawArrays 5 0 8"}));
+    EXPECT_EQ(Device().GetFrameStats().drawCalls.tris, 2042 + 6);
+}
+
+TEST_F(GLES20StateTest, DynamicChunks)
+{
+    ChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+    DynamicVBO& dynamic = Device().GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    {
+        SCOPED_TRACE("quads of 4n vertices draw 6n indices from the shared table");
+        ASSERT_TRUE(dynamic.GetChunk(ChannelBit(kShaderChannelVertex), 8, 0, kDrawQuads, &vertices, &indices));
+        dynamic.ReleaseChunk(8, 0);
+        dynamic.DrawChunk(channels, 4);
+        EXPECT_EQ(RecordingGL::Matching("DrawElements"), std::vector<std::string> {"DrawElements 4 12 5123 null"});
+    }
+    {
+        SCOPED_TRACE("a chunk released empty draws nothing");
+        Calls().clear();
+        ASSERT_TRUE(dynamic.GetChunk(ChannelBit(kShaderChannelVertex), 0, 0, kDrawTriangleStrip, &vertices, &indices));
+        dynamic.ReleaseChunk(0, 0);
+        dynamic.DrawChunk(channels, 0);
+        EXPECT_TRUE(Calls().empty());
+    }
+    {
+        SCOPED_TRACE("the vertex block grows to what a chunk asks");
+        ASSERT_TRUE(dynamic.GetChunk(ChannelBit(kShaderChannelVertex), 1000, 0, kDrawTriangleStrip, &vertices,
+                                     &indices));
+        EXPECT_GE(static_cast<DynamicGLES2VBO&>(dynamic).GetVertexCapacity(), 12000);
+        dynamic.ReleaseChunk(0, 0);
+    }
+}
+
+TEST_F(GLES20StateTest, MeshSwitchedFromDynamicToStaticDeletesTwoBuffers)
+{
+    GLES2VBO vbo;
+    const float positions[9] = {};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    vbo.SetUsageHint(1);
+    vbo.UpdateVertexData(data);
+    EXPECT_EQ(vbo.GetArrayBufferCount(), 3);
+    Calls().clear();
+    vbo.SetUsageHint(0);
+    vbo.UpdateVertexData(data);
+    EXPECT_EQ(vbo.GetArrayBufferCount(), 1);
+    EXPECT_EQ(RecordingGL::Matching("DeleteBuffers").size(), 2u);
+}
+
+TEST_F(GLES20StateTest, TexGenKeepsMeshDrawsOffVertexArrays)
+{
+    GetGLES20Caps().hasVertexArrayObjects = true;
+    GLES2VBO vbo;
+    const float positions[9] = {};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    vbo.UpdateVertexData(data);
+    ChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+
+    Device().SetTexture(0, 1, kTexDim2D);
+    Device().SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
+    vbo.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_TRUE(RecordingGL::Matching("GenVertexArraysOES").empty());
+
+    Device().SetTextureTransform(0, kTexDim2D, kTexGenNone, true, nullptr);
+    vbo.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_EQ(RecordingGL::Matching("GenVertexArraysOES").size(), 1u);
+}
+
+TEST_F(GLES20StateTest, MeshIndicesSurviveAContextLoss)
+{
+    GLES2VBO vbo;
+    std::vector<std::uint16_t> indices = {0, 1, 2};
+    IndexBufferData data;
+    data.indices = indices.data();
+    data.count = 3;
+    vbo.UpdateIndexData(data);
+    indices.assign(3, 99);
+    Calls().clear();
+    vbo.Recreate();
+    EXPECT_EQ(RecordingGL::Matching("BufferData"), std::vector<std::string> {"BufferData 34963 6 ptr 35044"});
+}
+
+TEST_F(GLES20StateTest, CustomIndicesBeyondTheStreamingBlockGrowIt)
+{
+    GLES2VBO vbo;
+    const float positions[9] = {};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    vbo.UpdateVertexData(data);
+    ChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+    const std::vector<std::uint16_t> indices(6000, 1);
+    Calls().clear();
+    vbo.DrawCustomIndexed(channels, indices.data(), 6000, 0, 2000, 0, 2, 3, 0);
+    EXPECT_EQ(RecordingGL::Matching("DrawElements"), std::vector<std::string> {"DrawElements 4 6000 5123 ptr"});
+}
+
+TEST_F(GLES20StateTest, TexCoordForAUnitPastEightIsRefused)
+{
+    LogCapture log;
+    Device().ImmediateTexCoord(8, 1, 1, 1);
+    EXPECT_TRUE(log.Contains("Invalid unit for texcoord"));
+}
