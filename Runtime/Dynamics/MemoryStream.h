@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "External/physicskit/Stream.h"
 
@@ -19,18 +20,18 @@ public:
 
     // A read that would pass the capacity copies nothing and leaves the read
     // position where it was; the typed reads then return 0.
-    std::uint8_t readByte() const override;
-    std::uint16_t readWord() const override;
-    std::uint32_t readDword() const override;
-    float readFloat() const override;
-    double readDouble() const override;
+    std::uint8_t readByte() const override { return ReadValue<std::uint8_t>(); }
+    std::uint16_t readWord() const override { return ReadValue<std::uint16_t>(); }
+    std::uint32_t readDword() const override { return ReadValue<std::uint32_t>(); }
+    float readFloat() const override { return ReadValue<float>(); }
+    double readDouble() const override { return ReadValue<double>(); }
     void readBuffer(void* buffer, std::size_t size) const override;
 
-    Stream& storeByte(std::uint8_t b) override;
-    Stream& storeWord(std::uint16_t w) override;
-    Stream& storeDword(std::uint32_t d) override;
-    Stream& storeFloat(float f) override;
-    Stream& storeDouble(double f) override;
+    Stream& storeByte(std::uint8_t b) override { return StoreValue(b); }
+    Stream& storeWord(std::uint16_t w) override { return StoreValue(w); }
+    Stream& storeDword(std::uint32_t d) override { return StoreValue(d); }
+    Stream& storeFloat(float f) override { return StoreValue(f); }
+    Stream& storeDouble(double f) override { return StoreValue(f); }
     Stream& storeBuffer(const void* buffer, std::size_t size) override;
 
     std::uint32_t GetReadPosition() const { return m_ReadPosition; }
@@ -39,8 +40,25 @@ public:
     const std::uint8_t* GetBuffer() const { return m_Buffer; }
 
 private:
-    template <class T> T ReadValue() const;
-    template <class T> Stream& StoreValue(T value);
+    // The typed reads and stores are inline: cooking moves a mesh through
+    // them one word at a time.
+    template <class T> T ReadValue() const
+    {
+        T value {};
+        if (static_cast<std::size_t>(m_ReadPosition) + sizeof(T) > m_Capacity)
+            return value;
+        std::memcpy(&value, m_Buffer + m_ReadPosition, sizeof(T));
+        m_ReadPosition += sizeof(T);
+        return value;
+    }
+    template <class T> Stream& StoreValue(T value)
+    {
+        if (static_cast<std::size_t>(m_Size) + sizeof(T) >= m_Capacity)
+            Grow(sizeof(T));
+        std::memcpy(m_Buffer + m_Size, &value, sizeof(T));
+        m_Size += sizeof(T);
+        return *this;
+    }
     void Grow(std::size_t writeSize);
 
     bool m_OwnsBuffer;
