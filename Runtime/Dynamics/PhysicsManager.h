@@ -10,6 +10,19 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 
 class PhysicMaterial;
+
+// A row of the layer collision matrix as it is stored: its elements are
+// named "UInt32", which the plain unsigned field type is not.
+struct StoredLayerMask
+{
+    std::uint32_t bits;
+};
+template <> struct SerializeTraits<StoredLayerMask> : BasicSerializeTraits<StoredLayerMask>
+{
+    static const char* GetTypeString() { return "UInt32"; }
+};
+static_assert(sizeof(StoredLayerMask) == sizeof(std::uint32_t));
+
 namespace physicskit {
 class SDK;
 class Scene;
@@ -118,9 +131,15 @@ template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction
     transfer.Transfer(solverIterationCount, "m_SolverIterationCount");
     transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
     transfer.Align();
-    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", kMatrixMetaFlag);
+    std::vector<StoredLayerMask> matrix;
+    for (std::uint32_t row : m_LayerCollisionMatrix)
+        matrix.push_back({row});
+    transfer.Transfer(matrix, "m_LayerCollisionMatrix", kMatrixMetaFlag);
     if constexpr (std::is_same_v<TransferFunction, StreamedReadTransfer>)
     {
+        m_LayerCollisionMatrix.clear();
+        for (StoredLayerMask row : matrix)
+            m_LayerCollisionMatrix.push_back(row.bits);
         SetBounceThreshold(bounceThreshold);
         SetSleepVelocity(sleepVelocity);
         SetSleepAngularVelocity(sleepAngularVelocity);

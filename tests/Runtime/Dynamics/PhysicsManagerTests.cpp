@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "External/physicskit/Actor.h"
@@ -11,6 +12,8 @@
 #include "External/physicskit/Scene.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
@@ -19,6 +22,14 @@
 namespace
 {
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+std::vector<const TypeTree*> ChildrenOf(const TypeTree& node)
+{
+    std::vector<const TypeTree*> children;
+    for (const TypeTree& child : node.m_Children)
+        children.push_back(&child);
+    return children;
+}
 } // namespace
 
 class PhysicsManagerTest : public ::testing::Test
@@ -137,6 +148,36 @@ TEST_F(PhysicsManagerTest, StoredFormRoundTripsAndReadingAppliesTheKitSettings)
     EXPECT_EQ(loaded->GetSolverIterationCount(), 12);
     EXPECT_EQ(loaded->GetGravity().z, 1.0f);
     EXPECT_EQ(WriteObjectBytes(*loaded), bytes);
+}
+
+TEST_F(PhysicsManagerTest, StoredFieldsCarryTheirTypesAndFlags)
+{
+    TypeTree tree;
+    BuildTypeTree(*manager, tree, 0);
+    const std::vector<const TypeTree*> fields = ChildrenOf(tree);
+    std::vector<std::string> names;
+    for (const TypeTree* field : fields)
+        names.push_back(field->m_Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Gravity", "m_DefaultMaterial", "m_BounceThreshold",
+                                               "m_SleepVelocity", "m_SleepAngularVelocity", "m_MaxAngularVelocity",
+                                               "m_MinPenetrationForPenalty", "m_SolverIterationCount",
+                                               "m_RaycastsHitTriggers", "m_LayerCollisionMatrix"}));
+    ASSERT_EQ(fields.size(), 10u);
+    EXPECT_EQ(fields[0]->m_MetaFlag & 0x800u, 0x800u);
+    EXPECT_EQ(fields[1]->m_MetaFlag & 0x800u, 0x800u);
+    EXPECT_EQ(fields[2]->m_MetaFlag & 0x800u, 0u);
+    const TypeTree& matrix = *fields[9];
+    EXPECT_EQ(matrix.m_Type, "vector");
+    EXPECT_EQ(matrix.m_MetaFlag & 1u, 1u);
+    const std::vector<const TypeTree*> arrays = ChildrenOf(matrix);
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_EQ(arrays[0]->m_Name, "Array");
+    const std::vector<const TypeTree*> elements = ChildrenOf(*arrays[0]);
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0]->m_Type, "SInt32");
+    EXPECT_EQ(elements[0]->m_Name, "size");
+    EXPECT_EQ(elements[1]->m_Type, "UInt32");
+    EXPECT_EQ(elements[1]->m_Name, "data");
 }
 
 TEST_F(PhysicsManagerTest, AShortStoredMatrixIsPaddedWithAllLayers)
