@@ -53,6 +53,7 @@ struct PhysicsKit
     PhysicsKitAllocator allocator;
     ErrorStream errors;
     std::uint32_t sdkVersion = physicskit::kSDKVersion;
+    CookingInitFunction initCooking = &physicskit::InitCooking;
     physicskit::SDK* sdk = nullptr;
     physicskit::Scene* dynamicsScene = nullptr;
     physicskit::Scene* disabledScene = nullptr;
@@ -177,7 +178,7 @@ void PhysicsManager::InitializeClass()
         return;
     }
     // Physics runs without cooking; only mesh colliders and cloth need it.
-    if (!physicskit::InitCooking(nullptr, &kit.errors))
+    if (!kit.initCooking(nullptr, &kit.errors))
         LogConsoleMessage("Couldn't load physics ", 0, __FILE__, __LINE__, kLogError);
     kit.sdk->setParameter(kImprovedSpringSolverParameter, 0.0f);
     CreateScene();
@@ -404,3 +405,8 @@ physicskit::Scene* GetDisabledScene() { return Kit().disabledScene; }
 std::size_t GetClothScenePoolSize() { return Kit().clothScenes.size(); }
 
 void SetPhysicsSDKVersionForTests(std::uint32_t version) { Kit().sdkVersion = version; }
+
+void SetCookingInitForTests(CookingInitFunction init)
+{
+    Kit().initCooking = init != nullptr ? init : &physicskit::InitCooking;
+}

@@ -26,6 +26,8 @@ static_assert(sizeof(StoredLayerMask) == sizeof(std::uint32_t));
 namespace physicskit {
 class SDK;
 class Scene;
+class UserAllocator;
+class UserOutputStream;
 }
 
 // The one global manager of rigid-body physics. The physics kit itself (SDK,
@@ -162,3 +164,6 @@ std::size_t GetClothScenePoolSize();
 // Start-up asks the kit for this SDK version; tests pass another to see
 // physics fail to start.
 void SetPhysicsSDKVersionForTests(std::uint32_t version);
+// Start-up initialises cooking through this; null goes back to the kit's own.
+using CookingInitFunction = bool (*)(physicskit::UserAllocator*, physicskit::UserOutputStream*);
+void SetCookingInitForTests(CookingInitFunction init);

@@ -289,3 +289,17 @@ TEST(PhysicsStartupTest, AFailedStartLeavesEveryOperationWithoutEffect)
     PhysicsManager::InitializeClass();
     EXPECT_NE(GetDynamicsScene(), nullptr);
 }
+
+TEST(PhysicsStartupTest, AFailedCookingStartIsLoggedAndPhysicsRuns)
+{
+    PhysicsManager::CleanupClass();
+    SetCookingInitForTests([](physicskit::UserAllocator*, physicskit::UserOutputStream*) { return false; });
+    {
+        LogCapture log;
+        PhysicsManager::InitializeClass();
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Couldn't load physics "});
+    }
+    SetCookingInitForTests(nullptr);
+    EXPECT_NE(GetDynamicsSDK(), nullptr);
+    EXPECT_NE(GetDynamicsScene(), nullptr);
+}
