@@ -11,6 +11,7 @@
 #include "External/physicskit/SDK.h"
 #include "External/physicskit/Scene.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -218,6 +219,14 @@ TEST_F(PhysicsManagerTest, AnEmptySceneIsRebuiltWithTheManagersGravity)
     EXPECT_EQ(GetDisabledScene(), disabled);
     EXPECT_EQ(GetDynamicsScene()->getGravity().y, -1.0f);
     EXPECT_EQ(GetDynamicsScene()->getActorGroupPairFlags(1, 2), 14u);
+}
+
+TEST_F(PhysicsManagerTest, DestroyingTheWorldRebuildsAnEmptyScene)
+{
+    manager->SetGravity(Vector3f(0.0f, -1.0f, 0.0f));
+    GetDynamicsScene()->setGravity({0.0f, -5.0f, 0.0f});
+    DestroyWorld();
+    EXPECT_EQ(GetDynamicsScene()->getGravity().y, -1.0f);
 }
 
 TEST_F(PhysicsManagerTest, ASceneWithAStaticActorIsKept)
