@@ -205,9 +205,9 @@ PhysicMaterial* PhysicMaterial::InstantiateForCollider(PhysicMaterial* material,
     if (material != nullptr && material->m_Owner == owner)
         return material;
 
+    // A new runtime object, made with the reset values.
     auto* instance =
         static_cast<PhysicMaterial*>(Object::Produce(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    instance->Reset();
     if (material != nullptr)
     {
         instance->SetName((std::string(material->GetName()) + " (Instance)").c_str());
