@@ -7,7 +7,6 @@ void RegisterEmptyGlobalManagers()
     RegisterClassStub<AudioManager>();
     RegisterClassStub<RenderManager>();
     RegisterClassStub<QualitySettings>();
-    RegisterClassStub<PhysicsManager>();
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<MonoManager>();

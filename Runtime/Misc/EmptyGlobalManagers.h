@@ -22,7 +22,6 @@ public:
 inline constexpr char kAudioManagerClassName[] = "AudioManager";
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
 inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
-inline constexpr char kPhysicsManagerClassName[] = "PhysicsManager";
 inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
 inline constexpr char kScriptMapperClassName[] = "ScriptMapper";
 inline constexpr char kMonoManagerClassName[] = "MonoManager";
@@ -35,7 +34,6 @@ using AudioManager = EmptyGlobalManager<11, kAudioManagerClassName>;
 using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
 // The quality levels come with render textures; start-up only needs it to load.
 using QualitySettings = EmptyGlobalManager<47, kQualitySettingsClassName>;
-using PhysicsManager = EmptyGlobalManager<55, kPhysicsManagerClassName>;
 using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
 using ScriptMapper = EmptyGlobalManager<94, kScriptMapperClassName>;
 using MonoManager = EmptyGlobalManager<116, kMonoManagerClassName>;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Input/TimeManager.h"
@@ -37,6 +38,14 @@ constexpr int kReseededGenerators = 5;
 
 int gLoadedLevelIndex = -1;
 std::set<int> gKeptObjects;
+
+// A loaded level brings new colliders and layers: the kit takes gravity and
+// the layer matrix again.
+void FinishPhysicsLoad()
+{
+    if (PhysicsManager* physics = GetPhysicsManager())
+        physics->FinishLoad(0);
+}
 
 // Follows every reference among loaded objects, each once.
 class KeepClosureCollector final : public GenerateIDFunctor
@@ -107,7 +116,7 @@ void FinishLevelLoad(const std::string& levelPath, const std::vector<int>& level
     particles.UpdateParticleSystems();
     particles.UpdateParticleEmitters();
     InstalledHooks<RendererHooks>::Get().UpdateAllRenderers();
-    hooks.PhysicsAwake(0);
+    FinishPhysicsLoad();
     RunLevelLoadedDelayedCalls();
     hooks.ApplyQualitySettings();
 }
@@ -273,7 +282,7 @@ void LoadFirstLevelIntegrate(const std::vector<int>& levelManagers)
     PersistentManager& persistent = *GetPersistentManager();
     persistent.IntegrateAllThreadedObjects();
     CloseUnlessKept(persistent, "mainData");
-    InstalledHooks<LevelLoadingHooks>::Get().PhysicsAwake(0);
+    FinishPhysicsLoad();
     RunLevelLoadedDelayedCalls();
     InstalledHooks<LevelLoadingHooks>::Get().ApplyQualitySettings();
 }
@@ -313,5 +322,6 @@ void DestroyWorld()
     DestroyAll(doomed);
     for (Object* manager : CollectLevelManagers())
         DestroyObjectImmediately(manager);
-    hooks.PhysicsAfterWorldDestroyed();
+    if (PhysicsManager* physics = GetPhysicsManager())
+        physics->LevelUnloaded();
 }

@@ -7,7 +7,7 @@
 class Object;
 
 // What a level change asks of subsystems built above the engine core, beside
-// their per-pass updates: cameras, physics, render textures, the device,
+// their per-pass updates: cameras, render textures, the device,
 // quality and lightmap settings, video textures.
 class LevelLoadingHooks
 {
@@ -16,9 +16,7 @@ public:
     // Before the old level's objects go.
     virtual void FlushCuller() {}
     virtual void VideoTexturesBeforeLevelChange() {}
-    virtual void PhysicsAfterWorldDestroyed() {}
     // After the new level's objects are awake.
-    virtual void PhysicsAwake(int) {}
     virtual void ReleaseAllRenderTextures() {}
     virtual void InvalidateGraphicsState() {}
     virtual void ApplyQualitySettings() {}

@@ -1,0 +1,70 @@
+#include "Runtime/Dynamics/MemoryStream.h"
+
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+namespace
+{
+constexpr std::size_t kStreamAlignment = 16;
+constexpr std::size_t kSmallWriteGrowth = 4096;
+
+std::uint8_t* Allocate(std::size_t size)
+{
+    return size != 0 ? static_cast<std::uint8_t*>(MallocWithLabel(size, kStreamAlignment, kMemPhysics)) : nullptr;
+}
+} // namespace
+
+MemoryStream::MemoryStream(std::uint8_t* buffer, std::uint32_t capacity)
+    : m_OwnsBuffer(buffer == nullptr), m_Capacity(capacity),
+      m_Buffer(buffer != nullptr ? buffer : Allocate(capacity))
+{
+    // Own buffers are zeroed past what was written, so that a read between
+    // the written size and the capacity never returns stale heap bytes.
+    if (m_OwnsBuffer && m_Buffer != nullptr)
+        std::memset(m_Buffer, 0, m_Capacity);
+}
+
+MemoryStream::~MemoryStream()
+{
+    if (m_OwnsBuffer && m_Buffer != nullptr)
+        FreeWithLabel(m_Buffer, kMemPhysics);
+}
+
+void MemoryStream::readBuffer(void* buffer, std::size_t size) const
+{
+    if (static_cast<std::size_t>(m_ReadPosition) + size > m_Capacity)
+        return;
+    if (size != 0)
+        std::memcpy(buffer, m_Buffer + m_ReadPosition, size);
+    m_ReadPosition += static_cast<std::uint32_t>(size);
+}
+
+
+// Small writes grow the buffer by a fixed 4 KiB, so a cooking made of many
+// words reallocates about once per 4 KiB; a large write makes room for twice
+// itself. An exactly fitting write grows too.
+void MemoryStream::Grow(std::size_t writeSize)
+{
+    const std::size_t growth = writeSize <= kSmallWriteGrowth ? kSmallWriteGrowth : 2 * writeSize;
+    const std::size_t newCapacity = m_Capacity + growth;
+    std::uint8_t* grown = Allocate(newCapacity);
+    if (m_Size != 0)
+        std::memcpy(grown, m_Buffer, m_Size);
+    if (m_OwnsBuffer && m_Buffer != nullptr)
+        FreeWithLabel(m_Buffer, kMemPhysics);
+    std::memset(grown + m_Size, 0, newCapacity - m_Size);
+    m_Buffer = grown;
+    m_OwnsBuffer = true;
+    m_Capacity = static_cast<std::uint32_t>(newCapacity);
+}
+
+physicskit::Stream& MemoryStream::storeBuffer(const void* buffer, std::size_t size)
+{
+    if (static_cast<std::size_t>(m_Size) + size >= m_Capacity)
+        Grow(size);
+    if (size != 0)
+        std::memcpy(m_Buffer + m_Size, buffer, size);
+    m_Size += static_cast<std::uint32_t>(size);
+    return *this;
+}
