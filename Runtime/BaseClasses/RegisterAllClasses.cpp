@@ -21,6 +21,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
 
 void RegisterAllClasses()
 {
@@ -43,6 +44,7 @@ void RegisterAllClasses()
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
+    RegisterClassStub<MonoManager>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterPlaceholderComponents();

@@ -10,7 +10,6 @@ void RegisterEmptyGlobalManagers()
     RegisterClassStub<PhysicsManager>();
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<ScriptMapper>();
-    RegisterClassStub<MonoManager>();
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<MasterServerInterface>();

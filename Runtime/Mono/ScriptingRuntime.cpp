@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingRuntimeCalls.h"
 #include "Runtime/Utilities/Console.h"
@@ -81,8 +82,14 @@ int InitializeScriptingRuntime(const std::vector<std::string>& paths, const std:
     runtime.setMainThread();
     runtime.useLegacyUnhandledExceptionPolicy();
     RegisterInternalCallsAtStartup();
+    runtime.installRuntimeAccess();
     gRuntimeState = RuntimeState::kStarted;
     return 1;
+}
+
+bool IsScriptingRuntimeRunning()
+{
+    return gRuntimeState == RuntimeState::kStarted;
 }
 
 void RegisterInternalCallsAtStartup()
@@ -128,6 +135,7 @@ void ShutdownScriptingRuntime()
     // The runtime's cleanup stops the thread pool and the other managed
     // threads itself; Debian's Mono has no separate calls for that.
     const ScriptingRuntimeCalls& runtime = GetScriptingRuntimeCalls();
+    SetManagedRuntimeAccess(nullptr);
     runtime.setShuttingDown();
     runtime.cleanup(runtime.getRootDomain());
 }

@@ -33,6 +33,8 @@ void RegisterScriptModules(const ScriptModuleHandles& modules);
 // return the first result, 0 after shutdown.
 int InitializeScriptingRuntime(const std::vector<std::string>& paths, const std::string& configFolder);
 void RegisterInternalCallsAtStartup();
+// Between a successful start-up and shutdown.
+bool IsScriptingRuntimeRunning();
 
 // The runtime folders given to start-up; assemblies in them are the platform's.
 std::vector<std::string>& PlatformAssemblyPaths();

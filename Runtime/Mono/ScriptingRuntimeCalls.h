@@ -22,6 +22,8 @@ struct ScriptingRuntimeCalls
     // An unhandled exception on a script's thread must not end the process.
     void (*useLegacyUnhandledExceptionPolicy)();
     void (*addInternalCall)(const char* name, const void* function);
+    // The engine's managed-runtime seam starts talking to this runtime.
+    void (*installRuntimeAccess)();
     void (*setShuttingDown)();
     _MonoDomain* (*getRootDomain)();
     void (*cleanup)(_MonoDomain* rootDomain);

@@ -72,8 +72,9 @@ TEST_F(PlayerStartupTest, EveryGlobalManagerIsLoadedFromTheMainData)
     const bool started = StartPlayer() && InitializeEngineGraphics();
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started) << printed;
-    // The second graphics start-up finds the engine initialised already.
-    EXPECT_EQ(printed, "Initialize engine version: 3.5.5f3\n");
+    // The second graphics start-up finds the engine initialised already; the
+    // scripting manager starts its (here empty) assembly load.
+    EXPECT_EQ(printed, "Initialize engine version: 3.5.5f3\nBegin MonoManager ReloadAssembly\n");
 
     for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
     {
@@ -130,7 +131,8 @@ TEST_F(PlayerStartupTest, AManagerOfTheWrongClassFailsTheSecondPhase)
     testing::internal::CaptureStdout();
     const bool started = StartPlayer();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Initialize engine version: 3.5.5f3\nPlayerInitEngineGraphics: Could not load global game manager #7\n\n");
+              "Initialize engine version: 3.5.5f3\nBegin MonoManager ReloadAssembly\n"
+              "PlayerInitEngineGraphics: Could not load global game manager #7\n\n");
     EXPECT_FALSE(started);
 }
 

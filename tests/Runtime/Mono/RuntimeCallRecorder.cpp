@@ -41,6 +41,7 @@ const ScriptingRuntimeCalls kRecordingCalls = {
     [] { Record("setMainThread"); },
     [] { Record("useLegacyUnhandledExceptionPolicy"); },
     [](const char* name, const void*) { Record("addInternalCall " + std::string(name)); },
+    [] { Record("installRuntimeAccess"); },
     [] { Record("setShuttingDown"); },
     [] { return FakeRootDomain(); },
     [](_MonoDomain* rootDomain) { Record(rootDomain == FakeRootDomain() ? "cleanup root" : "cleanup other"); },

@@ -54,13 +54,13 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     EXPECT_THAT(recorder.calls(),
                 ElementsAre("setDirs A Config", "setAssembliesPath A:B", "parseDefaultOptimizations",
                             "setDefaults 0 7", "initDebugInfo", "createRootDomain Mirun Root Domain v2.0.50727",
-                            "setMainThread", "useLegacyUnhandledExceptionPolicy"));
+                            "setMainThread", "useLegacyUnhandledExceptionPolicy", "installRuntimeAccess"));
     EXPECT_THAT(PlatformAssemblyPaths(), ElementsAre("A", "B"));
 
     // Once per process: the first result stands and nothing is redone.
     EXPECT_EQ(StartAndCaptureConsole({"C"}, result), "");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(recorder.calls().size(), 8u);
+    EXPECT_EQ(recorder.calls().size(), 9u);
 }
 
 TEST(InitializeScriptingRuntime, OnePathIsTheWholeAssembliesPath)
@@ -163,7 +163,7 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     RuntimeCallRecorder recorder;
     int result = 0;
     StartAndCaptureConsole({"A"}, result);
-    EXPECT_THAT(std::vector<std::string>(recorder.calls().end() - 4, recorder.calls().end()),
+    EXPECT_THAT(std::vector<std::string>(recorder.calls().end() - 5, recorder.calls().end() - 1),
                 ElementsAre("addInternalCall MirunEngine.WWW::get_text",
                             "addInternalCall MirunEngine.Transform::get_position",
                             "addInternalCall MirunEngine.Transform::get_rotation",

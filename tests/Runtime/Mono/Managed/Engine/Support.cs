@@ -45,11 +45,11 @@ namespace MirunEngine
     public static class StackTraceUtility
     {
         public static string ProjectFolder = "";
-        public static bool ThrowOnSetProjectFolder;
 
+        // A folder named "Refused" stands for one the scripts cannot use.
         public static void SetProjectFolder(string folder)
         {
-            if (ThrowOnSetProjectFolder)
+            if (folder.StartsWith("/Refused/", System.StringComparison.Ordinal))
                 throw new MirunException("project folder refused");
             ProjectFolder = folder;
         }
