@@ -31,11 +31,6 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
 const ScriptingRuntimeCalls* gCalls = &kMonoRuntimeCalls;
 } // namespace
 
-const ScriptingRuntimeCalls& GetMonoRuntimeCalls()
-{
-    return kMonoRuntimeCalls;
-}
-
 const ScriptingRuntimeCalls& GetScriptingRuntimeCalls()
 {
     return *gCalls;

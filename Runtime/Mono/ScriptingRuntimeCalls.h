@@ -29,8 +29,6 @@ struct ScriptingRuntimeCalls
     void (*cleanup)(_MonoDomain* rootDomain);
 };
 
-// The calls into the Mono runtime.
-const ScriptingRuntimeCalls& GetMonoRuntimeCalls();
 const ScriptingRuntimeCalls& GetScriptingRuntimeCalls();
 // Installs a table (null: the Mono runtime's) and forgets what start-up did,
 // as for a fresh process.
