@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
+#include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
@@ -136,6 +137,7 @@ void ShutdownScriptingRuntime()
     // threads itself; Debian's Mono has no separate calls for that.
     const ScriptingRuntimeCalls& runtime = GetScriptingRuntimeCalls();
     SetManagedRuntimeAccess(nullptr);
+    SetComponentScriptingHooks(nullptr);
     runtime.setShuttingDown();
     runtime.cleanup(runtime.getRootDomain());
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingRuntimeCalls.h"
 
+#include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -22,7 +23,10 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
     [] { mono_thread_set_main(mono_thread_current()); },
     [] { mono_config_parse_memory(kLegacyUnhandledExceptionPolicy); },
     [](const char* name, const void* function) { mono_add_internal_call(name, function); },
-    [] { InstallMonoRuntimeAccess(); },
+    [] {
+        InstallMonoRuntimeAccess();
+        InstallMonoComponentScriptingHooks();
+    },
     [] { mono_runtime_set_shutting_down(); },
     [] { return mono_get_root_domain(); },
     [](MonoDomain* rootDomain) { mono_jit_cleanup(rootDomain); },

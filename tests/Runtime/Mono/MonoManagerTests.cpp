@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
@@ -257,4 +259,25 @@ TEST(MonoManager, StoredFieldsRoundTripWithTheirTypeTree)
     EXPECT_EQ(Child(array, 1).m_Name, "data");
     EXPECT_EQ(Child(array, 1).m_Type, "PPtr<MonoScript>");
     EXPECT_EQ(Child(tree, 1).m_Name, "m_AssemblyNames");
+}
+
+TEST(MonoManager, TheComponentRulesSeeManagedClassesThroughTheHooks)
+{
+    MonoManager& manager = GetTestMonoManager();
+    InstallMonoComponentScriptingHooks();
+    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    const auto asScripting = [](MonoClass* klass) { return reinterpret_cast<ScriptingClass*>(klass); };
+    ScriptingClass* behaviour = hooks.ClassForClassID(StringToClassID("Behaviour"));
+    ASSERT_EQ(behaviour, asScripting(manager.GetEngineClass("Behaviour")));
+    ScriptingClass* component = asScripting(manager.GetEngineClass("Component"));
+    ScriptingClass* thrower = asScripting(manager.FindClassInAssemblies("Thrower", ""));
+    EXPECT_TRUE(hooks.IsSubclassOf(*thrower, *behaviour));
+    EXPECT_FALSE(hooks.IsSubclassOf(*component, *behaviour));
+    EXPECT_TRUE(hooks.IsInterface(*asScripting(FindClassInCorlib("System.Collections", "IEnumerator"))));
+    EXPECT_FALSE(hooks.IsInterface(*behaviour));
+    EXPECT_TRUE(hooks.IsGeneric(*asScripting(FindClassInCorlib("System.Collections.Generic", "List`1"))));
+    EXPECT_FALSE(hooks.IsGeneric(*behaviour));
+    EXPECT_EQ(hooks.GetClassNamespace(*behaviour), "MirunEngine");
+    EXPECT_EQ(hooks.GetClassName(*thrower), "Thrower");
+    EXPECT_EQ(hooks.ClassForClassID(-5), nullptr);
 }
