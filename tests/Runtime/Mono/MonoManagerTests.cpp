@@ -1,21 +1,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeAccess.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
-#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 using ::testing::HasSubstr;
 
@@ -280,4 +284,41 @@ TEST(MonoManager, TheComponentRulesSeeManagedClassesThroughTheHooks)
     EXPECT_EQ(hooks.GetClassNamespace(*behaviour), "MirunEngine");
     EXPECT_EQ(hooks.GetClassName(*thrower), "Thrower");
     EXPECT_EQ(hooks.ClassForClassID(-5), nullptr);
+}
+
+namespace
+{
+// Records which behaviours the reload asked to drop their script instance.
+class ReleaseRecorder final : public ManagedRuntimeAccess
+{
+public:
+    ReleaseRecorder() { SetManagedRuntimeAccess(this); }
+    ~ReleaseRecorder() override { SetManagedRuntimeAccess(nullptr); }
+
+    std::string GetScriptFullClassName(Component&) override { return {}; }
+    ScriptingClass* GetScriptInstanceClass(Component&) override { return nullptr; }
+    bool CallDisableMessages(Component&) override { return true; }
+    void ReleaseScriptInstance(Component& behaviour) override { released.push_back(behaviour.GetInstanceID()); }
+    void CallPreUnloadMethod() override {}
+    void CollectAllGenerations() override {}
+
+    std::vector<int> released;
+};
+} // namespace
+
+TEST(MonoManager, ABehaviourAliveAtReloadLosesItsScriptAndIsReported)
+{
+    Object* behaviour = Object::Produce(StringToClassID("MonoBehaviour"), 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(behaviour, nullptr);
+    {
+        ScopedMonoManager manager({"MirunEngine.dll"});
+        ReleaseRecorder access;
+        LogCapture log;
+        std::string console;
+        EXPECT_EQ(ReloadCapturingConsole(*manager, {true}, console), MonoManager::kReloadLoaded);
+        EXPECT_EQ(access.released, std::vector<int>{behaviour->GetInstanceID()});
+        EXPECT_TRUE(log.Contains("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0"));
+    }
+    DestroyObjectLocked(behaviour);
+    InstallMonoRuntimeAccess();
 }
