@@ -19,8 +19,10 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/Misc/PlayerDataTest.h"
 
@@ -134,6 +136,22 @@ TEST_F(PlayerStartupTest, AManagerOfTheWrongClassFailsTheSecondPhase)
               "Initialize engine version: 3.5.5f3\nBegin MonoManager ReloadAssembly\n"
               "PlayerInitEngineGraphics: Could not load global game manager #7\n\n");
     EXPECT_FALSE(started);
+}
+
+TEST_F(PlayerStartupTest, TheScriptingManagerKeepsItsAssemblyNames)
+{
+    DataFolderContents contents;
+    contents.assemblyNames = {"MirunEngine.dll", "Assembly-CSharp.dll"};
+    WriteData(contents);
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(StartPlayer());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(GetMonoManager(), nullptr);
+    EXPECT_EQ(GetMonoManager()->GetAssemblyNames(), contents.assemblyNames);
+    // No managed runtime runs in this test program, so nothing loads.
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/MirunEngine.dll\" failed!"));
+    EXPECT_EQ(ClassForClassID(0), nullptr);
 }
 
 TEST_F(PlayerStartupTest, ManagersMustBeUnique)
