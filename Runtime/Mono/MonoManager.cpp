@@ -22,7 +22,7 @@ constexpr const char* kEngineNamespaces[] = {"MirunEngine", "MirunEditor", "Miru
 constexpr const char* kManagedFolder = "Managed";
 constexpr const char* kChildDomainName = "Mirun Child Domain";
 constexpr int kMonoBehaviourClassID = 114;
-// An error that also goes to the log callback's "script" stream.
+// The failed-assembly entry's mode bits, as the log's listeners know them.
 constexpr int kAssemblyErrorMode = 68;
 
 // Published for readers that have no manager at hand (attached threads); set
