@@ -68,7 +68,8 @@ public:
         using Key = typename Container::key_type;
         if constexpr (SerializeTraits<Key>::kMayContainReferences)
         {
-            Container remapped;
+            // Same order and allocator: containers may allocate under a label.
+            Container remapped(data.key_comp(), data.get_allocator());
             for (const auto& stored : data)
             {
                 Element element(stored);

@@ -7,6 +7,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/serialize/SerializedFileWriter.h"
@@ -42,6 +43,8 @@ Object* MakeManager(int slot, const DataFolderContents& contents)
         build->SetLevels(contents.levels);
     if (auto* player = DynamicCast<PlayerSettings>(manager))
         player->SetRenderingPath(contents.renderingPath);
+    if (auto* scripting = DynamicCast<MonoManager>(manager))
+        scripting->SetAssemblyNames(contents.assemblyNames);
     return manager;
 }
 

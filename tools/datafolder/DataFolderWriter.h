@@ -18,6 +18,8 @@ struct DataFolderContents
     std::set<int> wrongClassManagerSlots;
     // Objects of these classes (managers, say) join each further level's file.
     std::vector<int> extraLevelObjectClassIDs;
+    // The script assemblies the scripting manager loads, relative to Managed/.
+    std::vector<std::string> assemblyNames;
     // Stored as given, valid or not.
     int renderingPath = 1;
 };

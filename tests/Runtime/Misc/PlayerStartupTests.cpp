@@ -19,8 +19,10 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/Misc/PlayerDataTest.h"
 
@@ -72,8 +74,9 @@ TEST_F(PlayerStartupTest, EveryGlobalManagerIsLoadedFromTheMainData)
     const bool started = StartPlayer() && InitializeEngineGraphics();
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started) << printed;
-    // The second graphics start-up finds the engine initialised already.
-    EXPECT_EQ(printed, "Initialize engine version: 3.5.5f3\n");
+    // The second graphics start-up finds the engine initialised already; the
+    // scripting manager starts its (here empty) assembly load.
+    EXPECT_EQ(printed, "Initialize engine version: 3.5.5f3\nBegin MonoManager ReloadAssembly\n");
 
     for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
     {
@@ -130,8 +133,25 @@ TEST_F(PlayerStartupTest, AManagerOfTheWrongClassFailsTheSecondPhase)
     testing::internal::CaptureStdout();
     const bool started = StartPlayer();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Initialize engine version: 3.5.5f3\nPlayerInitEngineGraphics: Could not load global game manager #7\n\n");
+              "Initialize engine version: 3.5.5f3\nBegin MonoManager ReloadAssembly\n"
+              "PlayerInitEngineGraphics: Could not load global game manager #7\n\n");
     EXPECT_FALSE(started);
+}
+
+TEST_F(PlayerStartupTest, TheScriptingManagerKeepsItsAssemblyNames)
+{
+    DataFolderContents contents;
+    contents.assemblyNames = {"MirunEngine.dll", "Assembly-CSharp.dll"};
+    WriteData(contents);
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(StartPlayer());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(GetMonoManager(), nullptr);
+    EXPECT_EQ(GetMonoManager()->GetAssemblyNames(), contents.assemblyNames);
+    // No managed runtime runs in this test program, so nothing loads.
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/MirunEngine.dll\" failed!"));
+    EXPECT_EQ(ClassForClassID(0), nullptr);
 }
 
 TEST_F(PlayerStartupTest, ManagersMustBeUnique)

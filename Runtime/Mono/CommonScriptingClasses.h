@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+class MonoManager;
+
+// Well-known managed classes and methods, looked up once per load so native
+// code never searches for them by name again. A missing one stays null and
+// its users skip their work.
+enum CommonScriptingClassIndex : std::size_t
+{
+    kCommonMonoBehaviour = 0,
+    kCommonSingle = 29,
+    kCommonEvent = 42,
+    kCommonObject = 43,
+    kCommonIDList = 75,
+    kCommonEventSecond = 76,
+    kCommonSingleArray = 89,
+    kCommonScriptingClassCount = 95
+};
+
+class CommonScriptingClasses
+{
+public:
+    void Clear() { m_Entries.fill(nullptr); }
+    MonoClass* GetClass(std::size_t index) const { return static_cast<MonoClass*>(m_Entries[index]); }
+    MonoMethod* GetMethod(std::size_t index) const { return static_cast<MonoMethod*>(m_Entries[index]); }
+
+    // Fills every entry with its lookup; a lookup that fails leaves null.
+    void Build(MonoManager& manager);
+
+private:
+    std::array<void*, kCommonScriptingClassCount> m_Entries{};
+};

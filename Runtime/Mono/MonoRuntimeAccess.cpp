@@ -1,0 +1,49 @@
+#include "Runtime/Mono/MonoRuntimeAccess.h"
+
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+namespace
+{
+class MonoRuntimeAccess final : public ManagedRuntimeAccess
+{
+public:
+    std::string GetScriptFullClassName(Component&) override { return {}; }
+    ScriptingClass* GetScriptInstanceClass(Component&) override { return nullptr; }
+    bool CallDisableMessages(Component&) override { return true; }
+    void ReleaseScriptInstance(Component&) override {}
+    void CallPreUnloadMethod() override {}
+    void CollectAllGenerations() override { mono_gc_collect(mono_gc_max_generation()); }
+
+    void RecordMainDomain() override { m_MainDomain = mono_domain_get(); }
+    void AttachCurrentThreadToMainDomain() override
+    {
+        if (m_MainDomain != nullptr)
+            m_LoadingThread = mono_thread_attach(m_MainDomain);
+    }
+    void DetachCurrentThread() override
+    {
+        if (m_LoadingThread != nullptr)
+            mono_thread_detach(m_LoadingThread);
+        m_LoadingThread = nullptr;
+    }
+    void ForgetMainDomain() override { m_MainDomain = nullptr; }
+    void ShutdownScriptingRuntime() override
+    {
+        ::ShutdownScriptingRuntime();
+        SetManagedRuntimeAccess(nullptr);
+    }
+
+private:
+    MonoDomain* m_MainDomain = nullptr;
+    MonoThread* m_LoadingThread = nullptr;
+};
+
+MonoRuntimeAccess gMonoRuntimeAccess;
+} // namespace
+
+void InstallMonoRuntimeAccess()
+{
+    SetManagedRuntimeAccess(&gMonoRuntimeAccess);
+}

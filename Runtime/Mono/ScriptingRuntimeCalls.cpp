@@ -1,0 +1,47 @@
+#include "Runtime/Mono/ScriptingRuntimeCalls.h"
+
+#include "Runtime/Mono/MonoComponentScriptingHooks.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoRuntimeAccess.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+namespace
+{
+// Debian's Mono has no call for the legacy policy; its configuration has.
+constexpr const char* kLegacyUnhandledExceptionPolicy =
+    "<configuration><runtime><legacyUnhandledExceptionPolicy enabled=\"1\"/></runtime></configuration>";
+
+const ScriptingRuntimeCalls kMonoRuntimeCalls = {
+    [] { mono_jit_set_aot_only(1); },
+    [](void* moduleInfo) { mono_aot_register_module(static_cast<void**>(moduleInfo)); },
+    [](const char* assemblyFolder, const char* configFolder) { mono_set_dirs(assemblyFolder, configFolder); },
+    [](const char* path) { mono_set_assemblies_path(path); },
+    [] { return mono_parse_default_optimizations(nullptr); },
+    [](int verbosity, std::uint32_t optimizations) { mono_set_defaults(verbosity, optimizations); },
+    [] { mono_debug_init(MONO_DEBUG_FORMAT_MONO); },
+    [](const char* domainName, const char* runtimeVersion) { return mono_jit_init_version(domainName, runtimeVersion); },
+    [] { mono_thread_set_main(mono_thread_current()); },
+    [] { mono_config_parse_memory(kLegacyUnhandledExceptionPolicy); },
+    [](const char* name, const void* function) { mono_add_internal_call(name, function); },
+    [] {
+        InstallMonoRuntimeAccess();
+        InstallMonoComponentScriptingHooks();
+    },
+    [] { mono_runtime_set_shutting_down(); },
+    [] { return mono_get_root_domain(); },
+    [](MonoDomain* rootDomain) { mono_jit_cleanup(rootDomain); },
+};
+
+const ScriptingRuntimeCalls* gCalls = &kMonoRuntimeCalls;
+} // namespace
+
+const ScriptingRuntimeCalls& GetScriptingRuntimeCalls()
+{
+    return *gCalls;
+}
+
+void SetScriptingRuntimeCalls(const ScriptingRuntimeCalls* calls)
+{
+    gCalls = calls != nullptr ? calls : &kMonoRuntimeCalls;
+    ResetScriptingRuntimeState();
+}

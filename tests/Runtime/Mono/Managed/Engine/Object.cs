@@ -1,0 +1,29 @@
+using System;
+
+namespace MirunEngine
+{
+    // The managed twin of a native engine object: the native side reads the
+    // instance ID and the cached native pointer in this order.
+    public class Object
+    {
+        int m_InstanceID;
+        IntPtr m_CachedPtr;
+
+        public int GetInstanceID() { return m_InstanceID; }
+        public IntPtr CachedPointer { get { return m_CachedPtr; } }
+    }
+
+    public class Component : Object {}
+    public class Behaviour : Component {}
+    public class MonoBehaviour : Behaviour {}
+    public class ScriptableObject : Object {}
+    public class Camera : Behaviour {}
+    public class RenderTexture : Object {}
+    public class GameObject : Object {}
+    public class Transform : Component {}
+
+    public class MirunException : Exception
+    {
+        public MirunException(string message) : base(message) {}
+    }
+}

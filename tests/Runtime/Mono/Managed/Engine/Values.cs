@@ -1,0 +1,18 @@
+namespace MirunEngine
+{
+    public struct Vector2 { public float x, y; }
+    public struct Vector3 { public float x, y, z; }
+    public struct Vector4 { public float x, y, z, w; }
+    public struct Rect { public float x, y, width, height; }
+    public struct Quaternion { public float x, y, z, w; }
+    public struct Matrix4x4 { public float m00, m01, m02, m03; }
+    public struct Bounds { public Vector3 center, extents; }
+    public struct Resolution { public int width, height, refreshRate; }
+    public struct Particle { public Vector3 position; }
+    public struct Color { public float r, g, b, a; }
+    public struct Color32 { public byte r, g, b, a; }
+    public struct LayerMask { public int value; }
+    public struct Keyframe { public float time, value; }
+    public struct BoneWeight { public float weight0; }
+    public struct CacheIndex { public string name; }
+}

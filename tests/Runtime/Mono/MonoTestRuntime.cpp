@@ -1,0 +1,72 @@
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Utilities/File.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+
+namespace
+{
+std::string TestBundlePath()
+{
+    return MonoTestBundlePath();
+}
+
+class MonoTestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        SetHostFolderQueries(TestBundlePath, nullptr);
+        RegisterScriptModules();
+        testing::internal::CaptureStdout();
+        const int started = InitializeScriptingRuntime({MonoTestManagedFolder()}, MonoTestManagedFolder());
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(started, 1);
+    }
+};
+
+::testing::Environment* const gMonoTestEnvironment = ::testing::AddGlobalTestEnvironment(new MonoTestEnvironment);
+} // namespace
+
+std::string MonoTestBundlePath()
+{
+    return QUORVA_MONO_TEST_BUNDLE;
+}
+
+std::string MonoTestManagedFolder()
+{
+    return MonoTestBundlePath() + "/Data/Managed";
+}
+
+MonoManager& GetTestMonoManager()
+{
+    static MonoManager* manager = [] {
+        MonoManager* made = NewTestObject<MonoManager>();
+        made->SetAssemblyNames({"MirunEngine.dll", "NeverLoaded.dll", "Assembly-CSharp.dll"});
+        testing::internal::CaptureStdout();
+        made->FinishLoad(kDidLoadFromDisk);
+        testing::internal::GetCapturedStdout();
+        return made;
+    }();
+    return *manager;
+}
+
+ScopedMonoManager::ScopedMonoManager(std::vector<std::string> assemblyNames)
+{
+    GetTestMonoManager();
+    m_Manager = NewTestObject<MonoManager>();
+    m_Manager->SetAssemblyNames(std::move(assemblyNames));
+}
+
+ScopedMonoManager::~ScopedMonoManager()
+{
+    DestroyObjectLocked(m_Manager);
+    MonoManager& runManager = GetTestMonoManager();
+    SetGlobalManager(kMonoManagerSlot, &runManager);
+    runManager.RebuildClassIDToScriptingClass();
+}
