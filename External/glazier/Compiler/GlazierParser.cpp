@@ -1,14 +1,13 @@
 #include "External/glazier/Compiler/GlazierParser.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 
 #include "External/glazier/Compiler/GlazierScanner.h"
 #include "External/glazier/Compiler/GlazierTokens.h"
+#include "External/glazier/Library/GlazierStrings.h"
 #include "External/glazier/Library/ShaderErrors.h"
 #include "External/glazier/Library/ShaderTags.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace Glazier
@@ -22,18 +21,6 @@ struct ParseFailure
 
 // Nested scopes beyond this end the parse instead of the process stack.
 constexpr std::size_t kMaxScopeDepth = 2000;
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-int PropertyId(const std::string& name)
-{
-    return FastPropertyName(name.c_str()).index;
-}
 
 // Which sources may feed which target inside BindChannels.
 bool IsValidChannelBinding(int source, int target)
@@ -349,7 +336,7 @@ std::unique_ptr<ParserBasePass> Parser::ParseGrabPass()
             Expect('}');
         }
         else if (Accept(kTokenName))
-            pass->name = ToUpper(ExpectText(kTokenString));
+            pass->name = UpperCased(ExpectText(kTokenString));
         else if (m_Token == kTokenString)
             pass->textureName = ExpectText(kTokenString);
         else
@@ -372,7 +359,7 @@ bool Parser::ParseStateItem()
     switch (m_Token)
     {
         case kTokenLod: Advance(); state.lod = static_cast<int>(ExpectNumber()); return true;
-        case kTokenName: Advance(); state.name = ToUpper(ExpectText(kTokenString)); return true;
+        case kTokenName: Advance(); state.name = UpperCased(ExpectText(kTokenString)); return true;
         case kTokenTags:
         {
             Advance();
@@ -547,7 +534,7 @@ void Parser::ParseTextureStage(std::vector<ParserTextureStage>& stages)
 {
     Expect(kTokenSetTexture);
     ParserTextureStage stage;
-    stage.textureId = PropertyId(ExpectText(kTokenPropRef));
+    stage.textureId = PropertyIdOf(ExpectText(kTokenPropRef));
     if (Accept('{'))
     {
         for (;;)
@@ -564,7 +551,7 @@ void Parser::ParseTextureStage(std::vector<ParserTextureStage>& stages)
                     stage.alphaCombiner = ParseCombiner() | 0x00040004u;
             }
             else if (Accept(kTokenMatrix))
-                stage.matrixId = PropertyId(ExpectText(kTokenPropRef));
+                stage.matrixId = PropertyIdOf(ExpectText(kTokenPropRef));
             else
                 break;
         }
@@ -644,7 +631,7 @@ FloatValue Parser::ParseFloatValue()
 {
     FloatValue value;
     if (m_Token == kTokenPropRef)
-        value.id = PropertyId(ExpectText(kTokenPropRef));
+        value.id = PropertyIdOf(ExpectText(kTokenPropRef));
     else
         value.value = ExpectNumber();
     return value;
@@ -655,7 +642,7 @@ ColorValue Parser::ParseColorValue()
     ColorValue color = MakeLiteralColor(0.0f, 0.0f, 0.0f, 1.0f);
     if (m_Token == kTokenPropRef)
     {
-        color.vectorId = PropertyId(ExpectText(kTokenPropRef));
+        color.vectorId = PropertyIdOf(ExpectText(kTokenPropRef));
         return color;
     }
     Expect('(');

@@ -4,6 +4,11 @@
 
 namespace Glazier
 {
+int PropertyIdOf(const std::string& name)
+{
+    return FastPropertyName(name.c_str()).index;
+}
+
 ColorValue MakeLiteralColor(float r, float g, float b, float a)
 {
     ColorValue color;

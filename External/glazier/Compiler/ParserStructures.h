@@ -15,6 +15,9 @@ namespace Glazier
 // Tag id to tag id, as written in Tags blocks.
 using ParserTagMap = std::map<int, int>;
 
+// The property id of a name of the text.
+int PropertyIdOf(const std::string& name);
+
 // A colour value of four literal components and no property.
 ColorValue MakeLiteralColor(float r, float g, float b, float a);
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "External/glazier/Library/GlazierGlobals.h"
+#include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/RenderQueue.h"
 #include "External/glazier/Library/ShaderTags.h"
 #include "External/glazier/Library/SubShader.h"
@@ -20,6 +21,17 @@ IntShader::~IntShader() = default;
 void IntShader::AddSubShader(std::unique_ptr<SubShader> subShader)
 {
     m_SubShaders.push_back(std::move(subShader));
+}
+
+void IntShader::SetDefaultProperties(std::unique_ptr<PropertySheet> sheet)
+{
+    m_DefaultProperties = std::move(sheet);
+}
+
+std::unique_ptr<PropertySheet> IntShader::CreatePropertySheet() const
+{
+    return m_DefaultProperties ? std::make_unique<PropertySheet>(*m_DefaultProperties)
+                               : std::make_unique<PropertySheet>();
 }
 
 void IntShader::ChooseSubShaders()

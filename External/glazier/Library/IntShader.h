@@ -10,6 +10,7 @@
 
 namespace Glazier
 {
+class PropertySheet;
 class SubShader;
 
 // A shader at run time: its subshaders (its own, then its fallback's) and
@@ -44,6 +45,12 @@ public:
     // Index of the first subshader whose tag has the value; -1 when none.
     int FindSubShaderWithTagValue(int tagName, int tagValue) const;
 
+    // The declared properties with their defaults.
+    void SetDefaultProperties(std::unique_ptr<PropertySheet> sheet);
+    const PropertySheet* GetDefaultProperties() const { return m_DefaultProperties.get(); }
+    // A new sheet copied from the defaults: where every material's sheet starts.
+    std::unique_ptr<PropertySheet> CreatePropertySheet() const;
+
     const std::string& GetFallbackName() const { return m_FallbackName; }
     void SetFallbackName(const std::string& name) { m_FallbackName = name; }
     void AddDependency(const std::string& name, const std::string& shaderName);
@@ -55,6 +62,7 @@ private:
     int m_RenderQueue;
     int m_MaximumLOD = -1;
     bool m_IgnoreProjector = false;
+    std::unique_ptr<PropertySheet> m_DefaultProperties;
     std::string m_FallbackName;
     std::vector<std::pair<std::string, std::string>> m_Dependencies;
 };

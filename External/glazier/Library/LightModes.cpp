@@ -1,8 +1,8 @@
 #include "External/glazier/Library/LightModes.h"
 
-#include <cctype>
 #include <string>
 
+#include "External/glazier/Library/GlazierStrings.h"
 #include "External/glazier/Library/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -13,13 +13,6 @@ namespace
 constexpr const char* kLightModeNames[kLightModeCount] = {
     "ALWAYS", "VERTEX", "VERTEXLM", "VERTEXLMRGBM", "FORWARDBASE", "FORWARDADD", "PREPASSBASE", "PREPASSFINAL",
     "SHADOWCASTER", "SHADOWCOLLECTOR"};
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 const std::string* FindTag(const TagMap& tags, const char* name, std::string& storage)
 {
@@ -32,7 +25,7 @@ const std::string* FindTag(const TagMap& tags, const char* name, std::string& st
 
 LightMode ParseLightMode(const std::string& value)
 {
-    const std::string upper = ToUpper(value);
+    const std::string upper = UpperCased(value);
     for (int mode = 0; mode < kLightModeCount; ++mode)
         if (upper == kLightModeNames[mode])
             return static_cast<LightMode>(mode);
@@ -48,7 +41,7 @@ std::uint32_t ParseLightModeWord(const TagMap& tags, bool lighting)
     if (FindTag(tags, "LIGHTMODE", value))
         mode = ParseLightMode(value);
     std::uint32_t word = static_cast<std::uint32_t>(mode) << 16;
-    if (FindTag(tags, "REQUIREOPTIONS", value) && ToUpper(value).find("SOFTVEGETATION") != std::string::npos)
+    if (FindTag(tags, "REQUIREOPTIONS", value) && UpperCased(value).find("SOFTVEGETATION") != std::string::npos)
         word |= kPassOptionSoftVegetation;
     return word;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "External/glazier/Library/GlazierStrings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace Glazier
@@ -41,9 +42,7 @@ std::optional<long long> ParseOffset(const std::string& text)
 
 std::optional<int> ParseQueueName(const std::string& name)
 {
-    std::string upper = name;
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = UpperCased(name);
     for (const NamedQueue& named : kNamedQueues)
     {
         const std::string prefix = named.name;

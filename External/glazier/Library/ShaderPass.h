@@ -36,6 +36,11 @@ public:
     bool GetLighting() const { return m_Lighting; }
     void SetLighting(bool lighting) { m_Lighting = lighting; }
 
+    // Grab passes: the property the screen copy is set as; -1 for the default
+    // "_GrabTexture".
+    int GetGrabTextureName() const { return m_GrabTextureName; }
+    void SetGrabTextureName(int id) { m_GrabTextureName = id; }
+
     // Reads the LightMode and RequireOptions tags into the light-mode word.
     void ParseLightMode() { m_LightModeWord = ParseLightModeWord(m_Tags, m_Lighting); }
     LightMode GetLightMode() const { return LightModeOfWord(m_LightModeWord); }
@@ -50,5 +55,6 @@ private:
     TagMap m_Tags;
     bool m_Lighting = false;
     std::uint32_t m_LightModeWord = 0;
+    int m_GrabTextureName = -1;
 };
 } // namespace Glazier
