@@ -1,5 +1,6 @@
 #include "External/glazier/Compiler/GlazierParser.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -80,6 +81,14 @@ private:
     }
     std::string ExpectText(int token) { return Expect(token).text; }
     float ExpectNumber() { return Expect(kTokenNumber).number; }
+    // Truncated; numbers beyond the int range saturate.
+    int ExpectWholeNumber()
+    {
+        const float number = ExpectNumber();
+        if (!(number > static_cast<float>(INT_MIN)))
+            return INT_MIN;
+        return number >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(number);
+    }
     int ExpectInteger(int token) { return Expect(token).integer; }
 
     ParserState& State() { return m_States.back(); }
@@ -358,7 +367,7 @@ bool Parser::ParseStateItem()
     ParserState& state = State();
     switch (m_Token)
     {
-        case kTokenLod: Advance(); state.lod = static_cast<int>(ExpectNumber()); return true;
+        case kTokenLod: Advance(); state.lod = ExpectWholeNumber(); return true;
         case kTokenName: Advance(); state.name = UpperCased(ExpectText(kTokenString)); return true;
         case kTokenTags:
         {
@@ -725,23 +734,23 @@ void Parser::ParseSubProgramItem(ParserSubProgram* program)
         {
             const int components = m_Token == kTokenFloat ? 1 : 4;
             Advance();
-            const int index = static_cast<int>(ExpectNumber());
+            const int index = ExpectWholeNumber();
             values.push_back({ExpectText(kTokenPropRef), index, components});
             return;
         }
         case kTokenMatrix:
         {
             Advance();
-            const int index = static_cast<int>(ExpectNumber());
+            const int index = ExpectWholeNumber();
             std::string name = ExpectText(kTokenPropRef);
-            const int rows = m_Token == kTokenNumber ? static_cast<int>(ExpectNumber()) : 4;
+            const int rows = m_Token == kTokenNumber ? ExpectWholeNumber() : 4;
             matrices.push_back({std::move(name), index, rows});
             return;
         }
         case kTokenSetTexture:
         {
             Advance();
-            const int unit = m_Token == kTokenNumber ? static_cast<int>(ExpectNumber())
+            const int unit = m_Token == kTokenNumber ? ExpectWholeNumber()
                                                      : static_cast<int>(target.textures.size());
             std::string name = ExpectText(kTokenPropRef);
             target.textures.push_back({std::move(name), unit, ExpectInteger(kTokenTextureDim)});
@@ -759,14 +768,14 @@ void Parser::ParseSubProgramItem(ParserSubProgram* program)
         {
             Advance();
             std::string name = ExpectText(kTokenString);
-            target.constantBuffers.push_back({std::move(name), static_cast<int>(ExpectNumber()), {}, {}});
+            target.constantBuffers.push_back({std::move(name), ExpectWholeNumber(), {}, {}});
             return;
         }
         case kTokenBindCB:
         {
             Advance();
             std::string name = ExpectText(kTokenString);
-            target.bufferBindings.emplace_back(std::move(name), static_cast<int>(ExpectNumber()));
+            target.bufferBindings.emplace_back(std::move(name), ExpectWholeNumber());
             return;
         }
         default: SyntaxError();

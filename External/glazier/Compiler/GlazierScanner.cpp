@@ -116,6 +116,13 @@ char Scanner::Peek(std::size_t offset) const
     return at < m_Text.size() ? m_Text[at] : '\0';
 }
 
+void Scanner::CountLine()
+{
+    // A #line near the top of the range must not wrap the counter.
+    if (m_Line < INT_MAX)
+        ++m_Line;
+}
+
 void Scanner::ReportParseError(const char* text)
 {
     m_Errors.Add(FormatString("Parse error: %s", text), m_Line, false);
@@ -188,7 +195,7 @@ int Scanner::NextToken()
         m_Value.text.assign(text + 1, stringLength - 2);
         for (char c : m_Value.text)
             if (c == '\n')
-                ++m_Line;
+                CountLine();
         m_Position += stringLength;
         return kTokenString;
     }
@@ -213,7 +220,7 @@ bool Scanner::SkipBlanksAndComments()
         {
             const char next = Peek(1);
             m_Position += (next == '\r' || next == '\n') && next != c ? 2 : 1;
-            ++m_Line;
+            CountLine();
         }
         else if (c == '/' && Peek(1) == '/')
         {
@@ -288,7 +295,7 @@ bool Scanner::SkipBlockComment()
         else
         {
             if (c == '\n' || (c == '\r' && Peek(1) != '\n'))
-                ++m_Line;
+                CountLine();
             ++m_Position;
         }
     }

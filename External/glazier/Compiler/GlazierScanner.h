@@ -51,6 +51,7 @@ public:
 
 private:
     char Peek(std::size_t offset = 0) const;
+    void CountLine();
     bool SkipBlanksAndComments();
     bool SkipBlockComment();
     void ReadLineDirective();

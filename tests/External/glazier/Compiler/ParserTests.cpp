@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "External/glazier/Compiler/GlazierParser.h"
@@ -150,6 +151,11 @@ TEST(GlazierParser, RenderStateItems)
     EXPECT_EQ(state.name, "BASE");
     EXPECT_EQ(shader->subShaders[0]->lod, 0);
     EXPECT_EQ(state.lod, 150);
+    const auto huge = Parse(InPass("LOD 99999999999999999999999999999999999999999 "
+                                   "Program \"vp\" { SubProgram { Vector -99999999999999999999999999999 [_V] } }"));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(PassAt(*huge, 0, 0).state.lod, INT_MAX);
+    EXPECT_EQ(PassAt(*huge, 0, 0).programs[kParserProgramVertex]->at(0).values.at(0).index, INT_MIN);
     EXPECT_EQ(state.diffuse.vectorId, FastPropertyName("_Color").index);
     EXPECT_EQ(state.shininess.value, 0.5f);
     EXPECT_EQ(state.fogMode, 1);

@@ -155,7 +155,7 @@ TEST(GlazierScanner, Directives)
     int line = 0;
     Scan("#line 40\nPass", errors, &line);
     EXPECT_EQ(line, 40);
-    Scan("#line 99999999999999999999\n", errors, &line);
+    Scan("#line 99999999999999999999\n\n\"\n\"/*\n*/", errors, &line);
     EXPECT_EQ(line, 2147483647);
     EXPECT_EQ(Codes("#line2 #foo"), (Codes_t {{kTokenIdentifier, 0}, {kTokenIdentifier, 0}}));
 
