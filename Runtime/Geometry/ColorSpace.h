@@ -5,3 +5,8 @@
 // value.
 void SetActiveColorSpace(int colorSpace);
 int GetActiveColorSpace();
+
+// sRGB transfer curves for one colour channel; values above 1 (HDR colours)
+// continue the power part of the curve.
+float GammaToLinearSpace(float value);
+float LinearToGammaSpace(float value);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "External/glazier/Library/LightModes.h"
+
+namespace Glazier
+{
+class PropertySheet;
+class SubShader;
+
+// A shader at run time: its subshaders (its own, then its fallback's) and
+// which of them serves each render path.
+class IntShader
+{
+public:
+    IntShader();
+    ~IntShader();
+    IntShader(const IntShader&) = delete;
+    IntShader& operator=(const IntShader&) = delete;
+
+    void AddSubShader(std::unique_ptr<SubShader> subShader);
+    const std::vector<std::unique_ptr<SubShader>>& GetSubShaders() const { return m_SubShaders; }
+
+    // Works out each subshader's paths, picks one per render path within the
+    // maximum LOD, and reads the queue and projector tags of the first.
+    void ChooseSubShaders();
+    // -1 when the path has none.
+    int GetChosenSubShader(int path) const { return m_Chosen[path]; }
+
+    int GetRenderQueue() const { return m_RenderQueue; }
+    bool GetIgnoreProjector() const { return m_IgnoreProjector; }
+
+    // -1 follows the global maximum LOD. A change chooses again.
+    void SetLOD(int lod);
+    int GetLOD() const { return m_MaximumLOD; }
+
+    // The value of a tag: of the first subshader only, or of the first
+    // subshader in order that has it; -1 when none.
+    int GetTag(int tagName, bool firstSubShaderOnly) const;
+    // Index of the first subshader whose tag has the value; -1 when none.
+    int FindSubShaderWithTagValue(int tagName, int tagValue) const;
+
+    // The declared properties with their defaults.
+    void SetDefaultProperties(std::unique_ptr<PropertySheet> sheet);
+    const PropertySheet* GetDefaultProperties() const { return m_DefaultProperties.get(); }
+    // A new sheet copied from the defaults: where every material's sheet starts.
+    std::unique_ptr<PropertySheet> CreatePropertySheet() const;
+
+    const std::string& GetFallbackName() const { return m_FallbackName; }
+    void SetFallbackName(const std::string& name) { m_FallbackName = name; }
+    void AddDependency(const std::string& name, const std::string& shaderName);
+    std::optional<std::string> GetDependencyShaderName(const std::string& name) const;
+
+private:
+    std::vector<std::unique_ptr<SubShader>> m_SubShaders;
+    int m_Chosen[kRenderPathCount];
+    int m_RenderQueue;
+    int m_MaximumLOD = -1;
+    bool m_IgnoreProjector = false;
+    std::unique_ptr<PropertySheet> m_DefaultProperties;
+    std::string m_FallbackName;
+    std::vector<std::pair<std::string, std::string>> m_Dependencies;
+};
+} // namespace Glazier
