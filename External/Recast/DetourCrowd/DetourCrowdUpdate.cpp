@@ -8,7 +8,6 @@ namespace
 {
 constexpr int kMaxNeighbourCandidates = 64;
 constexpr int kMaxTempPath = 32;
-constexpr int kMaxVisited = 16;
 constexpr int kCollisionPasses = 4;
 constexpr float kTopologyOptimizationTime = 0.5f;
 
@@ -148,10 +147,10 @@ void dtCrowd::updateMoveRequests()
             else
             {
                 float result[3];
-                dtPolyRef visited[kMaxVisited];
+                dtPolyRef visited[DT_MAX_MOVE_VISITED];
                 int nvisited = 0;
                 if (dtStatusSucceed(m_navquery->moveAlongSurface(req.temp[req.ntemp - 1], req.pos, req.apos, filter,
-                                                                 result, visited, &nvisited, kMaxVisited)))
+                                                                 result, visited, &nvisited, DT_MAX_MOVE_VISITED)))
                 {
                     req.ntemp = dtMergeCorridorEndMoved(req.temp, req.ntemp, kMaxTempPath, visited, nvisited);
                     dtVcopy(req.pos, result);

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int kMaxVisited = 16;
 constexpr int kMaxShortcut = 32;
 constexpr int kMaxTopologyPolys = 8;
 constexpr int kMaxTopologyIterations = 8;
@@ -202,10 +201,10 @@ void dtPathCorridor::movePosition(const float* npos, dtNavMeshQuery* navquery, c
     if (m_npath == 0 || (npos[0] == m_pos[0] && npos[2] == m_pos[2]))
         return;
     float result[3];
-    dtPolyRef visited[kMaxVisited];
+    dtPolyRef visited[DT_MAX_MOVE_VISITED];
     int nvisited = 0;
     if (dtStatusFailed(
-            navquery->moveAlongSurface(m_path[0], m_pos, npos, filter, result, visited, &nvisited, kMaxVisited)))
+            navquery->moveAlongSurface(m_path[0], m_pos, npos, filter, result, visited, &nvisited, DT_MAX_MOVE_VISITED)))
         return;
     m_npath = dtMergeCorridorStartMoved(m_path, m_npath, m_maxPath, visited, nvisited);
     float h = m_pos[1];
@@ -219,10 +218,10 @@ void dtPathCorridor::moveTargetPosition(const float* npos, dtNavMeshQuery* navqu
     if (m_npath == 0)
         return;
     float result[3];
-    dtPolyRef visited[kMaxVisited];
+    dtPolyRef visited[DT_MAX_MOVE_VISITED];
     int nvisited = 0;
     if (dtStatusFailed(navquery->moveAlongSurface(m_path[m_npath - 1], m_target, npos, filter, result, visited,
-                                                  &nvisited, kMaxVisited)))
+                                                  &nvisited, DT_MAX_MOVE_VISITED)))
         return;
     m_npath = dtMergeCorridorEndMoved(m_path, m_npath, m_maxPath, visited, nvisited);
     dtVcopy(m_target, result);

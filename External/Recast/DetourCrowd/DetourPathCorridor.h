@@ -57,6 +57,9 @@ private:
     unsigned int m_timestamp;
 };
 
+// Polygons a single surface move may walk through.
+inline constexpr int DT_MAX_MOVE_VISITED = 16;
+
 // Path merges: each returns the new count of `path`.
 int dtMergeCorridorStartMoved(dtPolyRef* path, int npath, int maxPath, const dtPolyRef* visited, int nvisited);
 int dtMergeCorridorEndMoved(dtPolyRef* path, int npath, int maxPath, const dtPolyRef* visited, int nvisited);
