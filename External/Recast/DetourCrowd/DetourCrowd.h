@@ -165,6 +165,8 @@ private:
     void optimizeTopology(dtCrowdAgent** agents, int nagents, float dt);
     void findNeighbours(dtCrowdAgent** agents, int nagents);
     void findCornersAndOptimize(dtCrowdAgent** agents, int nagents, dtCrowdAgentDebugInfo* debug, int debugIdx);
+    // The surface cost of a straight walk, as far as the walk gets.
+    float rayCost(dtPolyRef startRef, const float* from, const float* to, const dtQueryFilter* filter) const;
     void checkPathValidity(dtCrowdAgent** agents, int nagents);
     void triggerOffMeshConnections(dtCrowdAgent** agents, int nagents);
     void steer(dtCrowdAgent** agents, int nagents, float dt);

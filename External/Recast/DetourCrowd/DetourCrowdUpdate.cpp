@@ -322,18 +322,10 @@ void dtCrowd::findCornersAndOptimize(dtCrowdAgent** agents, int nagents, dtCrowd
         const float* target = &ag.cornerVerts[dtMin(1, ag.ncorners - 1) * 3];
         if (ag.ncorners >= 2)
         {
-            float t = 0;
-            float normal[3];
-            float c1 = 0;
-            float c2 = 0;
-            float c3 = 0;
             const float* pos = ag.corridor.getPos();
-            m_navquery->raycast(ag.corridor.getFirstPoly(), pos, &ag.cornerVerts[3], filter, &t, normal, nullptr,
-                                &c1);
-            m_navquery->raycast(ag.corridor.getFirstPoly(), pos, &ag.cornerVerts[0], filter, &t, normal, nullptr,
-                                &c2);
-            m_navquery->raycast(ag.cornerPolys[0], &ag.cornerVerts[0], &ag.cornerVerts[3], filter, &t, normal,
-                                nullptr, &c3);
+            const float c1 = rayCost(ag.corridor.getFirstPoly(), pos, &ag.cornerVerts[3], filter);
+            const float c2 = rayCost(ag.corridor.getFirstPoly(), pos, &ag.cornerVerts[0], filter);
+            const float c3 = rayCost(ag.cornerPolys[0], &ag.cornerVerts[0], &ag.cornerVerts[3], filter);
             if (!(c1 < c2 + c3))
                 continue;
         }
@@ -344,6 +336,16 @@ void dtCrowd::findCornersAndOptimize(dtCrowdAgent** agents, int nagents, dtCrowd
             dtVcopy(debug->optEnd, target);
         }
     }
+}
+
+float dtCrowd::rayCost(dtPolyRef startRef, const float* from, const float* to, const dtQueryFilter* filter) const
+{
+    float t = 0;
+    float normal[3];
+    unsigned int hitFlags = 0;
+    float cost = 0;
+    m_navquery->raycast(startRef, from, to, filter, &t, normal, &hitFlags, &cost);
+    return cost;
 }
 
 void dtCrowd::checkPathValidity(dtCrowdAgent** agents, int nagents)
