@@ -2,6 +2,7 @@
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
 #include "External/Recast/DetourCrowd/DetourProximityGrid.h"
 #include "bench/navigation/BenchNavWorld.h"
+#include "bench/support/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -202,4 +203,7 @@ void BM_CrowdUpdate_SurfaceBaseline(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CrowdUpdate_SurfaceBaseline)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+const bool kRatiosRegistered = RegisterBenchRatio("BM_ProximityGridQuery", "BM_ProximityGridQuery_ScanBaseline") &&
+                               RegisterBenchRatio("BM_CrowdUpdate", "BM_CrowdUpdate_SurfaceBaseline");
 }
