@@ -167,16 +167,12 @@ const dtObstacleAvoidanceParams* dtCrowd::getObstacleAvoidanceParams(int idx) co
 
 const dtCrowdAgent* dtCrowd::getAgent(int idx) const { return validSlot(idx) ? &m_agents[idx] : nullptr; }
 
-dtCrowdAgent* dtCrowd::getEditableAgent(int idx) { return validSlot(idx) ? &m_agents[idx] : nullptr; }
-
 const dtCrowdAgentAnimation* dtCrowd::getAgentAnimation(int idx) const
 {
     return validSlot(idx) ? &m_agentAnims[idx] : nullptr;
 }
 
-const dtQueryFilter* dtCrowd::getFilter(int idx) { return getEditableFilter(idx); }
-
-dtQueryFilter* dtCrowd::getEditableFilter(int idx)
+dtQueryFilter* dtCrowd::getFilter(int idx)
 {
     if (!validSlot(idx))
         return nullptr;

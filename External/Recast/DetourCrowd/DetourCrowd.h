@@ -109,15 +109,14 @@ public:
     const dtObstacleAvoidanceParams* getObstacleAvoidanceParams(int idx) const;
 
     const dtCrowdAgent* getAgent(int idx) const;
-    dtCrowdAgent* getEditableAgent(int idx);
     int getAgentCount() const { return m_maxAgents; }
     int addAgent(const float* pos, const dtCrowdAgentParams& params);
     void updateAgentParameters(int idx, const dtCrowdAgentParams& params);
     void removeAgent(int idx);
     int getActiveAgents(dtCrowdAgent** agents, int maxAgents);
     const dtCrowdAgentAnimation* getAgentAnimation(int idx) const;
-    const dtQueryFilter* getFilter(int idx);
-    dtQueryFilter* getEditableFilter(int idx);
+    // The caller sets the costs; the include mask and radius follow the agent.
+    dtQueryFilter* getFilter(int idx);
 
     bool requestMoveTarget(int idx, dtPolyRef ref, const float* pos);
     bool adjustMoveTarget(int idx, dtPolyRef ref, const float* pos);
@@ -136,8 +135,6 @@ public:
 
     const float* getQueryExtents() const { return m_ext; }
     int getVelocitySampleCount() const { return m_velocitySampleCount; }
-    const dtProximityGrid* getGrid() const { return m_grid; }
-    const dtPathQueue* getPathQueue() const { return &m_pathq; }
     dtNavMeshQuery* getNavMeshQuery() { return m_navquery; }
 
 private:

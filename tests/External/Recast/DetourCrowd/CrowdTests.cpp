@@ -215,7 +215,7 @@ TEST(Crowd, TheFilterFollowsTheAgentsWalkableMask)
     params.walkableMask = 5;
     const int idx = world.add(0, 0, params);
     ASSERT_GE(idx, 0);
-    world.crowd.getEditableFilter(idx)->setIncludeFlags(0xFF);
+    world.crowd.getFilter(idx)->setIncludeFlags(0xFF);
     EXPECT_EQ(world.crowd.getFilter(idx)->getIncludeFlags(), 5u);
 }
 
