@@ -399,3 +399,34 @@ TEST(Crowd, AnAgentWithEveryBehaviourWalksRoundACorner)
     EXPECT_NEAR(world.agent(idx).npos[2], 2.5f, 0.05f);
     EXPECT_EQ(world.agent(idx).corridor.getPathCount(), 1);
 }
+
+TEST(Crowd, RequestsBeyondThePathQueueWaitForTheNextUpdate)
+{
+    FloorWorld world;
+    for (int i = 0; i < 9; ++i)
+    {
+        const int idx = world.add(static_cast<float>(i) * 2.0f - 9.0f, 0, agentParams());
+        ASSERT_TRUE(world.moveTo(idx, 0, 15));
+    }
+    world.step();
+    int pending = 0;
+    for (int i = 0; i < 9; ++i)
+        pending += world.agent(i).movePending;
+    EXPECT_EQ(pending, 1);
+    world.step();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE(world.agent(i).movePending) << i;
+}
+
+TEST(Crowd, AResetCancelsAQueuedRequest)
+{
+    FloorWorld world;
+    const int idx = world.add(0, 0, agentParams());
+    ASSERT_TRUE(world.moveTo(idx, 10, 0));
+    world.crowd.resetMoveTarget(idx);
+    world.step(3);
+    EXPECT_EQ(world.agent(idx).state, DT_CROWDAGENT_STATE_IDLE);
+    EXPECT_FALSE(world.agent(idx).movePending);
+    EXPECT_FLOAT_EQ(world.agent(idx).npos[0], 0.0f);
+    EXPECT_FLOAT_EQ(world.agent(idx).corridor.getTarget()[0], 0.0f);
+}
