@@ -1,7 +1,7 @@
 #include "External/Recast/Detour/DetourCommon.h"
 #include "External/Recast/Detour/DetourNavMesh.h"
 #include "External/Recast/Detour/DetourNavMeshQuery.h"
-#include "tools/navmesh/NavMeshTileBuilder.h"
+#include "bench/navigation/BenchNavWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,63 +13,13 @@
 
 namespace
 {
-constexpr int kGridSize = 128;
-constexpr int kTileCells = 64;
-constexpr int kPairCount = 10000;
-constexpr int kMaxPolysPerTile = kTileCells * kTileCells;
+using navbench::kMaxPolysPerTile;
+using navbench::kPairCount;
+using navbench::World;
+using navbench::world;
+
 constexpr int kMaxPath = 256;
 const float kExtents[3] = {1.0f, 1.0f, 1.0f};
-
-// A 128 x 128-quad mesh in 2 x 2 tiles with 15% holes, and the query points.
-struct World
-{
-    dtNavMesh* mesh = nullptr;
-    dtNavMeshQuery* query = nullptr;
-    dtQueryFilter filter;
-    std::vector<std::array<float, 3>> points;
-
-    World()
-    {
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        navmesh::GridSpec grid;
-        grid.columns = kGridSize;
-        grid.rows = kGridSize;
-        grid.cellFlags.resize(std::size_t(kGridSize) * kGridSize);
-        for (unsigned int& flags : grid.cellFlags)
-            flags = unit(random) < 0.15f ? 0u : 1u;
-
-        dtNavMeshParams params{};
-        params.tileWidth = kTileCells;
-        params.tileHeight = kTileCells;
-        params.maxTiles = 4;
-        params.maxPolys = kMaxPolysPerTile;
-        std::vector<navmesh::TileRecord> records;
-        const auto tiles = navmesh::gridTiles(grid, kTileCells, kTileCells, true);
-        for (std::size_t i = 0; i < tiles.size(); ++i)
-            records.push_back({(1u << 14) | (static_cast<unsigned int>(i) << 12), navmesh::buildTile(tiles[i], params)});
-        const navmesh::Bytes blob = navmesh::buildTileSet(params, records);
-        mesh = dtAllocNavMesh();
-        mesh->loadTileSet(blob.data(), static_cast<int>(blob.size()));
-        query = dtAllocNavMeshQuery();
-        query->init(mesh, 4096);
-
-        std::uniform_real_distribution<float> coord(0.0f, static_cast<float>(kGridSize));
-        for (int i = 0; i < kPairCount * 2; ++i)
-            points.push_back({coord(random), 0.0f, coord(random)});
-    }
-    ~World()
-    {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(mesh);
-    }
-};
-
-World& world()
-{
-    static World w;
-    return w;
-}
 
 // The baseline search: textbook A* over the same polygons and links, nodes at
 // portal midpoints, a Euclidean heuristic and a lazily pruned priority queue.
