@@ -3,18 +3,12 @@
 #include <cstdint>
 
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class ImageView;
 
-// Texture wrap modes for pixel fetches.
-enum TextureWrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1,
-};
-
 int RepeatInt(int coordinate, int size);
-// Repeats or clamps a pixel coordinate into 0..size-1.
+// Repeats (kTexWrapRepeat) or clamps a pixel coordinate into 0..size-1.
 int TextureWrap(int coordinate, int size, int wrapMode);
 
 // Reads of texture data (bottom row first). Unsupported formats log an error
