@@ -35,6 +35,9 @@
       (GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h, GLint border, GLsizei size,    \
        const void* data),                                                                                      \
       (target, level, internalFormat, w, h, border, size, data))                                               \
+    X(void, CopyTexSubImage2D,                                                                                 \
+      (GLenum target, GLint level, GLint dx, GLint dy, GLint x, GLint y, GLsizei w, GLsizei h),                \
+      (target, level, dx, dy, x, y, w, h))                                                                     \
     X(GLuint, CreateProgram, (void), ())                                                                       \
     X(GLuint, CreateShader, (GLenum type), (type))                                                             \
     X(void, CullFace, (GLenum mode), (mode))                                                                   \
@@ -62,6 +65,7 @@
     X(void, FrontFace, (GLenum mode), (mode))                                                                  \
     X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                            \
     X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                             \
+    X(void, GenerateMipmap, (GLenum target), (target))                                                         \
     X(void, GenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                          \
     X(void, GenTextures, (GLsizei n, GLuint* textures), (n, textures))                                         \
     X(void, GetActiveAttrib,                                                                                   \
@@ -78,6 +82,7 @@
     X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log),               \
       (program, bufSize, length, log))                                                                         \
     X(void, GetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params))             \
+    X(void, GetRenderbufferParameteriv, (GLenum target, GLenum pname, GLint* params), (target, pname, params)) \
     X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* log),                  \
       (shader, bufSize, length, log))                                                                          \
     X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source),                \

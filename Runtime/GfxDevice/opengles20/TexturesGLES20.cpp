@@ -291,5 +291,6 @@ bool TexturesGLES20::ReadbackImage(ImageBuffer& image, int left, int bottom, int
 
 void InstallTexturesGLES20()
 {
+    ResetRenderTargetState();
     InstalledHooks<GLES20TextureHooks>::Install(&Textures());
 }

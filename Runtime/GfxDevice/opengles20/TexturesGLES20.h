@@ -12,8 +12,8 @@ struct GLES20UploadChoice
 };
 GLES20UploadChoice ChooseUploadFormat(int format);
 
-// Texture uploads and read-back of the ES 2.0 device. Render surfaces keep
-// the doing-nothing defaults of the hooks.
+// Texture uploads, read-back and render surfaces (on one framebuffer object)
+// of the ES 2.0 device.
 class TexturesGLES20 : public GLES20TextureHooks
 {
 public:
@@ -26,7 +26,25 @@ public:
                            int format, int mipCount, bool newTexture, int colorSpace) override;
     bool ReadbackImage(ImageBuffer& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
+
+    RenderSurface* CreateRenderColorSurface(int textureID, int width, int height, int format,
+                                            std::uint32_t createFlags) override;
+    RenderSurface* CreateRenderDepthSurface(int textureID, int width, int height, int depthFormat,
+                                            std::uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurface*& surface) override;
+    bool SetRenderTargets(int count, RenderSurface** colors, RenderSurface* depth, int face) override;
+    RenderSurface* GetActiveRenderColorSurface() override;
+    RenderSurface* GetActiveRenderDepthSurface() override;
+    bool GrabIntoRenderTexture(RenderSurface* color, RenderSurface* depth, int x, int y, int width,
+                               int height) override;
+    int GetDefaultRenderTextureFormat() override;
+    bool IsActiveColorSurfaceDepth() override;
 };
 
-// The device's texture hooks, installed when the device is made.
+// The render-texture format of the main target, from its render buffer or its channel bits.
+int GetMainRenderTargetFormat();
+
+// The device's texture hooks, installed when the device is made; a new
+// context starts on its main target with no render-texture framebuffer.
 void InstallTexturesGLES20();
+void ResetRenderTargetState();

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -133,4 +134,31 @@ TEST_F(GLES20TexturePixelTest, PVRTCIsDecodedWhenTheGLLacksIt)
     ASSERT_TRUE(device.ReadbackImage(pixel, 5, 7, 1, 1, 0, 0));
     EXPECT_EQ(std::vector<int>(pixel.GetImageData(), pixel.GetImageData() + 4), (std::vector<int>{0, 255, 0, 255}));
     device.DeleteTexture(textureID);
+}
+
+TEST_F(GLES20TexturePixelTest, DrawingIntoARenderTextureAndSamplingIt)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int textureID = device.GenerateUniqueID();
+    RenderSurface* color = device.CreateRenderColorSurface(textureID, 4, 4, kRTFormatARGB32, 0);
+    RenderSurface* depth = device.CreateRenderDepthSurface(0, 4, 4, kDepthFormat16, 0);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    device.SetRenderTargets(1, &color, depth, -1);
+    device.SetViewport(0, 0, 4, 4);
+    const float teal[4] = {0, 0.5f, 0.5f, 1};
+    device.Clear(kGfxClearAll, teal, 1.0f, 0);
+
+    RenderSurface* main = nullptr;
+    device.SetRenderTargets(1, &main, nullptr, -1);
+    device.SetViewport(0, 0, kTargetSize, kTargetSize);
+    DrawTexturedQuad(textureID);
+    ImageBuffer pixel(1, 1, kTexFormatRGBA32);
+    ASSERT_TRUE(device.ReadbackImage(pixel, kTargetSize / 2, kTargetSize / 2, 1, 1, 0, 0));
+    EXPECT_EQ(std::vector<int>(pixel.GetImageData(), pixel.GetImageData() + 4), (std::vector<int>{0, 128, 128, 255}));
+
+    LogCapture log;
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    EXPECT_EQ(log.Count(), 0u);
 }

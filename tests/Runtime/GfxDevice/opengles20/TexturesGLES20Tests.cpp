@@ -147,3 +147,64 @@ TEST_F(GLES20TextureUploadTest, CubeFacesGoInOrderAndSubImagesConvert)
     EXPECT_EQ(RecordingGL::Matching("TexSubImage2D"),
               (std::vector<std::string>{"TexSubImage2D 3553 0 1 2 2 1 6408 5121 ptr"}));
 }
+
+class GLES20RenderSurfaceTest : public GLES20TextureUploadTest
+{
+protected:
+    GLES20RenderSurfaceTest()
+    {
+        ResetRenderTargetState();
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    }
+    ~GLES20RenderSurfaceTest() override { ResetRenderTargetState(); }
+};
+
+TEST_F(GLES20RenderSurfaceTest, DestroyingTheActiveTargetWarnsAndReturnsToTheMainFramebuffer)
+{
+    RenderSurface* color = m_Textures.CreateRenderColorSurface(5, 8, 8, kRTFormatARGB32, 0);
+    RenderSurface* depth = m_Textures.CreateRenderDepthSurface(0, 8, 8, kDepthFormat16, 0);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(RecordingGL::Matching("RenderbufferStorage"),
+              (std::vector<std::string>{"RenderbufferStorage 36161 33189 8 8"}));
+    EXPECT_TRUE(m_Textures.SetRenderTargets(1, &color, depth, -1));
+    EXPECT_FALSE(m_Textures.SetRenderTargets(1, &color, depth, -1));
+    EXPECT_EQ(m_Textures.GetActiveRenderColorSurface(), color);
+
+    LogCapture log;
+    RecordingGL::Calls().clear();
+    m_Textures.DestroyRenderSurface(color);
+    EXPECT_EQ(color, nullptr);
+    EXPECT_TRUE(log.Contains("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(m_Textures.GetActiveRenderColorSurface(), nullptr);
+    // The recording GL reports framebuffer 0 bound at first use, which is the main one.
+    EXPECT_EQ(RecordingGL::Matching("DeleteTextures").size(), 1u);
+    m_Textures.DestroyRenderSurface(depth);
+    EXPECT_EQ(depth, nullptr);
+}
+
+TEST_F(GLES20RenderSurfaceTest, UnsupportedTargetsMakeNoSurface)
+{
+    EXPECT_EQ(m_Textures.CreateRenderColorSurface(5, 8, 8, kRTFormatARGBHalf, 0), nullptr);
+    GetGraphicsCaps().hasRenderToTexture = false;
+    EXPECT_EQ(m_Textures.CreateRenderColorSurface(5, 8, 8, kRTFormatARGB32, 0), nullptr);
+    EXPECT_EQ(m_Textures.CreateRenderDepthSurface(0, 8, 8, kDepthFormat16, 0), nullptr);
+    EXPECT_FALSE(m_Textures.GrabIntoRenderTexture(nullptr, nullptr, 0, 0, 4, 4));
+}
+
+TEST_F(GLES20RenderSurfaceTest, MipMappedTargetsRegenerateTheirChainWhenLeft)
+{
+    testing::internal::CaptureStdout();
+    RenderSurface* color = m_Textures.CreateRenderColorSurface(5, 8, 8, kRTFormatARGB32, 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: Render target created with mip-map chain - potential performance penalty!\n");
+    RenderSurface* depth = m_Textures.CreateRenderDepthSurface(0, 8, 8, kDepthFormat16, 0);
+    m_Textures.SetRenderTargets(1, &color, depth, -1);
+    RecordingGL::Calls().clear();
+    RenderSurface* none = nullptr;
+    m_Textures.SetRenderTargets(1, &none, nullptr, -1);
+    EXPECT_EQ(RecordingGL::Matching("GenerateMipmap"), (std::vector<std::string>{"GenerateMipmap 3553"}));
+    m_Textures.DestroyRenderSurface(color);
+    m_Textures.DestroyRenderSurface(depth);
+}
