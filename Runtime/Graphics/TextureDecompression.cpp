@@ -84,16 +84,74 @@ void DecodeInterpolatedAlpha(const std::uint8_t* block, std::uint8_t* rgba)
         rgba[i * 4 + 3] = std::uint8_t(palette[(bits >> (3 * i)) & 7]);
 }
 
-bool DecompressDXT(int format, int width, int height, const std::uint8_t* source, int destWidth, int destHeight,
-                   std::uint8_t* dest)
+int Clamp255(int value)
 {
-    const int blockBytes = format == kTexFormatDXT1 ? 8 : 16;
+    return std::clamp(value, 0, 255);
+}
+
+// ETC1: two half-block base colours (4:4:4 each, or 5:5:5 with a 3-bit signed
+// difference), each with a table of four offsets chosen per pixel.
+void DecodeETC1(const std::uint8_t* block, std::uint8_t* rgba)
+{
+    static constexpr int kModifiers[8][4] = {{2, 8, -2, -8},     {5, 17, -5, -17},   {9, 29, -9, -29},
+                                             {13, 42, -13, -42}, {18, 60, -18, -60}, {24, 80, -24, -80},
+                                             {33, 106, -33, -106}, {47, 183, -47, -183}};
+    const bool differential = block[3] & 2;
+    const bool flipped = block[3] & 1;
+    const int tables[2] = {block[3] >> 5, (block[3] >> 2) & 7};
+    Rgb base[2];
+    if (differential)
+    {
+        auto expand5 = [](int v) { return (v << 3) | (v >> 2); };
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const int first = block[channel] >> 3;
+            int delta = block[channel] & 7;
+            delta = delta >= 4 ? delta - 8 : delta;
+            const int second = (first + delta) & 31;
+            (&base[0].r)[channel] = expand5(first);
+            (&base[1].r)[channel] = expand5(second);
+        }
+    }
+    else
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            (&base[0].r)[channel] = (block[channel] >> 4) * 17;
+            (&base[1].r)[channel] = (block[channel] & 15) * 17;
+        }
+    const unsigned msb = (block[4] << 8) | block[5], lsb = (block[6] << 8) | block[7];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int bit = x * 4 + y;
+            const int half = flipped ? (y >= 2) : (x >= 2);
+            const int offset = kModifiers[tables[half]][(((msb >> bit) & 1) << 1) | ((lsb >> bit) & 1)];
+            std::uint8_t* out = rgba + (y * 4 + x) * 4;
+            out[0] = std::uint8_t(Clamp255(base[half].r + offset));
+            out[1] = std::uint8_t(Clamp255(base[half].g + offset));
+            out[2] = std::uint8_t(Clamp255(base[half].b + offset));
+            out[3] = 255;
+        }
+}
+
+void DecodeBlock(int format, const std::uint8_t* block, std::uint8_t* rgba)
+{
+    if (format == kTexFormatETC_RGB4)
+        DecodeETC1(block, rgba);
+    else
+        DecompressDXTBlock(format, block, rgba);
+}
+
+bool DecompressBlocks(int format, int width, int height, const std::uint8_t* source, int destWidth, int destHeight,
+                      std::uint8_t* dest)
+{
+    const int blockBytes = format == kTexFormatDXT1 || format == kTexFormatETC_RGB4 ? 8 : 16;
     const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
     std::uint8_t pixels[16 * 4];
     for (int by = 0; by < blocksY; ++by)
         for (int bx = 0; bx < blocksX; ++bx)
         {
-            DecompressDXTBlock(format, source + (std::size_t(by) * blocksX + bx) * blockBytes, pixels);
+            DecodeBlock(format, source + (std::size_t(by) * blocksX + bx) * blockBytes, pixels);
             for (int row = 0; row < 4; ++row)
             {
                 const int y = by * 4 + row;
@@ -144,7 +202,8 @@ bool DecompressImage(int format, int width, int height, const std::uint8_t* sour
         return false;
     if (IsPVRTCFormat(format))
         return DecompressPVRTCClipped(format, width, height, source, destWidth, destHeight, dest);
-    if (format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5)
-        return DecompressDXT(format, width, height, source, destWidth, destHeight, dest);
+    if (format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5 ||
+        format == kTexFormatETC_RGB4)
+        return DecompressBlocks(format, width, height, source, destWidth, destHeight, dest);
     return false;
 }

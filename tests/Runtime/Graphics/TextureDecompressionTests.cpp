@@ -65,7 +65,7 @@ TEST(TextureDecompression, DecompressImageClipsToTheDestinationAndRefusesOtherFo
     ASSERT_TRUE(DecompressImage(kTexFormatDXT1, 4, 4, kFourColourBlock.data(), 2, 2, out.data()));
     EXPECT_EQ(PixelOf(out, 2), (std::vector<int>{255, 0, 0, 255})); // second row, first pixel
     EXPECT_EQ(PixelOf(out, 4), (std::vector<int>{0x33, 0x33, 0x33, 0x33}));
-    for (int format : {kTexFormatETC_RGB4, kTexFormatATC_RGB4, kTexFormatRGBA32})
+    for (int format : {kTexFormatATC_RGB4, kTexFormatATC_RGBA8, kTexFormatRGBA32})
         EXPECT_FALSE(DecompressImage(format, 4, 4, kFourColourBlock.data(), 2, 2, out.data())) << format;
 }
 
@@ -81,4 +81,20 @@ TEST(TextureDecompression, GetPixelDecodesDXTBlocks)
     ASSERT_TRUE(GetImagePixelBlock(data.data(), 8, 4, kTexFormatDXT1, 3, 0, 2, 1, block.data()));
     EXPECT_EQ(ColorRGBABytes::FromColorRGBA(block[0]), ColorRGBA32(85, 0, 170, 255));
     EXPECT_EQ(ColorRGBABytes::FromColorRGBA(block[1]), ColorRGBA32(0, 0, 255, 255));
+}
+
+TEST(TextureDecompression, ETC1IndividualAndDifferentialBlocks)
+{
+    // Individual: left half (15, 0, 0), right half (0, 15, 0) in 4 bits, table 0, offsets all +2.
+    const std::uint8_t individual[8] = {0xF0, 0x0F, 0x00, 0x00, 0, 0, 0, 0};
+    std::vector<std::uint8_t> rgba(64);
+    ASSERT_TRUE(DecompressImage(kTexFormatETC_RGB4, 4, 4, individual, 4, 4, rgba.data()));
+    EXPECT_EQ(PixelOf(rgba, 1), (std::vector<int>{255, 2, 2, 255}));
+    EXPECT_EQ(PixelOf(rgba, 14), (std::vector<int>{2, 255, 2, 255}));
+
+    // Differential and flipped: red 16 on top, 16 - 1 below, offsets all -8.
+    const std::uint8_t differential[8] = {0x87, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_TRUE(DecompressImage(kTexFormatETC_RGB4, 4, 4, differential, 4, 4, rgba.data()));
+    EXPECT_EQ(PixelOf(rgba, 3), (std::vector<int>{124, 0, 0, 255}));
+    EXPECT_EQ(PixelOf(rgba, 12), (std::vector<int>{115, 0, 0, 255}));
 }
