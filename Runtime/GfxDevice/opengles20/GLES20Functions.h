@@ -31,6 +31,13 @@
     X(void, ClearStencil, (GLint s), (s))                                                                      \
     X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                     \
     X(void, CompileShader, (GLuint shader), (shader))                                                          \
+    X(void, CompressedTexImage2D,                                                                              \
+      (GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h, GLint border, GLsizei size,    \
+       const void* data),                                                                                      \
+      (target, level, internalFormat, w, h, border, size, data))                                               \
+    X(void, CopyTexSubImage2D,                                                                                 \
+      (GLenum target, GLint level, GLint dx, GLint dy, GLint x, GLint y, GLsizei w, GLsizei h),                \
+      (target, level, dx, dy, x, y, w, h))                                                                     \
     X(GLuint, CreateProgram, (void), ())                                                                       \
     X(GLuint, CreateShader, (GLenum type), (type))                                                             \
     X(void, CullFace, (GLenum mode), (mode))                                                                   \
@@ -58,6 +65,7 @@
     X(void, FrontFace, (GLenum mode), (mode))                                                                  \
     X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                            \
     X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                             \
+    X(void, GenerateMipmap, (GLenum target), (target))                                                         \
     X(void, GenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                          \
     X(void, GenTextures, (GLsizei n, GLuint* textures), (n, textures))                                         \
     X(void, GetActiveAttrib,                                                                                   \
@@ -74,6 +82,7 @@
     X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log),               \
       (program, bufSize, length, log))                                                                         \
     X(void, GetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params))             \
+    X(void, GetRenderbufferParameteriv, (GLenum target, GLenum pname, GLint* params), (target, pname, params)) \
     X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* log),                  \
       (shader, bufSize, length, log))                                                                          \
     X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source),                \
@@ -83,6 +92,7 @@
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name))                        \
     X(void, GetUniformiv, (GLuint program, GLint location, GLint* params), (program, location, params))        \
     X(void, LinkProgram, (GLuint program), (program))                                                          \
+    X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                                          \
     X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                   \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),    \
       (x, y, w, h, format, type, pixels))                                                                      \
@@ -101,6 +111,10 @@
       (GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border, GLenum format,    \
        GLenum type, const void* pixels),                                                                       \
       (target, level, internalFormat, w, h, border, format, type, pixels))                                     \
+    X(void, TexSubImage2D,                                                                                     \
+      (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,          \
+       const void* pixels),                                                                                    \
+      (target, level, x, y, w, h, format, type, pixels))                                                       \
     X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                 \
     X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))               \
     X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))       \

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
+#include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -863,5 +864,6 @@ int GfxDeviceGLES20::GetDefaultRenderTextureFormat() const
 GfxDeviceGLES20* CreateGfxDeviceGLES20(bool needsPartialColorMaskWorkaround)
 {
     ProbeGLES20Caps(needsPartialColorMaskWorkaround);
+    InstallTexturesGLES20();
     return new GfxDeviceGLES20();
 }
