@@ -203,14 +203,3 @@ void CreateMipMap(std::uint8_t* data, int width, int height, int depth, int form
         depth = std::max(depth / 2, 1);
     }
 }
-
-float LinearToGammaSpace(float value)
-{
-    if (value <= 0.0f)
-        return 0.0f;
-    if (value <= 0.0031308f)
-        return value * 12.92f;
-    if (value <= 1.0f)
-        return 1.055f * std::pow(value, 0.41666f) - 0.055f;
-    return std::pow(value, 0.41666f);
-}

@@ -71,5 +71,3 @@ void PadImageBorder(const ImageView& image, int validWidth, int validHeight);
 // bilinear half of the one before (first slice of volumes only feeds the next).
 void CreateMipMap(std::uint8_t* data, int width, int height, int depth, int format);
 
-// sRGB encoding of a linear value, with exponent 0.41666.
-float LinearToGammaSpace(float value);

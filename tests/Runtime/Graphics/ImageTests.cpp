@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Geometry/ColorSpace.h"
 
 #include <gtest/gtest.h>
 
