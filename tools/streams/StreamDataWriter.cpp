@@ -1,6 +1,7 @@
 #include "tools/streams/StreamDataWriter.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "LzmaEnc.h"
@@ -22,13 +23,19 @@ void EncoderFree(void*, void* address)
 {
     std::free(address);
 }
+
+size_t DirectorySize(const std::vector<PackedFile>& files)
+{
+    size_t size = 4;
+    for (const PackedFile& file : files)
+        size += file.name.size() + 1 + 8;
+    return size;
+}
 } // namespace
 
 std::vector<uint8_t> PackStreamData(const std::vector<PackedFile>& files)
 {
-    size_t directorySize = 4;
-    for (const PackedFile& file : files)
-        directorySize += file.name.size() + 1 + 8;
+    const size_t directorySize = DirectorySize(files);
     std::vector<uint8_t> out;
     AppendBigEndian(out, static_cast<uint32_t>(files.size()));
     size_t offset = directorySize;
@@ -65,4 +72,32 @@ std::vector<uint8_t> EncodeLzmaStream(const std::vector<uint8_t>& bytes)
         out[LZMA_PROPS_SIZE + i] = static_cast<uint8_t>(size >> (8 * i));
     out.resize(headerSize + codedSize);
     return out;
+}
+
+std::vector<uint8_t> WriteWebStream(const std::vector<PackedFile>& files, bool compressed)
+{
+    const std::vector<uint8_t> decoded = PackStreamData(files);
+    const std::vector<uint8_t> data = compressed ? EncodeLzmaStream(decoded) : decoded;
+
+    const auto appendText = [](std::vector<uint8_t>& out, const char* text) {
+        out.insert(out.end(), text, text + std::strlen(text) + 1);
+    };
+    std::vector<uint8_t> header;
+    appendText(header, compressed ? "MirunWeb" : "MirunRaw");
+    AppendBigEndian(header, 3);
+    appendText(header, "3.x.x");
+    appendText(header, "quorva");
+    AppendBigEndian(header, 0);
+    // Seven int32 follow: header size, levels required, level count, the one
+    // level's two ends, complete size and directory size.
+    const size_t headerSize = header.size() + 7 * 4;
+    AppendBigEndian(header, static_cast<uint32_t>(headerSize));
+    AppendBigEndian(header, 1);
+    AppendBigEndian(header, 1);
+    AppendBigEndian(header, static_cast<uint32_t>(data.size()));
+    AppendBigEndian(header, static_cast<uint32_t>(decoded.size()));
+    AppendBigEndian(header, static_cast<uint32_t>(headerSize + data.size()));
+    AppendBigEndian(header, static_cast<uint32_t>(DirectorySize(files)));
+    header.insert(header.end(), data.begin(), data.end());
+    return header;
 }

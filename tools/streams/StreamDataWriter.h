@@ -19,3 +19,8 @@ std::vector<uint8_t> PackStreamData(const std::vector<PackedFile>& files);
 // ".lzma" layout xz reads with --format=lzma. Throws std::runtime_error when
 // the encoder fails.
 std::vector<uint8_t> EncodeLzmaStream(const std::vector<uint8_t>& bytes);
+
+// A complete web stream holding the files as one level: a version-3 header
+// ("MirunWeb" with LZMA-framed data when compressed, else "MirunRaw") followed
+// by the data stream.
+std::vector<uint8_t> WriteWebStream(const std::vector<PackedFile>& files, bool compressed);

@@ -6,18 +6,11 @@
 
 #include "Runtime/Streams/CompressedFileStream.h"
 #include "Runtime/Streams/UncompressedFileStream.h"
+#include "tests/Runtime/Streams/StreamTestData.h"
 #include "tools/streams/StreamDataWriter.h"
 
 namespace
 {
-std::vector<uint8_t> Pattern(size_t size)
-{
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>((i * 7 + i / 300) & 0xff);
-    return bytes;
-}
-
 std::vector<uint8_t> Decoded(const FileStream& stream)
 {
     std::vector<uint8_t> out;
@@ -41,7 +34,8 @@ std::vector<uint8_t> LzmaHeader(uint64_t size)
     return header;
 }
 
-const std::vector<PackedFile> kFiles = {{"first", Pattern(150000)}, {"second", Pattern(70000)}, {"empty", {}}};
+const std::vector<PackedFile> kFiles = {
+    {"first", StreamTestPattern(150000)}, {"second", StreamTestPattern(70000)}, {"empty", {}}};
 } // namespace
 
 TEST(FileStreamTests, CompressedDataDecodesIdenticallyWhateverTheChunkSize)
@@ -70,7 +64,7 @@ TEST(FileStreamTests, CompressedDataDecodesIdenticallyWhateverTheChunkSize)
 
 TEST(FileStreamTests, XzReadsTheFramingTheWriterProduces)
 {
-    const std::vector<uint8_t> data = Pattern(300000);
+    const std::vector<uint8_t> data = StreamTestPattern(300000);
     const std::vector<uint8_t> framed = EncodeLzmaStream(data);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "quorva_stream_test.lzma";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(framed.data()), framed.size());
@@ -133,7 +127,7 @@ TEST(FileStreamTests, BlocksSpanTheBoundary)
 {
     std::unique_ptr<FileStreamBlocks> blocks = FileStreamBlocks::Create(204800);
     ASSERT_EQ(blocks->GetBlockCount(), 3);
-    const std::vector<uint8_t> bytes = Pattern(1000);
+    const std::vector<uint8_t> bytes = StreamTestPattern(1000);
     ASSERT_TRUE(blocks->Write(102000, bytes.data(), 1000));
     EXPECT_EQ(blocks->GetTable()[0][102399], bytes[399]);
     EXPECT_EQ(blocks->GetTable()[1][0], bytes[400]);
@@ -146,7 +140,7 @@ TEST(FileStreamTests, BlocksSpanTheBoundary)
 TEST(FileStreamTests, MemoryKindsRecordOnlyFilesThatHaveArrived)
 {
     // Directory: A at 24 (10 bytes), B at 34 (20 bytes).
-    const std::vector<uint8_t> data = PackStreamData({{"A", Pattern(10)}, {"B", Pattern(20)}});
+    const std::vector<uint8_t> data = PackStreamData({{"A", StreamTestPattern(10)}, {"B", StreamTestPattern(20)}});
     ASSERT_EQ(data.size(), 54u);
     UncompressedFileStream stream(54);
     stream.ProcessData(data.data(), 40);
@@ -161,7 +155,7 @@ TEST(FileStreamTests, MemoryKindsRecordOnlyFilesThatHaveArrived)
 
 TEST(FileStreamTests, IncompleteDirectoryIsRetriedQuietly)
 {
-    const std::vector<uint8_t> data = PackStreamData({{"A", Pattern(10)}});
+    const std::vector<uint8_t> data = PackStreamData({{"A", StreamTestPattern(10)}});
     UncompressedFileStream stream(static_cast<int>(data.size()));
     EXPECT_TRUE(stream.ReadDirectoryFromFirstBlock(true)); // no data yet
     stream.ProcessData(data.data(), 6);
@@ -197,7 +191,7 @@ TEST(FileStreamTests, DirectoryEntriesOutsideTheStreamAreRefused)
 TEST(FileStreamTests, UncompressedOverrunIsLoggedAndDropped)
 {
     UncompressedFileStream stream(1000);
-    const std::vector<uint8_t> bytes = Pattern(1200);
+    const std::vector<uint8_t> bytes = StreamTestPattern(1200);
     testing::internal::CaptureStdout();
     stream.ProcessData(bytes.data(), 1200);
     const std::string output = testing::internal::GetCapturedStdout();
