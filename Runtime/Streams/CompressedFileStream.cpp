@@ -51,8 +51,8 @@ bool CompressedFileStream::ProcessLzmaHeader(const uint8_t*& bytes, int& length)
 {
     if (length < kHeaderSize)
     {
-        SetError(FormatString("Invalid Mirun Web File (LZMA header to short, got %d, needed %d).", length,
-                              kHeaderSize));
+        SetError(
+            FormatString("Invalid Mirun Web File (LZMA header to short, got %d, needed %d).", length, kHeaderSize));
         return false;
     }
     auto decoder = std::make_unique<LzmaDecoderState>();

@@ -53,6 +53,7 @@ public:
     const std::vector<FileStreamEntry>& GetEntries() const { return m_Entries; }
     const std::string& GetError() const { return m_Error; }
     bool HasError() const { return !m_Error.empty(); }
+    void SetError(const std::string& error) { m_Error = error; }
 
 protected:
     // The decoded-data blocks of the memory kinds; null for the other kinds
@@ -62,8 +63,6 @@ protected:
     // The memory kinds' AddFile: an entry is recorded only once all of its
     // bytes have arrived; later re-reads pick up the rest.
     void AddFileIfArrived(const std::string& name, int start, int end);
-
-    void SetError(const std::string& error) { m_Error = error; }
 
     std::vector<FileStreamEntry> m_Entries;
 

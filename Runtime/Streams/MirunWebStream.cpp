@@ -8,6 +8,7 @@
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/LoadingHooks.h"
 #include "Runtime/Streams/CompressedFileStream.h"
+#include "Runtime/Streams/DiskCacheFileStreams.h"
 #include "Runtime/Streams/UncompressedFileStream.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -61,7 +62,8 @@ void InstallWebStreamHooks()
 }
 } // namespace
 
-MirunWebStream::MirunWebStream()
+MirunWebStream::MirunWebStream(const std::string& cacheUrl, int cacheVersion)
+    : m_CacheUrl(cacheUrl), m_CacheVersion(cacheVersion)
 {
     InstallWebStreamHooks();
     {
@@ -267,10 +269,15 @@ bool MirunWebStream::ProcessChunk(const uint8_t* bytes, int length)
 void MirunWebStream::CreateFileStream()
 {
     std::lock_guard<std::recursive_mutex> lock(Registry().mutex);
-    if (m_Header.compressed)
+    const int storedSize = m_Header.completeFileSize - m_Header.headerSize;
+    if (m_Header.compressed && !m_CacheUrl.empty())
+        m_FileStream = std::make_unique<CompressedFileStreamDiskCache>(m_CacheUrl, m_CacheVersion);
+    else if (m_Header.compressed)
         m_FileStream = std::make_unique<CompressedFileStreamMemory>();
+    else if (!m_CacheUrl.empty())
+        m_FileStream = std::make_unique<UncompressedFileStreamDiskCache>(m_CacheUrl, m_CacheVersion, storedSize);
     else
-        m_FileStream = std::make_unique<UncompressedFileStream>(m_Header.completeFileSize - m_Header.headerSize);
+        m_FileStream = std::make_unique<UncompressedFileStream>(storedSize);
 }
 
 bool MirunWebStream::CheckFileLength()
@@ -309,7 +316,11 @@ void MirunWebStream::UpdateProgress()
         ++ready;
     if (ready == m_ReadyLevelCount)
         return;
-    if (!fileStream->ReadDirectoryFromFirstBlock(true))
+    const FileStream::Kind kind = fileStream->GetKind();
+    const bool inMemory = kind == FileStream::kCompressedMemory || kind == FileStream::kUncompressedMemory;
+    // Memory kinds need the directory of what has arrived; a cache entry is
+    // usable only once it has been moved into place.
+    if (inMemory ? !fileStream->ReadDirectoryFromFirstBlock(true) : !m_ProcessingFinished)
         return;
     m_ReadyLevelCount = ready;
     m_CanStart = ready >= m_Header.levelsRequired;

@@ -22,7 +22,9 @@ public:
     static constexpr int kMaxChunksInFlight = 9;
     static constexpr int kMaxPooledChunks = 4;
 
-    MirunWebStream();
+    // With a cache URL the decoded files go into the disk cache as the entry
+    // for (URL, version); without, they stay in memory.
+    explicit MirunWebStream(const std::string& cacheUrl = std::string(), int cacheVersion = 0);
     MirunWebStream(const MirunWebStream&) = delete;
     MirunWebStream& operator=(const MirunWebStream&) = delete;
 
@@ -79,6 +81,8 @@ private:
     void ReleaseChunkBuffer(uint8_t* buffer);
     void Unregister();
 
+    std::string m_CacheUrl;
+    int m_CacheVersion;
     std::atomic<int> m_ChunksInFlight{0};
     std::atomic<int> m_ReadyLevelCount{0};
     int m_ReferenceCount = 0;

@@ -2,6 +2,12 @@
 
 #include "Runtime/Streams/FileStream.h"
 
+// Advances the processed count of a stored stream by length and tells
+// whether those bytes fit (offset receives where they start). A negative
+// expected size is an error; an overrun logs and keeps the count advanced, so
+// the web stream later reports the length mismatch.
+bool AcceptStoredPiece(FileStream& stream, int& processedCount, int expectedSize, int length, int& offset);
+
 // A stream whose data part is stored as it arrives, in memory blocks.
 class UncompressedFileStream : public FileStream
 {

@@ -5,7 +5,10 @@
 
 #include "Runtime/Streams/CacheFiles.h"
 #include "Runtime/Streams/CachingManager.h"
+#include "Runtime/Streams/MirunWebStream.h"
 #include "Runtime/Utilities/File.h"
+#include "tests/Runtime/Streams/StreamTestData.h"
+#include "tools/streams/StreamDataWriter.h"
 
 namespace
 {
@@ -185,4 +188,75 @@ TEST_F(DiskCacheTests, TempFoldersAreCleanedAndLinksNeverFollowed)
     CleanupTempFolders();
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_TRUE(std::filesystem::exists(outside / "keep"));
+}
+
+namespace
+{
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Downloads the web stream into the cache and waits until it is done.
+std::string CacheStream(const std::vector<uint8_t>& file, const std::string& url, int version)
+{
+    MirunWebStream* stream = new MirunWebStream(url, version);
+    stream->Retain();
+    stream->FeedDownloadedData(file.data(), static_cast<int>(file.size()), true);
+    stream->WaitForThreadAndUpdate();
+    const std::string error = stream->GetError();
+    stream->Release();
+    return error;
+}
+} // namespace
+
+TEST_F(DiskCacheTests, StreamsDecodeIntoACacheEntry)
+{
+    const std::vector<PackedFile> files = {
+        {"CAB-big", StreamTestPattern(250000)}, {"CAB-small", {'h', 'i'}}, {"CAB-empty", {}}};
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    for (bool compressed : {true, false})
+    {
+        SCOPED_TRACE(compressed);
+        MirunWebStream* stream = new MirunWebStream("http://host/bundle?x", 4);
+        stream->Retain();
+        const std::vector<uint8_t> file = WriteWebStream(files, compressed);
+        testing::internal::CaptureStdout();
+        stream->FeedDownloadedData(file.data(), static_cast<int>(file.size()), true);
+        stream->WaitForThreadAndUpdate();
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(stream->GetError(), "");
+        EXPECT_EQ(stream->GetReadyLevelCount(), 1);
+        EXPECT_EQ(stream->GetFileStream()->GetKind(),
+                  compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache);
+        stream->Release();
+
+        const std::filesystem::path entry = Root() / "Shared" / GetCacheFolderName("http://host/bundle", 4);
+        EXPECT_NE(console.find("http://host/bundle?x cached to " + entry.string()), std::string::npos);
+        const std::string big = ReadFile(entry / "CAB-big");
+        EXPECT_EQ(std::vector<uint8_t>(big.begin(), big.end()), files[0].bytes);
+        EXPECT_EQ(ReadFile(entry / "CAB-small"), "hi");
+        EXPECT_TRUE(std::filesystem::exists(entry / "CAB-empty"));
+        EXPECT_TRUE(GetCachingManager().IsVersionCached("http://host/bundle", 4));
+        EXPECT_TRUE(std::filesystem::is_empty(Root() / "Temp"));
+    }
+}
+
+TEST_F(DiskCacheTests, RefusedStreamsLeaveNoEntry)
+{
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    EXPECT_EQ(CacheStream(WriteWebStream({{"../escape", {'x'}}}, false), "http://host/bad", 1),
+              "Couldn't write to cache file!");
+    EXPECT_EQ(CacheStream(WriteWebStream({{"__info", {'x'}}}, true), "http://host/bad", 1),
+              "Couldn't write to cache file!");
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "escape"));
+    EXPECT_FALSE(GetCachingManager().IsVersionCached("http://host/bad", 1));
+    EXPECT_TRUE(std::filesystem::is_empty(Root() / "Temp"));
+
+    NamedCache& cache = GetCachingManager().GetCurrentCache();
+    cache.SetMaximumSpace(100);
+    EXPECT_EQ(CacheStream(WriteWebStream({{"CAB-big", StreamTestPattern(1000)}}, false), "http://host/full", 1),
+              "Not enough space in cache to write file.");
+    cache.SetMaximumSpace(CachingManager::kUnlimitedSpace);
 }
