@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoader.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Streams/MirunWebStream.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tools/serialize/SerializedFileWriter.h"
+#include "tools/streams/StreamDataWriter.h"
+
+namespace
+{
+// A finished web stream over one serialized file; the caller releases it.
+MirunWebStream* StreamOf(const std::string& fileName, std::vector<uint8_t> fileBytes)
+{
+    const std::vector<uint8_t> web = WriteWebStream({{fileName, std::move(fileBytes)}}, true);
+    MirunWebStream* stream = new MirunWebStream();
+    stream->Retain();
+    stream->FeedDownloadedData(web.data(), static_cast<int>(web.size()), true);
+    stream->WaitForThreadAndUpdate();
+    return stream;
+}
+
+// A file with an asset named "MyAsset" (local ID 2) and, unless left out, the
+// bundle object at local ID 1 offering it as "myasset" and as "Capital".
+std::vector<uint8_t> BundleFile(bool withBundleObject)
+{
+    PreloadData* asset = NewTestObject<PreloadData>();
+    asset->SetName("MyAsset");
+    SerializedFileWriter writer;
+    writer.AddObject(*asset, 2);
+    AssetBundle* bundle = nullptr;
+    if (withBundleObject)
+    {
+        bundle = NewTestObject<AssetBundle>();
+        AssetInfo info;
+        info.asset = asset;
+        bundle->GetContainer().emplace("myasset", info);
+        bundle->GetContainer().emplace("Capital", info);
+        bundle->GetMainAssetInfo() = info;
+        writer.AddObject(*bundle, 1);
+    }
+    std::vector<uint8_t> bytes = writer.Write();
+    DestroyObjectLocked(asset);
+    if (bundle)
+        DestroyObjectLocked(bundle);
+    return bytes;
+}
+} // namespace
+
+class AssetBundleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { InstallAssetBundleHooks(); }
+
+    PathNamePersistentManager m_Manager{2};
+};
+
+TEST_F(AssetBundleTest, LoadsAssetsByLowerCaseNameAndHandsOutOneBundlePerStream)
+{
+    MirunWebStream* stream = StreamOf("CustomAssetBundle-one", BundleFile(true));
+    ASSERT_EQ(stream->GetError(), "");
+    AssetBundle* bundle = LoadAssetBundleFromStream(stream, "one");
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(LoadAssetBundleFromStream(stream, "one"), bundle);
+
+    Object* asset = bundle->Load("MyAsset", PreloadData::kClassID);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_STREQ(asset->GetName(), "MyAsset");
+    EXPECT_EQ(bundle->Load("Capital", PreloadData::kClassID), nullptr);
+    EXPECT_EQ(bundle->Load("myasset", AssetBundle::kClassID), nullptr);
+    EXPECT_EQ(bundle->LoadAll(PreloadData::kClassID).size(), 2u);
+    EXPECT_EQ(bundle->GetMainAsset(), asset);
+
+    // A second bundle with the same file is refused and loads nothing.
+    MirunWebStream* twin = StreamOf("CustomAssetBundle-one", BundleFile(true));
+    {
+        LogCapture log;
+        EXPECT_EQ(LoadAssetBundleFromStream(twin, "twin"), nullptr);
+        EXPECT_TRUE(log.Contains("The asset bundle 'twin' can't be loaded because another asset bundle with the same "
+                                 "files are already loaded"));
+    }
+    twin->Release();
+
+    const int bundleID = bundle->GetInstanceID();
+    bundle->Unload(true);
+    EXPECT_EQ(LookUpLoadedObject(bundleID), nullptr);
+    EXPECT_FALSE(m_Manager.IsFileLoaded("CustomAssetBundle-one"));
+    stream->Release();
+}
+
+TEST_F(AssetBundleTest, FilesWithoutABundleObjectGiveAnEmptyBundle)
+{
+    MirunWebStream* stream = StreamOf("BuildPlayer-level", BundleFile(false));
+    AssetBundle* bundle = LoadAssetBundleFromStream(stream, "empty");
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->Load("MyAsset", PreloadData::kClassID), nullptr);
+    EXPECT_EQ(bundle->GetSerializedFileNames(), std::vector<std::string>{"BuildPlayer-level"});
+    bundle->Unload(true);
+    stream->Release();
+}
+
+TEST_F(AssetBundleTest, StreamsThatAreNoBundlesAreRefused)
+{
+    LogCapture log;
+    EXPECT_EQ(LoadAssetBundleFromStream(nullptr, "none"), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to load asset bundle"));
+    MirunWebStream* stream = StreamOf("level0", BundleFile(true));
+    EXPECT_EQ(LoadAssetBundleFromStream(stream, "other"), nullptr);
+    EXPECT_TRUE(log.Contains("The mirun3d file is not a valid asset bundle."));
+    EXPECT_FALSE(m_Manager.IsFileLoaded("level0"));
+    stream->Release();
+
+    MirunWebStream* garbage = StreamOf("CustomAssetBundle-bad", std::vector<uint8_t>(64, 7));
+    EXPECT_EQ(LoadAssetBundleFromStream(garbage, "bad"), nullptr);
+    EXPECT_TRUE(log.Contains("The asset bundle 'bad' can't be loaded because it was not built with the right version "
+                             "or build target."));
+    garbage->Release();
+}
