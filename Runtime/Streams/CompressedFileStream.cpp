@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "LzmaDec.h"
@@ -20,6 +21,9 @@ void LzmaFree(void*, void* address)
 }
 
 ISzAlloc gLzmaAllocator = {LzmaAlloc, LzmaFree};
+
+// The smallest dictionary the format allows.
+constexpr uint32_t kMinimumDictionarySize = 4096;
 } // namespace
 
 struct LzmaDecoderState
@@ -55,17 +59,6 @@ bool CompressedFileStream::ProcessLzmaHeader(const uint8_t*& bytes, int& length)
             FormatString("Invalid Mirun Web File (LZMA header to short, got %d, needed %d).", length, kHeaderSize));
         return false;
     }
-    auto decoder = std::make_unique<LzmaDecoderState>();
-    LzmaDec_Construct(&decoder->decoder);
-    const SRes result = LzmaDec_Allocate(&decoder->decoder, bytes, LZMA_PROPS_SIZE, &gLzmaAllocator);
-    if (result != SZ_OK)
-    {
-        SetError(FormatString("Invalid Mirun Web File (Couldn't Decode LZMA Header, Error %d, props: "
-                              "%02x%02x%02x%02x%02x)",
-                              result, bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
-        return false;
-    }
-    LzmaDec_Init(&decoder->decoder);
     const int size = static_cast<int>(uint32_t(bytes[5]) | uint32_t(bytes[6]) << 8 | uint32_t(bytes[7]) << 16 |
                                       uint32_t(bytes[8]) << 24);
     // A size at or above 2^31 would turn every later offset negative.
@@ -74,6 +67,27 @@ bool CompressedFileStream::ProcessLzmaHeader(const uint8_t*& bytes, int& length)
         SetError(FormatString("Invalid Mirun Web File (Bad uncompressed size %d).", size));
         return false;
     }
+    // The decoder allocates its whole dictionary up front, and the header's
+    // claim can reach 4 GiB; it never needs more than the data it produces.
+    uint8_t props[LZMA_PROPS_SIZE];
+    std::memcpy(props, bytes, LZMA_PROPS_SIZE);
+    const uint32_t claimedDictionary =
+        uint32_t(props[1]) | uint32_t(props[2]) << 8 | uint32_t(props[3]) << 16 | uint32_t(props[4]) << 24;
+    const uint32_t dictionary = std::min(claimedDictionary, std::max<uint32_t>(size, kMinimumDictionarySize));
+    for (int i = 0; i < 4; ++i)
+        props[1 + i] = static_cast<uint8_t>(dictionary >> (8 * i));
+
+    auto decoder = std::make_unique<LzmaDecoderState>();
+    LzmaDec_Construct(&decoder->decoder);
+    const SRes result = LzmaDec_Allocate(&decoder->decoder, props, LZMA_PROPS_SIZE, &gLzmaAllocator);
+    if (result != SZ_OK)
+    {
+        SetError(FormatString("Invalid Mirun Web File (Couldn't Decode LZMA Header, Error %d, props: "
+                              "%02x%02x%02x%02x%02x)",
+                              result, bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
+        return false;
+    }
+    LzmaDec_Init(&decoder->decoder);
     m_OutputBuffer.reset(new (std::nothrow) uint8_t[kOutputBufferSize]);
     if (!m_OutputBuffer)
         return false;
