@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -18,46 +19,6 @@ namespace
 void LogBundleError(const std::string& message)
 {
     LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError);
-}
-
-bool IsBundleFileName(const std::string& name)
-{
-    return name.rfind("BuildPlayer-", 0) == 0 || name.rfind("CustomAssetBundle", 0) == 0;
-}
-
-// Registers every entry's file read from the stream's blocks, all or none.
-bool RegisterStreamFiles(const std::vector<FileStreamEntry>& entries, const std::string& name)
-{
-    PersistentManager& persistent = *GetPersistentManager();
-    persistent.Lock();
-    bool ok = true;
-    for (const FileStreamEntry& entry : entries)
-        if (persistent.IsFileLoaded(entry.name))
-        {
-            LogBundleError(FormatString("The asset bundle '%s' can't be loaded because another asset bundle with the "
-                                        "same files are already loaded",
-                                        name.c_str()));
-            ok = false;
-            break;
-        }
-    for (size_t i = 0; ok && i < entries.size(); ++i)
-    {
-        const FileStreamEntry& entry = entries[i];
-        // The blocks hold the whole decoded stream: the file is read from its
-        // start offset, bounded by its end offset.
-        if (persistent.LoadStreamFromMemory(entry.name, entry.blocks, static_cast<std::uint32_t>(entry.startOffset),
-                                            static_cast<std::size_t>(entry.endOffset)))
-            continue;
-        LogBundleError(FormatString("The asset bundle '%s' can't be loaded because it was not built with the right "
-                                    "version or build target.",
-                                    name.c_str()));
-        // A half-registered bundle would keep its names taken.
-        for (size_t j = 0; j < i; ++j)
-            persistent.UnloadStream(entries[j].name);
-        ok = false;
-    }
-    persistent.Unlock();
-    return ok;
 }
 
 AssetBundle* FindAssetBundleInFile(const std::string& file)
@@ -135,6 +96,70 @@ bool CheckClassCompatibility(AssetBundle& bundle)
     return allMatch;
 }
 
+bool IsBundleFileName(const std::string& name)
+{
+    return name.rfind("BuildPlayer-", 0) == 0 || name.rfind("CustomAssetBundle", 0) == 0;
+}
+
+bool RegisterBundleFiles(const std::vector<std::string>& files, const std::string& name,
+                         const std::function<bool(size_t)>& openFile)
+{
+    PersistentManager& persistent = *GetPersistentManager();
+    persistent.Lock();
+    bool ok = true;
+    for (const std::string& file : files)
+        if (persistent.IsFileLoaded(file))
+        {
+            LogBundleError(FormatString("The asset bundle '%s' can't be loaded because another asset bundle with the "
+                                        "same files are already loaded",
+                                        name.c_str()));
+            ok = false;
+            break;
+        }
+    for (size_t i = 0; ok && i < files.size(); ++i)
+    {
+        if (openFile(i))
+            continue;
+        LogBundleError(FormatString("The asset bundle '%s' can't be loaded because it was not built with the right "
+                                    "version or build target.",
+                                    name.c_str()));
+        // A half-registered bundle would keep its names taken.
+        for (size_t j = 0; j < i; ++j)
+            persistent.UnloadStream(files[j]);
+        ok = false;
+    }
+    persistent.Unlock();
+    return ok;
+}
+
+AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string& name,
+                                 const std::function<void(AssetBundle&)>& attach)
+{
+    AssetBundle* bundle = FindAssetBundleInFile(firstFile);
+    if (bundle)
+    {
+        attach(*bundle);
+        if (!CheckClassCompatibility(*bundle))
+        {
+            LogBundleError(FormatString("The asset bundle '%s' couldn't be loaded because it contains run-time "
+                                        "classes of incompatible version. Rebuild the AssetBundle to fix this error.",
+                                        name.c_str()));
+            bundle->Unload(true);
+            return nullptr;
+        }
+    }
+    else
+    {
+        bundle =
+            static_cast<AssetBundle*>(Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        bundle->Reset();
+        attach(*bundle);
+        bundle->FinishLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    }
+    RegisterRuntimeCreatedObject(bundle);
+    return bundle;
+}
+
 AssetBundle* LoadAssetBundleFromStream(MirunWebStream* stream, const std::string& name)
 {
     FileStream* files = stream ? stream->GetFileStream() : nullptr;
@@ -152,33 +177,23 @@ AssetBundle* LoadAssetBundleFromStream(MirunWebStream* stream, const std::string
         LogBundleError("The mirun3d file is not a valid asset bundle.");
         return nullptr;
     }
-    if (!RegisterStreamFiles(entries, name))
+    std::vector<std::string> names;
+    for (const FileStreamEntry& entry : entries)
+        names.push_back(entry.name);
+    // The blocks hold the whole decoded stream: each file is read from its
+    // start offset, bounded by its end offset.
+    const bool registered = RegisterBundleFiles(names, name, [&](size_t i) {
+        return GetPersistentManager()->LoadStreamFromMemory(entries[i].name, entries[i].blocks,
+                                                            static_cast<std::uint32_t>(entries[i].startOffset),
+                                                            static_cast<std::size_t>(entries[i].endOffset));
+    });
+    if (!registered)
         return nullptr;
-
-    AssetBundle* bundle = FindAssetBundleInFile(entries.front().name);
-    if (bundle)
-    {
-        bundle->SetStream(stream);
-        stream->SetBundleInstanceID(bundle->GetInstanceID());
-        if (!CheckClassCompatibility(*bundle))
-        {
-            LogBundleError(FormatString("The asset bundle '%s' couldn't be loaded because it contains run-time "
-                                        "classes of incompatible version. Rebuild the AssetBundle to fix this error.",
-                                        name.c_str()));
-            bundle->Unload(true);
-            stream->SetBundleInstanceID(0);
-            return nullptr;
-        }
-    }
-    else
-    {
-        bundle =
-            static_cast<AssetBundle*>(Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        bundle->Reset();
-        bundle->SetStream(stream);
-        stream->SetBundleInstanceID(bundle->GetInstanceID());
-        bundle->FinishLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    }
-    RegisterRuntimeCreatedObject(bundle);
+    AssetBundle* bundle = MakeBundleFromFiles(entries.front().name, name, [stream](AssetBundle& made) {
+        made.SetStream(stream);
+        stream->SetBundleInstanceID(made.GetInstanceID());
+    });
+    if (!bundle)
+        stream->SetBundleInstanceID(0);
     return bundle;
 }

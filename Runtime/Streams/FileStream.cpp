@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -42,33 +43,37 @@ private:
 };
 } // namespace
 
-bool FileStream::ReadDirectory(const uint8_t* bytes, int length)
+bool ParseStreamDirectory(const uint8_t* bytes, int length, int64_t totalSize,
+                          const std::function<void(const std::string&, int, int)>& addFile)
 {
-    m_Entries.clear();
     DirectoryReader reader(bytes, std::max(length, 0));
     int count = 0;
     if (!reader.ReadInt(count))
-    {
-        SetError(kDirectoryError);
         return false;
-    }
-    const int64_t totalSize = GetTotalSize();
     for (int i = 0; i < count; ++i)
     {
         std::string name;
         int offset = 0;
         int size = 0;
-        // The range is checked against the whole stream, not the bytes decoded
-        // so far: the memory kinds read incomplete directories on purpose.
         if (!reader.ReadName(name) || !reader.ReadInt(offset) || !reader.ReadInt(size) || offset < 0 || size < 0 ||
             int64_t(offset) + size > totalSize)
-        {
-            SetError(kDirectoryError);
             return false;
-        }
-        AddFile(name, offset, offset + size);
+        addFile(name, offset, offset + size);
     }
     return true;
+}
+
+bool FileStream::ReadDirectory(const uint8_t* bytes, int length)
+{
+    m_Entries.clear();
+    // The range is checked against the whole stream, not the bytes decoded
+    // so far: the memory kinds read incomplete directories on purpose.
+    const bool ok =
+        ParseStreamDirectory(bytes, length, GetTotalSize(),
+                             [this](const std::string& name, int start, int end) { AddFile(name, start, end); });
+    if (!ok)
+        SetError(kDirectoryError);
+    return ok;
 }
 
 bool FileStream::ReadDirectoryFromFirstBlock(bool quiet)

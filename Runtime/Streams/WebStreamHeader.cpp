@@ -71,10 +71,10 @@ WebStreamHeaderResult ParseWebStreamHeader(MirunWebStreamHeader& header, const u
             return kWebStreamHeaderNeedsMoreData;
 
     header.completeFileSize = 0;
-    int directorySize = 0;
+    header.directorySize = 0;
     if (header.version >= 2 && !reader.ReadInt(header.completeFileSize))
         return kWebStreamHeaderNeedsMoreData;
-    if (header.version >= 3 && !reader.ReadInt(directorySize))
+    if (header.version >= 3 && !reader.ReadInt(header.directorySize))
         return kWebStreamHeaderNeedsMoreData;
 
     header.complete = true;

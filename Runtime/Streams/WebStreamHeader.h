@@ -17,6 +17,9 @@ struct MirunWebStreamHeader
     int headerSize = 0;
     int completeFileSize = 0;
     int levelsRequired = 0;
+    // Version 3 and later: the byte length of the directory that begins the
+    // data; 0 before.
+    int directorySize = 0;
     // Per level: (compressed end within the data stream, uncompressed end
     // within the decoded data).
     std::vector<std::pair<int, int>> levelEnds;

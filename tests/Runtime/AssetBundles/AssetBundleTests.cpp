@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleFile.h"
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -8,6 +11,7 @@
 #include "Runtime/Streams/MirunWebStream.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
 #include "tools/streams/StreamDataWriter.h"
 
@@ -119,4 +123,55 @@ TEST_F(AssetBundleTest, StreamsThatAreNoBundlesAreRefused)
     EXPECT_TRUE(log.Contains("The asset bundle 'bad' can't be loaded because it was not built with the right version "
                              "or build target."));
     garbage->Release();
+}
+
+namespace
+{
+std::string WriteBundleFile(const std::string& folder, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = folder + "/bundle.mirun3d";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+} // namespace
+
+TEST_F(AssetBundleTest, UncompressedBundleFilesAreReadInPlace)
+{
+    quorva::test::TemporaryDirectory folder;
+    const std::string path =
+        WriteBundleFile(folder.path(), WriteWebStream({{"CustomAssetBundle-file", BundleFile(true)}}, false));
+    AssetBundle* bundle = CreateAssetBundleFromFile(path);
+    ASSERT_NE(bundle, nullptr);
+    Object* asset = bundle->Load("MYASSET", PreloadData::kClassID);
+    ASSERT_NE(asset, nullptr);
+    EXPECT_STREQ(asset->GetName(), "MyAsset");
+    bundle->Unload(true);
+    EXPECT_FALSE(m_Manager.IsFileLoaded("CustomAssetBundle-file"));
+}
+
+TEST_F(AssetBundleTest, DamagedBundleFilesAreRefused)
+{
+    quorva::test::TemporaryDirectory folder;
+    std::vector<uint8_t> good = WriteWebStream({{"CustomAssetBundle-file", BundleFile(true)}}, false);
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    std::vector<uint8_t> truncated = good;
+    truncated.resize(good.size() - 10);
+    const Case cases[] = {
+        {std::vector<uint8_t>(good.begin(), good.begin() + 42), "Error while reading asset bundle header!"},
+        {WriteWebStream({{"CustomAssetBundle-file", BundleFile(true)}}, true),
+         "This asset bundle was not created with UncompressedAssetBundle flag, expected id 'MirunRaw', got "
+         "'MirunWeb'"},
+        {truncated, "Failed to parsed asset bundle header"},
+    };
+    EXPECT_EQ(CreateAssetBundleFromFile(folder.path() + "/missing"), nullptr);
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(CreateAssetBundleFromFile(WriteBundleFile(folder.path(), c.bytes)), nullptr) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
 }
