@@ -3,10 +3,12 @@
 #include <fstream>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/AssetBundles/AssetBundleFile.h"
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -174,4 +176,27 @@ TEST_F(AssetBundleTest, DamagedBundleFilesAreRefused)
         EXPECT_EQ(CreateAssetBundleFromFile(WriteBundleFile(folder.path(), c.bytes)), nullptr) << c.message;
         EXPECT_TRUE(log.Contains(c.message)) << c.message;
     }
+}
+
+TEST_F(AssetBundleTest, BundlesFromMemoryAreMadeThroughThePreloadThread)
+{
+    const std::vector<uint8_t> web = WriteWebStream({{"CustomAssetBundle-memory", BundleFile(true)}}, true);
+    AssetBundleCreateRequest* request = AssetBundleCreateRequest::Create(web.data(), static_cast<int>(web.size()));
+    GetPreloadManager().WaitForAllOperations();
+    ASSERT_TRUE(request->IsDone());
+    AssetBundle* bundle = request->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(bundle->Load("myasset", PreloadData::kClassID), nullptr);
+    EXPECT_FLOAT_EQ(request->GetProgress(), 1.0F);
+    bundle->Unload(true);
+    request->Release();
+
+    LogCapture log;
+    AssetBundleCreateRequest* incomplete = AssetBundleCreateRequest::Create(web.data(), 20);
+    EXPECT_TRUE(incomplete->IsDone());
+    EXPECT_FLOAT_EQ(incomplete->GetProgress(), 1.0F);
+    EXPECT_EQ(incomplete->GetAssetBundle(), nullptr);
+    EXPECT_TRUE(log.Contains("Asset bundle is incomplete"));
+    incomplete->Release();
+    ReleasePreloadManager();
 }
