@@ -260,3 +260,15 @@ TEST_F(DiskCacheTests, RefusedStreamsLeaveNoEntry)
               "Not enough space in cache to write file.");
     cache.SetMaximumSpace(CachingManager::kUnlimitedSpace);
 }
+
+TEST_F(DiskCacheTests, ASecondDownloadOfTheSameVersionReplacesTheEntry)
+{
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CacheStream(WriteWebStream({{"CAB-a", {'o', 'l', 'd'}}}, true), "http://host/same", 2), "");
+    EXPECT_EQ(CacheStream(WriteWebStream({{"CAB-b", {'n', 'e', 'w'}}}, false), "http://host/same", 2), "");
+    testing::internal::GetCapturedStdout();
+    const std::filesystem::path entry = Root() / "Shared" / GetCacheFolderName("http://host/same", 2);
+    EXPECT_FALSE(std::filesystem::exists(entry / "CAB-a"));
+    EXPECT_EQ(ReadFile(entry / "CAB-b"), "new");
+}
