@@ -6,11 +6,14 @@
 #include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/AssetBundles/AssetBundleFile.h"
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
+#include "Runtime/AssetBundles/AsyncCachedMirunWebStream.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
+#include "Runtime/Utilities/File.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -199,4 +202,56 @@ TEST_F(AssetBundleTest, BundlesFromMemoryAreMadeThroughThePreloadThread)
     EXPECT_TRUE(log.Contains("Asset bundle is incomplete"));
     incomplete->Release();
     ReleasePreloadManager();
+}
+
+namespace
+{
+std::string& CachesFolder()
+{
+    static std::string folder;
+    return folder;
+}
+std::string QueryCachesFolder(SearchPathDirectory)
+{
+    return CachesFolder();
+}
+std::string NoBundlePath()
+{
+    return std::string();
+}
+} // namespace
+
+TEST_F(AssetBundleTest, CachedDownloadsOpenAsBundles)
+{
+    quorva::test::TemporaryDirectory caches;
+    CachesFolder() = caches.path();
+    SetHostFolderQueries(NoBundlePath, QueryCachesFolder);
+    GetCachingManager().GetCurrentCache().WaitForScan();
+
+    const std::vector<uint8_t> web = WriteWebStream({{"CustomAssetBundle-cached", BundleFile(true)}}, true);
+    MirunWebStream* download = new MirunWebStream("http://host/cached.mirun3d", 1);
+    download->Retain();
+    testing::internal::CaptureStdout();
+    download->FeedDownloadedData(web.data(), static_cast<int>(web.size()), true);
+    download->WaitForThreadAndUpdate();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(download->GetError(), "");
+    download->Release();
+
+    AsyncCachedMirunWebStream* load = AsyncCachedMirunWebStream::LoadFromCacheAsync("http://host/cached.mirun3d?a", 1);
+    AsyncCachedMirunWebStream* missing = AsyncCachedMirunWebStream::LoadFromCacheAsync("http://host/other", 1);
+    GetPreloadManager().WaitForAllOperations();
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_FLOAT_EQ(load->GetProgress(), 1.0F);
+    AssetBundle* bundle = load->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr) << load->GetError();
+    EXPECT_NE(bundle->Load("myasset", PreloadData::kClassID), nullptr);
+    EXPECT_EQ(missing->GetError(), "Could not read __info file.");
+    EXPECT_EQ(missing->GetAssetBundle(), nullptr);
+    bundle->Unload(true);
+    EXPECT_FALSE(m_Manager.IsFileLoaded("CustomAssetBundle-cached"));
+    load->Release();
+    missing->Release();
+    ReleasePreloadManager();
+    SetHostFolderQueries(nullptr, nullptr);
 }
