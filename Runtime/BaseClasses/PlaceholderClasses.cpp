@@ -45,7 +45,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {125, "HaloLayer", 8, false},
     {127, "HaloManager", 3, false},
     {128, "Font", 130, false},
-    {142, "AssetBundle", 130, false},
     {156, "TerrainData", 130, false},
     {157, "LightmapSettings", 3, false},
     {158, "WebCamTexture", 27, false},

@@ -70,6 +70,10 @@ void UnloadAssetBundleFiles(Object& bundle, bool unloadAllLoadedObjects)
     const std::vector<std::string> files = InstalledHooks<AssetBundleHooks>::Get().GetSerializedFileNames(bundle);
     if (files.empty())
         LogConsoleMessage("Resource file has already been unloaded.", 0, kSaveAndLoadSource, 1078, kLogError);
+    // A bundle read from its own files is destroyed once, below, not again
+    // with the objects of those files.
+    if (bundle.IsPersistent())
+        persistent.MakeObjectUnpersistent(bundle.GetInstanceID(), kForgetOnly);
     for (const std::string& file : files)
     {
         if (unloadAllLoadedObjects)
@@ -82,7 +86,8 @@ void UnloadAssetBundleFiles(Object& bundle, bool unloadAllLoadedObjects)
         for (const int instanceID : loaded)
             persistent.MakeObjectUnpersistent(instanceID, kForgetOnly);
     }
-    DestroyObjectImmediately(&bundle);
+    // The one permitted way to destroy a bundle: scripts may not destroy it directly.
+    DestroySingleObject(&bundle);
     for (const std::string& file : files)
         persistent.UnloadStream(file);
     preload.UnlockPreloading();

@@ -62,11 +62,12 @@ public:
         }
     }
     void Skip(std::size_t size);
-    // To the next multiple of 4 of the position; blocks are a multiple of 4
-    // long, so aligning within the block aligns the position as well.
+    // To the next multiple of 4 counted from the start of the range: a file
+    // packed inside a stream may begin at any offset, and its alignment is
+    // its own. The cursor may run past the block; the next read relocks.
     void Align()
     {
-        const std::size_t offset = static_cast<std::size_t>(m_Cursor - m_BlockStart);
+        const std::size_t offset = GetPosition() - m_MinimumPosition;
         m_Cursor += (4 - offset % 4) % 4;
     }
 
