@@ -198,5 +198,25 @@ TEST_F(PlaceResultListTest, TheYelpBadgeOpensTheHomePageOnlyOnline)
     EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"https://www.local.test"});
 }
 
+TEST_F(PlaceResultListTest, TheRowPicturesAreInTheBundleAndDecode)
+{
+    std::vector<std::string> names = {"yelpNewRowImage.png", "SeekLoading.png", "SeekNotFound.png", "morearrow.png",
+                                      "powered-by-google-on-white.png", "yelplogo.png", "snippetBg.png"};
+    for (int stars = 0; stars <= 5; ++stars)
+        names.push_back("stars_small_" + std::to_string(stars) + ".png");
+    for (int bubbles = 1; bubbles <= 5; ++bubbles)
+        names.push_back(std::to_string(bubbles) + ".0-TripAdviser.gif");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::shared_ptr<ui::Image> picture = ui::Image::imageNamed(name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GT(picture->size().width, 0);
+    }
+    const std::shared_ptr<ui::Image> oneBubble = ui::Image::imageNamed("1.0-TripAdviser.gif");
+    EXPECT_EQ(oneBubble->size(), (ui::Size{118, 20}));
+    EXPECT_EQ(oneBubble->bitmap().pixelAt(11, 10), 0xff00a650u) << "the first bubble filled";
+    EXPECT_EQ(oneBubble->bitmap().pixelAt(35, 10), 0xffffffffu) << "the second one empty";
+}
+
 }  // namespace
 }  // namespace quorva::test
