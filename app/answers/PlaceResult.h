@@ -70,6 +70,9 @@ public:
     const std::optional<std::string>& mobileUrl() const { return mobileUrl_; }
     const std::optional<location::Location>& placeLocation() const { return placeLocation_; }
     const std::optional<std::string>& tripAdviserImage() const { return tripAdviserImage_; }
+    // The travel guide's picture as the detail page last drew it.
+    const std::shared_ptr<ui::Image>& tripAdviserPicture() const { return tripAdviserPicture_; }
+    void setTripAdviserPicture(std::shared_ptr<ui::Image> picture) { tripAdviserPicture_ = std::move(picture); }
     bool tripAdviserImageLoaded() const { return tripAdviserImageLoaded_; }
     void setTripAdviserImageLoaded(bool loaded) { tripAdviserImageLoaded_ = loaded; }
     const std::optional<std::string>& tripAdviserImageUrl() const { return tripAdviserImageUrl_; }
@@ -108,6 +111,7 @@ private:
     std::optional<location::Location> placeLocation_;
     std::optional<std::string> tripAdviserImage_;
     bool tripAdviserImageLoaded_ = false;
+    std::shared_ptr<ui::Image> tripAdviserPicture_;
     std::optional<std::string> tripAdviserImageUrl_;
     std::optional<foundation::Dictionary> moreFromGooglePlaceRef_;
     bool finishDetaileRequest_ = false;
