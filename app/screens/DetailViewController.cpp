@@ -150,6 +150,8 @@ void DetailViewController::viewDidLoad()
         loadPicture(ratingImageLoader_, place.ratingImageUrl(), "ratingImageLoader");
     shopImage_->layer().borderWidth = 1;
     shopImage_->layer().borderColor = ui::Color{0.898f, 0.898f, 0.898f, 1};
+    if (place.powerdBy() == "yelp")
+        speakSummary();
     titleLabel_->setText(place.tittle());
 }
 
@@ -197,21 +199,32 @@ void DetailViewController::fillByProvider(PlaceResult& place)
     address_->setText(linesOf(place.address()));
 }
 
+void DetailViewController::speakSummary()
+{
+    if (place_)
+        speaker_.speak(place_->tittle(), place_->distance().value_or(""), address_->text());
+}
+
 void DetailViewController::googlePlaceDetailShow(const foundation::Dictionary& reply)
 {
-    if (reply.get("status").stringOr() != "OK")
+    if (reply.get("status").stringOr() != "OK") {
+        speakSummary();
         return;
+    }
     const foundation::Dictionary& result = dictionaryOr(reply.get("result"));
     phone_->setText(result.get("international_phone_number").stringOr("Unavailable"));
     address_->setText(result.get("formatted_address").stringOr("Unavailable"));
     website_ = webAddress(result.get("website"));
     goToWebsite_->setHidden(!website_);
+    speakSummary();
 }
 
 void DetailViewController::tripAdviserDetailShow(const foundation::Dictionary& reply)
 {
-    if (dictionaryOr(reply.get("metadata")).get("status").stringOr() != "OK" || !place_)
+    if (dictionaryOr(reply.get("metadata")).get("status").stringOr() != "OK" || !place_) {
+        speakSummary();
         return;
+    }
     PlaceResult& place = *place_;
     const foundation::Dictionary& items = dictionaryOr(reply.get("items"));
     const foundation::Value photo = dictionaryOr(items.get("photo")).get("150x150");
@@ -245,6 +258,7 @@ void DetailViewController::tripAdviserDetailShow(const foundation::Dictionary& r
     button.origin.y = content.height + 5;
     goToWebsite_->setFrame(button);
     detailScrollView_->setContentSize({content.width, content.height + 31});
+    speakSummary();
 }
 
 void DetailViewController::googlePlaceDetailWithResult(const std::optional<foundation::Dictionary>& reply)
@@ -313,6 +327,8 @@ void DetailViewController::openLink(const std::optional<std::string>& url)
         Constants::showAlertWithMessage("Sorry", "No Internet Connection");
         return;
     }
+    speaker_.dropEngine();
+    speaker_.stopPlayer();
     if (url)
         ui::Application::shared().openURL(*url);
 }

@@ -11,6 +11,7 @@
 #include "app/answers/PlaceResult.h"
 #include "app/screens/AsyncImageViewProtocol.h"
 #include "app/screens/IModalViewControllerDelegate.h"
+#include "app/screens/SummarySpeaker.h"
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/ui/Button.h"
 #include "Frameworks/ui/ImageView.h"
@@ -81,6 +82,7 @@ public:
     const std::shared_ptr<ui::Button>& poweredByYelpButton() const { return poweredByYelpButton_; }
     const std::shared_ptr<ui::ImageView>& poweredByGoogleImage() const { return poweredByGoogleImage_; }
     const std::optional<std::string>& website() const { return website_; }
+    const SummarySpeaker& speaker() const { return speaker_; }
     bool detailRequestSent() const { return googlePlaceDetailPage_ || tripAdviserDetailPage_; }
 
 private:
@@ -89,6 +91,8 @@ private:
                      const std::string& type);
     // Online: opens the address when it is a web one; offline: the alert.
     void openLink(const std::optional<std::string>& url);
+    // Name, distance and the address as the page shows it now.
+    void speakSummary();
 
     foundation::Value yelpResult_;
     std::shared_ptr<PlaceResult> place_;
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<TripAdviserDetailPage> tripAdviserDetailPage_;
     std::shared_ptr<AsyncImageView> shopImageLoader_;
     std::shared_ptr<AsyncImageView> ratingImageLoader_;
+    SummarySpeaker speaker_;
 
     std::shared_ptr<ui::Button> doneButton_;
     std::shared_ptr<ui::ScrollView> detailScrollView_;
