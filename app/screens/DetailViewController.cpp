@@ -17,6 +17,7 @@ namespace quorva {
 namespace {
 
 constexpr float kTitleBarHeight = 44;
+constexpr float kTabBarHeight = 49;
 
 // A web address fit to open: http or https with a host; anything else is
 // treated as no address at all.
@@ -64,6 +65,8 @@ DetailViewController::DetailViewController(std::string nibName) : ui::ViewContro
 
 DetailViewController::~DetailViewController()
 {
+    if (yelpDetailViewToolBar_)
+        yelpDetailViewToolBar_->setDelegate(nullptr);
     for (AsyncImageView* loader : {shopImageLoader_.get(), ratingImageLoader_.get()})
         if (loader)
             loader->setDelegate(nullptr);
@@ -88,8 +91,15 @@ void DetailViewController::loadView()
     titleLabel_->setFont(ui::Font::boldSystemFontOfSize(17));
     doneButton_ = linkButton({250, 7, 60, 30}, "Done");
     doneButton_->addTarget([this](ui::Control&) { doneButtonClicked(); }, ui::ControlEventTouchUpInside);
-    detailScrollView_ = std::make_shared<ui::ScrollView>(
-        ui::Rect(0, kTitleBarHeight, 320, page->frame().height() - kTitleBarHeight));
+    const float bottom = page->frame().height() - kTabBarHeight;
+    const ui::Rect pageArea{0, kTitleBarHeight, 320, bottom - kTitleBarHeight};
+    detailScrollView_ = std::make_shared<ui::ScrollView>(pageArea);
+    agumetedRealityView_ = std::make_shared<ui::View>(pageArea);
+    agumetedRealityView_->setBackgroundColor(ui::Color::blackColor());
+    mapOptionsToolBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, bottom - 44, 320, 44));
+    yelpDetailViewToolBar_ = std::make_shared<ui::TabBar>(ui::Rect(0, bottom, 320, kTabBarHeight));
+    yelpDetailViewToolBar_->setItems({"Detail View", "Map View", "Augmented Reality"});
+    yelpDetailViewToolBar_->setDelegate(this);
     const ui::Font text = ui::Font::systemFontOfSize(13);
     shopImage_ = std::make_shared<ui::ImageView>();
     shopImage_->setFrame({10, 10, 100, 100});
@@ -118,13 +128,17 @@ void DetailViewController::loadView()
              phone_, goToWebsite_, yelpLogoButton_, poweredByYelpButton_, poweredByGoogleImage_})
         detailScrollView_->addSubview(element);
     for (const std::shared_ptr<ui::View>& element :
-         std::initializer_list<std::shared_ptr<ui::View>>{detailScrollView_, titleLabel_, doneButton_})
+         std::initializer_list<std::shared_ptr<ui::View>>{detailScrollView_, agumetedRealityView_, mapOptionsToolBar_,
+                                                          yelpDetailViewToolBar_, titleLabel_, doneButton_})
         page->addSubview(element);
     setView(page);
 }
 
 void DetailViewController::viewDidLoad()
 {
+    yelpDetailViewToolBar_->setSelectedIndex(0);
+    mapOptionsToolBar_->setHidden(true);
+    agumetedRealityView_->setHidden(true);
     if (!place_)
         return;
     PlaceResult& place = *place_;
@@ -197,6 +211,16 @@ void DetailViewController::fillByProvider(PlaceResult& place)
     }
     phone_->setText(place.PhoneNumber().empty() ? "Unavailable" : place.PhoneNumber());
     address_->setText(linesOf(place.address()));
+}
+
+void DetailViewController::tabBarDidSelectItem(ui::TabBar&, ui::TabBarItem& item)
+{
+    item.enabled = false;
+    if (item.title == "Detail View") {
+        mapOptionsToolBar_->setHidden(true);
+        agumetedRealityView_->setHidden(true);
+    }
+    item.enabled = true;
 }
 
 void DetailViewController::speakSummary()

@@ -17,7 +17,9 @@
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/ScrollView.h"
+#include "Frameworks/ui/TabBar.h"
 #include "Frameworks/ui/TextView.h"
+#include "Frameworks/ui/Toolbar.h"
 #include "Frameworks/ui/ViewController.h"
 
 #include <memory>
@@ -31,7 +33,8 @@ class AsyncImageView;
 class DetailViewController : public ui::ViewController,
                              public AsyncImageViewProtocol,
                              public GooglePlaceDetailPageDelegate,
-                             public TripAdviserDetailPageDelegate {
+                             public TripAdviserDetailPageDelegate,
+                             public ui::TabBarDelegate {
 public:
     explicit DetailViewController(std::string nibName = "DetailViewController");
     ~DetailViewController() override;
@@ -52,6 +55,10 @@ public:
     void goToWebSite();
     void loadYelpDetailMobilePage();
     void yelpwebsite();
+
+    // The chosen tab is disabled while it is handled. "Detail View" uncovers
+    // the page; the map and camera tabs have nothing to show yet.
+    void tabBarDidSelectItem(ui::TabBar& tabBar, ui::TabBarItem& item) override;
 
     void googlePlaceDetailShow(const foundation::Dictionary& reply);
     void tripAdviserDetailShow(const foundation::Dictionary& reply);
@@ -81,6 +88,9 @@ public:
     const std::shared_ptr<ui::Button>& yelpLogoButton() const { return yelpLogoButton_; }
     const std::shared_ptr<ui::Button>& poweredByYelpButton() const { return poweredByYelpButton_; }
     const std::shared_ptr<ui::ImageView>& poweredByGoogleImage() const { return poweredByGoogleImage_; }
+    const std::shared_ptr<ui::TabBar>& yelpDetailViewToolBar() const { return yelpDetailViewToolBar_; }
+    const std::shared_ptr<ui::Toolbar>& mapOptionsToolBar() const { return mapOptionsToolBar_; }
+    const std::shared_ptr<ui::View>& agumetedRealityView() const { return agumetedRealityView_; }
     const std::optional<std::string>& website() const { return website_; }
     const SummarySpeaker& speaker() const { return speaker_; }
     bool detailRequestSent() const { return googlePlaceDetailPage_ || tripAdviserDetailPage_; }
@@ -120,6 +130,9 @@ private:
     std::shared_ptr<ui::Button> yelpLogoButton_;
     std::shared_ptr<ui::Button> poweredByYelpButton_;
     std::shared_ptr<ui::ImageView> poweredByGoogleImage_;
+    std::shared_ptr<ui::TabBar> yelpDetailViewToolBar_;
+    std::shared_ptr<ui::Toolbar> mapOptionsToolBar_;
+    std::shared_ptr<ui::View> agumetedRealityView_;
 };
 
 }  // namespace quorva

@@ -148,5 +148,21 @@ TEST_F(DetailPageTest, ATripAdvisorPictureArrivesRedrawnTo100AndStaysWithThePlac
     EXPECT_EQ(detail->shopImage()->image(), place->tripAdviserPicture());
 }
 
+TEST_F(DetailPageTest, TheDetailTabIsChosenAtLoadAndUncoversThePage)
+{
+    DetailViewController& page = open(tripAdviserPlace());
+    ui::TabBar& tabs = *page.yelpDetailViewToolBar();
+    ASSERT_EQ(tabs.items().size(), 3u);
+    EXPECT_EQ(tabs.items()[2].title, "Augmented Reality");
+    EXPECT_EQ(tabs.selectedIndex(), 0);
+    page.agumetedRealityView()->setHidden(false);
+    EXPECT_TRUE(tabs.handleTap({50, 20}));
+    EXPECT_TRUE(page.agumetedRealityView()->isHidden());
+    EXPECT_TRUE(page.mapOptionsToolBar()->isHidden());
+    EXPECT_TRUE(tabs.handleTap({160, 20}));
+    EXPECT_EQ(tabs.selectedIndex(), 1);
+    EXPECT_TRUE(tabs.items()[1].enabled) << "enabled again once handled";
+}
+
 }  // namespace
 }  // namespace quorva::test
