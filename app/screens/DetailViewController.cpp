@@ -100,6 +100,10 @@ void DetailViewController::loadView()
     yelpDetailViewToolBar_ = std::make_shared<ui::TabBar>(ui::Rect(0, bottom, 320, kTabBarHeight));
     yelpDetailViewToolBar_->setItems({"Detail View", "Map View", "Augmented Reality"});
     yelpDetailViewToolBar_->setDelegate(this);
+    detailScrollView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    agumetedRealityView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    mapOptionsToolBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
+    yelpDetailViewToolBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
     const ui::Font text = ui::Font::systemFontOfSize(13);
     shopImage_ = std::make_shared<ui::ImageView>();
     shopImage_->setFrame({10, 10, 100, 100});
