@@ -159,6 +159,20 @@ TEST_F(PlaceResultListTest, PicturesArriveIntoTheRecordAndTheRowOnScreen)
     EXPECT_EQ(list.loadersInFlight(), 1u);
 }
 
+TEST_F(PlaceResultListTest, APictureForARowOffScreenChangesThePlaceOnly)
+{
+    web.transport->addReply("http://pics.test/shop", FakeURLTransport::Reply::body(pngBytes(), 200, 1));
+    places = {googlePlace("Near", std::nullopt), googlePlace("Far", "http://pics.test/shop")};
+    PlaceResultViewController& list = hostedList();
+    list.view()->setFrame({0, 0, 320, 104});
+    list.placeResultTable()->reloadData();
+    ASSERT_EQ(list.placeResultTable()->cellForRowAtIndexPath({0, 1}), nullptr);
+    clock_->advance(2);
+    EXPECT_TRUE(places[1]->placeImageLoaded());
+    EXPECT_NE(places[1]->placeImage(), nullptr);
+    EXPECT_EQ(list.loadersInFlight(), 0u);
+}
+
 TEST_F(PlaceResultListTest, AnyRowSelectedPostsThePlaceUnderYelpResult)
 {
     places = {tripAdviserPlace("T"), googlePlace("G", std::nullopt)};
