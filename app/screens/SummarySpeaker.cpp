@@ -63,7 +63,7 @@ void SummarySpeaker::didReceiveResponseFromTTS(const std::optional<foundation::D
 {
     if (!clip)
         return;
-    std::shared_ptr<Player> player = Player::sharedPlayerWithData(*clip);
+    std::shared_ptr<Player> player = Player::sharedPlayerWithData(*clip, output_);
     const foundation::NotificationCenter::ObserverToken token = foundation::NotificationCenter::defaultCenter().addObserver(
         Player::kPlaybackDidFinishNotification, player.get(),
         [this, finished = player.get()](const foundation::Notification&) { audioDidFinishPlaying(finished); });

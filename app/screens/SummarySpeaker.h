@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+namespace audiokit {
+class Output;
+}
+
 namespace quorva {
 
 class SummarySpeaker final : public ITTSCompletionDelegate {
 public:
-    SummarySpeaker() = default;
+    // output null: the shared audio output; otherwise it must outlive the speaker.
+    explicit SummarySpeaker(audiokit::Output* output = nullptr) : output_(output) {}
     ~SummarySpeaker() override;
     SummarySpeaker(const SummarySpeaker&) = delete;
     SummarySpeaker& operator=(const SummarySpeaker&) = delete;
@@ -33,6 +38,7 @@ public:
 
     TTSEngine* ttsEngine() const { return ttsEngine_.get(); }
     std::size_t queuedPlayers() const { return audioPlayerQueue_.size(); }
+    const std::shared_ptr<Player>& player() const { return player_; }
 
 private:
     struct Queued {
@@ -41,6 +47,7 @@ private:
     };
     void audioDidFinishPlaying(const Player* finished);
 
+    audiokit::Output* output_;
     std::unique_ptr<TTSEngine> ttsEngine_;
     std::shared_ptr<Player> player_;
     std::vector<Queued> audioPlayerQueue_;

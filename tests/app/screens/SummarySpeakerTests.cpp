@@ -1,6 +1,8 @@
 #include "app/screens/SummarySpeaker.h"
 
 #include "app/dialog/Settings.h"
+#include "External/audiokit/output/Output.h"
+#include "External/audiokit/output/Wav.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
 #include "tests/app/screens/ScreensTestSupport.h"
@@ -46,6 +48,30 @@ TEST_F(SummarySpeakerTest, SpeaksOnlyOnlineWithSpokenResultsOn)
         speaker.dropEngine();
         EXPECT_EQ(speaker.ttsEngine(), nullptr);
     }
+}
+
+TEST_F(SummarySpeakerTest, ClipsPlayOneAtATimeInArrivalOrder)
+{
+    constexpr int kRate = 8000;
+    audiokit::Output output(std::make_unique<audiokit::NullSink>(kRate, 1, false));
+    SummarySpeaker speaker(&output);
+    auto clip = [](std::size_t frames) {
+        return audiokit::EncodeWav(std::vector<float>(frames, 0.5f), 1, kRate, audiokit::SampleEncoding::Pcm16);
+    };
+    speaker.didReceiveResponseFromTTS(clip(600));
+    const std::shared_ptr<Player> first = speaker.player();
+    speaker.didReceiveResponseFromTTS(clip(600));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(speaker.queuedPlayers(), 2u);
+    EXPECT_EQ(speaker.player(), first) << "the second waits for the first";
+
+    for (int i = 0; i < 4 && speaker.player() == first; ++i) {
+        output.pump(512);
+        clock_->advance(0.01);
+    }
+    EXPECT_EQ(speaker.queuedPlayers(), 1u);
+    EXPECT_NE(speaker.player(), first);
+    EXPECT_TRUE(speaker.player()->isPlaying());
 }
 
 }  // namespace
