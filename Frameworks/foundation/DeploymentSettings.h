@@ -32,6 +32,7 @@
 //     "localSearch":     { "host": "https://local.example",
 //                          "consumer_key": "...", "consumer_secret": "...",
 //                          "token": "...", "token_secret": "..." },
+//     "localSearchHome": { "host": "https://www.local.example" },
 //     "geocoding":       { "host": "https://geocoding.example" },
 //     "movieShowtimes":  { "host": "https://movies.example" },
 //     "directions":      { "host": "https://directions.example" }
@@ -86,6 +87,8 @@ public:
     static constexpr const char* kPlaceSearch = "placeSearch";
     static constexpr const char* kTravelGuide = "travelGuide";
     static constexpr const char* kLocalSearch = "localSearch";
+    // The local search service's home page, which its badge opens.
+    static constexpr const char* kLocalSearchHome = "localSearchHome";
     static constexpr const char* kGeocoding = "geocoding";
     static constexpr const char* kMovieShowtimes = "movieShowtimes";
     static constexpr const char* kDirections = "directions";

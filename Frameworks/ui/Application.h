@@ -30,6 +30,11 @@ public:
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
 
+    // The status bar's network activity indicator: one switch for the whole
+    // app, no count of transfers behind it.
+    bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
+
     Window* keyWindow() const { return keyWindow_; }
     void setKeyWindow(Window* window) { keyWindow_ = window; }
 
@@ -53,6 +58,7 @@ public:
 private:
     InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
+    bool networkActivityIndicatorVisible_ = false;
     Window* keyWindow_ = nullptr;
     View* firstResponder_ = nullptr;
     std::vector<std::string> openedURLs_;

@@ -1,5 +1,6 @@
 #include "Frameworks/ui/Render.h"
 
+#include "Frameworks/ui/Image.h"
 #include "Frameworks/ui/View.h"
 
 #include <cairo.h>
@@ -27,6 +28,24 @@ void addRoundedRect(cairo_t* cr, float x, float y, float width, float height, fl
 
 namespace {
 
+template <class Path>
+void fillWithPattern(cairo_t* cr, const Image& picture, const Path& boundsPath)
+{
+    const Bitmap& bitmap = picture.bitmap();
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        return;
+    cairo_surface_t* tile = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data())), CAIRO_FORMAT_ARGB32,
+        bitmap.width, bitmap.height, bitmap.width * 4);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    boundsPath();
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(tile);
+}
+
 void drawContent(cairo_t* cr, View& view)
 {
     const Rect bounds = view.bounds();
@@ -39,6 +58,8 @@ void drawContent(cairo_t* cr, View& view)
         cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
         cairo_fill(cr);
     }
+    if (const std::shared_ptr<Image>& pattern = view.backgroundPattern())
+        fillWithPattern(cr, *pattern, boundsPath);
     cairo_save(cr);
     if (view.clipsToBounds()) {
         boundsPath();

@@ -3,6 +3,8 @@
 #include "Frameworks/foundation/StringUtils.h"
 #include "Frameworks/ui/Application.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -66,6 +68,13 @@ bool TextView::handleTap(Point)
 {
     becomeFirstResponder();
     return true;
+}
+
+float TextView::contentHeight() const
+{
+    const float width = bounds().width() - contentInset_.left - contentInset_.right - 2 * kTextMargin;
+    const Size text = measureText(text_, {font_}, {std::max(width, 0.0f), 1e6f});
+    return text.height + contentInset_.top + contentInset_.bottom + 2 * kTextMargin;
 }
 
 void TextView::drawRect(cairo_t* cr, Rect)

@@ -38,6 +38,8 @@ public:
     const std::string& text() const { return text_; }
     // Sets the text without asking or telling the delegate, as the platform does.
     void setText(std::string text) { text_ = std::move(text); }
+    // The height the whole text needs at the view's width, margins included.
+    float contentHeight() const;
     const Font& font() const { return font_; }
     void setFont(const Font& font) { font_ = font; }
     const Color& textColor() const { return textColor_; }

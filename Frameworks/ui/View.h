@@ -17,6 +17,7 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+class Image;
 class SwipeGestureRecognizer;
 
 enum AutoresizingMask : unsigned {
@@ -77,6 +78,9 @@ public:
     // Nothing: the view is transparent and shows what lies below.
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    // A picture repeated over the bounds in place of a colour (a pattern colour).
+    const std::shared_ptr<Image>& backgroundPattern() const { return backgroundPattern_; }
+    void setBackgroundPattern(std::shared_ptr<Image> pattern) { backgroundPattern_ = std::move(pattern); }
     // The colour controls draw their accents in; nothing: their own.
     const std::optional<Color>& tintColor() const { return tintColor_; }
     void setTintColor(std::optional<Color> color) { tintColor_ = color; }
@@ -141,6 +145,7 @@ private:
     bool hidden_ = false;
     float alpha_ = 1;
     std::optional<Color> backgroundColor_;
+    std::shared_ptr<Image> backgroundPattern_;
     std::optional<Color> tintColor_;
     unsigned autoresizingMask_ = ViewAutoresizingNone;
     bool autoresizesSubviews_ = true;

@@ -4,34 +4,14 @@
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/PercentEscape.h"
+#include "Frameworks/foundation/PictureData.h"
 #include "Frameworks/foundation/URLConnection.h"
-
-#include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace quorva {
 
 namespace {
 
 constexpr const char* chatBotPictureName = "ChatBotImageHighContrast";
-
-// Whether the bytes open like a picture the views can decode.
-bool isPictureData(const foundation::Data& data)
-{
-    static constexpr std::array<std::string_view, 7> signatures = {
-        std::string_view("\x89PNG\r\n\x1a\n", 8),
-        std::string_view("\xff\xd8\xff", 3),
-        std::string_view("GIF87a", 6),
-        std::string_view("GIF89a", 6),
-        std::string_view("BM", 2),
-        std::string_view("II*\0", 4),
-        std::string_view("MM\0*", 4),
-    };
-    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-    return std::any_of(signatures.begin(), signatures.end(),
-                       [bytes](std::string_view signature) { return bytes.starts_with(signature); });
-}
 
 }  // namespace
 
@@ -94,7 +74,7 @@ void Image::connectionDidReceiveData(foundation::URLConnection&, const foundatio
 void Image::connectionDidFinishLoading(foundation::URLConnection&)
 {
     std::optional<foundation::Data> picture;
-    if (activeDownload_ && isPictureData(*activeDownload_))
+    if (activeDownload_ && foundation::isPictureData(*activeDownload_))
         picture = std::move(activeDownload_);
     finishDownload(std::move(picture));
 }

@@ -7,10 +7,15 @@
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/location/Location.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ui {
+class Image;
+}
 
 namespace quorva {
 
@@ -49,12 +54,25 @@ public:
     // from ratingImageUrl) and for ratings above 5.
     const std::optional<std::string>& ratingImage() const { return ratingImage_; }
     bool ratingImageLoaded() const { return ratingImageLoaded_; }
+    // Pictures the result screens fetched or chose, kept with the place so a
+    // row shown again and the detail page find them.
+    const std::shared_ptr<ui::Image>& placeImage() const { return placeImage_; }
+    void setPlaceImage(std::shared_ptr<ui::Image> picture) { placeImage_ = std::move(picture); }
+    // The downloaded rating picture (Yelp); the others name a bundle one.
+    const std::shared_ptr<ui::Image>& ratingPicture() const { return ratingPicture_; }
+    void setRatingPicture(std::shared_ptr<ui::Image> picture) {
+        ratingPicture_ = std::move(picture);
+        ratingImageLoaded_ = true;
+    }
     bool placeImageLoaded() const { return placeImageLoaded_; }
     void setPlaceImageLoaded(bool loaded) { placeImageLoaded_ = loaded; }
     const std::optional<std::string>& googlePlaceDeatilId() const { return googlePlaceDeatilId_; }
     const std::optional<std::string>& mobileUrl() const { return mobileUrl_; }
     const std::optional<location::Location>& placeLocation() const { return placeLocation_; }
     const std::optional<std::string>& tripAdviserImage() const { return tripAdviserImage_; }
+    // The travel guide's picture as the detail page last drew it.
+    const std::shared_ptr<ui::Image>& tripAdviserPicture() const { return tripAdviserPicture_; }
+    void setTripAdviserPicture(std::shared_ptr<ui::Image> picture) { tripAdviserPicture_ = std::move(picture); }
     bool tripAdviserImageLoaded() const { return tripAdviserImageLoaded_; }
     void setTripAdviserImageLoaded(bool loaded) { tripAdviserImageLoaded_ = loaded; }
     const std::optional<std::string>& tripAdviserImageUrl() const { return tripAdviserImageUrl_; }
@@ -86,11 +104,14 @@ private:
     std::optional<std::string> ratingImage_;
     bool ratingImageLoaded_ = false;
     bool placeImageLoaded_ = false;
+    std::shared_ptr<ui::Image> placeImage_;
+    std::shared_ptr<ui::Image> ratingPicture_;
     std::optional<std::string> googlePlaceDeatilId_;
     std::optional<std::string> mobileUrl_;
     std::optional<location::Location> placeLocation_;
     std::optional<std::string> tripAdviserImage_;
     bool tripAdviserImageLoaded_ = false;
+    std::shared_ptr<ui::Image> tripAdviserPicture_;
     std::optional<std::string> tripAdviserImageUrl_;
     std::optional<foundation::Dictionary> moreFromGooglePlaceRef_;
     bool finishDetaileRequest_ = false;

@@ -96,11 +96,9 @@ bool ConversationPrinter::respondsToSelector(std::string_view selector) const
 void ConversationPrinter::showResultRecords(const Context& context)
 {
     for (const foundation::Value& place : ResultRecords::placesOfContext(context)) {
-        const foundation::Dictionary* record = place.dictionary();
-        if (!record)
-            continue;
-        std::fprintf(out_, "  Place: %s, %s (%s)\n", record->get("name").stringOr().c_str(),
-                     record->get("distance").stringOr().c_str(), record->get("address").stringOr().c_str());
+        const foundation::Dictionary record = ResultRecords::placeRecord(place);
+        std::fprintf(out_, "  Place: %s, %s (%s)\n", record.get("name").stringOr().c_str(),
+                     record.get("distance").stringOr().c_str(), record.get("address").stringOr().c_str());
     }
     for (const foundation::Value& movie : ResultRecords::moviesOfContext(context)) {
         const foundation::Dictionary* record = movie.dictionary();

@@ -23,7 +23,7 @@ void installResultRecordSources() {
     ResultRecords::setPlacesSource([](const Context& context) {
         foundation::Array records;
         if (const auto answer = answerOfContext<PlacesAnswer>(context))
-            for (const auto& place : answer->placesArray()) records.push_back(place->record());
+            for (const auto& place : answer->placesArray()) records.emplace_back(place);
         return records;
     });
     ResultRecords::setMoviesSource([](const Context& context) {

@@ -1,33 +1,138 @@
 #pragma once
-// Stand-in of the phone's place detail page: it holds the place it shows
-// and a Done button that tells its delegate; the caller removes the page.
+// The phone's page for one place found: picture, name, rating, categories,
+// distance, review count, address, phone, the web-site button and, for
+// travel-guide places, the visitors' review cards. Google Places and
+// TripAdvisor places fetch their details once; the reply stays in the place
+// so reopening it needs no request. Web addresses from replies and places
+// are used only when they are http or https addresses. Done tells the
+// delegate, which removes the page.
 
+#include "app/answers/PlaceDetailPages.h"
+#include "app/answers/PlaceResult.h"
+#include "app/screens/AsyncImageViewProtocol.h"
 #include "app/screens/IModalViewControllerDelegate.h"
+#include "app/screens/SummarySpeaker.h"
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/ui/Button.h"
+#include "Frameworks/ui/ImageView.h"
+#include "Frameworks/ui/Label.h"
+#include "Frameworks/ui/ScrollView.h"
+#include "Frameworks/ui/TabBar.h"
+#include "Frameworks/ui/TextView.h"
+#include "Frameworks/ui/Toolbar.h"
 #include "Frameworks/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace quorva {
 
-class DetailViewController : public ui::ViewController {
+class AsyncImageView;
+
+class DetailViewController : public ui::ViewController,
+                             public AsyncImageViewProtocol,
+                             public GooglePlaceDetailPageDelegate,
+                             public TripAdviserDetailPageDelegate,
+                             public ui::TabBarDelegate {
 public:
     explicit DetailViewController(std::string nibName = "DetailViewController");
+    ~DetailViewController() override;
 
     std::string className() const override { return "DetailViewController"; }
+    bool prefersStatusBarHidden() const override { return true; }
     void loadView() override;
+    void viewDidLoad() override;
 
+    // The place shown: a PlaceResult; anything else shows an empty page.
     const foundation::Value& yelpResult() const { return yelpResult_; }
-    void setYelpResult(foundation::Value place) { yelpResult_ = std::move(place); }
+    void setYelpResult(foundation::Value place);
     // Not retained: the delegate clears it before it goes.
     IModalViewControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(IModalViewControllerDelegate* delegate) { delegate_ = delegate; }
+
+    void doneButtonClicked();
+    void goToWebSite();
+    void loadYelpDetailMobilePage();
+    void yelpwebsite();
+
+    // The chosen tab is disabled while it is handled. "Detail View" uncovers
+    // the page; the map and camera tabs have nothing to show yet.
+    void tabBarDidSelectItem(ui::TabBar& tabBar, ui::TabBarItem& item) override;
+
+    void googlePlaceDetailShow(const foundation::Dictionary& reply);
+    void tripAdviserDetailShow(const foundation::Dictionary& reply);
+    void googlePlaceDetailWithResult(const std::optional<foundation::Dictionary>& reply) override;
+    void googlePlaceDetailWithError(const std::string& message) override;
+    void tripAdviserDetailWithResult(const std::optional<foundation::Dictionary>& reply) override;
+    void tripAdviserDetailWithError(const std::string& message) override;
+    void imageLoaderDidLoadImage(AsyncImageView& loader, const std::shared_ptr<ui::Image>& image,
+                                 const std::string& typeOfImage,
+                                 const std::optional<ui::IndexPath>& indexPathRow) override;
+    void imageLoaderDidReceiveError(AsyncImageView& loader, const foundation::URLError& error,
+                                    const std::string& typeOfImage,
+                                    const std::optional<ui::IndexPath>& indexPathRow) override;
+
     const std::shared_ptr<ui::Button>& doneButton() const { return doneButton_; }
-    void doneButtonPressed(ui::Control& sender);
+    const std::shared_ptr<ui::ScrollView>& detailScrollView() const { return detailScrollView_; }
+    const std::shared_ptr<ui::ImageView>& shopImage() const { return shopImage_; }
+    const std::shared_ptr<ui::ImageView>& ratingImage() const { return ratingImage_; }
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<ui::TextView>& shopHeading() const { return shopHeading_; }
+    const std::shared_ptr<ui::TextView>& categories() const { return categories_; }
+    const std::shared_ptr<ui::TextView>& distance() const { return distance_; }
+    const std::shared_ptr<ui::TextView>& reviewCount() const { return reviewCount_; }
+    const std::shared_ptr<ui::TextView>& address() const { return address_; }
+    const std::shared_ptr<ui::TextView>& phone() const { return phone_; }
+    const std::shared_ptr<ui::Button>& goToWebsite() const { return goToWebsite_; }
+    const std::shared_ptr<ui::Button>& yelpLogoButton() const { return yelpLogoButton_; }
+    const std::shared_ptr<ui::Button>& poweredByYelpButton() const { return poweredByYelpButton_; }
+    const std::shared_ptr<ui::ImageView>& poweredByGoogleImage() const { return poweredByGoogleImage_; }
+    const std::shared_ptr<ui::TabBar>& yelpDetailViewToolBar() const { return yelpDetailViewToolBar_; }
+    const std::shared_ptr<ui::Toolbar>& mapOptionsToolBar() const { return mapOptionsToolBar_; }
+    const std::shared_ptr<ui::View>& agumetedRealityView() const { return agumetedRealityView_; }
+    const std::optional<std::string>& website() const { return website_; }
+    const SummarySpeaker& speaker() const { return speaker_; }
+    bool detailRequestSent() const { return googlePlaceDetailPage_ || tripAdviserDetailPage_; }
 
 private:
+    void fillByProvider(PlaceResult& place);
+    void loadPicture(std::shared_ptr<AsyncImageView>& holder, const std::optional<std::string>& url,
+                     const std::string& type);
+    // Online: opens the address when it is a web one; offline: the alert.
+    void openLink(const std::optional<std::string>& url);
+    // Name, distance and the address as the page shows it now.
+    void speakSummary();
+
     foundation::Value yelpResult_;
+    std::shared_ptr<PlaceResult> place_;
     IModalViewControllerDelegate* delegate_ = nullptr;
+    std::optional<std::string> website_;
+    std::unique_ptr<GooglePlaceDetailPage> googlePlaceDetailPage_;
+    std::unique_ptr<TripAdviserDetailPage> tripAdviserDetailPage_;
+    std::shared_ptr<AsyncImageView> shopImageLoader_;
+    std::shared_ptr<AsyncImageView> ratingImageLoader_;
+    SummarySpeaker speaker_;
+
     std::shared_ptr<ui::Button> doneButton_;
+    std::shared_ptr<ui::ScrollView> detailScrollView_;
+    std::shared_ptr<ui::ImageView> shopImage_;
+    std::shared_ptr<ui::ImageView> ratingImage_;
+    std::shared_ptr<ui::ImageView> snippetImage_;
+    std::shared_ptr<ui::Label> titleLabel_;
+    std::shared_ptr<ui::TextView> shopHeading_;
+    std::shared_ptr<ui::TextView> categories_;
+    std::shared_ptr<ui::TextView> distance_;
+    std::shared_ptr<ui::TextView> reviewCount_;
+    std::shared_ptr<ui::TextView> address_;
+    std::shared_ptr<ui::TextView> phone_;
+    std::shared_ptr<ui::Button> goToWebsite_;
+    std::shared_ptr<ui::Button> yelpLogoButton_;
+    std::shared_ptr<ui::Button> poweredByYelpButton_;
+    std::shared_ptr<ui::ImageView> poweredByGoogleImage_;
+    std::shared_ptr<ui::TabBar> yelpDetailViewToolBar_;
+    std::shared_ptr<ui::Toolbar> mapOptionsToolBar_;
+    std::shared_ptr<ui::View> agumetedRealityView_;
 };
 
 }  // namespace quorva

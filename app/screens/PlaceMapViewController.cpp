@@ -10,9 +10,8 @@ void PlaceMapViewController::refreshMap()
 {
     annotations_.clear();
     for (const foundation::Value& place : placesArray_) {
-        const foundation::Dictionary* record = place.dictionary();
-        annotations_.push_back({record ? record->get("name").stringOr() : place.stringOr(),
-                                record ? record->get("address").stringOr() : std::string()});
+        const foundation::Dictionary record = ResultRecords::placeRecord(place);
+        annotations_.push_back({record.get("name").stringOr(), record.get("address").stringOr()});
     }
 }
 

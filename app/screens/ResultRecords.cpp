@@ -1,5 +1,7 @@
 #include "app/screens/ResultRecords.h"
 
+#include "app/answers/PlaceResult.h"
+
 namespace quorva {
 
 namespace {
@@ -26,6 +28,15 @@ foundation::Array ResultRecords::placesOfContext(const Context& context)
 foundation::Array ResultRecords::moviesOfContext(const Context& context)
 {
     return moviesSource() ? moviesSource()(context) : foundation::Array{};
+}
+
+foundation::Dictionary ResultRecords::placeRecord(const foundation::Value& place)
+{
+    if (const std::shared_ptr<PlaceResult> result = place.objectAs<PlaceResult>())
+        return result->record();
+    if (const foundation::Dictionary* record = place.dictionary())
+        return *record;
+    return foundation::Dictionary{{"name", place.stringOr()}};
 }
 
 void ResultRecords::setPlacesSource(Source source)

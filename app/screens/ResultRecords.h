@@ -1,6 +1,7 @@
 #pragma once
 // Where the result screens find the records of a context: the places of a
-// place answer and the movie dictionaries of a movie answer. The answer
+// place answer (PlaceResult objects) and the movie dictionaries of a movie
+// answer. The answer
 // records install the real sources when they land; until then a context has
 // no records, and tests install plain ones.
 
@@ -21,6 +22,9 @@ public:
     // An empty source restores the one that finds nothing.
     static void setPlacesSource(Source source);
     static void setMoviesSource(Source source);
+    // What a place shows as text ("name", "address", "distance", "phone"),
+    // whether it comes as a PlaceResult or as such a dictionary already.
+    static foundation::Dictionary placeRecord(const foundation::Value& place);
 };
 
 }  // namespace quorva

@@ -1,6 +1,6 @@
 #pragma once
-// The result screens' stand-ins as the view-handler factory makes them,
-// until the place and movie screens register their own.
+// The result screens as the view-handler factory makes them: the place and
+// movie lists, and the place map's stand-in until the map screen lands.
 
 #include "app/screens/ViewHandlerFactory.h"
 

@@ -1,13 +1,9 @@
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/DetailViewController.h"
-#include "app/screens/MovieResultViewController.h"
 #include "app/screens/PlaceMapViewController.h"
-#include "app/screens/PlaceResultViewController.h"
 #include "app/screens/ResultRecords.h"
 #include "app/screens/ViewHandlerFactory.h"
 #include "tests/app/screens/ScreensTestSupport.h"
-#include "Frameworks/foundation/NotificationCenter.h"
-#include "Frameworks/ui/TableViewCell.h"
 #include "Frameworks/ui/Touch.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +20,10 @@ protected:
             return foundation::Array{foundation::Dictionary{{"name", "Blue Cafe"}, {"address", "1 Main St"}},
                                      foundation::Dictionary{{"name", "Green Deli"}}};
         });
-        ResultRecords::setMoviesSource([](const Context&) {
-            return foundation::Array{
-                foundation::Dictionary{{"title", "Up"}, {"genre", "Animation"}, {"num_reviews", 12}}};
-        });
     }
     void TearDown() override
     {
         ResultRecords::setPlacesSource(nullptr);
-        ResultRecords::setMoviesSource(nullptr);
         ScreensTest::TearDown();
     }
 };
@@ -40,46 +31,6 @@ protected:
 ViewControllerChoice choiceOf(const char* controllerClass)
 {
     return {controllerClass, ""};
-}
-
-TEST_F(ResultScreensTest, APlaceListIsHostedListsByNameAndFinishesItsContext)
-{
-    auto context = std::make_shared<ChoosingContext>(choiceOf("PlaceResultViewController"));
-    RecordingScreen screen;
-    DisplayObject row(context, &screen);
-    row.refreshDisplayCell();
-    auto& places = dynamic_cast<PlaceResultViewController&>(*row.displayCell()->contextDisplayViewController());
-    EXPECT_EQ(context->status(), 1);
-    EXPECT_EQ(screen.events, std::vector<std::string>{"changed type 1"});
-    ASSERT_EQ(places.tableView()->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(places.tableView()->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "Green Deli");
-    EXPECT_EQ(row.contentViewHeight(), places.view()->frame().height());
-    EXPECT_EQ(places.heightOfView(), 2 * places.tableView()->rowHeight());
-
-    std::vector<foundation::Notification> posted;
-    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        "SELECTED_PLACES_RESULT_NOTIFICATION", nullptr, [&](const foundation::Notification& n) { posted.push_back(n); });
-    ui::tapView(*places.tableView()->cellForRowAtIndexPath({0, 0}));
-    foundation::NotificationCenter::defaultCenter().removeObserver(token);
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].objectAs<PlaceResultViewController>(), &places);
-    EXPECT_EQ(posted[0].userInfo.get("YelpResult").dictionary()->get("name").stringOr(), "Blue Cafe");
-    EXPECT_TRUE(screen.inputs.empty()) << "a picked place does nothing else";
-}
-
-TEST_F(ResultScreensTest, MovieListsShowTitleGenreAndReviews)
-{
-    for (const char* controllerClass : {"MovieResultViewController", "MovieResultViewController_ipad"}) {
-        RecordingScreen screen;
-        DisplayObject row(std::make_shared<ChoosingContext>(choiceOf(controllerClass)), &screen);
-        row.refreshDisplayCell();
-        auto& movies = dynamic_cast<MovieResultViewController&>(*row.displayCell()->contextDisplayViewController());
-        EXPECT_EQ(movies.className(), controllerClass);
-        ui::TableViewCell& cell = *movies.tableView()->cellForRowAtIndexPath({0, 0});
-        EXPECT_EQ(cell.textLabel()->text(), "Up");
-        EXPECT_EQ(cell.detailTextLabel()->text(), "Animation, 12 reviews");
-        EXPECT_EQ(row.displayObjectType(), 1);
-    }
 }
 
 TEST_F(ResultScreensTest, ThePlaceMapKeepsItsPlacesAsAnnotations)

@@ -1,0 +1,67 @@
+#include "Frameworks/ui/TabBar.h"
+
+#include "Frameworks/ui/TextLayout.h"
+
+#include <cairo.h>
+
+namespace ui {
+
+TabBar::TabBar(Rect frame) : View(frame)
+{
+    setBackgroundColor(Color{0.1f, 0.1f, 0.1f, 1});
+}
+
+void TabBar::setItems(std::vector<std::string> titles)
+{
+    items_.clear();
+    for (std::string& title : titles)
+        items_.push_back({std::move(title), true});
+    if (selected_ >= static_cast<int>(items_.size()))
+        selected_ = -1;
+}
+
+void TabBar::setSelectedIndex(int index)
+{
+    selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+}
+
+bool TabBar::handleTap(Point point)
+{
+    if (items_.empty())
+        return false;
+    const float width = bounds().width() / static_cast<float>(items_.size());
+    const int index = static_cast<int>((point.x - bounds().minX()) / width);
+    if (index < 0 || index >= static_cast<int>(items_.size()))
+        return false;
+    if (!items_[static_cast<std::size_t>(index)].enabled)
+        return true;
+    selected_ = index;
+    if (delegate_)
+        delegate_->tabBarDidSelectItem(*this, items_[static_cast<std::size_t>(index)]);
+    return true;
+}
+
+void TabBar::drawRect(cairo_t* cr, Rect)
+{
+    if (items_.empty())
+        return;
+    const Rect b = bounds();
+    const float width = b.width() / static_cast<float>(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Rect slot{b.minX() + width * static_cast<float>(i), b.minY(), width, b.height()};
+        if (static_cast<int>(i) == selected_) {
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
+            cairo_rectangle(cr, slot.minX() + 2, slot.minY() + 2, slot.width() - 4, slot.height() - 4);
+            cairo_fill(cr);
+        }
+        const Color colour = !items_[i].enabled          ? Color{0.4f, 0.4f, 0.4f, 1}
+                             : static_cast<int>(i) == selected_ ? Color{0.35f, 0.65f, 1, 1}
+                                                                : Color{0.75f, 0.75f, 0.75f, 1};
+        TextStyle style{Font::boldSystemFontOfSize(11)};
+        style.alignment = TextAlignment::Center;
+        drawText(cr, items_[i].title, style, {slot.minX(), slot.minY() + slot.height() / 2 - 7, slot.width(), 16},
+                 colour);
+    }
+}
+
+}  // namespace ui
