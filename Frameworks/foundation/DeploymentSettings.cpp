@@ -98,7 +98,8 @@ void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
     for (const char* service : {kKnowledgeEngine, kImageSearch, kDirectAnswer, kEncyclopedia, kChatService, kAlanBot,
                                 kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation, kSpeechRecognition,
                                 kSpeechKey, kTextToSpeech, kMicrosoftSpeech, kKnowledgeEngineHome, kPlaceSearch,
-                                kTravelGuide, kLocalSearch, kGeocoding, kMovieShowtimes, kDirections}) {
+                                kTravelGuide, kLocalSearch, kLocalSearchHome, kGeocoding, kMovieShowtimes,
+                                kDirections}) {
         setValue(service, kHost, baseURL);
     }
 }

@@ -68,7 +68,8 @@ TEST(DeploymentSettingsTests, PointingEveryServiceAtOneServerKeepsCredentials) {
           DeploymentSettings::kSocialGraph, DeploymentSettings::kTranslation, DeploymentSettings::kSpeechRecognition,
           DeploymentSettings::kSpeechKey, DeploymentSettings::kTextToSpeech, DeploymentSettings::kMicrosoftSpeech,
           DeploymentSettings::kKnowledgeEngineHome, DeploymentSettings::kPlaceSearch, DeploymentSettings::kTravelGuide,
-          DeploymentSettings::kLocalSearch, DeploymentSettings::kGeocoding, DeploymentSettings::kMovieShowtimes,
+          DeploymentSettings::kLocalSearch, DeploymentSettings::kLocalSearchHome,
+          DeploymentSettings::kGeocoding, DeploymentSettings::kMovieShowtimes,
           DeploymentSettings::kDirections}) {
         EXPECT_EQ(settings.host(service), "http://127.0.0.1:4000") << service;
     }
