@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 
 namespace
 {
@@ -20,14 +21,10 @@ public:
     void AttachCurrentThreadToMainDomain() override
     {
         if (m_MainDomain != nullptr)
-            m_LoadingThread = mono_thread_attach(m_MainDomain);
+            AttachScriptingThread(m_MainDomain);
     }
-    void DetachCurrentThread() override
-    {
-        if (m_LoadingThread != nullptr)
-            mono_thread_detach(m_LoadingThread);
-        m_LoadingThread = nullptr;
-    }
+    // Nothing happens for a thread that did not attach.
+    void DetachCurrentThread() override { DetachScriptingThread(); }
     void ForgetMainDomain() override { m_MainDomain = nullptr; }
     void ShutdownScriptingRuntime() override
     {
@@ -37,7 +34,6 @@ public:
 
 private:
     MonoDomain* m_MainDomain = nullptr;
-    MonoThread* m_LoadingThread = nullptr;
 };
 
 MonoRuntimeAccess gMonoRuntimeAccess;

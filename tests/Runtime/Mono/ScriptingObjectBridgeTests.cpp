@@ -197,3 +197,19 @@ TEST_F(ScriptingObjectBridgeTest, AHandleWrapperIsReusedWhileItsHandleHoldsIt)
     EXPECT_EQ(mono_gchandle_get_target(record.handle), second);
     mono_gchandle_free(record.handle);
 }
+
+TEST_F(ScriptingObjectBridgeTest, WithoutTheEngineAssemblyNoWrapperIsMade)
+{
+    Object* transform = Produce("Transform");
+    {
+        ScopedMonoManager manager({"NoEngine.dll"});
+        testing::internal::CaptureStdout();
+        const int result = manager->ReloadAssembly({true});
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, MonoManager::kReloadNoEngineAssembly);
+        EXPECT_EQ(AllocateWrapperForClassID(Transform::kClassID), nullptr);
+        EXPECT_EQ(WrapNativeObject(transform), nullptr);
+    }
+    EXPECT_NE(WrapNativeObject(transform), nullptr);
+    DestroyObjectLocked(transform);
+}

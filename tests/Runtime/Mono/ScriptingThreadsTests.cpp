@@ -4,7 +4,9 @@
 #include <latch>
 #include <thread>
 
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoRuntimeAccess.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 
@@ -73,4 +75,19 @@ TEST(ScriptingThreads, AttachingNestsUntilTheLastDetach)
         EXPECT_EQ(DetachScriptingThread(), 1);
         EXPECT_EQ(DetachScriptingThread(), 0);
     });
+}
+
+TEST(ScriptingThreads, TheLoadingThreadAttachesThroughTheTable)
+{
+    InstallMonoRuntimeAccess();
+    ManagedRuntimeAccess& access = GetManagedRuntimeAccess();
+    access.RecordMainDomain();
+    OnOwnThread([&] {
+        access.AttachCurrentThreadToMainDomain();
+        EXPECT_EQ(mono_domain_get(), mono_get_root_domain());
+        EXPECT_EQ(mono_string_length(StdStringToManaged("loading")), 7);
+        access.DetachCurrentThread();
+        EXPECT_EQ(DetachScriptingThread(), 0);
+    });
+    access.ForgetMainDomain();
 }
