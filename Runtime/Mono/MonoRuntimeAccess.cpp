@@ -2,6 +2,8 @@
 
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 
@@ -30,6 +32,16 @@ public:
     {
         ::ShutdownScriptingRuntime();
         SetManagedRuntimeAccess(nullptr);
+    }
+
+    ScriptingObject* WrapNativeObject(Object* object) override
+    {
+        return ToScriptingObject(::WrapNativeObject(object));
+    }
+    bool IsManagedSubclassOf(ScriptingObject* object, ScriptingClass& scriptClass) override
+    {
+        return object != nullptr && mono_class_is_subclass_of(mono_object_get_class(ToMonoObject(object)),
+                                                               reinterpret_cast<MonoClass*>(&scriptClass), 1) != 0;
     }
 
 private:

@@ -7,8 +7,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PersistentObjectLoader.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeAccess.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingThreads.h"
@@ -211,5 +213,22 @@ TEST_F(ScriptingObjectBridgeTest, WithoutTheEngineAssemblyNoWrapperIsMade)
         EXPECT_EQ(WrapNativeObject(transform), nullptr);
     }
     EXPECT_NE(WrapNativeObject(transform), nullptr);
+    DestroyObjectLocked(transform);
+}
+
+TEST_F(ScriptingObjectBridgeTest, TheEngineCoreWrapsAndTestsClassesThroughItsSeam)
+{
+    InstallMonoRuntimeAccess();
+    ManagedRuntimeAccess& access = GetManagedRuntimeAccess();
+    Object* transform = Produce("Transform");
+    ScriptingObject* wrapper = access.WrapNativeObject(transform);
+    EXPECT_EQ(ToMonoObject(wrapper), WrapNativeObject(transform));
+    EXPECT_EQ(access.WrapNativeObject(nullptr), nullptr);
+
+    const auto asScripting = [](MonoClass* klass) { return reinterpret_cast<ScriptingClass*>(klass); };
+    EXPECT_TRUE(access.IsManagedSubclassOf(wrapper, *asScripting(EngineClass("Transform"))));
+    EXPECT_TRUE(access.IsManagedSubclassOf(wrapper, *asScripting(EngineClass("Component"))));
+    EXPECT_FALSE(access.IsManagedSubclassOf(wrapper, *asScripting(EngineClass("Behaviour"))));
+    EXPECT_FALSE(access.IsManagedSubclassOf(nullptr, *asScripting(EngineClass("Object"))));
     DestroyObjectLocked(transform);
 }
