@@ -72,7 +72,7 @@ MonoObject* WrapInstanceIDIfLoaded(int instanceID, bool onlyLoaded)
         ObjectRegistryLock lock;
         object = LookUpLoadedObjectLocked(instanceID);
     }
-    return WrapNativeObject(object != nullptr ? object : LoadObjectByInstanceID(instanceID));
+    return WrapNativeObject(object != nullptr ? object : InstanceIDToObjectOrLoad(instanceID));
 }
 
 Object* GetNativeObjectOfManaged(MonoObject* const* reference)

@@ -27,7 +27,8 @@ MonoObject* BindManagedWrapper(MonoObject* wrapper, Object& object);
 // 0 gives null; the object is loaded when needed.
 MonoObject* WrapInstanceID(int instanceID);
 // With onlyLoaded, an object not in memory is loaded by the persistent
-// manager (safe on any thread); otherwise the same as WrapInstanceID.
+// manager the way the calling thread must (attached threads included);
+// otherwise the same as WrapInstanceID.
 MonoObject* WrapInstanceIDIfLoaded(int instanceID, bool onlyLoaded);
 
 // The native object behind a managed reference (given by address): its cached
