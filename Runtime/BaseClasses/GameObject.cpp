@@ -27,7 +27,7 @@ GameObject::GameObject(MemLabelId label, ObjectCreationMode mode) : EditorExtens
 
 GameObject::~GameObject()
 {
-    m_ActiveGONode.RemoveFromList();
+    m_ActiveGONode.Unlink();
 }
 
 ActiveGameObjectLists GetActiveGameObjectLists()
@@ -198,7 +198,7 @@ void GameObject::Deactivate(int deactivateMode)
         if (Component* component = GetComponentAtIndex(i))
             component->Deactivate(deactivateMode);
     }
-    m_ActiveGONode.RemoveFromList();
+    m_ActiveGONode.Unlink();
 }
 
 void GameObject::WillDestroyGameObject()
@@ -247,7 +247,7 @@ void GameObject::NotifyComponentsRecursively(bool state)
     if (state)
         UpdateActiveGONode();
     else
-        m_ActiveGONode.RemoveFromList();
+        m_ActiveGONode.Unlink();
 }
 
 void GameObject::SetLayer(int layer)
@@ -308,11 +308,11 @@ void GameObject::SetupSupportedMessages()
 
 void GameObject::UpdateActiveGONode()
 {
-    m_ActiveGONode.RemoveFromList();
+    m_ActiveGONode.Unlink();
     if (!IsActive())
         return;
     const ActiveGameObjectLists lists = GetActiveGameObjectLists();
-    (m_Tag != 0 ? lists.tagged : lists.untagged).push_back(m_ActiveGONode);
+    (m_Tag != 0 ? lists.tagged : lists.untagged).PushBack(m_ActiveGONode);
 }
 
 void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)

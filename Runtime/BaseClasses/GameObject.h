@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Component;
@@ -132,12 +132,12 @@ private:
     bool m_IsDestroying = false;
     std::uint32_t m_SupportedMessages = 0;
     std::basic_string<char, std::char_traits<char>, STLAllocator<char>> m_Name{STLAllocator<char>(kMemSTL)};
-    ListNode<GameObject> m_ActiveGONode{this};
+    IntrusiveListNode<GameObject> m_ActiveGONode{this};
 };
 
 static_assert(sizeof(ComponentPair::component) == sizeof(void*), "component references are pointer-sized");
 
-using GameObjectList = List<GameObject>;
+using GameObjectList = IntrusiveList<GameObject>;
 
 struct ActiveGameObjectLists
 {

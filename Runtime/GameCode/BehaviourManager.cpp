@@ -20,45 +20,39 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& [orderKey, lists] : m_Lists)
     {
-        lists.active.clear();
-        lists.pending.clear();
+        lists.active.Clear();
+        lists.pending.Clear();
     }
     m_Lists.clear();
 }
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int orderKey)
 {
-    m_Lists[orderKey].pending.push_back(node);
+    m_Lists[orderKey].pending.PushBack(node);
 }
 
 void BaseBehaviourManager::IntegrateLists()
 {
     for (auto& [orderKey, lists] : m_Lists)
-        lists.active.append(lists.pending);
+        lists.active.SpliceBack(lists.pending);
 }
 
-// Each behaviour to run is taken from a temporary list and put back at the
-// end of the active list before it runs, so a behaviour that leaves during
-// the pass simply drops out of whichever list holds it, and one that joins
-// waits in the pending list.
+// A behaviour that leaves during the pass simply drops out, and one that
+// joins waits in the pending list.
 template <void (Behaviour::*PerPassOperation)()> void BaseBehaviourManager::RunPass()
 {
     IntegrateLists();
     for (auto& [orderKey, lists] : m_Lists)
     {
-        BehaviourList toRun;
-        toRun.swap(lists.active);
-        while (BehaviourListNode* node = toRun.front())
-        {
-            lists.active.push_back(*node);
-            (node->GetData()->*PerPassOperation)();
-        }
+        IntrusiveListSafeIterator<Behaviour> iterator(lists.active);
+        while (iterator.Next())
+            (iterator.GetCurrent().GetData()->*PerPassOperation)();
     }
 }
 
 void RemoveFromListNode(BehaviourListNode& node)
 {
-    node.RemoveFromList();
+    node.Unlink();
 }
 
 void BehaviourManager::Update()

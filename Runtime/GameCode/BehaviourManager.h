@@ -2,12 +2,12 @@
 
 #include <map>
 
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class Behaviour;
 
-using BehaviourListNode = ListNode<Behaviour>;
-using BehaviourList = List<Behaviour>;
+using BehaviourListNode = IntrusiveListNode<Behaviour>;
+using BehaviourList = IntrusiveList<Behaviour>;
 
 // Runs one per-frame pass over the behaviours that joined it, in ascending
 // order key and, within a key, in joining order. Behaviours may join, leave or

@@ -3,7 +3,9 @@
 #include <string>
 
 class Component;
+class Object;
 struct ScriptingClass;
+struct ScriptingObject;
 
 // What the game-object utilities and the unused-asset pass ask of the
 // scripting host about scripted components (class 114) and the managed
@@ -39,6 +41,14 @@ public:
     virtual void ForgetMainDomain() {}
     // Once, when the player quits.
     virtual void ShutdownScriptingRuntime() {}
+
+    // The object's managed twin, made and bound when it has none yet; null
+    // for null and for a scripted component without a script instance. Valid
+    // only in locals of the running call.
+    virtual ScriptingObject* WrapNativeObject(Object*) { return nullptr; }
+    // Whether the managed object's class is scriptClass or derives from it,
+    // interfaces included; false for null.
+    virtual bool IsManagedSubclassOf(ScriptingObject*, ScriptingClass&) { return false; }
 };
 
 // Null restores the default of a player without scripting.

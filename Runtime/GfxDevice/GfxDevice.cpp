@@ -118,17 +118,18 @@ void GfxDevice::RestoreStats()
 
 void GfxDevice::RegisterVBO(VBO& vbo)
 {
-    m_VBOList.push_back(vbo.GetListNode());
+    m_VBOList.PushBack(vbo.GetListNode());
 }
 
 void GfxDevice::UnregisterVBO(VBO& vbo)
 {
-    vbo.GetListNode().RemoveFromList();
+    vbo.GetListNode().Unlink();
 }
 
 void GfxDevice::RecreateAllVBOs()
 {
-    for (ListNode<VBO>* node = m_VBOList.front(); node != nullptr && node != m_VBOList.end(); node = node->GetNext())
+    for (IntrusiveListNode<VBO>* node = m_VBOList.front(); node != nullptr && node != m_VBOList.end();
+         node = node->GetNext())
         node->GetData()->Recreate();
     GetDynamicVBO().Recreate();
 }
@@ -138,7 +139,7 @@ void GfxDevice::ResetDeviceBookkeeping()
     m_Stats.ResetCounters();
     m_SavedStats.ResetCounters();
     m_ActiveRenderTexture = nullptr;
-    m_VBOList.clear();
+    m_VBOList.Clear();
 }
 
 GfxDevice* GetGfxDevicePtr()

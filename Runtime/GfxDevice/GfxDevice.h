@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class ChannelBindings;
 class ImageBuffer;
@@ -238,7 +238,7 @@ protected:
     bool m_UsesOpenGLTextureCoords = true;
     bool m_UsesHalfTexelOffset = false;
     int m_MaxBufferedFrames = 1;
-    List<VBO> m_VBOList;
+    IntrusiveList<VBO> m_VBOList;
 };
 
 // The one device of the run; null before graphics start-up.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/VertexChannels.h"
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class ChannelBindings;
 
@@ -47,7 +47,7 @@ public:
     virtual void SetVertexStreamMode(int mode) { m_StreamMode = mode; }
     virtual int GetVertexBufferSize() const = 0;
 
-    ListNode<VBO>& GetListNode() { return m_ListNode; }
+    IntrusiveListNode<VBO>& GetListNode() { return m_ListNode; }
 
 protected:
     int m_Stride = 0;
@@ -55,7 +55,7 @@ protected:
     int m_StreamMode = kStreamModeBuffer;
 
 private:
-    ListNode<VBO> m_ListNode;
+    IntrusiveListNode<VBO> m_ListNode;
 };
 
 // Render modes of a dynamic chunk.

@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -21,7 +22,6 @@ constexpr const char* kEditorNamespace = "MirunEditor";
 constexpr const char* kEngineNamespaces[] = {"MirunEngine", "MirunEditor", "MirunEditorInternal"};
 constexpr const char* kManagedFolder = "Managed";
 constexpr const char* kChildDomainName = "Mirun Child Domain";
-constexpr int kMonoBehaviourClassID = 114;
 // The failed-assembly entry's mode bits, as the log's listeners know them.
 constexpr int kAssemblyErrorMode = 68;
 
@@ -297,6 +297,7 @@ void MonoManager::RebuildClassIDToScriptingClass()
 void MonoManager::SetupAfterReload()
 {
     m_CommonClasses.Build(*this);
+    ReadScriptingObjectLayout(m_CommonClasses.GetClass(kCommonObject));
     MonoMethod* setProjectFolder = FindEngineMethod("StackTraceUtility", "SetProjectFolder");
     if (setProjectFolder == nullptr)
         return;

@@ -2,7 +2,10 @@
 
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 
 namespace
 {
@@ -20,14 +23,10 @@ public:
     void AttachCurrentThreadToMainDomain() override
     {
         if (m_MainDomain != nullptr)
-            m_LoadingThread = mono_thread_attach(m_MainDomain);
+            AttachScriptingThread(m_MainDomain);
     }
-    void DetachCurrentThread() override
-    {
-        if (m_LoadingThread != nullptr)
-            mono_thread_detach(m_LoadingThread);
-        m_LoadingThread = nullptr;
-    }
+    // Nothing happens for a thread that did not attach.
+    void DetachCurrentThread() override { DetachScriptingThread(); }
     void ForgetMainDomain() override { m_MainDomain = nullptr; }
     void ShutdownScriptingRuntime() override
     {
@@ -35,9 +34,18 @@ public:
         SetManagedRuntimeAccess(nullptr);
     }
 
+    ScriptingObject* WrapNativeObject(Object* object) override
+    {
+        return ToScriptingObject(::WrapNativeObject(object));
+    }
+    bool IsManagedSubclassOf(ScriptingObject* object, ScriptingClass& scriptClass) override
+    {
+        return object != nullptr && mono_class_is_subclass_of(mono_object_get_class(ToMonoObject(object)),
+                                                               reinterpret_cast<MonoClass*>(&scriptClass), 1) != 0;
+    }
+
 private:
     MonoDomain* m_MainDomain = nullptr;
-    MonoThread* m_LoadingThread = nullptr;
 };
 
 MonoRuntimeAccess gMonoRuntimeAccess;

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntimeAccess.h"
+#include "Runtime/Mono/MonoScriptingObjectHandles.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -26,6 +27,7 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
     [] {
         InstallMonoRuntimeAccess();
         InstallMonoComponentScriptingHooks();
+        InstallMonoScriptingObjectHandles();
     },
     [] { mono_runtime_set_shutting_down(); },
     [] { return mono_get_root_domain(); },

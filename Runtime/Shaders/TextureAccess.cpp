@@ -6,7 +6,7 @@ class NoTextures final : public TextureAccess
 {
 public:
     TextureFacts GetFacts(const Texture&) const override { return TextureFacts(); }
-    void AddTexEnvUser(Texture&, ListNode<Glazier::TexEnv>&) override {}
+    void AddTexEnvUser(Texture&, IntrusiveListNode<Glazier::TexEnv>&) override {}
     Texture* FindTextureByID(int) const override { return nullptr; }
 };
 

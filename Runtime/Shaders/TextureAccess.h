@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class Texture;
 namespace Glazier
@@ -31,7 +31,7 @@ public:
     virtual TextureFacts GetFacts(const Texture& texture) const = 0;
     // Links an environment into the texture's list of users, which the
     // texture updates when its UV scale or mip bias changes.
-    virtual void AddTexEnvUser(Texture& texture, ListNode<Glazier::TexEnv>& user) = 0;
+    virtual void AddTexEnvUser(Texture& texture, IntrusiveListNode<Glazier::TexEnv>& user) = 0;
     virtual Texture* FindTextureByID(int textureID) const = 0;
 };
 

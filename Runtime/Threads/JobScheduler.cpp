@@ -7,7 +7,7 @@
 
 struct JobScheduler::Job
 {
-    ListNode<Job> node{this};
+    IntrusiveListNode<Job> node{this};
     JobFunction function = nullptr;
     void* data = nullptr;
     void** result = nullptr;
@@ -65,7 +65,7 @@ JobScheduler::~JobScheduler()
         ReleaseJobs(group.pending);
 }
 
-void JobScheduler::ReleaseJobs(List<Job>& list)
+void JobScheduler::ReleaseJobs(IntrusiveList<Job>& list)
 {
     // A job's node unlinks itself as the job is destroyed.
     while (!list.empty())
@@ -92,7 +92,7 @@ bool JobScheduler::IsValidGroup(int groupID) const
 JobScheduler::Job* JobScheduler::StartFirstPendingJob(Group& group)
 {
     Job* job = group.pending.front()->GetData();
-    group.running.push_back(job->node);
+    group.running.PushBack(job->node);
     return job;
 }
 
@@ -119,7 +119,7 @@ void JobScheduler::ExecuteJob(Job* job)
 
     {
         Mutex::AutoLock lock(m_Mutex);
-        job->node.RemoveFromList();
+        job->node.Unlink();
         job->group->jobFinished.Signal();
     }
     // Released outside the lock: the heap has its own, and workers should not
@@ -167,7 +167,7 @@ bool JobScheduler::SubmitJob(int groupID, JobFunction function, void* data, void
         Group& group = m_Groups[groupID];
         job->group = &group;
         job->id = m_NextJobID++;
-        group.pending.push_back(job->node);
+        group.pending.PushBack(job->node);
     }
     m_JobAvailable.Signal();
     return true;

@@ -3,7 +3,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,8 +44,8 @@ private:
     {
         bool free = true;
         int16_t priority = 0;
-        List<Job> pending;
-        List<Job> running;
+        IntrusiveList<Job> pending;
+        IntrusiveList<Job> running;
         Semaphore jobFinished;
     };
 
@@ -54,7 +54,7 @@ private:
     Job* TakeNextJob();
     Job* StartFirstPendingJob(Group& group);
     void ExecuteJob(Job* job);
-    static void ReleaseJobs(List<Job>& list);
+    static void ReleaseJobs(IntrusiveList<Job>& list);
 
     // Guards every group, both job lists and the job-id counter.
     Mutex m_Mutex;

@@ -3,41 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Misc/EngineInitialization.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Utilities/File.h"
+#include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
 namespace
 {
-std::string BenchBundlePath()
-{
-    return QUORVA_MONO_TEST_BUNDLE;
-}
-
-// Mono and the engine started once, with the stand-in engine assembly loaded.
-MonoManager& StartedManager()
-{
-    static MonoManager* manager = [] {
-        const std::string managed = BenchBundlePath() + "/Data/Managed";
-        SetHostFolderQueries(BenchBundlePath, nullptr);
-        RegisterScriptModules();
-        InitializeScriptingRuntime({managed}, managed);
-        InitializeEngineNoGraphics();
-        InitializeEngineGraphics();
-        auto* made = static_cast<MonoManager*>(CreateObjectOfClass<MonoManager>(kMemBaseObject, kCreateObjectDefault));
-        Object::AllocateInstanceID(made);
-        made->SetAssemblyNames({"MirunEngine.dll"});
-        made->FinishLoad(kDidLoadFromDisk);
-        return made;
-    }();
-    return *manager;
-}
-
 // Every registered engine class, the ones without a managed twin included.
 std::vector<int> RegisteredClassIDs()
 {
@@ -48,7 +21,7 @@ std::vector<int> RegisteredClassIDs()
 
 void BM_ClassForClassID(benchmark::State& state)
 {
-    StartedManager();
+    StartedMonoManager();
     const std::vector<int> classIDs = RegisteredClassIDs();
     for (auto _ : state)
     {
@@ -60,7 +33,7 @@ void BM_ClassForClassID(benchmark::State& state)
 
 void BM_MonoClassFromName(benchmark::State& state)
 {
-    MonoImage* engine = StartedManager().GetEngineImage();
+    MonoImage* engine = StartedMonoManager().GetEngineImage();
     std::vector<std::string> names;
     for (int classID : RegisteredClassIDs())
         names.push_back(ClassIDToString(classID));

@@ -61,7 +61,7 @@ TexEnv& TexEnv::operator=(const TexEnv& other)
     m_TexGenMode = other.m_TexGenMode;
     m_DefaultNameId = other.m_DefaultNameId;
     m_Texture = other.m_Texture;
-    m_UserNode.RemoveFromList();
+    m_UserNode.Unlink();
     if (m_Texture != nullptr)
         GetTextureAccess().AddTexEnvUser(*m_Texture, m_UserNode);
     return *this;
@@ -114,7 +114,7 @@ void TexEnv::SetTextureInternal(int assignedTextureID, int dimension, Texture* t
     m_UVScale[0] = m_UVScale[1] = 1.0f;
     m_MipBias = 0.0f;
     m_Texture = texture;
-    m_UserNode.RemoveFromList();
+    m_UserNode.Unlink();
     if (texture == nullptr)
         return;
     const TextureFacts facts = GetTextureAccess().GetFacts(*texture);
@@ -150,7 +150,7 @@ void TexEnv::SetTexture(Texture* texture, Vector4f* outTexelSize, int builtinSlo
 
 void TexEnv::SetTextureIDWithScale(int textureID, float uvScaleX, float uvScaleY)
 {
-    m_UserNode.RemoveFromList();
+    m_UserNode.Unlink();
     m_Texture = nullptr;
     m_TextureID = textureID;
     m_UVScale[0] = uvScaleX;

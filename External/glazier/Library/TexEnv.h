@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/Matrix4x4.h"
-#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class Texture;
 struct Vector4f;
@@ -85,7 +85,7 @@ private:
     int m_DeclaredDim = 5;
     int m_AssignedTextureID = 0;
     int m_TextureID = 0;
-    ListNode<TexEnv> m_UserNode;
+    IntrusiveListNode<TexEnv> m_UserNode;
     Vector4f* m_ST = nullptr;
     float m_UVScale[2] = {1.0f, 1.0f};
     float m_MipBias = 0.0f;

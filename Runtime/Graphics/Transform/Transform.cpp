@@ -763,7 +763,7 @@ Transform* FindTransformByPath(const char* path)
     const ActiveGameObjectLists lists = GetActiveGameObjectLists();
     for (GameObjectList* list : {&lists.tagged, &lists.untagged})
     {
-        for (const ListNode<GameObject>* node = list->front(); node != nullptr && node != list->end();
+        for (const IntrusiveListNode<GameObject>* node = list->front(); node != nullptr && node != list->end();
              node = node->GetNext())
         {
             GameObject& gameObject = *node->GetData();

@@ -31,7 +31,7 @@ public:
     FakeTextures() { SetTextureAccess(this); }
     ~FakeTextures() override { SetTextureAccess(nullptr); }
     TextureFacts GetFacts(const Texture& texture) const override { return texture.facts; }
-    void AddTexEnvUser(Texture&, ListNode<Glazier::TexEnv>&) override {}
+    void AddTexEnvUser(Texture&, IntrusiveListNode<Glazier::TexEnv>&) override {}
     Texture* FindTextureByID(int) const override { return nullptr; }
 };
 

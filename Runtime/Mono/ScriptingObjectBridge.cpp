@@ -1,0 +1,116 @@
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ScriptingObjectHandles.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
+
+namespace
+{
+constexpr int kObjectClassID = 0;
+
+Object* ObjectOrNull(Object* resolved)
+{
+    return resolved != nullptr && resolved->IsDerivedFromClassID(kObjectClassID) ? resolved : nullptr;
+}
+} // namespace
+
+MonoObject* WrapNativeObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObject* cached = object->GetCachedScriptingObject())
+        return ToMonoObject(cached);
+    const int classID = object->GetClassID();
+    if (classID == kMonoBehaviourClassID)
+        return nullptr;
+    MonoObject* wrapper = AllocateWrapperForClassID(classID);
+    return wrapper != nullptr ? BindManagedWrapper(wrapper, *object) : nullptr;
+}
+
+MonoObject* WrapNativeObjectTyped(Object* object, MonoClass*)
+{
+    return WrapNativeObject(object);
+}
+
+// The class table is emptied when a load finds no engine assembly, so an ID
+// outside it simply has no twin.
+MonoObject* AllocateWrapperForClassID(int classID)
+{
+    const MonoManager* manager = GetMonoManager();
+    MonoVTable* vtable = manager != nullptr ? manager->ClassIDToVTable(classID) : nullptr;
+    return vtable != nullptr ? mono_object_new_alloc_specific(vtable) : nullptr;
+}
+
+MonoObject* BindManagedWrapper(MonoObject* wrapper, Object& object)
+{
+    ObjectRegistryLock lock;
+    if (ScriptingObject* cached = object.GetCachedScriptingObject())
+        return ToMonoObject(cached);
+    SetWrapperInstanceID(wrapper, object.GetInstanceID());
+    SetWrapperCachedPointer(wrapper, &object);
+    object.SetCachedScriptingObject(ToScriptingObject(wrapper));
+    return wrapper;
+}
+
+MonoObject* WrapInstanceID(int instanceID)
+{
+    return instanceID != 0 ? WrapNativeObject(ResolveObjectReference(instanceID)) : nullptr;
+}
+
+MonoObject* WrapInstanceIDIfLoaded(int instanceID, bool onlyLoaded)
+{
+    if (!onlyLoaded)
+        return WrapInstanceID(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = nullptr;
+    {
+        ObjectRegistryLock lock;
+        object = LookUpLoadedObjectLocked(instanceID);
+    }
+    return WrapNativeObject(object != nullptr ? object : InstanceIDToObjectOrLoad(instanceID));
+}
+
+Object* GetNativeObjectOfManaged(MonoObject* const* reference)
+{
+    MonoObject* wrapper = *reference;
+    if (wrapper == nullptr)
+        return nullptr;
+    if (Object* cached = GetWrapperCachedPointer(wrapper))
+        return cached;
+    const int instanceID = GetWrapperInstanceID(wrapper);
+    return instanceID != 0 ? ObjectOrNull(ResolveObjectReference(instanceID)) : nullptr;
+}
+
+bool CompareBaseObjects(MonoObject* a, MonoObject* b)
+{
+    const bool aDead = GetNativeObjectOfManaged(&a) == nullptr;
+    const bool bDead = GetNativeObjectOfManaged(&b) == nullptr;
+    if (aDead || bDead)
+        return aDead && bDead;
+    return GetWrapperInstanceID(a) == GetWrapperInstanceID(b);
+}
+
+MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass)
+{
+    if (record == nullptr || klass == nullptr)
+        return nullptr;
+    if (*record != 0)
+    {
+        if (MonoObject* live = mono_gchandle_get_target(*record))
+            return live;
+        mono_gchandle_free(*record);
+    }
+    MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
+    void* iterator = nullptr;
+    MonoClassField* firstField = mono_class_get_fields(klass, &iterator);
+    void* recordAddress = record;
+    std::memcpy(reinterpret_cast<char*>(wrapper) + mono_field_get_offset(firstField), &recordAddress,
+                sizeof(recordAddress));
+    *record = mono_gchandle_new(wrapper, 1);
+    return wrapper;
+}

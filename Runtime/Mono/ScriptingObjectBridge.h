@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+class Object;
+
+// How a native engine object gets, keeps and loses its managed twin (its
+// wrapper). A bound wrapper holds the object's instance ID and address, and
+// the object keeps the wrapper through a pinned collector handle. The
+// results are managed addresses: they may live only in locals of the running
+// call.
+
+// The object's wrapper, made and bound on first use; null for null, for a
+// scripted component (its wrapper is its script instance) and for a class
+// without a managed twin.
+MonoObject* WrapNativeObject(Object* object);
+// The same; the expected class is not consulted.
+MonoObject* WrapNativeObjectTyped(Object* object, MonoClass* expectedClass);
+// An unbound wrapper of the managed twin of the class; null when there is none.
+MonoObject* AllocateWrapperForClassID(int classID);
+// Binds wrapper to object unless the object already has one, which is then
+// returned instead: of two wrappers made at once, the first bound wins.
+MonoObject* BindManagedWrapper(MonoObject* wrapper, Object& object);
+
+// 0 gives null; the object is loaded when needed.
+MonoObject* WrapInstanceID(int instanceID);
+// With onlyLoaded, an object not in memory is loaded by the persistent
+// manager the way the calling thread must (attached threads included);
+// otherwise the same as WrapInstanceID.
+MonoObject* WrapInstanceIDIfLoaded(int instanceID, bool onlyLoaded);
+
+// The native object behind a managed reference (given by address): its cached
+// address, else its instance ID resolved; null when the reference is null or
+// names no live engine object.
+Object* GetNativeObjectOfManaged(MonoObject* const* reference);
+// A null reference and one whose native object is gone are both dead: when
+// either side is dead, true exactly when both are; else equal instance IDs.
+bool CompareBaseObjects(MonoObject* a, MonoObject* b);
+
+// For native records that are not engine objects: the record starts with the
+// handle of its managed twin, whose first field holds the record's address.
+// The live twin is returned, or a new one of klass is made and handled.
+MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass);

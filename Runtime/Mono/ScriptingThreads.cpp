@@ -1,0 +1,74 @@
+#include "Runtime/Mono/ScriptingThreads.h"
+
+#include <array>
+
+#include "Runtime/Threads/Mutex.h"
+
+namespace
+{
+struct AttachedThread
+{
+    Thread::ThreadID thread{};
+    MonoThread* runtimeThread = nullptr;
+    int count = 0;
+
+    bool IsFree() const { return count == 0; }
+    bool IsCurrent() const { return !IsFree() && Thread::IsCurrentThread(thread); }
+};
+
+constexpr int kAttachedThreadSlots = 4;
+
+// Made at static initialisation, before any foreign thread can start.
+Mutex gAttachedThreadsMutex;
+std::array<AttachedThread, kAttachedThreadSlots> gAttachedThreads;
+
+AttachedThread* FindCurrentThreadSlot()
+{
+    for (AttachedThread& slot : gAttachedThreads)
+    {
+        if (slot.IsCurrent())
+            return &slot;
+    }
+    return nullptr;
+}
+
+AttachedThread* FindFreeSlot()
+{
+    for (AttachedThread& slot : gAttachedThreads)
+    {
+        if (slot.IsFree())
+            return &slot;
+    }
+    return nullptr;
+}
+} // namespace
+
+Thread::ThreadID AttachScriptingThread(MonoDomain* domain)
+{
+    Mutex::AutoLock lock(gAttachedThreadsMutex);
+    AttachedThread* slot = FindCurrentThreadSlot();
+    if (slot == nullptr)
+    {
+        slot = FindFreeSlot();
+        if (slot == nullptr)
+            return Thread::ThreadID{};
+        slot->thread = Thread::GetCurrentThreadID();
+        slot->runtimeThread = mono_thread_attach(domain);
+    }
+    ++slot->count;
+    return slot->thread;
+}
+
+int DetachScriptingThread()
+{
+    Mutex::AutoLock lock(gAttachedThreadsMutex);
+    AttachedThread* slot = FindCurrentThreadSlot();
+    if (slot == nullptr)
+        return 0;
+    if (--slot->count == 0)
+    {
+        mono_thread_detach(slot->runtimeThread);
+        *slot = AttachedThread{};
+    }
+    return 1;
+}

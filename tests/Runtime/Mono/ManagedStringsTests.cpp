@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Mono/ManagedStrings.h"
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
+
+namespace
+{
+std::string RuntimeUtf8(MonoString* text)
+{
+    if (text == nullptr)
+        return {};
+    char* utf8 = mono_string_to_utf8(text);
+    std::string result = utf8;
+    mono_free(utf8);
+    return result;
+}
+
+MonoString* FromUtf8(const std::string& text)
+{
+    return mono_string_new_len(mono_domain_get(), text.data(), static_cast<unsigned>(text.size()));
+}
+} // namespace
+
+TEST(ManagedStrings, EveryLengthAndContentConvertsAsTheRuntimeWould)
+{
+    const std::string cases[] = {
+        std::string(256, 'a'),            // the longest that avoids the runtime
+        std::string(257, 'b'),            // one unit too long
+        std::string(255, 'c') + "\xC3\xA9", // one unit outside ASCII
+        "\xE2\x82\xAC and \xF0\x9F\x98\x80", // three-byte and surrogate-pair text
+        "",
+    };
+    for (const std::string& text : cases)
+    {
+        MonoString* managed = FromUtf8(text);
+        EXPECT_EQ(ManagedStringToStdString(managed), RuntimeUtf8(managed)) << text.size();
+        EXPECT_EQ(ManagedStringToStdStringCopy(managed), text) << text.size();
+    }
+    EXPECT_EQ(ManagedStringToStdString(nullptr), "");
+}
+
+TEST(ManagedStrings, NullOrInvalidTextGivesANewEmptyString)
+{
+    for (const char* text : {static_cast<const char*>(nullptr), "\xFF\xFE broken"})
+    {
+        MonoString* managed = NewManagedString(text);
+        ASSERT_NE(managed, nullptr);
+        EXPECT_EQ(mono_string_length(managed), 0);
+    }
+    EXPECT_EQ(RuntimeUtf8(CStringToManaged("caf\xC3\xA9")), "caf\xC3\xA9");
+    EXPECT_EQ(RuntimeUtf8(StdStringToManaged("tag")), "tag");
+}
+
+TEST(ManagedStrings, BytesNeedNoTerminatorAndArraysKeepTheirOrder)
+{
+    const char bytes[] = {'n', 'a', 'm', 'e', 'X'};
+    EXPECT_EQ(RuntimeUtf8(NewManagedStringFromBytes(bytes, 4)), "name");
+
+    MonoArray* array = NewManagedStringArray({"first", "", "third"});
+    ASSERT_EQ(mono_array_length(array), 3u);
+    EXPECT_EQ(mono_object_get_class(reinterpret_cast<MonoObject*>(array)),
+              mono_array_class_get(mono_get_string_class(), 1));
+    EXPECT_EQ(RuntimeUtf8(mono_array_get(array, MonoString*, 0)), "first");
+    EXPECT_EQ(RuntimeUtf8(mono_array_get(array, MonoString*, 1)), "");
+    EXPECT_EQ(RuntimeUtf8(mono_array_get(array, MonoString*, 2)), "third");
+}
