@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -157,4 +158,21 @@ TEST_F(ColliderTest, StoredFieldsFollowTheBaseFields)
     EXPECT_EQ(flags[2] & 0x800u, 0x800u);
     EXPECT_EQ(flags[3] & 0x101u, 0x101u);
     EXPECT_EQ(types[1], "PPtr<PhysicMaterial>");
+}
+
+TEST(KitPoseTest, OnlyTheBottomRowsFirstThreeEntriesMayBeNonFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        int row, column;
+        bool finite;
+    } cases[] = {{0, 0, false}, {2, 1, false}, {1, 3, false}, {3, 3, false}, {3, 0, true}, {3, 2, true}};
+    for (const auto& c : cases)
+    {
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        matrix.Get(c.row, c.column) = nan;
+        EXPECT_EQ(IsFiniteMatrix(matrix), c.finite) << c.row << ", " << c.column;
+    }
 }
