@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/CCDSkeletonMesh.h"
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/KitVector.h"
+#include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
@@ -13,6 +14,15 @@ void BoxCollider::Reset()
     Super::Reset();
     m_Center = Vector3f(0, 0, 0);
     m_Size = Vector3f(1, 1, 1);
+}
+
+void BoxCollider::ContextReset()
+{
+    AABB bounds;
+    if (!GetMeshRendererAccess().CalculateObjectBounds(*GetGameObject(), bounds))
+        bounds = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    SetSize(bounds.m_Extent * 2.0f);
+    SetCenter(bounds.m_Center);
 }
 
 void BoxCollider::FinishLoad(int awakeMode)

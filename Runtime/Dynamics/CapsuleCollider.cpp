@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PrimitiveColliderSizes.h"
+#include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 
 namespace {
@@ -41,6 +42,16 @@ void CapsuleCollider::Reset()
     m_Height = 1.0f;
     m_Direction = 1;
     m_Center = Vector3f(0, 0, 0);
+}
+
+void CapsuleCollider::ContextReset()
+{
+    AABB bounds;
+    if (!GetMeshRendererAccess().CalculateObjectBounds(*GetGameObject(), bounds))
+        bounds = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.z));
+    SetHeight(2.0f * bounds.m_Extent.y);
+    SetCenter(bounds.m_Center);
 }
 
 void CapsuleCollider::FinishLoad(int awakeMode)

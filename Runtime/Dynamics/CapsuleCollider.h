@@ -21,6 +21,8 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     void FinishLoad(int awakeMode) override;
     void Reset() override;
+    // Fits the collider to the object's renderer or mesh; the reset values without one.
+    void ContextReset() override;
     void SetPoseFromTransform() override;
     AABB GetBounds() override;
     physicskit::CCDSkeleton* CreateCCDSkeleton(float scale) override;

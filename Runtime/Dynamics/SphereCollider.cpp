@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/CCDSkeletonMesh.h"
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/PrimitiveColliderSizes.h"
+#include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
@@ -16,6 +17,15 @@ void SphereCollider::Reset()
     Super::Reset();
     m_Radius = 0.5f;
     m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::ContextReset()
+{
+    AABB bounds;
+    if (!GetMeshRendererAccess().CalculateObjectBounds(*GetGameObject(), bounds))
+        bounds = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    SetRadius(std::max({bounds.m_Extent.x, bounds.m_Extent.y, bounds.m_Extent.z}));
+    SetCenter(bounds.m_Center);
 }
 
 void SphereCollider::FinishLoad(int awakeMode)

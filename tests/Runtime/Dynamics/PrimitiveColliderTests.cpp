@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/GameCode/MeshRendererAccess.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
 
 namespace
@@ -161,4 +162,47 @@ TEST_F(ColliderTest, SkeletonsAreTheListedMeshes)
     ExpectNear(FromKitVector(capsuleSkeleton->points()[0]), Vector3f(0, -0.5f, 0));
     ExpectNear(FromKitVector(capsuleSkeleton->points()[7]), Vector3f(0.25f, 0.25f, 0));
     EXPECT_EQ(capsuleSkeleton->indices().size(), 48u);
+}
+
+namespace
+{
+// Object bounds as the rendering subsystem would report them.
+class FixedObjectBounds final : public MeshRendererAccess
+{
+public:
+    explicit FixedObjectBounds(const AABB& bounds) : m_Bounds(bounds) { SetMeshRendererAccess(this); }
+    ~FixedObjectBounds() override { SetMeshRendererAccess(nullptr); }
+    void SetSharedMesh(Component&, int) override {}
+    void SetMaterial(Component&, int, int) override {}
+    bool CalculateObjectBounds(GameObject&, AABB& outBounds) override
+    {
+        outBounds = m_Bounds;
+        return true;
+    }
+
+private:
+    AABB m_Bounds;
+};
+} // namespace
+
+TEST_F(ColliderTest, ContextResetFitsTheObjectBoundsOrFallsBackToTheResetValues)
+{
+    auto& box = AddCollider<BoxCollider>("BoxCollider");
+    auto& sphere = AddCollider<SphereCollider>("SphereCollider");
+    auto& capsule = AddCollider<CapsuleCollider>("CapsuleCollider");
+    capsule.SetHeight(2.0f);
+    capsule.ContextReset();
+    EXPECT_EQ(capsule.GetHeight(), 1.0f);
+    EXPECT_EQ(capsule.GetRadius(), 0.5f);
+
+    FixedObjectBounds bounds(AABB(Vector3f(0, 1, 0), Vector3f(1, 2, 3)));
+    box.ContextReset();
+    sphere.ContextReset();
+    capsule.ContextReset();
+    EXPECT_EQ(box.GetSize(), Vector3f(2, 4, 6));
+    EXPECT_EQ(box.GetCenter(), Vector3f(0, 1, 0));
+    EXPECT_EQ(sphere.GetRadius(), 3.0f);
+    EXPECT_EQ(capsule.GetRadius(), 3.0f);
+    EXPECT_EQ(capsule.GetHeight(), 4.0f);
+    EXPECT_EQ(capsule.GetCenter(), Vector3f(0, 1, 0));
 }
