@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 // Component classes whose code belongs to subsystems not built yet (physics,
@@ -34,8 +35,19 @@ public:                                                                         
         void RemoveFromManager() override {}                                                                           \
     };
 
+// A placeholder collider never has a shape.
+#define QUORVA_PLACEHOLDER_COLLIDER(Name, ID, Base, Abstract)                                                         \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+        QUORVA_PLACEHOLDER_CLASS_BODY(Name, ID, Base, Abstract)                                                        \
+                                                                                                                       \
+    protected:                                                                                                         \
+        void Create() override {}                                                                                      \
+        void ScaleChanged() override {}                                                                                \
+    };
+
 // Name, class ID, base class, abstract.
-#define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR) \
+#define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, COLLIDER) \
     COMPONENT(ParticleAnimator, 12, Component, false) \
     COMPONENT(ParticleEmitter, 88, Component, true) \
     COMPONENT(EllipsoidParticleEmitter, 15, ParticleEmitter, false) \
@@ -50,15 +62,11 @@ public:                                                                         
     COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
     COMPONENT(MeshFilter, 33, Component, false) \
     COMPONENT(Rigidbody, 54, Component, false) \
-    COMPONENT(Collider, 56, Component, true) \
-    COMPONENT(MeshCollider, 64, Collider, false) \
-    COMPONENT(BoxCollider, 65, Collider, false) \
-    COMPONENT(SphereCollider, 135, Collider, false) \
-    COMPONENT(CapsuleCollider, 136, Collider, false) \
-    COMPONENT(RaycastCollider, 140, Collider, false) \
-    COMPONENT(CharacterController, 143, Collider, false) \
-    COMPONENT(WheelCollider, 146, Collider, false) \
-    COMPONENT(TerrainCollider, 154, Collider, false) \
+    COLLIDER(MeshCollider, 64, Collider, false) \
+    COLLIDER(RaycastCollider, 140, Collider, false) \
+    COLLIDER(CharacterController, 143, Collider, false) \
+    COLLIDER(WheelCollider, 146, Collider, false) \
+    COLLIDER(TerrainCollider, 154, Collider, false) \
     COMPONENT(Joint, 57, Component, true) \
     COMPONENT(HingeJoint, 59, Joint, false) \
     COMPONENT(FixedJoint, 138, Joint, false) \
@@ -96,7 +104,8 @@ public:                                                                         
     BEHAVIOUR(InteractiveCloth, 160, Cloth, false) \
     BEHAVIOUR(SkinnedCloth, 163, Cloth, false)
 
-QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR)
+QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
+                                     QUORVA_PLACEHOLDER_COLLIDER)
 
 
 // Registration stubs for every class above.

@@ -11,8 +11,12 @@
 #include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -50,6 +54,10 @@ void RegisterAllClasses()
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
     RegisterClassStub<MonoManager>();
+    RegisterClassStub<Collider>(&Collider::InitializeClass);
+    RegisterClassStub<BoxCollider>();
+    RegisterClassStub<SphereCollider>();
+    RegisterClassStub<CapsuleCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

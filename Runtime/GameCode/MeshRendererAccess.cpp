@@ -13,6 +13,11 @@ NoMeshRenderers gNoMeshRenderers;
 MeshRendererAccess* gMeshRendererAccess = &gNoMeshRenderers;
 } // namespace
 
+bool MeshRendererAccess::CalculateObjectBounds(GameObject&, AABB&)
+{
+    return false;
+}
+
 void SetMeshRendererAccess(MeshRendererAccess* access)
 {
     gMeshRendererAccess = access != nullptr ? access : &gNoMeshRenderers;

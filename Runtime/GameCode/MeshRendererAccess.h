@@ -1,6 +1,8 @@
 #pragma once
 
 class Component;
+class GameObject;
+struct AABB;
 
 // What engine-core code asks of mesh filters and renderers, whose data belongs
 // to the rendering subsystem. That subsystem installs its implementation when
@@ -14,6 +16,9 @@ public:
     virtual void SetSharedMesh(Component& meshFilter, int meshInstanceID) = 0;
     // The renderer's material list must already hold index.
     virtual void SetMaterial(Component& renderer, int materialInstanceID, int index) = 0;
+    // The renderer's bounds in the object's local space, else its mesh filter's
+    // mesh bounds; false when it has neither.
+    virtual bool CalculateObjectBounds(GameObject& gameObject, AABB& outBounds);
 };
 
 // Null restores the default, which does nothing.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Geometry/Vector3.h"
+
 struct Quaternionf
 {
     float x = 0.0f;
@@ -47,6 +49,13 @@ constexpr float Dot(const Quaternionf& a, const Quaternionf& b)
 }
 constexpr Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
 inline float Magnitude(const Quaternionf& q) { return std::sqrt(Dot(q, q)); }
+
+// The turn of `angle` radians about a unit `axis`.
+inline Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
+{
+    const float s = std::sin(angle * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
+}
 
 // Requires a quaternion of non-zero length.
 Quaternionf QuaternionNormalize(const Quaternionf& q);
