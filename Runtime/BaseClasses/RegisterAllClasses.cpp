@@ -24,6 +24,10 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TextAsset.h"
 
 void RegisterAllClasses()
 {
@@ -51,6 +55,10 @@ void RegisterAllClasses()
     RegisterClassStub<MonoManager>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
+    RegisterClassStub<TextAsset>();
+    RegisterClassStub<CGProgram>();
+    RegisterClassStub<Shader>();
+    RegisterClassStub<ScriptMapper>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
