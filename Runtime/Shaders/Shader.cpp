@@ -26,6 +26,8 @@ constexpr char kErrorShaderText[] =
     "constantColor (1,0,1,1) combine constant }}}\t \n}";
 constexpr int kDefaultShaderHideFlags = 13;
 constexpr int kHiddenFromMapperFlag = 1;
+// The used-shader references are not shown to users, only followed.
+constexpr std::uint32_t kHiddenReferenceMetaFlag = 1;
 
 std::unique_ptr<Glazier::IntShader> gErrorShader;
 bool gGlazierGlobalsReady = false;
@@ -119,6 +121,23 @@ Shader::~Shader()
     if (gDefaultShader == this)
         gDefaultShader = nullptr;
 }
+
+void Shader::TransferUsedShaders(PPtrRemapTransfer& transfer)
+{
+    if (m_Parsed == nullptr)
+        return;
+    std::vector<PPtr<Shader>> used(m_Parsed->GetUsedShaders().size());
+    for (std::size_t i = 0; i < used.size(); ++i)
+        used[i].SetInstanceID(m_Parsed->GetUsedShaders()[i]);
+    transfer.Transfer(used, "usedScriptsPPtrHack", kHiddenReferenceMetaFlag);
+    if (m_Parsed->GetFallbackName().empty())
+        return;
+    ScriptMapper* mapper = GetScriptMapper();
+    PPtr<Shader> fallback(mapper != nullptr ? mapper->FindShader(m_Parsed->GetFallbackName()) : nullptr);
+    transfer.Transfer(fallback, "m_Fallback", kHiddenReferenceMetaFlag);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Shader)
 
 void Shader::ForgetParsedShader()
 {

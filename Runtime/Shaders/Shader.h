@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "External/glazier/Library/IntShader.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/TextAsset.h"
 
 namespace Glazier
@@ -27,6 +29,7 @@ public:
     ~Shader() override;
 
     int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE()
     const char* GetName() const override { return m_ShaderName.c_str(); }
     std::string GetScriptName() const override { return m_ShaderName; }
 
@@ -76,6 +79,8 @@ public:
     static const Glazier::IntShader* GetErrorShader();
 
 private:
+    // Reference scans also reach the fallback and dependency shaders.
+    void TransferUsedShaders(PPtrRemapTransfer& transfer);
     void ForgetParsedShader();
     void FindShadowPasses();
 
@@ -92,3 +97,10 @@ private:
 // The runtime shader of the shader with this name and its instance ID, parsed
 // now if it was waiting; nothing when none is found or it is mid-parse.
 Glazier::FoundShader FindShaderForFallback(const std::string& name);
+
+template <class TransferFunction> void Shader::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        TransferUsedShaders(transfer);
+}

@@ -5,6 +5,8 @@
 #include "External/glazier/Library/IntShader.h"
 #include "External/glazier/Library/ShaderTags.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
@@ -172,5 +174,31 @@ TEST_F(ShaderLookup, ReloadAllParsesEveryShaderAgainAndKeepsTheDefault)
         EXPECT_NE(reloaded->GetIntShader(), nullptr);
     }
     EXPECT_EQ(defaultShader->GetIntShader(), Shader::GetErrorShader());
+}
+
+// Records every reference a scan visits, with its meta flags.
+class ReferenceRecorder : public GenerateIDFunctor
+{
+public:
+    int MapInstanceID(int instanceID, std::uint32_t metaFlags) override
+    {
+        references.emplace_back(instanceID, metaFlags);
+        return instanceID;
+    }
+    std::vector<std::pair<int, std::uint32_t>> references;
+};
+
+TEST_F(ShaderLookup, ReferenceScansReachTheFallbackAndDependencyShaders)
+{
+    Shader* base = AddShader(Named("Base"));
+    Shader* helper = AddShader(Named("Helper"));
+    Shader* user = AddShader("Shader \"User\" { SubShader { Pass { } } Dependency \"D\" = \"Helper\" Fallback \"Base\" }");
+    ReferenceRecorder recorder;
+    PPtrRemapTransfer transfer(kNoTransferInstructionFlags, false);
+    transfer.SetGenerateIDFunctor(&recorder);
+    user->VirtualTransfer(transfer);
+    const std::vector<std::pair<int, std::uint32_t>> expected = {
+        {base->GetInstanceID(), 1u}, {helper->GetInstanceID(), 1u}, {base->GetInstanceID(), 1u}};
+    EXPECT_EQ(recorder.references, expected);
 }
 } // namespace
