@@ -29,6 +29,10 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TextAsset.h"
 
 void RegisterAllClasses()
 {
@@ -61,6 +65,10 @@ void RegisterAllClasses()
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);
+    RegisterClassStub<TextAsset>();
+    RegisterClassStub<CGProgram>();
+    RegisterClassStub<Shader>();
+    RegisterClassStub<ScriptMapper>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -75,7 +75,7 @@ bool AddUsedPasses(const std::string& reference, SubShader& target, ShaderErrors
         errors.Add("UsePass: unable to separate shader/passname part in '" + reference + "'", -1, false);
         return false;
     }
-    const IntShader* shader = findShader ? findShader(reference.substr(0, slash)) : nullptr;
+    const IntShader* shader = findShader ? findShader(reference.substr(0, slash)).shader : nullptr;
     if (!shader || shader->GetSubShaders().empty())
         return false;
     const std::string passName = reference.substr(slash + 1);
@@ -125,6 +125,8 @@ std::unique_ptr<IntShader> BuildIntShader(const ParserShader& parsed, ShaderErro
     for (const std::unique_ptr<ParserSubShader>& subShader : parsed.subShaders)
         if (std::unique_ptr<SubShader> built = BuildSubShader(*subShader, errors, findShader))
             shader->AddSubShader(std::move(built));
+    shader->ResolveFallback(parsed.name, findShader);
+    shader->ResolveDependencies(parsed.name, findShader);
     shader->ChooseSubShaders();
     return shader;
 }

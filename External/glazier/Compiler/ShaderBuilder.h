@@ -1,21 +1,17 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "External/glazier/Compiler/ParserStructures.h"
 
+#include "External/glazier/Library/IntShader.h"
+
 class ShaderErrors;
 
 namespace Glazier
 {
-class IntShader;
-
-// Finds another shader by name for UsePass (which may parse it first); null
-// when there is none, including a shader whose parse is still under way.
-using ShaderFinder = std::function<const IntShader*(const std::string& name)>;
 
 // Parses and builds a shader. The parse structures are handed back through
 // parsed even when the build is refused: on a failed parse, on any error
@@ -26,7 +22,8 @@ std::unique_ptr<IntShader> ParseShader(const char* text, std::size_t length, int
                                        const ShaderFinder& findShader);
 
 // The runtime shader of a parse: default properties, subshaders whose passes
-// could all be found, fallback and dependencies, and the subshader choice.
+// could all be found, the fallback's subshaders after them, dependencies, and
+// the subshader choice.
 std::unique_ptr<IntShader> BuildIntShader(const ParserShader& parsed, ShaderErrors& errors,
                                           const ShaderFinder& findShader);
 } // namespace Glazier

@@ -8,6 +8,7 @@
 #include "External/glazier/Library/RenderQueue.h"
 #include "External/glazier/Library/ShaderTags.h"
 #include "External/glazier/Library/SubShader.h"
+#include "Runtime/Utilities/Console.h"
 
 namespace Glazier
 {
@@ -94,5 +95,34 @@ std::optional<std::string> IntShader::GetDependencyShaderName(const std::string&
         if (dependency == name)
             return shaderName;
     return std::nullopt;
+}
+void IntShader::ResolveFallback(const std::string& shaderName, const ShaderFinder& findShader)
+{
+    if (m_FallbackName.empty())
+        return;
+    const FoundShader found = findShader ? findShader(m_FallbackName) : FoundShader();
+    if (found.shader == nullptr)
+    {
+        ConsolePrintf("Shader '%s': fallback shader '%s' not found\n", shaderName.c_str(), m_FallbackName.c_str());
+        return;
+    }
+    const auto& fallbackSubShaders = found.shader->GetSubShaders();
+    m_SubShaders.reserve(m_SubShaders.size() + fallbackSubShaders.size());
+    for (const auto& subShader : fallbackSubShaders)
+        m_SubShaders.push_back(subShader->Clone());
+    m_UsedShaders.push_back(found.instanceID);
+}
+
+void IntShader::ResolveDependencies(const std::string& shaderName, const ShaderFinder& findShader)
+{
+    for (const auto& [name, dependencyShader] : m_Dependencies)
+    {
+        const FoundShader found = findShader ? findShader(dependencyShader) : FoundShader();
+        if (found.shader != nullptr)
+            m_UsedShaders.push_back(found.instanceID);
+        else
+            ConsolePrintf("Shader '%s': dependency '%s' shader '%s' not found\n", shaderName.c_str(), name.c_str(),
+                          dependencyShader.c_str());
+    }
 }
 } // namespace Glazier

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +11,20 @@
 
 namespace Glazier
 {
+class IntShader;
 class PropertySheet;
 class SubShader;
+
+// A shader found by name for a fallback, a dependency or UsePass.
+struct FoundShader
+{
+    const IntShader* shader = nullptr;
+    int instanceID = 0;
+};
+
+// Finds another shader by name (which may parse it first); nothing when there
+// is none, including a shader whose parse is still under way.
+using ShaderFinder = std::function<FoundShader(const std::string& name)>;
 
 // A shader at run time: its subshaders (its own, then its fallback's) and
 // which of them serves each render path.
@@ -56,6 +69,14 @@ public:
     void AddDependency(const std::string& name, const std::string& shaderName);
     std::optional<std::string> GetDependencyShaderName(const std::string& name) const;
 
+    // Appends copies of the fallback shader's subshaders after this shader's
+    // own; shaderName is this shader's, for the message when it is missing.
+    void ResolveFallback(const std::string& shaderName, const ShaderFinder& findShader);
+    // Records the shaders the dependencies name, reporting those missing.
+    void ResolveDependencies(const std::string& shaderName, const ShaderFinder& findShader);
+    // Instance IDs of the fallback and dependency shaders that were found.
+    const std::vector<int>& GetUsedShaders() const { return m_UsedShaders; }
+
 private:
     std::vector<std::unique_ptr<SubShader>> m_SubShaders;
     int m_Chosen[kRenderPathCount];
@@ -65,5 +86,6 @@ private:
     std::unique_ptr<PropertySheet> m_DefaultProperties;
     std::string m_FallbackName;
     std::vector<std::pair<std::string, std::string>> m_Dependencies;
+    std::vector<int> m_UsedShaders;
 };
 } // namespace Glazier

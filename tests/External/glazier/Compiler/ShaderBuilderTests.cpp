@@ -22,7 +22,7 @@ protected:
     {
         return ParseShader(text.data(), text.size(), 0, parsed, errors, [this](const std::string& name) {
             const auto found = shaders.find(name);
-            return found == shaders.end() ? nullptr : found->second.get();
+            return found == shaders.end() ? FoundShader() : FoundShader{found->second.get(), 7};
         });
     }
 
@@ -115,4 +115,32 @@ TEST_F(ShaderBuilderTest, UsePass)
     EXPECT_EQ(passes[2]->GetKind(), kPassGrab);
     EXPECT_EQ(passes[2]->GetGrabTextureName(), FastPropertyName("_Grab").index);
     EXPECT_EQ(source[0]->GetRefCount(), 2);
+}
+
+TEST_F(ShaderBuilderTest, FallbackSubShadersFollowTheShadersOwn)
+{
+    shaders["Base"] = Build("Shader \"Base\" { SubShader { LOD 100 Pass { } } SubShader { LOD 50 Pass { } } }");
+    ASSERT_TRUE(shaders["Base"]);
+    const auto shader = Build("Shader \"Top\" { SubShader { LOD 300 Pass { } } Fallback \"Base\" }");
+    ASSERT_TRUE(shader);
+    ASSERT_EQ(shader->GetSubShaders().size(), 3u);
+    EXPECT_EQ(shader->GetSubShaders()[1]->GetLOD(), 100);
+    EXPECT_EQ(shader->GetSubShaders()[2]->GetLOD(), 50);
+    // The copies share the fallback's passes.
+    EXPECT_EQ(shader->GetSubShaders()[1]->GetPasses()[0], shaders["Base"]->GetSubShaders()[0]->GetPasses()[0]);
+    EXPECT_EQ(shader->GetUsedShaders(), std::vector<int>{7});
+}
+
+TEST_F(ShaderBuilderTest, MissingFallbackAndDependencyAreReportedOnTheConsole)
+{
+    shaders["Found"] = Build("Shader \"Found\" { SubShader { Pass { } } }");
+    testing::internal::CaptureStdout();
+    const auto shader = Build("Shader \"Top\" { SubShader { Pass { } } Dependency \"A\" = \"Found\" "
+                              "Dependency \"B\" = \"Gone\" Fallback \"Missing\" }");
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->GetSubShaders().size(), 1u);
+    EXPECT_NE(console.find("Shader 'Top': fallback shader 'Missing' not found\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("Shader 'Top': dependency 'B' shader 'Gone' not found\n"), std::string::npos) << console;
+    EXPECT_EQ(shader->GetUsedShaders(), std::vector<int>{7});
 }
