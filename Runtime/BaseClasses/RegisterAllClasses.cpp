@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -51,6 +52,7 @@ void RegisterAllClasses()
     RegisterClassStub<MonoManager>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
+    RegisterClassStub<Texture>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

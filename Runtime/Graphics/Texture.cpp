@@ -1,0 +1,139 @@
+#include "Runtime/Graphics/Texture.h"
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Geometry/ColorSpace.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+constexpr int kLinearColorSpace = 1;
+
+struct TextureGlobals
+{
+    int masterTextureLimit = 0;
+    int anisoMode = 1;
+};
+
+TextureGlobals& Globals()
+{
+    static TextureGlobals globals;
+    return globals;
+}
+} // namespace
+
+Texture::Texture(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_TexID(IsGfxDevice() ? GetGfxDeviceForTextures().GenerateUniqueID() : 0)
+{
+}
+
+Texture::~Texture()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FreeUniqueID(m_TexID);
+    m_TexEnvUsers.clear();
+}
+
+void Texture::Reset()
+{
+    Super::Reset();
+    m_LightmapFormat = 0;
+    m_ColorSpace = 0;
+}
+
+void Texture::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_TextureSettings.CheckConsistency();
+}
+
+void Texture::ApplySettings()
+{
+    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+    m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), colorSpace);
+}
+
+template <class T> void Texture::SetSetting(T& stored, T value)
+{
+    if (stored == value)
+        return;
+    stored = value;
+    ApplySettings();
+}
+
+void Texture::SetFilterMode(int mode)
+{
+    SetSetting(m_TextureSettings.m_FilterMode, mode);
+}
+
+void Texture::SetWrapMode(int mode)
+{
+    SetSetting(m_TextureSettings.m_WrapMode, mode);
+}
+
+void Texture::SetMipMapBias(float bias)
+{
+    SetSetting(m_TextureSettings.m_MipBias, bias);
+}
+
+void Texture::SetAnisoLevel(int level)
+{
+    SetSetting(m_TextureSettings.m_Aniso, level);
+}
+
+void Texture::SetStoredColorSpace(int colorSpace)
+{
+    SetSetting(m_ColorSpace, colorSpace);
+}
+
+int Texture::GetMasterTextureLimit()
+{
+    return Globals().masterTextureLimit;
+}
+
+void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
+{
+    if (Globals().masterTextureLimit == limit)
+        return;
+    Globals().masterTextureLimit = limit;
+    if (reloadTextures)
+        ReloadAll();
+}
+
+int Texture::GetAnisoMode()
+{
+    return Globals().anisoMode;
+}
+
+void Texture::SetGlobalAnisoLimits(int mode)
+{
+    if (Globals().anisoMode == mode)
+        return;
+    Globals().anisoMode = mode;
+    if (mode == 0)
+        TextureSettings::SetAnisotropyLimits(1, 1);
+    else if (mode == 2)
+        TextureSettings::SetAnisotropyLimits(9, 16);
+    else
+        TextureSettings::SetAnisotropyLimits(1, 16);
+
+    std::vector<Object*> textures;
+    FindObjectsOfType(kClassID, &textures, false);
+    for (Object* object : textures)
+        static_cast<Texture*>(object)->ApplySettings();
+}
+
+void Texture::ReloadAll()
+{
+    std::vector<int> instanceIDs;
+    FindObjectIDsOfType(kClassID, &instanceIDs, true);
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = LookUpLoadedObject(instanceID);
+        if (object == nullptr)
+            object = LoadObjectByInstanceID(instanceID);
+        if (Texture* texture = DynamicCast<Texture>(object))
+            texture->ReloadToGfxDevice();
+    }
+}
