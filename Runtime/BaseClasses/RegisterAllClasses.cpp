@@ -52,7 +52,7 @@ void RegisterAllClasses()
     RegisterClassStub<MonoManager>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
-    RegisterClassStub<Texture>();
+    RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -1,10 +1,13 @@
 #include "Runtime/Graphics/Texture.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/TextureAccess.h"
 
 namespace
 {
@@ -21,15 +24,61 @@ TextureGlobals& Globals()
     static TextureGlobals globals;
     return globals;
 }
+
+// Textures are also made on the loading thread, so the name table is locked.
+struct TexturesByID
+{
+    std::mutex mutex;
+    std::unordered_map<int, Texture*> textures;
+};
+
+TexturesByID& ByID()
+{
+    static TexturesByID byID;
+    return byID;
+}
+
+class TextureObjectAccess final : public TextureAccess
+{
+public:
+    TextureFacts GetFacts(const Texture& texture) const override
+    {
+        TextureFacts facts;
+        facts.textureID = texture.GetTextureID();
+        facts.dimension = texture.GetDimension();
+        facts.uvScaleX = texture.GetUVScaleX();
+        facts.uvScaleY = texture.GetUVScaleY();
+        facts.mipBias = texture.GetSettings().m_MipBias;
+        facts.texelSizeX = texture.GetTexelSizeX();
+        facts.texelSizeY = texture.GetTexelSizeY();
+        facts.glWidth = texture.GetGLWidth();
+        facts.glHeight = texture.GetGLHeight();
+        return facts;
+    }
+    void AddTexEnvUser(Texture& texture, ListNode<Glazier::TexEnv>& user) override { texture.AddTexEnvUser(user); }
+    Texture* FindTextureByID(int textureID) const override { return Texture::FindTextureByID(textureID); }
+};
+
+TextureObjectAccess gTextureObjectAccess;
 } // namespace
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_TexID(IsGfxDevice() ? GetGfxDeviceForTextures().GenerateUniqueID() : 0)
 {
+    if (m_TexID == 0)
+        return; // no device: the texture has no name to be found by
+    std::lock_guard<std::mutex> lock(ByID().mutex);
+    ByID().textures[m_TexID] = this;
 }
 
 Texture::~Texture()
 {
+    {
+        std::lock_guard<std::mutex> lock(ByID().mutex);
+        const auto found = ByID().textures.find(m_TexID);
+        if (found != ByID().textures.end() && found->second == this)
+            ByID().textures.erase(found);
+    }
     if (GfxDevice* device = GetGfxDevicePtr())
         device->FreeUniqueID(m_TexID);
     m_TexEnvUsers.clear();
@@ -85,6 +134,23 @@ void Texture::SetAnisoLevel(int level)
 void Texture::SetStoredColorSpace(int colorSpace)
 {
     SetSetting(m_ColorSpace, colorSpace);
+}
+
+void Texture::InitializeClass()
+{
+    SetTextureAccess(&gTextureObjectAccess);
+}
+
+void Texture::CleanupClass()
+{
+    SetTextureAccess(nullptr);
+}
+
+Texture* Texture::FindTextureByID(int textureID)
+{
+    std::lock_guard<std::mutex> lock(ByID().mutex);
+    const auto found = ByID().textures.find(textureID);
+    return found != ByID().textures.end() ? found->second : nullptr;
 }
 
 int Texture::GetMasterTextureLimit()

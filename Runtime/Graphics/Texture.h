@@ -61,6 +61,13 @@ public:
     void AddTexEnvUser(ListNode<Glazier::TexEnv>& user) { m_TexEnvUsers.push_back(user); }
     bool HasTexEnvUsers() const { return !m_TexEnvUsers.empty(); }
 
+    // Lets shader code see textures (and find them by device name) while
+    // the class is registered.
+    static void InitializeClass();
+    static void CleanupClass();
+    // Null when no live texture has that device name.
+    static Texture* FindTextureByID(int textureID);
+
     // Mip levels dropped from the top of every chain on upload.
     static int GetMasterTextureLimit();
     static void SetMasterTextureLimit(int limit, bool reloadTextures);

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/TextureAccess.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
@@ -78,6 +79,22 @@ TEST_F(TextureTest, EachTextureGetsItsOwnDeviceName)
     EXPECT_NE(first->GetTextureID(), second->GetTextureID());
     EXPECT_EQ(first->GetUnscaledTextureID(), first->GetTextureID());
     EXPECT_EQ(first->GetGLWidth(), 4);
+}
+
+TEST_F(TextureTest, ShaderCodeFindsTexturesByDeviceName)
+{
+    CountingTexture* texture = Make();
+    texture->SetMipMapBias(-0.5f);
+    const int id = texture->GetTextureID();
+    EXPECT_EQ(GetTextureAccess().FindTextureByID(id), texture);
+    const TextureFacts facts = GetTextureAccess().GetFacts(*texture);
+    EXPECT_EQ(facts.textureID, id);
+    EXPECT_EQ(facts.dimension, kTexDim2D);
+    EXPECT_EQ(facts.glWidth, 4);
+    EXPECT_FLOAT_EQ(facts.mipBias, -0.5f);
+    DestroyObjectLocked(texture);
+    made.clear();
+    EXPECT_EQ(GetTextureAccess().FindTextureByID(id), nullptr);
 }
 
 TEST_F(TextureTest, SettersApplyOnlyChangedValues)
