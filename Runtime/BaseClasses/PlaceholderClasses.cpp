@@ -24,7 +24,6 @@ struct PlaceholderClass
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {17, "Pipeline", 2, false},
     {21, "Material", 130, false},
-    {27, "Texture", 130, true},
     {28, "Texture2D", 27, false},
     {29, "Scene", 3, false},
     {41, "OcclusionPortal", 2, false},

@@ -19,6 +19,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -69,6 +70,7 @@ void RegisterAllClasses()
     RegisterClassStub<CGProgram>();
     RegisterClassStub<Shader>();
     RegisterClassStub<ScriptMapper>();
+    RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

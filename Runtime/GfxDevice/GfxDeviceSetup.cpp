@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/GfxDeviceHooks.h"
 
 namespace
@@ -73,7 +74,7 @@ void ReleaseGraphicsResources(std::uint32_t flags)
 {
     GraphicsResourceReloadHooks& reload = InstalledHooks<GraphicsResourceReloadHooks>::Get();
     if ((flags & kReloadTextures) != 0)
-        reload.ReloadAllTextures();
+        Texture::ReloadAll();
     if ((flags & kReloadShaders) != 0)
         reload.ReloadAllShaders();
     if ((flags & kReleaseRenderTextures) != 0)

@@ -42,7 +42,6 @@ public:
         InstalledHooks<GraphicsResourceReloadHooks>::Install(nullptr);
     }
     GfxDevice* CreatePlatformGfxDevice() override { return makeDevice ? new RecordingGfxDevice() : nullptr; }
-    void ReloadAllTextures() override { reloads.push_back("textures"); }
     void ReloadAllShaders() override { reloads.push_back("shaders"); }
     void ReleaseAllRenderTextures() override { reloads.push_back("render textures"); }
 
@@ -91,7 +90,7 @@ TEST(GfxDeviceSetup, ContextLossReloadsInOrder)
     ASSERT_TRUE(InitializeGfxDevice());
     VBO* vbo = Device().CreateVBO();
     ReloadDeviceResources(Device());
-    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"textures", "shaders", "render textures"}));
+    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"shaders", "render textures"}));
     EXPECT_EQ(Device().calls, (std::vector<std::string> {"Recreate VBO", "InvalidateState"}));
     platform.reloads.clear();
     ReleaseGraphicsResources(kReloadShaders);

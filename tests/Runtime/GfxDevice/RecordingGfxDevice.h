@@ -166,11 +166,12 @@ public:
         calls.push_back("SetTexture " + std::to_string(unit) + " " + std::to_string(textureID) + " " +
                         std::to_string(dimension));
     }
-    void SetTextureParams(int textureID, int dimension, int filter, int wrap, int aniso, bool mipMaps, int) override
+    void SetTextureParams(int textureID, int dimension, int filter, int wrap, int aniso, bool mipMaps,
+                          int colorSpace) override
     {
         calls.push_back("SetTextureParams " + std::to_string(textureID) + " " + std::to_string(dimension) + " " +
                         std::to_string(filter) + " " + std::to_string(wrap) + " " + std::to_string(aniso) + " " +
-                        std::to_string(mipMaps));
+                        std::to_string(mipMaps) + " " + std::to_string(colorSpace));
     }
     void SetTextureBias(int, float) override {}
     void SetTextureTransform(int unit, int, int, bool identity, const float*) override

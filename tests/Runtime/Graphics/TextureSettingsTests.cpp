@@ -49,7 +49,7 @@ TEST(TextureSettings, ApplySendsTheSettingsToTheDevice)
     TextureSettings settings = Settings(kTexFilterTrilinear, 4);
     settings.m_WrapMode = kTexWrapClamp;
     settings.Apply(12, kTexDim2D, true, 0);
-    EXPECT_EQ(scoped.device.calls, (std::vector<std::string>{"SetTextureParams 12 2 2 1 4 1"}));
+    EXPECT_EQ(scoped.device.calls, (std::vector<std::string>{"SetTextureParams 12 2 2 1 4 1 0"}));
 }
 
 TEST(TextureSettings, ConsistencyClampsStoredModes)
