@@ -332,3 +332,43 @@ TEST(QuorvaHost, HearsASpokenQuestionAndSpeaksTheAnswerIntoFiles)
 
 }  // namespace
 }  // namespace quorva
+
+namespace quorva {
+namespace {
+
+TEST(QuorvaHostScreens, WritesTheScreenAfterEachStepAndTakesTouches)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --screens " +
+                                    shellQuoted(pictures.path()),
+                                "what is 2+2\n/tap Settings\n/wave\n/tap Nowhere\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "You: what is 2+2")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
+    EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
+    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /swipe left|right)")) << run.output;
+    EXPECT_TRUE(shows(run, "Nothing to touch: /tap Nowhere")) << run.output;
+    for (const char* name : {"0001.png", "0002.png", "0003.png"})
+        EXPECT_TRUE(std::filesystem::exists(pictures.file(name))) << name;
+}
+
+TEST(QuorvaHostScreens, AFolderThatCannotBeWrittenStopsTheHost)
+{
+    test::TemporaryDirectory folder;
+    std::ofstream(folder.file("plain")) << "a file, not a folder";
+    const HostRun run = runHost("--screens " + shellQuoted(folder.file("plain")), "hello\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot write the screens to"), std::string::npos) << run.output;
+}
+
+TEST(QuorvaHostScreens, HelpListsTheTouches)
+{
+    const HostRun run = runHost("--help", "");
+    for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "--screens DIR"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace quorva
