@@ -14,6 +14,8 @@
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
+#include <algorithm>
+
 namespace quorva::test {
 namespace {
 
@@ -222,6 +224,94 @@ TEST_F(ConversationScreenTest, SettingsAreShownOverTheConversationAndClosedByThe
     screen->doneWithModalViewController();
     EXPECT_EQ(screen->quorvaOverlayState(), 0);
     EXPECT_EQ(overlay.calls, (std::vector<std::string>{"present SettingsViewController", "dissmissSettings"}));
+}
+
+
+TEST_F(ConversationScreenTest, RecognisedWordsMakeAQuotedRowAndNothingHeardEndsQuietly)
+{
+    load();
+    screen->didRecognizeResponse(std::nullopt);
+    EXPECT_TRUE(theModel().displayObjects().empty());
+    EXPECT_TRUE(screen->activityIndicator()->isHidden());
+    screen->didRecognizeResponse(std::string("tell me a joke"));
+    ASSERT_EQ(theModel().displayObjects().size(), 1u);
+    EXPECT_EQ(row(0)->inputText(), "\"tell me a joke\"");
+    EXPECT_EQ(overlay.calls.at(0), "startMainAnimation NO nil");
+    EXPECT_EQ(overlay.calls.at(1), "didConvertVoiceToText tell me a joke");
+}
+
+TEST_F(ConversationScreenTest, TheEndOfRecordingBeepsAndShowsTheSpinner)
+{
+    load();
+    screen->speechStopRecording();
+    ASSERT_NE(screen->startEndRecordingSoundPlayer(), nullptr) << "the bundle's end1.mp3";
+    EXPECT_EQ(screen->activeMicrophone()->alpha(), 0);
+    EXPECT_FALSE(screen->activityIndicator()->isHidden());
+    EXPECT_EQ(overlay.calls, std::vector<std::string>{"didStopRecording"});
+}
+
+TEST_F(ConversationScreenTest, AFollowUpIsShownAndMarksTheScreenAsAsking)
+{
+    load();
+    screen->keyboardButtonClicked();
+    overlay.calls.clear();
+    std::vector<std::string> lines;
+    const foundation::LogSink previous =
+        foundation::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    screen->didFindContextRequiresInput(std::make_shared<ChoosingContext>(ViewControllerChoice::genericActions(),
+                                                                          std::string("Which one?")),
+                                        true);
+    foundation::setLogSink(previous);
+    EXPECT_EQ(screen->quorvaDisplayState(), 1);
+    EXPECT_NE(std::find(overlay.calls.begin(), overlay.calls.end(), "status Which one?"), overlay.calls.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Message string of subcontext :; Which one?"), lines.end());
+    screen->didFinishAllContextsDisplayMessageSpeakOut(true, std::string("Done."), false);
+    EXPECT_EQ(screen->quorvaDisplayState(), 0);
+    EXPECT_NE(std::find(overlay.calls.begin(), overlay.calls.end(), "status Touch me to ask your question"),
+              overlay.calls.end());
+}
+
+TEST_F(ConversationScreenTest, TheSeventhFinishedRowDropsTheOldest)
+{
+    load(true, {{"MAXHISTORYCOUNT", 6}});
+    for (int request = 0; request < 7; ++request) {
+        screen->keyboardButtonClicked();
+        row(theModel().displayObjects().size() - 1)->setDisplayObjectType(1);
+    }
+    ASSERT_EQ(theModel().displayObjects().size(), 7u);
+    const std::shared_ptr<DisplayObject> newest = row(6);
+    screen->displayObjectDidChangeContent(*newest);
+    ASSERT_EQ(theModel().displayObjects().size(), 6u);
+    EXPECT_EQ(row(5), newest);
+    EXPECT_TRUE(screen->finishedLoadingCell());
+}
+
+TEST_F(ConversationScreenTest, AnInputLeftOutOfItsFollowUpGetsAFreshRow)
+{
+    load();
+    screen->keyboardButtonClicked();
+    row(0)->setDisplayObjectType(1);
+    screen->keyboardButtonClicked();
+    screen->queryFoundOutOfContext(std::string("play music"));
+    ASSERT_EQ(theModel().displayObjects().size(), 2u);
+    EXPECT_EQ(row(1)->inputText(), "\"play music\"");
+    EXPECT_EQ(theModel().currentDisplayObject(), row(1));
+}
+
+TEST_F(ConversationScreenTest, AutomaticRecordingWaitsForItsConditions)
+{
+    load(true, {{"InteractionAutomatic", false}});
+    EXPECT_FALSE(screen->startAutomaticRecording());
+    load(true, {{"InteractionAutomatic", true}});
+    screen->setQuorvaOverlayState(1);
+    EXPECT_FALSE(screen->startAutomaticRecording());
+    screen->setQuorvaOverlayState(0);
+    screen->setNumberOfTextsToBeSpokenOut(2);
+    EXPECT_FALSE(screen->startAutomaticRecording());
+    screen->setNumberOfTextsToBeSpokenOut(0);
+    screen->keyboardButtonClicked();  // a typed request is not followed by recording
+    EXPECT_FALSE(screen->startAutomaticRecording());
+    EXPECT_EQ(screen->speechRecognizer(), nullptr);
 }
 
 }  // namespace
