@@ -16,6 +16,8 @@
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/SwipeGestureRecognizer.h"
 
+#include <set>
+
 namespace quorva {
 
 namespace {
@@ -102,9 +104,9 @@ void PondraWolframViewController::loadView()
     setPleaseClickLabel(label);
 
     const float footTop = height - 70;
-    keyboardButton_ = makeButton({20, footTop + 13, 64, 44}, "Keyboard", "keyboard.png", [this] { keyboardButtonClicked(); });
+    keyboardButton_ = makeButton({4, footTop + 13, 96, 44}, "Keyboard", "keyboard.png", [this] { keyboardButtonClicked(); });
     micButton_ = makeButton({width / 2 - 30, footTop + 5, 60, 60}, "", "microphone.png", [this] { micButtonClicked(); });
-    settingsButton_ = makeButton({width - 84, footTop + 13, 64, 44}, "Settings", "settings.png",
+    settingsButton_ = makeButton({width - 100, footTop + 13, 96, 44}, "Settings", "settings.png",
                                  [this] { settingsButtonClicked(); });
     for (const auto& button : {keyboardButton_, micButton_, settingsButton_}) {
         button->setTitleColor(ui::Color::grayColor());
@@ -419,10 +421,20 @@ void PondraWolframViewController::handleConnectionFailure()
     pretendFree();
 }
 
+// One answer for the settings screen, the rows and the table.
 bool PondraWolframViewController::respondsToSelector(const std::string& selector) const
 {
-    return selector == "clearHistory" || selector == "doneWithModalViewController" ||
-           selector == "displayObjectNeedsToRefresh:";
+    static const std::set<std::string, std::less<>> implemented = {
+        "clearHistory",
+        "doneWithModalViewController",
+        "displayObjectNeedsToRefresh:",
+        "tableView:heightForRowAtIndexPath:",
+        "tableView:heightForHeaderInSection:",
+        "tableView:heightForFooterInSection:",
+        "tableView:viewForHeaderInSection:",
+        "tableView:viewForFooterInSection:",
+    };
+    return implemented.contains(selector);
 }
 
 void PondraWolframViewController::clearHistory()

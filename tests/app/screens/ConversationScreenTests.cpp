@@ -1,4 +1,6 @@
+#include "app/answers/Answer.h"
 #include "app/dialog/ContactWrapper.h"
+#include "app/dialog/WolframContext.h"
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/Model.h"
 #include "app/screens/ContextHeaderView.h"
@@ -12,6 +14,8 @@
 #include "Frameworks/ui/AlertView.h"
 #include "Frameworks/ui/Touch.h"
 #include "tests/app/dialog/TemporaryModel.h"
+#include "tests/app/screens/AnswerViewsTestSupport.h"
+#include "tests/app/screens/ScreenReference.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <algorithm>
@@ -312,6 +316,40 @@ TEST_F(ConversationScreenTest, AutomaticRecordingWaitsForItsConditions)
     screen->keyboardButtonClicked();  // a typed request is not followed by recording
     EXPECT_FALSE(screen->startAutomaticRecording());
     EXPECT_EQ(screen->speechRecognizer(), nullptr);
+}
+
+TEST_F(ConversationScreenTest, AConversationOfThreeRowsMatchesItsReference)
+{
+    load();
+    // A typed question with its chat answer.
+    screen->keyboardButtonClicked();
+    auto answer = std::make_shared<Answer>(Answer::chatBotAPI);
+    answer->setAnswerString("Hello! I am doing well, thank you for asking.");
+    auto chat = contextAnsweredWith<WolframContext>(answer);
+    row(0)->headerView()->headerTextView()->setText("\"how are you\"");
+    row(0)->inputReceived();
+    screen->didFindMainContext(chat);
+    row(0)->refreshDisplayCell();
+    row(0)->setDisplayObjectType(1);
+    // A follow-up question.
+    screen->keyboardButtonClicked();
+    row(1)->setInputText("\"send a message\"");
+    row(1)->inputReceived();
+    screen->didFindMainContext(std::make_shared<ChoosingContext>());
+    screen->didFindContextRequiresInput(
+        std::make_shared<ChoosingContext>(ViewControllerChoice::genericActions(), std::string("Whom shall I write to?")),
+        true);
+    row(1)->setDisplayObjectType(1);
+    // A picked contact.
+    auto contact = std::make_shared<ContactWrapper>(
+        std::make_shared<const contacts::Person>(std::string("Ann"), std::string("Lee")), ContactWrapper::kPhoneNumbers);
+    screen->displayObjectDidProvideInput(*row(1), foundation::Value(contact));
+    ASSERT_EQ(theModel().displayObjects().size(), 3u);
+    screen->tView()->setContentOffset({0, 0});
+    screen->view()->layoutIfNeeded();
+    EXPECT_EQ(screen->tView()->rectForHeaderInSection(0).height(), PondraWolframViewController::kHeaderHeight);
+    EXPECT_EQ(screen->tView()->footerViewForSection(0)->frame().width(), PondraWolframViewController::kFooterWidth);
+    expectMatchesReference(*screen->view(), "conversation-three-rows");
 }
 
 }  // namespace

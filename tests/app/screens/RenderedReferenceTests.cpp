@@ -5,6 +5,7 @@
 #include "app/screens/SettingsViewController.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/AnswerViewsTestSupport.h"
+#include "tests/app/screens/ScreenReference.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 #include "Frameworks/ui/Render.h"
 
@@ -14,23 +15,6 @@
 
 namespace quorva::test {
 namespace {
-
-// Compares a drawing with its reference in tests/fixtures/screens, made by
-// our renderer and checked by eye once. QUORVA_REMAKE_SCREENS=1 writes the
-// references afresh instead (see the folder's README).
-void expectMatchesReference(ui::View& view, const std::string& name)
-{
-    const std::string path = std::string(QUORVA_FIXTURES_DIR) + "/screens/" + name + ".png";
-    const ui::Bitmap drawn = ui::renderToBitmap(view);
-    if (const char* remake = std::getenv("QUORVA_REMAKE_SCREENS"); remake && std::string(remake) == "1") {
-        ASSERT_TRUE(drawn.writePng(path)) << path;
-        return;
-    }
-    const std::optional<ui::Bitmap> reference = ui::Bitmap::readPng(path);
-    ASSERT_TRUE(reference) << "missing reference " << path;
-    // Anti-aliased text may move by a shade between library versions.
-    EXPECT_LT(drawn.fractionDifferingFrom(*reference, 24), 0.01) << name;
-}
 
 // A phone conversation row for the context, its header showing the words,
 // drawn under 100 points of white.
