@@ -352,5 +352,69 @@ TEST_F(ConversationScreenTest, AConversationOfThreeRowsMatchesItsReference)
     expectMatchesReference(*screen->view(), "conversation-three-rows");
 }
 
+TEST_F(ConversationScreenTest, TheCharactersTouchReachesTheMicrophoneOnlyOnTheMainLoop)
+{
+    load(false);
+    const std::size_t alertsBefore = ui::Application::shared().visibleAlerts().size();
+    screen->startRecordingInMainThread();
+    EXPECT_EQ(ui::Application::shared().visibleAlerts().size(), alertsBefore);
+    foundation::RunLoop::main().runFor(0.01);
+    EXPECT_EQ(ui::Application::shared().visibleAlerts().size(), alertsBefore + 1);  // offline: the microphone's alert
+}
+
+TEST_F(ConversationScreenTest, NoNetworkOnlyHidesTheSpinner)
+{
+    load();
+    screen->pretendBusy();
+    foundation::NotificationCenter::defaultCenter().post("NO_NETWORK_AVAILABLE_NOTIFICATION");
+    EXPECT_TRUE(screen->activityIndicator()->isHidden());
+    EXPECT_TRUE(overlay.calls.empty());
+}
+
+TEST_F(ConversationScreenTest, TappedWordsStartAnEditableRowAndTheOldRowStays)
+{
+    load();
+    screen->keyboardButtonClicked();
+    type("what is the time");
+    row(0)->setDisplayObjectType(1);
+    screen->didResolveInput("what is the time now");
+    EXPECT_EQ(row(0)->inputText(), "what is the time now");
+    screen->displayObjectDidSelectText(*row(0), "what is the time now");
+    ASSERT_EQ(theModel().displayObjects().size(), 2u);
+    EXPECT_EQ(row(0)->inputText(), "what is the time now");
+    EXPECT_EQ(row(1)->inputText(), "what is the time now");
+    EXPECT_EQ(screen->questionInputType(), 1);
+}
+
+TEST_F(ConversationScreenTest, SilentSpeechShowsOnlyUnspokenFinalMessages)
+{
+    load(true, {{"SPEAKENTIRERESULT", 0}});
+    screen->keyboardButtonClicked();
+    overlay.calls.clear();
+    screen->hasTextReadyToBeSpokenVoiceData(std::string("Paris."), std::nullopt);
+    screen->didFinishAllContextsDisplayMessageSpeakOut(true, std::string("Done."), true);
+    EXPECT_EQ(screen->numberOfTextsToBeSpokenOut(), 0);
+    EXPECT_TRUE(std::find(overlay.calls.begin(), overlay.calls.end(), "status Touch me to ask your question") ==
+                overlay.calls.end());
+    screen->didFinishAllContextsDisplayMessageSpeakOut(true, std::string("Done."), false);
+    EXPECT_NE(std::find(overlay.calls.begin(), overlay.calls.end(), "status Touch me to ask your question"),
+              overlay.calls.end());
+}
+
+TEST_F(ConversationScreenTest, CutSpeechHearsNothingMoreFromItsPlayers)
+{
+    load();
+    screen->setNumberOfTextsToBeSpokenOut(2);
+    screen->didReceiveResponseFromTTS(clip());
+    screen->didReceiveResponseFromTTS(clip());
+    Player* dropped = screen->audioPlayerQueue().back().get();
+    const std::shared_ptr<Player> keep = screen->audioPlayerQueue().back();
+    screen->stopAudioPlayback();
+    overlay.calls.clear();
+    foundation::NotificationCenter::defaultCenter().post(Player::kPlaybackDidFinishNotification, dropped);
+    EXPECT_TRUE(overlay.calls.empty());
+    EXPECT_TRUE(screen->audioPlayerQueue().empty());
+}
+
 }  // namespace
 }  // namespace quorva::test
