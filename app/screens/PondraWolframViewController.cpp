@@ -308,7 +308,8 @@ void PondraWolframViewController::keyboardButtonClicked()
     stopAudioPlayback();
     questionInputType_ = 1;
     createNewDisplayObject(nullptr);
-    reloadTable("keyboardButtonClicked");
+    APP_LOG(" keyboardButtonClicked reloadData ");
+    tView_->reloadData();
     scrollDisplayToIndex(lastSection());
     currentRow()->prepareForInput();
     heightOfTableViewContent_ = static_cast<int>(tView_->contentSize().height - 300);
@@ -444,7 +445,8 @@ void PondraWolframViewController::clearHistory()
     cancelRunningQuery();
     pretendFree();
     model_->clearHistory();
-    reloadTable("clearHistory");
+    APP_LOG(" clearHistory reloadData ");
+    tView_->reloadData();
     maskImageView_->setAlpha(0);
     transparentImageView_->setAlpha(0);
     startAutomaticRecording();

@@ -164,7 +164,6 @@ private:
     std::shared_ptr<DisplayObject> rowAt(int section) const;
     int indexOfRow(const DisplayObject& row) const;
     int lastSection() const;
-    void reloadTable(const char* reason);
     void applyFade();
     bool speechIsOn() const;
     void startQueuedPiece();

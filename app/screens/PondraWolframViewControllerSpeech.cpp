@@ -25,7 +25,8 @@ void PondraWolframViewController::didFindMainContext(const std::shared_ptr<Conte
         if (!context->shouldWaitForAnswer())
             row->refreshDisplayCell();
     }
-    reloadTable("didFindMainContext");
+    APP_LOG(" didFindMainContext reloadData ");
+    tView_->reloadData();
     scrollDisplayToIndex(lastSection());
 }
 

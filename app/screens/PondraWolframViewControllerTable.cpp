@@ -62,12 +62,6 @@ int PondraWolframViewController::lastSection() const
     return model_ ? static_cast<int>(model_->displayObjects().size()) - 1 : -1;
 }
 
-void PondraWolframViewController::reloadTable(const char* reason)
-{
-    APP_LOG(" %s reloadData ", reason);
-    tView_->reloadData();
-}
-
 void PondraWolframViewController::createNewDisplayObject(const std::shared_ptr<Context>& context)
 {
     const std::shared_ptr<DisplayObject> previous = currentRow();
@@ -198,7 +192,8 @@ void PondraWolframViewController::displayObjectDidSelectText(DisplayObject&, con
     stopAudioPlayback();
     questionInputType_ = 1;
     createNewDisplayObject(nullptr);
-    reloadTable("displayObject");
+    APP_LOG(" displayObject reloadData ");
+    tView_->reloadData();
     scrollDisplayToIndex(lastSection());
     const std::shared_ptr<DisplayObject> row = currentRow();
     row->prepareForInput();

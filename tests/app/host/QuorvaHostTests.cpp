@@ -343,13 +343,15 @@ TEST(QuorvaHostScreens, WritesTheScreenAfterEachStepAndTakesTouches)
     test::TemporaryDirectory pictures;
     const HostRun run = runHost("--online --services " + services.baseURL() + " --screens " +
                                     shellQuoted(pictures.path()),
-                                "what is 2+2\n/tap Settings\n/wave\n/tap Nowhere\n");
+                                "what is 2+2\n/tap Settings\n/row 2\n/wave\n/tap Nowhere\n/row 99\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "You: what is 2+2")) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
     EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
     EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /swipe left|right)")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /tap Nowhere")) << run.output;
+    EXPECT_FALSE(shows(run, "Nothing to touch: /row 2")) << run.output;
+    EXPECT_TRUE(shows(run, "Nothing to touch: /row 99")) << run.output;
     for (const char* name : {"0001.png", "0002.png", "0003.png"})
         EXPECT_TRUE(std::filesystem::exists(pictures.file(name))) << name;
 }
