@@ -197,14 +197,31 @@ bool ScreenHost::tapRow(int number)
     return false;
 }
 
+void ScreenHost::endRecording()
+{
+    const auto recording = [this] {
+        return screen_->speechRecognizer() && screen_->speechRecognizer()->recording();
+    };
+    if (!recording())
+        return;
+    foundation::RunLoop::main().runUntil([&recording] { return !recording(); }, longestRecording_);
+    if (!recording())
+        return;
+    say("Touch", "micButton, to end the recording");
+    ui::tapView(*screen_->micButton());
+}
+
 void ScreenHost::endStep()
 {
+    endRecording();
     const std::shared_ptr<ContextHandler>& handler = AppController::currentModel()->contextHandler();
     foundation::RunLoop::main().runUntil(
-        [&handler] {
+        [this, &handler] {
             const std::shared_ptr<ActionStack>& stack = handler->contextStack();
             const bool waiting = stack->count() == 1 && stack->topElement()->shouldWaitForAnswer();
-            return !waiting && ui::View::animationsInFlight() == 0;
+            const std::shared_ptr<SpeechToTextModule>& recorder = screen_->speechRecognizer();
+            const bool listening = recorder && (recorder->recording() || recorder->processing());
+            return !waiting && !listening && ui::View::animationsInFlight() == 0;
         },
         kLongestStep);
     printScreen();

@@ -32,6 +32,9 @@ public:
 
     // Answers false with a message when the pictures' folder cannot be written.
     bool prepare(std::string& error);
+    // The longest a voice recording lasts before the host presses the
+    // microphone again to end it: the spoken file's length and some silence.
+    void setLongestRecording(double seconds) { longestRecording_ = seconds; }
     // Loads the screen in the window (the app model must be made).
     void start();
     // One line of the user: typed words or a "/" command.
@@ -65,6 +68,9 @@ private:
     // Runs the main loop until the dialog has settled and no animation runs,
     // then prints and pictures the screen.
     void endStep();
+    // A recording still running once the longest recording is over is ended
+    // by a second press of the microphone, as the user would.
+    void endRecording();
     void printScreen();
     void writePicture();
     void say(const char* label, const std::string& text);
@@ -72,6 +78,7 @@ private:
     std::FILE* out_;
     std::string screensDir_;
     int pictures_ = 0;
+    double longestRecording_ = 0;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<PondraWolframViewController> screen_;
     std::vector<std::string> shownRows_;

@@ -27,6 +27,7 @@
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/location/LocationManager.h"
+#include "Frameworks/media/AudioFileDecoder.h"
 #include "Frameworks/media/AudioInputQueue.h"
 #include "Frameworks/media/MediaLibrary.h"
 #include "Frameworks/network/Reachability.h"
@@ -154,6 +155,9 @@ int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& 
     return 0;
 }
 
+// The recorder hears the end of a spoken file as this much silence.
+constexpr foundation::TimeInterval kSilenceAfterVoice = 2;
+
 // Runs the screen on the file of utterances, or on standard input.
 int converseOnScreen(const quorva::HostOptions& options)
 {
@@ -164,8 +168,16 @@ int converseOnScreen(const quorva::HostOptions& options)
         return 1;
     }
     // The recorder that the microphone starts hears the spoken question.
-    if (options.voicePath)
-        media::AudioInputQueue::setCaptureSource(*options.voicePath, false);
+    if (options.voicePath) {
+        const std::optional<media::DecodedAudio> voice = media::decodeAudioFile(*options.voicePath, &error);
+        if (!voice) {
+            std::fprintf(stderr, "quorva: %s\n", error.c_str());
+            return 1;
+        }
+        media::AudioInputQueue::setCaptureSource(*options.voicePath);
+        host.setLongestRecording(static_cast<double>(voice->samples.size()) / voice->channels / voice->rate +
+                                 kSilenceAfterVoice);
+    }
     if (options.inputPath) {
         std::ifstream file(*options.inputPath);
         if (!file) {

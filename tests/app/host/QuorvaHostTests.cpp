@@ -374,3 +374,26 @@ TEST(QuorvaHostScreens, HelpListsTheTouches)
 
 }  // namespace
 }  // namespace quorva
+
+namespace quorva {
+namespace {
+
+TEST(QuorvaHostScreens, TheMicrophoneRecordsTheVoiceFile)
+{
+    test::TemporaryDirectory folder;
+    const std::string question = folder.file("question.wav");
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
+              0);
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
+                                    " --screens " + shellQuoted(folder.file("screens")),
+                                "/tap micButton\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Character: listening")) << run.output;
+    EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Row 1: \"what is the capital of"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace quorva
