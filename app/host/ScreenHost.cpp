@@ -219,9 +219,7 @@ void ScreenHost::endStep()
         [this, &handler] {
             const std::shared_ptr<ActionStack>& stack = handler->contextStack();
             const bool waiting = stack->count() == 1 && stack->topElement()->shouldWaitForAnswer();
-            const std::shared_ptr<SpeechToTextModule>& recorder = screen_->speechRecognizer();
-            const bool listening = recorder && (recorder->recording() || recorder->processing());
-            return !waiting && !listening && ui::View::animationsInFlight() == 0;
+            return !waiting && !awaitingVoice_ && ui::View::animationsInFlight() == 0;
         },
         kLongestStep);
     printScreen();
@@ -276,6 +274,7 @@ void ScreenHost::writePicture()
 
 void ScreenHost::didStartRecording()
 {
+    awaitingVoice_ = true;
     say("Character", "listening");
 }
 
@@ -286,13 +285,16 @@ void ScreenHost::didStopRecording()
 
 void ScreenHost::didConvertVoiceToText(const std::string& text)
 {
+    awaitingVoice_ = false;
     say("Heard", text);
 }
 
 void ScreenHost::startMainAnimationOfContext(bool start, const std::shared_ptr<Context>& context)
 {
-    if (!start)
+    if (!start) {
+        awaitingVoice_ = false;
         say("Character", "understood nothing");
+    }
     else
         say("Character", "talking" + (context ? " about " + context->myClass().name() : std::string()));
 }

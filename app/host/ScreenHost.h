@@ -79,6 +79,8 @@ private:
     std::string screensDir_;
     int pictures_ = 0;
     double longestRecording_ = 0;
+    // From the start of a recording until its words, or nothing, came back.
+    bool awaitingVoice_ = false;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<PondraWolframViewController> screen_;
     std::vector<std::string> shownRows_;
