@@ -22,6 +22,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
         {"--location", &HostOptions::location, "--location needs LAT,LON"},
+        {"--screens", &HostOptions::screensPath, "--screens needs the folder the screens are written to"},
     };
 
     HostOptions options;
@@ -67,7 +68,7 @@ const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
            "              [--contacts FILE] [--calendar FILE] [--music FILE]\n"
-           "              [--services URL] [--location LAT,LON] [--voice FILE] [file]\n"
+           "              [--services URL] [--location LAT,LON] [--voice FILE] [--screens DIR] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
            "book (a vCard file), --calendar the calendar that alarms and reminders\n"
@@ -79,7 +80,16 @@ const char* HostOptions::usage()
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n"
            "--voice recognises the question spoken in a WAV file, answers it and\n"
-           "speaks the answers into files beside it (q.wav gives q-answer-1.wav, ...).\n";
+           "speaks the answers into files beside it (q.wav gives q-answer-1.wav, ...).\n"
+           "--screens DIR runs the conversation on the phone's screen and writes it\n"
+           "after each step as DIR/0001.png, 0002.png, ...; a typed line is then\n"
+           "typed into the screen, and lines beginning with \"/\" are touches:\n"
+           "  /tap NAME        a button by its title or name (\"/tap Settings\",\n"
+           "                   \"/tap micButton\"), or an alert's button (\"/tap OK\")\n"
+           "  /row N           row N, from 1, of the frontmost list that takes touches\n"
+           "  /swipe left|right  a swipe over the conversation\n"
+           "With --voice FILE as well, the recording that \"/tap micButton\" starts\n"
+           "reads the WAV file.\n";
 }
 
 }  // namespace quorva

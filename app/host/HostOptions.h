@@ -28,6 +28,10 @@ struct HostOptions {
     // A spoken question (a WAV file) to recognise and answer aloud, instead
     // of typed utterances.
     std::optional<std::string> voicePath;
+    // Run the conversation on the phone's screen and write it, after each
+    // step, as a numbered PNG into this folder; lines beginning with "/" are
+    // touches then.
+    std::optional<std::string> screensPath;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;
     // --help: print the usage and do nothing else.

@@ -19,6 +19,7 @@
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
 #include "app/host/ResultRecordSources.h"
+#include "app/host/ScreenHost.h"
 #include "app/host/VoiceQuestion.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/calendar/EventStore.h"
@@ -26,6 +27,8 @@
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/location/LocationManager.h"
+#include "Frameworks/media/AudioFileDecoder.h"
+#include "Frameworks/media/AudioInputQueue.h"
 #include "Frameworks/media/MediaLibrary.h"
 #include "Frameworks/network/Reachability.h"
 
@@ -118,6 +121,74 @@ int converse(std::istream& input, bool interactive, quorva::VoiceAnswers* voice 
     return 0;
 }
 
+// The conversation on the phone's screen: each line is typed into it or, when
+// it begins with "/", touches it.
+int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& host)
+{
+    const auto model = std::make_shared<quorva::Model>();
+    quorva::AppController::shared().setTheModel(model);
+    const quorva::ActionPrinter actions(stdout);
+    location::LocationManager locationManager;
+    const std::vector<location::Location> fixes = location::LocationManager::scriptedFixes();
+    if (!fixes.empty())
+        quorva::AppController::shared().setCurrentLocation(fixes.front());
+    locationManager.startUpdatingLocation(
+        [](const location::Location& fix) { quorva::AppController::shared().setCurrentLocation(fix); });
+    host.start();
+
+    std::string line;
+    for (;;) {
+        if (interactive) {
+            std::fputs("> ", stdout);
+            std::fflush(stdout);
+        }
+        if (!std::getline(input, line))
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        host.handleLine(line);
+    }
+    if (interactive)
+        std::fputs("\n", stdout);
+    return 0;
+}
+
+// The recorder hears the end of a spoken file as this much silence.
+constexpr foundation::TimeInterval kSilenceAfterVoice = 2;
+
+// Runs the screen on the file of utterances, or on standard input.
+int converseOnScreen(const quorva::HostOptions& options)
+{
+    quorva::ScreenHost host(stdout, *options.screensPath);
+    std::string error;
+    if (!host.prepare(error)) {
+        std::fprintf(stderr, "quorva: %s\n", error.c_str());
+        return 1;
+    }
+    // The recorder that the microphone starts hears the spoken question.
+    if (options.voicePath) {
+        const std::optional<media::DecodedAudio> voice = media::decodeAudioFile(*options.voicePath, &error);
+        if (!voice) {
+            std::fprintf(stderr, "quorva: %s\n", error.c_str());
+            return 1;
+        }
+        media::AudioInputQueue::setCaptureSource(*options.voicePath);
+        host.setLongestRecording(static_cast<double>(voice->samples.size()) / voice->channels / voice->rate +
+                                 kSilenceAfterVoice);
+    }
+    if (options.inputPath) {
+        std::ifstream file(*options.inputPath);
+        if (!file) {
+            std::fprintf(stderr, "quorva: cannot read %s\n", options.inputPath->c_str());
+            return 1;
+        }
+        return converseOnScreen(file, false, host);
+    }
+    return converseOnScreen(std::cin, isatty(STDIN_FILENO) != 0, host);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,6 +233,8 @@ int main(int argc, char** argv)
     quorva::registerPlaceAndMovieProviders();
     quorva::installResultRecordSources();
 
+    if (options->screensPath)
+        return converseOnScreen(*options);
     if (options->voicePath) {
         std::string voiceError;
         const std::optional<std::string> heard = quorva::recogniseVoiceFile(*options->voicePath, voiceError);

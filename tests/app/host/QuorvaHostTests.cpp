@@ -332,3 +332,68 @@ TEST(QuorvaHost, HearsASpokenQuestionAndSpeaksTheAnswerIntoFiles)
 
 }  // namespace
 }  // namespace quorva
+
+namespace quorva {
+namespace {
+
+TEST(QuorvaHostScreens, WritesTheScreenAfterEachStepAndTakesTouches)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --screens " +
+                                    shellQuoted(pictures.path()),
+                                "what is 2+2\n/tap Settings\n/row 2\n/wave\n/tap Nowhere\n/row 99\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "You: what is 2+2")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
+    EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
+    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /swipe left|right)")) << run.output;
+    EXPECT_TRUE(shows(run, "Nothing to touch: /tap Nowhere")) << run.output;
+    EXPECT_FALSE(shows(run, "Nothing to touch: /row 2")) << run.output;
+    EXPECT_TRUE(shows(run, "Nothing to touch: /row 99")) << run.output;
+    for (const char* name : {"0001.png", "0002.png", "0003.png"})
+        EXPECT_TRUE(std::filesystem::exists(pictures.file(name))) << name;
+}
+
+TEST(QuorvaHostScreens, AFolderThatCannotBeWrittenStopsTheHost)
+{
+    test::TemporaryDirectory folder;
+    std::ofstream(folder.file("plain")) << "a file, not a folder";
+    const HostRun run = runHost("--screens " + shellQuoted(folder.file("plain")), "hello\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("cannot write the screens to"), std::string::npos) << run.output;
+}
+
+TEST(QuorvaHostScreens, HelpListsTheTouches)
+{
+    const HostRun run = runHost("--help", "");
+    for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "--screens DIR"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace quorva
+
+namespace quorva {
+namespace {
+
+TEST(QuorvaHostScreens, TheMicrophoneRecordsTheVoiceFile)
+{
+    test::TemporaryDirectory folder;
+    const std::string question = folder.file("question.wav");
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
+              0);
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
+                                    " --screens " + shellQuoted(folder.file("screens")),
+                                "/tap micButton\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Character: listening")) << run.output;
+    EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Row 1: \"what is the capital of"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace quorva

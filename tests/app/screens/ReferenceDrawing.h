@@ -3,6 +3,7 @@
 // our renderer and checked by eye once. QUORVA_REMAKE_SCREENS=1 writes the
 // references afresh instead (see the folder's README).
 
+#include "Frameworks/ui/Bitmap.h"
 #include "Frameworks/ui/Render.h"
 #include "Frameworks/ui/View.h"
 
