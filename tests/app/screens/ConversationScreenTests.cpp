@@ -15,7 +15,7 @@
 #include "Frameworks/ui/Touch.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/AnswerViewsTestSupport.h"
-#include "tests/app/screens/ScreenReference.h"
+#include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <algorithm>

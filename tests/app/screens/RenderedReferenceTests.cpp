@@ -5,11 +5,7 @@
 #include "app/screens/SettingsViewController.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/AnswerViewsTestSupport.h"
-<<<<<<< HEAD
 #include "tests/app/screens/ReferenceDrawing.h"
-=======
-#include "tests/app/screens/ScreenReference.h"
->>>>>>> i21
 #include "tests/app/screens/ScreensTestSupport.h"
 #include "Frameworks/ui/Render.h"
 
