@@ -56,7 +56,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {191, "OffMeshLink", 2, false},
     {192, "OcclusionArea", 2, false},
     {193, "Tree", 2, false},
-    {194, "NavMesh", 130, false},
     {195, "NavMeshAgent", 8, false},
     {196, "NavMeshSettings", 3, false},
     {197, "LightProbes", 130, false},

@@ -24,6 +24,8 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
 
 void RegisterAllClasses()
 {
@@ -46,6 +48,8 @@ void RegisterAllClasses()
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
+    RegisterClassStub<NavMeshLayers>();
+    RegisterClassStub<NavMesh>();
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
     RegisterClassStub<MonoManager>();

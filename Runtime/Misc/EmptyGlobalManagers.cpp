@@ -9,7 +9,6 @@ void RegisterEmptyGlobalManagers()
     RegisterClassStub<QualitySettings>();
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<ScriptMapper>();
-    RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<MasterServerInterface>();
 }

@@ -24,7 +24,6 @@ inline constexpr char kRenderManagerClassName[] = "RenderManager";
 inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
 inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
 inline constexpr char kScriptMapperClassName[] = "ScriptMapper";
-inline constexpr char kNavMeshLayersClassName[] = "NavMeshLayers";
 inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
@@ -35,7 +34,6 @@ using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
 using QualitySettings = EmptyGlobalManager<47, kQualitySettingsClassName>;
 using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
 using ScriptMapper = EmptyGlobalManager<94, kScriptMapperClassName>;
-using NavMeshLayers = EmptyGlobalManager<126, kNavMeshLayersClassName>;
 using NetworkManager = EmptyGlobalManager<149, kNetworkManagerClassName>;
 using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;
 
