@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -95,6 +96,9 @@ void NavMesh::WarnHeightmapsNotRead() const
 
 void NavMesh::Destroy()
 {
+    // Agents must leave the crowd before the mesh under them is freed.
+    if (CrowdManager* crowd = GetCrowdManager())
+        crowd->Detach(m_NavMesh);
     dtFreeNavMesh(m_NavMesh);
     m_NavMesh = nullptr;
     dtFreeNavMeshQuery(m_NavMeshQuery);

@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -87,6 +88,8 @@ void NavMeshLayers::SetLayerCost(int index, float cost)
         return;
     }
     m_Layers[index].cost = cost;
+    if (CrowdManager* crowd = GetCrowdManager())
+        crowd->SetLayerCost(index, cost);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshLayers)

@@ -8,50 +8,12 @@
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
+#include "tests/Runtime/NavMesh/NavTestMesh.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
-#include "tools/navmesh/NavMeshTileBuilder.h"
 
 namespace
 {
-navmesh::PolygonSpec Quad(unsigned short a, unsigned short b, unsigned short c, unsigned short d)
-{
-    navmesh::PolygonSpec polygon;
-    polygon.verts = {a, b, c, d};
-    return polygon;
-}
-
-dtNavMeshParams OneTileParams()
-{
-    dtNavMeshParams params{};
-    params.orig[0] = -1.0f;
-    params.orig[2] = -1.0f;
-    params.tileWidth = 5.0f;
-    params.tileHeight = 5.0f;
-    params.maxTiles = 1;
-    params.maxPolys = 16;
-    return params;
-}
-
-// One tile, one tile slot and 16 polygon slots: the first tile's reference.
-constexpr dtTileRef kOnlyTileRef = 1u << 4;
-
-// Quads A = [0,1]x[0,1], B = [1,2]x[0,1] and C = [1,2]x[1,3] at y = 0; the
-// island D = [3,4]x[0,1] joins none of them.
-navmesh::Bytes LMeshBlob(bool withIsland = false)
-{
-    navmesh::TileSpec tile;
-    tile.verts = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {2, 0, 1}, {2, 0, 0}, {1, 0, 3}, {2, 0, 3}};
-    tile.polys = {Quad(0, 1, 2, 3), Quad(3, 2, 4, 5), Quad(2, 6, 7, 4)};
-    if (withIsland)
-    {
-        tile.verts.insert(tile.verts.end(), {{3, 0, 0}, {3, 0, 1}, {4, 0, 1}, {4, 0, 0}});
-        tile.polys.push_back(Quad(8, 9, 10, 11));
-    }
-    const dtNavMeshParams params = OneTileParams();
-    return navmesh::buildTileSet(params, {{kOnlyTileRef, navmesh::buildTile(tile, params)}});
-}
-
 class NavMeshTest : public ::testing::Test
 {
 protected:
