@@ -24,8 +24,10 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 
 void RegisterAllClasses()
 {
@@ -50,6 +52,7 @@ void RegisterAllClasses()
     RegisterEmptyGlobalManagers();
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();
+    RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
     RegisterClassStub<MonoManager>();

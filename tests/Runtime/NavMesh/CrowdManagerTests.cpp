@@ -48,7 +48,7 @@ class CrowdManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CrowdManager::Create();
+        ASSERT_NE(GetCrowdManager(), nullptr);
         mesh = NewTestObject<NavMesh>();
         const navmesh::Bytes blob = LMeshBlob();
         mesh->SetMeshData(blob.data(), blob.size());
@@ -56,8 +56,8 @@ protected:
     }
     void TearDown() override
     {
+        Manager().Initialize(nullptr);
         DestroyObjectLocked(mesh);
-        CrowdManager::Destroy();
     }
 
     CrowdManager& Manager() { return *GetCrowdManager(); }
@@ -67,7 +67,6 @@ protected:
 
 TEST_F(CrowdManagerTest, InitializeBuildsTheCrowdOnTheMesh)
 {
-    EXPECT_EQ(Manager().GetCrowd(), nullptr);
     EXPECT_EQ(Manager().GetCrowdQuery(), nullptr);
     Manager().Initialize(mesh->GetInternalNavMesh());
     ASSERT_NE(Manager().GetCrowd(), nullptr);
