@@ -84,7 +84,7 @@ void CrowdManager::Detach(const dtNavMesh* mesh)
         RemoveAgentsAndPurge();
 }
 
-void CrowdManager::Initialize(dtNavMesh* mesh)
+void CrowdManager::Initialize(dtNavMesh* mesh, const std::vector<HeightmapData>* heightmaps)
 {
     Detach(mesh);
     if (mesh == nullptr)
@@ -104,10 +104,26 @@ void CrowdManager::Initialize(dtNavMesh* mesh)
     // A failing init leaves a crowd without a query, which the update skips.
     m_Crowd->init(kInitialAgentCapacity, firstTile->header->walkableRadius * kAgentRadiusScale, mesh,
                   kPathIterationsPerUpdate);
-    if (dtNavMeshQuery* query = m_Crowd->getNavMeshQuery())
-        query->setHeightQuery(nullptr);
+    AttachHeightQuery(*firstTile->header, heightmaps);
     ResetOffMeshStates(*mesh);
     InstallAvoidancePresets();
+}
+
+void CrowdManager::AttachHeightQuery(const dtMeshHeader& firstHeader, const std::vector<HeightmapData>* heightmaps)
+{
+    dtNavMeshQuery* query = m_Crowd->getNavMeshQuery();
+    if (query == nullptr)
+        return;
+    const bool hasHeightData = (heightmaps != nullptr && !heightmaps->empty()) || (firstHeader.flags & 1u) != 0;
+    if (!hasHeightData)
+    {
+        query->setHeightQuery(nullptr);
+        return;
+    }
+    if (m_HeightQuery == nullptr)
+        m_HeightQuery = std::make_unique<HeightMeshQuery>();
+    m_HeightQuery->Set(query, heightmaps, firstHeader.walkableClimb * HeightMeshQuery::kClimbRaise);
+    query->setHeightQuery(m_HeightQuery.get());
 }
 
 void CrowdManager::InstallAvoidancePresets()

@@ -2,7 +2,11 @@
 
 #include "External/Recast/DetourCrowd/DetourContext.h"
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include <memory>
+#include <vector>
+
 #include "Runtime/Misc/NavigationHooks.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
 
 // The log and timer context of the crowd's update; its operations do nothing
 // and report no accumulated time.
@@ -30,8 +34,9 @@ public:
     dtNavMeshQuery* GetCrowdQuery() const;
     const dtNavMesh* GetCrowdNavMesh() const;
 
-    // Rebuilds the crowd on mesh; null clears it.
-    void Initialize(dtNavMesh* mesh);
+    // Rebuilds the crowd on mesh, sampling heights from the mesh's height data
+    // and heightmaps (which may be null); a null mesh clears it.
+    void Initialize(dtNavMesh* mesh, const std::vector<HeightmapData>* heightmaps);
     // Clears the crowd when it runs on mesh; any other mesh changes nothing.
     void Detach(const dtNavMesh* mesh);
     // Agents whose cost for layer changes must search again.
@@ -50,8 +55,11 @@ private:
     void RemoveAgentsAndPurge();
     void RemoveActiveAgents();
     void InstallAvoidancePresets();
+    void AttachHeightQuery(const dtMeshHeader& firstHeader, const std::vector<HeightmapData>* heightmaps);
 
     dtCrowd* m_Crowd = nullptr;
+    // Kept when a mesh without height data detaches it.
+    std::unique_ptr<HeightMeshQuery> m_HeightQuery;
 };
 
 // Null before the navigation classes start and after they stop.

@@ -9,16 +9,6 @@
 
 namespace
 {
-const float* Ptr(const Vector3f& v)
-{
-    return &v.x;
-}
-
-float* Ptr(Vector3f& v)
-{
-    return &v.x;
-}
-
 bool IsPlainSuccess(dtStatus status)
 {
     return status == DT_SUCCESS;
@@ -108,8 +98,8 @@ void NavMesh::Destroy()
 dtPolyRef NavMesh::SnapToMesh(const Vector3f& position, const dtQueryFilter& filter, Vector3f& snapped) const
 {
     dtPolyRef polygon = 0;
-    if (!IsPlainSuccess(m_NavMeshQuery->findNearestPoly(Ptr(position), Ptr(m_QueryExtents), &filter, &polygon,
-                                                        Ptr(snapped))))
+    if (!IsPlainSuccess(m_NavMeshQuery->findNearestPoly(FloatsOf(position), FloatsOf(m_QueryExtents), &filter, &polygon,
+                                                        FloatsOf(snapped))))
         return 0;
     return polygon;
 }
@@ -129,8 +119,8 @@ int NavMesh::CalculatePolygonPath(const Vector3f& source, const Vector3f& target
     const dtQueryFilter withCosts = WithLayerCosts(filter);
     int count = 0;
     // The first two steps report a search still running as their success.
-    bool found = !dtStatusFailed(
-        m_NavMeshQuery->initSlicedFindPath(startPolygon, endPolygon, Ptr(startPoint), Ptr(endPoint), &withCosts));
+    bool found = !dtStatusFailed(m_NavMeshQuery->initSlicedFindPath(startPolygon, endPolygon, FloatsOf(startPoint),
+                                                                    FloatsOf(endPoint), &withCosts));
     found = found && !dtStatusFailed(m_NavMeshQuery->updateSlicedFindPath(65535, nullptr));
     found = found && !dtStatusFailed(m_NavMeshQuery->finalizeSlicedFindPath(path.polygons, &count,
                                                                              NavMeshPathData::kMaxPolygons));
@@ -157,8 +147,8 @@ int NavMesh::CalculatePathCorners(const NavMeshPathData& path, Vector3f* corners
         return 0;
     int count = 0;
     const dtStatus status =
-        m_NavMeshQuery->findStraightPath(Ptr(path.source), Ptr(path.target), path.polygons, path.polygonCount,
-                                         Ptr(corners[0]), nullptr, nullptr, &count, maxCorners);
+        m_NavMeshQuery->findStraightPath(FloatsOf(path.source), FloatsOf(path.target), path.polygons, path.polygonCount,
+                                         FloatsOf(corners[0]), nullptr, nullptr, &count, maxCorners);
     return IsPlainSuccess(status) ? count : 0;
 }
 
@@ -170,7 +160,7 @@ bool NavMesh::SamplePosition(const Vector3f& position, NavMeshHit& hit, const dt
     const Vector3f extents(maxDistance, maxDistance, maxDistance);
     dtPolyRef polygon = 0;
     Vector3f nearest;
-    m_NavMeshQuery->findNearestPoly(Ptr(position), Ptr(extents), &filter, &polygon, Ptr(nearest));
+    m_NavMeshQuery->findNearestPoly(FloatsOf(position), FloatsOf(extents), &filter, &polygon, FloatsOf(nearest));
     const float distance = Magnitude(nearest - position);
     if (polygon != 0 && distance <= maxDistance)
     {
@@ -201,8 +191,8 @@ bool NavMesh::FindClosestEdge(const Vector3f& position, NavMeshHit& hit, const d
         return false;
     hit.distance = std::numeric_limits<float>::infinity();
     unsigned int flags = 0;
-    const dtStatus status =
-        m_NavMeshQuery->findClosestEdge(polygon, Ptr(nearest), &filter, &flags, Ptr(hit.normal), Ptr(hit.position));
+    const dtStatus status = m_NavMeshQuery->findClosestEdge(polygon, FloatsOf(nearest), &filter, &flags,
+                                                            FloatsOf(hit.normal), FloatsOf(hit.position));
     hit.mask = static_cast<std::int32_t>(flags);
     hit.hit = dtStatusSucceed(status) ? 1 : 0;
     hit.distance = Magnitude(hit.position - position);
@@ -222,7 +212,7 @@ bool NavMesh::Raycast(const Vector3f& source, const Vector3f& target, NavMeshHit
     unsigned int flags = 0;
     float cost = 0.0f;
     Vector3f normal;
-    m_NavMeshQuery->raycast(polygon, Ptr(start), Ptr(target), &filter, &t, Ptr(normal), &flags, &cost);
+    m_NavMeshQuery->raycast(polygon, FloatsOf(start), FloatsOf(target), &filter, &t, FloatsOf(normal), &flags, &cost);
     hit.normal = normal;
     if (t < 1.0f)
     {

@@ -11,7 +11,10 @@ void NavMeshSettings::FinishLoad(int awakeMode)
     if (CrowdManager* crowd = GetCrowdManager())
     {
         const NavMesh* mesh = GetNavMesh();
-        crowd->Initialize(mesh != nullptr ? mesh->GetInternalNavMesh() : nullptr);
+        if (mesh != nullptr)
+            crowd->Initialize(mesh->GetInternalNavMesh(), &mesh->GetHeightmaps());
+        else
+            crowd->Initialize(nullptr, nullptr);
     }
 }
 

@@ -5,6 +5,17 @@
 #include "External/Recast/Detour/DetourNavMesh.h"
 #include "Runtime/Geometry/Vector3.h"
 
+// A vector as the navigation library takes points: three consecutive floats.
+inline const float* FloatsOf(const Vector3f& v)
+{
+    return &v.x;
+}
+
+inline float* FloatsOf(Vector3f& v)
+{
+    return &v.x;
+}
+
 // The native side of a script path: the polygons of the last search and the
 // snapped ends it ran between.
 struct NavMeshPathData

@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        Manager().Initialize(nullptr);
+        Manager().Initialize(nullptr, nullptr);
         DestroyObjectLocked(mesh);
     }
 
@@ -68,7 +68,7 @@ protected:
 TEST_F(CrowdManagerTest, InitializeBuildsTheCrowdOnTheMesh)
 {
     EXPECT_EQ(Manager().GetCrowdQuery(), nullptr);
-    Manager().Initialize(mesh->GetInternalNavMesh());
+    Manager().Initialize(mesh->GetInternalNavMesh(), nullptr);
     ASSERT_NE(Manager().GetCrowd(), nullptr);
     EXPECT_EQ(Manager().GetCrowdNavMesh(), mesh->GetInternalNavMesh());
     // Ten times the tile's walkable radius of 0.5.
@@ -90,17 +90,17 @@ TEST_F(CrowdManagerTest, ReinitialisingOrLosingTheMeshRemovesEveryAgentFirst)
 {
     for (const bool sameMesh : {true, false})
     {
-        Manager().Initialize(mesh->GetInternalNavMesh());
+        Manager().Initialize(mesh->GetInternalNavMesh(), nullptr);
         RecordingAgent first, second;
         first.Add(*Manager().GetCrowd());
         second.Add(*Manager().GetCrowd());
         ASSERT_GE(second.slot, 0);
-        Manager().Initialize(sameMesh ? mesh->GetInternalNavMesh() : nullptr);
+        Manager().Initialize(sameMesh ? mesh->GetInternalNavMesh() : nullptr, nullptr);
         EXPECT_EQ(first.removals, 1) << sameMesh;
         EXPECT_EQ(second.removals, 1) << sameMesh;
     }
     // A mesh being freed detaches the crowd the same way.
-    Manager().Initialize(mesh->GetInternalNavMesh());
+    Manager().Initialize(mesh->GetInternalNavMesh(), nullptr);
     RecordingAgent agent;
     agent.Add(*Manager().GetCrowd());
     mesh->Destroy();
@@ -110,7 +110,7 @@ TEST_F(CrowdManagerTest, ReinitialisingOrLosingTheMeshRemovesEveryAgentFirst)
 
 TEST_F(CrowdManagerTest, OnlyAChangedLayerCostMakesAPathStale)
 {
-    Manager().Initialize(mesh->GetInternalNavMesh());
+    Manager().Initialize(mesh->GetInternalNavMesh(), nullptr);
     RecordingAgent agent;
     agent.Add(*Manager().GetCrowd());
     ASSERT_GE(agent.slot, 0);
@@ -127,7 +127,7 @@ TEST_F(CrowdManagerTest, OnlyAChangedLayerCostMakesAPathStale)
 TEST_F(CrowdManagerTest, UpdateWithoutAMeshOrTimeDoesNothing)
 {
     Manager().Update();
-    Manager().Initialize(mesh->GetInternalNavMesh());
+    Manager().Initialize(mesh->GetInternalNavMesh(), nullptr);
     RecordingAgent agent;
     agent.Add(*Manager().GetCrowd());
     // No time has passed in the test process: the crowd stays as it was.

@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        GetCrowdManager()->Initialize(nullptr);
+        GetCrowdManager()->Initialize(nullptr, nullptr);
         DestroyObjectLocked(settings);
         DestroyObjectLocked(mesh);
     }
