@@ -86,6 +86,38 @@ TEST_F(CrowdManagerTest, InitializeBuildsTheCrowdOnTheMesh)
     }
 }
 
+TEST_F(CrowdManagerTest, OffMeshConnectionsStartActivatedAndFree)
+{
+    // Quad A with one deactivated, occupied connection from it to (0.5, 0, 3).
+    navmesh::TileSpec tile;
+    tile.verts = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
+    navmesh::PolygonSpec quad;
+    quad.verts = {0, 1, 2, 3};
+    tile.polys = {quad};
+    navmesh::OffMeshSpec link;
+    link.start = {0.5f, 0, 0.5f};
+    link.end = {0.5f, 0, 3.0f};
+    link.activated = false;
+    tile.offMesh = {link};
+    const dtNavMeshParams params = OneTileParams();
+    const navmesh::Bytes blob =
+        navmesh::buildTileSet(params, {{kOnlyTileRef, navmesh::buildTile(tile, params)}});
+    NavMesh* linked = NewTestObject<NavMesh>();
+    linked->SetMeshData(blob.data(), blob.size());
+    linked->Create();
+    dtNavMesh& navMesh = *linked->GetInternalNavMesh();
+    // The connection is the polygon after the quad.
+    const dtPolyRef connection = kOnlyTileRef | 1u;
+    ASSERT_TRUE(dtStatusSucceed(navMesh.setOffMeshConnectionOccupied(connection, true)));
+
+    Manager().Initialize(&navMesh, nullptr);
+    unsigned short state = 0;
+    ASSERT_TRUE(dtStatusSucceed(navMesh.getOffMeshConnectionState(connection, &state)));
+    EXPECT_EQ(state, 1);
+    Manager().Initialize(nullptr, nullptr);
+    DestroyObjectLocked(linked);
+}
+
 TEST_F(CrowdManagerTest, ReinitialisingOrLosingTheMeshRemovesEveryAgentFirst)
 {
     for (const bool sameMesh : {true, false})
