@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/NavMesh/CrowdAgentOwner.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
+#include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/NavMesh/NavTestMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
@@ -33,11 +35,18 @@ public:
         m_Crowd->removeAgent(slot);
         slot = -1;
     }
-    void UpdateFromCrowd(float) override { ++updates; }
+    void UpdateFromCrowd(float deltaTime) override
+    {
+        ++updates;
+        order->push_back(slot);
+        lastDeltaTime = deltaTime;
+    }
 
     int slot = -1;
     int removals = 0;
     int updates = 0;
+    float lastDeltaTime = 0.0f;
+    std::vector<int>* order = nullptr;
 
 private:
     dtCrowd* m_Crowd = nullptr;
@@ -166,5 +175,40 @@ TEST_F(CrowdManagerTest, UpdateWithoutAMeshOrTimeDoesNothing)
     Manager().Update();
     EXPECT_EQ(agent.updates, 0);
     agent.RemoveFromCrowd();
+}
+TEST_F(CrowdManagerTest, UpdateMovesTheCrowdByTheFrameTimeInSlotOrder)
+{
+    ManualClock clock;
+    TimeManager* time = NewTestObject<TimeManager>();
+    time->SetClock(&clock);
+    time->ResetTime();
+    Object* previous = GetGlobalManager(kTimeManagerSlot);
+    SetGlobalManager(kTimeManagerSlot, time);
+    // The second frame advances one nominal step.
+    time->Update();
+    time->Update();
+
+    Manager().Initialize(mesh->GetInternalNavMesh(), nullptr);
+    std::vector<int> order;
+    RecordingAgent first, second;
+    first.order = second.order = &order;
+    first.Add(*Manager().GetCrowd());
+    second.Add(*Manager().GetCrowd());
+    Manager().Update();
+    EXPECT_EQ(order, (std::vector<int>{first.slot, second.slot}));
+    EXPECT_FLOAT_EQ(first.lastDeltaTime, time->GetDeltaTime());
+
+    // Paused: nothing is asked of the agents.
+    time->SetTimeScale(0.0f);
+    clock.now += 0.02;
+    time->Update();
+    Manager().Update();
+    EXPECT_EQ(first.updates, 1);
+    EXPECT_EQ(second.updates, 1);
+
+    first.RemoveFromCrowd();
+    second.RemoveFromCrowd();
+    SetGlobalManager(kTimeManagerSlot, previous);
+    DestroyObjectLocked(time);
 }
 } // namespace
