@@ -8,7 +8,6 @@ void RegisterEmptyGlobalManagers()
     RegisterClassStub<RenderManager>();
     RegisterClassStub<QualitySettings>();
     RegisterClassStub<AnimationManager>();
-    RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<MasterServerInterface>();
 }

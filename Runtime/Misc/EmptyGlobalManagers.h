@@ -23,7 +23,6 @@ inline constexpr char kAudioManagerClassName[] = "AudioManager";
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
 inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
 inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
-inline constexpr char kNavMeshLayersClassName[] = "NavMeshLayers";
 inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
@@ -33,7 +32,6 @@ using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
 // The quality levels come with render textures; start-up only needs it to load.
 using QualitySettings = EmptyGlobalManager<47, kQualitySettingsClassName>;
 using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
-using NavMeshLayers = EmptyGlobalManager<126, kNavMeshLayersClassName>;
 using NetworkManager = EmptyGlobalManager<149, kNetworkManagerClassName>;
 using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;
 

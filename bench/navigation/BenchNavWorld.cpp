@@ -26,7 +26,7 @@ World::World()
     const auto tiles = navmesh::gridTiles(grid, kTileCells, kTileCells, true);
     for (std::size_t i = 0; i < tiles.size(); ++i)
         records.push_back({(1u << 14) | (static_cast<unsigned int>(i) << 12), navmesh::buildTile(tiles[i], params)});
-    const navmesh::Bytes blob = navmesh::buildTileSet(params, records);
+    blob = navmesh::buildTileSet(params, records);
     mesh = dtAllocNavMesh();
     mesh->loadTileSet(blob.data(), static_cast<int>(blob.size()));
     query = dtAllocNavMeshQuery();

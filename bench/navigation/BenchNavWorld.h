@@ -20,6 +20,8 @@ struct World
     dtNavMesh* mesh = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
+    // The tile-set blob the mesh was loaded from.
+    std::vector<unsigned char> blob;
     std::vector<std::array<float, 3>> points;
 
     World();
