@@ -19,7 +19,6 @@ public:
     int GetClassID() const override { return kClassID; }
 };
 
-inline constexpr char kAudioManagerClassName[] = "AudioManager";
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
 inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
 inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
@@ -28,7 +27,6 @@ inline constexpr char kNavMeshLayersClassName[] = "NavMeshLayers";
 inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
-using AudioManager = EmptyGlobalManager<11, kAudioManagerClassName>;
 // Cameras give it its lists; start-up only needs it to load.
 using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
 // The quality levels come with render textures; start-up only needs it to load.
