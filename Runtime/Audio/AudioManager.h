@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "External/audiokit/System.h"
 #include "Runtime/Audio/AudioScriptBuffers.h"
@@ -56,6 +58,17 @@ public:
     void SetDSPBufferSize(int length, int count);
     bool GetDSPBufferSize(int* length, int* count);
 
+    // The microphone: recording drivers by name. An unknown name is driver 0.
+    std::vector<std::string> GetRecordDevices();
+    int GetMicrophoneDeviceID(const std::string& name);
+    // The recording buffer: one channel of seconds × frequency frames in the
+    // driver's best format; null (logged) when the driver or the size fails.
+    audiokit::Sound CreateRecordSound(int device, int lengthSec, int frequency);
+    void EndRecord(int device);
+    bool IsRecording(int device);
+    unsigned GetRecordPosition(int device);
+    void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency);
+
     audiokit::System GetSystem() const { return m_System; }
     audiokit::ChannelGroup GetChannelGroup() const { return m_ChannelGroup; }
     AudioScriptBuffers* GetScriptBuffers() const { return m_ScriptBuffers.get(); }
@@ -91,6 +104,7 @@ private:
     std::string m_LastErrorString;
     int m_LastError = 0;
     std::unique_ptr<AudioScriptBuffers> m_ScriptBuffers;
+    std::map<std::string, int> m_MicrophoneNames;
 };
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
@@ -107,3 +121,5 @@ template <class TransferFunction> void AudioManager::Transfer(TransferFunction& 
 }
 
 AudioManager* GetAudioManager();
+// Logs "<message>. result=<code> (<the kit's text>)" as an error.
+void LogAudioKitResult(const char* message, audiokit::Result result);

@@ -7,6 +7,7 @@
 
 #include "External/audiokit/System.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -206,4 +207,62 @@ TEST_F(AudioManagerTest, DeviceListChangeSelectsTheFirstDriver)
     int driver = -1;
     manager.GetSystem().getDriver(&driver);
     EXPECT_EQ(driver, 0);
+}
+
+class MicrophoneTest : public AudioManagerTest
+{
+protected:
+    AudioManager& LoadWithRecordDrivers(std::vector<audiokit::TestRecordDriver> drivers)
+    {
+        m_Settings.recordDrivers = std::move(drivers);
+        audiokit::SetOfflineForTests(&m_Settings);
+        return Load(1.0f, 2, 0);
+    }
+    void TearDown() override
+    {
+        GetUserAuthorizationManager().Reset();
+        AudioManagerTest::TearDown();
+    }
+};
+
+TEST_F(MicrophoneTest, DriversSharingANameGetACounter)
+{
+    audiokit::TestRecordDriver driver;
+    driver.name = "X";
+    AudioManager& manager = LoadWithRecordDrivers({driver, driver, driver});
+    EXPECT_EQ(manager.GetRecordDevices(), (std::vector<std::string>{"X", "X 1", "X 2"}));
+    EXPECT_EQ(manager.GetMicrophoneDeviceID("X 2"), 2);
+    EXPECT_EQ(manager.GetMicrophoneDeviceID("unknown"), 0);
+}
+
+TEST_F(MicrophoneTest, WithoutAuthorizationThereAreNoDevices)
+{
+    audiokit::TestRecordDriver driver;
+    driver.name = "X";
+    AudioManager& manager = LoadWithRecordDrivers({driver});
+    GetUserAuthorizationManager().SetAuthorizedModes(UserAuthorizationManager::kWebCam);
+    EXPECT_TRUE(manager.GetRecordDevices().empty());
+}
+
+TEST_F(MicrophoneTest, RecordBufferSizeComesFromTheDriverFormatAndRefusesOverflow)
+{
+    LogCapture log;
+    audiokit::TestRecordDriver driver;
+    driver.name = "X";
+    AudioManager& manager = LoadWithRecordDrivers({driver});
+    audiokit::Sound sound = manager.CreateRecordSound(0, 10, 44100);
+    ASSERT_TRUE(sound);
+    unsigned bytes = 0;
+    sound.getLength(&bytes, audiokit::TimePcmBytes);
+    EXPECT_EQ(bytes, 882000u);
+    sound.release();
+
+    EXPECT_FALSE(manager.CreateRecordSound(0, 100000, 48000));
+    EXPECT_EQ(log.Count(), 1u);
+    manager.CreateRecordSound(7, 1, 8000);
+    EXPECT_TRUE(log.Contains(std::string("Failed to get record driver caps. result=") +
+                             std::to_string(audiokit::ErrInvalidParameter) + " (" +
+                             audiokit::ErrorString(audiokit::ErrInvalidParameter) + ")"));
+    EXPECT_FALSE(manager.IsRecording(0));
+    EXPECT_EQ(manager.GetRecordPosition(0), 0u);
 }
