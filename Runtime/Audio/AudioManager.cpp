@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Misc/AudioHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -203,6 +205,10 @@ void AudioManager::ShutdownAudio()
 {
     if (m_System)
     {
+        std::vector<Object*> zones;
+        FindObjectsOfType(AudioReverbZone::kClassID, &zones, false);
+        for (Object* zone : zones)
+            static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
         ReleaseGroups();
         m_System.close();
     }
@@ -213,12 +219,28 @@ void AudioManager::RestartAudioSystem()
 {
     ShutdownAudio();
     InitializeAudioSystem();
+    for (AudioReverbZone* zone : m_ReverbZones)
+        zone->Activate();
 }
 
 void AudioManager::Update()
 {
-    if (m_System)
-        m_System.update();
+    if (!m_System)
+        return;
+    for (AudioReverbZone* zone : m_ReverbZones)
+        zone->Update();
+    m_System.update();
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
+{
+    RemoveAudioReverbZone(zone);
+    m_ReverbZones.push_back(zone);
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
+{
+    m_ReverbZones.erase(std::remove(m_ReverbZones.begin(), m_ReverbZones.end(), zone), m_ReverbZones.end());
 }
 
 void AudioManager::FixedUpdate() {}

@@ -16,6 +16,8 @@
 // global pause. The system object is made once and released only with the
 // manager, so pre-initialisation settings applied between a shutdown and a
 // restart take effect.
+class AudioReverbZone;
+
 class AudioManager final : public GlobalGameManager
 {
 public:
@@ -57,6 +59,11 @@ public:
     void SetOutputSampleRate(int rate);
     void SetDSPBufferSize(int length, int count);
     bool GetDSPBufferSize(int* length, int* count);
+
+    // Enabled reverb zones, moved every frame and re-activated after a restart.
+    void AddAudioReverbZone(AudioReverbZone* zone);
+    void RemoveAudioReverbZone(AudioReverbZone* zone);
+    const std::vector<AudioReverbZone*>& GetReverbZones() const { return m_ReverbZones; }
 
     // The microphone: recording drivers by name. An unknown name is driver 0.
     std::vector<std::string> GetRecordDevices();
@@ -105,6 +112,7 @@ private:
     int m_LastError = 0;
     std::unique_ptr<AudioScriptBuffers> m_ScriptBuffers;
     std::map<std::string, int> m_MicrophoneNames;
+    std::vector<AudioReverbZone*> m_ReverbZones;
 };
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -49,6 +50,7 @@ void RegisterAllClasses()
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
     RegisterClassStub<AudioManager>();
+    RegisterClassStub<AudioReverbZone>();
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
     RegisterClassStub<MonoManager>();
