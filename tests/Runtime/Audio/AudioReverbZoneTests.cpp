@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "External/audiokit/System.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // A started audio manager in the global slot, and one enabled zone.
@@ -99,4 +103,20 @@ TEST_F(AudioReverbZoneTest, RestartReleasesAndRecreatesListedZones)
     EXPECT_TRUE(m_Manager->GetReverbZones().empty());
     m_Zone->GetKitReverb().getActive(&active);
     EXPECT_FALSE(active);
+}
+
+TEST_F(AudioReverbZoneTest, StoredFieldsRoundTripByteExact)
+{
+    m_Zone->SetReverbPreset(27);
+    m_Zone->SetRoom(-321);
+    m_Zone->SetRoomLF(-45);
+    m_Zone->SetDensity(33.0f);
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(*m_Zone);
+    AudioReverbZone* copy = NewTestObject<AudioReverbZone>();
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+    EXPECT_EQ(copy->GetRoom(), -321);
+    EXPECT_EQ(copy->GetRoomLF(), -45);
+    EXPECT_FLOAT_EQ(copy->GetDensity(), 33.0f);
+    DestroyObjectLocked(copy);
 }
