@@ -86,7 +86,6 @@ public:                                                                         
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
     BEHAVIOUR(NetworkView, 148, Behaviour, false) \
-    BEHAVIOUR(AudioReverbZone, 167, Behaviour, false) \
     BEHAVIOUR(AudioBehaviour, 180, Behaviour, true) \
     BEHAVIOUR(AudioListener, 81, AudioBehaviour, false) \
     BEHAVIOUR(AudioSource, 82, AudioBehaviour, false) \

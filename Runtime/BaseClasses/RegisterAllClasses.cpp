@@ -15,6 +15,8 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -63,6 +65,8 @@ void RegisterAllClasses()
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
+    RegisterClassStub<AudioManager>();
+    RegisterClassStub<AudioReverbZone>();
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
     RegisterClassStub<MonoManager>();

@@ -15,6 +15,8 @@ public:
     virtual void SetRunInBackground(bool) {}
     // The colour space rendering works in: 0 gamma, 1 linear.
     virtual int GetEffectiveColorSpace() const { return 0; }
+    // Whether the player's audio silences the music of other apps.
+    virtual bool GetOverrideIPodMusic() const { return false; }
 };
 
 // Null restores the defaults.

@@ -4,7 +4,6 @@
 
 void RegisterEmptyGlobalManagers()
 {
-    RegisterClassStub<AudioManager>();
     RegisterClassStub<RenderManager>();
     RegisterClassStub<QualitySettings>();
     RegisterClassStub<AnimationManager>();

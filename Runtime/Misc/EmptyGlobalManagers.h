@@ -19,14 +19,12 @@ public:
     int GetClassID() const override { return kClassID; }
 };
 
-inline constexpr char kAudioManagerClassName[] = "AudioManager";
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
 inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
 inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
 inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
-using AudioManager = EmptyGlobalManager<11, kAudioManagerClassName>;
 // Cameras give it its lists; start-up only needs it to load.
 using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
 // The quality levels come with render textures; start-up only needs it to load.

@@ -76,7 +76,7 @@ public:
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetDefaultScreenOrientation() const { return m_DefaultScreenOrientation; }
     int GetIOSShowActivityIndicatorOnLoading() const { return m_IOSShowActivityIndicatorOnLoading; }
-    bool GetOverrideIPodMusic() const { return m_OverrideIPodMusic; }
+    bool GetOverrideIPodMusic() const override { return m_OverrideIPodMusic; }
     int GetDefaultScreenWidthWeb() const { return m_DefaultScreenWidthWeb; }
     int GetDefaultScreenHeightWeb() const { return m_DefaultScreenHeightWeb; }
     // Never set in this player; kept for cached-download names and scripts.
