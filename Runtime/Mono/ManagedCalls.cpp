@@ -26,9 +26,11 @@ void LogCallFailure(const std::string& text, int contextInstanceID)
 // The instance ID an engine object's wrapper carries; 0 for other objects.
 int InstanceIDOf(MonoObject* instance)
 {
+    if (instance == nullptr)
+        return 0;
     MonoManager* manager = GetMonoManager();
     MonoClass* engineObject = manager != nullptr ? manager->GetCommonClasses().GetClass(kCommonObject) : nullptr;
-    if (instance == nullptr || engineObject == nullptr ||
+    if (engineObject == nullptr ||
         !mono_class_is_subclass_of(mono_object_get_class(instance), engineObject, false))
         return 0;
     return GetWrapperInstanceID(instance);
