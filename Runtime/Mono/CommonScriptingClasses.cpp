@@ -166,3 +166,9 @@ void CommonScriptingClasses::Build(MonoManager& manager)
         }
     }
 }
+
+MonoMethod* GetCommonScriptingMethod(std::size_t index)
+{
+    MonoManager* manager = GetMonoManager();
+    return manager != nullptr ? manager->GetCommonClasses().GetMethod(index) : nullptr;
+}

@@ -16,6 +16,10 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonSingle = 29,
     kCommonEvent = 42,
     kCommonObject = 43,
+    kCommonInvokeMember = 56,
+    kCommonInvokeStatic = 57,
+    kCommonExtractStringFromExceptionInternal = 61,
+    kCommonPostprocessStacktrace = 62,
     kCommonIDList = 75,
     kCommonEventSecond = 76,
     kCommonSingleArray = 89,
@@ -35,3 +39,7 @@ public:
 private:
     std::array<void*, kCommonScriptingClassCount> m_Entries{};
 };
+
+// The common method of the scripting manager; null without a manager or
+// before its assemblies are loaded.
+MonoMethod* GetCommonScriptingMethod(std::size_t index);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+#include "Runtime/Mono/InternalCallBoundary.h"
+
 // The native implementations of the managed API are registered by one driver,
 // class by class in a fixed order. Each binding unit hands in the
 // registration functions of its class; each function registers one call.
@@ -28,3 +30,11 @@ void RegisterAllInternalCalls();
 
 // What each registration function calls: "Namespace.Class::Method".
 void RegisterInternalCall(const char* name, const void* function);
+
+// The form the bindings use: registers the function behind the exception
+// boundary, so its raises reach the script once its native frames unwound.
+template <auto Function>
+void RegisterInternalCall(const char* name)
+{
+    RegisterInternalCall(name, reinterpret_cast<const void*>(&InternalCallBoundary<Function>::Call));
+}

@@ -30,6 +30,19 @@ enum class RuntimeState
 bool gModulesRegistered = false;
 RuntimeState gRuntimeState = RuntimeState::kNotStarted;
 
+// What start-up did for one table of runtime calls.
+struct StartupState
+{
+    bool modulesRegistered = false;
+    RuntimeState runtime = RuntimeState::kNotStarted;
+    std::vector<std::string> platformPaths;
+};
+
+// The Mono runtime's own state, kept aside while another table stands in:
+// that runtime cannot start twice, so its state must come back with it.
+StartupState gMonoRuntimeState;
+bool gMonoRuntimeTableInstalled = true;
+
 std::string JoinPaths(const std::vector<std::string>& paths)
 {
     std::string joined = paths.front();
@@ -142,9 +155,13 @@ void ShutdownScriptingRuntime()
     runtime.cleanup(runtime.getRootDomain());
 }
 
-void ResetScriptingRuntimeState()
+void ResetScriptingRuntimeState(bool monoRuntime)
 {
-    gModulesRegistered = false;
-    gRuntimeState = RuntimeState::kNotStarted;
-    PlatformAssemblyPaths().clear();
+    if (gMonoRuntimeTableInstalled)
+        gMonoRuntimeState = {gModulesRegistered, gRuntimeState, PlatformAssemblyPaths()};
+    gMonoRuntimeTableInstalled = monoRuntime;
+    const StartupState state = monoRuntime ? gMonoRuntimeState : StartupState{};
+    gModulesRegistered = state.modulesRegistered;
+    gRuntimeState = state.runtime;
+    PlatformAssemblyPaths() = state.platformPaths;
 }

@@ -48,5 +48,6 @@ void RegisterEngineClasses();
 // Ends the runtime; no managed code may run afterwards.
 void ShutdownScriptingRuntime();
 
-// For a new table of runtime calls: the once-per-process state starts afresh.
-void ResetScriptingRuntimeState();
+// For a new table of runtime calls: the once-per-process state starts afresh
+// for a stand-in table; the Mono runtime's table gets its own state back.
+void ResetScriptingRuntimeState(bool monoRuntime);

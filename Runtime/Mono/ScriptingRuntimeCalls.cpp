@@ -45,5 +45,5 @@ const ScriptingRuntimeCalls& GetScriptingRuntimeCalls()
 void SetScriptingRuntimeCalls(const ScriptingRuntimeCalls* calls)
 {
     gCalls = calls != nullptr ? calls : &kMonoRuntimeCalls;
-    ResetScriptingRuntimeState();
+    ResetScriptingRuntimeState(calls == nullptr);
 }

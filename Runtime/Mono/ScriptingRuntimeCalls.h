@@ -30,6 +30,6 @@ struct ScriptingRuntimeCalls
 };
 
 const ScriptingRuntimeCalls& GetScriptingRuntimeCalls();
-// Installs a table (null: the Mono runtime's) and forgets what start-up did,
-// as for a fresh process.
+// Installs a table (null: the Mono runtime's). A stand-in table starts as in
+// a fresh process; the Mono runtime's comes back with what start-up did for it.
 void SetScriptingRuntimeCalls(const ScriptingRuntimeCalls* calls);

@@ -75,6 +75,14 @@ int LogConsoleMessageString(const std::string& message, int errorNumber, const c
     return LogConsoleMessage(message.c_str(), errorNumber, file, line, mode, instanceID, identifier);
 }
 
+int LogConsoleMessageFull(const char* message, const char* strippedStackTrace, const char* stackTrace,
+                          int errorNumber, const char* file, int line, int mode, int /*instanceID*/,
+                          int /*identifier*/)
+{
+    DispatchLogEntry(message, strippedStackTrace, stackTrace, errorNumber, file, line, mode);
+    return 0;
+}
+
 void SetLogCallback(LogEntryHandler callback, bool threaded)
 {
     s_LogCallbackThreaded.store(threaded);

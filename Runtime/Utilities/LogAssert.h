@@ -43,5 +43,12 @@ int LogConsoleMessage(const char* message, int errorNumber, const char* file, in
 int LogConsoleMessageString(const std::string& message, int errorNumber, const char* file, int line, int mode,
                             int instanceID = 0, int identifier = 0);
 
+// An entry whose caller already has its stack traces (a managed exception's):
+// the stripped trace goes to the log callback, the full one to the console.
+// The preprocessing handler does not run.
+int LogConsoleMessageFull(const char* message, const char* strippedStackTrace, const char* stackTrace,
+                          int errorNumber, const char* file, int line, int mode, int instanceID = 0,
+                          int identifier = 0);
+
 void SetLogCallback(LogEntryHandler callback, bool threaded);
 void SetLogPreprocessHandler(LogPreprocessHandler handler);

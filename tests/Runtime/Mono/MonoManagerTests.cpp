@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
-#include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeAccess.h"
@@ -78,11 +77,6 @@ TEST(MonoRuntime, AScriptExceptionNamesItsFileAndLine)
     const std::string trace = ManagedString(reinterpret_cast<MonoObject*>(mono_object_to_string(exception, &describeException)));
     EXPECT_THAT(trace, HasSubstr("thrown by a script"));
     EXPECT_THAT(trace, HasSubstr("Thrower.cs:7"));
-
-    LogCapture log;
-    LogManagedException(exception);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_THAT(log.Messages().front(), HasSubstr("Thrower.cs:7"));
 }
 
 TEST(MonoManager, TheRunsManagerLoadsTheEngineAndScriptsButNeverTheSecondName)

@@ -24,6 +24,7 @@ namespace MirunEngine
 
     public class MirunException : Exception
     {
+        public MirunException() {}
         public MirunException(string message) : base(message) {}
     }
 }

@@ -32,8 +32,29 @@ namespace MirunEngine
 
     static class SetupCoroutine
     {
-        public static object InvokeMember(object behaviour, string name, object variable) { return null; }
-        public static object InvokeStatic(Type type, string name, object variable) { return null; }
+        public static object InvokeMember(object behaviour, string name, object variable)
+        {
+            return Invoke(behaviour.GetType(), behaviour, name, variable, System.Reflection.BindingFlags.Instance);
+        }
+
+        public static object InvokeStatic(Type type, string name, object variable)
+        {
+            return Invoke(type, null, name, variable, System.Reflection.BindingFlags.Static);
+        }
+
+        // Converts the argument to the parameter's type, as native code cannot.
+        static object Invoke(Type type, object target, string name, object variable, System.Reflection.BindingFlags kind)
+        {
+            System.Reflection.MethodInfo method = type.GetMethod(name,
+                kind | System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic);
+            if (method == null)
+                throw new MissingMethodException(type.Name, name);
+            System.Reflection.ParameterInfo[] parameters = method.GetParameters();
+            object[] arguments = parameters.Length == 1
+                ? new object[] { Convert.ChangeType(variable, parameters[0].ParameterType) }
+                : null;
+            return method.Invoke(target, arguments);
+        }
     }
 
     static class AttributeHelperEngine
@@ -53,13 +74,41 @@ namespace MirunEngine
                 throw new MirunException("project folder refused");
             ProjectFolder = folder;
         }
+        // Tests make the two steps of logging an exception fail on purpose.
+        public static bool FailExtracting;
+        public static bool FailPostprocessing;
+
         public static string ExtractStackTrace() { return ""; }
         public static void ExtractStringFromExceptionInternal(object exception, out string message, out string stackTrace)
         {
-            message = "";
-            stackTrace = "";
+            if (FailExtracting)
+                throw new System.InvalidOperationException("extracting refused");
+            System.Exception thrown = (System.Exception)exception;
+            message = thrown.GetType().Name + ": " + thrown.Message;
+            stackTrace = thrown.StackTrace ?? "";
         }
-        public static string PostprocessStacktrace(string trace, bool stripEngineInternal) { return trace; }
+
+        // " in FILE:LINE" becomes " (at FILE:LINE)", the project folder stripped.
+        public static string PostprocessStacktrace(string trace, bool stripEngineInternal)
+        {
+            if (FailPostprocessing)
+                throw new System.InvalidOperationException("postprocessing refused");
+            System.Text.StringBuilder text = new System.Text.StringBuilder();
+            foreach (string entry in trace.Split('\n'))
+            {
+                string line = entry;
+                int location = line.LastIndexOf(" in ", System.StringComparison.Ordinal);
+                if (location >= 0)
+                {
+                    string file = line.Substring(location + 4).Trim();
+                    if (ProjectFolder.Length > 0 && file.StartsWith(ProjectFolder, System.StringComparison.Ordinal))
+                        file = file.Substring(ProjectFolder.Length);
+                    line = line.Substring(0, location) + " (at " + file + ")";
+                }
+                text.Append(line).Append('\n');
+            }
+            return text.ToString();
+        }
     }
 
     public static class Application

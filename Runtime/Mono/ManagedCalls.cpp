@@ -1,0 +1,205 @@
+#include "Runtime/Mono/ManagedCalls.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingMethodLookup.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+int ContextInstanceID(Object* context)
+{
+    return context != nullptr ? context->GetInstanceID() : 0;
+}
+
+void LogCallFailure(const std::string& text, int contextInstanceID)
+{
+    LogConsoleMessageString(text, 0, __FILE__, __LINE__, kLogError, contextInstanceID);
+}
+
+// The instance ID an engine object's wrapper carries; 0 for other objects.
+int InstanceIDOf(MonoObject* instance)
+{
+    if (instance == nullptr)
+        return 0;
+    MonoManager* manager = GetMonoManager();
+    MonoClass* engineObject = manager != nullptr ? manager->GetCommonClasses().GetClass(kCommonObject) : nullptr;
+    if (engineObject == nullptr ||
+        !mono_class_is_subclass_of(mono_object_get_class(instance), engineObject, false))
+        return 0;
+    return GetWrapperInstanceID(instance);
+}
+
+// What the method's one parameter receives for `argument`, or null when the
+// parameter's type does not take it as it is.
+void* MatchArgument(MonoMethod* method, MonoObject* argument)
+{
+    void* iterator = nullptr;
+    MonoType* parameter = mono_signature_get_params(mono_method_signature(method), &iterator);
+    MonoClass* parameterClass = mono_class_from_mono_type(parameter);
+    MonoClass* argumentClass = mono_object_get_class(argument);
+    const int typeCode = mono_type_get_type(parameter);
+    if ((typeCode >= MONO_TYPE_BOOLEAN && typeCode <= MONO_TYPE_R8) || typeCode == MONO_TYPE_VALUETYPE)
+        return argumentClass == parameterClass ? mono_object_unbox(argument) : nullptr;
+    switch (typeCode)
+    {
+        case MONO_TYPE_CLASS:
+            return mono_class_is_subclass_of(argumentClass, parameterClass, false) ? argument : nullptr;
+        case MONO_TYPE_STRING: return argumentClass == mono_get_string_class() ? argument : nullptr;
+        case MONO_TYPE_OBJECT: return argument;
+        default: return nullptr;
+    }
+}
+
+MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** params, int contextInstanceID)
+{
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, instance, params, &exception);
+    if (exception == nullptr)
+        return result;
+    LogManagedException(exception, contextInstanceID, "");
+    return nullptr;
+}
+} // namespace
+
+MonoObject* CallMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method, MonoObject* argument,
+                       Object* context)
+{
+    const int contextID = ContextInstanceID(context);
+    if (method == nullptr)
+    {
+        LogCallFailure("Failed to call function because it was null", contextID);
+        return nullptr;
+    }
+    const char* name = mono_method_get_name(method);
+    const bool isStatic = IsStaticMethod(method);
+    if (isStatic)
+    {
+        instance = nullptr;
+        if (klass == nullptr)
+        {
+            LogCallFailure(FormatString("Failed to call function %s because the class was null", name), contextID);
+            return nullptr;
+        }
+    }
+    else
+    {
+        if (instance == nullptr)
+        {
+            LogCallFailure(FormatString("Failed to call function %s because the instance was null", name), contextID);
+            return nullptr;
+        }
+        klass = mono_object_get_class(instance);
+    }
+
+    const int parameterCount = MethodParameterCount(method);
+    if (parameterCount == 0)
+        return InvokeLogged(method, instance, nullptr, InstanceIDOf(instance));
+    if (parameterCount != 1 || argument == nullptr)
+    {
+        const std::string calling =
+            argument != nullptr ? FormatString("Calling function %s with 1 parameter but the function requires %d.",
+                                               name, parameterCount)
+                                : FormatString("Calling function %s with no parameters but the function requires %d.",
+                                               name, parameterCount);
+        LogCallFailure(FormatString("Failed to call function %s of class %s\n", name, mono_class_get_name(klass)) +
+                           calling,
+                       contextID);
+        return nullptr;
+    }
+
+    if (void* matched = MatchArgument(method, argument))
+    {
+        void* params[] = {matched};
+        return InvokeLogged(method, instance, params, InstanceIDOf(instance));
+    }
+    // The engine's managed dispatch converts what the parameter cannot take.
+    MonoMethod* dispatch = GetCommonScriptingMethod(isStatic ? kCommonInvokeStatic : kCommonInvokeMember);
+    if (dispatch == nullptr)
+        return nullptr;
+    MonoObject* target = isStatic ? reinterpret_cast<MonoObject*>(mono_type_get_object(
+                                        mono_domain_get(), mono_class_get_type(klass)))
+                                  : instance;
+    void* params[] = {target, mono_string_new_wrapper(name), argument};
+    return InvokeLogged(dispatch, nullptr, params, InstanceIDOf(instance));
+}
+
+MonoObject* CallMethodByNameOnInstance(MonoObject* instance, const char* methodName, MonoObject* argument,
+                                       Object* context)
+{
+    if (instance == nullptr)
+    {
+        LogCallFailure(FormatString("Failed to call function %s because the instance was null",
+                                    methodName != nullptr ? methodName : ""),
+                       ContextInstanceID(context));
+        return nullptr;
+    }
+    MonoMethod* method = FindInstanceMethodByName(mono_object_get_class(instance), methodName);
+    return CallMethod(nullptr, instance, method, argument, context);
+}
+
+MonoObject* CallStaticMethod(MonoMethod* method, void** params, MonoObject** exception)
+{
+    MonoObject* result = mono_runtime_invoke(method, nullptr, params, exception);
+    if (*exception == nullptr)
+        return result;
+    LogManagedException(*exception, 0, "");
+    return nullptr;
+}
+
+MonoObject* CallStaticMethodLogged(MonoMethod* method, void** params)
+{
+    MonoObject* exception = nullptr;
+    return CallStaticMethod(method, params, &exception);
+}
+
+MonoObject* CallStaticMethodByName(MonoClass* klass, const char* methodName, void** params, MonoObject** exception)
+{
+    MonoMethod* method = klass != nullptr && methodName != nullptr
+                             ? mono_class_get_method_from_name(klass, methodName, -1)
+                             : nullptr;
+    if (method == nullptr)
+    {
+        LogCallFailure(FormatString("Couldn't call method %s in class %s because it wasn't found.",
+                                    methodName != nullptr ? methodName : "",
+                                    klass != nullptr ? mono_class_get_name(klass) : ""),
+                       0);
+        return nullptr;
+    }
+    return CallStaticMethod(method, params, exception);
+}
+
+MonoObject* CallStaticMethodByNameLogged(MonoClass* klass, const char* methodName, void** params)
+{
+    MonoObject* exception = nullptr;
+    return CallStaticMethodByName(klass, methodName, params, &exception);
+}
+
+MonoObject* CallEngineStaticMethodByName(const char* className, const char* methodName, void** params,
+                                         MonoObject** exception)
+{
+    MonoManager* manager = GetMonoManager();
+    MonoMethod* method = manager != nullptr && className != nullptr && methodName != nullptr
+                             ? manager->FindMethodInEngineNamespaces(className, methodName)
+                             : nullptr;
+    if (method == nullptr)
+    {
+        const char* name = methodName != nullptr ? methodName : "";
+        LogCallFailure(FormatString("Couldn't call method %s because the method %s couldn't be found.", name, name),
+                       0);
+        return nullptr;
+    }
+    return CallStaticMethod(method, params, exception);
+}
+
+MonoObject* CallEngineStaticMethodByNameLogged(const char* className, const char* methodName, void** params)
+{
+    MonoObject* exception = nullptr;
+    return CallEngineStaticMethodByName(className, methodName, params, &exception);
+}
