@@ -1,4 +1,5 @@
 #include "app/screens/MapRegionFitting.h"
+#include "app/screens/RouteOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,13 @@ TEST(MapRegionFitting, TheUserMarkTakesPartWhileShown)
     zoomToFitAnnotations(map, 1.3, 2);
     EXPECT_NEAR(map.region().center.longitude, 0, 1e-9);
     EXPECT_NEAR(map.region().span.longitudeDelta, 2.6, 1e-3) << "a square view, near the equator";
+}
+
+TEST(RouteOverlay, KeepsTheRoutesPointsInOrder)
+{
+    const location::MapPolyline route{"Route", {{1, 2}, {3, 4}, {5, 6}}};
+    EXPECT_EQ(routeOverlay(route)->coordinates(), (std::vector<ui::MapCoordinate>{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_TRUE(routeOverlay({})->boundingMapRect().isNull()) << "no points: nothing to fit";
 }
 
 } // namespace
