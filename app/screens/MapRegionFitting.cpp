@@ -1,0 +1,34 @@
+#include "app/screens/MapRegionFitting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorva {
+
+std::optional<ui::CoordinateRegion> regionFittingCoordinates(const std::vector<ui::MapCoordinate>& coordinates,
+                                                             double spanFactor, std::size_t minimumCount)
+{
+    if (coordinates.empty() || coordinates.size() < minimumCount)
+        return std::nullopt;
+    double minLatitude = 90, maxLatitude = -90, minLongitude = 180, maxLongitude = -180;
+    for (const ui::MapCoordinate& c : coordinates) {
+        minLatitude = std::min(minLatitude, c.latitude);
+        maxLatitude = std::max(maxLatitude, c.latitude);
+        minLongitude = std::min(minLongitude, c.longitude);
+        maxLongitude = std::max(maxLongitude, c.longitude);
+    }
+    return ui::CoordinateRegion{
+        {maxLatitude - (maxLatitude - minLatitude) / 2, minLongitude + (maxLongitude - minLongitude) / 2},
+        {std::fabs(maxLatitude - minLatitude) * spanFactor, std::fabs(maxLongitude - minLongitude) * spanFactor}};
+}
+
+void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount)
+{
+    std::vector<ui::MapCoordinate> coordinates;
+    for (const auto& annotation : map.annotations())
+        coordinates.push_back(annotation->coordinate());
+    if (const auto region = regionFittingCoordinates(coordinates, spanFactor, minimumCount))
+        map.setRegion(*region, true);
+}
+
+} // namespace quorva

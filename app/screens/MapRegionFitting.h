@@ -1,0 +1,22 @@
+#pragma once
+// The region that shows every annotation of a map: centred between the
+// extreme latitudes and longitudes, the spans widened by a factor so pins at
+// the edge stay clear of it. The iPad place map widens by 1.1 and fits any
+// number of places; the iPhone detail map by 1.3 and only from two on.
+
+#include "Frameworks/ui/MapView.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace quorva {
+
+// nullopt when there are fewer than minimumCount coordinates (and never for none).
+std::optional<ui::CoordinateRegion> regionFittingCoordinates(const std::vector<ui::MapCoordinate>& coordinates,
+                                                             double spanFactor, std::size_t minimumCount = 1);
+
+// Fits the map's annotations, the user's mark included while shown; animated.
+void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount = 1);
+
+} // namespace quorva
