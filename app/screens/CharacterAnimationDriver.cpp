@@ -13,6 +13,11 @@ namespace {
 constexpr const char* kCharacterObject = "Arvie";
 constexpr float kStrictIdleSeconds = 0.2f;
 
+void cancel(std::shared_ptr<foundation::Timer>& timer) {
+    if (timer) timer->invalidate();
+    timer.reset();
+}
+
 void sendToCharacter(const std::string& message) {
     EnqueueObjectMessage(kCharacterObject, message.c_str(), nullptr);
 }
@@ -54,6 +59,10 @@ void CharacterAnimationDriver::startAnimation() {
     const auto& name = animation_->animationName();
     if (!name || !isSpecialAnimationName(*name)) {
         armLoopTimer(animation_->startAnimationDuration(), &CharacterAnimationDriver::loopAnimation);
+    } else if (*name == "animateTapping1") {
+        armKnock(tap1Timer_, 1.04, "knocking1");
+    } else if (*name == "animateTapping2") {
+        armKnock(tap2Timer_, 0.98, "knocking177");
     }
 }
 
@@ -71,13 +80,25 @@ void CharacterAnimationDriver::stopAnimation() {
 void CharacterAnimationDriver::stopAllAnimations() { sendToCharacter("stopAllAnimations"); }
 
 void CharacterAnimationDriver::stopAllTimers() {
-    if (loopTimer_) loopTimer_->invalidate();
-    loopTimer_.reset();
+    cancel(loopTimer_);
+    cancel(tap1Timer_);
+    cancel(tap2Timer_);
 }
 
 void CharacterAnimationDriver::armLoopTimer(float seconds, void (CharacterAnimationDriver::*step)()) {
-    stopAllTimers();
+    // A replaced step left pending would loop before its start or start twice.
+    cancel(loopTimer_);
     loopTimer_ = foundation::RunLoop::main().performAfterDelay(seconds, [this, step] { (this->*step)(); });
+}
+
+void CharacterAnimationDriver::armKnock(std::shared_ptr<foundation::Timer>& timer, double seconds,
+                                        const char* sound) {
+    // A knock cancels whichever knock of its kind is pending, so tapping
+    // twice in a row still knocks once.
+    timer = foundation::RunLoop::main().performAfterDelay(seconds, [this, &timer, sound] {
+        cancel(timer);
+        if (knock_) knock_(sound);
+    });
 }
 
 void CharacterAnimationDriver::sendPhase(const char* suffix) {

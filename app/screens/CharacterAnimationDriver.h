@@ -11,6 +11,7 @@
 
 #include "Frameworks/foundation/Timer.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,14 +44,23 @@ public:
 
     const std::shared_ptr<RobotAnimation>& animation() const { return animation_; }
 
+    // Plays a knock sound by its bundle name ("knocking1", "knocking177"),
+    // due a moment after each tapping animation starts.
+    using Knock = std::function<void(const char* sound)>;
+    void setKnock(Knock knock) { knock_ = std::move(knock); }
+
 private:
     void armLoopTimer(float seconds, void (CharacterAnimationDriver::*step)());
+    void armKnock(std::shared_ptr<foundation::Timer>& timer, double seconds, const char* sound);
     // Sends name + suffix, or the name alone for a fixed one; a nameless
     // animation names no clip and sends nothing.
     void sendPhase(const char* suffix);
 
     std::shared_ptr<RobotAnimation> animation_;
     std::shared_ptr<foundation::Timer> loopTimer_;
+    std::shared_ptr<foundation::Timer> tap1Timer_;
+    std::shared_ptr<foundation::Timer> tap2Timer_;
+    Knock knock_;
 };
 
 }  // namespace quorva

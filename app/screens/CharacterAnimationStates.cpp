@@ -1,10 +1,12 @@
 #include "app/screens/CharacterAnimationStates.h"
 
+#include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "app/dialog/Constants.h"
 #include "app/host/EnqueueObjectMessage.h"
 #include "app/screens/CharacterStage.h"
 #include "app/speech/AnimationProvider.h"
+#include "app/speech/Player.h"
 #include "app/speech/RobotAnimation.h"
 
 namespace quorva {
@@ -14,6 +16,10 @@ constexpr std::uint32_t kIdleSecondsSpread = 10;
 constexpr std::uint32_t kIdleSecondsMinimum = 4;
 
 }  // namespace
+
+CharacterAnimationStates::CharacterAnimationStates(CharacterStage& stage) : stage_(stage) {
+    driver_.setKnock([this](const char* sound) { playKnock(sound); });
+}
 
 CharacterAnimationStates::~CharacterAnimationStates() { cancelIdleTimer(); }
 
@@ -58,6 +64,15 @@ void CharacterAnimationStates::animateRobotWithAnimation(const RobotAnimation& a
 void CharacterAnimationStates::stopAllTimers() {
     cancelIdleTimer();
     driver_.stopAllTimers();
+}
+
+void CharacterAnimationStates::playKnock(const char* sound) {
+    if (!stage_.characterPageShown()) return;
+    // A missing sound plays nothing.
+    auto data = foundation::Bundle::main().dataForResource(sound, "wav");
+    if (!data) return;
+    tapPlayer_ = Player::sharedPlayerWithData(std::move(*data));
+    if (tapPlayer_) tapPlayer_->startPlayBack();
 }
 
 void CharacterAnimationStates::armIdleTimer() {

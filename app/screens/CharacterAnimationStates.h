@@ -13,6 +13,7 @@
 namespace quorva {
 
 class CharacterStage;
+class Player;
 
 class CharacterAnimationStates {
 public:
@@ -20,7 +21,7 @@ public:
     static constexpr const char* kRecordingText = "Please say something";
     static constexpr const char* kProcessingText = "Processing....";
 
-    explicit CharacterAnimationStates(CharacterStage& stage) : stage_(stage) {}
+    explicit CharacterAnimationStates(CharacterStage& stage);
     ~CharacterAnimationStates();
     CharacterAnimationStates(const CharacterAnimationStates&) = delete;
     CharacterAnimationStates& operator=(const CharacterAnimationStates&) = delete;
@@ -49,10 +50,13 @@ private:
     std::shared_ptr<RobotAnimation> chooseAnimation(int state);
     void armIdleTimer();
     void cancelIdleTimer();
+    // Knocks are heard only while the character is on screen.
+    void playKnock(const char* sound);
 
     CharacterStage& stage_;
     CharacterAnimationDriver driver_;
     std::shared_ptr<foundation::Timer> randomIdleTimer_;
+    std::shared_ptr<Player> tapPlayer_;
     int animationState_ = 0;
     bool strictlyShowIdle_ = false;
     bool stopOtherAnimations_ = false;

@@ -135,5 +135,37 @@ TEST_F(CharacterAnimationDriverTest, DriverThatGoesAwayCancelsItsPendingStep)
     EXPECT_THAT(sent(), IsEmpty());
 }
 
+TEST_F(CharacterAnimationDriverTest, TappingAnimationsKnockOnceAfterTheirDelay)
+{
+    struct Case {
+        const char* name;
+        double delay;
+        const char* sound;
+    };
+    for (const Case& tapping : {Case{"animateTapping1", 1.04, "knocking1"}, Case{"animateTapping2", 0.98, "knocking177"}}) {
+        std::vector<std::string> knocks;
+        driver.setKnock([&knocks](const char* sound) { knocks.emplace_back(sound); });
+        driver.changeAnimation(animationNamed(tapping.name, 0));
+        clock_->advance(0.5);
+        driver.changeAnimation(animationNamed(tapping.name, 0));
+        clock_->advance(tapping.delay - 0.51);
+        EXPECT_THAT(knocks, IsEmpty()) << tapping.name;
+        clock_->advance(2);
+        EXPECT_THAT(knocks, ElementsAre(tapping.sound)) << tapping.name;
+        driver.changeAnimation(nullptr);
+        clock_->advance(2);
+    }
+}
+
+TEST_F(CharacterAnimationDriverTest, StopAllTimersSilencesAPendingKnock)
+{
+    int knocks = 0;
+    driver.setKnock([&knocks](const char*) { ++knocks; });
+    driver.changeAnimation(animationNamed("animateTapping1", 0));
+    driver.stopAllTimers();
+    clock_->advance(5);
+    EXPECT_EQ(knocks, 0);
+}
+
 }  // namespace
 }  // namespace quorva::test
