@@ -31,6 +31,14 @@ const char* CharacterAnimationStates::statusTextForState(int state) {
     }
 }
 
+std::optional<std::string> CharacterAnimationStates::getRandomStringForContextBasedAnimation() {
+    const auto strings = Constants::getPlistWithName("RandomFinalStrings");
+    if (!strings || strings->empty()) return std::nullopt;
+    const auto key = std::to_string(Constants::randomNumber() % strings->size());
+    const std::string* text = strings->get(key).string();
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 void CharacterAnimationStates::setAnimationState(int state) {
     animationState_ = state;
     if (stopOtherAnimations_) return;

@@ -8,6 +8,7 @@
 #include "app/screens/CharacterAnimationDriver.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quorva {
@@ -45,6 +46,9 @@ public:
     CharacterAnimationDriver& driver() { return driver_; }
 
     static const char* statusTextForState(int state);
+    // A random closing line from "RandomFinalStrings"; nothing when the file
+    // is missing or empty.
+    static std::optional<std::string> getRandomStringForContextBasedAnimation();
 
 private:
     std::shared_ptr<RobotAnimation> chooseAnimation(int state);

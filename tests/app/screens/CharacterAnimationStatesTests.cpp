@@ -1,6 +1,7 @@
 #include "app/screens/CharacterAnimationStates.h"
 
 #include "ScreensTestSupport.h"
+#include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/Random.h"
 #include "app/host/EnqueueObjectMessage.h"
 #include "app/screens/CharacterStage.h"
@@ -171,6 +172,17 @@ TEST_F(CharacterAnimationStatesTest, StatesThatGoAwayCancelTheirIdleTimer)
     sent();
     clock_->advance(60);
     EXPECT_THAT(sent(), IsEmpty());
+}
+
+TEST_F(CharacterAnimationStatesTest, ClosingLineIsTheRandomKeysTextAndNothingWithoutTheFile)
+{
+    random->value = 5;
+    EXPECT_EQ(CharacterAnimationStates::getRandomStringForContextBasedAnimation(), "What next?");
+
+    const std::string bundlePath = foundation::Bundle::main().bundlePath();
+    foundation::Bundle::setMainBundlePath(::testing::TempDir());
+    EXPECT_EQ(CharacterAnimationStates::getRandomStringForContextBasedAnimation(), std::nullopt);
+    foundation::Bundle::setMainBundlePath(bundlePath);
 }
 
 }  // namespace
