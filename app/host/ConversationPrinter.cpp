@@ -3,7 +3,7 @@
 #include "app/dialog/Context.h"
 #include "app/dialog/ContextHandler.h"
 #include "app/host/ChoiceList.h"
-#include "app/host/ContextAnimation.h"
+#include "app/speech/ContextAnimation.h"
 #include "app/screens/ResultRecords.h"
 #include "app/speech/AnimationProvider.h"
 #include "app/speech/RobotAnimation.h"

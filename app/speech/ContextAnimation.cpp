@@ -1,4 +1,4 @@
-#include "app/host/ContextAnimation.h"
+#include "app/speech/ContextAnimation.h"
 
 #include "app/dialog/QueryContext.h"
 #include "app/speech/AnimationProvider.h"
