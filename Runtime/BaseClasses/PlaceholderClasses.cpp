@@ -51,7 +51,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {191, "OffMeshLink", 2, false},
     {192, "OcclusionArea", 2, false},
     {193, "Tree", 2, false},
-    {195, "NavMeshAgent", 8, false},
     {197, "LightProbes", 130, false},
     {205, "LODGroup", 2, false},
     {220, "LightProbeGroup", 2, false},

@@ -32,6 +32,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Shaders/CGProgram.h"
@@ -62,6 +63,7 @@ void RegisterAllClasses()
     RegisterEmptyGlobalManagers();
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();
+    RegisterClassStub<NavMeshAgent>();
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Geometry/Vector3.h"
+#include "Runtime/NavMesh/CrowdAgentOwner.h"
+
+class Transform;
+
+// Walks its game object over the navigation mesh: while enabled with an
+// active game object it owns one crowd slot, and the crowd plans and steers.
+class NavMeshAgent : public Behaviour, public CrowdAgentOwner
+{
+public:
+    using Super = Behaviour;
+    static constexpr int kClassID = 195;
+    static constexpr const char* kClassName = "NavMeshAgent";
+    static constexpr bool kIsAbstract = false;
+    static constexpr int kNoSlot = -1;
+    static constexpr float kMinimumExtent = 1e-5f;
+
+    NavMeshAgent(MemLabelId label, ObjectCreationMode mode);
+
+    int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE()
+    void Reset() override;
+
+    void AddToManager() override { AddToCrowd(); }
+    void RemoveFromManager() override { RemoveFromCrowd(); }
+    void RemoveFromCrowd() override;
+    void UpdateFromCrowd(float) override {}
+
+    void AddToCrowd();
+    // The crowd parameters as the fields and the Transform's scale give them.
+    dtCrowdAgentParams BuildCrowdParams() const;
+
+    int GetCrowdSlot() const { return m_CrowdSlot; }
+    std::uint32_t GetTargetPolygon() const { return m_TargetPolygon; }
+    const Vector3f& GetStoredDestination() const { return m_Destination; }
+
+private:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    static constexpr std::uint32_t kNoPolygon = 0xFFFFFFFFu;
+
+    Transform& GetAgentTransform() const;
+    void ResetFields();
+
+    float m_Radius = 0.5f;
+    float m_Speed = 3.5f;
+    float m_Acceleration = 8.0f;
+    float m_AngularSpeed = 120.0f;
+    float m_StoppingDistance = 0.0f;
+    bool m_AutoTraverseOffMeshLink = true;
+    bool m_AutoRepath = true;
+    float m_Height = 2.0f;
+    float m_BaseOffset = 0.0f;
+    std::uint32_t m_WalkableMask = 0xFFFFFFFFu;
+    int m_ObstacleAvoidanceType = 4;
+
+    int m_CrowdSlot = kNoSlot;
+    std::uint32_t m_TargetPolygon = kNoPolygon;
+    Vector3f m_Destination{kInfinity, kInfinity, kInfinity};
+    float m_Yaw = kInfinity;
+    bool m_UpdatePosition = true;
+    bool m_UpdateRotation = true;
+    bool m_WithinStoppingDistance = false;
+    bool m_Stopped = false;
+};
+
+template <class TransferFunction> void NavMeshAgent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Radius, "m_Radius");
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Acceleration, "m_Acceleration");
+    transfer.Transfer(m_AngularSpeed, "m_AngularSpeed");
+    transfer.Transfer(m_StoppingDistance, "m_StoppingDistance");
+    transfer.Transfer(m_AutoTraverseOffMeshLink, "m_AutoTraverseOffMeshLink");
+    transfer.Transfer(m_AutoRepath, "m_AutoRepath");
+    transfer.Align();
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_BaseOffset, "m_BaseOffset");
+    transfer.Transfer(m_WalkableMask, "m_WalkableMask");
+    transfer.Transfer(m_ObstacleAvoidanceType, "m_ObstacleAvoidanceType");
+}

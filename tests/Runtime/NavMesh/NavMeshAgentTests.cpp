@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/NavMesh/CrowdManager.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "tests/Runtime/NavMesh/NavTestMesh.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+
+namespace
+{
+// An inactive game object with a Transform and an agent on the L-shaped mesh;
+// activating it places the agent.
+class NavMeshAgentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(GetCrowdManager(), nullptr);
+        mesh = NewTestObject<NavMesh>();
+        const navmesh::Bytes blob = LMeshBlob();
+        mesh->SetMeshData(blob.data(), blob.size());
+        mesh->Create();
+        GetCrowdManager()->Initialize(mesh->GetInternalNavMesh(), nullptr);
+        wasPlaying = GetPlayingFlag();
+        SetPlayingFlag(true);
+
+        gameObject = NewTestObject<GameObject>();
+        transform = NewTestObject<Transform>();
+        gameObject->AddComponentInternal(transform);
+        agent = NewTestObject<NavMeshAgent>();
+        gameObject->AddComponentInternal(agent);
+        transform->SetPosition(Vector3f(0.5f, 0.0f, 0.5f));
+    }
+    void TearDown() override
+    {
+        while (gameObject->GetComponentCount() > 0)
+        {
+            Component* component = gameObject->GetComponentAtIndex(0);
+            gameObject->RemoveComponentAtIndex(0);
+            DestroyObjectLocked(component);
+        }
+        DestroyObjectLocked(gameObject);
+        GetCrowdManager()->Initialize(nullptr, nullptr);
+        DestroyObjectLocked(mesh);
+        SetPlayingFlag(wasPlaying);
+    }
+
+    const dtCrowdAgent& CrowdAgent() const { return *GetCrowdManager()->GetCrowd()->getAgent(agent->GetCrowdSlot()); }
+
+    NavMesh* mesh = nullptr;
+    GameObject* gameObject = nullptr;
+    Transform* transform = nullptr;
+    NavMeshAgent* agent = nullptr;
+    bool wasPlaying = false;
+};
+
+TEST_F(NavMeshAgentTest, ActivationPlacesTheAgentOnTheSnappedStart)
+{
+    transform->SetPosition(Vector3f(0.5f, 0.3f, 0.5f));
+    gameObject->Activate();
+    ASSERT_NE(agent->GetCrowdSlot(), NavMeshAgent::kNoSlot);
+    const dtCrowdAgent& crowdAgent = CrowdAgent();
+    EXPECT_EQ(agent->GetTargetPolygon(), crowdAgent.corridor.getFirstPoly());
+    EXPECT_NE(agent->GetTargetPolygon(), 0u);
+    EXPECT_FLOAT_EQ(agent->GetStoredDestination().y, 0.0f);
+    EXPECT_EQ(crowdAgent.params.userData, static_cast<CrowdAgentOwner*>(agent));
+
+    agent->RemoveFromCrowd();
+    EXPECT_EQ(agent->GetCrowdSlot(), NavMeshAgent::kNoSlot);
+    EXPECT_EQ(agent->GetTargetPolygon(), 0xFFFFFFFFu);
+}
+
+TEST_F(NavMeshAgentTest, NotPlayingNeverJoinsAndLogsNothing)
+{
+    SetPlayingFlag(false);
+    LogCapture log;
+    gameObject->Activate();
+    EXPECT_EQ(agent->GetCrowdSlot(), NavMeshAgent::kNoSlot);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(NavMeshAgentTest, PlacementFailuresAreLogged)
+{
+    {
+        transform->SetPosition(Vector3f(0.5f, 50.0f, 0.5f));
+        LogCapture log;
+        gameObject->Activate();
+        EXPECT_TRUE(log.Contains("Failed to create agent because it is not close enough to the NavMesh"));
+        EXPECT_EQ(agent->GetCrowdSlot(), NavMeshAgent::kNoSlot);
+        gameObject->Deactivate(0);
+    }
+    GetCrowdManager()->Initialize(nullptr, nullptr);
+    LogCapture log;
+    gameObject->Activate();
+    EXPECT_TRUE(log.Contains("Failed to create agent because there is no valid NavMesh"));
+    EXPECT_EQ(agent->GetCrowdSlot(), NavMeshAgent::kNoSlot);
+}
+
+TEST_F(NavMeshAgentTest, CrowdParametersFollowFieldsAndScale)
+{
+    transform->SetLocalScale(Vector3f(-3.0f, 0.5f, 2.0f));
+    const dtCrowdAgentParams params = agent->BuildCrowdParams();
+    EXPECT_FLOAT_EQ(params.radius, 1.5f);
+    EXPECT_FLOAT_EQ(params.height, 1.0f);
+    EXPECT_FLOAT_EQ(params.maxSpeed, 3.5f);
+    EXPECT_FLOAT_EQ(params.maxAcceleration, 8.0f);
+    EXPECT_EQ(params.updateFlags, 0x3E);
+    EXPECT_EQ(params.obstacleAvoidanceType, 4);
+    EXPECT_EQ(params.walkableMask, 0xFFFFFFFFu);
+
+    transform->SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
+    const dtCrowdAgentParams flat = agent->BuildCrowdParams();
+    EXPECT_FLOAT_EQ(flat.radius, NavMeshAgent::kMinimumExtent);
+    EXPECT_FLOAT_EQ(flat.height, NavMeshAgent::kMinimumExtent);
+}
+
+TEST_F(NavMeshAgentTest, TypeTreeListsTheFieldsInOrder)
+{
+    TypeTree tree;
+    BuildTypeTree(*agent, tree, 0);
+    std::vector<std::string> names;
+    for (const TypeTree& field : tree.m_Children)
+        names.push_back(field.m_Name);
+    const std::vector<std::string> expected = {"m_GameObject", "m_Enabled", "m_Radius", "m_Speed",
+        "m_Acceleration", "m_AngularSpeed", "m_StoppingDistance", "m_AutoTraverseOffMeshLink", "m_AutoRepath",
+        "m_Height", "m_BaseOffset", "m_WalkableMask", "m_ObstacleAvoidanceType"};
+    EXPECT_EQ(names, expected);
+}
+} // namespace
