@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "External/Recast/Detour/DetourCommon.h"
+#include "External/Recast/Detour/DetourNavMeshQuery.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
@@ -81,10 +84,7 @@ void NavMeshAgent::AddToCrowd()
         return;
     }
     const dtCrowdAgentParams params = BuildCrowdParams();
-    const Transform& transform = GetAgentTransform();
-    Vector3f start = transform.GetPosition();
-    if (m_BaseOffset != 0.0f)
-        start = transform.TransformPoint(Vector3f(0.0f, -m_BaseOffset, 0.0f));
+    const Vector3f start = GetGroundedTransformPosition();
     dtCrowd* crowd = manager->GetCrowd();
     const int slot = crowd->addAgent(&start.x, params);
     if (slot < 0)
@@ -114,6 +114,197 @@ void NavMeshAgent::RemoveFromCrowd()
         manager->GetCrowd()->removeAgent(m_CrowdSlot);
     m_CrowdSlot = kNoSlot;
     m_TargetPolygon = kNoPolygon;
+}
+
+bool NavMeshAgent::RequireSlot(const char* operation) const
+{
+    if (m_CrowdSlot != kNoSlot)
+        return true;
+    const std::string message = std::string("\"") + operation +
+                                "\" can only be called on an active agent that has been placed on a NavMesh.";
+    LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError);
+    return false;
+}
+
+const dtCrowdAgent& NavMeshAgent::GetCrowdAgent() const
+{
+    return *GetCrowdManager()->GetCrowd()->getAgent(m_CrowdSlot);
+}
+
+bool NavMeshAgent::SetDestination(const Vector3f& target)
+{
+    if (!RequireSlot("SetDestination"))
+        return false;
+    dtCrowd* crowd = GetCrowdManager()->GetCrowd();
+    dtPolyRef polygon = 0;
+    Vector3f snapped = target;
+    if (dtStatusFailed(crowd->getNavMeshQuery()->findNearestPoly(
+            &target.x, crowd->getQueryExtents(), crowd->getFilter(m_CrowdSlot), &polygon, &snapped.x)))
+        return false;
+    if (polygon == 0)
+        snapped = target;
+    if (m_TargetPolygon == kNoPolygon || polygon != m_TargetPolygon)
+    {
+        if (!crowd->requestMoveTarget(m_CrowdSlot, polygon, &snapped.x))
+            return false;
+        m_TargetPolygon = polygon;
+    }
+    else if (!crowd->adjustMoveTarget(m_CrowdSlot, polygon, &snapped.x))
+        return false;
+    m_Destination = snapped;
+    m_Stopped = false;
+    return true;
+}
+
+Vector3f NavMeshAgent::GetDestination() const
+{
+    if (m_CrowdSlot == kNoSlot || !HasPath() || IsPathPending())
+        return m_Destination;
+    const float* target = GetCrowdAgent().corridor.getTarget();
+    return Vector3f(target[0], target[1], target[2]);
+}
+
+float NavMeshAgent::DistanceToPathEnd() const
+{
+    const dtCrowdAgent& agent = GetCrowdAgent();
+    const float* from = agent.npos;
+    const float* to = nullptr;
+    if (agent.ncorners > 0)
+    {
+        if ((agent.cornerFlags[agent.ncorners - 1] & DT_STRAIGHTPATH_END) == 0)
+            return kInfinity;
+        to = &agent.cornerVerts[(agent.ncorners - 1) * 3];
+    }
+    else
+    {
+        if (agent.corridor.getPathCount() != 1)
+            return kInfinity;
+        to = agent.corridor.getTarget();
+    }
+    return std::sqrt(dtVdistSqr(from, to));
+}
+
+float NavMeshAgent::GetRemainingDistance() const
+{
+    if (!RequireSlot("GetRemainingDistance"))
+        return kInfinity;
+    return DistanceToPathEnd();
+}
+
+bool NavMeshAgent::HasPath() const
+{
+    if (m_CrowdSlot == kNoSlot || m_TargetPolygon == kNoPolygon)
+        return false;
+    const dtCrowdAgent& agent = GetCrowdAgent();
+    return agent.ncorners > 0 || agent.corridor.getPathCount() > 1;
+}
+
+bool NavMeshAgent::IsPathPending() const
+{
+    return m_CrowdSlot != kNoSlot && GetCrowdAgent().movePending != 0;
+}
+
+int NavMeshAgent::GetPathStatus() const
+{
+    if (m_CrowdSlot == kNoSlot || !GetCrowdAgent().corridor.isValid())
+        return kPathInvalid;
+    return GetCrowdAgent().corridor.isPartial() ? kPathPartial : kPathComplete;
+}
+
+bool NavMeshAgent::IsOnOffMeshLink() const
+{
+    constexpr unsigned char kCrossingLink = 2;
+    return m_CrowdSlot != kNoSlot && GetCrowdAgent().state == kCrossingLink;
+}
+
+void NavMeshAgent::ResetPath()
+{
+    if (!RequireSlot("ResetPath"))
+        return;
+    GetCrowdManager()->GetCrowd()->resetMoveTarget(m_CrowdSlot);
+    m_WithinStoppingDistance = false;
+    m_Stopped = false;
+    m_TargetPolygon = kNoPolygon;
+}
+
+void NavMeshAgent::Stop(bool stopUpdates)
+{
+    if (!RequireSlot("Stop"))
+        return;
+    m_Stopped = true;
+    if (stopUpdates)
+    {
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        GetCrowdManager()->GetCrowd()->setAgentVelocity(m_CrowdSlot, zero);
+        m_UpdatePosition = false;
+        m_UpdateRotation = false;
+    }
+}
+
+void NavMeshAgent::Resume()
+{
+    if (!RequireSlot("Resume"))
+        return;
+    m_Stopped = false;
+    if (!m_UpdatePosition)
+        SetUpdatePosition(true);
+    m_UpdateRotation = true;
+}
+
+Vector3f NavMeshAgent::GetGroundedTransformPosition() const
+{
+    const Transform& transform = GetAgentTransform();
+    if (m_BaseOffset == 0.0f)
+        return transform.GetPosition();
+    return transform.TransformPoint(Vector3f(0.0f, -m_BaseOffset, 0.0f));
+}
+
+void NavMeshAgent::SetUpdatePosition(bool updatePosition)
+{
+    m_UpdatePosition = updatePosition;
+    if (updatePosition && m_CrowdSlot != kNoSlot)
+    {
+        const Vector3f grounded = GetGroundedTransformPosition();
+        GetCrowdManager()->GetCrowd()->setAgentPosition(m_CrowdSlot, &grounded.x);
+    }
+}
+
+void NavMeshAgent::UpdateFromCrowd(float)
+{
+    dtCrowd* crowd = GetCrowdManager()->GetCrowd();
+    const float remaining = DistanceToPathEnd();
+    m_WithinStoppingDistance = remaining < m_StoppingDistance && HasPath();
+    if (m_Stopped || m_WithinStoppingDistance)
+        crowd->setAgentStopped(m_CrowdSlot);
+    else
+        crowd->clearAgentStopped(m_CrowdSlot);
+
+    if (m_AutoRepath)
+    {
+        const dtCrowdAgent& agent = GetCrowdAgent();
+        const bool unusable = !agent.corridor.isValid();
+        if (unusable)
+        {
+            const Vector3f destination = m_Destination;
+            ResetPath();
+            SetDestination(destination);
+        }
+    }
+    if (m_WithinStoppingDistance && !IsPathPending())
+        ResetPath();
+    DriveTransformPosition();
+}
+
+void NavMeshAgent::DriveTransformPosition()
+{
+    if (!m_UpdatePosition)
+        return;
+    Transform& transform = GetAgentTransform();
+    const float* crowdPosition = GetCrowdAgent().npos;
+    Vector3f position(crowdPosition[0], crowdPosition[1], crowdPosition[2]);
+    if (m_BaseOffset != 0.0f)
+        position = position + transform.TransformDirection(Vector3f(0.0f, m_BaseOffset, 0.0f));
+    transform.SetPosition(position);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshAgent)

@@ -31,11 +31,34 @@ public:
     void AddToManager() override { AddToCrowd(); }
     void RemoveFromManager() override { RemoveFromCrowd(); }
     void RemoveFromCrowd() override;
-    void UpdateFromCrowd(float) override {}
+    void UpdateFromCrowd(float deltaTime) override;
 
     void AddToCrowd();
     // The crowd parameters as the fields and the Transform's scale give them.
     dtCrowdAgentParams BuildCrowdParams() const;
+
+    // Script operations that need a crowd slot log a message and answer
+    // false, +infinity or nothing without one.
+    bool SetDestination(const Vector3f& target);
+    Vector3f GetDestination() const;
+    float GetRemainingDistance() const;
+    void ResetPath();
+    void Stop(bool stopUpdates);
+    void Resume();
+
+    // State queries: false or invalid without a slot, never a message.
+    bool HasPath() const;
+    bool IsPathPending() const;
+    // 0 complete, 1 partial, 2 invalid.
+    int GetPathStatus() const;
+    bool IsOnOffMeshLink() const;
+
+    float GetStoppingDistance() const { return m_StoppingDistance; }
+    void SetStoppingDistance(float distance) { m_StoppingDistance = distance; }
+    bool GetUpdatePosition() const { return m_UpdatePosition; }
+    bool GetUpdateRotation() const { return m_UpdateRotation; }
+    // Turning position updates back on warps the crowd agent to the Transform.
+    void SetUpdatePosition(bool updatePosition);
 
     int GetCrowdSlot() const { return m_CrowdSlot; }
     std::uint32_t GetTargetPolygon() const { return m_TargetPolygon; }
@@ -45,7 +68,18 @@ private:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     static constexpr std::uint32_t kNoPolygon = 0xFFFFFFFFu;
 
+    static constexpr int kPathInvalid = 2;
+    static constexpr int kPathPartial = 1;
+    static constexpr int kPathComplete = 0;
+
     Transform& GetAgentTransform() const;
+    // Logs the not-placed message for operation when there is no slot.
+    bool RequireSlot(const char* operation) const;
+    const dtCrowdAgent& GetCrowdAgent() const;
+    float DistanceToPathEnd() const;
+    void DriveTransformPosition();
+    // Where the Transform puts the agent's feet: lowered by the base offset.
+    Vector3f GetGroundedTransformPosition() const;
     void ResetFields();
 
     float m_Radius = 0.5f;

@@ -54,6 +54,18 @@ protected:
         SetPlayingFlag(wasPlaying);
     }
 
+    // Frames at 1/30 s: the crowd moves, then the agent copies the result.
+    void RunFrames(int frames)
+    {
+        constexpr float kFrame = 1.0f / 30.0f;
+        MirunContext context;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            GetCrowdManager()->GetCrowd()->update(kFrame, nullptr, &context);
+            agent->UpdateFromCrowd(kFrame);
+        }
+    }
+
     const dtCrowdAgent& CrowdAgent() const { return *GetCrowdManager()->GetCrowd()->getAgent(agent->GetCrowdSlot()); }
 
     NavMesh* mesh = nullptr;
@@ -134,5 +146,76 @@ TEST_F(NavMeshAgentTest, TypeTreeListsTheFieldsInOrder)
         "m_Acceleration", "m_AngularSpeed", "m_StoppingDistance", "m_AutoTraverseOffMeshLink", "m_AutoRepath",
         "m_Height", "m_BaseOffset", "m_WalkableMask", "m_ObstacleAvoidanceType"};
     EXPECT_EQ(names, expected);
+}
+TEST_F(NavMeshAgentTest, WalksToTheDestinationAndLetsThePathGo)
+{
+    gameObject->Activate();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 2.5f)));
+    EXPECT_TRUE(agent->IsPathPending());
+    RunFrames(1);
+    EXPECT_TRUE(agent->HasPath());
+    EXPECT_EQ(agent->GetPathStatus(), 0);
+    EXPECT_FALSE(agent->IsOnOffMeshLink());
+    EXPECT_GT(agent->GetRemainingDistance(), 0.5f);
+
+    RunFrames(120);
+    const Vector3f position = transform->GetPosition();
+    EXPECT_NEAR(position.x, 1.5f, 0.01f);
+    EXPECT_NEAR(position.z, 2.5f, 0.01f);
+    EXPECT_FLOAT_EQ(agent->GetRemainingDistance(), 0.0f);
+    EXPECT_FALSE(agent->HasPath());
+}
+
+TEST_F(NavMeshAgentTest, StoppingDistanceEndsThePathEarly)
+{
+    gameObject->Activate();
+    agent->SetStoppingDistance(1.0f);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 0.5f)));
+    RunFrames(90);
+    EXPECT_FALSE(agent->HasPath());
+    EXPECT_LT(transform->GetPosition().x, 1.0f);
+}
+
+TEST_F(NavMeshAgentTest, DestinationOnTheTargetPolygonAdjustsTheGoal)
+{
+    gameObject->Activate();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 2.5f)));
+    RunFrames(2);
+    const std::uint32_t polygon = agent->GetTargetPolygon();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.6f, 0.0f, 2.6f)));
+    EXPECT_EQ(agent->GetTargetPolygon(), polygon);
+    EXPECT_FLOAT_EQ(agent->GetDestination().x, 1.6f);
+}
+
+TEST_F(NavMeshAgentTest, StopWithUpdatesThenResumeWarpsToTheTransform)
+{
+    gameObject->Activate();
+    agent->Stop(true);
+    EXPECT_FALSE(agent->GetUpdatePosition());
+    transform->SetPosition(Vector3f(1.5f, 0.0f, 0.5f));
+    agent->Resume();
+    EXPECT_TRUE(agent->GetUpdatePosition());
+    EXPECT_FLOAT_EQ(CrowdAgent().npos[0], 1.5f);
+}
+
+TEST_F(NavMeshAgentTest, WithoutASlotOperationsSayWhyAndQueriesStayQuiet)
+{
+    LogCapture log;
+    EXPECT_FALSE(agent->HasPath());
+    EXPECT_FALSE(agent->IsPathPending());
+    EXPECT_EQ(agent->GetPathStatus(), 2);
+    EXPECT_EQ(log.Count(), 0u);
+
+    EXPECT_FALSE(agent->SetDestination(Vector3f(1.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(log.Contains(
+        "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh."));
+    EXPECT_TRUE(std::isinf(agent->GetRemainingDistance()));
+    agent->ResetPath();
+    agent->Stop(false);
+    agent->Resume();
+    for (const char* name : {"GetRemainingDistance", "ResetPath", "Stop", "Resume"})
+        EXPECT_TRUE(log.Contains(std::string("\"") + name +
+                                 "\" can only be called on an active agent that has been placed on a NavMesh."))
+            << name;
 }
 } // namespace
