@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "External/Recast/Detour/DetourCommon.h"
 #include "External/Recast/Detour/DetourNavMeshQuery.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
@@ -269,7 +271,7 @@ void NavMeshAgent::SetUpdatePosition(bool updatePosition)
     }
 }
 
-void NavMeshAgent::UpdateFromCrowd(float)
+void NavMeshAgent::UpdateFromCrowd(float deltaTime)
 {
     dtCrowd* crowd = GetCrowdManager()->GetCrowd();
     const float remaining = DistanceToPathEnd();
@@ -292,7 +294,41 @@ void NavMeshAgent::UpdateFromCrowd(float)
     }
     if (m_WithinStoppingDistance && !IsPathPending())
         ResetPath();
+    DriveTransform(deltaTime);
+}
+
+void NavMeshAgent::DriveTransform(float deltaTime)
+{
     DriveTransformPosition();
+    if (m_UpdateRotation)
+        Turn(deltaTime);
+}
+
+void NavMeshAgent::Turn(float deltaTime)
+{
+    constexpr float kPi = 3.14159265358979323846f;
+    constexpr float kTwoPi = 2.0f * kPi;
+    constexpr float kMinimumTurningSpeedSquared = 0.001f;
+    Transform& transform = GetAgentTransform();
+    if (std::isinf(m_Yaw))
+        m_Yaw = QuaternionToEuler(transform.GetRotation()).y;
+    const float* velocity = GetCrowdAgent().vel;
+    const float speedSquared = velocity[0] * velocity[0] + velocity[2] * velocity[2];
+    if (speedSquared > kMinimumTurningSpeedSquared)
+    {
+        const float target = std::atan2(velocity[0], velocity[2]);
+        float delta = std::fmod(target - m_Yaw, kTwoPi);
+        if (delta < 0.0f)
+            delta += kTwoPi;
+        if (delta > kPi)
+            delta -= kTwoPi;
+        const float angularSpeed = m_AngularSpeed / 360.0f * kTwoPi;
+        const float maxStep =
+            deltaTime * std::min(angularSpeed, std::fabs(delta) * (std::sqrt(speedSquared) + 1.0f));
+        const float step = std::min(std::fabs(delta), maxStep);
+        m_Yaw += delta < 0.0f ? -step : step;
+    }
+    transform.SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), m_Yaw));
 }
 
 void NavMeshAgent::DriveTransformPosition()

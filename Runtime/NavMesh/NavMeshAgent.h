@@ -60,6 +60,7 @@ public:
     // Turning position updates back on warps the crowd agent to the Transform.
     void SetUpdatePosition(bool updatePosition);
 
+    float GetYaw() const { return m_Yaw; }
     int GetCrowdSlot() const { return m_CrowdSlot; }
     std::uint32_t GetTargetPolygon() const { return m_TargetPolygon; }
     const Vector3f& GetStoredDestination() const { return m_Destination; }
@@ -78,6 +79,10 @@ private:
     const dtCrowdAgent& GetCrowdAgent() const;
     float DistanceToPathEnd() const;
     void DriveTransformPosition();
+    void DriveTransform(float deltaTime);
+    // Turns the yaw towards the velocity, never faster than the angular
+    // speed, and writes the rotation.
+    void Turn(float deltaTime);
     // Where the Transform puts the agent's feet: lowered by the base offset.
     Vector3f GetGroundedTransformPosition() const;
     void ResetFields();

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
@@ -217,5 +218,16 @@ TEST_F(NavMeshAgentTest, WithoutASlotOperationsSayWhyAndQueriesStayQuiet)
         EXPECT_TRUE(log.Contains(std::string("\"") + name +
                                  "\" can only be called on an active agent that has been placed on a NavMesh."))
             << name;
+}
+TEST_F(NavMeshAgentTest, TurnsTowardsTheVelocityAtTheAngularSpeed)
+{
+    gameObject->Activate();
+    const float sideways[3] = {1.0f, 0.0f, 0.0f};
+    GetCrowdManager()->GetCrowd()->setAgentVelocity(agent->GetCrowdSlot(), sideways);
+    agent->UpdateFromCrowd(0.02f);
+    // 0.02 x min(120 degrees, (pi / 2) x (1 + 1)) per second.
+    EXPECT_NEAR(agent->GetYaw(), 0.041888f, 1e-5f);
+    const Quaternionf expected = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), agent->GetYaw());
+    EXPECT_NEAR(transform->GetRotation().y, expected.y, 1e-5f);
 }
 } // namespace
