@@ -50,6 +50,97 @@ void NavMeshAgent::ResetFields()
     m_ObstacleAvoidanceType = 4;
 }
 
+void NavMeshAgent::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Speed = std::clamp(m_Speed, 0.0f, kMaximumSpeed);
+    m_StoppingDistance = std::max(m_StoppingDistance, 0.0f);
+    m_Acceleration = std::max(m_Acceleration, 0.0f);
+    m_AngularSpeed = std::max(m_AngularSpeed, 0.0f);
+    m_Height = std::max(m_Height, kMinimumExtent);
+    m_Radius = std::max(m_Radius, kMinimumExtent);
+}
+
+void NavMeshAgent::FinishLoad(int awakeMode)
+{
+    Super::FinishLoad(awakeMode);
+    PushCrowdParams();
+}
+
+void NavMeshAgent::PushCrowdParams()
+{
+    if (m_CrowdSlot != kNoSlot)
+        GetCrowdManager()->GetCrowd()->updateAgentParameters(m_CrowdSlot, BuildCrowdParams());
+}
+
+void NavMeshAgent::SetSpeed(float speed)
+{
+    m_Speed = std::clamp(speed, -kMaximumSpeed, kMaximumSpeed);
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetAcceleration(float acceleration)
+{
+    m_Acceleration = acceleration;
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetAngularSpeed(float angularSpeed)
+{
+    m_AngularSpeed = angularSpeed;
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetRadius(float radius)
+{
+    m_Radius = radius;
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetHeight(float height)
+{
+    m_Height = height;
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetObstacleAvoidanceType(int type)
+{
+    m_ObstacleAvoidanceType = type;
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetAutoTraverseOffMeshLink(bool autoTraverse)
+{
+    m_AutoTraverseOffMeshLink = autoTraverse;
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetWalkableMask(std::uint32_t mask)
+{
+    if (mask == m_WalkableMask)
+        return;
+    m_WalkableMask = mask;
+    if (m_CrowdSlot == kNoSlot)
+        return;
+    if (HasPath() || GetCrowdAgent().corridor.isPartial())
+        GetCrowdManager()->GetCrowd()->invalidatePath(m_CrowdSlot);
+    PushCrowdParams();
+}
+
+void NavMeshAgent::SetBaseOffset(float baseOffset)
+{
+    m_BaseOffset = baseOffset;
+    if (m_CrowdSlot != kNoSlot)
+        DriveTransformPosition();
+}
+
+void NavMeshAgent::SetUpdateRotation(bool updateRotation)
+{
+    m_UpdateRotation = updateRotation;
+    if (updateRotation)
+        m_Yaw = QuaternionToEuler(GetAgentTransform().GetRotation()).y;
+}
+
 Transform& NavMeshAgent::GetAgentTransform() const
 {
     return *GetGameObject()->QueryComponent<Transform>();
@@ -250,7 +341,8 @@ void NavMeshAgent::Resume()
     m_Stopped = false;
     if (!m_UpdatePosition)
         SetUpdatePosition(true);
-    m_UpdateRotation = true;
+    if (!m_UpdateRotation)
+        SetUpdateRotation(true);
 }
 
 Vector3f NavMeshAgent::GetGroundedTransformPosition() const

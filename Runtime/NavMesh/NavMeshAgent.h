@@ -21,12 +21,15 @@ public:
     static constexpr bool kIsAbstract = false;
     static constexpr int kNoSlot = -1;
     static constexpr float kMinimumExtent = 1e-5f;
+    static constexpr float kMaximumSpeed = 1e15f;
 
     NavMeshAgent(MemLabelId label, ObjectCreationMode mode);
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()
     void Reset() override;
+    void CheckConsistency() override;
+    void FinishLoad(int awakeMode) override;
 
     void AddToManager() override { AddToCrowd(); }
     void RemoveFromManager() override { RemoveFromCrowd(); }
@@ -53,10 +56,35 @@ public:
     int GetPathStatus() const;
     bool IsOnOffMeshLink() const;
 
+    float GetSpeed() const { return m_Speed; }
+    // Clamped to +/-1e15 before it is stored; the sign is kept until the
+    // consistency check.
+    void SetSpeed(float speed);
+    float GetAcceleration() const { return m_Acceleration; }
+    void SetAcceleration(float acceleration);
+    float GetAngularSpeed() const { return m_AngularSpeed; }
+    void SetAngularSpeed(float angularSpeed);
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius);
+    float GetHeight() const { return m_Height; }
+    void SetHeight(float height);
+    int GetObstacleAvoidanceType() const { return m_ObstacleAvoidanceType; }
+    void SetObstacleAvoidanceType(int type);
+    bool GetAutoTraverseOffMeshLink() const { return m_AutoTraverseOffMeshLink; }
+    void SetAutoTraverseOffMeshLink(bool autoTraverse);
+    bool GetAutoRepath() const { return m_AutoRepath; }
+    void SetAutoRepath(bool autoRepath) { m_AutoRepath = autoRepath; }
+    std::uint32_t GetWalkableMask() const { return m_WalkableMask; }
+    // A new mask makes the current path stale.
+    void SetWalkableMask(std::uint32_t mask);
+    float GetBaseOffset() const { return m_BaseOffset; }
+    void SetBaseOffset(float baseOffset);
     float GetStoppingDistance() const { return m_StoppingDistance; }
     void SetStoppingDistance(float distance) { m_StoppingDistance = distance; }
     bool GetUpdatePosition() const { return m_UpdatePosition; }
     bool GetUpdateRotation() const { return m_UpdateRotation; }
+    // Turning rotation updates back on takes the yaw from the Transform.
+    void SetUpdateRotation(bool updateRotation);
     // Turning position updates back on warps the crowd agent to the Transform.
     void SetUpdatePosition(bool updatePosition);
 
@@ -86,6 +114,8 @@ private:
     // Where the Transform puts the agent's feet: lowered by the base offset.
     Vector3f GetGroundedTransformPosition() const;
     void ResetFields();
+    // Hands the current parameters to the crowd (nothing without a slot).
+    void PushCrowdParams();
 
     float m_Radius = 0.5f;
     float m_Speed = 3.5f;

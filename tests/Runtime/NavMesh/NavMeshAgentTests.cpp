@@ -39,6 +39,7 @@ protected:
         gameObject->AddComponentInternal(transform);
         agent = NewTestObject<NavMeshAgent>();
         gameObject->AddComponentInternal(agent);
+        transform->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
         transform->SetPosition(Vector3f(0.5f, 0.0f, 0.5f));
     }
     void TearDown() override
@@ -229,5 +230,43 @@ TEST_F(NavMeshAgentTest, TurnsTowardsTheVelocityAtTheAngularSpeed)
     EXPECT_NEAR(agent->GetYaw(), 0.041888f, 1e-5f);
     const Quaternionf expected = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), agent->GetYaw());
     EXPECT_NEAR(transform->GetRotation().y, expected.y, 1e-5f);
+}
+TEST_F(NavMeshAgentTest, SpeedIsClampedWhenSetAndRepairedByTheConsistencyCheck)
+{
+    agent->SetSpeed(1e20f);
+    EXPECT_EQ(agent->GetSpeed(), NavMeshAgent::kMaximumSpeed);
+    agent->SetSpeed(-5.0f);
+    agent->SetHeight(0.0f);
+    agent->SetStoppingDistance(-1.0f);
+    EXPECT_EQ(agent->GetSpeed(), -5.0f);
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->GetSpeed(), 0.0f);
+    EXPECT_EQ(agent->GetHeight(), NavMeshAgent::kMinimumExtent);
+    EXPECT_EQ(agent->GetStoppingDistance(), 0.0f);
+}
+
+TEST_F(NavMeshAgentTest, SettersPushTheParametersToThePlacedAgent)
+{
+    gameObject->Activate();
+    agent->SetRadius(0.25f);
+    agent->SetObstacleAvoidanceType(0);
+    agent->SetAutoTraverseOffMeshLink(false);
+    EXPECT_FLOAT_EQ(CrowdAgent().params.radius, 0.25f);
+    EXPECT_EQ(CrowdAgent().params.updateFlags, 0x1C);
+
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 2.5f)));
+    RunFrames(2);
+    agent->SetWalkableMask(0xFFFFFFFEu);
+    EXPECT_EQ(CrowdAgent().corridor.getTimestamp(), 0u);
+    EXPECT_EQ(CrowdAgent().params.walkableMask, 0xFFFFFFFEu);
+}
+
+TEST_F(NavMeshAgentTest, BaseOffsetRaisesTheTransformAboveTheCrowd)
+{
+    gameObject->Activate();
+    agent->SetBaseOffset(1.0f);
+    EXPECT_FLOAT_EQ(transform->GetPosition().y, CrowdAgent().npos[1] + 1.0f);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(transform->GetPosition().y, CrowdAgent().npos[1] + 1.0f);
 }
 } // namespace
