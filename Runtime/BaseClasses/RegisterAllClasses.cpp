@@ -63,7 +63,7 @@ void RegisterAllClasses()
     RegisterEmptyGlobalManagers();
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();
-    RegisterClassStub<NavMeshAgent>();
+    RegisterClassStub<NavMeshAgent>(&NavMeshAgent::InitializeClass);
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);

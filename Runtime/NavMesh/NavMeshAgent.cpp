@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "External/Recast/Detour/DetourCommon.h"
 #include "External/Recast/Detour/DetourNavMeshQuery.h"
 #include "Runtime/Geometry/Quaternion.h"
@@ -21,6 +23,32 @@ constexpr unsigned char kSeparationAndOptimisation = 0x1C;
 constexpr unsigned char kObstacleAvoidanceFlag = 0x02;
 constexpr unsigned char kOffMeshTraversalFlag = 0x20;
 
+Vector3f ToVector(const float* values)
+{
+    return Vector3f(values[0], values[1], values[2]);
+}
+
+void OnTransformChanged(Object* receiver, int, MessageData& data)
+{
+    static_cast<NavMeshAgent*>(receiver)->TransformChanged(data.GetInt());
+}
+
+// While an agent writes its Transform, no agent hears of it as a change.
+class AgentTransformWrite
+{
+public:
+    AgentTransformWrite() { SetDelivery(false); }
+    ~AgentTransformWrite() { SetDelivery(true); }
+    AgentTransformWrite(const AgentTransformWrite&) = delete;
+    AgentTransformWrite& operator=(const AgentTransformWrite&) = delete;
+
+private:
+    static void SetDelivery(bool enabled)
+    {
+        GetMessageHandler().SetMessageEnabled(NavMeshAgent::kClassID, kOnTransformChanged.messageID, enabled);
+    }
+};
+
 void LogAgentError(const char* message)
 {
     LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError);
@@ -28,6 +56,29 @@ void LogAgentError(const char* message)
 } // namespace
 
 NavMeshAgent::NavMeshAgent(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+void NavMeshAgent::InitializeClass()
+{
+    RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChanged, kIntMessageParameter);
+}
+
+void NavMeshAgent::TransformChanged(int changeMask)
+{
+    constexpr int kMoved = 1 << 0;
+    constexpr int kRotated = 1 << 1;
+    constexpr int kScaled = 1 << 3;
+    if (m_CrowdSlot == kNoSlot)
+        return;
+    if (changeMask & kMoved)
+    {
+        const Vector3f grounded = GetGroundedTransformPosition();
+        GetCrowdManager()->GetCrowd()->setAgentPosition(m_CrowdSlot, &grounded.x);
+    }
+    if (changeMask & kRotated)
+        m_Yaw = kInfinity;
+    if (changeMask & kScaled)
+        PushCrowdParams();
+}
 
 void NavMeshAgent::Reset()
 {
@@ -130,8 +181,10 @@ void NavMeshAgent::SetWalkableMask(std::uint32_t mask)
 void NavMeshAgent::SetBaseOffset(float baseOffset)
 {
     m_BaseOffset = baseOffset;
-    if (m_CrowdSlot != kNoSlot)
-        DriveTransformPosition();
+    if (m_CrowdSlot == kNoSlot)
+        return;
+    const AgentTransformWrite write;
+    DriveTransformPosition();
 }
 
 void NavMeshAgent::SetUpdateRotation(bool updateRotation)
@@ -373,16 +426,11 @@ void NavMeshAgent::UpdateFromCrowd(float deltaTime)
     else
         crowd->clearAgentStopped(m_CrowdSlot);
 
-    if (m_AutoRepath)
+    if (m_AutoRepath && ShouldRepath(remaining))
     {
-        const dtCrowdAgent& agent = GetCrowdAgent();
-        const bool unusable = !agent.corridor.isValid();
-        if (unusable)
-        {
-            const Vector3f destination = m_Destination;
-            ResetPath();
-            SetDestination(destination);
-        }
+        const Vector3f destination = m_Destination;
+        ResetPath();
+        SetDestination(destination);
     }
     if (m_WithinStoppingDistance && !IsPathPending())
         ResetPath();
@@ -391,9 +439,88 @@ void NavMeshAgent::UpdateFromCrowd(float deltaTime)
 
 void NavMeshAgent::DriveTransform(float deltaTime)
 {
+    const AgentTransformWrite write;
     DriveTransformPosition();
     if (m_UpdateRotation)
         Turn(deltaTime);
+}
+
+bool NavMeshAgent::ShouldRepath(float remaining) const
+{
+    const dtCrowdAgent& agent = GetCrowdAgent();
+    if (!agent.corridor.isValid())
+        return true;
+    return !IsOnOffMeshLink() && agent.corridor.isPartial() && IsPathStale() && remaining <= agent.params.radius;
+}
+
+bool NavMeshAgent::IsPathStale() const
+{
+    if (m_CrowdSlot == kNoSlot)
+        return false;
+    const unsigned int timestamp = GetCrowdAgent().corridor.getTimestamp();
+    return timestamp == 0 || timestamp != GetCrowdManager()->GetCrowdNavMesh()->getChangeCounter();
+}
+
+Vector3f NavMeshAgent::GetVelocity() const
+{
+    return m_CrowdSlot == kNoSlot ? Vector3f(0.0f, 0.0f, 0.0f) : ToVector(GetCrowdAgent().reportedVel);
+}
+
+void NavMeshAgent::SetVelocity(const Vector3f& velocity)
+{
+    if (m_CrowdSlot != kNoSlot)
+        GetCrowdManager()->GetCrowd()->setAgentVelocity(m_CrowdSlot, &velocity.x);
+}
+
+Vector3f NavMeshAgent::GetDesiredVelocity() const
+{
+    return m_CrowdSlot == kNoSlot ? Vector3f(0.0f, 0.0f, 0.0f) : ToVector(GetCrowdAgent().dvel);
+}
+
+Vector3f NavMeshAgent::GetNextPosition() const
+{
+    if (m_CrowdSlot == kNoSlot)
+        return GetAgentTransform().GetPosition();
+    return RaisedCrowdPosition();
+}
+
+void NavMeshAgent::SetNextPosition(const Vector3f& position)
+{
+    if (m_CrowdSlot == kNoSlot)
+        return;
+    const Vector3f grounded(position.x, position.y - m_BaseOffset, position.z);
+    GetCrowdManager()->GetCrowd()->moveAgentAlongSurface(m_CrowdSlot, &grounded.x);
+}
+
+Vector3f NavMeshAgent::GetSteeringTarget() const
+{
+    if (m_CrowdSlot == kNoSlot)
+        return GetAgentTransform().GetPosition();
+    const dtCrowdAgent& agent = GetCrowdAgent();
+    return ToVector(agent.ncorners > 0 ? agent.cornerVerts : agent.corridor.getTarget());
+}
+
+Vector3f NavMeshAgent::GetPathEndPosition() const
+{
+    return m_CrowdSlot == kNoSlot ? Vector3f(0.0f, 0.0f, 0.0f) : ToVector(GetCrowdAgent().corridor.getTarget());
+}
+
+void NavMeshAgent::Move(const Vector3f& offset)
+{
+    if (!RequireSlot("Move"))
+        return;
+    const Vector3f target = ToVector(GetCrowdAgent().npos) + offset;
+    GetCrowdManager()->GetCrowd()->moveAgentAlongSurface(m_CrowdSlot, &target.x);
+    const AgentTransformWrite write;
+    DriveTransformPosition();
+}
+
+Vector3f NavMeshAgent::RaisedCrowdPosition() const
+{
+    const Vector3f position = ToVector(GetCrowdAgent().npos);
+    if (m_BaseOffset == 0.0f)
+        return position;
+    return position + GetAgentTransform().TransformDirection(Vector3f(0.0f, m_BaseOffset, 0.0f));
 }
 
 void NavMeshAgent::Turn(float deltaTime)
@@ -427,12 +554,7 @@ void NavMeshAgent::DriveTransformPosition()
 {
     if (!m_UpdatePosition)
         return;
-    Transform& transform = GetAgentTransform();
-    const float* crowdPosition = GetCrowdAgent().npos;
-    Vector3f position(crowdPosition[0], crowdPosition[1], crowdPosition[2]);
-    if (m_BaseOffset != 0.0f)
-        position = position + transform.TransformDirection(Vector3f(0.0f, m_BaseOffset, 0.0f));
-    transform.SetPosition(position);
+    GetAgentTransform().SetPosition(RaisedCrowdPosition());
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshAgent)

@@ -31,6 +31,10 @@ public:
     void CheckConsistency() override;
     void FinishLoad(int awakeMode) override;
 
+    static void InitializeClass();
+    // Change bits of the Transform: 0 moved, 1 rotated, 3 scaled.
+    void TransformChanged(int changeMask);
+
     void AddToManager() override { AddToCrowd(); }
     void RemoveFromManager() override { RemoveFromCrowd(); }
     void RemoveFromCrowd() override;
@@ -55,6 +59,18 @@ public:
     // 0 complete, 1 partial, 2 invalid.
     int GetPathStatus() const;
     bool IsOnOffMeshLink() const;
+    // The path was made before the mesh last changed, or was invalidated.
+    bool IsPathStale() const;
+
+    // Zero, or the Transform's position, without a slot.
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetDesiredVelocity() const;
+    Vector3f GetNextPosition() const;
+    void SetNextPosition(const Vector3f& position);
+    Vector3f GetSteeringTarget() const;
+    Vector3f GetPathEndPosition() const;
+    void Move(const Vector3f& offset);
 
     float GetSpeed() const { return m_Speed; }
     // Clamped to +/-1e15 before it is stored; the sign is kept until the
@@ -107,6 +123,9 @@ private:
     const dtCrowdAgent& GetCrowdAgent() const;
     float DistanceToPathEnd() const;
     void DriveTransformPosition();
+    bool ShouldRepath(float remaining) const;
+    // The crowd position raised by the base offset through the Transform.
+    Vector3f RaisedCrowdPosition() const;
     void DriveTransform(float deltaTime);
     // Turns the yaw towards the velocity, never faster than the angular
     // speed, and writes the rotation.

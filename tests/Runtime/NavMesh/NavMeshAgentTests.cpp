@@ -269,4 +269,33 @@ TEST_F(NavMeshAgentTest, BaseOffsetRaisesTheTransformAboveTheCrowd)
     RunFrames(1);
     EXPECT_FLOAT_EQ(transform->GetPosition().y, CrowdAgent().npos[1] + 1.0f);
 }
+TEST_F(NavMeshAgentTest, TransformChangesReachThePlacedAgent)
+{
+    gameObject->Activate();
+    agent->TransformChanged(1 << 1);
+    EXPECT_TRUE(std::isinf(agent->GetYaw()));
+    transform->SetPosition(Vector3f(1.5f, 0.0f, 0.5f));
+    agent->TransformChanged(1 << 0);
+    EXPECT_FLOAT_EQ(CrowdAgent().npos[0], 1.5f);
+    transform->SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
+    agent->TransformChanged(1 << 3);
+    EXPECT_FLOAT_EQ(CrowdAgent().params.radius, 1.0f);
+}
+
+TEST_F(NavMeshAgentTest, PositionQueriesAndMove)
+{
+    EXPECT_FLOAT_EQ(agent->GetNextPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(agent->GetVelocity().x, 0.0f);
+    gameObject->Activate();
+    agent->SetBaseOffset(1.0f);
+    EXPECT_FLOAT_EQ(agent->GetNextPosition().y, CrowdAgent().npos[1] + 1.0f);
+    agent->Move(Vector3f(0.25f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(CrowdAgent().npos[0], 0.75f);
+    EXPECT_FLOAT_EQ(transform->GetPosition().x, 0.75f);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 2.5f)));
+    RunFrames(2);
+    EXPECT_FLOAT_EQ(agent->GetPathEndPosition().z, 2.5f);
+    EXPECT_GT(agent->GetDesiredVelocity().x, 0.0f);
+    EXPECT_FALSE(agent->IsPathStale());
+}
 } // namespace
