@@ -48,7 +48,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {184, "SubstanceArchive", 130, false},
     {185, "ProceduralMaterial", 21, false},
     {186, "ProceduralTexture", 27, false},
-    {191, "OffMeshLink", 2, false},
     {192, "OcclusionArea", 2, false},
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},

@@ -35,6 +35,7 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -64,6 +65,7 @@ void RegisterAllClasses()
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();
     RegisterClassStub<NavMeshAgent>(&NavMeshAgent::InitializeClass);
+    RegisterClassStub<OffMeshLink>();
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
