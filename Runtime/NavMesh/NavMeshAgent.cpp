@@ -557,4 +557,32 @@ void NavMeshAgent::DriveTransformPosition()
     GetAgentTransform().SetPosition(RaisedCrowdPosition());
 }
 
+bool NavMeshAgent::RequireLayer(int layer)
+{
+    if (layer >= 0 && layer < NavMeshLayers::kLayerCount)
+        return true;
+    LogAgentError("Index out of bounds");
+    return false;
+}
+
+float NavMeshAgent::GetLayerCost(int layer) const
+{
+    if (!RequireSlot("GetLayerCost") || !RequireLayer(layer))
+        return 0.0f;
+    return GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot)->getAreaCost(layer);
+}
+
+void NavMeshAgent::SetLayerCost(int layer, float cost)
+{
+    if (!RequireSlot("SetLayerCost") || !RequireLayer(layer))
+        return;
+    GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot)->setAreaCost(layer, cost);
+}
+
+void NavMeshAgent::CompleteOffMeshLink()
+{
+    if (RequireSlot("CompleteOffMeshLink"))
+        GetCrowdManager()->GetCrowd()->completeOffMeshLink(m_CrowdSlot);
+}
+
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshAgent)

@@ -72,6 +72,12 @@ public:
     Vector3f GetPathEndPosition() const;
     void Move(const Vector3f& offset);
 
+    // The slot's own layer costs; changing one leaves the current path alone.
+    float GetLayerCost(int layer) const;
+    void SetLayerCost(int layer, float cost);
+    // Ends the current link crossing: walking again, at rest, link freed.
+    void CompleteOffMeshLink();
+
     float GetSpeed() const { return m_Speed; }
     // Clamped to +/-1e15 before it is stored; the sign is kept until the
     // consistency check.
@@ -120,6 +126,8 @@ private:
     Transform& GetAgentTransform() const;
     // Logs the not-placed message for operation when there is no slot.
     bool RequireSlot(const char* operation) const;
+    // Logs "Index out of bounds" for a layer outside the 32.
+    static bool RequireLayer(int layer);
     const dtCrowdAgent& GetCrowdAgent() const;
     float DistanceToPathEnd() const;
     void DriveTransformPosition();

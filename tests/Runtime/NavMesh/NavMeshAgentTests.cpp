@@ -298,4 +298,24 @@ TEST_F(NavMeshAgentTest, PositionQueriesAndMove)
     EXPECT_GT(agent->GetDesiredVelocity().x, 0.0f);
     EXPECT_FALSE(agent->IsPathStale());
 }
+TEST_F(NavMeshAgentTest, LayerCostsBelongToTheSlot)
+{
+    gameObject->Activate();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 2.5f)));
+    RunFrames(2);
+    agent->SetLayerCost(5, 3.0f);
+    EXPECT_FLOAT_EQ(agent->GetLayerCost(5), 3.0f);
+    EXPECT_NE(CrowdAgent().corridor.getTimestamp(), 0u);
+    LogCapture log;
+    EXPECT_EQ(agent->GetLayerCost(32), 0.0f);
+    EXPECT_TRUE(log.Contains("Index out of bounds"));
+}
+
+TEST_F(NavMeshAgentTest, CompletingALinkLeavesTheSlotWalkingAtRest)
+{
+    gameObject->Activate();
+    agent->CompleteOffMeshLink();
+    EXPECT_EQ(CrowdAgent().state, 1);
+    EXPECT_FLOAT_EQ(CrowdAgent().vel[0], 0.0f);
+}
 } // namespace
