@@ -14,7 +14,9 @@
 #include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/NavMesh/CrowdManager.h"
+#include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -577,6 +579,33 @@ void NavMeshAgent::SetLayerCost(int layer, float cost)
     if (!RequireSlot("SetLayerCost") || !RequireLayer(layer))
         return;
     GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot)->setAreaCost(layer, cost);
+}
+
+namespace
+{
+const NavMesh* GetSceneNavMesh()
+{
+    const NavMeshSettings* settings = GetNavMeshSettings();
+    return settings != nullptr ? settings->GetNavMesh() : nullptr;
+}
+} // namespace
+
+bool NavMeshAgent::Raycast(const Vector3f& target, NavMeshHit& hit) const
+{
+    if (!RequireSlot("Raycast"))
+        return false;
+    const NavMesh* mesh = GetSceneNavMesh();
+    return mesh != nullptr && mesh->Raycast(ToVector(GetCrowdAgent().corridor.getPos()), target, hit,
+                                            *GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot));
+}
+
+bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit) const
+{
+    if (!RequireSlot("DistanceToEdge"))
+        return false;
+    const NavMesh* mesh = GetSceneNavMesh();
+    return mesh != nullptr && mesh->FindClosestEdge(ToVector(GetCrowdAgent().corridor.getPos()), hit,
+                                                    *GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot));
 }
 
 void NavMeshAgent::CompleteOffMeshLink()

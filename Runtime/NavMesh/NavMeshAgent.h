@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/NavMesh/CrowdAgentOwner.h"
+#include "Runtime/NavMesh/NavMeshTypes.h"
 
 class Transform;
 
@@ -75,6 +76,10 @@ public:
     // The slot's own layer costs; changing one leaves the current path alone.
     float GetLayerCost(int layer) const;
     void SetLayerCost(int layer, float cost);
+    // Mesh queries from the corridor position with the slot's filter; false
+    // when the scene has no mesh.
+    bool Raycast(const Vector3f& target, NavMeshHit& hit) const;
+    bool DistanceToEdge(NavMeshHit& hit) const;
     // Ends the current link crossing: walking again, at rest, link freed.
     void CompleteOffMeshLink();
 

@@ -215,7 +215,13 @@ TEST_F(NavMeshAgentTest, WithoutASlotOperationsSayWhyAndQueriesStayQuiet)
     agent->ResetPath();
     agent->Stop(false);
     agent->Resume();
-    for (const char* name : {"GetRemainingDistance", "ResetPath", "Stop", "Resume"})
+    NavMeshHit hit;
+    EXPECT_FALSE(agent->Raycast(Vector3f(1.0f, 0.0f, 1.0f), hit));
+    EXPECT_FALSE(agent->DistanceToEdge(hit));
+    agent->CompleteOffMeshLink();
+    EXPECT_EQ(agent->GetLayerCost(0), 0.0f);
+    for (const char* name : {"GetRemainingDistance", "ResetPath", "Stop", "Resume", "Raycast", "DistanceToEdge",
+                             "CompleteOffMeshLink", "GetLayerCost"})
         EXPECT_TRUE(log.Contains(std::string("\"") + name +
                                  "\" can only be called on an active agent that has been placed on a NavMesh."))
             << name;
