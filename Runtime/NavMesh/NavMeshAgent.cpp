@@ -608,6 +608,36 @@ bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit) const
                                                     *GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot));
 }
 
+void NavMeshAgent::CopyPathTo(NavMeshPathData& path) const
+{
+    if (m_CrowdSlot == kNoSlot)
+    {
+        path.polygonCount = 0;
+        path.status = NavMeshPathData::kPathInvalid;
+        return;
+    }
+    const dtPathCorridor& corridor = GetCrowdAgent().corridor;
+    const int count = std::min(corridor.getPathCount(), NavMeshPathData::kMaxPolygons);
+    std::copy_n(corridor.getPath(), count, path.polygons);
+    path.polygonCount = count;
+    path.source = ToVector(corridor.getPos());
+    path.target = ToVector(corridor.getTarget());
+    path.status = GetPathStatus();
+}
+
+bool NavMeshAgent::SetPath(const NavMeshPathData& path)
+{
+    if (m_CrowdSlot == kNoSlot)
+        return false;
+    ResetPath();
+    if (path.status == NavMeshPathData::kPathInvalid || path.polygonCount <= 0)
+        return true;
+    const int count = std::min<int>(path.polygonCount, NavMeshPathData::kMaxPolygons);
+    GetCrowdManager()->GetCrowd()->setPath(m_CrowdSlot, &path.target.x, path.polygons, count,
+                                           path.status == NavMeshPathData::kPathPartial);
+    return true;
+}
+
 void NavMeshAgent::CompleteOffMeshLink()
 {
     if (RequireSlot("CompleteOffMeshLink"))

@@ -80,6 +80,11 @@ public:
     // when the scene has no mesh.
     bool Raycast(const Vector3f& target, NavMeshHit& hit) const;
     bool DistanceToEdge(NavMeshHit& hit) const;
+    // The corridor as a path; count 0 and invalid without a slot.
+    void CopyPathTo(NavMeshPathData& path) const;
+    // Follows path; an invalid or empty one leaves the agent without a path.
+    // The target polygon stays unset, so the stopping rule does not apply.
+    bool SetPath(const NavMeshPathData& path);
     // Ends the current link crossing: walking again, at rest, link freed.
     void CompleteOffMeshLink();
 

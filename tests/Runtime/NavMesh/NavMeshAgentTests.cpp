@@ -324,4 +324,33 @@ TEST_F(NavMeshAgentTest, CompletingALinkLeavesTheSlotWalkingAtRest)
     EXPECT_EQ(CrowdAgent().state, 1);
     EXPECT_FLOAT_EQ(CrowdAgent().vel[0], 0.0f);
 }
+TEST_F(NavMeshAgentTest, PathsCopyOutAndBackIn)
+{
+    NavMeshPathData unplaced;
+    unplaced.polygonCount = 3;
+    unplaced.status = 0;
+    LogCapture log;
+    agent->CopyPathTo(unplaced);
+    EXPECT_EQ(unplaced.polygonCount, 0);
+    EXPECT_EQ(unplaced.status, NavMeshPathData::kPathInvalid);
+    EXPECT_FALSE(agent->SetPath(unplaced));
+    EXPECT_EQ(log.Count(), 0u);
+
+    gameObject->Activate();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1.5f, 0.0f, 2.5f)));
+    RunFrames(2);
+    NavMeshPathData path;
+    agent->CopyPathTo(path);
+    EXPECT_GT(path.polygonCount, 1);
+    EXPECT_EQ(path.status, NavMeshPathData::kPathComplete);
+
+    NavMeshPathData invalid = path;
+    invalid.status = NavMeshPathData::kPathInvalid;
+    EXPECT_TRUE(agent->SetPath(invalid));
+    EXPECT_FALSE(agent->HasPath());
+
+    EXPECT_TRUE(agent->SetPath(path));
+    EXPECT_EQ(CrowdAgent().state, 1);
+    EXPECT_EQ(agent->GetTargetPolygon(), 0xFFFFFFFFu);
+}
 } // namespace
