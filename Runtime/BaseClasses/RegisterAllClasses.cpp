@@ -34,8 +34,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -64,6 +66,8 @@ void RegisterAllClasses()
     RegisterEmptyGlobalManagers();
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();
+    RegisterClassStub<NavMeshAgent>(&NavMeshAgent::InitializeClass);
+    RegisterClassStub<OffMeshLink>();
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<AudioManager>();
     RegisterClassStub<AudioReverbZone>();
