@@ -36,6 +36,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -72,6 +73,38 @@ bool pointServicesAt(const std::string& url)
     return true;
 }
 
+// The device's location follows the fixes of the setting or the script; the
+// first is known before the first question.
+void followDeviceLocation(location::LocationManager& manager)
+{
+    const std::vector<location::Location> fixes = location::LocationManager::scriptedFixes();
+    if (!fixes.empty())
+        quorva::AppController::shared().setCurrentLocation(fixes.front());
+    manager.startUpdatingLocation(
+        [](const location::Location& fix) { quorva::AppController::shared().setCurrentLocation(fix); });
+}
+
+// Every line of the input that holds more than blanks, without its line end;
+// a prompt before each when a person types them.
+void forEachInputLine(std::istream& input, bool interactive, const std::function<void(const std::string&)>& handle)
+{
+    std::string line;
+    for (;;) {
+        if (interactive) {
+            std::fputs("> ", stdout);
+            std::fflush(stdout);
+        }
+        if (!std::getline(input, line))
+            break;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            handle(line);
+    }
+    if (interactive)
+        std::fputs("\n", stdout);
+}
+
 // voice, when given, speaks every answer; the next line waits for it.
 int converse(std::istream& input, bool interactive, quorva::VoiceAnswers* voice = nullptr)
 {
@@ -84,38 +117,19 @@ int converse(std::istream& input, bool interactive, quorva::VoiceAnswers* voice 
     quorva::ActionPerformer screen;
     model->createContextHandlerWithDelegate(&printer);
     const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
-    // The device's location follows the fixes of the setting or the script;
-    // the first is known before the first question.
     location::LocationManager locationManager;
-    const std::vector<location::Location> fixes = location::LocationManager::scriptedFixes();
-    if (!fixes.empty())
-        quorva::AppController::shared().setCurrentLocation(fixes.front());
-    locationManager.startUpdatingLocation(
-        [](const location::Location& fix) { quorva::AppController::shared().setCurrentLocation(fix); });
+    followDeviceLocation(locationManager);
     printer.showIdleCharacter();
     if (voice)
         printer.setSpeaker([voice](const std::string& text) { voice->speak(text); });
 
-    std::string line;
-    for (;;) {
-        if (interactive) {
-            std::fputs("> ", stdout);
-            std::fflush(stdout);
-        }
-        if (!std::getline(input, line))
-            break;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
+    forEachInputLine(input, interactive, [&](const std::string& line) {
         printer.converse(*handler, line);
         waitForAnswer(*handler);
         screen.answerPendingConfirmation(*handler, printer);
         if (voice)
             foundation::RunLoop::main().runUntil([voice] { return !voice->busy(); }, longestAnswerWait);
-    }
-    if (interactive)
-        std::fputs("\n", stdout);
+    });
     handler->setDelegate(nullptr);
     quorva::AppController::shared().setTheModel(nullptr);
     return 0;
@@ -129,29 +143,10 @@ int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& 
     quorva::AppController::shared().setTheModel(model);
     const quorva::ActionPrinter actions(stdout);
     location::LocationManager locationManager;
-    const std::vector<location::Location> fixes = location::LocationManager::scriptedFixes();
-    if (!fixes.empty())
-        quorva::AppController::shared().setCurrentLocation(fixes.front());
-    locationManager.startUpdatingLocation(
-        [](const location::Location& fix) { quorva::AppController::shared().setCurrentLocation(fix); });
+    followDeviceLocation(locationManager);
     host.start();
 
-    std::string line;
-    for (;;) {
-        if (interactive) {
-            std::fputs("> ", stdout);
-            std::fflush(stdout);
-        }
-        if (!std::getline(input, line))
-            break;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        host.handleLine(line);
-    }
-    if (interactive)
-        std::fputs("\n", stdout);
+    forEachInputLine(input, interactive, [&](const std::string& line) { host.handleLine(line); });
     return 0;
 }
 
