@@ -5,7 +5,7 @@
 #include "External/audiokit/Mixer.h"
 #include "External/audiokit/Sound.h"
 #include "External/audiokit/Spatial.h"
-#include "External/audiokit/Spectrum.h"
+#include "External/audiokit/WaveAnalysis.h"
 #include "External/audiokit/StreamFeeder.h"
 
 #include <cmath>
@@ -311,7 +311,7 @@ Result Channel::getWaveData(float* out, int count, int channel) {
 Result Channel::getSpectrum(float* out, int count, int channel, int window) {
     return withChannel(handle_, [&](ChannelState& c, SystemCore& core) {
         if (!c.tap) c.tap = std::make_unique<WaveTap>();
-        return readSpectrum(*c.tap, core.outputChannels, out, count, channel, window);
+        return readMagnitudeBins(*c.tap, core.outputChannels, out, count, channel, window);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "External/audiokit/Access.h"
 #include "External/audiokit/DSP.h"
 #include "External/audiokit/GroupTree.h"
-#include "External/audiokit/Spectrum.h"
+#include "External/audiokit/WaveAnalysis.h"
 
 #include <cmath>
 
@@ -72,7 +72,7 @@ Result ChannelGroup::getWaveData(float* out, int count, int channel) {
 
 Result ChannelGroup::getSpectrum(float* out, int count, int channel, int window) {
     return withGroup(handle_, [&](GroupState& g, SystemCore& core) {
-        return readSpectrum(g.tap, core.outputChannels, out, count, channel, window);
+        return readMagnitudeBins(g.tap, core.outputChannels, out, count, channel, window);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The last frames that went through a channel or group, kept for wave data
-// and spectrum requests.
+// and frequency-bin requests.
 
 #include <cstddef>
 #include <vector>

@@ -73,8 +73,6 @@ TEST(ImagePNG, ImagesWithoutPixelsAreRefused)
 
 TEST(ImagePNG, PngcheckAcceptsWhatWeWrite)
 {
-    if (std::system("command -v pngcheck > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "pngcheck is not installed (tools/setup installs it)";
     std::vector<std::uint8_t> pixels(37 * 13 * 2);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = std::uint8_t(i * 7);

@@ -1,4 +1,4 @@
-#include "External/audiokit/Spectrum.h"
+#include "External/audiokit/WaveAnalysis.h"
 
 #include <cmath>
 #include <complex>
@@ -60,7 +60,7 @@ Result readWaveData(const WaveTap& tap, int channels, float* out, int count, int
     return fillLatest(tap, channels, out, count, channel) ? Ok : ErrInvalidParameter;
 }
 
-Result readSpectrum(const WaveTap& tap, int channels, float* out, int count, int channel, int window) {
+Result readMagnitudeBins(const WaveTap& tap, int channels, float* out, int count, int channel, int window) {
     if (!out || count < 64 || count > 8192 || (count & (count - 1)) != 0 || window < 0 || window > 5)
         return ErrInvalidParameter;
     const std::size_t n = static_cast<std::size_t>(count) * 2;
