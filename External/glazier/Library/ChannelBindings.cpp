@@ -1,8 +1,8 @@
 #include "External/glazier/Library/ChannelBindings.h"
 
-#include <cctype>
 #include <string>
 
+#include "External/glazier/Library/GlazierStrings.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 
 namespace
@@ -47,9 +47,7 @@ void ChannelBindings::Unbind(int input)
 
 int ChannelBindings::ParseChannelName(const char* name)
 {
-    std::string upper(name);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = Glazier::UpperCased(name);
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
         if (upper == kChannelNames[channel])
             return channel;
