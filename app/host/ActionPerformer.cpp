@@ -4,7 +4,6 @@
 #include "app/dialog/ActionSubscription.h"
 #include "app/dialog/ConfirmationContext.h"
 #include "app/dialog/ContextHandler.h"
-#include "app/host/ConversationPrinter.h"
 #include "Frameworks/foundation/RunLoop.h"
 
 namespace quorva {
@@ -48,7 +47,8 @@ void ActionPerformer::perform(const foundation::Notification& notification)
     }
 }
 
-void ActionPerformer::answerPendingConfirmation(ContextHandler& handler, ConversationPrinter& printer)
+void ActionPerformer::answerPendingConfirmation(const ContextHandler& handler,
+                                                const std::function<void(const std::string&)>& answer)
 {
     if (post_)
         foundation::RunLoop::main().runUntil([this] { return outcome_.has_value(); }, longestPostWait);
@@ -57,7 +57,7 @@ void ActionPerformer::answerPendingConfirmation(ContextHandler& handler, Convers
     post_.reset();
     const std::shared_ptr<Context> top = handler.contextStack()->topElement();
     if (outcome && dynamic_cast<const ConfirmationContext*>(top.get()))
-        printer.converse(handler, *outcome ? "Yes" : "No", "Screen");
+        answer(*outcome ? "Yes" : "No");
 }
 
 void ActionPerformer::finishedPublishingPost(FBFeedPost&)

@@ -8,13 +8,14 @@
 #include "app/dialog/FBFeedPost.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace quorva {
 
 class ContextHandler;
-class ConversationPrinter;
 
 class ActionPerformer final : public FBFeedPostDelegate {
 public:
@@ -26,8 +27,9 @@ public:
 
     // After each utterance: waits for a post under way, then answers the
     // pending confirmation, if any, with the outcome of the action handed
-    // over. An outcome no confirmation waits on is dropped.
-    void answerPendingConfirmation(ContextHandler& handler, ConversationPrinter& printer);
+    // over, given as "Yes" or "No" to answer. An outcome no confirmation
+    // waits on is dropped.
+    void answerPendingConfirmation(const ContextHandler& handler, const std::function<void(const std::string&)>& answer);
 
     void finishedPublishingPost(FBFeedPost& post) override;
     void failedToPublishPost(FBFeedPost& post) override;

@@ -25,12 +25,10 @@ struct HostOptions {
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).
     std::optional<std::string> servicesURL;
-    // A spoken question (a WAV file) to recognise and answer aloud, instead
-    // of typed utterances.
+    // A spoken question (a WAV file) that the microphone's recording reads;
+    // the answers are spoken into files beside it.
     std::optional<std::string> voicePath;
-    // Run the conversation on the phone's screen and write it, after each
-    // step, as a numbered PNG into this folder; lines beginning with "/" are
-    // touches then.
+    // Write the screen, after each step, as a numbered PNG into this folder.
     std::optional<std::string> screensPath;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;

@@ -9,6 +9,7 @@
 #include "app/screens/ContextHeaderView.h"
 #include "app/screens/DisplayObject.h"
 #include "app/screens/PondraWolframViewController.h"
+#include "app/speech/Player.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 
 namespace quorva {
 
@@ -109,6 +111,13 @@ void ScreenHost::handleLine(const std::string& line)
         command(line);
     else
         type(line);
+    endStep();
+}
+
+void ScreenHost::answer(const std::string& words)
+{
+    say("Screen", words);
+    screen_->provideInput(words);
     endStep();
 }
 
@@ -211,6 +220,18 @@ void ScreenHost::endRecording()
     ui::tapView(*screen_->micButton());
 }
 
+bool ScreenHost::voicePending() const
+{
+    const std::shared_ptr<SpeechToTextModule>& recorder = screen_->speechRecognizer();
+    return awaitingVoice_ && recorder && (recorder->recording() || recorder->processing());
+}
+
+bool ScreenHost::speaking() const
+{
+    return !spokenStem_.empty() &&
+           (screen_->numberOfTextsToBeSpokenOut() > 0 || !screen_->audioPlayerQueue().empty());
+}
+
 void ScreenHost::endStep()
 {
     endRecording();
@@ -219,7 +240,7 @@ void ScreenHost::endStep()
         [this, &handler] {
             const std::shared_ptr<ActionStack>& stack = handler->contextStack();
             const bool waiting = stack->count() == 1 && stack->topElement()->shouldWaitForAnswer();
-            return !waiting && !awaitingVoice_ && ui::View::animationsInFlight() == 0;
+            return !waiting && !voicePending() && !speaking() && ui::View::animationsInFlight() == 0;
         },
         kLongestStep);
     printScreen();
@@ -295,8 +316,22 @@ void ScreenHost::startMainAnimationOfContext(bool start, const std::shared_ptr<C
         awaitingVoice_ = false;
         say("Character", "understood nothing");
     }
-    else
+    else {
         say("Character", "talking" + (context ? " about " + context->myClass().name() : std::string()));
+        writeSpokenPiece();
+    }
+}
+
+void ScreenHost::writeSpokenPiece()
+{
+    if (spokenStem_.empty() || !screen_->player())
+        return;
+    const foundation::Data& clip = screen_->player()->globalData();
+    const bool wav = clip.size() > 4 && std::equal(clip.begin(), clip.begin() + 4, "RIFF");
+    const std::string path = spokenStem_ + "-answer-" + std::to_string(++spokenPieces_) + (wav ? ".wav" : ".mp3");
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(clip.data()), static_cast<std::streamsize>(clip.size()));
+    say(file ? "Spoken" : "Cannot write", path);
 }
 
 void ScreenHost::stopSpeech()

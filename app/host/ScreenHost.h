@@ -35,10 +35,17 @@ public:
     // The longest a voice recording lasts before the host presses the
     // microphone again to end it: the spoken file's length and some silence.
     void setLongestRecording(double seconds) { longestRecording_ = seconds; }
+    // Every piece of speech the screen plays is written to
+    // "<stem>-answer-<n>.wav" (or .mp3), and each step waits until the
+    // answer has been spoken.
+    void speakAnswersInto(std::string stem) { spokenStem_ = std::move(stem); }
     // Loads the screen in the window (the app model must be made).
     void start();
     // One line of the user: typed words or a "/" command.
     void handleLine(const std::string& line);
+    // The answer the screen gives a device action's pending confirmation.
+    void answer(const std::string& words);
+    PondraWolframViewController& screen() const { return *screen_; }
 
     void didStartRecording() override;
     void didStopRecording() override;
@@ -71,6 +78,12 @@ private:
     // A recording still running once the longest recording is over is ended
     // by a second press of the microphone, as the user would.
     void endRecording();
+    // Words may still come: a recording runs or was handed to recognition.
+    // A recording dropped unheard (the keyboard or the settings pressed
+    // while it ran) ends the wait.
+    bool voicePending() const;
+    bool speaking() const;
+    void writeSpokenPiece();
     void printScreen();
     void writePicture();
     void say(const char* label, const std::string& text);
@@ -79,6 +92,8 @@ private:
     std::string screensDir_;
     int pictures_ = 0;
     double longestRecording_ = 0;
+    std::string spokenStem_;
+    int spokenPieces_ = 0;
     // From the start of a recording until its words, or nothing, came back.
     bool awaitingVoice_ = false;
     std::shared_ptr<ui::Window> window_;

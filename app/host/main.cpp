@@ -1,26 +1,21 @@
-// quorva: the assistant in a terminal. Each line typed (or read from a file or
-// pipe) is one utterance; the conversation is shown as it unfolds.
+// quorva: the assistant in a terminal, on the phone's screen run headless.
+// Each line typed (or read from a file or pipe) is typed into the screen, or
+// touches it when it begins with "/"; what the screen shows is printed.
 
 #include "app/answers/AnswerServices.h"
 #include "app/answers/EncyclopediaAndChatProviders.h"
 #include "app/answers/KnowledgeProviders.h"
 #include "app/answers/PlaceAndMovieProviders.h"
-#include "app/dialog/ActionStack.h"
-#include "app/dialog/Context.h"
-#include "app/dialog/ContextHandler.h"
-#include "app/dialog/IDeviceCapabilities.h"
 #include "app/dialog/LibraryMusicPlayer.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/MusicFinder.h"
 #include "app/host/ActionPerformer.h"
 #include "app/host/ActionPrinter.h"
 #include "app/host/AppController.h"
-#include "app/host/ConversationPrinter.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
 #include "app/host/ResultRecordSources.h"
 #include "app/host/ScreenHost.h"
-#include "app/host/VoiceQuestion.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/calendar/EventStore.h"
 #include "Frameworks/contacts/AddressBook.h"
@@ -39,27 +34,10 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A question may try its provider, the encyclopedia and the chat answer, each
-// with a request that gives up after a minute.
-constexpr foundation::TimeInterval longestAnswerWait = 150;
-
-// Questions are answered on the run loop: the next line is read once the
-// question under way has its answer, or has given up.
-void waitForAnswer(const quorva::ContextHandler& handler)
-{
-    foundation::RunLoop::main().runUntil(
-        [&handler] {
-            const std::shared_ptr<quorva::ActionStack>& stack = handler.contextStack();
-            return stack->count() != 1 || !stack->topElement()->shouldWaitForAnswer();
-        },
-        longestAnswerWait);
-}
 
 // Every service at one server, keeping the keys and accounts of the settings
 // file. False when the address is no http or https address.
@@ -105,48 +83,25 @@ void forEachInputLine(std::istream& input, bool interactive, const std::function
         std::fputs("\n", stdout);
 }
 
-// voice, when given, speaks every answer; the next line waits for it.
-int converse(std::istream& input, bool interactive, quorva::VoiceAnswers* voice = nullptr)
+// The conversation on the phone's screen: each line is typed into it or, when
+// it begins with "/", touches it.
+int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& host)
 {
     // The app model lives for the whole run, made before anything of the
     // dialog engine runs, as at an app's launch.
     const auto model = std::make_shared<quorva::Model>();
     quorva::AppController::shared().setTheModel(model);
-    quorva::ConversationPrinter printer(stdout);
     const quorva::ActionPrinter actions(stdout);
-    quorva::ActionPerformer screen;
-    model->createContextHandlerWithDelegate(&printer);
-    const std::shared_ptr<quorva::ContextHandler> handler = model->contextHandler();
-    location::LocationManager locationManager;
-    followDeviceLocation(locationManager);
-    printer.showIdleCharacter();
-    if (voice)
-        printer.setSpeaker([voice](const std::string& text) { voice->speak(text); });
-
-    forEachInputLine(input, interactive, [&](const std::string& line) {
-        printer.converse(*handler, line);
-        waitForAnswer(*handler);
-        screen.answerPendingConfirmation(*handler, printer);
-        if (voice)
-            foundation::RunLoop::main().runUntil([voice] { return !voice->busy(); }, longestAnswerWait);
-    });
-    handler->setDelegate(nullptr);
-    quorva::AppController::shared().setTheModel(nullptr);
-    return 0;
-}
-
-// The conversation on the phone's screen: each line is typed into it or, when
-// it begins with "/", touches it.
-int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& host)
-{
-    const auto model = std::make_shared<quorva::Model>();
-    quorva::AppController::shared().setTheModel(model);
-    const quorva::ActionPrinter actions(stdout);
+    quorva::ActionPerformer performer;
     location::LocationManager locationManager;
     followDeviceLocation(locationManager);
     host.start();
 
-    forEachInputLine(input, interactive, [&](const std::string& line) { host.handleLine(line); });
+    forEachInputLine(input, interactive, [&](const std::string& line) {
+        host.handleLine(line);
+        performer.answerPendingConfirmation(*model->contextHandler(),
+                                            [&host](const std::string& answer) { host.answer(answer); });
+    });
     return 0;
 }
 
@@ -156,7 +111,7 @@ constexpr foundation::TimeInterval kSilenceAfterVoice = 2;
 // Runs the screen on the file of utterances, or on standard input.
 int converseOnScreen(const quorva::HostOptions& options)
 {
-    quorva::ScreenHost host(stdout, *options.screensPath);
+    quorva::ScreenHost host(stdout, options.screensPath.value_or(""));
     std::string error;
     if (!host.prepare(error)) {
         std::fprintf(stderr, "quorva: %s\n", error.c_str());
@@ -170,6 +125,8 @@ int converseOnScreen(const quorva::HostOptions& options)
             return 1;
         }
         media::AudioInputQueue::setCaptureSource(*options.voicePath);
+        const std::string& path = *options.voicePath;
+        host.speakAnswersInto(path.ends_with(".wav") ? path.substr(0, path.size() - 4) : path);
         host.setLongestRecording(static_cast<double>(voice->samples.size()) / voice->channels / voice->rate +
                                  kSilenceAfterVoice);
     }
@@ -228,29 +185,5 @@ int main(int argc, char** argv)
     quorva::registerPlaceAndMovieProviders();
     quorva::installResultRecordSources();
 
-    if (options->screensPath)
-        return converseOnScreen(*options);
-    if (options->voicePath) {
-        std::string voiceError;
-        const std::optional<std::string> heard = quorva::recogniseVoiceFile(*options->voicePath, voiceError);
-        if (!heard) {
-            std::fprintf(stderr, "quorva: %s\n", voiceError.c_str());
-            return 1;
-        }
-        std::printf("Heard: %s\n", heard->c_str());
-        const std::string& path = *options->voicePath;
-        const std::string stem = path.ends_with(".wav") ? path.substr(0, path.size() - 4) : path;
-        quorva::VoiceAnswers voice(stem, stdout);
-        std::istringstream question(*heard);
-        return converse(question, false, &voice);
-    }
-    if (options->inputPath) {
-        std::ifstream file(*options->inputPath);
-        if (!file) {
-            std::fprintf(stderr, "quorva: cannot read %s\n", options->inputPath->c_str());
-            return 1;
-        }
-        return converse(file, false);
-    }
-    return converse(std::cin, isatty(STDIN_FILENO) != 0);
+    return converseOnScreen(*options);
 }

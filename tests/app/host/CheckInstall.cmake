@@ -21,10 +21,10 @@ file(WRITE ${prefix}/share/quorva/CallContext.plist
 file(MAKE_DIRECTORY ${WORK_DIR}/elsewhere ${WORK_DIR}/config)
 file(WRITE ${WORK_DIR}/input.txt "ring up mom\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUORVA_BUNDLE_DIR XDG_CONFIG_HOME=${WORK_DIR}/config
-                        ${prefix}/bin/quorva
+                        ${prefix}/bin/quorva --online
                 WORKING_DIRECTORY ${WORK_DIR}/elsewhere
                 INPUT_FILE ${WORK_DIR}/input.txt
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE ran)
-if(NOT ran EQUAL 0 OR NOT output MATCHES "Context: CallContext")
+if(NOT ran EQUAL 0 OR NOT output MATCHES "Who would you like to call\\?")
   message(FATAL_ERROR "installed quorva did not take the call (${ran}):\n${output}\n${errors}")
 endif()

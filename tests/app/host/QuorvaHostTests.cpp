@@ -64,62 +64,40 @@ bool shows(const HostRun& run, const std::string& line)
 
 TEST(QuorvaHost, CallIsChosenOnlyWhenTheDeviceCanPlaceCalls)
 {
-    const HostRun able = runHost("", "call mom\n");
+    const HostRun able = runHost("--online", "call mom\n");
     EXPECT_EQ(able.exitCode, 0);
     EXPECT_TRUE(shows(able, "You: call mom")) << able.output;
-    EXPECT_TRUE(shows(able, "Context: CallContext")) << able.output;
+    EXPECT_TRUE(shows(able, "Row 1: \"call mom\"\n  Who would you like to call?")) << able.output;
 
-    const HostRun unable = runHost("--no-calls", "call mom\n");
+    const HostRun unable = runHost("--online --no-calls", "call mom\n");
     EXPECT_EQ(unable.exitCode, 0);
-    EXPECT_FALSE(shows(unable, "Context: CallContext")) << unable.output;
+    EXPECT_TRUE(shows(unable, "You: call mom")) << unable.output;
+    EXPECT_EQ(unable.output.find("Who would you like to call?"), std::string::npos) << unable.output;
 }
 
 TEST(QuorvaHost, EachLineIsOneUtteranceUntilTheInputEnds)
 {
-    const HostRun run = runHost("", "\nstop the music\n   \nwhat is the capital of France\nset an alarm");
+    const HostRun run = runHost("--online", "\nstop the music\n   \nwhat is the capital of France\nset an alarm");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Context: MusicContext")) << run.output;
-    EXPECT_TRUE(shows(run, "Context: WolframContext")) << run.output;
-    EXPECT_TRUE(shows(run, "Waiting: the answer to \"what is the capital of France\"")) << run.output;
-    // The unanswered question gives way to the next request.
-    EXPECT_TRUE(shows(run, "Context: AlarmContext")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"stop the music\"\n  Please give the song or artist name or album title."))
+        << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"what is the capital of France\"")) << run.output;
+    // The last line needs no line end.
+    EXPECT_TRUE(shows(run, "Row 3: \"set an alarm\"\n  When should I set an alarm?")) << run.output;
     EXPECT_EQ(run.output.find("You: \n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Row 4:"), std::string::npos) << run.output;
 }
 
 TEST(QuorvaHost, ReadsAFileNamedOnTheCommandLine)
 {
     test::TemporaryDirectory folder;
     std::ofstream(folder.file("lines.txt")) << "send an email to Bob\n";
-    const HostRun run = runHost("--no-mail " + shellQuoted(folder.file("lines.txt")), "");
+    const HostRun run = runHost("--online --no-mail " + shellQuoted(folder.file("lines.txt")), "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(shows(run, "You: send an email to Bob")) << run.output;
-    EXPECT_FALSE(shows(run, "Context: EmailContext")) << run.output;
-}
-
-// Whether the line after the one that begins with after shows one of the
-// character's animations.
-bool nextLineShowsCharacter(const HostRun& run, const std::string& after, std::initializer_list<const char*> names)
-{
-    const std::size_t line = run.output.find("\n" + after);
-    if (line == std::string::npos)
-        return false;
-    const std::size_t next = run.output.find('\n', line + 1);
-    const std::size_t end = run.output.find('\n', next + 1);
-    const std::string shown = run.output.substr(next + 1, end - next - 1);
-    for (const char* name : names) {
-        if (shown == std::string("Character: ") + name)
-            return true;
-    }
-    return false;
-}
-
-TEST(QuorvaHost, ShowsTheCharactersAnimationAtEachStep)
-{
-    const HostRun run = runHost("", "call mom\nwhat is the capital of France\n");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.output.starts_with("Character: idle")) << run.output;
-    EXPECT_TRUE(nextLineShowsCharacter(run, "Quorva asks: ", {"talk", "talkGesture"})) << run.output;
-    EXPECT_TRUE(nextLineShowsCharacter(run, "Waiting: ", {"think", "thinkScratchHead"})) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"send an email to Bob\"")) << run.output;
+    // A device without mail has no mail to write.
+    EXPECT_EQ(run.output.find("send an email?"), std::string::npos) << run.output;
 }
 
 TEST(QuorvaHost, CallAsksWhichContactAndShowsTheCallItWouldPlace)
@@ -127,21 +105,20 @@ TEST(QuorvaHost, CallAsksWhichContactAndShowsTheCallItWouldPlace)
     const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
     const HostRun run = runHost("--online --contacts " + book, "call anna\ntwo\ncall anna\ncancel\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Quorva asks: I have found 2 possible matches, Select which one you would like to call.\n"
-                           "  1. Anna Berg\n"
-                           "  2. Anna Lind"))
+    EXPECT_TRUE(shows(run, "Status: I have found 2 possible matches, Select which one you would like to call.\n"
+                           "Row 1: \"call anna\"\n"
+                           "  1\n  Anna Berg\n  2\n  Anna Lind"))
         << run.output;
-    EXPECT_TRUE(shows(run, "You: two\n"
-                           "You mean: Anna Lind\n"
-                           "Action: ACTION_SUBSCRIPTION_NOTIFICATION "
-                           "{\"SubscriptionType\":0,\"phonenumberArray\":[\"+46 70 765 43 21\"],\"contactName\":\"Anna Lind\"}\n"
-                           "Finished: I hope you had a good talk."))
+    EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION "
+                           "{\"SubscriptionType\":0,\"phonenumberArray\":[\"+46 70 765 43 21\"],\"contactName\":\"Anna Lind\"}"))
         << run.output;
-    EXPECT_TRUE(shows(run, "You: cancel\nCancelled: Action cancelled.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"two\"\n  I hope you had a good talk.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 4: \"cancel\"\n  Action cancelled.")) << run.output;
 
-    // Offline, nothing is dialled.
+    // Offline, the keyboard says so and nothing is dialled.
     const HostRun offline = runHost("--offline --contacts " + book, "call anna lind\n");
-    EXPECT_TRUE(shows(offline, "Finished: Sorry, no network available")) << offline.output;
+    EXPECT_TRUE(shows(offline, "Alert: Sorry: No Internet Connection [OK]")) << offline.output;
+    EXPECT_EQ(offline.output.find("Row 1:"), std::string::npos) << offline.output;
     EXPECT_EQ(offline.output.find("Action:"), std::string::npos) << offline.output;
 }
 
@@ -149,10 +126,10 @@ TEST(QuorvaHost, AlarmIsWrittenToTheCalendarFile)
 {
     test::TemporaryDirectory folder;
     const std::string calendarFile = folder.file("calendar.ics");
-    const HostRun run = runHost("--calendar " + shellQuoted(calendarFile), "set an alarm\n7 PM\nyes\n");
+    const HostRun run = runHost("--online --calendar " + shellQuoted(calendarFile), "set an alarm\n7 PM\nyes\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Quorva asks: When should I set an alarm?")) << run.output;
-    EXPECT_NE(run.output.find("Finished: Ok, I will set alarm at "), std::string::npos) << run.output;
+    EXPECT_TRUE(shows(run, "Status: When should I set an alarm?")) << run.output;
+    EXPECT_NE(run.output.find("Row 3: \"yes\"\n  Ok, I will set alarm at "), std::string::npos) << run.output;
     std::ifstream file(calendarFile);
     const std::string calendar((std::istreambuf_iterator<char>(file)), {});
     EXPECT_NE(calendar.find("SUMMARY:Alarm Set via Quorva"), std::string::npos) << calendar;
@@ -162,10 +139,10 @@ TEST(QuorvaHost, AlarmIsWrittenToTheCalendarFile)
 TEST(QuorvaHost, PlaysFromTheMusicLibrary)
 {
     const std::string library = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/music.json");
-    const HostRun run = runHost("--music " + library, "play halo\nplay coldplay\nthree\n");
+    const HostRun run = runHost("--online --music " + library, "play halo\nplay coldplay\nthree\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Finished: Now playing Halo, by Beyoncé.")) << run.output;
-    EXPECT_TRUE(shows(run, "Finished: Now playing Clocks, by Coldplay.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"play halo\"\n  Now playing Halo, by Beyoncé.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 3: \"three\"\n  Now playing Clocks, by Coldplay.")) << run.output;
 }
 
 TEST(QuorvaHost, HelpPrintsTheUsageAndDoesNothingElse)
@@ -208,14 +185,15 @@ TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
                                 "what is the capital of France\nhow are you\nwho was Ada Lovelace\nis Mercury a planet\n",
                                 settings);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Answer: Paris is the capital of France.")) << run.output;
-    EXPECT_TRUE(shows(run, "Answer: I am fine, thanks for asking.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"what is the capital of France\"\n  Paris is the capital of France.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"how are you\"\n  I am fine, thanks for asking.")) << run.output;
     // The direct-answer service knows nothing of her: the encyclopedia does.
-    EXPECT_TRUE(shows(run, "Answer: Ada Lovelace  was an English mathematician who wrote the first published "
-                           "program for a computing machine."))
+    EXPECT_TRUE(shows(run, "Row 3: \"who was Ada Lovelace\"\n  Ada Lovelace\n  Ada Lovelace  was an English "
+                           "mathematician who wrote the first published program for a computing machine."))
         << run.output;
     // No service knows this one: the chat answer held in reserve is given.
-    EXPECT_TRUE(shows(run, "Answer: I am only a stand-in chat service, but I am listening.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 4: \"is Mercury a planet\"\n  I am only a stand-in chat service, but I am listening."))
+        << run.output;
     EXPECT_EQ(run.output.find("No Internet connection"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("password_demo"), std::string::npos) << "secrets stay out of the log";
 
@@ -238,16 +216,12 @@ TEST(QuorvaHost, ListsTheNearestPlacesAndTheLocalMoviesThroughTheFakeServices)
     const HostRun run = runHost("--online --location 37.42,-122.08 --services " + services.baseURL(),
                                 "find pizza near me in boston\nmovies\n", settings);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Answer: These are the nearest places i found")) << run.output;
     // Nearest first, across the three services.
-    const std::size_t cafe = run.output.find("  Place: Blue Cafe, 0.3 Miles (1 Main St)\n");
-    const std::size_t inn = run.output.find("  Place: Harbour Inn, 0.7 Miles (Harbour Road)\n");
-    const std::size_t deli = run.output.find("  Place: Green Deli, 1.0 Miles (3 Main St)\n");
-    EXPECT_NE(cafe, std::string::npos) << run.output;
-    EXPECT_LT(cafe, inn);
-    EXPECT_LT(inn, deli);
-    EXPECT_TRUE(shows(run, "Answer: The following movies are playing locally...")) << run.output;
-    EXPECT_TRUE(shows(run, "  Movie: Up (Animation)")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me in boston\"\n"
+                           "  Blue Cafe\n  0.3 Miles\n  Harbour Inn\n  0.7 Miles\n  Green Deli\n  1.0 Miles"))
+        << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up")) << run.output;
+    EXPECT_TRUE(shows(run, "  Animation")) << run.output;
     for (const char* secret : {"places_key_1", "guide_key_2", "consumer_secret_3", "token_secret_4"})
         EXPECT_EQ(run.output.find(secret), std::string::npos) << secret;
 
@@ -264,7 +238,7 @@ TEST(QuorvaHost, TranslatesThroughTheFakeService)
     const std::string settings = R"({"translation": {"host": "https://translation.invalid", "key": "demo_key_9"}})";
     const HostRun run = runHost("--online --services " + services.baseURL(), "translate I love you to french\n", settings);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Finished: je t'aime")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"translate I love you to french\"\n  je t'aime")) << run.output;
     EXPECT_EQ(run.output.find("demo_key_9"), std::string::npos) << "the key stays out of the log";
 }
 
@@ -282,20 +256,22 @@ TEST(QuorvaHost, StandsInForTheScreenOnceTheActionsConfirmationIsPending)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION {\"SubscriptionType\":2,\"Title\":\"Lunch\","
                            "\"Content\":\"see you at noon\",\"contactName\":\"Anna Berg\","
-                           "\"RecepientArray\":[\"anna.berg@example.org\"]}\n"
-                           "Follow-up: ConfirmationContext\n"
-                           "Quorva asks: Mail to Anna Berg. Content reads: see you at noon."))
+                           "\"RecepientArray\":[\"anna.berg@example.org\"]}"))
         << run.output;
-    EXPECT_TRUE(shows(run, "Screen: Yes\nFinished: Ok, I have sent the email to Anna Berg.")) << run.output;
+    EXPECT_TRUE(shows(run, "Status: Mail to Anna Berg. Content reads: see you at noon.")) << run.output;
+    EXPECT_TRUE(shows(run, "Screen: Yes\nRow 3: \"see you at noon\"\n  Ok, I have sent the email to Anna Berg."))
+        << run.output;
     EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION {\"SubscriptionType\":5,\"URL\":\"" +
                                services.baseURL() + "/search?q=%20pizza%20%26%20beer\"}"))
         << run.output;
-    EXPECT_TRUE(shows(run, "Screen: Yes\nFinished: Facebook status updated successfully.")) << run.output;
+    EXPECT_TRUE(shows(run, "Screen: Yes\nRow 5: \"post on facebook I love pizza\"\n  Facebook status updated successfully."))
+        << run.output;
     EXPECT_EQ(run.output.find("fake-access-token"), std::string::npos) << "the token stays out of the log";
 
     services.setLoginApproved(false);
     const HostRun refused = runHost(arguments, "post on facebook I love pizza\n", settings);
-    EXPECT_TRUE(shows(refused, "Screen: No\nFinished: Facebook status update failed.")) << refused.output;
+    EXPECT_TRUE(shows(refused, "Screen: No\nRow 1: \"post on facebook I love pizza\"\n  Facebook status update failed."))
+        << refused.output;
 }
 
 TEST(QuorvaHost, ServicesNeedAWebAddress)
@@ -305,7 +281,7 @@ TEST(QuorvaHost, ServicesNeedAWebAddress)
     EXPECT_NE(run.output.find("--services needs an http or https address"), std::string::npos) << run.output;
 }
 
-TEST(QuorvaHost, HearsASpokenQuestionAndSpeaksTheAnswerIntoFiles)
+TEST(QuorvaHost, TheMicrophoneHearsTheVoiceFileAndTheAnswerIsSpokenIntoFiles)
 {
     test::TemporaryDirectory folder;
     const std::string question = folder.file("question.wav");
@@ -315,11 +291,19 @@ TEST(QuorvaHost, HearsASpokenQuestionAndSpeaksTheAnswerIntoFiles)
     ASSERT_TRUE(services.start());
     // No key yet: the recogniser refuses the first request, and the key
     // endpoint's key is stored and used for the repeat.
-    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question), "");
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
+                                    " --screens " + shellQuoted(folder.file("screens")),
+                                "/tap micButton\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Character: listening\nCharacter: stopped listening\nHeard: what is the capital of"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Row 1: \"what is the capital of"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find(fakeservices::kFakeSpeechKey), std::string::npos) << "the key stays out of the log";
-    EXPECT_NE(run.output.find("Spoken: " + folder.file("question-answer-1.wav")), std::string::npos) << run.output;
+    // The character talks while the answer plays, and stops after it.
+    EXPECT_TRUE(shows(run, "Character: talking about WolframContext\nSpoken: " + folder.file("question-answer-1.wav")))
+        << run.output;
+    EXPECT_NE(run.output.find("Character: stops talking"), std::string::npos) << run.output;
     std::ifstream spoken(folder.file("question-answer-1.wav"), std::ios::binary);
     std::string riff(4, '\0');
     spoken.read(riff.data(), 4);
@@ -370,29 +354,6 @@ TEST(QuorvaHostScreens, HelpListsTheTouches)
     const HostRun run = runHost("--help", "");
     for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
-}
-
-}  // namespace
-}  // namespace quorva
-
-namespace quorva {
-namespace {
-
-TEST(QuorvaHostScreens, TheMicrophoneRecordsTheVoiceFile)
-{
-    test::TemporaryDirectory folder;
-    const std::string question = folder.file("question.wav");
-    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
-              0);
-    fakeservices::FakeServices services;
-    ASSERT_TRUE(services.start());
-    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
-                                    " --screens " + shellQuoted(folder.file("screens")),
-                                "/tap micButton\n");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(shows(run, "Character: listening")) << run.output;
-    EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Row 1: \"what is the capital of"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The host's screen driven directly, on a virtual clock: what a step waits
+// for, and what it prints.
+
+#include "app/host/ScreenHost.h"
+#include "app/screens/PondraWolframViewController.h"
+#include "app/screens/ScreenDeviceCapabilities.h"
+#include "tests/app/dialog/TemporaryModel.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
+#include "Frameworks/media/AudioInputQueue.h"
+#include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/Device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace quorva {
+namespace {
+
+class ScreenHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousLoop_ = foundation::RunLoop::setMain(foundation::RunLoop::create(clock_));
+        ui::Application::shared().reset();
+        ui::Device::setCurrent(ui::DeviceFacts::phone());
+        IDeviceCapabilities::install(std::make_shared<ScreenDeviceCapabilities>(nullptr));
+        // A source that cannot be opened: the recorder runs and hears nothing.
+        media::AudioInputQueue::setCaptureSource("/nonexistent/voice.wav");
+        model_ = std::make_unique<test::TemporaryModel>();
+        host_ = std::make_unique<ScreenHost>(out_, "");
+        host_->start();
+        host_->screen().stopIntro();
+    }
+    void TearDown() override
+    {
+        host_.reset();
+        model_.reset();
+        media::AudioInputQueue::setCaptureSource("");
+        IDeviceCapabilities::install(nullptr);
+        foundation::RunLoop::setMain(previousLoop_);
+        ui::Application::shared().reset();
+        std::fclose(out_);
+    }
+    std::string printed() const
+    {
+        std::fflush(out_);
+        std::rewind(out_);
+        std::string text;
+        char buffer[4096];
+        while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, out_))
+            text.append(buffer, read);
+        return text;
+    }
+
+    std::shared_ptr<foundation::VirtualClock> clock_ = std::make_shared<foundation::VirtualClock>();
+    std::FILE* out_ = std::tmpfile();
+    std::unique_ptr<test::TemporaryModel> model_;
+    std::unique_ptr<ScreenHost> host_;
+
+private:
+    std::shared_ptr<foundation::RunLoop> previousLoop_;
+};
+
+TEST_F(ScreenHostTest, ARecordingDroppedUnheardEndsTheStepAtOnce)
+{
+    // A recording the user did not start with a host line, as an automatic
+    // one is, then dropped by the settings button.
+    host_->screen().micButtonClicked();
+    ASSERT_TRUE(host_->screen().speechRecognizer()->recording());
+    const foundation::TimeInterval before = foundation::RunLoop::main().now();
+    host_->handleLine("/tap Settings");
+    EXPECT_LT(foundation::RunLoop::main().now() - before, 1.0);
+    EXPECT_FALSE(host_->screen().speechRecognizer()->recording());
+    const std::string shown = printed();
+    EXPECT_NE(shown.find("Character: stopped listening\nShows: SettingsViewController\n"), std::string::npos)
+        << shown;
+}
+
+}  // namespace
+}  // namespace quorva
