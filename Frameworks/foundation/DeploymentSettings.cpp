@@ -99,7 +99,7 @@ void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
                                 kChatBotHosting, kWebSearch, kVideoFeed, kSocialGraph, kTranslation, kSpeechRecognition,
                                 kSpeechKey, kTextToSpeech, kMicrosoftSpeech, kKnowledgeEngineHome, kPlaceSearch,
                                 kTravelGuide, kLocalSearch, kLocalSearchHome, kGeocoding, kMovieShowtimes,
-                                kDirections}) {
+                                kDirections, kShareLink, kVideoSite}) {
         setValue(service, kHost, baseURL);
     }
 }

@@ -35,7 +35,9 @@
 //     "localSearchHome": { "host": "https://www.local.example" },
 //     "geocoding":       { "host": "https://geocoding.example" },
 //     "movieShowtimes":  { "host": "https://movies.example" },
-//     "directions":      { "host": "https://directions.example" }
+//     "directions":      { "host": "https://directions.example" },
+//     "shareLink":       { "host": "https://store.example/quorva" },
+//     "videoSite":       { "host": "https://video.example" }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
@@ -48,7 +50,9 @@
 // "travelGuide" the travel guide's map search and location details,
 // "localSearch" the local business search, whose requests are signed with
 // its OAuth consumer and token; "geocoding" turns a position into a town for
-// "movieShowtimes"; "directions" draws routes.
+// "movieShowtimes"; "directions" draws routes. "shareLink" is the app's
+// store page, linked from shared mails and posts; "videoSite" serves the
+// video search page the video action opens.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -92,6 +96,8 @@ public:
     static constexpr const char* kGeocoding = "geocoding";
     static constexpr const char* kMovieShowtimes = "movieShowtimes";
     static constexpr const char* kDirections = "directions";
+    static constexpr const char* kShareLink = "shareLink";
+    static constexpr const char* kVideoSite = "videoSite";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";

@@ -47,6 +47,7 @@ public:
     PostType postType() const { return postType_; }
     const std::optional<std::string>& message() const { return message_; }
     void setCaption(std::optional<std::string> caption) { caption_ = std::move(caption); }
+    void setImage(foundation::Data image) { image_ = std::move(image); }
     FBFeedPostDelegate* delegate() const { return delegate_; }
     void setDelegate(FBFeedPostDelegate* delegate) { delegate_ = delegate; }
 

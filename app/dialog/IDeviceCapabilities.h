@@ -16,6 +16,8 @@ public:
     virtual bool canOpenURL(const std::string& url) const = 0;
     virtual bool canSendText() const = 0;
     virtual bool canSendMail() const = 0;
+    // Whether a tweet can be sent: an account is set up on the device.
+    virtual bool canSendTweet() const { return false; }
     virtual bool isPad() const = 0;
     // The system version as the device reports it, for example "6.1".
     virtual std::string systemVersion() const = 0;

@@ -13,6 +13,7 @@ public:
     bool canOpenURL(const std::string& url) const override;
     bool canSendText() const override { return options_.canSendTexts; }
     bool canSendMail() const override { return options_.canSendMail; }
+    bool canSendTweet() const override { return options_.canSendTweets; }
     bool isPad() const override { return options_.isPad; }
     std::string systemVersion() const override { return "6.1"; }
 

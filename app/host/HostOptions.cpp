@@ -19,6 +19,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--contacts", &HostOptions::contactsPath, "--contacts needs the address book's file"},
         {"--calendar", &HostOptions::calendarPath, "--calendar needs the calendar's file"},
         {"--music", &HostOptions::musicPath, "--music needs the music library's file"},
+        {"--outbox", &HostOptions::outboxPath, "--outbox needs the folder sent items are written to"},
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
         {"--location", &HostOptions::location, "--location needs LAT,LON"},
@@ -43,6 +44,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.canSendTexts = false;
         } else if (*argument == "--no-mail") {
             options.canSendMail = false;
+        } else if (*argument == "--no-tweets") {
+            options.canSendTweets = false;
+        } else if (*argument == "--sending-fails") {
+            options.sendingFails = true;
         } else if (*argument == "--help") {
             options.showUsage = true;
         } else if (*argument == "--ipad") {
@@ -66,8 +71,9 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
 
 const char* HostOptions::usage()
 {
-    return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
-           "              [--contacts FILE] [--calendar FILE] [--music FILE]\n"
+    return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--no-tweets] [--ipad]\n"
+           "              [--online|--offline] [--contacts FILE] [--calendar FILE] [--music FILE]\n"
+           "              [--outbox DIR] [--sending-fails]\n"
            "              [--services URL] [--location LAT,LON] [--voice FILE] [--screens DIR] [file]\n"
            "Runs the conversation on the phone's screen, headless, and prints what\n"
            "it shows. Each line of the file, or of standard input, is typed into the\n"
@@ -84,6 +90,10 @@ const char* HostOptions::usage()
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n"
+           "Messages, mails and tweets open their composer, ended by its buttons\n"
+           "(\"/tap Send\", \"/tap Save\", \"/tap Done\", \"/tap Cancel\"); what is sent is\n"
+           "written to --outbox DIR (default quorva/outbox), unless --sending-fails.\n"
+           "Addresses the app opens (calls, web pages) are shown, not followed.\n"
            "--voice FILE: the recording that \"/tap micButton\" starts reads the\n"
            "question spoken in the WAV file, and every answer spoken is written\n"
            "into files beside it (q.wav gives q-answer-1.wav, ...).\n"

@@ -12,6 +12,9 @@ struct HostOptions {
     bool canPlaceCalls = true;
     bool canSendTexts = true;
     bool canSendMail = true;
+    bool canSendTweets = true;
+    // The composers' sends fail, as on a phone whose message cannot go out.
+    bool sendingFails = false;
     bool isPad = false;
     // The address book (a vCard file) instead of the one in the config folder.
     std::optional<std::string> contactsPath;
@@ -19,6 +22,8 @@ struct HostOptions {
     std::optional<std::string> calendarPath;
     // The music library (a JSON catalogue) instead of the one in the config folder.
     std::optional<std::string> musicPath;
+    // The composers' outbox folder instead of the one in the config folder.
+    std::optional<std::string> outboxPath;
     // A fixed location, "LAT,LON" in degrees, instead of the location script.
     std::optional<std::string> location;
     // Whether the network counts as reachable, whatever the machine's is.

@@ -10,7 +10,9 @@
 #include "app/screens/DisplayObject.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "app/speech/Player.h"
+#include "Frameworks/compose/Outbox.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
 #include "Frameworks/ui/Label.h"
@@ -74,10 +76,18 @@ ui::Button* buttonTitled(ui::View& view, const std::string& title)
 
 }  // namespace
 
-ScreenHost::ScreenHost(std::FILE* out, std::string screensDir) : out_(out), screensDir_(std::move(screensDir)) {}
+ScreenHost::ScreenHost(std::FILE* out, std::string screensDir) : out_(out), screensDir_(std::move(screensDir))
+{
+    outboxToken_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        compose::kOutboxDidWriteNotification, nullptr,
+        [this](const foundation::Notification& notification) {
+            say("Outbox", notification.userInfo.get("path").stringOr());
+        });
+}
 
 ScreenHost::~ScreenHost()
 {
+    foundation::NotificationCenter::defaultCenter().removeObserver(outboxToken_);
     if (screen_)
         screen_->setDelegate(nullptr);
 }
@@ -111,13 +121,6 @@ void ScreenHost::handleLine(const std::string& line)
         command(line);
     else
         type(line);
-    endStep();
-}
-
-void ScreenHost::answer(const std::string& words)
-{
-    say("Screen", words);
-    screen_->provideInput(words);
     endStep();
 }
 
@@ -235,12 +238,17 @@ bool ScreenHost::speaking() const
 void ScreenHost::endStep()
 {
     endRecording();
+    // What the step left for the main loop runs even when the dialog looks
+    // settled already: it may still change it.
+    foundation::RunLoop::main().runOnce(0);
     const std::shared_ptr<ContextHandler>& handler = AppController::currentModel()->contextHandler();
     foundation::RunLoop::main().runUntil(
         [this, &handler] {
             const std::shared_ptr<ActionStack>& stack = handler->contextStack();
             const bool waiting = stack->count() == 1 && stack->topElement()->shouldWaitForAnswer();
-            return !waiting && !voicePending() && !speaking() && ui::View::animationsInFlight() == 0;
+            // A status post reports back by itself, after its login and request.
+            const bool posting = screen_->facebookPost() != nullptr;
+            return !waiting && !posting && !voicePending() && !speaking() && ui::View::animationsInFlight() == 0;
         },
         kLongestStep);
     printScreen();
@@ -270,16 +278,31 @@ void ScreenHost::printScreen()
         else
             shownRows_.push_back(shown);
     }
-    for (const std::shared_ptr<ui::ButtonListView>& alert : ui::Application::shared().visibleAlerts()) {
+    // An alert that went away is forgotten: a later one may take its place.
+    const auto& alerts = ui::Application::shared().visibleAlerts();
+    std::erase_if(shownAlerts_, [&alerts](const void* shown) {
+        return std::none_of(alerts.begin(), alerts.end(), [shown](const auto& alert) { return alert.get() == shown; });
+    });
+    for (const std::shared_ptr<ui::ButtonListView>& alert : alerts) {
         if (std::find(shownAlerts_.begin(), shownAlerts_.end(), alert.get()) != shownAlerts_.end())
             continue;
         shownAlerts_.push_back(alert.get());
         std::string buttons;
         for (int index = 0; index < alert->numberOfButtons(); ++index)
             buttons += (index ? ", " : "") + alert->buttonTitleAtIndex(index);
-        std::fprintf(out_, "Alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(),
-                     buttons.c_str());
+        if (dynamic_cast<const ui::ActionSheet*>(alert.get()))
+            std::fprintf(out_, "Sheet: %s [%s]\n", alert->title().c_str(), buttons.c_str());
+        else
+            std::fprintf(out_, "Alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(),
+                         buttons.c_str());
     }
+    const std::shared_ptr<ui::ViewController>& shown = screen_->presentedViewController();
+    if (shown.get() != shownController_ && shown)
+        say("Shows", shown->className());
+    shownController_ = shown.get();
+    const std::vector<std::string>& opened = ui::Application::shared().openedURLs();
+    for (; shownURLs_ < opened.size(); ++shownURLs_)
+        say("Opens", opened[shownURLs_]);
 }
 
 void ScreenHost::writePicture()
@@ -351,14 +374,27 @@ void ScreenHost::swipedLeft()
 
 void ScreenHost::presentModalWithController(const std::shared_ptr<ui::ViewController>& controller)
 {
-    say("Shows", controller->className());
     screen_->presentViewController(controller, false);
 }
 
 void ScreenHost::dissmissSettings(bool animated)
 {
-    say("Closes", "the settings");
+    if (const std::shared_ptr<ui::ViewController>& shown = screen_->presentedViewController())
+        say("Closes", shown->className());
     screen_->dismissViewController(animated);
+}
+
+void ScreenHost::showActionSheetForWithNameArrayWithTitle(const std::string&, const std::vector<std::string>& choices,
+                                                          const std::string& title)
+{
+    // The screen hears every button as it is tapped.
+    auto sheet = std::make_shared<ui::ActionSheet>(title, screen_.get(), "Cancel", "", choices);
+    sheet->showInView(*window_);
+}
+
+void ScreenHost::dissmissActionSheetAnimationIndex(void* sheet, bool animated, int index)
+{
+    static_cast<ui::ActionSheet*>(sheet)->dismissWithClickedButtonIndex(index, animated);
 }
 
 void ScreenHost::say(const char* label, const std::string& text)

@@ -2,11 +2,14 @@
 // The terminal as the phone: the conversation screen runs headless in the
 // phone's window, typed lines are typed into it, lines beginning with "/" are
 // touches, and what the screen shows is printed (row headers and texts,
-// status texts, alerts) and, after each step, written as a numbered PNG.
+// status texts, alerts and sheets, screens shown over it, addresses opened,
+// items sent to the outbox) and, after each step, written as a numbered PNG.
 // Until the character's overlay exists, the host is the screen's page: it
-// prints the animation requests and presents what it is asked to.
+// prints the animation requests, presents what it is asked to and shows the
+// screen's sheets.
 
 #include "app/screens/PondraWolframViewControllerDelegate.h"
+#include "Frameworks/foundation/NotificationCenter.h"
 
 #include <cstdio>
 #include <map>
@@ -43,8 +46,6 @@ public:
     void start();
     // One line of the user: typed words or a "/" command.
     void handleLine(const std::string& line);
-    // The answer the screen gives a device action's pending confirmation.
-    void answer(const std::string& words);
     PondraWolframViewController& screen() const { return *screen_; }
 
     void didStartRecording() override;
@@ -61,11 +62,9 @@ public:
     void swipedLeft() override;
     void presentModalWithController(const std::shared_ptr<ui::ViewController>& controller) override;
     void dissmissSettings(bool animated) override;
-    void showActionSheetForWithNameArrayWithTitle(const std::string&, const std::vector<std::string>&,
-                                                  const std::string&) override
-    {
-    }
-    void dissmissActionSheetAnimationIndex(void*, bool, int) override {}
+    void showActionSheetForWithNameArrayWithTitle(const std::string& name, const std::vector<std::string>& choices,
+                                                  const std::string& title) override;
+    void dissmissActionSheetAnimationIndex(void* sheet, bool animated, int index) override;
 
 private:
     void type(const std::string& text);
@@ -100,6 +99,9 @@ private:
     std::shared_ptr<PondraWolframViewController> screen_;
     std::vector<std::string> shownRows_;
     std::vector<const void*> shownAlerts_;
+    const void* shownController_ = nullptr;
+    std::size_t shownURLs_ = 0;
+    foundation::NotificationCenter::ObserverToken outboxToken_;
 };
 
 }  // namespace quorva

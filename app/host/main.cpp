@@ -9,8 +9,6 @@
 #include "app/dialog/LibraryMusicPlayer.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/MusicFinder.h"
-#include "app/host/ActionPerformer.h"
-#include "app/host/ActionPrinter.h"
 #include "app/host/AppController.h"
 #include "app/host/HostDeviceCapabilities.h"
 #include "app/host/HostOptions.h"
@@ -18,6 +16,7 @@
 #include "app/host/ScreenHost.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/calendar/EventStore.h"
+#include "Frameworks/compose/Outbox.h"
 #include "Frameworks/contacts/AddressBook.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
@@ -91,17 +90,11 @@ int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& 
     // dialog engine runs, as at an app's launch.
     const auto model = std::make_shared<quorva::Model>();
     quorva::AppController::shared().setTheModel(model);
-    const quorva::ActionPrinter actions(stdout);
-    quorva::ActionPerformer performer;
     location::LocationManager locationManager;
     followDeviceLocation(locationManager);
     host.start();
 
-    forEachInputLine(input, interactive, [&](const std::string& line) {
-        host.handleLine(line);
-        performer.answerPendingConfirmation(*model->contextHandler(),
-                                            [&host](const std::string& answer) { host.answer(answer); });
-    });
+    forEachInputLine(input, interactive, [&host](const std::string& line) { host.handleLine(line); });
     return 0;
 }
 
@@ -165,6 +158,9 @@ int main(int argc, char** argv)
         calendar::EventStore::setStorePath(*options->calendarPath);
     if (options->musicPath)
         media::MediaLibrary::setStorePath(*options->musicPath);
+    if (options->outboxPath)
+        compose::Outbox::setStorePath(*options->outboxPath);
+    compose::Outbox::setSendingFails(options->sendingFails);
     if (options->location)
         location::LocationManager::setFixedLocation(location::Location::fromText(*options->location));
     if (options->online) {

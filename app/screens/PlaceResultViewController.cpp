@@ -137,7 +137,7 @@ void PlaceResultViewController::tableViewDidSelectRowAtIndexPath(ui::TableView&,
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= places_.size())
         return;
     foundation::NotificationCenter::defaultCenter().post(
-        "SELECTED_PLACES_RESULT_NOTIFICATION", this,
+        kSelectedPlacesResultNotification, this,
         {{"YelpResult", foundation::Value(places_[static_cast<std::size_t>(path.row)])}});
 }
 

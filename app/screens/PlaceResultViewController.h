@@ -21,6 +21,8 @@
 
 namespace quorva {
 
+inline constexpr const char* kSelectedPlacesResultNotification = "SELECTED_PLACES_RESULT_NOTIFICATION";
+
 class AsyncImageView;
 
 class PlaceResultViewController : public ContextDisplayViewController,

@@ -1,12 +1,15 @@
 #include "app/screens/PondraWolframViewController.h"
 
+#include "app/dialog/ActionSubscription.h"
 #include "app/dialog/Constants.h"
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/StringComparison.h"
 #include "app/host/AppController.h"
 #include "app/screens/AlertPresenter.h"
+#include "app/screens/DetailViewController.h"
 #include "app/screens/DisplayObject.h"
+#include "app/screens/PlaceResultViewController.h"
 #include "app/screens/PondraWolframViewControllerDelegate.h"
 #include "app/screens/SettingsViewController.h"
 #include "app/speech/Player.h"
@@ -57,6 +60,12 @@ PondraWolframViewController::~PondraWolframViewController()
         foundation::NotificationCenter::defaultCenter().removeObserver(token);
     if (speechRecognizer_)
         speechRecognizer_->setDelegate(nullptr);
+    if (facebookPost_)
+        facebookPost_->setDelegate(nullptr);
+    if (mainDetailViewController_)
+        mainDetailViewController_->setDelegate(nullptr);
+    if (const std::shared_ptr<ui::AlertView> alert = tweetAlert_.lock())
+        alert->setDelegate(nullptr);
     if (tView_) {
         tView_->setDataSource(nullptr);
         tView_->setDelegate(nullptr);
@@ -152,8 +161,15 @@ void PondraWolframViewController::viewDidLoad()
 
     finishedLoadingCell_ = false;
     fullScreenButton_->setHidden(true);
-    observers_.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
-        kNoNetworkNotification, nullptr, [this](const foundation::Notification&) { handleConnectionFailure(); }));
+    foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter();
+    observers_.push_back(center.addObserver(kNoNetworkNotification, nullptr,
+                                            [this](const foundation::Notification&) { handleConnectionFailure(); }));
+    observers_.push_back(center.addObserver(
+        kActionSubscriptionNotification, nullptr,
+        [this](const foundation::Notification& notification) { handleSubscriptionToActions(notification); }));
+    observers_.push_back(center.addObserver(
+        kSelectedPlacesResultNotification, nullptr,
+        [this](const foundation::Notification& notification) { selectPlacesResult(notification); }));
 }
 
 bool PondraWolframViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const
@@ -428,6 +444,7 @@ bool PondraWolframViewController::respondsToSelector(const std::string& selector
     static const std::set<std::string, std::less<>> implemented = {
         "clearHistory",
         "doneWithModalViewController",
+        "doneWithDetailViewController",
         "displayObjectNeedsToRefresh:",
         "tableView:heightForRowAtIndexPath:",
         "tableView:heightForHeaderInSection:",

@@ -1,19 +1,26 @@
 #pragma once
 // The phone's conversation screen: a table of rows, one per request, the
-// microphone, keyboard and settings buttons, and the speech of the answers.
+// microphone, keyboard and settings buttons, the speech of the answers, and
+// the device actions the dialog hands over (calls, messages, mails, tweets,
+// status posts, searches) with their answers to the pending confirmation.
 // It is the dialog handler's delegate, the recorder's, the text-to-speech
 // engine's and every row's, and tells the page it sits on (its delegate)
 // what to animate and show. Main thread only, apart from
 // startRecordingInMainThread.
 
+#include "app/dialog/FBFeedPost.h"
 #include "app/dialog/IContextHandlerDelegate.h"
 #include "app/screens/DisplayObjectDelegate.h"
 #include "app/screens/IModalViewControllerDelegate.h"
 #include "app/screens/QuorvaViewController.h"
 #include "app/speech/SpeechToTextModule.h"
 #include "app/speech/TTSEngine.h"
+#include "Frameworks/compose/MailComposeViewController.h"
+#include "Frameworks/compose/MessageComposeViewController.h"
 #include "Frameworks/foundation/NotificationCenter.h"
+#include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/ActivityIndicatorView.h"
+#include "Frameworks/ui/AlertView.h"
 #include "Frameworks/ui/Button.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/TableView.h"
@@ -26,6 +33,7 @@
 
 namespace quorva {
 
+class DetailViewController;
 class Model;
 class Player;
 class PondraWolframViewControllerDelegate;
@@ -37,7 +45,12 @@ class PondraWolframViewController : public QuorvaViewController,
                                     public IModalViewControllerDelegate,
                                     public IContextHandlerDelegate,
                                     public DisplayObjectDelegate,
-                                    public ITTSCompletionDelegate {
+                                    public ITTSCompletionDelegate,
+                                    public ui::ActionSheetDelegate,
+                                    public ui::AlertViewDelegate,
+                                    public compose::MessageComposeViewControllerDelegate,
+                                    public compose::MailComposeViewControllerDelegate,
+                                    public FBFeedPostDelegate {
 public:
     static constexpr const char* kIdlePrompt = "Touch me to ask your question";
     static constexpr const char* kProcessingPrompt = "Processing...";
@@ -133,6 +146,37 @@ public:
     void audioDidFinishPlaying(Player& finished);
     void stopAudioPlayback();
 
+    // Device actions.
+    static constexpr const char* kStatusPostCaption =
+        "Quorva is a knowledge base that works on all iPhones and iPads. You can ask it questions on any topic, "
+        "either by talking to it or write, and it will answer you in a clear voice.";
+    void handleSubscriptionToActions(const foundation::Notification& notification);
+    bool displayCallActionControll(const foundation::Dictionary& info);
+    bool displayMessageViewController(const foundation::Dictionary& info);
+    bool displayMailViewController(const foundation::Dictionary& info);
+    bool displayTwitterViewController(const foundation::Dictionary& info);
+    bool displayFaceBookStatusUpdateViewController(const foundation::Dictionary& info);
+    void searchWeb(const foundation::Dictionary& info);
+    void fetchYouTubeVideo(const foundation::Dictionary& info);
+    void callNumber(const std::string& number);
+    void messageNumber(const std::string& number) override;
+    void mailToEmailaddress(const std::string& address) override;
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
+    void messageComposeViewControllerDidFinishWithResult(compose::MessageComposeViewController& controller,
+                                                         compose::MessageComposeResult result) override;
+    void mailComposeControllerDidFinishWithResultError(compose::MailComposeViewController& controller,
+                                                       compose::MailComposeResult result,
+                                                       const std::optional<std::string>& error) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    void finishedPublishingPost(FBFeedPost& post) override;
+    void failedToPublishPost(FBFeedPost& post) override;
+    void cancelledToPublishPost(FBFeedPost& post) override;
+    void selectPlacesResult(const foundation::Notification& notification);
+    void doneWithDetailViewController() override;
+    // The status post being published; nullptr once it reported back.
+    const std::shared_ptr<FBFeedPost>& facebookPost() const { return facebookPost_; }
+    const std::shared_ptr<DetailViewController>& mainDetailViewController() const { return mainDetailViewController_; }
+
     // The views of the nib.
     const std::shared_ptr<ui::Button>& micButton() const { return micButton_; }
     const std::shared_ptr<ui::Button>& keyboardButton() const { return keyboardButton_; }
@@ -169,6 +213,12 @@ private:
     void startQueuedPiece();
     void endOfSpeech();
     void forgetPlayer(const Player& player);
+    bool confirmationPending() const;
+    // "Yes" or "No" to the pending confirmation, if there is one.
+    void answerPendingConfirmation(bool yes);
+    void answerOnceSettled(bool yes, bool onlyWhenPending);
+    void showActionSheet(const std::string& name, const std::vector<std::string>& choices, const std::string& title);
+    void endStatusPost();
 
     Model* model_ = nullptr;
     PondraWolframViewControllerDelegate* delegate_ = nullptr;
@@ -194,6 +244,9 @@ private:
     std::shared_ptr<Player> player_;
     std::map<const Player*, foundation::NotificationCenter::ObserverToken> playerObservers_;
     std::vector<foundation::NotificationCenter::ObserverToken> observers_;
+    std::shared_ptr<FBFeedPost> facebookPost_;
+    std::shared_ptr<DetailViewController> mainDetailViewController_;
+    std::weak_ptr<ui::AlertView> tweetAlert_;
     // Cleared when the screen goes: posted work checks it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -32,8 +32,12 @@ public:
     // Audio pieces of the text being spoken that have not started yet.
     int numberOfTextsToBeSpokenOut() const { return numberOfTextsToBeSpokenOut_; }
     void setNumberOfTextsToBeSpokenOut(int count) { numberOfTextsToBeSpokenOut_ = count; }
+    // The body and subject of a message or mail between the action's
+    // notification and its composer or sheet choice.
     const std::string& contentOfMessageOrMailString() const { return contentOfMessageOrMailString_; }
+    void setContentOfMessageOrMailString(std::string content) { contentOfMessageOrMailString_ = std::move(content); }
     const std::string& titleForMail() const { return titleForMail_; }
+    void setTitleForMail(std::string title) { titleForMail_ = std::move(title); }
     const std::shared_ptr<ui::Label>& pleaseClickLabel() const { return pleaseClickLabel_; }
     const std::shared_ptr<IntroductionFactory>& introductionFactory() const { return introductionFactory_; }
 

@@ -9,7 +9,9 @@ void ScreenDeviceCapabilities::installForDevice(const ui::DeviceFacts& facts,
                                                 std::shared_ptr<const IDeviceCapabilities> services)
 {
     ui::Device::setCurrent(facts);
-    IDeviceCapabilities::install(std::make_shared<ScreenDeviceCapabilities>(std::move(services)));
+    const auto device = std::make_shared<ScreenDeviceCapabilities>(std::move(services));
+    IDeviceCapabilities::install(device);
+    compose::ComposerAvailability::install(device);
 }
 
 bool ScreenDeviceCapabilities::isPad() const

@@ -105,21 +105,18 @@ TEST(QuorvaHost, CallAsksWhichContactAndShowsTheCallItWouldPlace)
     const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
     const HostRun run = runHost("--online --contacts " + book, "call anna\ntwo\ncall anna\ncancel\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Status: I have found 2 possible matches, Select which one you would like to call.\n"
-                           "Row 1: \"call anna\"\n"
-                           "  1\n  Anna Berg\n  2\n  Anna Lind"))
+    EXPECT_TRUE(shows(run, "Status: I have found 2 possible matches, Select which one you would like to call."))
         << run.output;
-    EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION "
-                           "{\"SubscriptionType\":0,\"phonenumberArray\":[\"+46 70 765 43 21\"],\"contactName\":\"Anna Lind\"}"))
-        << run.output;
-    EXPECT_TRUE(shows(run, "Row 2: \"two\"\n  I hope you had a good talk.")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"call anna\"\n  1\n  Anna Berg\n  2\n  Anna Lind")) << run.output;
+    // The number is dialled without its blanks.
+    EXPECT_TRUE(shows(run, "Row 2: \"two\"\n  I hope you had a good talk.\nOpens: tel://+46707654321")) << run.output;
     EXPECT_TRUE(shows(run, "Row 4: \"cancel\"\n  Action cancelled.")) << run.output;
 
     // Offline, the keyboard says so and nothing is dialled.
     const HostRun offline = runHost("--offline --contacts " + book, "call anna lind\n");
     EXPECT_TRUE(shows(offline, "Alert: Sorry: No Internet Connection [OK]")) << offline.output;
     EXPECT_EQ(offline.output.find("Row 1:"), std::string::npos) << offline.output;
-    EXPECT_EQ(offline.output.find("Action:"), std::string::npos) << offline.output;
+    EXPECT_EQ(offline.output.find("Opens:"), std::string::npos) << offline.output;
 }
 
 TEST(QuorvaHost, AlarmIsWrittenToTheCalendarFile)
@@ -242,36 +239,57 @@ TEST(QuorvaHost, TranslatesThroughTheFakeService)
     EXPECT_EQ(run.output.find("demo_key_9"), std::string::npos) << "the key stays out of the log";
 }
 
-TEST(QuorvaHost, StandsInForTheScreenOnceTheActionsConfirmationIsPending)
+TEST(QuorvaHost, DeviceActionsAreDoneOnTheScreenAndAnswerTheirConfirmation)
 {
     const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
     fakeservices::FakeServices services;
     ASSERT_TRUE(services.start());
+    test::TemporaryDirectory outbox;
     const std::string settings = R"({"socialGraph": {"appid": "123456789012345"}})";
-    const std::string arguments = "--online --contacts " + book + " --services " + services.baseURL();
+    const std::string arguments = "--online --contacts " + book + " --services " + services.baseURL() +
+                                  " --outbox " + shellQuoted(outbox.path());
     const HostRun run = runHost(arguments,
-                                "send an email to anna berg\nLunch\nsee you at noon\nsearch for pizza & beer\n"
-                                "post on facebook I love pizza\n",
+                                "send an email to anna berg\nLunch\nsee you at noon\n/tap Send\n"
+                                "search for pizza & beer\npost on facebook I love pizza\n"
+                                "call chidi okafor\n/tap +1 555 0199\n",
                                 settings);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION {\"SubscriptionType\":2,\"Title\":\"Lunch\","
-                           "\"Content\":\"see you at noon\",\"contactName\":\"Anna Berg\","
-                           "\"RecepientArray\":[\"anna.berg@example.org\"]}"))
+    EXPECT_TRUE(shows(run, "Row 3: \"see you at noon\"\n  Mail to Anna Berg. Content reads: see you at noon.\n"
+                           "Shows: MailComposeViewController"))
         << run.output;
-    EXPECT_TRUE(shows(run, "Status: Mail to Anna Berg. Content reads: see you at noon.")) << run.output;
-    EXPECT_TRUE(shows(run, "Screen: Yes\nRow 3: \"see you at noon\"\n  Ok, I have sent the email to Anna Berg."))
+    EXPECT_TRUE(shows(run, "Outbox: " + outbox.file("mail-1.json") + "\nCloses: MailComposeViewController")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 3: \"see you at noon\"\n  Ok, I have sent the email to Anna Berg.")) << run.output;
+    EXPECT_TRUE(shows(run, "Opens: " + services.baseURL() + "/search?q=%20pizza%20%26%20beer")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 5: \"post on facebook I love pizza\"\n  Facebook status updated successfully."))
         << run.output;
-    EXPECT_TRUE(shows(run, "Action: ACTION_SUBSCRIPTION_NOTIFICATION {\"SubscriptionType\":5,\"URL\":\"" +
-                               services.baseURL() + "/search?q=%20pizza%20%26%20beer\"}"))
-        << run.output;
-    EXPECT_TRUE(shows(run, "Screen: Yes\nRow 5: \"post on facebook I love pizza\"\n  Facebook status updated successfully."))
+    EXPECT_TRUE(shows(run, "Sheet: Call Chidi Okafor [+1 555 0100, +1 555 0199, Cancel]")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 6: \"call chidi okafor\"\n  I hope you had a good talk.\nOpens: tel://+15550199"))
         << run.output;
     EXPECT_EQ(run.output.find("fake-access-token"), std::string::npos) << "the token stays out of the log";
 
     services.setLoginApproved(false);
     const HostRun refused = runHost(arguments, "post on facebook I love pizza\n", settings);
-    EXPECT_TRUE(shows(refused, "Screen: No\nRow 1: \"post on facebook I love pizza\"\n  Facebook status update failed."))
+    EXPECT_TRUE(shows(refused, "Row 1: \"post on facebook I love pizza\"\n  Facebook status update failed."))
         << refused.output;
+}
+
+TEST(QuorvaHost, AFailedSendAndAMissingAccountAnswerNo)
+{
+    const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
+    test::TemporaryDirectory outbox;
+    const HostRun run = runHost("--online --no-tweets --sending-fails --contacts " + book + " --outbox " +
+                                    shellQuoted(outbox.path()),
+                                "send an email to anna berg\nLunch\nsee you at noon\n/tap Send\ntweet hello\n/tap Settings\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Closes: MailComposeViewController")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 3: \"see you at noon\"\n  Email not sent.")) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(outbox.file("mail-1.json")));
+    // Without an account the tweet is refused, though its question came first.
+    EXPECT_TRUE(shows(run, "Row 4: \"tweet hello\"\n  Tweet cancelled.\n"
+                           "Alert: Sorry: Unable to send a tweet, you need to have at least one Twitter account set up. "
+                           "[Settings, Ok]"))
+        << run.output;
+    EXPECT_TRUE(shows(run, "Opens: prefs:root=TWITTER")) << run.output;
 }
 
 TEST(QuorvaHost, ServicesNeedAWebAddress)

@@ -15,6 +15,7 @@
 #include "Frameworks/ui/Touch.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/AnswerViewsTestSupport.h"
+#include "tests/app/screens/ConversationScreenTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
@@ -22,77 +23,6 @@
 
 namespace quorva::test {
 namespace {
-
-// The overlay's part, written down as it is asked.
-class RecordingOverlay final : public PondraWolframViewControllerDelegate {
-public:
-    void didStartRecording() override { calls.push_back("didStartRecording"); }
-    void didStopRecording() override { calls.push_back("didStopRecording"); }
-    void didConvertVoiceToText(const std::string& text) override { calls.push_back("didConvertVoiceToText " + text); }
-    void startMainAnimationOfContext(bool start, const std::shared_ptr<Context>& context) override
-    {
-        calls.push_back(std::string("startMainAnimation ") + (start ? "YES" : "NO") + (context ? " context" : " nil"));
-    }
-    void startSpeech() override {}
-    void stopSpeech() override { calls.push_back("stopSpeech"); }
-    void setSpeakingCompleted(bool) override {}
-    void forceStoppedAudioPlayback() override {}
-    void displayOnStatusLabelString(const std::string& text) override { calls.push_back("status " + text); }
-    void didFinishLoadingDisplayObject(DisplayObject&) override { calls.push_back("didFinishLoadingDisplayObject"); }
-    void makeAnimationIdle() override {}
-    void swipedLeft() override { calls.push_back("swipedLeft"); }
-    void presentModalWithController(const std::shared_ptr<ui::ViewController>& controller) override
-    {
-        calls.push_back("present " + controller->className());
-    }
-    void dissmissSettings(bool) override { calls.push_back("dissmissSettings"); }
-    void showActionSheetForWithNameArrayWithTitle(const std::string&, const std::vector<std::string>&,
-                                                  const std::string&) override
-    {
-    }
-    void dissmissActionSheetAnimationIndex(void*, bool, int) override {}
-
-    std::vector<std::string> calls;
-};
-
-class ConversationScreenTest : public ScreensTest {
-protected:
-    void load(bool online = true, const foundation::Dictionary& defaults = {{"SPEAKENTIRERESULT", 1}})
-    {
-        model = std::make_unique<TemporaryModel>(online, defaults);
-        screen = std::make_shared<PondraWolframViewController>();
-        screen->setDelegate(&overlay);
-        screen->view();
-        screen->stopIntro();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        model.reset();
-        ScreensTest::TearDown();
-    }
-    Model& theModel() { return **model; }
-    std::shared_ptr<DisplayObject> row(std::size_t index)
-    {
-        return std::dynamic_pointer_cast<DisplayObject>(theModel().displayObjects().at(index));
-    }
-    // Types into the current row's header as the keyboard would, ending with return.
-    void type(const std::string& text)
-    {
-        ui::TextView& header = *row(theModel().displayObjects().size() - 1)->headerView()->headerTextView();
-        header.setText(text);
-        header.becomeFirstResponder();
-        header.insertText("\n");
-    }
-    static foundation::Data clip()
-    {
-        return audiokit::EncodeWav(std::vector<float>(8000, 0.2f), 1, 8000, audiokit::SampleEncoding::Pcm16);
-    }
-
-    std::unique_ptr<TemporaryModel> model;
-    RecordingOverlay overlay;
-    std::shared_ptr<PondraWolframViewController> screen;
-};
 
 TEST_F(ConversationScreenTest, LoadShowsTheHintAndHidesTheFadingViews)
 {
