@@ -7,6 +7,7 @@
 #include "app/host/AppController.h"
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ContextHeaderView.h"
+#include "app/screens/DetailsViewController.h"
 #include "app/screens/DisplayObject.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "app/speech/Player.h"
@@ -15,6 +16,7 @@
 #include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
+#include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/Render.h"
 #include "Frameworks/ui/TableViewCell.h"
@@ -108,7 +110,11 @@ bool ScreenHost::prepare(std::string& error)
 void ScreenHost::start()
 {
     window_ = std::make_shared<ui::Window>();
-    screen_ = std::make_shared<PondraWolframViewController>();
+    // The tablet's conversation screen on a tablet.
+    if (ui::Device::isPad())
+        screen_ = std::make_shared<DetailsViewController>();
+    else
+        screen_ = std::make_shared<PondraWolframViewController>();
     screen_->setDelegate(this);
     window_->setRootViewController(screen_);
     window_->makeKeyAndVisible();
@@ -152,12 +158,17 @@ void ScreenHost::command(const std::string& line)
         int number = 0;
         const auto parsed = std::from_chars(argument.data(), argument.data() + argument.size(), number);
         done = parsed.ec == std::errc() && parsed.ptr == argument.data() + argument.size() && tapRow(number);
+    } else if (verb == "/rotate" && (argument == "landscape" || argument == "portrait") &&
+               dynamic_cast<DetailsViewController*>(screen_.get())) {
+        done = rotate(argument == "landscape" ? ui::InterfaceOrientation::LandscapeLeft
+                                              : ui::InterfaceOrientation::Portrait);
     } else if (verb == "/swipe" && (argument == "left" || argument == "right")) {
         const ui::Rect table = screen_->tView()->frame();
         done = ui::swipe(*window_, {table.minX() + table.width() / 2, table.minY() + table.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
     } else {
-        say("Unknown command", line + " (commands: /tap NAME, /row N, /swipe left|right)");
+        say("Unknown command", line + " (commands: /tap NAME, /row N, /swipe left|right" +
+                                   (ui::Device::isPad() ? ", /rotate landscape|portrait)" : ")"));
         return;
     }
     if (!done)
@@ -207,6 +218,17 @@ bool ScreenHost::tapRow(int number)
         return ui::tap(*window_, point) != nullptr;
     }
     return false;
+}
+
+// The tablet turned as the user would turn it: the screen hears of it first.
+bool ScreenHost::rotate(ui::InterfaceOrientation orientation)
+{
+    auto& pad = static_cast<DetailsViewController&>(*screen_);
+    const ui::InterfaceOrientation from = ui::Application::shared().statusBarOrientation();
+    pad.willRotateToInterfaceOrientationDuration(orientation, 0);
+    window_->rotateTo(orientation);
+    pad.didRotateFromInterfaceOrientation(from);
+    return true;
 }
 
 void ScreenHost::endRecording()

@@ -10,6 +10,7 @@
 
 #include "app/screens/PondraWolframViewControllerDelegate.h"
 #include "Frameworks/foundation/NotificationCenter.h"
+#include "Frameworks/ui/Application.h"
 
 #include <cstdio>
 #include <map>
@@ -71,6 +72,7 @@ private:
     void command(const std::string& line);
     bool tapNamed(const std::string& name);
     bool tapRow(int number);
+    bool rotate(ui::InterfaceOrientation orientation);
     // Runs the main loop until the dialog has settled and no animation runs,
     // then prints and pictures the screen.
     void endStep();

@@ -16,6 +16,7 @@
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/ui/AlertView.h"
+#include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/SwipeGestureRecognizer.h"
 
@@ -48,6 +49,11 @@ std::string PondraWolframViewController::nibNameForDevice()
 }
 
 PondraWolframViewController::PondraWolframViewController(std::string nibName) : QuorvaViewController(std::move(nibName))
+{
+}
+
+PondraWolframViewController::PondraWolframViewController(PadScreen, std::string nibName)
+    : QuorvaViewController(std::move(nibName)), padScreen_(true)
 {
 }
 
@@ -131,10 +137,29 @@ void PondraWolframViewController::loadView()
 
     fullScreenButton_ = makeButton({0, 0, width, height}, "", "", [this] { fullScreenKeyboardButtonClicked(); });
     root->addSubview(fullScreenButton_);
-    splashImageView_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("splash.png"));
-    splashImageView_->setFrame({0, -20, width, height});
-    splashImageView_->setUserInteractionEnabled(false);
-    root->addSubview(splashImageView_);
+
+    // A tablet turned on its side keeps the table filling the screen and the
+    // buttons at its foot.
+    const unsigned fillWidth = ui::ViewAutoresizingFlexibleWidth;
+    const unsigned fill = fillWidth | ui::ViewAutoresizingFlexibleHeight;
+    const unsigned foot = ui::ViewAutoresizingFlexibleTopMargin;
+    tView_->setAutoresizingMask(fill);
+    fullScreenButton_->setAutoresizingMask(fill);
+    for (ui::View* view : std::initializer_list<ui::View*>{topDownScrollView_.get(), transparentImageView_.get(), label.get()})
+        view->setAutoresizingMask(fillWidth);
+    maskImageView_->setAutoresizingMask(fillWidth | foot);
+    keyboardButton_->setAutoresizingMask(foot | ui::ViewAutoresizingFlexibleRightMargin);
+    settingsButton_->setAutoresizingMask(foot | ui::ViewAutoresizingFlexibleLeftMargin);
+    for (ui::View* view :
+         std::initializer_list<ui::View*>{micButton_.get(), activeMicrophone_.get(), activityIndicator_.get()})
+        view->setAutoresizingMask(foot | ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
+    // The tablet's splash is made when its view has loaded.
+    if (!padScreen_) {
+        splashImageView_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("splash.png"));
+        splashImageView_->setFrame({0, -20, width, height});
+        splashImageView_->setUserInteractionEnabled(false);
+        root->addSubview(splashImageView_);
+    }
     setView(root);
 }
 
@@ -148,8 +173,8 @@ void PondraWolframViewController::viewDidLoad()
     if (model_)
         model_->createContextHandlerWithDelegate(this);
 
-    transparentImageView_->setHidden(true);
-    maskImageView_->setHidden(true);
+    transparentImageView_->setHidden(!padScreen_);
+    maskImageView_->setHidden(!padScreen_);
     const ui::Rect fadeFrame = transparentImageView_->frame();
     ui::GradientLayer gradient;
     gradient.frame = {0, 0, fadeFrame.width(), fadeFrame.height()};
@@ -167,14 +192,17 @@ void PondraWolframViewController::viewDidLoad()
     observers_.push_back(center.addObserver(
         kActionSubscriptionNotification, nullptr,
         [this](const foundation::Notification& notification) { handleSubscriptionToActions(notification); }));
-    observers_.push_back(center.addObserver(
-        kSelectedPlacesResultNotification, nullptr,
-        [this](const foundation::Notification& notification) { selectPlacesResult(notification); }));
+    // The tablet shows no place detail page of its own.
+    if (!padScreen_) {
+        observers_.push_back(center.addObserver(
+            kSelectedPlacesResultNotification, nullptr,
+            [this](const foundation::Notification& notification) { selectPlacesResult(notification); }));
+    }
 }
 
 bool PondraWolframViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const
 {
-    return orientation == ui::InterfaceOrientation::Portrait;
+    return padScreen_ || orientation == ui::InterfaceOrientation::Portrait;
 }
 
 bool PondraWolframViewController::checkConnection() const
@@ -205,9 +233,14 @@ void PondraWolframViewController::micButtonClicked()
         return;
     stopIntro();
     displaySupportLabel(false);
-    activeMicrophone_->setAlpha(1);
-    model_->stopMusic();
-    stopAudioPlayback();
+    if (padScreen_) {
+        stopAudioPlayback();
+        activeMicrophone_->setAlpha(1);
+    } else {
+        activeMicrophone_->setAlpha(1);
+        model_->stopMusic();
+        stopAudioPlayback();
+    }
     removeLastDisplayObjectAndRefreshDisplay(true);
     if (recording()) {
         stopVoiceRecording();
@@ -215,9 +248,13 @@ void PondraWolframViewController::micButtonClicked()
     }
     if (startEndRecordingSoundPlayer_ && startEndRecordingSoundPlayer_->isPlaying())
         startEndRecordingSoundPlayer_->stopPlayBack();
+    // The tablet starts the recorder before it tells the overlay.
+    if (padScreen_)
+        startActualRecording();
     if (delegate_)
         delegate_->didStartRecording();
-    startActualRecording();
+    if (!padScreen_)
+        startActualRecording();
 }
 
 void PondraWolframViewController::startRecordingInMainThread()
@@ -258,8 +295,11 @@ bool PondraWolframViewController::startAutomaticRecording()
     if (!model_ || !model_->settings()->interactionAutomatic() || questionInputType_ != 0 ||
         quorvaOverlayState() != 0)
         return false;
+    // The tablet tells the overlay before it starts the recorder.
+    if (padScreen_ && delegate_)
+        delegate_->didStartRecording();
     startActualRecording();
-    if (delegate_)
+    if (!padScreen_ && delegate_)
         delegate_->didStartRecording();
     return true;
 }
@@ -307,13 +347,15 @@ void PondraWolframViewController::didRecognizeResponse(const std::optional<std::
 
 void PondraWolframViewController::keyboardButtonClicked()
 {
-    if (!checkConnection())
+    // The tablet takes typing offline: the dialog says when it needs the network.
+    if (!padScreen_ && !checkConnection())
         return;
     stopIntro();
     if (delegate_)
         delegate_->stopSpeech();
     displaySupportLabel(false);
-    model_->stopMusic();
+    if (!padScreen_)
+        model_->stopMusic();
     if (recording()) {
         dropRecording();
         if (startEndRecordingSoundPlayer_ && startEndRecordingSoundPlayer_->isPlaying())
@@ -324,7 +366,8 @@ void PondraWolframViewController::keyboardButtonClicked()
     stopAudioPlayback();
     questionInputType_ = 1;
     createNewDisplayObject(nullptr);
-    APP_LOG(" keyboardButtonClicked reloadData ");
+    if (!padScreen_)
+        APP_LOG(" keyboardButtonClicked reloadData ");
     tView_->reloadData();
     scrollDisplayToIndex(lastSection());
     currentRow()->prepareForInput();
@@ -335,7 +378,7 @@ void PondraWolframViewController::textViewDidBeginEditing(ui::TextView& textView
 {
     pretendFree();
     fullScreenButton_->setHidden(false);
-    if (recording()) {
+    if (!padScreen_ && recording()) {
         stopVoiceRecording();
         activeMicrophone_->setAlpha(0);
     }
@@ -360,7 +403,13 @@ bool PondraWolframViewController::textViewShouldChangeTextInRangeReplacementText
     if (refreshDisplayIfInputInvalid(text))
         return false;
     provideInput(text);
-    textView.setText(addQuotes(text));
+    if (padScreen_) {
+        std::string unquoted = text;
+        std::erase(unquoted, '"');
+        textView.setText("\"" + unquoted + "\"");
+    } else {
+        textView.setText(addQuotes(text));
+    }
     if (player_ && player_->isPlaying())
         player_->stopPlayBack();
     return false;
@@ -386,6 +435,8 @@ void PondraWolframViewController::fullScreenKeyboardButtonClicked()
         row->inputReceived();
         refreshDisplayIfInputInvalid(row->inputText());
     }
+    if (padScreen_)
+        tView_->reloadData();
 }
 
 void PondraWolframViewController::settingsButtonClicked()
@@ -445,43 +496,60 @@ bool PondraWolframViewController::respondsToSelector(const std::string& selector
         "clearHistory",
         "doneWithModalViewController",
         "doneWithDetailViewController",
-        "displayObjectNeedsToRefresh:",
         "tableView:heightForRowAtIndexPath:",
         "tableView:heightForHeaderInSection:",
         "tableView:heightForFooterInSection:",
         "tableView:viewForHeaderInSection:",
         "tableView:viewForFooterInSection:",
     };
-    return implemented.contains(selector);
+    // The tablet leaves a row's request to be redrawn unanswered.
+    return implemented.contains(selector) || (selector == "displayObjectNeedsToRefresh:" && !padScreen_);
 }
 
 void PondraWolframViewController::clearHistory()
 {
+    if (padScreen_)
+        pretendFree();
     stopAudioPlayback();
     heightOfTableViewContent_ = 0;
     cancelRunningQuery();
-    pretendFree();
+    if (!padScreen_)
+        pretendFree();
     model_->clearHistory();
-    APP_LOG(" clearHistory reloadData ");
+    if (!padScreen_)
+        APP_LOG(" clearHistory reloadData ");
     tView_->reloadData();
     maskImageView_->setAlpha(0);
     transparentImageView_->setAlpha(0);
-    startAutomaticRecording();
+    if (!padScreen_)
+        startAutomaticRecording();
 }
 
+// The tablet's settings sit in a popover that leaves the recorder and the
+// overlay state alone.
 void PondraWolframViewController::doneWithModalViewController()
 {
     if (delegate_)
         delegate_->dissmissSettings(false);
-    setQuorvaOverlayState(0);
+    if (!padScreen_)
+        setQuorvaOverlayState(0);
     if (model_->rearrangeDisplayObjects())
         tView_->reloadData();
-    startAutomaticRecording();
+    if (!padScreen_)
+        startAutomaticRecording();
 }
 
 void PondraWolframViewController::removeSplash()
 {
-    ui::View::animateWithDuration(1.0, [this] { splashImageView_->setFrame({-320, -20, 320, 480}); });
+    ui::Rect away{-320, -20, 320, 480};
+    if (padScreen_) {
+        away = ui::isLandscape(ui::Application::shared().statusBarOrientation()) ? ui::Rect{-1024, 0, 1024, 748}
+                                                                                 : ui::Rect{-1024, 0, 768, 1004};
+    }
+    ui::View::animateWithDuration(1.0, [this, away] {
+        if (splashImageView_)
+            splashImageView_->setFrame(away);
+    });
 }
 
 }  // namespace quorva

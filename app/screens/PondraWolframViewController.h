@@ -67,6 +67,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
+    // The tablet's screen is this screen with a few differences.
+    bool isPadScreen() const { return padScreen_; }
 
     PondraWolframViewControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(PondraWolframViewControllerDelegate* delegate) { delegate_ = delegate; }
@@ -77,7 +79,7 @@ public:
     void startRecordingInMainThread();
     void keyboardButtonClicked();
     void fullScreenKeyboardButtonClicked();
-    void settingsButtonClicked();
+    virtual void settingsButtonClicked();
     void rightSwipe();
     void provideInput(const foundation::Value& input);
     void cancelRunningQuery();
@@ -198,6 +200,13 @@ public:
     const std::vector<std::shared_ptr<Player>>& audioPlayerQueue() const { return audioPlayerQueue_; }
     const std::shared_ptr<Player>& startEndRecordingSoundPlayer() const { return startEndRecordingSoundPlayer_; }
 
+protected:
+    struct PadScreen {};
+    PondraWolframViewController(PadScreen, std::string nibName);
+    Model* model() const { return model_; }
+    void setSplashImageView(std::shared_ptr<ui::ImageView> view) { splashImageView_ = std::move(view); }
+    std::vector<foundation::NotificationCenter::ObserverToken>& observers() { return observers_; }
+
 private:
     // The alert of the buttons when the device is offline; answers whether
     // the device is online.
@@ -219,7 +228,10 @@ private:
     void answerOnceSettled(bool yes, bool onlyWhenPending);
     void showActionSheet(const std::string& name, const std::vector<std::string>& choices, const std::string& title);
     void endStatusPost();
+    // The tablet announces a search it starts with a waiting phrase.
+    void playSoundForSearching();
 
+    const bool padScreen_ = false;
     Model* model_ = nullptr;
     PondraWolframViewControllerDelegate* delegate_ = nullptr;
     std::shared_ptr<ui::Button> micButton_;

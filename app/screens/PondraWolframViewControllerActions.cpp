@@ -146,6 +146,9 @@ void PondraWolframViewController::showActionSheet(const std::string& name, const
 
 bool PondraWolframViewController::displayCallActionControll(const foundation::Dictionary& info)
 {
+    // The tablet has no dialler: the action ends at once.
+    if (isPadScreen())
+        return false;
     const std::vector<std::string> numbers = textsOf(info, "phonenumberArray");
     const std::string name = info.get("contactName").stringOr();
     logSelectedContact(numbers);
@@ -209,7 +212,7 @@ void PondraWolframViewController::messageNumber(const std::string& number)
 {
     ui::Application::shared().setStatusBarHidden(true);
     auto composer = std::make_shared<compose::MessageComposeViewController>();
-    composer->setWantsFullScreenLayout(true);
+    composer->setWantsFullScreenLayout(!isPadScreen());
     composer->setBody(contentOfMessageOrMailString());
     composer->setRecipients({number});
     composer->setMessageComposeDelegate(this);
@@ -253,7 +256,7 @@ void PondraWolframViewController::actionSheetClickedButtonAtIndex(ui::ActionShee
     if (title.starts_with("Message to ")) {
         messageNumber(button);
         speakAndShow(title + " Message reads: " + contentOfMessageOrMailString());
-    } else if (title.starts_with("Call ")) {
+    } else if (title.starts_with("Call ") && !isPadScreen()) {
         if (delegate_)
             delegate_->dissmissActionSheetAnimationIndex(&sheet, false, index);
         callNumber(button);
@@ -315,7 +318,9 @@ void PondraWolframViewController::mailComposeControllerDidFinishWithResultError(
 
 bool PondraWolframViewController::displayTwitterViewController(const foundation::Dictionary& info)
 {
-    if (compose::TweetComposeViewController::canSendTweet() && model_ && model_->connectedToInternet()) {
+    // The tablet does not look at the connection first.
+    const bool online = isPadScreen() || (model_ && model_->connectedToInternet());
+    if (compose::TweetComposeViewController::canSendTweet() && online) {
         auto tweet = std::make_shared<compose::TweetComposeViewController>();
         tweet->setInitialText(info.get("Content").stringOr());
         tweet->setCompletionHandler([this](compose::TweetComposeResult result) {
@@ -333,14 +338,17 @@ bool PondraWolframViewController::displayTwitterViewController(const foundation:
             dismissViewController(true);
         });
         presentViewController(tweet, true);
-        APP_LOG("presentViewController:tweetSheet");
+        if (!isPadScreen())
+            APP_LOG("presentViewController:tweetSheet");
         return true;
     }
     APP_LOG("Twitter not send ");
     answerOnceSettled(false, true);
     auto alert = std::make_shared<ui::AlertView>(
-        "Sorry", "Unable to send a tweet, you need to have at least one Twitter account set up.", this, "Settings",
-        std::vector<std::string>{"Ok"});
+        "Sorry",
+        isPadScreen() ? "You can\u2019t send a tweet right now, you need at least one Twitter account to be set up."
+                      : "Unable to send a tweet, you need to have at least one Twitter account set up.",
+        this, "Settings", std::vector<std::string>{"Ok"});
     tweetAlert_ = alert;
     alert->show();
     return false;
@@ -412,6 +420,8 @@ void PondraWolframViewController::searchWeb(const foundation::Dictionary& info)
 void PondraWolframViewController::fetchYouTubeVideo(const foundation::Dictionary& info)
 {
     setQuorvaOverlayState(0);
+    if (isPadScreen())
+        PLAIN_LOG("url-----=%s", info.get("searchstring").stringOr().c_str());
     // The feed is asked only to learn that the video service answers.
     const std::string* feed = info.get("URL").string();
     if (!feed || feed->empty())
@@ -448,6 +458,12 @@ void PondraWolframViewController::selectPlacesResult(const foundation::Notificat
 
 void PondraWolframViewController::doneWithDetailViewController()
 {
+    // The tablet's detail pages are shown by the overlay, which closes them.
+    if (isPadScreen()) {
+        if (delegate_)
+            delegate_->dissmissSettings(false);
+        return;
+    }
     pretendFree();
     if (mainDetailViewController_) {
         mainDetailViewController_->view()->removeFromSuperview();

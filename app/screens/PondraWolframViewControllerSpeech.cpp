@@ -4,7 +4,11 @@
 
 #include "app/screens/PondraWolframViewController.h"
 
+#include "app/answers/Question.h"
+#include "app/answers/QuestionInterpreter.h"
+#include "app/dialog/Constants.h"
 #include "app/dialog/Context.h"
+#include "app/dialog/QueryContext.h"
 #include "app/dialog/Model.h"
 #include "app/dialog/StringComparison.h"
 #include "app/screens/DisplayObject.h"
@@ -19,6 +23,14 @@ namespace quorva {
 
 void PondraWolframViewController::didFindMainContext(const std::shared_ptr<Context>& context)
 {
+    // The tablet says it is searching unless the question is for the chat.
+    if (padScreen_) {
+        if (const auto* query = dynamic_cast<const QueryContext*>(context.get())) {
+            const auto* question = dynamic_cast<const Question*>(query->question().get());
+            if (!question || question->questionType() != QuestionInterpreter::chatQuestion)
+                playSoundForSearching();
+        }
+    }
     const std::shared_ptr<DisplayObject> row = currentRow();
     if (row) {
         row->setContext(context);
@@ -35,10 +47,16 @@ void PondraWolframViewController::didFindContextRequiresInput(const std::shared_
     pretendFree();
     const std::string message = context->messageString().value_or(std::string());
     speakTextInLanguage(context->messageString(), std::nullopt);
-    APP_LOG("Message string of subcontext :; %s", message.c_str());
-    PLAIN_LOG("Message string of subcontext :; %s", message.c_str());
-    if (delegate_)
-        delegate_->displayOnStatusLabelString(message);
+    if (padScreen_) {
+        if (delegate_)
+            delegate_->displayOnStatusLabelString(message);
+        APP_LOG("Message string of subcontext :; %s", message.c_str());
+    } else {
+        APP_LOG("Message string of subcontext :; %s", message.c_str());
+        PLAIN_LOG("Message string of subcontext :; %s", message.c_str());
+        if (delegate_)
+            delegate_->displayOnStatusLabelString(message);
+    }
     setQuorvaDisplayState(1);
     if (const std::shared_ptr<DisplayObject> row = currentRow()) {
         row->outputFromSubContext(message);
@@ -162,7 +180,8 @@ void PondraWolframViewController::playVoice(const std::optional<foundation::Data
         });
     if (player_ && player_->isPlaying())
         return;
-    if (!speechIsOn())
+    // The tablet speaks only once the row's content has loaded.
+    if (!speechIsOn() || (padScreen_ && !finishedLoadingCell_))
         return;
     startQueuedPiece();
 }
@@ -200,10 +219,20 @@ void PondraWolframViewController::audioDidFinishPlaying(Player& finished)
 void PondraWolframViewController::endOfSpeech()
 {
     if (delegate_) {
-        delegate_->displayOnStatusLabelString(activityIndicator_->isHidden() ? kIdlePrompt : kProcessingPrompt);
+        const bool busy = !padScreen_ && !activityIndicator_->isHidden();
+        delegate_->displayOnStatusLabelString(busy ? kProcessingPrompt : kIdlePrompt);
         delegate_->stopSpeech();
     }
     startAutomaticRecording();
+}
+
+void PondraWolframViewController::playSoundForSearching()
+{
+    if (!speechIsOn())
+        return;
+    createTTSEngine(std::nullopt);
+    const std::optional<std::string> phrase = Constants::searchingSound();
+    setNumberOfTextsToBeSpokenOut(ttsEngine_ && phrase ? ttsEngine_->convertTextToSpeech(*phrase) : 0);
 }
 
 void PondraWolframViewController::forgetPlayer(const Player& player)

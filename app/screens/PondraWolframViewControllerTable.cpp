@@ -99,6 +99,8 @@ bool PondraWolframViewController::refreshDisplayIfInputInvalid(const std::string
 
 void PondraWolframViewController::scrollDisplayToIndex(int section)
 {
+    if (padScreen_ && section < 0)
+        return;
     const std::optional<std::string> refused =
         tView_->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, false);
     if (refused)
@@ -158,17 +160,21 @@ std::shared_ptr<ui::View> PondraWolframViewController::tableViewViewForHeaderInS
 std::shared_ptr<ui::View> PondraWolframViewController::tableViewViewForFooterInSection(ui::TableView&, int section)
 {
     if (const std::shared_ptr<DisplayObject> row = rowAt(section))
-        return row->footerViewOfWidth(kFooterWidth);
+        return row->footerViewOfWidth(padScreen_ ? view()->frame().width() : kFooterWidth);
     APP_LOG("viewForFooterInSection : no row at section %d", section);
     return nullptr;
 }
 
 void PondraWolframViewController::displayObjectDidChangeContent(DisplayObject& row)
 {
-    if (delegate_)
+    if (!padScreen_ && delegate_)
         delegate_->didFinishLoadingDisplayObject(row);
     model_->rearrangeDisplayObjects();
     tView_->reloadData();
+    if (padScreen_ && delegate_) {
+        delegate_->makeAnimationIdle();
+        delegate_->didFinishLoadingDisplayObject(row);
+    }
     const int index = indexOfRow(row);
     if (index < 0) {
         APP_LOG("displayObjectDidChangeContent : %s", "the row left the history");
@@ -177,6 +183,9 @@ void PondraWolframViewController::displayObjectDidChangeContent(DisplayObject& r
     scrollDisplayToIndex(index);
     pretendFree();
     finishedLoadingCell_ = true;
+    // The tablet's speech waited for the row: it starts now.
+    if (padScreen_ && !audioPlayerQueue_.empty() && speechIsOn())
+        startQueuedPiece();
     heightOfTableViewContent_ = static_cast<int>(tView_->contentSize().height - 20);
     applyFade();
 }
@@ -210,9 +219,11 @@ void PondraWolframViewController::displayObjectDidProvideInput(DisplayObject&, c
     scrollDisplayToIndex(lastSection());
 }
 
+// The tablet's fade follows only finished rows and the clearing of the history.
 void PondraWolframViewController::scrollViewDidScroll()
 {
-    applyFade();
+    if (!padScreen_)
+        applyFade();
 }
 
 void PondraWolframViewController::applyFade()

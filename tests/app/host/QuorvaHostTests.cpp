@@ -367,10 +367,37 @@ TEST(QuorvaHostScreens, AFolderThatCannotBeWrittenStopsTheHost)
     EXPECT_NE(run.output.find("cannot write the screens to"), std::string::npos) << run.output;
 }
 
+// The width and height a PNG's header gives.
+std::pair<int, int> pictureSize(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto number = [&header](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    return {number(16), number(20)};
+}
+
+TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
+{
+    test::TemporaryDirectory pictures;
+    const HostRun run =
+        runHost("--online --ipad --screens " + shellQuoted(pictures.path()), "what is 2+2\n/rotate landscape\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
+    EXPECT_EQ(pictureSize(pictures.file("0002.png")), std::make_pair(768, 1024));
+    EXPECT_EQ(pictureSize(pictures.file("0003.png")), std::make_pair(1024, 768));
+
+    const HostRun phone = runHost("--online", "/rotate landscape\n");
+    EXPECT_TRUE(shows(phone, "Unknown command: /rotate landscape (commands: /tap NAME, /row N, /swipe left|right)"))
+        << phone.output;
+}
+
 TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
-    for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "--screens DIR"})
+    for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "/rotate landscape|portrait", "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
 }
 

@@ -33,7 +33,7 @@ public:
     void forceStoppedAudioPlayback() override {}
     void displayOnStatusLabelString(const std::string& text) override { calls.push_back("status " + text); }
     void didFinishLoadingDisplayObject(DisplayObject&) override { calls.push_back("didFinishLoadingDisplayObject"); }
-    void makeAnimationIdle() override {}
+    void makeAnimationIdle() override { calls.push_back("makeAnimationIdle"); }
     void swipedLeft() override { calls.push_back("swipedLeft"); }
     void presentModalWithController(const std::shared_ptr<ui::ViewController>& controller) override
     {
@@ -66,10 +66,14 @@ protected:
         screen.reset();
         model.reset();
         model = std::make_unique<TemporaryModel>(online, defaults);
-        screen = std::make_shared<PondraWolframViewController>();
+        screen = makeScreen();
         screen->setDelegate(&overlay);
         screen->view();
         screen->stopIntro();
+    }
+    virtual std::shared_ptr<PondraWolframViewController> makeScreen()
+    {
+        return std::make_shared<PondraWolframViewController>();
     }
     void TearDown() override
     {

@@ -1,0 +1,131 @@
+// The tablet's conversation screen where it differs from the phone's.
+
+#include "app/dialog/ActionSubscription.h"
+#include "app/screens/DetailsViewController.h"
+#include "app/speech/Player.h"
+#include "Frameworks/compose/ComposerAvailability.h"
+#include "Frameworks/foundation/LogCapture.h"
+#include "Frameworks/foundation/NotificationCenter.h"
+#include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/TextView.h"
+#include "tests/app/screens/ConversationScreenTestSupport.h"
+
+namespace quorva::test {
+namespace {
+
+class PadScreenTest : public ConversationScreenTest {
+protected:
+    void SetUp() override
+    {
+        ConversationScreenTest::SetUp();
+        useDevice(ui::DeviceFacts::pad());
+    }
+    std::shared_ptr<PondraWolframViewController> makeScreen() override
+    {
+        return std::make_shared<DetailsViewController>();
+    }
+    DetailsViewController& pad() { return static_cast<DetailsViewController&>(*screen); }
+};
+
+TEST_F(PadScreenTest, LoadsWithItsTitleItsFadingViewsAndASplashForTheOrientation)
+{
+    load();
+    EXPECT_EQ(pad().title(), "Quorva");
+    EXPECT_TRUE(pad().isPadScreen());
+    EXPECT_FALSE(screen->transparentImageView()->isHidden());
+    EXPECT_FALSE(screen->maskImageView()->isHidden());
+    EXPECT_EQ(screen->splashImageView()->frame(), ui::Rect(0, 0, 768, 1004));
+    EXPECT_EQ(screen->splashImageView()->autoresizingMask(), 18u);
+    EXPECT_EQ(screen->splashImageView()->superview(), nullptr) << "the screen only keeps its splash";
+    EXPECT_NE(screen->splashImageView()->image(), nullptr) << "the bundle's Default-Portrait.png";
+
+    pad().willRotateToInterfaceOrientationDuration(ui::InterfaceOrientation::LandscapeRight, 0.3);
+    EXPECT_EQ(screen->splashImageView()->frame(), ui::Rect(0, 0, 1024, 748));
+    for (const auto orientation : {ui::InterfaceOrientation::PortraitUpsideDown, ui::InterfaceOrientation::LandscapeLeft})
+        EXPECT_TRUE(screen->shouldAutorotateToInterfaceOrientation(orientation));
+
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    load();
+    EXPECT_EQ(screen->splashImageView()->frame(), ui::Rect(0, 0, 1024, 748));
+}
+
+TEST_F(PadScreenTest, TypingNeedsNoConnectionAndTheHeaderIsQuotedOnce)
+{
+    load(false);
+    const std::size_t alerts = ui::Application::shared().visibleAlerts().size();
+    screen->keyboardButtonClicked();
+    EXPECT_EQ(ui::Application::shared().visibleAlerts().size(), alerts) << "no offline alert";
+    ASSERT_EQ(theModel().displayObjects().size(), 1u);
+    type("say \"hi\" twice");
+    EXPECT_EQ(row(0)->headerView()->headerTextView()->text(), "\"say hi twice\"");
+}
+
+TEST_F(PadScreenTest, SettingsOpenInAPopoverThatLeavesTheScreenAlone)
+{
+    load();
+    screen->settingsButtonClicked();
+    const std::shared_ptr<ui::PopoverController>& popover = pad().popOverController();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverContentSize().height, 420);
+    EXPECT_EQ(screen->quorvaOverlayState(), 0);
+    popover->dismissByTouchOutside();
+    EXPECT_EQ(overlay.calls.back(), "dissmissSettings");
+    EXPECT_EQ(screen->quorvaOverlayState(), 0);
+}
+
+TEST_F(PadScreenTest, ClearingLogsNothingAndScrollingLeavesTheFade)
+{
+    load();
+    foundation::LogCapture log;
+    screen->clearHistory();
+    screen->scrollDisplayToIndex(-1);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(screen->maskImageView()->alpha(), 0);
+    screen->scrollViewDidScroll();
+    EXPECT_EQ(screen->maskImageView()->alpha(), 0);
+    EXPECT_FALSE(screen->respondsToSelector(std::string("displayObjectNeedsToRefresh:")));
+}
+
+TEST_F(PadScreenTest, SpeechWaitsForItsRowAndEndsOnTheIdlePrompt)
+{
+    load();
+    screen->keyboardButtonClicked();
+    overlay.calls.clear();
+    screen->setNumberOfTextsToBeSpokenOut(1);
+    screen->didReceiveResponseFromTTS(clip());
+    EXPECT_EQ(screen->player(), nullptr) << "the row has not loaded yet";
+    screen->pretendBusy();
+    screen->displayObjectDidChangeContent(*row(0));
+    ASSERT_NE(screen->player(), nullptr);
+    EXPECT_EQ(overlay.calls.at(0), "makeAnimationIdle");
+    EXPECT_EQ(overlay.calls.at(1), "didFinishLoadingDisplayObject");
+    EXPECT_EQ(overlay.calls.at(2), "startMainAnimation YES nil");
+    screen->pretendBusy();
+    Player* playing = screen->player().get();
+    playing->stopPlayBack();
+    foundation::NotificationCenter::defaultCenter().post(Player::kPlaybackDidFinishNotification, playing);
+    // The phone would say "Processing..." while the spinner turns.
+    EXPECT_EQ(overlay.calls.at(3), "status Touch me to ask your question");
+}
+
+TEST_F(PadScreenTest, NoCallsAndItsOwnWordsForAMissingTwitterAccount)
+{
+    load();
+    screen->setQuorvaOverlayState(0);
+    foundation::NotificationCenter::defaultCenter().post(
+        kActionSubscriptionNotification, nullptr,
+        {{"SubscriptionType", 0}, {"phonenumberArray", userInfoArray({"555 0123"})}, {"contactName", "Ann"}});
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    EXPECT_EQ(screen->quorvaOverlayState(), 0);
+
+    foundation::NotificationCenter::defaultCenter().post(kActionSubscriptionNotification, nullptr,
+                                                         {{"SubscriptionType", 3}, {"Content", "hello"}});
+    const auto& alerts = ui::Application::shared().visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(),
+              "You can\u2019t send a tweet right now, you need at least one Twitter account to be set up.");
+}
+
+}  // namespace
+}  // namespace quorva::test
