@@ -1,13 +1,17 @@
 // The tablet's conversation screen where it differs from the phone's.
 
 #include "app/dialog/ActionSubscription.h"
+#include "app/dialog/QueryContext.h"
 #include "app/screens/DetailsViewController.h"
 #include "app/speech/Player.h"
 #include "Frameworks/compose/ComposerAvailability.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
+#include "Frameworks/foundation/FakeURLTransport.h"
 #include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/TextView.h"
+#include "Frameworks/ui/Window.h"
 #include "tests/app/screens/ConversationScreenTestSupport.h"
 
 namespace quorva::test {
@@ -125,6 +129,50 @@ TEST_F(PadScreenTest, NoCallsAndItsOwnWordsForAMissingTwitterAccount)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(),
               "You can\u2019t send a tweet right now, you need at least one Twitter account to be set up.");
+}
+
+TEST_F(PadScreenTest, TheSplashLeavesForTheOrientationAndFailuresSaySo)
+{
+    load();
+    screen->removeSplash();
+    EXPECT_EQ(screen->splashImageView()->frame(), ui::Rect(-1024, 0, 768, 1004));
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight);
+    screen->removeSplash();
+    EXPECT_EQ(screen->splashImageView()->frame(), ui::Rect(-1024, 0, 1024, 748));
+
+    pad().connectionFailure();
+    const auto& alerts = ui::Application::shared().visibleAlerts();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back()->title(), "Sorry");
+    EXPECT_EQ(alerts.back()->message(), "No Internet Connection");
+}
+
+TEST_F(PadScreenTest, TheCloseNotificationDismissesWhatTheWindowsRootPresented)
+{
+    load();
+    ui::Window window;
+    auto root = std::make_shared<ui::ViewController>();
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    root->presentViewController(std::make_shared<ui::ViewController>(), false);
+    foundation::NotificationCenter::defaultCenter().post(DetailsViewController::kClosePlaceDetailNotification);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(PadScreenTest, ASearchIsAnnouncedBeforeItsAnswer)
+{
+    load();
+    auto voice = std::make_shared<foundation::FakeURLTransport>();
+    const std::shared_ptr<foundation::URLTransport> previous = foundation::URLTransport::setShared(voice);
+    auto settings = std::make_shared<foundation::DeploymentSettings>();
+    settings->setValue(foundation::DeploymentSettings::kTextToSpeech, "host", "https://tts.example");
+    foundation::DeploymentSettings::setCurrent(settings);
+    screen->keyboardButtonClicked();
+    screen->didFindMainContext(std::make_shared<QueryContext>());
+    foundation::URLTransport::setShared(previous);
+    foundation::DeploymentSettings::setCurrent(nullptr);
+    EXPECT_EQ(voice->requests().size(), 1u) << "a waiting phrase";
+    EXPECT_GT(screen->numberOfTextsToBeSpokenOut(), 0);
 }
 
 }  // namespace
