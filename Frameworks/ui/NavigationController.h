@@ -18,11 +18,15 @@ public:
     std::shared_ptr<ViewController> popViewController(bool animated);
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     ViewController* topViewController() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+    // No bar is drawn here; the flag is what the screens asked for.
+    bool isNavigationBarHidden() const { return navigationBarHidden_; }
+    void setNavigationBarHidden(bool hidden) { navigationBarHidden_ = hidden; }
 
 private:
     void show(ViewController& controller, bool animated);
 
     std::vector<std::shared_ptr<ViewController>> stack_;
+    bool navigationBarHidden_ = false;
 };
 
 }  // namespace ui

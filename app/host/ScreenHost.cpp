@@ -318,7 +318,11 @@ void ScreenHost::printScreen()
             std::fprintf(out_, "Alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(),
                          buttons.c_str());
     }
-    const std::shared_ptr<ui::ViewController>& shown = screen_->presentedViewController();
+    // What is over the conversation: a presented screen, or the tablet's popover.
+    std::shared_ptr<ui::ViewController> shown = screen_->presentedViewController();
+    if (const auto* pad = dynamic_cast<const DetailsViewController*>(screen_.get());
+        !shown && pad && pad->popOverController() && pad->popOverController()->isPopoverVisible())
+        shown = pad->popOverController()->contentViewController();
     if (shown.get() != shownController_ && shown)
         say("Shows", shown->className());
     shownController_ = shown.get();

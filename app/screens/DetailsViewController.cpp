@@ -8,6 +8,7 @@
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Image.h"
+#include "Frameworks/ui/NavigationController.h"
 #include "Frameworks/ui/TextView.h"
 #include "Frameworks/ui/Window.h"
 
@@ -40,6 +41,8 @@ DetailsViewController::~DetailsViewController()
 void DetailsViewController::viewDidLoad()
 {
     PondraWolframViewController::viewDidLoad();
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
     observers().push_back(foundation::NotificationCenter::defaultCenter().addObserver(
         kClosePlaceDetailNotification, nullptr, [this](const foundation::Notification&) { closeIpadPlaceDetailView(); }));
     auto splash = std::make_shared<ui::ImageView>();
@@ -62,6 +65,9 @@ void DetailsViewController::willRotateToInterfaceOrientationDuration(ui::Interfa
 void DetailsViewController::showSplash(bool landscape)
 {
     const std::shared_ptr<ui::ImageView>& splash = splashImageView();
+    // Appearing may be announced before the view has loaded.
+    if (!splash)
+        return;
     splash->setImage(ui::Image::imageNamed(landscape ? "Default-Landscape.png" : "Default-Portrait.png"));
     splash->setFrame(landscape ? landscapeSplashFrame() : portraitSplashFrame());
 }

@@ -383,9 +383,10 @@ TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
 {
     test::TemporaryDirectory pictures;
     const HostRun run =
-        runHost("--online --ipad --screens " + shellQuoted(pictures.path()), "what is 2+2\n/rotate landscape\n");
+        runHost("--online --ipad --screens " + shellQuoted(pictures.path()), "what is 2+2\n/rotate landscape\n/tap Settings\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
+    EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
     EXPECT_EQ(pictureSize(pictures.file("0002.png")), std::make_pair(768, 1024));
     EXPECT_EQ(pictureSize(pictures.file("0003.png")), std::make_pair(1024, 768));
 

@@ -10,6 +10,7 @@
 #include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/NavigationController.h"
 #include "Frameworks/ui/TextView.h"
 #include "Frameworks/ui/Window.h"
 #include "tests/app/screens/ConversationScreenTestSupport.h"
@@ -49,8 +50,13 @@ TEST_F(PadScreenTest, LoadsWithItsTitleItsFadingViewsAndASplashForTheOrientation
         EXPECT_TRUE(screen->shouldAutorotateToInterfaceOrientation(orientation));
 
     ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
-    load();
+    screen.reset();
+    model.reset();
+    model = std::make_unique<TemporaryModel>();
+    screen = makeScreen();
+    const auto navigation = std::make_shared<ui::NavigationController>(screen);
     EXPECT_EQ(screen->splashImageView()->frame(), ui::Rect(0, 0, 1024, 748));
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
 }
 
 TEST_F(PadScreenTest, TypingNeedsNoConnectionAndTheHeaderIsQuotedOnce)
