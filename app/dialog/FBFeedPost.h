@@ -46,6 +46,7 @@ public:
 
     PostType postType() const { return postType_; }
     const std::optional<std::string>& message() const { return message_; }
+    const std::optional<std::string>& caption() const { return caption_; }
     void setCaption(std::optional<std::string> caption) { caption_ = std::move(caption); }
     void setImage(foundation::Data image) { image_ = std::move(image); }
     FBFeedPostDelegate* delegate() const { return delegate_; }

@@ -9,6 +9,7 @@
 #include "Frameworks/foundation/FakeURLTransport.h"
 #include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/foundation/NotificationCenter.h"
+#include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/NavigationController.h"
 #include "Frameworks/ui/TextView.h"
@@ -135,6 +136,22 @@ TEST_F(PadScreenTest, NoCallsAndItsOwnWordsForAMissingTwitterAccount)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(),
               "You can\u2019t send a tweet right now, you need at least one Twitter account to be set up.");
+}
+
+TEST_F(PadScreenTest, CallSheetsAndDetailPagesAreTheOverlaysBusiness)
+{
+    load();
+    screen->setQuorvaOverlayState(1);
+    ui::ActionSheet sheet("Call Ann Lee", screen.get(), "Cancel", "", {"555 0123"});
+    screen->actionSheetClickedButtonAtIndex(sheet, 0);
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    EXPECT_EQ(screen->quorvaOverlayState(), 1);
+    screen->actionSheetClickedButtonAtIndex(sheet, 1);
+    EXPECT_EQ(screen->quorvaOverlayState(), 0) << "Cancel still answers";
+
+    overlay.calls.clear();
+    screen->doneWithDetailViewController();
+    EXPECT_EQ(overlay.calls, std::vector<std::string>{"dissmissSettings"});
 }
 
 TEST_F(PadScreenTest, TheSplashLeavesForTheOrientationAndFailuresSaySo)

@@ -327,6 +327,19 @@ TEST_F(ScreenActionsTest, ATweetNeedsAnAccountAndTheNetwork)
     EXPECT_EQ(screen->quorvaOverlayState(), 0);
 }
 
+TEST_F(ScreenActionsTest, AStatusPostGoesOutWithTheCaptionAndTheSpinner)
+{
+    load();
+    post({{"SubscriptionType", 4}, {"Content", "I love pizza"}});
+    const std::shared_ptr<FBFeedPost>& sent = screen->facebookPost();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->message(), "I love pizza");
+    EXPECT_EQ(sent->caption(), std::string(PondraWolframViewController::kStatusPostCaption) +
+                                   "\nhttps://store.example/quorva ");
+    EXPECT_FALSE(screen->activityIndicator()->isHidden());
+    EXPECT_EQ(screen->quorvaOverlayState(), 1);
+}
+
 TEST_F(ScreenActionsTest, AStatusPostEndsTheActionWhicheverWayItEnds)
 {
     load();
