@@ -37,6 +37,16 @@ FakeReply articlePage(const std::string& title)
     return page("", title);
 }
 
+FakeReply videoResultsPage(const std::string& query)
+{
+    return page("Videos of ", query);
+}
+
+FakeReply storePage()
+{
+    return page("", "Quorva");
+}
+
 FakeReply videoFeedReply(const std::string& query, const std::string& baseURL)
 {
     using foundation::Array;

@@ -1,6 +1,6 @@
 #pragma once
-// The fake replies of the services the device actions reach: the web search
-// and encyclopedia pages the app opens, the video feed query, and the social
+// The fake replies of the services the device actions reach: the web search,
+// encyclopedia, video and store pages the app opens, the video feed query, the social
 // network's login dialog and wall posts, and the translation service.
 
 #include "tools/fakeservices/FakeServiceReplies.h"
@@ -18,6 +18,10 @@ FakeReply webSearchPage(const std::string& query);
 FakeReply articlePage(const std::string& title);
 // A feed with one video, served by the fakes themselves at baseURL.
 FakeReply videoFeedReply(const std::string& query, const std::string& baseURL);
+// The video site's search page that the video action opens.
+FakeReply videoResultsPage(const std::string& query);
+// The app's store page, which shared mails and posts link to.
+FakeReply storePage();
 // The login dialog: the fake token for an hour, or the user's refusal.
 FakeReply loginReply(bool approved);
 // A wall post: accepted with the fake token in the "Authorization" header,

@@ -139,6 +139,10 @@ void FakeServices::installActionRoutes()
     server_->Get("/wiki/(.*)", [](const httplib::Request& request, httplib::Response& response) {
         send(response, articlePage(request.matches[1]));
     });
+    server_->Get("/results", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, videoResultsPage(request.get_param_value("search_query")));
+    });
+    server_->Get("/", [](const httplib::Request&, httplib::Response& response) { send(response, storePage()); });
     server_->Get("/feeds/api/videos", [this](const httplib::Request& request, httplib::Response& response) {
         send(response, videoFeedReply(request.get_param_value("q"), baseURL()));
     });

@@ -251,7 +251,7 @@ TEST(QuorvaHost, DeviceActionsAreDoneOnTheScreenAndAnswerTheirConfirmation)
     const HostRun run = runHost(arguments,
                                 "send an email to anna berg\nLunch\nsee you at noon\n/tap Send\n"
                                 "search for pizza & beer\npost on facebook I love pizza\n"
-                                "call chidi okafor\n/tap +1 555 0199\n",
+                                "call chidi okafor\n/tap +1 555 0199\nfind a video of cats\n",
                                 settings);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(shows(run, "Row 3: \"see you at noon\"\n  Mail to Anna Berg. Content reads: see you at noon.\n"
@@ -264,6 +264,9 @@ TEST(QuorvaHost, DeviceActionsAreDoneOnTheScreenAndAnswerTheirConfirmation)
         << run.output;
     EXPECT_TRUE(shows(run, "Sheet: Call Chidi Okafor [+1 555 0100, +1 555 0199, Cancel]")) << run.output;
     EXPECT_TRUE(shows(run, "Row 6: \"call chidi okafor\"\n  I hope you had a good talk.\nOpens: tel://+15550199"))
+        << run.output;
+    // The feed answered, so the video site's search page opens.
+    EXPECT_NE(run.output.find("Opens: " + services.baseURL() + "/results?search_query="), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("fake-access-token"), std::string::npos) << "the token stays out of the log";
 
