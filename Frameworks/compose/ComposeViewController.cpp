@@ -29,7 +29,11 @@ void ComposeViewController::loadView()
 
     auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
     bar->setBackgroundColor(ui::Color::lightGrayColor());
-    auto heading = std::make_shared<ui::Label>(ui::Rect{kButtonWidth, 0, screen.width() - 2 * kButtonWidth, kBarHeight});
+    // The title takes the room between the left button and the right ones.
+    const float rightButtons = buttons_.empty() ? 0 : static_cast<float>(buttons_.size() - 1);
+    const float titleLeft = kMargin + kButtonWidth;
+    const float titleWidth = screen.width() - titleLeft - kMargin - rightButtons * kButtonWidth;
+    auto heading = std::make_shared<ui::Label>(ui::Rect{titleLeft, 0, titleWidth, kBarHeight});
     heading->setText(title());
     heading->setFont(ui::Font::boldSystemFontOfSize(17));
     heading->setTextAlignment(ui::TextAlignment::Center);

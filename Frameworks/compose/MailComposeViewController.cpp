@@ -3,6 +3,7 @@
 #include "Frameworks/compose/ComposerAvailability.h"
 #include "Frameworks/compose/Outbox.h"
 #include "Frameworks/compose/RecipientList.h"
+#include "Frameworks/foundation/HtmlEntities.h"
 
 namespace compose {
 
@@ -24,9 +25,34 @@ void MailComposeViewController::setMessageBodyIsHTML(std::string body, bool isHT
     isHTML_ = isHTML;
 }
 
+namespace {
+
+// An HTML body as the composer shows it: line breaks kept, other markup
+// dropped, character references read.
+std::string shownText(const std::string& html)
+{
+    std::string text;
+    for (std::size_t at = 0; at < html.size();) {
+        if (html[at] != '<') {
+            text += html[at++];
+            continue;
+        }
+        const std::size_t end = html.find('>', at);
+        if (end == std::string::npos)
+            break;
+        if (html.compare(at, 3, "<br") == 0)
+            text += '\n';
+        at = end + 1;
+    }
+    return foundation::htmlUnescape(text);
+}
+
+}  // namespace
+
 std::vector<std::string> MailComposeViewController::fieldTexts() const
 {
-    return {"To: " + joinedRecipients(toRecipients_), "Subject: " + subject_, messageBody_};
+    return {"To: " + joinedRecipients(toRecipients_), "Subject: " + subject_,
+            isHTML_ ? shownText(messageBody_) : messageBody_};
 }
 
 void MailComposeViewController::cancel()

@@ -9,6 +9,7 @@
 #include "Frameworks/foundation/Json.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/Label.h"
+#include "Frameworks/ui/TextView.h"
 #include "Frameworks/ui/Touch.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -153,17 +154,22 @@ TEST_F(ComposerTest, TheMailShowsItsFieldsAndKeepsItsHTMLBody)
     auto mail = std::make_shared<MailComposeViewController>();
     mail->setSubject("Lunch");
     mail->setToRecipients({"anna.berg@example.org"});
-    mail->setMessageBodyIsHTML("see you <b>at noon</b>", true);
+    mail->setMessageBodyIsHTML("see you <b>at noon</b> &amp; later<br />bye", true);
     mail->setMailComposeDelegate(this);
     std::vector<std::string> shown;
-    for (const auto& view : mail->view()->subviews())
+    for (const auto& view : mail->view()->subviews()) {
         if (const auto* label = dynamic_cast<const ui::Label*>(view.get()))
             shown.push_back(label->text());
-    EXPECT_EQ(shown, (std::vector<std::string>{"To: anna.berg@example.org", "Subject: Lunch"}));
+        if (const auto* text = dynamic_cast<const ui::TextView*>(view.get()))
+            shown.push_back(text->text());
+    }
+    // The body reads as the mail will: markup drawn, not shown.
+    EXPECT_EQ(shown, (std::vector<std::string>{"To: anna.berg@example.org", "Subject: Lunch",
+                                               "see you at noon & later\nbye"}));
     tap(*mail, "Send");
     const auto item = foundation::jsonParse(outboxItem("mail-1.json"));
     ASSERT_TRUE(item && item->dictionary());
-    EXPECT_EQ(item->dictionary()->get("body").stringOr(), "see you <b>at noon</b>");
+    EXPECT_EQ(item->dictionary()->get("body").stringOr(), "see you <b>at noon</b> &amp; later<br />bye");
     EXPECT_EQ(item->dictionary()->get("subject").stringOr(), "Lunch");
     EXPECT_TRUE(item->dictionary()->get("html").boolValue());
 }
