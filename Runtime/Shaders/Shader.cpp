@@ -73,6 +73,15 @@ Glazier::IntShader* ErrorShader()
     return gErrorShader.get();
 }
 
+// The magenta pass; null when the error shader could not be built.
+Glazier::Pass* ErrorPass()
+{
+    const Glazier::IntShader* shader = ErrorShader();
+    if (shader == nullptr || shader->GetSubShaders().empty() || shader->GetSubShaders()[0]->GetPasses().empty())
+        return nullptr;
+    return shader->GetSubShaders()[0]->GetPasses()[0];
+}
+
 std::vector<Shader*> LoadedShaders()
 {
     std::vector<Object*> objects;
@@ -191,6 +200,15 @@ void Shader::Parse(const std::string& text)
     }
     m_OwnedShader = std::move(parsed);
     m_Parsed = m_OwnedShader.get();
+    // Left with shadow passes only on a device that needs programs: the
+    // object draws magenta while its shadows still work.
+    Glazier::SubShader& first = *m_Parsed->GetSubShaders()[0];
+    if (!GetGraphicsCaps().hasFixedFunction && first.HasOnlyShadowPasses())
+    {
+        ConsolePrintf("Unsupported: %s\n", m_ShaderName.c_str());
+        if (Glazier::Pass* errorPass = ErrorPass())
+            first.InsertPassFirst(errorPass);
+    }
 }
 
 void Shader::PostLoad()

@@ -47,6 +47,8 @@ public:
     // 0 scale x, 1 scale y, 2 offset x, 3 offset y.
     void SetPlacementComponent(int index, float value);
     void SetMatrix(const Matrix4x4f& matrix);
+    // Draws with the matrix property id instead of the placement.
+    void UseMatrixProperty(int id);
     void SetTexGenMode(int mode) { m_TexGenMode = mode; }
     void SetUVScale(float x, float y);
     void SetMipBias(float bias) { m_MipBias = bias; }

@@ -140,6 +140,7 @@ public:
     void SetFixedFunctionLighting(bool, bool, int) override {}
     void SetMaterial(const float* ambient, const float*, const float*, const float*, float shininess) override
     {
+        ++materialsSet;
         lastMaterialAmbient = Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]);
         lastShininess = shininess;
     }
@@ -151,16 +152,21 @@ public:
     bool IsScissorEnabled() const override { return false; }
     void GetScissorRect(int out[4]) const override { std::memset(out, 0, 4 * sizeof(int)); }
 
-    TextureCombinerSet* CreateTextureCombiners(int, const Glazier::TexEnv*, const Glazier::PropertySheet*) override
+    TextureCombinerSet* CreateTextureCombiners(int, const Glazier::PassTextureStage*,
+                                               const Glazier::PropertySheet*) override
     {
-        return nullptr;
+        ++combinerSetsMade;
+        return refuseCombiners ? nullptr : new TextureCombinerSet();
     }
     void DeleteTextureCombiners(TextureCombinerSet*& combiners) override
     {
         delete combiners;
         combiners = nullptr;
     }
-    void SetTextureCombiners(TextureCombinerSet*, const Glazier::PropertySheet*) override {}
+    void SetTextureCombiners(TextureCombinerSet* combiners, const Glazier::PropertySheet*) override
+    {
+        lastCombiners = combiners;
+    }
     void SetTexture(int unit, int textureID, int dimension) override
     {
         calls.push_back("SetTexture " + std::to_string(unit) + " " + std::to_string(textureID) + " " +
@@ -266,6 +272,10 @@ public:
     float lastShininess = 0.0f;
     FogParams lastFog;
     int destroyedSubPrograms = 0;
+    bool refuseCombiners = false;
+    int combinerSetsMade = 0;
+    TextureCombinerSet* lastCombiners = nullptr;
+    int materialsSet = 0;
     bool valid = true;
 
 private:
