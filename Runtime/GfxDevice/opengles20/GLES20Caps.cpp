@@ -80,7 +80,6 @@ void ProbeGLES20Caps(bool needsPartialColorMaskWorkaround)
     caps.hasVertexPrograms = true;
     caps.supportsShadows = true;
     caps.maxLights = 4;
-    caps.hasFixedFunction = false;
     caps.hasCubeMaps = true;
     caps.has3DTextures = false;
     caps.hasRenderToCubemap = true;

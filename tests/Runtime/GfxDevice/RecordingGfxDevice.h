@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/Program.h"
 #include "Runtime/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -75,6 +76,12 @@ public:
     std::vector<std::uint16_t> indices;
     int releasedVertices = 0;
     int drawCount = 0;
+};
+
+// The stages a recording device was asked to combine.
+struct RecordedCombiners final : TextureCombinerSet
+{
+    std::vector<Glazier::PassTextureStage> stages;
 };
 
 class RecordingGfxDevice final : public GfxDevice
@@ -152,11 +159,15 @@ public:
     bool IsScissorEnabled() const override { return false; }
     void GetScissorRect(int out[4]) const override { std::memset(out, 0, 4 * sizeof(int)); }
 
-    TextureCombinerSet* CreateTextureCombiners(int, const Glazier::PassTextureStage*,
+    TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
                                                const Glazier::PropertySheet*) override
     {
         ++combinerSetsMade;
-        return refuseCombiners ? nullptr : new TextureCombinerSet();
+        if (refuseCombiners)
+            return nullptr;
+        auto* combiners = new RecordedCombiners();
+        combiners->stages.assign(stages, stages + count);
+        return combiners;
     }
     void DeleteTextureCombiners(TextureCombinerSet*& combiners) override
     {
