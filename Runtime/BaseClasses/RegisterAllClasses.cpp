@@ -39,6 +39,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TextAsset.h"
@@ -84,6 +85,7 @@ void RegisterAllClasses()
     RegisterClassStub<TextAsset>();
     RegisterClassStub<CGProgram>();
     RegisterClassStub<Shader>();
+    RegisterClassStub<Material>();
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterPlaceholderComponents();

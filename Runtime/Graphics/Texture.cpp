@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int kLinearColorSpace = 1;
-
 struct TextureGlobals
 {
     int masterTextureLimit = 0;

@@ -74,6 +74,8 @@ public:
     float GetScaleY() const { return m_Scale[1]; }
     float GetOffsetX() const { return m_Offset[0]; }
     float GetOffsetY() const { return m_Offset[1]; }
+    float GetPivotX() const { return m_Pivot[0]; }
+    float GetPivotY() const { return m_Pivot[1]; }
     Vector4f* GetST() const { return m_ST; }
     void SetScaleOffsetSlot(Vector4f* st) { m_ST = st; }
     float GetUVScaleX() const { return m_UVScale[0]; }
