@@ -77,12 +77,14 @@ public:
     // Sends every live texture to the device again, in instance-ID order.
     static void ReloadAll();
 
-protected:
+    // A negative height marks a texture that holds its image upside down.
     void SetTexelSize(float x, float y)
     {
         m_TexelSizeX = x;
         m_TexelSizeY = y;
     }
+
+protected:
     void SetUVScale(float x, float y)
     {
         m_UVScaleX = x;

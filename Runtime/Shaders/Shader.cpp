@@ -5,6 +5,7 @@
 
 #include "External/glazier/Compiler/ShaderBuilder.h"
 #include "External/glazier/Library/GlazierGlobals.h"
+#include "External/glazier/Library/GrabPass.h"
 #include "External/glazier/Library/IntShader.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/RenderQueue.h"
@@ -352,6 +353,8 @@ void Shader::Cleanup()
         }
     }
     gErrorShader.reset();
+    // The temporary-buffer pool is gone by now.
+    Glazier::ForgetGrabTextures();
     if (gGlazierGlobalsReady)
         Glazier::CleanupGlazierGlobals();
     gGlazierGlobalsReady = false;

@@ -2,6 +2,7 @@
 
 #include "External/glazier/Library/BlendSupport.h"
 #include "External/glazier/Library/GlazierGlobals.h"
+#include "External/glazier/Library/GrabPass.h"
 #include "External/glazier/Library/Program.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -101,7 +102,10 @@ const ChannelBindings* Pass::ApplyFixedFunctionState(const PropertySheet* props)
 const ChannelBindings* Pass::Apply(const PropertySheet* props)
 {
     if (m_Kind == kPassGrab)
+    {
+        ApplyGrabPass(m_GrabTextureName);
         return nullptr;
+    }
     const ChannelBindings* vertexBindings = ApplyFixedFunctionState(props);
     GfxDevice& device = GetGfxDevice();
     // A pass built before the device existed makes its combiners here.
