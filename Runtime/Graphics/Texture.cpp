@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "External/glazier/Library/TexEnv.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -99,6 +100,26 @@ void Texture::ApplySettings()
 {
     const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
     m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), colorSpace);
+    NotifyMipBiasChanged();
+}
+
+template <class Tell> void Texture::TellUsers(Tell tell)
+{
+    for (auto* node = m_TexEnvUsers.front(); node != nullptr && node != m_TexEnvUsers.end(); node = node->GetNext())
+        tell(*node->GetData());
+}
+
+void Texture::NotifyMipBiasChanged()
+{
+    const float bias = m_TextureSettings.m_MipBias;
+    TellUsers([bias](Glazier::TexEnv& user) { user.SetMipBias(bias); });
+}
+
+void Texture::NotifyUVScaleChanged()
+{
+    const float x = m_UVScaleX;
+    const float y = m_UVScaleY;
+    TellUsers([x, y](Glazier::TexEnv& user) { user.SetUVScale(x, y); });
 }
 
 template <class T> void Texture::SetSetting(T& stored, T value)

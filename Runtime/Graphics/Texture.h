@@ -84,18 +84,24 @@ public:
         m_TexelSizeY = y;
     }
 
+    // Every environment using the texture is told the new UV scale.
+    void NotifyUVScaleChanged();
+
 protected:
     void SetUVScale(float x, float y)
     {
         m_UVScaleX = x;
         m_UVScaleY = y;
+        NotifyUVScaleChanged();
     }
     void SetLightmapFormat(int format) { m_LightmapFormat = format; }
+    void NotifyMipBiasChanged();
 
     TextureSettings m_TextureSettings;
 
 private:
     template <class T> void SetSetting(T& stored, T value);
+    template <class Tell> void TellUsers(Tell tell);
 
     int m_TexID;
     int m_LightmapFormat = 0;
