@@ -61,25 +61,35 @@ public:
 TextureObjectAccess gTextureObjectAccess;
 } // namespace
 
-Texture::Texture(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_TexID(IsGfxDevice() ? GetGfxDeviceForTextures().GenerateUniqueID() : 0)
+Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_TexID(TakeTextureID())
 {
-    if (m_TexID == 0)
-        return; // no device: the texture has no name to be found by
-    std::lock_guard<std::mutex> lock(ByID().mutex);
-    ByID().textures[m_TexID] = this;
 }
 
-Texture::~Texture()
+int Texture::TakeTextureID()
+{
+    if (!IsGfxDevice())
+        return 0; // no device: the texture has no name to be found by
+    const int textureID = GetGfxDeviceForTextures().GenerateUniqueID();
+    std::lock_guard<std::mutex> lock(ByID().mutex);
+    ByID().textures[textureID] = this;
+    return textureID;
+}
+
+void Texture::GiveBackTextureID(int textureID)
 {
     {
         std::lock_guard<std::mutex> lock(ByID().mutex);
-        const auto found = ByID().textures.find(m_TexID);
+        const auto found = ByID().textures.find(textureID);
         if (found != ByID().textures.end() && found->second == this)
             ByID().textures.erase(found);
     }
     if (GfxDevice* device = GetGfxDevicePtr())
-        device->FreeUniqueID(m_TexID);
+        device->FreeUniqueID(textureID);
+}
+
+Texture::~Texture()
+{
+    GiveBackTextureID(m_TexID);
     m_TexEnvUsers.Clear();
 }
 

@@ -96,16 +96,19 @@ protected:
     }
     void SetLightmapFormat(int format) { m_LightmapFormat = format; }
     void NotifyMipBiasChanged();
+    // A device texture name that finds this texture; 0 without a device.
+    int TakeTextureID();
+    void GiveBackTextureID(int textureID);
 
     TextureSettings m_TextureSettings;
+    int m_LightmapFormat = 0;
+    int m_ColorSpace = 0; // 1 marks data stored in gamma space
 
 private:
     template <class T> void SetSetting(T& stored, T value);
     template <class Tell> void TellUsers(Tell tell);
 
     int m_TexID;
-    int m_LightmapFormat = 0;
-    int m_ColorSpace = 0; // 1 marks data stored in gamma space
     float m_UVScaleX = 1.0f;
     float m_UVScaleY = 1.0f;
     float m_TexelSizeX = 1.0f;

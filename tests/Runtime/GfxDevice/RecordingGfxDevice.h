@@ -9,6 +9,7 @@
 #include "External/glazier/Library/Program.h"
 #include "Runtime/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image.h"
 
 // A device without a graphics library: it keeps what it is told, records the
 // calls that matter to CPU-side tests and draws nothing.
@@ -82,6 +83,18 @@ public:
 struct RecordedCombiners final : TextureCombinerSet
 {
     std::vector<Glazier::PassTextureStage> stages;
+};
+
+// One 2D upload as the device was given it.
+struct RecordedUpload
+{
+    int textureID;
+    int width;
+    int height;
+    int format;
+    int mipCount;
+    bool newTexture;
+    std::vector<std::uint8_t> data;
 };
 
 class RecordingGfxDevice final : public GfxDevice
@@ -230,11 +243,16 @@ public:
     RenderSurface* GetActiveRenderColorSurface(int) override { return nullptr; }
     RenderSurface* GetActiveRenderDepthSurface() override { return nullptr; }
 
-    void UploadTexture2D(int, int, const std::uint8_t*, int, int, int, int, int, bool, int, int, int) override {}
+    void UploadTexture2D(int textureID, int, const std::uint8_t* data, int dataSize, int width, int height, int format,
+                         int mipCount, bool newTexture, int, int, int) override
+    {
+        uploads.push_back({textureID, width, height, format, mipCount, newTexture,
+                           std::vector<std::uint8_t>(data, data + dataSize)});
+    }
     void UploadTextureSubData2D(int, const std::uint8_t*, int, int, int, int, int, int, int, int) override {}
     void UploadTextureCube(int, const std::uint8_t*, int, int, int, int, int, bool, int) override {}
     void UploadTexture3D(int, const std::uint8_t*, int, int, int, int, int, int, bool) override {}
-    void DeleteTexture(int) override {}
+    void DeleteTexture(int textureID) override { deletedTextures.push_back(textureID); }
 
     bool NeedsFrameForOnDemandRender() const override { return false; }
     void PresentFrame() override { calls.push_back("PresentFrame"); }
@@ -257,7 +275,14 @@ public:
     void ImmediateEnd() override {}
 
     bool ReadbackPixelsRGBA(int, int, int, int, std::uint8_t*) override { return false; }
-    bool ReadbackImage(ImageBuffer&, int, int, int, int, int, int) override { return false; }
+    // Each read fills the image with the number of reads made so far.
+    bool ReadbackImage(ImageBuffer& image, int left, int bottom, int width, int height, int, int) override
+    {
+        readbacks.push_back({left, bottom, width, height});
+        std::memset(image.GetImageData(), static_cast<int>(readbacks.size()),
+                    static_cast<std::size_t>(image.GetRowBytes() * image.GetHeight()));
+        return true;
+    }
     bool GrabIntoRenderTexture(RenderSurface*, RenderSurface*, int, int, int, int) override { return false; }
     void PrepareDrawState(bool) override {}
     bool IsPositionRequiredForTexGen(int) const override { return false; }
@@ -287,6 +312,9 @@ public:
     int combinerSetsMade = 0;
     TextureCombinerSet* lastCombiners = nullptr;
     int materialsSet = 0;
+    std::vector<RecordedUpload> uploads;
+    std::vector<int> deletedTextures;
+    std::vector<std::vector<int>> readbacks;
     bool valid = true;
 
 private:
