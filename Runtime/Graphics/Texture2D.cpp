@@ -671,10 +671,7 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 void Texture2D::ApplyNow(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)
-    {
-        m_IsReadable = false;
-        m_Unreloadable = true;
-    }
+        MakeUnreadable();
     if (updateMipmaps && !IsCompressedTextureFormat(m_TextureFormat))
         UpdateImageData();
     else

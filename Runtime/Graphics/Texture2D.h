@@ -59,6 +59,12 @@ public:
     int GetImageCount() const { return m_ImageCount; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // The memory copy goes after the next upload and is never reloaded.
+    void MakeUnreadable()
+    {
+        m_IsReadable = false;
+        m_Unreloadable = true;
+    }
     bool HasImageData() const { return m_Data != nullptr; }
     int GetMipmapCount() const;
     int GetGLMipmapCount() const;
