@@ -115,6 +115,12 @@ Texture2D::~Texture2D()
 {
     ReleaseDeviceTextures();
     GiveBackTextureID(m_UnscaledTexID);
+    {
+        // A texture destroyed before the main thread took it must not be uploaded.
+        PendingUploads& pending = GetPendingUploads();
+        std::lock_guard<std::mutex> lock(pending.mutex);
+        std::erase(pending.textures, this);
+    }
     auto& queue = ReadPixelsQueue();
     queue.erase(std::remove_if(queue.begin(), queue.end(),
                                [this](const ReadPixelsRequest& request) { return request.texture == this; }),

@@ -175,3 +175,20 @@ TEST_F(Texture2DTest, ResizeAndEncodeRefuseWhatTheyCannotDo)
     EXPECT_TRUE(texture->EncodeToPNG(png));
     EXPECT_GT(png.size(), 8u);
 }
+
+TEST_F(Texture2DTest, TexturesReadOnTheLoadingThreadUploadOnTheMainThread)
+{
+    Texture2D* kept = Make(4, 4);
+    kept->ThreadAwake();
+    auto* destroyed = NewTestObject<Texture2D>();
+    ASSERT_TRUE(destroyed->InitTexture(8, 8, kTexFormatRGBA32, 0, 1));
+    destroyed->ThreadAwake();
+    DestroyObjectLocked(destroyed);
+    EXPECT_TRUE(device.uploads.empty());
+
+    Texture2D::IntegrateThreadedUploads();
+    ASSERT_EQ(device.uploads.size(), 1u) << "a texture destroyed meanwhile is not uploaded";
+    EXPECT_EQ(device.uploads[0].textureID, kept->GetTextureID());
+    Texture2D::IntegrateThreadedUploads();
+    EXPECT_EQ(device.uploads.size(), 1u);
+}
