@@ -194,3 +194,23 @@ TEST_F(MaterialTest, SetPassAppliesTheShadersPass)
     EXPECT_EQ(blank->GetHideFlags(), 13);
     EXPECT_EQ(blank->GetShader(), Shader::GetDefault());
 }
+
+TEST_F(MaterialTest, CopiesCarryShaderAndValues)
+{
+    Material* fromText = Keep(Material::CreateWithShaderText(kColoredShader, 0));
+    EXPECT_STREQ(fromText->GetName(), "Colored");
+    ASSERT_TRUE(fromText->GetShader()->IsSupported());
+    fromText->SetFloat(gloss, 0.5f);
+
+    Material* copy = Keep(Material::CreateCopy(*fromText, 0));
+    EXPECT_EQ(copy->GetShader(), fromText->GetShader());
+    EXPECT_FLOAT_EQ(copy->GetFloat(gloss), 0.5f);
+
+    Material* other = MakeMaterial();
+    other->SetRenderQueue(1234);
+    other->CopyPropertiesFrom(*fromText);
+    EXPECT_FLOAT_EQ(other->GetFloat(gloss), 0.5f);
+    EXPECT_EQ(other->GetRenderQueue(), 1234) << "an explicit queue survives copied properties";
+    other->SetFloat(gloss, 0.1f);
+    EXPECT_FLOAT_EQ(fromText->GetFloat(gloss), 0.5f) << "the copied sheet is the material's own";
+}
