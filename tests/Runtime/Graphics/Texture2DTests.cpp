@@ -58,6 +58,7 @@ TEST_F(Texture2DTest, NonPowerOfTwoImagesGoUpStretchedAndPadded)
     EXPECT_EQ(stretched.textureID, texture->GetTextureID());
     EXPECT_EQ(padded.textureID, texture->GetUnscaledTextureID());
     EXPECT_NE(padded.textureID, stretched.textureID);
+    EXPECT_EQ(Texture::FindTextureByID(padded.textureID), texture) << "both device names find the texture";
     for (const RecordedUpload* upload : {&stretched, &padded})
     {
         EXPECT_EQ(upload->width, 128);
