@@ -138,7 +138,9 @@ bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, std::vector<
         png_set_gamma(png, kScreenGamma, fileGamma);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (!CheckImageSizeOverflow(width, height))
+    // Every transform above ends in four bytes a pixel; anything else would
+    // write past the texture's rows.
+    if (!CheckImageSizeOverflow(width, height) || png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         return false;
     ImageView view;
     if (!PrepareTexture(texture, static_cast<int>(width), static_cast<int>(height), kTexFormatARGB32, view))
