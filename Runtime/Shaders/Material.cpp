@@ -18,7 +18,6 @@ namespace
 constexpr int kAwakeFromCode = 4;
 constexpr int kBlankMaterialHideFlags = 13;
 constexpr int kProceduralMaterialClassID = 185;
-constexpr int kDefaultQueue = 2000;
 constexpr std::uint32_t kQueueMask = ~Material::kExplicitQueueBit;
 
 Material* gBlankMaterial = nullptr;
