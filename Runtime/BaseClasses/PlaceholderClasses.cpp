@@ -23,8 +23,6 @@ struct PlaceholderClass
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {17, "Pipeline", 2, false},
-    {21, "Material", 130, false},
-    {28, "Texture2D", 27, false},
     {29, "Scene", 3, false},
     {41, "OcclusionPortal", 2, false},
     {43, "Mesh", 130, false},

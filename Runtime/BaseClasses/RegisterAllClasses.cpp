@@ -22,6 +22,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -39,6 +40,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TextAsset.h"
@@ -84,8 +86,10 @@ void RegisterAllClasses()
     RegisterClassStub<TextAsset>();
     RegisterClassStub<CGProgram>();
     RegisterClassStub<Shader>();
+    RegisterClassStub<Material>();
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
+    RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

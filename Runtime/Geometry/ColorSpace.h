@@ -3,6 +3,8 @@
 // The process-wide colour space the renderer, fonts, textures and image
 // filters work in: -1 until graphics start-up stores the player settings'
 // value.
+constexpr int kGammaColorSpace = 0;
+constexpr int kLinearColorSpace = 1;
 void SetActiveColorSpace(int colorSpace);
 int GetActiveColorSpace();
 

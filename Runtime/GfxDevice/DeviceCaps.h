@@ -56,6 +56,8 @@ struct DeviceCaps
     bool isPvrGpu = false;
     bool forceOpaqueClear = false;
 
+    // Passes without GPU programs can run; both devices keep it (ES 2.0
+    // draws them with programs it writes for the fixed-function state).
     bool hasFixedFunction = true;
 
     bool hasBlendSrcDstColor = false;

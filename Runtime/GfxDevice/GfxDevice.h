@@ -19,8 +19,8 @@ namespace Glazier
 {
 class PropertySheet;
 class SubProgram;
-class TexEnv;
 struct FloatValue;
+struct PassTextureStage;
 struct ColorValue;
 } // namespace Glazier
 
@@ -91,7 +91,7 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual void GetScissorRect(int outRect[4]) const = 0;
 
-    virtual TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::TexEnv* stages,
+    virtual TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
                                                        const Glazier::PropertySheet* props) = 0;
     virtual void DeleteTextureCombiners(TextureCombinerSet*& combiners) = 0;
     virtual void SetTextureCombiners(TextureCombinerSet* combiners, const Glazier::PropertySheet* props) = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/GfxDeviceHooks.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ void ReleaseGraphicsResources(std::uint32_t flags)
     if ((flags & kReloadTextures) != 0)
         Texture::ReloadAll();
     if ((flags & kReloadShaders) != 0)
-        reload.ReloadAllShaders();
+        Shader::ReloadAll();
     if ((flags & kReleaseRenderTextures) != 0)
         reload.ReleaseAllRenderTextures();
 }

@@ -22,7 +22,6 @@ class GraphicsResourceReloadHooks
 {
 public:
     virtual ~GraphicsResourceReloadHooks() = default;
-    virtual void ReloadAllShaders() {}
     virtual void ReleaseAllRenderTextures() {}
 };
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "External/glazier/Library/TexEnv.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr int kLinearColorSpace = 1;
-
 struct TextureGlobals
 {
     int masterTextureLimit = 0;
@@ -62,25 +61,35 @@ public:
 TextureObjectAccess gTextureObjectAccess;
 } // namespace
 
-Texture::Texture(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_TexID(IsGfxDevice() ? GetGfxDeviceForTextures().GenerateUniqueID() : 0)
+Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_TexID(TakeTextureID())
 {
-    if (m_TexID == 0)
-        return; // no device: the texture has no name to be found by
-    std::lock_guard<std::mutex> lock(ByID().mutex);
-    ByID().textures[m_TexID] = this;
 }
 
-Texture::~Texture()
+int Texture::TakeTextureID()
+{
+    if (!IsGfxDevice())
+        return 0; // no device: the texture has no name to be found by
+    const int textureID = GetGfxDeviceForTextures().GenerateUniqueID();
+    std::lock_guard<std::mutex> lock(ByID().mutex);
+    ByID().textures[textureID] = this;
+    return textureID;
+}
+
+void Texture::GiveBackTextureID(int textureID)
 {
     {
         std::lock_guard<std::mutex> lock(ByID().mutex);
-        const auto found = ByID().textures.find(m_TexID);
+        const auto found = ByID().textures.find(textureID);
         if (found != ByID().textures.end() && found->second == this)
             ByID().textures.erase(found);
     }
     if (GfxDevice* device = GetGfxDevicePtr())
-        device->FreeUniqueID(m_TexID);
+        device->FreeUniqueID(textureID);
+}
+
+Texture::~Texture()
+{
+    GiveBackTextureID(m_TexID);
     m_TexEnvUsers.Clear();
 }
 
@@ -101,6 +110,26 @@ void Texture::ApplySettings()
 {
     const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
     m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), colorSpace);
+    NotifyMipBiasChanged();
+}
+
+template <class Tell> void Texture::TellUsers(Tell tell)
+{
+    for (auto* node = m_TexEnvUsers.front(); node != nullptr && node != m_TexEnvUsers.end(); node = node->GetNext())
+        tell(*node->GetData());
+}
+
+void Texture::NotifyMipBiasChanged()
+{
+    const float bias = m_TextureSettings.m_MipBias;
+    TellUsers([bias](Glazier::TexEnv& user) { user.SetMipBias(bias); });
+}
+
+void Texture::NotifyUVScaleChanged()
+{
+    const float x = m_UVScaleX;
+    const float y = m_UVScaleY;
+    TellUsers([x, y](Glazier::TexEnv& user) { user.SetUVScale(x, y); });
 }
 
 template <class T> void Texture::SetSetting(T& stored, T value)

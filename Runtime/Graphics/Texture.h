@@ -77,27 +77,38 @@ public:
     // Sends every live texture to the device again, in instance-ID order.
     static void ReloadAll();
 
-protected:
+    // A negative height marks a texture that holds its image upside down.
     void SetTexelSize(float x, float y)
     {
         m_TexelSizeX = x;
         m_TexelSizeY = y;
     }
+
+    // Every environment using the texture is told the new UV scale.
+    void NotifyUVScaleChanged();
+
+protected:
     void SetUVScale(float x, float y)
     {
         m_UVScaleX = x;
         m_UVScaleY = y;
+        NotifyUVScaleChanged();
     }
     void SetLightmapFormat(int format) { m_LightmapFormat = format; }
+    void NotifyMipBiasChanged();
+    // A device texture name that finds this texture; 0 without a device.
+    int TakeTextureID();
+    void GiveBackTextureID(int textureID);
 
     TextureSettings m_TextureSettings;
+    int m_LightmapFormat = 0;
+    int m_ColorSpace = 0; // 1 marks data stored in gamma space
 
 private:
     template <class T> void SetSetting(T& stored, T value);
+    template <class Tell> void TellUsers(Tell tell);
 
     int m_TexID;
-    int m_LightmapFormat = 0;
-    int m_ColorSpace = 0; // 1 marks data stored in gamma space
     float m_UVScaleX = 1.0f;
     float m_UVScaleY = 1.0f;
     float m_TexelSizeX = 1.0f;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Console.h"
@@ -58,14 +59,13 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", GetEngineVersion());
     CreateJobScheduler();
-    EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
-    hooks.InitializeGlazierGlobals();
+    Shader::InitializeGlobals();
     InitializeAllClasses();
     InitializeMessageHandlers();
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
     resources.InitializeDefaultResources();
     SetBuiltinResourceAccess(&resources);
-    hooks.CreateDefaultShader();
+    Shader::GetDefault();
     gEngineGraphicsInitialized = true;
     return true;
 }
@@ -74,7 +74,7 @@ void ShutdownEngineSingletons()
 {
     CleanupAllClasses();
     EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
-    hooks.CleanupShaders();
+    Shader::Cleanup();
     hooks.DestroyRenderBufferPool();
     hooks.DestroyGUIDispatcher();
     DestroyJobScheduler();

@@ -17,10 +17,7 @@ public:
     // The GUI dispatcher and the GUI clip state.
     virtual void CreateGUIState() {}
 
-    // Once the graphics device exists.
-    virtual void InitializeGlazierGlobals() {}
-    virtual void CreateDefaultShader() {}
-    // The hidden transform of renderers that have none.
+    // Once the graphics device exists: the hidden transform of renderers that have none.
     virtual void CreateRendererSharedTransform() {}
 
     // Shutdown, in the order the engine calls them.
@@ -29,7 +26,6 @@ public:
     virtual void CleanupRenderers() {}
     virtual void ReleaseMaterialKeywords() {}
     virtual void WaitForScreenshotWriter() {}
-    virtual void CleanupShaders() {}
     virtual void DestroyRenderBufferPool() {}
     virtual void DestroyGUIDispatcher() {}
     virtual void DestroyGUIClipState() {}

@@ -5,8 +5,10 @@
 
 #include "External/glazier/Compiler/ShaderBuilder.h"
 #include "External/glazier/Library/GlazierGlobals.h"
+#include "External/glazier/Library/GrabPass.h"
 #include "External/glazier/Library/IntShader.h"
 #include "External/glazier/Library/PropertySheet.h"
+#include "External/glazier/Library/RenderQueue.h"
 #include "External/glazier/Library/ShaderErrors.h"
 #include "External/glazier/Library/ShaderPass.h"
 #include "External/glazier/Library/ShaderTags.h"
@@ -14,6 +16,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -71,6 +74,15 @@ namespace
 Glazier::IntShader* ErrorShader()
 {
     return gErrorShader.get();
+}
+
+// The magenta pass; null when the error shader could not be built.
+Glazier::Pass* ErrorPass()
+{
+    const Glazier::IntShader* shader = ErrorShader();
+    if (shader == nullptr || shader->GetSubShaders().empty() || shader->GetSubShaders()[0]->GetPasses().empty())
+        return nullptr;
+    return shader->GetSubShaders()[0]->GetPasses()[0];
 }
 
 std::vector<Shader*> LoadedShaders()
@@ -191,6 +203,15 @@ void Shader::Parse(const std::string& text)
     }
     m_OwnedShader = std::move(parsed);
     m_Parsed = m_OwnedShader.get();
+    // Left with shadow passes only on a device that needs programs: the
+    // object draws magenta while its shadows still work.
+    Glazier::SubShader& first = *m_Parsed->GetSubShaders()[0];
+    if (!GetGraphicsCaps().hasFixedFunction && first.HasOnlyShadowPasses())
+    {
+        ConsolePrintf("Unsupported: %s\n", m_ShaderName.c_str());
+        if (Glazier::Pass* errorPass = ErrorPass())
+            first.InsertPassFirst(errorPass);
+    }
 }
 
 void Shader::PostLoad()
@@ -229,8 +250,37 @@ int Shader::GetMaximumLOD() const
 
 void Shader::SetMaximumLOD(int lod)
 {
-    if (m_Parsed != nullptr)
-        m_Parsed->SetLOD(lod);
+    if (m_Parsed == nullptr || m_Parsed->GetLOD() == lod)
+        return;
+    m_Parsed->SetLOD(lod);
+    PinMaterialQueues();
+}
+
+void Shader::PinMaterialQueues()
+{
+    const std::uint32_t queue = static_cast<std::uint32_t>(GetRenderQueue()) | Material::kExplicitQueueBit;
+    for (const IntrusiveListNode<Material>* node = m_Materials.front(); node != nullptr && node != m_Materials.end();
+         node = node->GetNext())
+    {
+        Material& material = *node->GetData();
+        if ((material.GetStoredRenderQueue() & Material::kExplicitQueueBit) == 0)
+            material.SetStoredRenderQueue(queue);
+    }
+}
+
+int Shader::GetRenderQueue() const
+{
+    return m_Parsed != nullptr ? m_Parsed->GetRenderQueue() : Glazier::kGeometryQueue;
+}
+
+const ChannelBindings* Shader::SetPass(int subShader, int pass, const Glazier::PropertySheet* sheet)
+{
+    if (m_Parsed == nullptr || subShader < 0 || subShader >= static_cast<int>(m_Parsed->GetSubShaders().size()))
+        return nullptr;
+    const auto& passes = m_Parsed->GetSubShaders()[static_cast<std::size_t>(subShader)]->GetPasses();
+    if (pass < 0 || pass >= static_cast<int>(passes.size()))
+        return nullptr;
+    return passes[static_cast<std::size_t>(pass)]->Apply(sheet);
 }
 
 int Shader::GetGlobalMaximumLOD()
@@ -245,8 +295,10 @@ void Shader::SetGlobalMaximumLOD(int lod)
     Glazier::SetGlobalMaximumLOD(lod);
     for (Shader* shader : LoadedShaders())
     {
-        if (shader->m_Parsed != nullptr)
-            shader->m_Parsed->ChooseSubShaders();
+        if (shader->m_Parsed == nullptr)
+            continue;
+        shader->m_Parsed->ChooseSubShaders();
+        shader->PinMaterialQueues();
     }
 }
 
@@ -301,6 +353,8 @@ void Shader::Cleanup()
         }
     }
     gErrorShader.reset();
+    // The temporary-buffer pool is gone by now.
+    Glazier::ForgetGrabTextures();
     if (gGlazierGlobalsReady)
         Glazier::CleanupGlazierGlobals();
     gGlazierGlobalsReady = false;

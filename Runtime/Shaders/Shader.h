@@ -7,6 +7,10 @@
 #include "External/glazier/Library/IntShader.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/TextAsset.h"
+#include "Runtime/Utilities/IntrusiveList.h"
+
+class ChannelBindings;
+class Material;
 
 namespace Glazier
 {
@@ -57,6 +61,13 @@ public:
     const Glazier::Pass* GetShadowCollectorPass() const { return m_ShadowCollectorPass; }
 
     std::unique_ptr<Glazier::PropertySheet> CreatePropertySheet() const;
+    // 2000 while waiting for parsing.
+    int GetRenderQueue() const;
+    // Sets a pass up on the device with sheet; the bindings to draw with, or
+    // null when there is no such pass.
+    const ChannelBindings* SetPass(int subShader, int pass, const Glazier::PropertySheet* sheet);
+    // Materials with a sheet built for this shader hear of its LOD changes.
+    void AddMaterialUser(IntrusiveListNode<Material>& user) { m_Materials.PushBack(user); }
     int FindSubShaderWithTag(int tagName, int tagValue) const;
 
     // -1 follows the global maximum LOD.
@@ -83,6 +94,8 @@ private:
     void TransferUsedShaders(PPtrRemapTransfer& transfer);
     void ForgetParsedShader();
     void FindShadowPasses();
+    // Materials whose queue follows the shader take its new queue as their own.
+    void PinMaterialQueues();
 
     // The error shader is shared and never owned.
     std::unique_ptr<Glazier::IntShader> m_OwnedShader;
@@ -92,6 +105,7 @@ private:
     std::string m_ShaderName;
     bool m_WaitingForParsing = false;
     bool m_BeingParsed = false;
+    IntrusiveList<Material> m_Materials;
 };
 
 // The runtime shader of the shader with this name and its instance ID, parsed

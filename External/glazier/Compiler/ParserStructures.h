@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "External/glazier/Library/ChannelBindings.h"
+#include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/ShaderValues.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -106,15 +107,8 @@ struct ParserBasePass
     int kind;
 };
 
-struct ParserTextureStage
-{
-    int textureId = -1;
-    int matrixId = -1;
-    std::uint32_t colorCombiner = 0x01010000u;
-    std::uint32_t alphaCombiner = 0x01050004u;
-    ColorValue constantColor;
-    bool hasConstantColor = false;
-};
+// A parsed SetTexture is already the stage the runtime pass keeps.
+using ParserTextureStage = PassTextureStage;
 
 struct ParserValueParameter
 {

@@ -1,6 +1,7 @@
 #include "External/glazier/Compiler/ShaderBuilder.h"
 
 #include "External/glazier/Compiler/GlazierParser.h"
+#include "External/glazier/Compiler/PassBuilder.h"
 #include "External/glazier/Library/IntShader.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/ShaderErrors.h"
@@ -44,27 +45,6 @@ std::unique_ptr<PropertySheet> BuildDefaultProperties(const std::vector<ParserPr
     return sheet;
 }
 
-Pass* BuildPass(const ParserPass& parsed)
-{
-    Pass* pass = new Pass(kPassNormal);
-    pass->SetName(parsed.state.name);
-    pass->SetTags(parsed.state.tags);
-    pass->SetLighting(parsed.state.lighting);
-    pass->ParseLightMode();
-    return pass;
-}
-
-Pass* BuildGrabPass(const ParserGrabPass& parsed)
-{
-    Pass* pass = new Pass(kPassGrab);
-    pass->SetName(parsed.name);
-    pass->SetTags(parsed.tags);
-    if (!parsed.textureName.empty())
-        pass->SetGrabTextureName(PropertyIdOf(parsed.textureName));
-    pass->ParseLightMode();
-    return pass;
-}
-
 // Appends the passes "Shader/PASS" names; false when it names none.
 bool AddUsedPasses(const std::string& reference, SubShader& target, ShaderErrors& errors,
                    const ShaderFinder& findShader)
@@ -78,16 +58,9 @@ bool AddUsedPasses(const std::string& reference, SubShader& target, ShaderErrors
     const IntShader* shader = findShader ? findShader(reference.substr(0, slash)).shader : nullptr;
     if (!shader || shader->GetSubShaders().empty())
         return false;
-    const std::string passName = reference.substr(slash + 1);
-    bool added = false;
-    for (Pass* pass : shader->GetSubShaders()[0]->GetPasses())
-        if (pass->GetName() == passName)
-        {
-            pass->Retain();
-            target.AddPass(pass);
-            added = true;
-        }
-    return added;
+    const std::size_t before = target.GetPasses().size();
+    shader->GetSubShaders()[0]->CopyNamedPasses(reference.substr(slash + 1), target);
+    return target.GetPasses().size() > before;
 }
 
 std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors,
@@ -98,7 +71,9 @@ std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, ShaderE
     {
         switch (pass->kind)
         {
-            case kParserPassNormal: subShader->AddPass(BuildPass(static_cast<const ParserPass&>(*pass))); break;
+            case kParserPassNormal:
+                subShader->AddPass(BuildPass(static_cast<const ParserPass&>(*pass), errors, *subShader));
+                break;
             case kParserPassGrab: subShader->AddPass(BuildGrabPass(static_cast<const ParserGrabPass&>(*pass))); break;
             default:
                 if (!AddUsedPasses(static_cast<const ParserUsePass&>(*pass).name, *subShader, errors, findShader))

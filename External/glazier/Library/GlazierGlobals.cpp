@@ -19,6 +19,7 @@ struct Globals
     PropertySheet* globalProperties = nullptr;
     std::unique_ptr<TexEnv[]> defaultTexEnvs;
     int maximumLOD = INT_MAX;
+    int sceneFogMode = 0;
 };
 
 Globals& GetGlobals()
@@ -81,5 +82,15 @@ int GetGlobalMaximumLOD()
 void SetGlobalMaximumLOD(int lod)
 {
     GetGlobals().maximumLOD = lod;
+}
+
+int GetSceneFogMode()
+{
+    return GetGlobals().sceneFogMode;
+}
+
+void SetSceneFogMode(int mode)
+{
+    GetGlobals().sceneFogMode = mode;
 }
 } // namespace Glazier

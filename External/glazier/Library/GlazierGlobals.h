@@ -17,4 +17,8 @@ PropertySheet* GetGlobalProperties();
 TexEnv& GetDefaultTexEnv(int dimension);
 int GetGlobalMaximumLOD();
 void SetGlobalMaximumLOD(int lod);
+// The fog mode of the scene's render settings, used by passes that set none;
+// 0 (no fog) until the settings give one.
+int GetSceneFogMode();
+void SetSceneFogMode(int mode);
 } // namespace Glazier

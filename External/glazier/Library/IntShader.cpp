@@ -8,6 +8,7 @@
 #include "External/glazier/Library/RenderQueue.h"
 #include "External/glazier/Library/ShaderTags.h"
 #include "External/glazier/Library/SubShader.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/Console.h"
 
 namespace Glazier
@@ -124,5 +125,13 @@ void IntShader::ResolveDependencies(const std::string& shaderName, const ShaderF
             ConsolePrintf("Shader '%s': dependency '%s' shader '%s' not found\n", shaderName.c_str(), name.c_str(),
                           dependencyShader.c_str());
     }
+    // Without a device nothing can be judged; the shaders are built again
+    // once one exists.
+    if (IsGfxDevice())
+        for (std::size_t index = m_SubShaders.size(); index-- > 0;)
+            if (!m_SubShaders[index]->Validate(m_DefaultProperties.get()))
+                m_SubShaders.erase(m_SubShaders.begin() + static_cast<std::ptrdiff_t>(index));
+    for (const std::unique_ptr<SubShader>& subShader : m_SubShaders)
+        subShader->ComputeChannelMask(m_DefaultProperties.get());
 }
 } // namespace Glazier

@@ -72,7 +72,9 @@ public:
     // Appends copies of the fallback shader's subshaders after this shader's
     // own; shaderName is this shader's, for the message when it is missing.
     void ResolveFallback(const std::string& shaderName, const ShaderFinder& findShader);
-    // Records the shaders the dependencies name, reporting those missing.
+    // Records the shaders the dependencies name, reporting those missing,
+    // then drops the subshaders the device cannot run and works out what
+    // vertex inputs the rest need.
     void ResolveDependencies(const std::string& shaderName, const ShaderFinder& findShader);
     // Instance IDs of the fallback and dependency shaders that were found.
     const std::vector<int>& GetUsedShaders() const { return m_UsedShaders; }

@@ -77,6 +77,12 @@ void TexEnv::InitFromDefault(int dimension, int defaultNameId, int matrixPropert
     m_TexGenMode = texGenMode;
 }
 
+void TexEnv::UseMatrixProperty(int id)
+{
+    m_MatrixPropertyId = id;
+    m_IsIdentity = false;
+}
+
 void TexEnv::ResetPlacement()
 {
     m_MatrixPropertyId = -1;

@@ -47,6 +47,8 @@ public:
     // 0 scale x, 1 scale y, 2 offset x, 3 offset y.
     void SetPlacementComponent(int index, float value);
     void SetMatrix(const Matrix4x4f& matrix);
+    // Draws with the matrix property id instead of the placement.
+    void UseMatrixProperty(int id);
     void SetTexGenMode(int mode) { m_TexGenMode = mode; }
     void SetUVScale(float x, float y);
     void SetMipBias(float bias) { m_MipBias = bias; }
@@ -72,6 +74,8 @@ public:
     float GetScaleY() const { return m_Scale[1]; }
     float GetOffsetX() const { return m_Offset[0]; }
     float GetOffsetY() const { return m_Offset[1]; }
+    float GetPivotX() const { return m_Pivot[0]; }
+    float GetPivotY() const { return m_Pivot[1]; }
     Vector4f* GetST() const { return m_ST; }
     void SetScaleOffsetSlot(Vector4f* st) { m_ST = st; }
     float GetUVScaleX() const { return m_UVScale[0]; }

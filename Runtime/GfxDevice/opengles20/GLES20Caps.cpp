@@ -80,7 +80,6 @@ void ProbeGLES20Caps(bool needsPartialColorMaskWorkaround)
     caps.hasVertexPrograms = true;
     caps.supportsShadows = true;
     caps.maxLights = 4;
-    caps.hasFixedFunction = false;
     caps.hasCubeMaps = true;
     caps.has3DTextures = false;
     caps.hasRenderToCubemap = true;
@@ -99,7 +98,8 @@ void ProbeGLES20Caps(bool needsPartialColorMaskWorkaround)
     es.hasBlendMinMax = has("GL_EXT_blend_minmax");
     caps.npotSupport = has("GL_OES_texture_npot") || has("GL_ARB_texture_non_power_of_two") ? 2 : 1;
     caps.hasRenderToTexture = true;
-    caps.hasTwoSidedStencil = has("GL_OES_packed_depth_stencil");
+    es.hasPackedDepthStencil = has("GL_OES_packed_depth_stencil");
+    caps.hasTwoSidedStencil = es.hasPackedDepthStencil;
     caps.hasDepthTextures = has("GL_OES_depth_texture") || has("GL_GOOGLE_depth_texture");
     caps.hasNativeDepthTexture = caps.hasDepthTextures;
     caps.has24DepthForFBO = has("GL_OES_depth24");

@@ -9,6 +9,8 @@ struct GLES20Caps
     bool hasBufferMapping = false;
     bool hasBlendMinMax = false;
     bool hasVertexArrayObjects = false;
+    // GL_OES_packed_depth_stencil: 24-bit depth with 8-bit stencil in one buffer.
+    bool hasPackedDepthStencil = false;
     bool isPowerVR = false;
     bool isAdreno = false;
     bool isMali = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/Program.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
@@ -90,7 +91,7 @@ GlslProgramMaker gGlslProgramMaker;
 // A combiner set of this device: the texture stages as written.
 struct TextureCombinersGLES20 final : TextureCombinerSet
 {
-    std::vector<Glazier::TexEnv> stages;
+    std::vector<Glazier::PassTextureStage> stages;
 };
 } // namespace
 
@@ -494,7 +495,7 @@ void GfxDeviceGLES20::GetScissorRect(int outRect[4]) const
     std::copy(std::begin(m_Scissor), std::end(m_Scissor), outRect);
 }
 
-TextureCombinerSet* GfxDeviceGLES20::CreateTextureCombiners(int count, const Glazier::TexEnv* stages,
+TextureCombinerSet* GfxDeviceGLES20::CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
                                                             const Glazier::PropertySheet*)
 {
     // Each stage takes a texture-coordinate attribute after position, colour and normal.
@@ -518,9 +519,9 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinerSet* combiners, const G
     m_UsedUnits = count;
     for (int unit = 0; unit < count; ++unit)
     {
-        Glazier::TexEnv& env = set->stages[unit];
+        const Glazier::PassTextureStage& passStage = set->stages[unit];
         Glazier::TextureStage stage;
-        Glazier::BuildTextureStage(env, env.GetDefaultNameId(), props, stage);
+        Glazier::BuildTextureStage(Glazier::GetStageTexEnv(passStage, props), passStage.textureId, props, stage);
         Glazier::ApplyTextureStage(unit, stage);
     }
     const std::uint32_t keep = (1u << count) - 1;

@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/Utilities/Console.h"
@@ -47,6 +48,25 @@ GLuint MakeRenderBuffer(GLenum internalFormat, int width, int height)
     gl.BindRenderbuffer(GL_RENDERBUFFER, buffer);
     gl.RenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
     return buffer;
+}
+
+// How a depth surface is stored, as a render buffer or as a texture.
+struct DepthStorageGL
+{
+    GLenum renderBuffer;
+    GLenum textureFormat;
+    GLenum textureType;
+};
+
+// 24-bit depth where the context has it, with stencil packed beside it when
+// it can; 16-bit otherwise.
+DepthStorageGL ChooseDepthStorage(int depthFormat)
+{
+    if (depthFormat == kDepthFormat24 && GetGLES20Caps().hasPackedDepthStencil)
+        return {GL_DEPTH24_STENCIL8_OES, GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES};
+    if (depthFormat == kDepthFormat24 && GetGraphicsCaps().has24DepthForFBO)
+        return {GL_DEPTH_COMPONENT24_OES, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+    return {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
 }
 
 void SetClampedFilter(GLenum filter)
@@ -167,17 +187,16 @@ RenderSurface* TexturesGLES20::CreateRenderDepthSurface(int textureID, int width
     if (!caps.hasRenderToTexture)
         return nullptr;
     auto* surface = new RenderSurface{textureID, width, height, depthFormat, createFlags, {}, false};
-    const bool deep = depthFormat == kDepthFormat24 && caps.has24DepthForFBO;
+    const DepthStorageGL storage = ChooseDepthStorage(depthFormat);
     if (textureID != 0)
     {
         GetGfxDevice().SetTexture(0, textureID, kTexDim2D);
-        GLES2().TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
-                           GL_UNSIGNED_INT, nullptr);
+        GLES2().TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage.textureFormat), width, height, 0,
+                           storage.textureFormat, storage.textureType, nullptr);
         SetClampedFilter(GL_LINEAR);
     }
     else if (depthFormat != kDepthFormatNone)
-        surface->deviceBuffers[kRenderBuffer] =
-            MakeRenderBuffer(deep ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16, width, height);
+        surface->deviceBuffers[kRenderBuffer] = MakeRenderBuffer(storage.renderBuffer, width, height);
     return surface;
 }
 

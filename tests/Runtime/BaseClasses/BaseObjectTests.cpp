@@ -39,7 +39,8 @@ public:
 
 TEST(BaseObjectDeathTest, RuntimeInstanceIDsCountDownAndSkipTheReservedRange)
 {
-    // A fresh process, so these are the first runtime objects of the run.
+    // A fresh process: engine start-up made the default shader (-12), so
+    // these are the next runtime objects of the run.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -51,7 +52,7 @@ TEST(BaseObjectDeathTest, RuntimeInstanceIDsCountDownAndSkipTheReservedRange)
             std::fprintf(stderr, "%d", NewTestObject<EditorExtension>()->GetInstanceID());
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "^-12 -14 -16 -10002 -10004$");
+        ::testing::ExitedWithCode(0), "^-14 -16 -18 -10002 -10004$");
 }
 
 TEST(BaseObject, ProduceRegistersObjectsByCreationMode)

@@ -42,7 +42,6 @@ public:
         InstalledHooks<GraphicsResourceReloadHooks>::Install(nullptr);
     }
     GfxDevice* CreatePlatformGfxDevice() override { return makeDevice ? new RecordingGfxDevice() : nullptr; }
-    void ReloadAllShaders() override { reloads.push_back("shaders"); }
     void ReleaseAllRenderTextures() override { reloads.push_back("render textures"); }
 
     bool makeDevice = true;
@@ -90,11 +89,11 @@ TEST(GfxDeviceSetup, ContextLossReloadsInOrder)
     ASSERT_TRUE(InitializeGfxDevice());
     VBO* vbo = Device().CreateVBO();
     ReloadDeviceResources(Device());
-    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"shaders", "render textures"}));
+    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"render textures"}));
     EXPECT_EQ(Device().calls, (std::vector<std::string> {"Recreate VBO", "InvalidateState"}));
     platform.reloads.clear();
     ReleaseGraphicsResources(kReloadShaders);
-    EXPECT_EQ(platform.reloads, (std::vector<std::string> {"shaders"}));
+    EXPECT_TRUE(platform.reloads.empty());
     Device().DeleteVBO(vbo);
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/Program.h"
 #include "Runtime/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image.h"
 
 // A device without a graphics library: it keeps what it is told, records the
 // calls that matter to CPU-side tests and draws nothing.
@@ -77,6 +79,24 @@ public:
     int drawCount = 0;
 };
 
+// The stages a recording device was asked to combine.
+struct RecordedCombiners final : TextureCombinerSet
+{
+    std::vector<Glazier::PassTextureStage> stages;
+};
+
+// One 2D upload as the device was given it.
+struct RecordedUpload
+{
+    int textureID;
+    int width;
+    int height;
+    int format;
+    int mipCount;
+    bool newTexture;
+    std::vector<std::uint8_t> data;
+};
+
 class RecordingGfxDevice final : public GfxDevice
 {
 public:
@@ -140,6 +160,7 @@ public:
     void SetFixedFunctionLighting(bool, bool, int) override {}
     void SetMaterial(const float* ambient, const float*, const float*, const float*, float shininess) override
     {
+        ++materialsSet;
         lastMaterialAmbient = Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]);
         lastShininess = shininess;
     }
@@ -151,16 +172,25 @@ public:
     bool IsScissorEnabled() const override { return false; }
     void GetScissorRect(int out[4]) const override { std::memset(out, 0, 4 * sizeof(int)); }
 
-    TextureCombinerSet* CreateTextureCombiners(int, const Glazier::TexEnv*, const Glazier::PropertySheet*) override
+    TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
+                                               const Glazier::PropertySheet*) override
     {
-        return nullptr;
+        ++combinerSetsMade;
+        if (refuseCombiners)
+            return nullptr;
+        auto* combiners = new RecordedCombiners();
+        combiners->stages.assign(stages, stages + count);
+        return combiners;
     }
     void DeleteTextureCombiners(TextureCombinerSet*& combiners) override
     {
         delete combiners;
         combiners = nullptr;
     }
-    void SetTextureCombiners(TextureCombinerSet*, const Glazier::PropertySheet*) override {}
+    void SetTextureCombiners(TextureCombinerSet* combiners, const Glazier::PropertySheet*) override
+    {
+        lastCombiners = combiners;
+    }
     void SetTexture(int unit, int textureID, int dimension) override
     {
         calls.push_back("SetTexture " + std::to_string(unit) + " " + std::to_string(textureID) + " " +
@@ -213,11 +243,16 @@ public:
     RenderSurface* GetActiveRenderColorSurface(int) override { return nullptr; }
     RenderSurface* GetActiveRenderDepthSurface() override { return nullptr; }
 
-    void UploadTexture2D(int, int, const std::uint8_t*, int, int, int, int, int, bool, int, int, int) override {}
+    void UploadTexture2D(int textureID, int, const std::uint8_t* data, int dataSize, int width, int height, int format,
+                         int mipCount, bool newTexture, int, int, int) override
+    {
+        uploads.push_back({textureID, width, height, format, mipCount, newTexture,
+                           std::vector<std::uint8_t>(data, data + dataSize)});
+    }
     void UploadTextureSubData2D(int, const std::uint8_t*, int, int, int, int, int, int, int, int) override {}
     void UploadTextureCube(int, const std::uint8_t*, int, int, int, int, int, bool, int) override {}
     void UploadTexture3D(int, const std::uint8_t*, int, int, int, int, int, int, bool) override {}
-    void DeleteTexture(int) override {}
+    void DeleteTexture(int textureID) override { deletedTextures.push_back(textureID); }
 
     bool NeedsFrameForOnDemandRender() const override { return false; }
     void PresentFrame() override { calls.push_back("PresentFrame"); }
@@ -240,7 +275,14 @@ public:
     void ImmediateEnd() override {}
 
     bool ReadbackPixelsRGBA(int, int, int, int, std::uint8_t*) override { return false; }
-    bool ReadbackImage(ImageBuffer&, int, int, int, int, int, int) override { return false; }
+    // Each read fills the image with the number of reads made so far.
+    bool ReadbackImage(ImageBuffer& image, int left, int bottom, int width, int height, int, int) override
+    {
+        readbacks.push_back({left, bottom, width, height});
+        std::memset(image.GetImageData(), static_cast<int>(readbacks.size()),
+                    static_cast<std::size_t>(image.GetRowBytes() * image.GetHeight()));
+        return true;
+    }
     bool GrabIntoRenderTexture(RenderSurface*, RenderSurface*, int, int, int, int) override { return false; }
     void PrepareDrawState(bool) override {}
     bool IsPositionRequiredForTexGen(int) const override { return false; }
@@ -266,6 +308,13 @@ public:
     float lastShininess = 0.0f;
     FogParams lastFog;
     int destroyedSubPrograms = 0;
+    bool refuseCombiners = false;
+    int combinerSetsMade = 0;
+    TextureCombinerSet* lastCombiners = nullptr;
+    int materialsSet = 0;
+    std::vector<RecordedUpload> uploads;
+    std::vector<int> deletedTextures;
+    std::vector<std::vector<int>> readbacks;
     bool valid = true;
 
 private:

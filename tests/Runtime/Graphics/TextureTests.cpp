@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "External/glazier/Library/PropertySheet.h"
+#include "External/glazier/Library/TexEnv.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/TextureAccess.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -33,6 +36,7 @@ public:
     int GetDataHeight() const override { return 4; }
     bool HasMipMap() const override { return true; }
     void ReloadToGfxDevice() override { ++reloads; }
+    void UseArea(float x, float y) { SetUVScale(x, y); }
 
     int reloads = 0;
 };
@@ -188,4 +192,18 @@ TEST_F(TextureTest, ConsistencyClampsTheSettingsAndResetClearsFormats)
     texture->SetStoredColorSpace(1);
     texture->Reset();
     EXPECT_EQ(texture->GetStoredColorSpace(), 0);
+}
+
+TEST_F(TextureTest, EnvironmentsUsingTheTextureHearOfMipBiasAndUVScale)
+{
+    ScopedRecordingDevice scoped;
+    CountingTexture* texture = Make();
+    Glazier::PropertySheet sheet;
+    const int id = FastPropertyName("_MainTex").index;
+    const Glazier::TexEnv& env = sheet.SetTexture(id, texture);
+    texture->SetMipMapBias(-0.5f);
+    EXPECT_EQ(env.GetMipBias(), -0.5f);
+    texture->UseArea(0.5f, 1.0f);
+    EXPECT_EQ(env.GetUVScaleX(), 0.5f);
+    EXPECT_EQ(sheet.GetVector(FastPropertyName("_MainTex_ST").index).x, 0.5f) << "the scale-offset vector follows";
 }

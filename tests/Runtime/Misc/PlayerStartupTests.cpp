@@ -192,7 +192,6 @@ public:
     void CleanupRenderers() override { steps.push_back("renderers"); }
     void ReleaseMaterialKeywords() override { steps.push_back("material keywords"); }
     void WaitForScreenshotWriter() override { steps.push_back("screenshots"); }
-    void CleanupShaders() override { steps.push_back("shaders"); }
     void DestroyRenderBufferPool() override { steps.push_back("render buffers"); }
     void DestroyGUIDispatcher() override { steps.push_back("GUI dispatcher"); }
     void DestroyGUIClipState() override { steps.push_back("GUI clip state"); }
@@ -220,7 +219,7 @@ TEST_F(PlayerStartupTest, ShutdownRunsInItsFixedOrder)
     EXPECT_EQ(recording.steps,
               (std::vector<std::string>{"video textures", "networking", "cursor", "preferences", "finish rendering",
                                         "clear text meshes", "renderers", "material keywords", "screenshots",
-                                        "shaders", "render buffers", "GUI dispatcher", "GUI clip state",
+                                        "render buffers", "GUI dispatcher", "GUI clip state",
                                         "screen manager", "device input"}));
 }
 

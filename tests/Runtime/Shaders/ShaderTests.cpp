@@ -3,13 +3,17 @@
 #include <string>
 
 #include "External/glazier/Library/IntShader.h"
+#include "External/glazier/Library/ShaderPass.h"
 #include "External/glazier/Library/ShaderTags.h"
+#include "External/glazier/Library/ShaderValues.h"
+#include "External/glazier/Library/SubShader.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -72,6 +76,37 @@ TEST_F(ShaderLookup, UnparsableTextFallsBackToTheErrorShader)
     EXPECT_EQ(Shader::GetErrorShader()->GetSubShaders().size(), 1u);
     // Fixing the text makes it usable again.
     EXPECT_TRUE(shader->SetScript(kUnlitShader));
+}
+
+TEST_F(ShaderLookup, TheErrorShaderDrawsMagenta)
+{
+    ScopedRecordingDevice scoped;
+    Shader* shader = AddShader("Shader \"Broken\" { SubShader { } }");
+    ASSERT_FALSE(shader->IsSupported());
+    Glazier::Pass& pass = *shader->GetIntShader()->GetSubShaders()[0]->GetPasses()[0];
+    ASSERT_TRUE(pass.IsSupported(nullptr));
+    pass.Apply(nullptr);
+    const auto* combiners = dynamic_cast<const RecordedCombiners*>(scoped.device.lastCombiners);
+    ASSERT_NE(combiners, nullptr);
+    ASSERT_EQ(combiners->stages.size(), 1u);
+    const Glazier::PassTextureStage& stage = combiners->stages[0];
+    EXPECT_EQ(stage.colorCombiner, 0x01020000u) << "the colour is the stage's constant";
+    EXPECT_EQ(Glazier::ResolveVectorProperty(nullptr, stage.constantColor), Vector4f(1, 0, 1, 1));
+}
+
+TEST_F(ShaderLookup, ShadowOnlySubShadersDrawMagentaWithoutFixedFunction)
+{
+    ScopedRecordingDevice scoped;
+    const DeviceCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().hasFixedFunction = false;
+    Shader* shader = AddShader("Shader \"Shadows\" { SubShader { Pass { } "
+                               "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } } } }");
+    GetGraphicsCaps() = saved;
+    EXPECT_TRUE(shader->IsSupported());
+    const auto& passes = shader->GetIntShader()->GetSubShaders()[0]->GetPasses();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], Shader::GetErrorShader()->GetSubShaders()[0]->GetPasses()[0]);
+    EXPECT_EQ(passes[1]->GetLightMode(), Glazier::kLightModeShadowCaster);
 }
 
 TEST_F(ShaderLookup, OldBuiltinNamesAreSearchedUnderTheirNewNames)

@@ -184,6 +184,24 @@ TEST_F(GLES20RenderSurfaceTest, DestroyingTheActiveTargetWarnsAndReturnsToTheMai
     EXPECT_EQ(depth, nullptr);
 }
 
+TEST_F(GLES20RenderSurfaceTest, DeepDepthUsesWhatTheContextOffers)
+{
+    const auto storageOf = [this](int textureID) {
+        RecordingGL::Calls().clear();
+        RenderSurface* depth = m_Textures.CreateRenderDepthSurface(textureID, 8, 8, kDepthFormat24, 0);
+        m_Textures.DestroyRenderSurface(depth);
+        const auto calls = RecordingGL::Matching(textureID != 0 ? "TexImage2D" : "RenderbufferStorage");
+        return calls.empty() ? std::string() : calls[0];
+    };
+    GetGraphicsCaps().has24DepthForFBO = false;
+    EXPECT_EQ(storageOf(0), "RenderbufferStorage 36161 33189 8 8") << "16-bit without any extension";
+    GetGraphicsCaps().has24DepthForFBO = true;
+    EXPECT_EQ(storageOf(0), "RenderbufferStorage 36161 33190 8 8");
+    GetGLES20Caps().hasPackedDepthStencil = true;
+    EXPECT_EQ(storageOf(0), "RenderbufferStorage 36161 35056 8 8");
+    EXPECT_EQ(storageOf(9), "TexImage2D 3553 0 34041 8 8 0 34041 34042 null");
+}
+
 TEST_F(GLES20RenderSurfaceTest, UnsupportedTargetsMakeNoSurface)
 {
     EXPECT_EQ(m_Textures.CreateRenderColorSurface(5, 8, 8, kRTFormatARGBHalf, 0), nullptr);
