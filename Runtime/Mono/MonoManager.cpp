@@ -154,6 +154,44 @@ MonoClass* ScriptingManager::ClassIDToScriptingClass(int classID) const
                : nullptr;
 }
 
+template <typename Matches> MonoScript* ScriptingManager::FindScript(Matches matches)
+{
+    for (auto entry = m_Scripts.begin(); entry != m_Scripts.end();)
+    {
+        MonoScript* script = *entry;
+        if (script == nullptr)
+        {
+            entry = m_Scripts.erase(entry);
+            continue;
+        }
+        if (matches(*script))
+            return script;
+        ++entry;
+    }
+    return nullptr;
+}
+
+MonoScript* ScriptingManager::FindScriptForClass(MonoClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return FindScript([&](const MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* ScriptingManager::FindScriptByClassName(const std::string& className)
+{
+    return FindScript([&](const MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* ScriptingManager::FindScriptByFullName(const std::string& className, const std::string& nameSpace,
+                                                   const std::string& assemblyName)
+{
+    return FindScript([&](const MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNamespace() == nameSpace &&
+               script.GetAssemblyName() == assemblyName;
+    });
+}
+
 void ScriptingManager::RebuildClassIDToScriptingClass()
 {
     std::vector<int> classIDs;

@@ -41,6 +41,14 @@ public:
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
     MonoClass* ClassIDToScriptingClass(int classID) const;
 
+    // Script searches walk the known scripts in instance-ID order, forget
+    // those that no longer exist and return the first match, or null.
+    MonoScript* FindScriptForClass(MonoClass* klass);
+    MonoScript* FindScriptByClassName(const std::string& className);
+    MonoScript* FindScriptByFullName(const std::string& className, const std::string& nameSpace,
+                                     const std::string& assemblyName);
+    void AddScript(MonoScript& script) { m_Scripts.insert(PPtr<MonoScript>(&script)); }
+
 protected:
     ScriptingManager(MemLabelId label, ObjectCreationMode mode);
     void ResetClassTables();
@@ -48,6 +56,9 @@ protected:
     ScriptSet m_Scripts;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToScriptingClass;
+
+private:
+    template <typename Matches> MonoScript* FindScript(Matches matches);
 };
 
 // Owns the run's script assemblies: loads them once when it is loaded with

@@ -16,6 +16,7 @@ public:
     ScriptingClass* GetScriptInstanceClass(Component&) override { return nullptr; }
     bool CallDisableMessages(Component&) override { return true; }
     void ReleaseScriptInstance(Component&) override {}
+    // The common class table has no pre-unload method, so there is nothing to call.
     void CallPreUnloadMethod() override {}
     void CollectAllGenerations() override { mono_gc_collect(mono_gc_max_generation()); }
 

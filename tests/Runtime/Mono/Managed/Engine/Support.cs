@@ -8,6 +8,20 @@ namespace MirunEngine
     public sealed class SerializePrivateVariables : Attribute {}
     public sealed class ImageEffectOpaque : Attribute {}
     public sealed class ImageEffectTransformsToLDR : Attribute {}
+    public sealed class RPC : Attribute {}
+
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequireComponent : Attribute
+    {
+        public Type m_Type0;
+        public Type m_Type1;
+        public RequireComponent(Type requiredComponent) { m_Type0 = requiredComponent; }
+        public RequireComponent(Type first, Type second) { m_Type0 = first; m_Type1 = second; }
+    }
+
+    public sealed class BitStream {}
+    public struct NetworkMessageInfo { public double timestamp; }
+    public struct NetworkPlayer { public int index; }
 
     public class YieldInstruction {}
     public sealed class WaitForSeconds : YieldInstruction {}
@@ -59,7 +73,20 @@ namespace MirunEngine
 
     static class AttributeHelperEngine
     {
-        public static Type[] GetRequiredComponents(Type klass) { return null; }
+        // Every type the class's required-component attributes name, its
+        // bases' included; null when there is none.
+        public static Type[] GetRequiredComponents(Type klass)
+        {
+            System.Collections.Generic.List<Type> required = new System.Collections.Generic.List<Type>();
+            foreach (RequireComponent attribute in klass.GetCustomAttributes(typeof(RequireComponent), true))
+            {
+                if (attribute.m_Type0 != null)
+                    required.Add(attribute.m_Type0);
+                if (attribute.m_Type1 != null)
+                    required.Add(attribute.m_Type1);
+            }
+            return required.Count > 0 ? required.ToArray() : null;
+        }
         public static bool CheckIsEditorScript(Type klass) { return false; }
     }
 
