@@ -31,6 +31,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/CrowdManager.h"
@@ -85,6 +86,7 @@ void RegisterAllClasses()
     RegisterClassStub<TextAsset>();
     RegisterClassStub<CGProgram>();
     RegisterClassStub<MonoScript>();
+    RegisterClassStub<MonoBehaviour>(&MonoBehaviour::InitializeClass);
     RegisterClassStub<Shader>();
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ManagedCalls.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 
@@ -90,9 +91,12 @@ public:
         return RequiredComponentTypes(ToMono(scriptClass));
     }
 
-    Object* GetBehaviourScript(Component&) override { return nullptr; }
-    void SetBehaviourScript(Component&, Object*) override {}
-    bool IsBehaviourBeingDestroyed(Component&) override { return false; }
+    Object* GetBehaviourScript(Component& behaviour) override { return AsMonoBehaviour(behaviour).GetScript(); }
+    void SetBehaviourScript(Component& behaviour, Object* script) override
+    {
+        AsMonoBehaviour(behaviour).SetScript(DynamicCast<MonoScript>(script));
+    }
+    bool IsBehaviourBeingDestroyed(Component& behaviour) override { return AsMonoBehaviour(behaviour).IsDestroying(); }
 };
 
 MonoComponentScriptingHooks gMonoComponentScriptingHooks;

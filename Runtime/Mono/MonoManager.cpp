@@ -1,3 +1,4 @@
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
@@ -107,7 +108,7 @@ void SearchLoadedAssembly(void* assembly, void* userData)
 void ReleaseScriptsAndWrappers()
 {
     std::vector<Object*> behaviours;
-    FindObjectsOfType(kMonoBehaviourClassID, &behaviours, true);
+    FindObjectsOfType(MonoBehaviour::kClassID, &behaviours, true);
     for (Object* behaviour : behaviours)
         GetManagedRuntimeAccess().ReleaseScriptInstance(static_cast<Component&>(*behaviour));
     std::vector<Object*> objects;
@@ -275,7 +276,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     }
     RebuildClassIDToScriptingClass();
     SetupAfterReload();
-    ReportObjectsAlive(kMonoBehaviourClassID, "MonoBehaviour");
+    ReportObjectsAlive(MonoBehaviour::kClassID, "MonoBehaviour");
     ReportObjectsAlive(MonoScript::kClassID, "MonoScript");
     CreateGUIIDList();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -3,12 +3,10 @@
 #include <iterator>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
-#include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RPCRegistrationHook.h"
 #include "Runtime/Mono/ScriptMethodChecks.h"
@@ -241,13 +239,12 @@ void MonoScript::SetClassFields(MonoClass* klass)
 void MonoScript::ReleaseBehavioursUsingThisScript()
 {
     std::vector<Object*> behaviours;
-    FindObjectsOfType(kMonoBehaviourClassID, &behaviours, false);
-    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    FindObjectsOfType(MonoBehaviour::kClassID, &behaviours, false);
     for (Object* object : behaviours)
     {
-        Component& behaviour = static_cast<Component&>(*object);
-        if (hooks.GetBehaviourScript(behaviour) == this)
-            GetManagedRuntimeAccess().ReleaseScriptInstance(behaviour);
+        auto& behaviour = static_cast<MonoBehaviour&>(*object);
+        if (behaviour.UsesScript(*this))
+            ReleaseBehaviourScriptInstance(behaviour);
     }
 }
 

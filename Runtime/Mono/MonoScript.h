@@ -8,9 +8,6 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Shaders/TextAsset.h"
 
-// The scripted component that runs a script asset's class.
-constexpr int kMonoBehaviourClassID = 114;
-
 // What a script's class turned out to be when it was resolved.
 enum ScriptKind
 {
@@ -83,6 +80,9 @@ public:
     // Null for an empty slot or one out of range.
     MonoMethod* GetMethod(int slot) const;
     int GetMethodSlotCount() const { return static_cast<int>(m_Methods.size()); }
+    // The tables behaviours of this script share; they live as long as the script.
+    const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
+    const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodsByName; }
     // The instance method of that name in the class or its bases; null when
     // the script has no class.
     MonoMethod* FindMethod(const char* name) const;
