@@ -11,11 +11,11 @@
 
 namespace
 {
-constexpr const char* kMessageName = "OnLevelWasLoaded";
+constexpr const char* kMessageName = "OnJointBreak";
 
 MonoClass* ListenerClass()
 {
-    return StartedMonoManager().FindClassInAssemblies("MessageListener", "");
+    return StartedMonoManager().FindClassInAssemblies("PlainBehaviour", "");
 }
 
 int MessageSlot()
