@@ -31,12 +31,11 @@ std::int32_t SaturatedInt32(double value)
 // The boxed number's value, when it is one of the types conversions start from.
 bool ReadBoxedNumber(MonoObject* argument, double& value)
 {
-    void* payload = mono_object_unbox(argument);
     switch (mono_type_get_type(mono_class_get_type(mono_object_get_class(argument))))
     {
-        case MONO_TYPE_I4: value = *static_cast<std::int32_t*>(payload); return true;
-        case MONO_TYPE_R4: value = *static_cast<float*>(payload); return true;
-        case MONO_TYPE_R8: value = *static_cast<double*>(payload); return true;
+        case MONO_TYPE_I4: value = *static_cast<std::int32_t*>(mono_object_unbox(argument)); return true;
+        case MONO_TYPE_R4: value = *static_cast<float*>(mono_object_unbox(argument)); return true;
+        case MONO_TYPE_R8: value = *static_cast<double*>(mono_object_unbox(argument)); return true;
         default: return false;
     }
 }
