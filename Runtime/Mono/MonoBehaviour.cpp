@@ -100,6 +100,7 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode) : Behavi
 MonoBehaviour::~MonoBehaviour()
 {
     ReleaseScriptInstance();
+    StopAllCoroutines(*this);
 }
 
 void MonoBehaviour::FinishLoad(int awakeMode)
@@ -182,6 +183,14 @@ void MonoBehaviour::WillDestroyComponent()
         CallDisablePair();
     if (GetInstance() != nullptr)
         CallMethodLogged(GetCachedMethod(kSlotOnDestroy));
+}
+
+void MonoBehaviour::Deactivate(int mode)
+{
+    constexpr int kDeactivateKeepingCoroutines = 1;
+    if (mode != kDeactivateKeepingCoroutines)
+        StopAllCoroutines(*this);
+    Super::Deactivate(mode);
 }
 
 void MonoBehaviour::Update()
@@ -474,12 +483,16 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(MonoMethod* method, MonoObje
     return mono_runtime_invoke(dispatch, nullptr, params, exception);
 }
 
-void MonoBehaviour::CallMethodOrStartCoroutine(MonoMethod* method, MonoObject* argument)
+Coroutine* MonoBehaviour::CallMethodOrStartCoroutine(MonoMethod* method, MonoObject* argument)
 {
     MonoObject* exception = nullptr;
-    InvokeMethodWithArgument(method, argument, &exception);
+    MonoObject* result = InvokeMethodWithArgument(method, argument, &exception);
     if (exception != nullptr)
+    {
         LogManagedException(exception, GetInstanceID());
+        return nullptr;
+    }
+    return StartCoroutineIfEnumerator(*this, method, result);
 }
 
 void MonoBehaviour::CallMethodWithResultAsCoroutine(MonoMethod* method, void** arguments)
@@ -488,9 +501,11 @@ void MonoBehaviour::CallMethodWithResultAsCoroutine(MonoMethod* method, void** a
     if (method == nullptr || instance == nullptr)
         return;
     MonoObject* exception = nullptr;
-    mono_runtime_invoke(method, instance, arguments, &exception);
+    MonoObject* result = mono_runtime_invoke(method, instance, arguments, &exception);
     if (exception != nullptr)
         LogManagedException(exception, GetInstanceID());
+    else
+        StartCoroutineIfEnumerator(*this, method, result);
 }
 
 bool MonoBehaviour::CanHandleMessage(Object* receiver, int messageID, MessageData&)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/StreamedReadTransfer.h"
@@ -42,6 +43,8 @@ public:
     bool IsScriptInstance() const override { return true; }
     int GetSupportedMessages() override;
     void WillDestroyComponent() override;
+    // Stops the coroutines, except on the one deactivation that keeps them.
+    void Deactivate(int mode) override;
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
@@ -65,6 +68,7 @@ public:
     // Null for an empty slot or without an instance.
     MonoMethod* GetCachedMethod(int slot) const;
     bool IsDestroying() const { return m_Destroying; }
+    CoroutineList& GetCoroutines() { return m_Coroutines; }
 
     // Calls into the script; a managed exception is logged with the
     // behaviour as context and the call goes no further.
@@ -78,7 +82,9 @@ public:
     // Calls by name with zero or one argument.
     MonoMethod* FindMethodByName(const char* name) const;
     MonoObject* InvokeMethodWithArgument(MonoMethod* method, MonoObject* argument, MonoObject** exception);
-    void CallMethodOrStartCoroutine(MonoMethod* method, MonoObject* argument);
+    // A method returning an enumerator runs as a coroutine: its record while
+    // it still runs, else null.
+    Coroutine* CallMethodOrStartCoroutine(MonoMethod* method, MonoObject* argument);
     void CallMethodWithResultAsCoroutine(MonoMethod* method, void** arguments);
 
     // The engine's registered messages, through the message registry.
@@ -106,6 +112,7 @@ private:
     MonoClass* m_Class = nullptr;
     const std::vector<MonoMethod*>* m_Methods = nullptr;
     const std::map<std::string, MonoMethod*>* m_MethodsByName = nullptr;
+    CoroutineList m_Coroutines;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};

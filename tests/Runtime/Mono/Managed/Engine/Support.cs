@@ -24,11 +24,32 @@ namespace MirunEngine
     public struct NetworkPlayer { public int index; }
 
     public class YieldInstruction {}
-    public sealed class WaitForSeconds : YieldInstruction {}
+    // Native code reads the first fields of these; scripts never do.
+#pragma warning disable 169, 414
+    public sealed class WaitForSeconds : YieldInstruction
+    {
+        float m_Seconds;
+        public WaitForSeconds(float seconds) { m_Seconds = seconds; }
+    }
     public sealed class WaitForFixedUpdate : YieldInstruction {}
     public sealed class WaitForEndOfFrame : YieldInstruction {}
-    public sealed class Coroutine : YieldInstruction {}
-    public class AsyncOperation : YieldInstruction {}
+
+    // The native coroutine record it stands for is its first field; the
+    // record is told when the object is collected.
+    public sealed class Coroutine : YieldInstruction
+    {
+        IntPtr m_Ptr;
+        Coroutine() {}
+        ~Coroutine() { ReleaseCoroutine(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern void ReleaseCoroutine();
+    }
+
+    public class AsyncOperation : YieldInstruction
+    {
+        IntPtr m_Ptr;
+    }
+#pragma warning restore 169, 414
     public sealed class AssetBundleCreateRequest : AsyncOperation {}
     public sealed class AssetBundleRequest : AsyncOperation {}
 
