@@ -32,6 +32,8 @@ constexpr std::size_t kCommonCoroutine = 38;
 constexpr std::size_t kCommonAsyncOperation = 72;
 
 std::atomic<int> gLiveCoroutines{0};
+// Lets the main thread skip the lock while finalizers handed nothing over.
+std::atomic<bool> gHasReleasedByManaged{false};
 
 Mutex& ReleasedByManagedMutex()
 {
@@ -394,14 +396,18 @@ void ReleaseCoroutineFromManaged(Coroutine* coroutine)
         return;
     Mutex::AutoLock lock(ReleasedByManagedMutex());
     ReleasedByManaged().push_back(coroutine);
+    gHasReleasedByManaged.store(true, std::memory_order_release);
 }
 
 void ProcessCoroutinesReleasedByManaged()
 {
+    if (!gHasReleasedByManaged.load(std::memory_order_acquire))
+        return;
     std::vector<Coroutine*> released;
     {
         Mutex::AutoLock lock(ReleasedByManagedMutex());
         released.swap(ReleasedByManaged());
+        gHasReleasedByManaged.store(false, std::memory_order_relaxed);
     }
     for (Coroutine* coroutine : released)
     {

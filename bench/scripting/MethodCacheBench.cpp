@@ -32,9 +32,10 @@ int MessageSlot()
 // The method a message reaches, read from the script's cache.
 void BM_MethodCacheMessageSlot(benchmark::State& state)
 {
+    MonoClass* listener = ListenerClass();
     auto* script = static_cast<MonoScript*>(CreateObjectOfClass<MonoScript>(kMemBaseObject, kCreateObjectDefault));
     Object::AllocateInstanceID(script);
-    script->SetClass(ListenerClass());
+    script->SetClass(listener);
     const int slot = MessageSlot();
     for (auto _ : state)
         benchmark::DoNotOptimize(script->GetMethod(slot));

@@ -74,3 +74,11 @@ public class MessageReceiver : MonoBehaviour
 }
 
 public class CollisionEnterer : MonoBehaviour { void OnCollisionEnter() {} }
+
+// For the benchmarks: the cheapest per-frame call and the cheapest coroutine.
+public class EmptyUpdate : MonoBehaviour { void Update() {} }
+
+public class Spinner : MonoBehaviour
+{
+    IEnumerator Spin() { while (true) yield return null; }
+}
