@@ -31,6 +31,11 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonPostprocessStacktrace = 62,
     kCommonIDList = 75,
     kCommonEventSecond = 76,
+    kCommonImageEffectOpaque = 77,
+    kCommonImageEffectTransformsToLDR = 78,
+    kCommonSetBeginGUIArguments = 79,
+    kCommonBeginGUI = 80,
+    kCommonEndGUI = 81,
     kCommonSingleArray = 89,
     kCommonScriptingClassCount = 95
 };

@@ -10,7 +10,9 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedFields.h"
+#include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptedBehaviourServices.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -145,6 +147,18 @@ void WaitForOperation(Coroutine& coroutine, AsyncOperation* operation)
     coroutine.asyncOperation = operation;
 }
 
+// A download without a native request, or one nobody can wait for, never
+// resumes the coroutine.
+void WaitForDownload(Coroutine& coroutine, void* request)
+{
+    if (request == nullptr || coroutine.behaviour == nullptr)
+        return;
+    ++coroutine.referenceCount;
+    if (!GetScriptedBehaviourServices().WaitForDownload(request, CoroutineContinue, *coroutine.behaviour,
+                                                        &coroutine, CoroutineRelease))
+        CoroutineRelease(&coroutine);
+}
+
 // What the enumerator yielded decides when the next step comes.
 void ScheduleAfterYield(Coroutine& coroutine, MonoObject* yielded)
 {
@@ -163,10 +177,7 @@ void ScheduleAfterYield(Coroutine& coroutine, MonoObject* yielded)
     else if (IsInstanceOfCommon(yielded, kCommonCoroutine))
         WaitForCoroutine(coroutine, NativeRecordOf<Coroutine>(yielded));
     else if (IsInstanceOfCommon(yielded, kCommonWWW))
-    {
-        // Downloads resume their coroutines once the app shell's wait
-        // service exists; until then a yielded download waits.
-    }
+        WaitForDownload(coroutine, NativeRecordOf<void>(yielded));
     else if (IsInstanceOfCommon(yielded, kCommonAsyncOperation))
         WaitForOperation(coroutine, NativeRecordOf<AsyncOperation>(yielded));
     else
@@ -204,8 +215,7 @@ void CoroutineStep(Coroutine& coroutine)
     // Only this step held it: the coroutine was stopped while it ran.
     if (holders == 1 || !moveNextReturned)
         return;
-    const bool more = moved != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(moved)) != 0;
-    if (!more)
+    if (!IsBoxedTrue(moved))
     {
         if (coroutine.continueWhenFinished != nullptr)
             ResumeWaiter(coroutine);
@@ -274,8 +284,7 @@ Coroutine* StartCoroutineIfEnumerator(MonoBehaviour& behaviour, MonoMethod* meth
     MonoClass* enumeratorClass = GetCommonScriptingClass(kCommonIEnumerator);
     if (result == nullptr || method == nullptr || enumeratorClass == nullptr)
         return nullptr;
-    MonoClass* returned = mono_class_from_mono_type(mono_signature_get_return_type(mono_method_signature(method)));
-    return returned == enumeratorClass ? StartCoroutineFromEnumerator(behaviour, result, method) : nullptr;
+    return ReturnClassOfMethod(method) == enumeratorClass ? StartCoroutineFromEnumerator(behaviour, result, method) : nullptr;
 }
 
 MonoObject* StartCoroutineChecked(MonoBehaviour& behaviour, MonoObject* enumerator)
@@ -328,6 +337,7 @@ void StopAllCoroutines(MonoBehaviour& behaviour)
         return;
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->CancelCallDelayed(PPtr<Object>(&behaviour), CoroutineContinue, nullptr, nullptr);
+    GetScriptedBehaviourServices().CancelDownloadWaits(behaviour);
     while (IntrusiveListNode<Coroutine>* node = coroutines.front())
     {
         Coroutine& coroutine = *node->GetData();

@@ -11,6 +11,8 @@
 #include "Runtime/Mono/ManagedArguments.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedTypes.h"
+#include "Runtime/Mono/RunGUIMethod.h"
+#include "Runtime/Mono/ScriptedBehaviourServices.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
@@ -34,6 +36,12 @@ constexpr int kSupportsWillRenderObject = 16;
 int MessageSlot(int messageID)
 {
     return kScriptMessageSlotCount + messageID;
+}
+
+bool HasCommonAttribute(MonoMethod* method, std::size_t index)
+{
+    MonoClass* attribute = GetCommonScriptingClass(index);
+    return attribute != nullptr && MethodHasAttribute(method, attribute);
 }
 
 void PendingAwake(Object* object, void*)
@@ -67,8 +75,8 @@ bool MessageArgument(MonoMethod* method, MessageData& data, void*& argument)
             argument = &data.data;
             return true;
         case kCollisionMessageParameter:
-            // Collisions reach scripts once physics hands them a managed twin.
-            return false;
+            argument = GetScriptedBehaviourServices().CollisionToManaged(data.GetPointer<void>());
+            return argument != nullptr;
         case kControllerHitMessageParameter:
         {
             MonoObject* object = data.GetPointer<MonoObject>();
@@ -101,6 +109,8 @@ MonoBehaviour::~MonoBehaviour()
 {
     ReleaseScriptInstance();
     StopAllCoroutines(*this);
+    if (m_AudioFilter != nullptr)
+        GetScriptedBehaviourServices().DestroyAudioFilter(m_AudioFilter);
 }
 
 void MonoBehaviour::FinishLoad(int awakeMode)
@@ -226,12 +236,27 @@ void MonoBehaviour::AddToManager()
     join(kSlotUpdate, GetBehaviourManager(), m_UpdateNode);
     join(kSlotFixedUpdate, GetFixedBehaviourManager(), m_FixedUpdateNode);
     join(kSlotLateUpdate, GetLateBehaviourManager(), m_LateUpdateNode);
+    ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
+    if (GetInstance() != nullptr && HasCachedMethod(kSlotOnRenderObject))
+        services.AddRenderObjectBehaviour(m_RenderObjectNode);
     if (GetInstance() != nullptr && HasCachedMethod(kSlotOnEnable))
     {
         CallAwake();
         if (GetInstance() != nullptr && GetEnabled())
             CallCachedMethod(kSlotOnEnable);
     }
+    Component* camera = GetCamera();
+    if (GetInstance() != nullptr && HasCachedMethod(kSlotOnRenderImage) && camera != nullptr)
+    {
+        MonoMethod* onRenderImage = GetCachedMethod(kSlotOnRenderImage);
+        services.AddImageFilter(*camera, *this, HasCommonAttribute(onRenderImage, kCommonImageEffectOpaque),
+                                HasCommonAttribute(onRenderImage, kCommonImageEffectTransformsToLDR));
+    }
+    if (GetInstance() != nullptr && HasCachedMethod(kSlotOnGUI))
+        services.AddGUIBehaviour(m_GUINode);
+    GetOrCreateAudioCustomFilter();
+    if (m_AudioFilter != nullptr)
+        services.SetAudioFilterBypass(m_AudioFilter, false);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -239,8 +264,13 @@ void MonoBehaviour::RemoveFromManager()
     RemoveFromListNode(m_UpdateNode);
     RemoveFromListNode(m_FixedUpdateNode);
     RemoveFromListNode(m_LateUpdateNode);
+    RemoveFromListNode(m_GUINode);
+    RemoveFromListNode(m_RenderObjectNode);
     if (GetInstance() == nullptr)
         return;
+    ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
+    if (Component* camera = GetCamera(); camera != nullptr && HasCachedMethod(kSlotOnRenderImage))
+        services.RemoveImageFilter(*camera, *this);
     if (m_AwakeCalled)
         CallDisablePair();
     if (HasCachedMethod(kSlotCoroutineStart) || HasCachedMethod(kSlotCoroutineMain))
@@ -248,6 +278,8 @@ void MonoBehaviour::RemoveFromManager()
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->CancelCallDelayed(PPtr<Object>(this), PendingStart, nullptr, nullptr);
     }
+    if (m_AudioFilter != nullptr)
+        services.SetAudioFilterBypass(m_AudioFilter, true);
 }
 
 void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
@@ -349,6 +381,7 @@ void MonoBehaviour::ReleaseScriptInstance()
             SetWrapperInstanceID(ToMonoObject(twin), 0);
         SetCachedScriptingObject(nullptr);
     }
+    ReleaseGUIIDList();
     m_Class = nullptr;
     m_Methods = nullptr;
     m_MethodsByName = nullptr;
@@ -529,6 +562,90 @@ void MonoBehaviour::HandleMessage(Object* receiver, int messageID, MessageData& 
         return;
     void* params[] = {argument};
     behaviour.CallMethodWithResultAsCoroutine(method, data.type == kNoMessageParameter ? nullptr : params);
+}
+
+Component* MonoBehaviour::GetCamera() const
+{
+    constexpr int kCameraClassID = 20;
+    const GameObject* owner = GetGameObject();
+    return owner != nullptr ? owner->QueryComponent(kCameraClassID) : nullptr;
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallStartOnce();
+    CallCachedMethod(kSlotOnRenderObject);
+}
+
+bool MonoBehaviour::DoGUI(const GUIEvent* event, int layoutFlag, int endFlag1, int endFlag2, int skinMode)
+{
+    MonoMethod* onGUI = GetInstance() != nullptr ? GetCachedMethod(kSlotOnGUI) : nullptr;
+    if (onGUI == nullptr)
+        return false;
+    CallStartOnce();
+    return RunGUIMethod(this, onGUI, event, skinMode, nullptr, layoutFlag, endFlag1, endFlag2);
+}
+
+MonoObject* MonoBehaviour::GetGUIIDList()
+{
+    if (m_GUIIDListHandle != 0)
+    {
+        if (MonoObject* live = mono_gchandle_get_target(m_GUIIDListHandle))
+            return live;
+        mono_gchandle_free(m_GUIIDListHandle);
+        m_GUIIDListHandle = 0;
+        LogConsoleMessageString(FormatString("GUI ID List is invalid. Recreating GUI ID List: %s class: %s", GetName(),
+                                             GetScriptClassName().c_str()),
+                                0, __FILE__, __LINE__, kLogError, GetInstanceID());
+    }
+    m_GUIIDListHandle = NewGUIIDListTwin(&m_GUIIDListHandle);
+    return m_GUIIDListHandle != 0 ? mono_gchandle_get_target(m_GUIIDListHandle) : nullptr;
+}
+
+void MonoBehaviour::ReleaseGUIIDList()
+{
+    if (m_GUIIDListHandle == 0)
+        return;
+    if (MonoObject* twin = mono_gchandle_get_target(m_GUIIDListHandle))
+    {
+        void* none = nullptr;
+        void* iterator = nullptr;
+        if (MonoClassField* recordField = mono_class_get_fields(mono_object_get_class(twin), &iterator))
+            mono_field_set_value(twin, recordField, &none);
+    }
+    mono_gchandle_free(m_GUIIDListHandle);
+    m_GUIIDListHandle = 0;
+}
+
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallStartOnce();
+    MonoMethod* onRenderImage = GetCachedMethod(kSlotOnRenderImage);
+    MonoObject* instance = GetInstance();
+    if (onRenderImage == nullptr || instance == nullptr)
+        return;
+    void* arguments[] = {WrapNativeObject(source), WrapNativeObject(destination)};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(onRenderImage, instance, arguments, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception, GetInstanceID());
+}
+
+void* MonoBehaviour::GetOrCreateAudioCustomFilter()
+{
+    ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
+    if (m_AudioFilter == nullptr && HasCachedMethod(kSlotOnAudioFilterRead) && IsActive())
+        m_AudioFilter = services.CreateAudioFilter(*this);
+    return m_AudioFilter != nullptr ? services.GetAudioFilterDSP(m_AudioFilter) : nullptr;
+}
+
+void* MonoBehaviour::GetAudioCustomFilterDSP() const
+{
+    return m_AudioFilter != nullptr ? GetScriptedBehaviourServices().GetAudioFilterDSP(m_AudioFilter) : nullptr;
 }
 
 void MonoBehaviour::InitializeClass()

@@ -21,6 +21,8 @@
 // name. The script instance is the behaviour's managed twin; it is bound
 // while the twin points back here. Every step that runs script code checks
 // the binding again, since a script may destroy its own behaviour.
+class GUIEvent;
+
 class MonoBehaviour : public Behaviour
 {
 public:
@@ -94,8 +96,21 @@ public:
     // The disable messages of a scriptable object, which is never deactivated.
     void CallDisableMessages();
 
+    // The render manager's and the GUI dispatcher's calls. DoGUI is false
+    // without an instance or an OnGUI, else whether the event was used.
+    void CallOnRenderObject();
+    bool DoGUI(const GUIEvent* event, int layoutFlag, int endFlag1, int endFlag2, int skinMode);
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    // The behaviour's managed ID list, made again when its twin was lost.
+    MonoObject* GetGUIIDList();
+    // The camera's image filter: OnRenderImage with the two textures.
+    void RenderImageFilter(Object* source, Object* destination);
+
+    // The audio filter running OnAudioFilterRead, made on first request
+    // while the game object is active; null without one.
+    void* GetOrCreateAudioCustomFilter();
+    void* GetAudioCustomFilterDSP() const;
 
     static void InitializeClass();
 
@@ -106,6 +121,8 @@ private:
     void ReportUnusableScript(const MonoScript* script) const;
     bool CreateInstance(MonoObject* instance);
     void CallDisablePair();
+    Component* GetCamera() const;
+    void ReleaseGUIIDList();
 
     PPtr<MonoScript> m_Script;
     std::string m_Name;
@@ -116,6 +133,12 @@ private:
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
+    BehaviourListNode m_GUINode{this};
+    BehaviourListNode m_RenderObjectNode{this};
+    // The pinned handle of the behaviour's managed ID list, whose first field
+    // points at this word: the behaviour's GUI record.
+    std::uint32_t m_GUIIDListHandle = 0;
+    void* m_AudioFilter = nullptr;
     int m_ScriptKind = kScriptKindNotInitialized;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;

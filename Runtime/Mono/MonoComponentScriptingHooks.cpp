@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 
 #include <cstring>
@@ -41,8 +42,7 @@ std::vector<ScriptingClass*> RequiredComponentTypes(MonoClass* klass)
     for (std::size_t i = 0; i < count; ++i)
     {
         auto* type = mono_array_get(types, MonoReflectionType*, i);
-        required.push_back(type != nullptr ? ToScripting(mono_class_from_mono_type(mono_reflection_type_get_type(type)))
-                                           : nullptr);
+        required.push_back(ToScripting(ClassOfSystemType(type)));
     }
     return required;
 }

@@ -352,17 +352,31 @@ void MonoManager::SetupAfterReload()
 
 void MonoManager::CreateGUIIDList()
 {
-    MonoClass* idListClass = m_CommonClasses.GetClass(kCommonIDList);
-    MonoObject* idList = InstantiateObject(idListClass);
-    if (idList == nullptr)
+    const std::uint32_t handle = NewGUIIDListTwin(gGUIIDListRecord);
+    if (handle == 0)
         return;
+    if (m_IDListHandle != 0)
+        mono_gchandle_free(m_IDListHandle);
+    m_IDListHandle = handle;
+}
+
+MonoObject* MonoManager::GetGUIIDList() const
+{
+    return m_IDListHandle != 0 ? mono_gchandle_get_target(m_IDListHandle) : nullptr;
+}
+
+std::uint32_t NewGUIIDListTwin(void* record)
+{
+    MonoManager* manager = GetMonoManager();
+    MonoClass* idListClass = manager != nullptr ? manager->GetCommonClasses().GetClass(kCommonIDList) : nullptr;
+    MonoObject* idList = manager != nullptr ? manager->InstantiateObject(idListClass) : nullptr;
+    if (idList == nullptr)
+        return 0;
     mono_runtime_object_init(idList);
     void* iterator = nullptr;
     if (MonoClassField* recordField = mono_class_get_fields(idListClass, &iterator))
-        mono_field_set_value(idList, recordField, &gGUIIDListRecord);
-    if (m_IDListHandle != 0)
-        mono_gchandle_free(m_IDListHandle);
-    m_IDListHandle = mono_gchandle_new(idList, 1);
+        mono_field_set_value(idList, recordField, &record);
+    return mono_gchandle_new(idList, 1);
 }
 
 int MonoManager::GetAssemblyIndex(const std::string& name) const

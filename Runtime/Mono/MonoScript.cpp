@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RPCRegistrationHook.h"
@@ -75,16 +76,6 @@ bool IsSubclassOfCommon(MonoClass* klass, std::size_t index)
 {
     MonoClass* common = GetCommonScriptingClass(index);
     return common != nullptr && mono_class_is_subclass_of(klass, common, true) != 0;
-}
-
-bool HasAttribute(MonoMethod* method, MonoClass* attribute)
-{
-    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method);
-    if (attributes == nullptr)
-        return false;
-    const bool has = mono_custom_attrs_has_attr(attributes, attribute) != 0;
-    mono_custom_attrs_free(attributes);
-    return has;
 }
 } // namespace
 
@@ -173,7 +164,7 @@ void MonoScript::RegisterRPCMethods() const
         return;
     for (const auto& [name, method] : m_MethodsByName)
     {
-        if (HasAttribute(method, rpc))
+        if (MethodHasAttribute(method, rpc))
             RegisterRPCMethod(name.c_str());
     }
 }

@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/ScriptMethodChecks.h"
 
 #include <cstring>
@@ -144,9 +145,8 @@ bool CheckMethodParameters(MonoMethod* method, MonoClass* first, MonoClass* seco
 
 bool IsCoroutineMethod(MonoMethod* method)
 {
-    MonoClass* returned = mono_class_from_mono_type(mono_signature_get_return_type(mono_method_signature(method)));
     MonoClass* enumerator = GetCommonScriptingClass(kCommonIEnumerator);
-    return enumerator != nullptr && returned == enumerator;
+    return enumerator != nullptr && ReturnClassOfMethod(method) == enumerator;
 }
 
 bool CheckMessageMethod(MonoMethod* method, const MessageIdentifier& message, const Object& script)

@@ -19,19 +19,24 @@
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 
-// What the test scripts did since the last look (their CallLog).
-inline std::string Calls()
+// A static string field of a test class, emptied once read.
+inline std::string TakeStaticText(MonoClass* klass, const char* fieldName)
 {
-    MonoClass* log = GetTestMonoManager().FindClassInAssemblies("CallLog", "");
-    MonoVTable* table = mono_class_vtable(mono_domain_get(), log);
-    MonoClassField* field = mono_class_get_field_from_name(log, "Calls");
+    MonoVTable* table = mono_class_vtable(mono_domain_get(), klass);
+    MonoClassField* field = mono_class_get_field_from_name(klass, fieldName);
     MonoString* text = nullptr;
     mono_field_static_get_value(table, field, &text);
     char* utf8 = text != nullptr ? mono_string_to_utf8(text) : nullptr;
-    const std::string calls = utf8 != nullptr ? utf8 : "";
+    const std::string taken = utf8 != nullptr ? utf8 : "";
     mono_free(utf8);
     mono_field_static_set_value(table, field, mono_string_new(mono_domain_get(), ""));
-    return calls;
+    return taken;
+}
+
+// What the test scripts did since the last look (their CallLog).
+inline std::string Calls()
+{
+    return TakeStaticText(GetTestMonoManager().FindClassInAssemblies("CallLog", ""), "Calls");
 }
 
 // Scripted components on game objects, driven as the player loop drives them:

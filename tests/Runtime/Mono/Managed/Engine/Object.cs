@@ -22,6 +22,7 @@ namespace MirunEngine
     public class GameObject : Object {}
     public class Transform : Component {}
     public class Collider : Component {}
+    public class Collision {}
 
     public class MirunException : Exception
     {

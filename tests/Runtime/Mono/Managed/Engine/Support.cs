@@ -164,9 +164,29 @@ namespace MirunEngine
         static void CallLogCallback(string logString, string stackTrace, int type) {}
     }
 
+    // Records the native GUI calls as text for the tests.
     public static class GUIUtility
     {
+        public static string Calls = "";
+        public static bool HandleExceptions;
+
         static int Internal_GetKeyboardControl() { return 0; }
         static void Internal_SetKeyboardControl(int value) {}
+
+        static void SetBeginGUIArguments(Event evt, int skinMode, int instanceID, int useGUILayout, IDList idList)
+        {
+            Calls += "begin " + (evt != null) + " " + skinMode + " " + instanceID + " " + useGUILayout + " " +
+                (idList != null) + ";";
+        }
+        static void BeginGUI() { Calls += "BeginGUI;"; }
+        static void EndGUI(int layoutType, int endFlag, IDList idList)
+        {
+            Calls += "end " + layoutType + " " + endFlag + " " + (idList != null) + ";";
+        }
+        static bool EndGUIFromException(Exception exception)
+        {
+            Calls += "fromException;";
+            return HandleExceptions;
+        }
     }
 }

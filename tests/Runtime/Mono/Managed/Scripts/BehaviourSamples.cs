@@ -82,3 +82,28 @@ public class Spinner : MonoBehaviour
 {
     IEnumerator Spin() { while (true) yield return null; }
 }
+
+public class GUIScript : MonoBehaviour
+{
+    void OnGUI() { CallLog.Add("OnGUI"); }
+    void OnRenderObject() { CallLog.Add("render object"); }
+    void TakesDepth(int depth) {}
+}
+
+public class ThrowingGUI : MonoBehaviour
+{
+    void OnGUI() { throw new MirunException("gui failed"); }
+}
+
+public class OpaqueEffect : MonoBehaviour
+{
+    [ImageEffectOpaque] void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        CallLog.Add("image " + (source != null) + " " + (destination != null));
+    }
+}
+
+public class CollisionListener : MonoBehaviour
+{
+    void OnCollisionEnter(Collision collision) { CallLog.Add("collision " + (collision != null)); }
+}
