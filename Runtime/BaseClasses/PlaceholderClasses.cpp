@@ -32,7 +32,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {89, "Cubemap", 28, false},
     {104, "RenderSettings", 3, false},
     {111, "Animation", 8, false},
-    {115, "MonoScript", 49, false},
     {117, "Texture3D", 28, false},
     {119, "Projector", 8, false},
     {121, "Flare", 130, false},

@@ -81,7 +81,6 @@ public:                                                                         
     BEHAVIOUR(ConstantForce, 75, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Light, 108, Behaviour, false) \
-    BEHAVIOUR(MonoBehaviour, 114, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \

@@ -32,7 +32,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
@@ -85,6 +87,8 @@ void RegisterAllClasses()
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);
     RegisterClassStub<TextAsset>();
     RegisterClassStub<CGProgram>();
+    RegisterClassStub<MonoScript>();
+    RegisterClassStub<MonoBehaviour>(&MonoBehaviour::InitializeClass);
     RegisterClassStub<Shader>();
     RegisterClassStub<Material>();
     RegisterClassStub<ScriptMapper>();

@@ -47,7 +47,10 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction callback, PPtr<Object> 
     }
     const TimeManagerAccess& time = GetTimeManagerAccess();
     Callback record;
-    record.time = delay == 0.0f ? -1.0f : static_cast<float>(time.GetCurTime() + static_cast<double>(delay));
+    // A delay of exactly 0 counts as one second ago: due at once, yet after
+    // the calls that asked to go first with larger negative offsets.
+    const double due = delay == 0.0f ? time.GetCurTime() - 1.0 : time.GetCurTime() + static_cast<double>(delay);
+    record.time = static_cast<float>(due);
     record.timeStampFrame = (modeMask & kWaitForNextFrame) != 0 ? time.GetFrameCount() + 1 : -1;
     record.repeatRate = repeatRate;
     record.repeat = repeatRate != 0.0f;

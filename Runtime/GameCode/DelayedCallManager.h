@@ -38,8 +38,8 @@ public:
 
     int GetClassID() const override { return kClassID; }
 
-    // A delay of exactly 0 makes the call due at once; a repeat rate of 0
-    // makes it run once.
+    // A delay of exactly 0 makes the call due one second ago, so at once; a
+    // repeat rate of 0 makes it run once.
     void CallDelayed(DelayedCallFunction callback, PPtr<Object> object, float delay, void* userData,
                      float repeatRate, DelayedCallCleanupFunction cleanup, int modeMask);
     using GlobalGameManager::Update;

@@ -30,6 +30,8 @@ public:
     // skipped when the owner is gone by then; the release runs in any case.
     void SetCompletionCallback(CompletionCallback callback, Object* owner, void* userData, ReleaseCallback release);
     void InvokeCompletionCallback();
+    // Whether a caller is waiting for the operation to complete.
+    bool HasCompletionCallback() const { return m_Callback != nullptr; }
     // Releases the user data without calling back.
     void CancelCompletionCallback();
 

@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
 {

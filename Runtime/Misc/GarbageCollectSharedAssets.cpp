@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Misc/GarbageCollector.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -167,6 +167,12 @@ void CommonScriptingClasses::Build(MonoManager& manager)
     }
 }
 
+MonoClass* GetCommonScriptingClass(std::size_t index)
+{
+    MonoManager* manager = GetMonoManager();
+    return manager != nullptr ? manager->GetCommonClasses().GetClass(index) : nullptr;
+}
+
 MonoMethod* GetCommonScriptingMethod(std::size_t index)
 {
     MonoManager* manager = GetMonoManager();

@@ -13,15 +13,29 @@ class MonoManager;
 enum CommonScriptingClassIndex : std::size_t
 {
     kCommonMonoBehaviour = 0,
+    kCommonScriptableObject = 2,
+    kCommonRenderTexture = 18,
+    kCommonIEnumerator = 22,
+    kCommonInt32 = 26,
     kCommonSingle = 29,
+    kCommonCollision = 39,
     kCommonEvent = 42,
     kCommonObject = 43,
+    kCommonRPC = 46,
+    kCommonBitStream = 48,
+    kCommonNetworkMessageInfo = 51,
     kCommonInvokeMember = 56,
     kCommonInvokeStatic = 57,
+    kCommonGetRequiredComponents = 58,
     kCommonExtractStringFromExceptionInternal = 61,
     kCommonPostprocessStacktrace = 62,
     kCommonIDList = 75,
     kCommonEventSecond = 76,
+    kCommonImageEffectOpaque = 77,
+    kCommonImageEffectTransformsToLDR = 78,
+    kCommonSetBeginGUIArguments = 79,
+    kCommonBeginGUI = 80,
+    kCommonEndGUI = 81,
     kCommonSingleArray = 89,
     kCommonScriptingClassCount = 95
 };
@@ -40,6 +54,7 @@ private:
     std::array<void*, kCommonScriptingClassCount> m_Entries{};
 };
 
-// The common method of the scripting manager; null without a manager or
+// The common class or method of the scripting manager; null without a manager or
 // before its assemblies are loaded.
+MonoClass* GetCommonScriptingClass(std::size_t index);
 MonoMethod* GetCommonScriptingMethod(std::size_t index);

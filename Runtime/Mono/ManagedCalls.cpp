@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ManagedArguments.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
@@ -34,27 +35,6 @@ int InstanceIDOf(MonoObject* instance)
         !mono_class_is_subclass_of(mono_object_get_class(instance), engineObject, false))
         return 0;
     return GetWrapperInstanceID(instance);
-}
-
-// What the method's one parameter receives for `argument`, or null when the
-// parameter's type does not take it as it is.
-void* MatchArgument(MonoMethod* method, MonoObject* argument)
-{
-    void* iterator = nullptr;
-    MonoType* parameter = mono_signature_get_params(mono_method_signature(method), &iterator);
-    MonoClass* parameterClass = mono_class_from_mono_type(parameter);
-    MonoClass* argumentClass = mono_object_get_class(argument);
-    const int typeCode = mono_type_get_type(parameter);
-    if ((typeCode >= MONO_TYPE_BOOLEAN && typeCode <= MONO_TYPE_R8) || typeCode == MONO_TYPE_VALUETYPE)
-        return argumentClass == parameterClass ? mono_object_unbox(argument) : nullptr;
-    switch (typeCode)
-    {
-        case MONO_TYPE_CLASS:
-            return mono_class_is_subclass_of(argumentClass, parameterClass, false) ? argument : nullptr;
-        case MONO_TYPE_STRING: return argumentClass == mono_get_string_class() ? argument : nullptr;
-        case MONO_TYPE_OBJECT: return argument;
-        default: return nullptr;
-    }
 }
 
 MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** params, int contextInstanceID)
@@ -103,14 +83,7 @@ MonoObject* CallMethod(MonoClass* klass, MonoObject* instance, MonoMethod* metho
         return InvokeLogged(method, instance, nullptr, InstanceIDOf(instance));
     if (parameterCount != 1 || argument == nullptr)
     {
-        const std::string calling =
-            argument != nullptr ? FormatString("Calling function %s with 1 parameter but the function requires %d.",
-                                               name, parameterCount)
-                                : FormatString("Calling function %s with no parameters but the function requires %d.",
-                                               name, parameterCount);
-        LogCallFailure(FormatString("Failed to call function %s of class %s\n", name, mono_class_get_name(klass)) +
-                           calling,
-                       contextID);
+        LogCallFailure(ParameterCountFailure(method, klass, argument != nullptr), contextID);
         return nullptr;
     }
 

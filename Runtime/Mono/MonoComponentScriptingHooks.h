@@ -1,7 +1,6 @@
 #pragma once
 
-// Answers the component rules' questions about managed classes through Mono.
-// Script assets and scripted components keep the answers of a player without
-// scripts until they are loaded by the host. Start-up installs them and
-// shutdown removes them.
+// Answers the component rules' questions about script assets, scripted
+// components and managed classes through Mono. Start-up installs the hooks
+// and shutdown removes them.
 void InstallMonoComponentScriptingHooks();

@@ -1,3 +1,4 @@
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
@@ -107,7 +108,7 @@ void SearchLoadedAssembly(void* assembly, void* userData)
 void ReleaseScriptsAndWrappers()
 {
     std::vector<Object*> behaviours;
-    FindObjectsOfType(kMonoBehaviourClassID, &behaviours, true);
+    FindObjectsOfType(MonoBehaviour::kClassID, &behaviours, true);
     for (Object* behaviour : behaviours)
         GetManagedRuntimeAccess().ReleaseScriptInstance(static_cast<Component&>(*behaviour));
     std::vector<Object*> objects;
@@ -152,6 +153,44 @@ MonoClass* ScriptingManager::ClassIDToScriptingClass(int classID) const
     return classID >= 0 && static_cast<std::size_t>(classID) < m_ClassIDToScriptingClass.size()
                ? m_ClassIDToScriptingClass[classID]
                : nullptr;
+}
+
+template <typename Matches> MonoScript* ScriptingManager::FindScript(Matches matches)
+{
+    for (auto entry = m_Scripts.begin(); entry != m_Scripts.end();)
+    {
+        MonoScript* script = *entry;
+        if (script == nullptr)
+        {
+            entry = m_Scripts.erase(entry);
+            continue;
+        }
+        if (matches(*script))
+            return script;
+        ++entry;
+    }
+    return nullptr;
+}
+
+MonoScript* ScriptingManager::FindScriptForClass(MonoClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return FindScript([&](const MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* ScriptingManager::FindScriptByClassName(const std::string& className)
+{
+    return FindScript([&](const MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* ScriptingManager::FindScriptByFullName(const std::string& className, const std::string& nameSpace,
+                                                   const std::string& assemblyName)
+{
+    return FindScript([&](const MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNamespace() == nameSpace &&
+               script.GetAssemblyName() == assemblyName;
+    });
 }
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
@@ -237,7 +276,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     }
     RebuildClassIDToScriptingClass();
     SetupAfterReload();
-    ReportObjectsAlive(kMonoBehaviourClassID, "MonoBehaviour");
+    ReportObjectsAlive(MonoBehaviour::kClassID, "MonoBehaviour");
     ReportObjectsAlive(MonoScript::kClassID, "MonoScript");
     CreateGUIIDList();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -313,17 +352,31 @@ void MonoManager::SetupAfterReload()
 
 void MonoManager::CreateGUIIDList()
 {
-    MonoClass* idListClass = m_CommonClasses.GetClass(kCommonIDList);
-    MonoObject* idList = InstantiateObject(idListClass);
-    if (idList == nullptr)
+    const std::uint32_t handle = NewGUIIDListTwin(gGUIIDListRecord);
+    if (handle == 0)
         return;
+    if (m_IDListHandle != 0)
+        mono_gchandle_free(m_IDListHandle);
+    m_IDListHandle = handle;
+}
+
+MonoObject* MonoManager::GetGUIIDList() const
+{
+    return m_IDListHandle != 0 ? mono_gchandle_get_target(m_IDListHandle) : nullptr;
+}
+
+std::uint32_t NewGUIIDListTwin(void* record)
+{
+    MonoManager* manager = GetMonoManager();
+    MonoClass* idListClass = manager != nullptr ? manager->GetCommonClasses().GetClass(kCommonIDList) : nullptr;
+    MonoObject* idList = manager != nullptr ? manager->InstantiateObject(idListClass) : nullptr;
+    if (idList == nullptr)
+        return 0;
     mono_runtime_object_init(idList);
     void* iterator = nullptr;
     if (MonoClassField* recordField = mono_class_get_fields(idListClass, &iterator))
-        mono_field_set_value(idList, recordField, &gGUIIDListRecord);
-    if (m_IDListHandle != 0)
-        mono_gchandle_free(m_IDListHandle);
-    m_IDListHandle = mono_gchandle_new(idList, 1);
+        mono_field_set_value(idList, recordField, &record);
+    return mono_gchandle_new(idList, 1);
 }
 
 int MonoManager::GetAssemblyIndex(const std::string& name) const

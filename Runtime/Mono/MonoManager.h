@@ -41,6 +41,14 @@ public:
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
     MonoClass* ClassIDToScriptingClass(int classID) const;
 
+    // Script searches walk the known scripts in instance-ID order, forget
+    // those that no longer exist and return the first match, or null.
+    MonoScript* FindScriptForClass(MonoClass* klass);
+    MonoScript* FindScriptByClassName(const std::string& className);
+    MonoScript* FindScriptByFullName(const std::string& className, const std::string& nameSpace,
+                                     const std::string& assemblyName);
+    void AddScript(MonoScript& script) { m_Scripts.insert(PPtr<MonoScript>(&script)); }
+
 protected:
     ScriptingManager(MemLabelId label, ObjectCreationMode mode);
     void ResetClassTables();
@@ -48,6 +56,9 @@ protected:
     ScriptSet m_Scripts;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToScriptingClass;
+
+private:
+    template <typename Matches> MonoScript* FindScript(Matches matches);
 };
 
 // Owns the run's script assemblies: loads them once when it is loaded with
@@ -96,6 +107,8 @@ public:
     MonoClass* FindClassInAssembly(const std::string& assemblyName, const char* nameSpace, const char* name) const;
 
     MonoVTable* ClassIDToVTable(int classID) const;
+    // The GUI global state's managed ID list; null before the first reload.
+    MonoObject* GetGUIIDList() const;
     const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
     void SetAssemblyNames(std::vector<std::string> names) { m_AssemblyNames = std::move(names); }
 
@@ -131,6 +144,10 @@ void SetupScriptingSecurity();
 // The managed class for a native class ID: its nearest ancestor's twin.
 // Null for an ID outside the table or while no engine assembly is loaded.
 MonoClass* ClassForClassID(int classID);
+
+// A new managed ID list whose first field holds `record`, kept by the pinned
+// handle returned; 0 when there is no IDList class.
+std::uint32_t NewGUIIDListTwin(void* record);
 
 // The GUI's ID-list record that the managed ID list points at; the GUI
 // dispatch sets it before the assemblies load. Until then the list holds 0.

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
@@ -12,10 +14,24 @@ namespace
 class MonoRuntimeAccess final : public ManagedRuntimeAccess
 {
 public:
-    std::string GetScriptFullClassName(Component&) override { return {}; }
-    ScriptingClass* GetScriptInstanceClass(Component&) override { return nullptr; }
-    bool CallDisableMessages(Component&) override { return true; }
-    void ReleaseScriptInstance(Component&) override {}
+    std::string GetScriptFullClassName(Component& behaviour) override
+    {
+        return AsMonoBehaviour(behaviour).GetScriptFullClassName();
+    }
+    ScriptingClass* GetScriptInstanceClass(Component& behaviour) override
+    {
+        MonoObject* instance = AsMonoBehaviour(behaviour).GetInstance();
+        return instance != nullptr ? reinterpret_cast<ScriptingClass*>(mono_object_get_class(instance)) : nullptr;
+    }
+    // The script may destroy its own behaviour while it is disabled.
+    bool CallDisableMessages(Component& behaviour) override
+    {
+        const int instanceID = behaviour.GetInstanceID();
+        AsMonoBehaviour(behaviour).CallDisableMessages();
+        return ResolveObjectReference(instanceID) == &behaviour;
+    }
+    void ReleaseScriptInstance(Component& behaviour) override { AsMonoBehaviour(behaviour).ReleaseScriptInstance(); }
+    // The common class table has no pre-unload method, so there is nothing to call.
     void CallPreUnloadMethod() override {}
     void CollectAllGenerations() override { mono_gc_collect(mono_gc_max_generation()); }
 

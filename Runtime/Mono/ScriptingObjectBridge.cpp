@@ -1,3 +1,4 @@
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ MonoObject* WrapNativeObject(Object* object)
     if (ScriptingObject* cached = object->GetCachedScriptingObject())
         return ToMonoObject(cached);
     const int classID = object->GetClassID();
-    if (classID == kMonoBehaviourClassID)
+    if (classID == MonoBehaviour::kClassID)
         return nullptr;
     MonoObject* wrapper = AllocateWrapperForClassID(classID);
     return wrapper != nullptr ? BindManagedWrapper(wrapper, *object) : nullptr;

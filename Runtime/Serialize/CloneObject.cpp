@@ -1,3 +1,4 @@
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/CloneObject.h"
 
 #include <string>

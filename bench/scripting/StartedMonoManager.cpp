@@ -28,7 +28,7 @@ MonoManager& StartedMonoManager()
         InitializeEngineGraphics();
         auto* made = static_cast<MonoManager*>(CreateObjectOfClass<MonoManager>(kMemBaseObject, kCreateObjectDefault));
         Object::AllocateInstanceID(made);
-        made->SetAssemblyNames({"MirunEngine.dll"});
+        made->SetAssemblyNames({"MirunEngine.dll", "", "Assembly-CSharp.dll"});
         made->FinishLoad(kDidLoadFromDisk);
         return made;
     }();

@@ -3,5 +3,5 @@
 class MonoManager;
 
 // Mono and the engine started once per program, with the stand-in engine
-// assembly loaded.
+// assembly and the test scripts loaded.
 MonoManager& StartedMonoManager();

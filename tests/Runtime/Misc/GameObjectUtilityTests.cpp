@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 

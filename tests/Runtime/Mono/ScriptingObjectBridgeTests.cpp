@@ -24,9 +24,7 @@ protected:
 
     static Object* Produce(const char* className)
     {
-        Object* object = Object::Produce(StringToClassID(className), 0, kMemBaseObject, kCreateObjectDefault);
-        Object::AllocateInstanceID(object);
-        return object;
+        return Object::Produce(StringToClassID(className), 0, kMemBaseObject, kCreateObjectDefault);
     }
 
     static MonoClass* EngineClass(const char* name) { return GetTestMonoManager().GetEngineClass(name); }

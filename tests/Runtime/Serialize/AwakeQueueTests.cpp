@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 

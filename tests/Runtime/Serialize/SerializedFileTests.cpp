@@ -1,3 +1,4 @@
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <gtest/gtest.h>
@@ -457,10 +458,12 @@ TEST_F(SerializedFileObjectTest, ShortObjectKeepsWhatWasReadAndIsReported)
         Object* source;
         const char* before;
         const char* after;
+        std::size_t entries;
     } const cases[] = {
-        {builtin, "Mismatched serialization in the builtin class 'StoredSampleObject'. (Read ", " bytes)"},
+        {builtin, "Mismatched serialization in the builtin class 'StoredSampleObject'. (Read ", " bytes)", 1},
+        // The behaviour names no script, which it reports as well.
         {script, "A script behaviour has a different serialization layout when loading. (Read ",
-         " bytes)\nDid you #ifdef MIRUN_EDITOR a section of your serialized properties in any of your scripts?"},
+         " bytes)\nDid you #ifdef MIRUN_EDITOR a section of your serialized properties in any of your scripts?", 2},
     };
     for (const Case& c : cases)
     {
@@ -477,7 +480,7 @@ TEST_F(SerializedFileObjectTest, ShortObjectKeepsWhatWasReadAndIsReported)
         EXPECT_TRUE(log.Contains(c.before + std::to_string(expected - 4) + " bytes but expected " +
                                  std::to_string(expected) + c.after))
             << c.source->GetClassName();
-        EXPECT_EQ(log.Count(), 1u) << c.source->GetClassName();
+        EXPECT_EQ(log.Count(), c.entries) << c.source->GetClassName();
         if (auto* sample = DynamicCast<StoredSampleObject>(object))
         {
             EXPECT_EQ(sample->m_Value, 5);

@@ -21,6 +21,8 @@ namespace MirunEngine
     public class RenderTexture : Object {}
     public class GameObject : Object {}
     public class Transform : Component {}
+    public class Collider : Component {}
+    public class Collision {}
 
     public class MirunException : Exception
     {

@@ -8,13 +8,48 @@ namespace MirunEngine
     public sealed class SerializePrivateVariables : Attribute {}
     public sealed class ImageEffectOpaque : Attribute {}
     public sealed class ImageEffectTransformsToLDR : Attribute {}
+    public sealed class RPC : Attribute {}
+
+    [AttributeUsage(AttributeTargets.Class, AllowMultiple = true)]
+    public sealed class RequireComponent : Attribute
+    {
+        public Type m_Type0;
+        public Type m_Type1;
+        public RequireComponent(Type requiredComponent) { m_Type0 = requiredComponent; }
+        public RequireComponent(Type first, Type second) { m_Type0 = first; m_Type1 = second; }
+    }
+
+    public sealed class BitStream {}
+    public struct NetworkMessageInfo { public double timestamp; }
+    public struct NetworkPlayer { public int index; }
 
     public class YieldInstruction {}
-    public sealed class WaitForSeconds : YieldInstruction {}
+    // Native code reads the first fields of these; scripts never do.
+#pragma warning disable 169, 414
+    public sealed class WaitForSeconds : YieldInstruction
+    {
+        float m_Seconds;
+        public WaitForSeconds(float seconds) { m_Seconds = seconds; }
+    }
     public sealed class WaitForFixedUpdate : YieldInstruction {}
     public sealed class WaitForEndOfFrame : YieldInstruction {}
-    public sealed class Coroutine : YieldInstruction {}
-    public class AsyncOperation : YieldInstruction {}
+
+    // The native coroutine record it stands for is its first field; the
+    // record is told when the object is collected.
+    public sealed class Coroutine : YieldInstruction
+    {
+        IntPtr m_Ptr;
+        Coroutine() {}
+        ~Coroutine() { ReleaseCoroutine(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern void ReleaseCoroutine();
+    }
+
+    public class AsyncOperation : YieldInstruction
+    {
+        IntPtr m_Ptr;
+    }
+#pragma warning restore 169, 414
     public sealed class AssetBundleCreateRequest : AsyncOperation {}
     public sealed class AssetBundleRequest : AsyncOperation {}
 
@@ -59,7 +94,20 @@ namespace MirunEngine
 
     static class AttributeHelperEngine
     {
-        public static Type[] GetRequiredComponents(Type klass) { return null; }
+        // Every type the class's required-component attributes name, its
+        // bases' included; null when there is none.
+        public static Type[] GetRequiredComponents(Type klass)
+        {
+            System.Collections.Generic.List<Type> required = new System.Collections.Generic.List<Type>();
+            foreach (RequireComponent attribute in klass.GetCustomAttributes(typeof(RequireComponent), true))
+            {
+                if (attribute.m_Type0 != null)
+                    required.Add(attribute.m_Type0);
+                if (attribute.m_Type1 != null)
+                    required.Add(attribute.m_Type1);
+            }
+            return required.Count > 0 ? required.ToArray() : null;
+        }
         public static bool CheckIsEditorScript(Type klass) { return false; }
     }
 
@@ -116,9 +164,29 @@ namespace MirunEngine
         static void CallLogCallback(string logString, string stackTrace, int type) {}
     }
 
+    // Records the native GUI calls as text for the tests.
     public static class GUIUtility
     {
+        public static string Calls = "";
+        public static bool HandleExceptions;
+
         static int Internal_GetKeyboardControl() { return 0; }
         static void Internal_SetKeyboardControl(int value) {}
+
+        static void SetBeginGUIArguments(Event evt, int skinMode, int instanceID, int useGUILayout, IDList idList)
+        {
+            Calls += "begin " + (evt != null) + " " + skinMode + " " + instanceID + " " + useGUILayout + " " +
+                (idList != null) + ";";
+        }
+        static void BeginGUI() { Calls += "BeginGUI;"; }
+        static void EndGUI(int layoutType, int endFlag, IDList idList)
+        {
+            Calls += "end " + layoutType + " " + endFlag + " " + (idList != null) + ";";
+        }
+        static bool EndGUIFromException(Exception exception)
+        {
+            Calls += "fromException;";
+            return HandleExceptions;
+        }
     }
 }

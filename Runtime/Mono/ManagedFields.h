@@ -1,0 +1,8 @@
+#pragma once
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+// Where the object's first instance field lies (its base classes' fields come
+// first); null when its class has none. Engine classes keep the native
+// record they stand for there.
+void* FirstInstanceFieldAddress(MonoObject* object);

@@ -1,0 +1,109 @@
+using System.Collections;
+using MirunEngine;
+
+// What the behaviour tests' scripts did, in order.
+public static class CallLog
+{
+    public static string Calls = "";
+    public static void Add(string call) { Calls += call + ";"; }
+}
+
+public class LifeRecorder : MonoBehaviour
+{
+    void Awake() { CallLog.Add("Awake"); }
+    void OnEnable() { CallLog.Add("OnEnable"); }
+    void Start() { CallLog.Add("Start"); }
+    void Update() { CallLog.Add("Update"); }
+    void OnDisable() { CallLog.Add("OnDisable"); }
+    void OnDisableINTERNAL() { CallLog.Add("OnDisableINTERNAL"); }
+    void OnDestroy() { CallLog.Add("OnDestroy"); }
+}
+
+// No OnEnable: its Awake waits for the pending calls when it is loaded.
+public class QuietStarter : MonoBehaviour
+{
+    void Awake() { CallLog.Add("Awake"); }
+    void Start() { CallLog.Add("Start"); }
+}
+
+public class UpdateFirst : MonoBehaviour { void Update() { CallLog.Add("First"); } }
+public class UpdateSecond : MonoBehaviour { void Update() { CallLog.Add("Second"); } }
+public class UpdateThird : MonoBehaviour { void Update() { CallLog.Add("Third"); } }
+
+public class ThrowingUpdate : MonoBehaviour
+{
+    void Update()
+    {
+        CallLog.Add("Throwing");
+        throw new MirunException("update failed");
+    }
+}
+
+public class ThrowingAwake : MonoBehaviour
+{
+    void Awake() { throw new MirunException("awake failed"); }
+    void OnEnable() { CallLog.Add("OnEnable"); }
+    void Start() { CallLog.Add("Start"); }
+}
+
+public class ScriptedAsset : ScriptableObject
+{
+    void Awake() { CallLog.Add("Awake"); }
+    void OnEnable() { CallLog.Add("OnEnable"); }
+}
+
+// Methods called by name with one argument.
+public class NamedCalls : MonoBehaviour
+{
+    void TakeInt(int value) { CallLog.Add("int " + value); }
+    void TakeFloat(float value) { CallLog.Add("float " + (int)(value * 10)); }
+    void TakeDouble(double value) { CallLog.Add("double " + (int)(value * 10)); }
+    void TakeTwo(int first, int second) { CallLog.Add("two"); }
+    void TakeNothing() { CallLog.Add("nothing"); }
+}
+
+public class MessageReceiver : MonoBehaviour
+{
+    void OnLevelWasLoaded(int level) { CallLog.Add("level " + level); }
+    void OnApplicationPause(bool paused) { CallLog.Add("paused " + paused); }
+    void OnJointBreak(float force) { CallLog.Add("force " + (int)force); }
+    void OnBecameVisible() { CallLog.Add("visible"); }
+    void OnWillRenderObject() { CallLog.Add("render"); }
+    void OnParticleCollision(GameObject other) { CallLog.Add("particle " + (other != null)); }
+    void OnCollisionStay() {}
+}
+
+public class CollisionEnterer : MonoBehaviour { void OnCollisionEnter() {} }
+
+// For the benchmarks: the cheapest per-frame call and the cheapest coroutine.
+public class EmptyUpdate : MonoBehaviour { void Update() {} }
+
+public class Spinner : MonoBehaviour
+{
+    IEnumerator Spin() { while (true) yield return null; }
+}
+
+public class GUIScript : MonoBehaviour
+{
+    void OnGUI() { CallLog.Add("OnGUI"); }
+    void OnRenderObject() { CallLog.Add("render object"); }
+    void TakesDepth(int depth) {}
+}
+
+public class ThrowingGUI : MonoBehaviour
+{
+    void OnGUI() { throw new MirunException("gui failed"); }
+}
+
+public class OpaqueEffect : MonoBehaviour
+{
+    [ImageEffectOpaque] void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        CallLog.Add("image " + (source != null) + " " + (destination != null));
+    }
+}
+
+public class CollisionListener : MonoBehaviour
+{
+    void OnCollisionEnter(Collision collision) { CallLog.Add("collision " + (collision != null)); }
+}
