@@ -42,7 +42,7 @@ public:                                                                         
         QUORVA_PLACEHOLDER_CLASS_BODY(Name, ID, Base, Abstract)                                                        \
                                                                                                                        \
     protected:                                                                                                         \
-        void Create() override {}                                                                                      \
+        void Create(Rigidbody*) override {}                                                                            \
         void ScaleChanged() override {}                                                                                \
     };
 
@@ -61,7 +61,6 @@ public:                                                                         
     COMPONENT(ClothRenderer, 161, Renderer, false) \
     COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
     COMPONENT(MeshFilter, 33, Component, false) \
-    COMPONENT(Rigidbody, 54, Component, false) \
     COLLIDER(MeshCollider, 64, Collider, false) \
     COLLIDER(RaycastCollider, 140, Collider, false) \
     COLLIDER(CharacterController, 143, Collider, false) \

@@ -18,6 +18,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -78,6 +79,7 @@ void RegisterAllClasses()
     RegisterClassStub<BoxCollider>();
     RegisterClassStub<SphereCollider>();
     RegisterClassStub<CapsuleCollider>();
+    RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

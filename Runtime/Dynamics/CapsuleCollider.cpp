@@ -72,7 +72,7 @@ void CapsuleCollider::GetGlobalExtents(float& outRadius, float& outHeight) const
     outHeight = std::max(height - 2.0f * outRadius, kMinimumPrimitiveSize);
 }
 
-void CapsuleCollider::GetWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
+void CapsuleCollider::GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
 {
     const Transform& transform = GetTransform();
     outPosition = transform.TransformPoint(m_Center);
@@ -115,12 +115,12 @@ void CapsuleCollider::SetDirection(int direction)
         TransformChanged(kForceMassUpdate);
 }
 
-void CapsuleCollider::Create()
+void CapsuleCollider::Create(Rigidbody* ignoreBody)
 {
     Cleanup();
     physicskit::CapsuleShapeDesc desc;
     GetGlobalExtents(desc.radius, desc.height);
-    FinalizeCreate(desc, true);
+    FinalizeCreate(desc, true, ignoreBody);
 }
 
 void CapsuleCollider::ScaleChanged()
@@ -140,7 +140,7 @@ void CapsuleCollider::SetPoseFromTransform()
         return;
     Vector3f position;
     Quaternionf rotation;
-    GetWorldPose(position, rotation);
+    GetShapeWorldPose(position, rotation);
     // The static actor holds only this shape, so the actor itself moves.
     shape->getActor().setGlobalPosition(ToKitVector(position));
     shape->getActor().setGlobalOrientationQuat({rotation.x, rotation.y, rotation.z, rotation.w});
@@ -155,7 +155,7 @@ AABB CapsuleCollider::GetBounds()
     GetGlobalExtents(radius, height);
     Vector3f position;
     Quaternionf rotation;
-    GetWorldPose(position, rotation);
+    GetShapeWorldPose(position, rotation);
     Matrix4x4f pose;
     pose.SetTR(position, rotation);
     const Vector3f top = pose.MultiplyPoint3(Vector3f(0, height * 0.5f, 0));

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Dynamics/CollisionReports.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -96,10 +97,8 @@ float ParameterOr(std::uint32_t parameter, float withoutKit)
     return Kit().sdk != nullptr ? Kit().sdk->getParameter(parameter) : withoutKit;
 }
 
-// The collision report objects of the fixed step attach to the dynamics scene here.
-void InstallReportCallbacks() {}
-
-void ReleaseReportCallbacks()
+// The report objects belong to the manager that installed them.
+void DetachReportCallbacks()
 {
     physicskit::Scene* scene = Kit().dynamicsScene;
     if (scene == nullptr)
@@ -165,6 +164,9 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
 PhysicsManager::~PhysicsManager()
 {
     ReleaseReportCallbacks();
+    for (auto list = m_DepthLists.rbegin(); list != m_DepthLists.rend(); ++list)
+        list->Clear();
+    m_InterpolationList.Clear();
 }
 
 void PhysicsManager::InitializeClass()
@@ -190,7 +192,7 @@ void PhysicsManager::CleanupClass()
     if (kit.sdk == nullptr)
         return;
     DetachAllMaterials();
-    ReleaseReportCallbacks();
+    DetachReportCallbacks();
     kit.sdk->releaseScene(*kit.dynamicsScene);
     kit.sdk->releaseScene(*kit.disabledScene);
     kit.dynamicsScene = nullptr;

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/CollisionRecords.h"
+#include "Runtime/Dynamics/RigidbodyInterpolation.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class PhysicMaterial;
+class Rigidbody;
+class TriggerMessage;
+class ContactMessage;
 
 // A row of the layer collision matrix as it is stored: its elements are
 // named "UInt32", which the plain unsigned field type is not.
@@ -96,7 +104,51 @@ public:
     // fixed step switches off while it writes poses back.
     const std::vector<int>& GetColliderClasses() const { return m_ColliderClasses; }
 
+    // The fixed step, driven by the player loop: poses go back to where the
+    // kit has them before the first step of a frame, each step simulates,
+    // writes the awake bodies into their Transforms and delivers the queued
+    // reports, and after the steps interpolating bodies are placed between
+    // the last two steps. With time standing still only collision detection runs.
+    void BeginFixedUpdates() override { RestoreInterpolatedPoses(); }
+    void FixedUpdate() override;
+    void EndFixedUpdates() override { InterpolateRigidbodies(); }
+    void PausedUpdate() override { ZeroTimeStep(); }
+    void RestoreInterpolatedPoses();
+    void InterpolateRigidbodies();
+    void ZeroTimeStep();
+
+    // Off while the manager itself writes poses, so colliders do not re-place their shapes.
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    // Bodies are written back by depth, parents first.
+    void AddRigidbodyToDepthList(IntrusiveListNode<Rigidbody>& node, int depth);
+    void AddInterpolationRecord(RigidbodyInterpolationRecord& record);
+    // A joint the kit broke; delivered as "OnJointBreak" by the next fixed step.
+    void QueueJointBreak(float impulse, int jointInstanceID);
+    // A collider or body going away leaves the records still waiting for delivery.
+    void ForgetObject(const Object& object);
+
+    const std::vector<TriggerRecord>& GetTriggerRecords() const { return m_TriggerRecords; }
+    const std::vector<ContactRecord>& GetContactRecords() const { return m_ContactRecords; }
+
+    static constexpr int kDepthListCount = 64;
+
 private:
+    void InstallReportCallbacks();
+    void ReleaseReportCallbacks();
+    void WriteBackPoses();
+    void DeliverTriggers();
+    void DeliverContacts();
+    void DeliverJointBreaks();
+
+    std::array<IntrusiveList<Rigidbody>, kDepthListCount> m_DepthLists;
+    IntrusiveList<RigidbodyInterpolationRecord> m_InterpolationList;
+    std::vector<TriggerRecord> m_TriggerRecords;
+    std::vector<ContactRecord> m_ContactRecords;
+    std::vector<JointBreakRecord> m_JointBreakRecords;
+    std::unique_ptr<TriggerMessage> m_TriggerReport;
+    std::unique_ptr<ContactMessage> m_ContactReport;
+    bool m_TransformMessagesEnabled = true;
     void ApplyLayerCollisionMatrix() const;
     void PadLayerCollisionMatrix();
 
