@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -336,12 +337,7 @@ bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float 
     physicskit::RaycastHit kitHit;
     if (!m_Shape->raycast({ToKitVector(origin), ToKitVector(direction)}, distance, kAllRaycastHints, kitHit, false))
         return false;
-    outHit.point = FromKitVector(kitHit.worldImpact);
-    outHit.normal = FromKitVector(kitHit.worldNormal);
-    outHit.faceID = kitHit.faceID;
-    outHit.distance = kitHit.distance;
-    outHit.barycentricCoordinate = Vector2f(kitHit.u, kitHit.v);
-    outHit.collider = static_cast<Collider*>(kitHit.shape->userData);
+    outHit = ConvertRaycastHit(kitHit);
     return true;
 }
 

@@ -93,6 +93,12 @@ public:
     // Row `layer` of the collision matrix; 0 for a layer outside 0 to 31.
     std::uint32_t GetLayerCollisionMask(int layer) const;
     const std::vector<std::uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // Layers 0 to 31; anything else is an error and changes nothing.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    // Asks the kit, not the stored matrix.
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Non-zero when the ray hits a collider within the length on the masked layers.
+    std::int32_t RaycastAny(const Ray& ray, float length, int layerMask) override;
     void SetLayerCollisionMatrix(std::vector<std::uint32_t> matrix) { m_LayerCollisionMatrix = std::move(matrix); }
 
     void SetDefaultMaterial(PhysicMaterial* material);
