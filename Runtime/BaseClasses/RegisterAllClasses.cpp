@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -80,6 +81,7 @@ void RegisterAllClasses()
     RegisterClassStub<SphereCollider>();
     RegisterClassStub<CapsuleCollider>();
     RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
+    RegisterClassStub<CharacterController>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

@@ -66,10 +66,7 @@ void CapsuleCollider::FinishLoad(int awakeMode)
 
 void CapsuleCollider::GetGlobalExtents(float& outRadius, float& outHeight) const
 {
-    const Vector3f scale = GetTransform().GetLossyScale();
-    outRadius = std::max(m_Radius * std::max(std::abs(scale.x), std::abs(scale.z)), kMinimumPrimitiveSize);
-    const float height = std::max(std::abs(m_Height * scale.y), kMinimumPrimitiveSize);
-    outHeight = std::max(height - 2.0f * outRadius, kMinimumPrimitiveSize);
+    ScaledCapsuleExtents(m_Radius, m_Height, GetTransform().GetLossyScale(), outRadius, outHeight);
 }
 
 void CapsuleCollider::GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const

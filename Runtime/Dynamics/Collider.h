@@ -101,6 +101,8 @@ protected:
     virtual void GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const;
     // A changed parent may put the shape on another body.
     void ReattachIfParentChanged(int changeMask);
+    // For colliders whose shape the kit makes along with an object of its own.
+    void SetShape(physicskit::Shape* shape) { m_Shape = shape; }
 
 private:
     void ApplyTriggerFlags();

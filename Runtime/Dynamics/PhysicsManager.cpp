@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CollisionReports.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/KitVector.h"
@@ -186,6 +187,7 @@ void PhysicsManager::InitializeClass()
         LogConsoleMessage("Couldn't load physics ", 0, __FILE__, __LINE__, kLogError);
     kit.sdk->setParameter(kImprovedSpringSolverParameter, 0.0f);
     CreateScene();
+    CreateCharacterControllerManager();
 }
 
 void PhysicsManager::CleanupClass()
@@ -193,6 +195,7 @@ void PhysicsManager::CleanupClass()
     PhysicsKit& kit = Kit();
     if (kit.sdk == nullptr)
         return;
+    DestroyCharacterControllerManager();
     DetachAllMaterials();
     DetachReportCallbacks();
     kit.sdk->releaseScene(*kit.dynamicsScene);
@@ -401,6 +404,11 @@ bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
     if (!ValidLayers(layer1, layer2) || Kit().dynamicsScene == nullptr)
         return false;
     return !Kit().dynamicsScene->getGroupCollisionFlag(static_cast<std::uint16_t>(layer1), static_cast<std::uint16_t>(layer2));
+}
+
+void PhysicsManager::Update()
+{
+    CharacterController::UpdateControllers();
 }
 
 std::int32_t PhysicsManager::RaycastAny(const Ray& ray, float length, int layerMask)

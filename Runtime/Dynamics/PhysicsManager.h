@@ -119,6 +119,8 @@ public:
     void FixedUpdate() override;
     void EndFixedUpdates() override { InterpolateRigidbodies(); }
     void PausedUpdate() override { ZeroTimeStep(); }
+    // After the scripts' updates: character controllers and their Transforms catch up.
+    void Update() override;
     void RestoreInterpolatedPoses();
     void InterpolateRigidbodies();
     void ZeroTimeStep();
