@@ -112,11 +112,11 @@ void Controller::placeActor()
 bool Controller::sweep(const btVector3& from, const btVector3& motion, std::uint32_t groups, SweepQueryHit& hit) const
 {
     const btCapsuleShape capsule(getRadius(), getHeight());
-    std::vector<SweepQueryHit> hits;
+    m_SweepHits.clear();
     m_Scene.sweepConvex(capsule, btTransform(btMatrix3x3::getIdentity(), from), motion, SweepStatics | SweepDynamics, groups,
-                        m_Actor, hits);
+                        m_Actor, m_SweepHits);
     bool found = false;
-    for (const SweepQueryHit& candidate : hits) {
+    for (const SweepQueryHit& candidate : m_SweepHits) {
         const Actor& other = candidate.hitShape->getActor();
         if (candidate.hitShape->isTrigger() || other.readActorFlag(ActorFlagDisableCollision))
             continue;
@@ -131,21 +131,19 @@ bool Controller::sweep(const btVector3& from, const btVector3& motion, std::uint
     return found;
 }
 
-void Controller::report(Shape& shape, const Vec3& point, const Vec3& normal, const btVector3& motion)
+void Controller::report(const Touch& touch)
 {
-    if (!m_Callback)
-        return;
-    if (Controller* other = m_Manager.controllerOf(shape.getActor())) {
+    if (Controller* other = m_Manager.controllerOf(touch.shape->getActor())) {
         m_Callback->onControllerHit(ControllersHit{this, other});
         return;
     }
-    const float length = motion.length();
+    const float length = toBt(touch.motion).length();
     ControllerShapeHit hit;
     hit.controller = this;
-    hit.shape = &shape;
-    hit.worldPos = ExtendedVec3{point.x, point.y, point.z};
-    hit.worldNormal = normal;
-    hit.dir = length > 0 ? fromBt(motion / length) : Vec3{};
+    hit.shape = touch.shape;
+    hit.worldPos = ExtendedVec3{touch.point.x, touch.point.y, touch.point.z};
+    hit.worldNormal = touch.normal;
+    hit.dir = length > 0 ? fromBt(toBt(touch.motion) / length) : Vec3{};
     hit.length = length;
     m_Callback->onShapeHit(hit);
 }
@@ -172,7 +170,7 @@ void Controller::slide(btVector3& position, const btVector3& motion, Phase phase
         btVector3 normal = toBt(hit.normal);
         if (phase == PhaseDown)
             groundNormalY = normal.y();
-        report(*hit.hitShape, hit.point, hit.normal, remaining);
+        m_Touched.push_back({hit.hitShape, hit.point, hit.normal, fromBt(remaining)});
         if (phase != PhaseSide)
             return;
         // A slope too steep to walk stops the character like a wall: it never slides up it.
@@ -190,6 +188,9 @@ void Controller::slide(btVector3& position, const btVector3& motion, Phase phase
 btVector3 Controller::walk(const btVector3& start, const Vec3& displacement, bool stepping, std::uint32_t groups,
                            float minDistance, std::uint32_t& flags, float& groundNormalY)
 {
+    flags = 0;
+    groundNormalY = 1;
+    m_Touched.clear();
     btVector3 position = start;
     const float stepUp = stepping ? m_StepOffset : 0.0f;
     const float rise = std::max(displacement.y, 0.0f) + stepUp;
@@ -212,17 +213,18 @@ void Controller::move(const Vec3& displacement, std::uint32_t activeGroups, floa
                                    __LINE__);
     const btVector3 start = toBt(m_Position);
     const bool sideways = displacement.x * displacement.x + displacement.z * displacement.z > 0;
+    const bool stepping = sideways && m_StepOffset > 0;
     float groundNormalY = 1;
-    btVector3 end = walk(start, displacement, sideways && m_StepOffset > 0, activeGroups, minDistance, collisionFlags,
-                         groundNormalY);
+    btVector3 end = walk(start, displacement, stepping, activeGroups, minDistance, collisionFlags, groundNormalY);
     // Stepping up may not put the character on a slope it could not walk: go again without the step.
-    if (sideways && (collisionFlags & ControllerCollisionDown) && groundNormalY < m_SlopeLimit &&
-        end.y() > start.y() + std::max(displacement.y, 0.0f) + kClimbTolerance) {
-        collisionFlags = 0;
+    if (stepping && (collisionFlags & ControllerCollisionDown) && groundNormalY < m_SlopeLimit &&
+        end.y() > start.y() + std::max(displacement.y, 0.0f) + kClimbTolerance)
         end = walk(start, displacement, false, activeGroups, minDistance, collisionFlags, groundNormalY);
-    }
     m_Position = toExtended(end);
     placeActor();
+    if (m_Callback)
+        for (const Touch& touch : m_Touched)
+            report(touch);
 }
 
 ControllerManager::~ControllerManager()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "External/physicskit/KitMath.h"
+#include "External/physicskit/Reports.h"
 
 class btVector3;
 
@@ -16,7 +17,6 @@ class ControllerManager;
 class Scene;
 class Shape;
 class UserAllocator;
-struct SweepQueryHit;
 
 // Controller positions are kept in double precision, like large worlds need.
 struct ExtendedVec3 {
@@ -109,8 +109,16 @@ private:
                std::uint32_t& flags, float& groundNormalY);
     // The nearest hit of the capsule moved by motion, ignoring triggers and its own actor.
     bool sweep(const btVector3& from, const btVector3& motion, std::uint32_t groups, SweepQueryHit& hit) const;
-    void report(Shape& shape, const Vec3& point, const Vec3& normal, const btVector3& motion);
-    // One move of up, side and down phases from start; returns where it ends.
+    // A shape the accepted walk touched, reported once the move is done.
+    struct Touch {
+        Shape* shape;
+        Vec3 point;
+        Vec3 normal;
+        Vec3 motion;
+    };
+    void report(const Touch& touch);
+    // One try of up, side and down phases from start, with or without the
+    // step; fills flags and the touched shapes and returns where it ends.
     btVector3 walk(const btVector3& start, const Vec3& displacement, bool stepping, std::uint32_t groups, float minDistance,
                    std::uint32_t& flags, float& groundNormalY);
     void placeActor();
@@ -123,6 +131,8 @@ private:
     float m_SkinWidth;
     float m_StepOffset;
     UserControllerHitReport* m_Callback;
+    mutable std::vector<SweepQueryHit> m_SweepHits;  // scratch of sweep(), kept for its capacity
+    std::vector<Touch> m_Touched;
 };
 
 class ControllerManager {
