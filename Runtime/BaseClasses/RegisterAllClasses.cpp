@@ -19,6 +19,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -82,6 +83,7 @@ void RegisterAllClasses()
     RegisterClassStub<CapsuleCollider>();
     RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
     RegisterClassStub<CharacterController>();
+    RegisterClassStub<RaycastCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

@@ -132,15 +132,11 @@ void CapsuleCollider::ScaleChanged()
 
 void CapsuleCollider::SetPoseFromTransform()
 {
-    physicskit::Shape* shape = GetShape();
-    if (shape == nullptr || shape->getActor().userData != nullptr)
-        return;
     Vector3f position;
     Quaternionf rotation;
     GetShapeWorldPose(position, rotation);
     // The static actor holds only this shape, so the actor itself moves.
-    shape->getActor().setGlobalPosition(ToKitVector(position));
-    shape->getActor().setGlobalOrientationQuat({rotation.x, rotation.y, rotation.z, rotation.w});
+    MoveStaticActor(position, rotation);
 }
 
 AABB CapsuleCollider::GetBounds()

@@ -360,6 +360,14 @@ void Collider::SetStaticPose(const physicskit::Mat34& pose)
         m_Shape->setGlobalPose(pose);
 }
 
+void Collider::MoveStaticActor(const Vector3f& position, const Quaternionf& rotation)
+{
+    if (m_Shape == nullptr || m_Shape->getActor().userData != nullptr)
+        return;
+    m_Shape->getActor().setGlobalPosition(ToKitVector(position));
+    m_Shape->getActor().setGlobalOrientationQuat(ToKitQuaternion(rotation));
+}
+
 bool Collider::GetRelativePose(const Transform& bodyTransform, Matrix4x4f& outPose) const
 {
     Vector3f position;

@@ -97,6 +97,8 @@ protected:
     // Completes the descriptor a concrete Create prepared and makes the shape.
     void FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial, Rigidbody* ignoreBody);
     void SetStaticPose(const physicskit::Mat34& pose);
+    // For shapes posed by their actor: moves the collider's own static actor there.
+    void MoveStaticActor(const Vector3f& position, const Quaternionf& rotation);
     // Where the shape sits in the world; the Transform's own pose at this level.
     virtual void GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const;
     // A changed parent may put the shape on another body.
