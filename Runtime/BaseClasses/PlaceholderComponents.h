@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 // Component classes whose code belongs to subsystems not built yet (physics,
@@ -64,11 +65,7 @@ public:                                                                         
     COLLIDER(MeshCollider, 64, Collider, false) \
     COLLIDER(WheelCollider, 146, Collider, false) \
     COLLIDER(TerrainCollider, 154, Collider, false) \
-    COMPONENT(Joint, 57, Component, true) \
-    COMPONENT(HingeJoint, 59, Joint, false) \
-    COMPONENT(FixedJoint, 138, Joint, false) \
     COMPONENT(CharacterJoint, 144, Joint, false) \
-    COMPONENT(SpringJoint, 145, Joint, false) \
     COMPONENT(ConfigurableJoint, 153, Joint, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \

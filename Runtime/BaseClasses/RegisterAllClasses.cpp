@@ -21,6 +21,10 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -84,6 +88,10 @@ void RegisterAllClasses()
     RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
     RegisterClassStub<CharacterController>();
     RegisterClassStub<RaycastCollider>();
+    RegisterClassStub<Joint>();
+    RegisterClassStub<HingeJoint>();
+    RegisterClassStub<FixedJoint>();
+    RegisterClassStub<SpringJoint>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

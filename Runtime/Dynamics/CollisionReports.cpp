@@ -1,7 +1,9 @@
 #include "Runtime/Dynamics/CollisionReports.h"
 
 #include "External/physicskit/Actor.h"
+#include "External/physicskit/Joint.h"
 #include "External/physicskit/Shape.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/KitPose.h"
 
 namespace {
@@ -51,4 +53,14 @@ void ContactMessage::onContactNotify(physicskit::ContactPair& pair, std::uint32_
             for (const physicskit::ContactPoint& point : patch.points)
                 record.contacts.push_back({thisCollider, otherCollider, FromKitVector(point.position), FromKitVector(patch.normal)});
     }
+}
+
+bool BrokenJointMessage::onJointBreak(float breakingImpulse, physicskit::Joint& brokenJoint)
+{
+    auto* joint = static_cast<::Joint*>(brokenJoint.userData);
+    if (joint == nullptr)
+        return true;
+    joint->KitJointBroke();
+    m_Records.push_back({breakingImpulse, joint->GetInstanceID()});
+    return true;
 }

@@ -27,3 +27,17 @@ public:
 private:
     std::vector<ContactRecord>& m_Records;
 };
+
+// A broken kit joint leaves its component and is queued for "OnJointBreak";
+// answering true lets the kit release it.
+class BrokenJointMessage final : public physicskit::UserNotify
+{
+public:
+    explicit BrokenJointMessage(std::vector<JointBreakRecord>& records) : m_Records(records) {}
+    bool onJointBreak(float breakingImpulse, physicskit::Joint& brokenJoint) override;
+    void onWake(physicskit::Actor**, std::uint32_t) override {}
+    void onSleep(physicskit::Actor**, std::uint32_t) override {}
+
+private:
+    std::vector<JointBreakRecord>& m_Records;
+};

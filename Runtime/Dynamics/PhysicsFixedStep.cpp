@@ -67,8 +67,10 @@ void PhysicsManager::InstallReportCallbacks()
         return;
     m_TriggerReport = std::make_unique<TriggerMessage>(m_TriggerRecords);
     m_ContactReport = std::make_unique<ContactMessage>(m_ContactRecords);
+    m_JointBreakReport = std::make_unique<BrokenJointMessage>(m_JointBreakRecords);
     scene->setUserTriggerReport(m_TriggerReport.get());
     scene->setUserContactReport(m_ContactReport.get());
+    scene->setUserNotify(m_JointBreakReport.get());
 }
 
 void PhysicsManager::ReleaseReportCallbacks()
@@ -79,9 +81,12 @@ void PhysicsManager::ReleaseReportCallbacks()
             scene->setUserTriggerReport(nullptr);
         if (scene->getUserContactReport() == m_ContactReport.get())
             scene->setUserContactReport(nullptr);
+        if (scene->getUserNotify() == m_JointBreakReport.get())
+            scene->setUserNotify(nullptr);
     }
     m_TriggerReport.reset();
     m_ContactReport.reset();
+    m_JointBreakReport.reset();
 }
 
 void PhysicsManager::SetTransformMessagesEnabled(bool enabled)
@@ -104,11 +109,6 @@ void PhysicsManager::AddRigidbodyToDepthList(IntrusiveListNode<Rigidbody>& node,
 void PhysicsManager::AddInterpolationRecord(RigidbodyInterpolationRecord& record)
 {
     m_InterpolationList.PushBack(record.node);
-}
-
-void PhysicsManager::QueueJointBreak(float impulse, int jointInstanceID)
-{
-    m_JointBreakRecords.push_back({impulse, jointInstanceID});
 }
 
 void PhysicsManager::ForgetObject(const Object& object)

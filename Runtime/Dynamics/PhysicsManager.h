@@ -18,6 +18,7 @@ class PhysicMaterial;
 class Rigidbody;
 class TriggerMessage;
 class ContactMessage;
+class BrokenJointMessage;
 
 // A row of the layer collision matrix as it is stored: its elements are
 // named "UInt32", which the plain unsigned field type is not.
@@ -131,8 +132,6 @@ public:
     // Bodies are written back by depth, parents first.
     void AddRigidbodyToDepthList(IntrusiveListNode<Rigidbody>& node, int depth);
     void AddInterpolationRecord(RigidbodyInterpolationRecord& record);
-    // A joint the kit broke; delivered as "OnJointBreak" by the next fixed step.
-    void QueueJointBreak(float impulse, int jointInstanceID);
     // A collider or body going away leaves the records still waiting for delivery.
     void ForgetObject(const Object& object);
 
@@ -156,6 +155,7 @@ private:
     std::vector<JointBreakRecord> m_JointBreakRecords;
     std::unique_ptr<TriggerMessage> m_TriggerReport;
     std::unique_ptr<ContactMessage> m_ContactReport;
+    std::unique_ptr<BrokenJointMessage> m_JointBreakReport;
     bool m_TransformMessagesEnabled = true;
     void ApplyLayerCollisionMatrix() const;
     void PadLayerCollisionMatrix();

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CollisionRecords.h"
+#include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
@@ -304,13 +305,26 @@ TEST_F(FixedStepTest, ExtrapolationTurnsWithTheAngularVelocity)
 
 TEST_F(FixedStepTest, ABrokenJointHearsOfItOnceAndIsThenDestroyed)
 {
-    GameObject& holder = Named(MakeObject({"Transform", "CollisionListener"}), "holder");
-    const int jointID = holder.QueryComponent<CollisionListener>()->GetInstanceID();
-    manager->QueueJointBreak(5.0f, jointID);
-    manager->QueueJointBreak(5.0f, jointID);
+    GameObject& holder = Named(MakeObject({"Transform", "BoxCollider", "Rigidbody", "FixedJoint", "CollisionListener"}), "holder");
+    auto& joint = *holder.QueryComponent<FixedJoint>();
+    ASSERT_NE(joint.GetKitJoint(), nullptr);
+    joint.SetBreakForce(5.0f);
+    const int jointID = joint.GetInstanceID();
     manager->FixedUpdate();
     EXPECT_EQ(Events(), (std::vector<std::string>{"holder:OnJointBreak"}));
     EXPECT_EQ(LookUpLoadedObject(jointID), nullptr);
+    manager->FixedUpdate();
+    EXPECT_EQ(Events().size(), 1u);
+}
+
+TEST_F(FixedStepTest, AJointStrongEnoughHoldsItsBody)
+{
+    GameObject& holder = MakeObject({"Transform", "BoxCollider", "Rigidbody", "FixedJoint"});
+    holder.QueryComponent<FixedJoint>()->SetBreakForce(20.0f);
+    for (int step = 0; step < 20; ++step)
+        manager->FixedUpdate();
+    EXPECT_NE(holder.QueryComponent<FixedJoint>(), nullptr);
+    EXPECT_NEAR(holder.QueryComponent<Transform>()->GetPosition().y, 0.0f, 1e-2f);
 }
 
 TEST_F(FixedStepTest, CollidersIgnoreTransformChangesOnlyWhileTheManagerWritesPoses)
