@@ -7,6 +7,7 @@
 #include "External/physicskit/Actor.h"
 #include "External/physicskit/BulletConvert.h"
 #include "External/physicskit/BulletWorld.h"
+#include "External/physicskit/Joint.h"
 #include "External/physicskit/Material.h"
 #include "External/physicskit/ReportCollector.h"
 #include "External/physicskit/SDK.h"
@@ -36,7 +37,8 @@ Scene::Scene(SDK& sdk, const SceneDesc& desc)
 
 Scene::~Scene()
 {
-    // Actors leave the Bullet world before it goes.
+    // Joints and actors leave the Bullet world before it goes.
+    m_Joints.clear();
     m_Actors.clear();
 }
 
@@ -74,8 +76,11 @@ void Scene::simulate(float dt)
     if (!isFinite(dt) || dt < 0)
         return reportError(ErrorCode::InvalidParameter, "Scene::simulate: time not finite or negative", __FILE__, __LINE__);
     const bool continuous = m_Sdk.getParameter(ParamContinuousCD) != 0;
+    const float stepLength = m_TimingMethod == 1 ? dt : std::min(dt, m_MaxTimestep);
     for (const auto& actor : m_Actors)
         actor->beforeStep(dt, continuous);
+    for (const auto& joint : m_Joints)
+        joint->beforeStep(stepLength);
     if (dt == 0)
         world().performDiscreteCollisionDetection();
     else if (m_TimingMethod == 1)
@@ -84,13 +89,41 @@ void Scene::simulate(float dt)
         world().stepSimulation(dt, static_cast<int>(m_MaxIter), m_MaxTimestep);
     for (const auto& actor : m_Actors)
         actor->afterStep();
-    m_Reports->collect(m_Actors, m_TimingMethod == 1 ? dt : std::min(dt, m_MaxTimestep));
+    for (const auto& joint : m_Joints) {
+        float breakingForce = 0;
+        if (joint->afterStep(breakingForce))
+            m_BrokenJoints.emplace_back(joint.get(), breakingForce);
+    }
+    m_Reports->collect(m_Actors, stepLength);
 }
 
 bool Scene::fetchResults(std::uint32_t, bool)
 {
     m_Reports->deliver(m_TriggerReport, m_ContactReport);
+    // Taken out first: answering true releases the joint.
+    const std::vector<std::pair<Joint*, float>> broken = std::move(m_BrokenJoints);
+    m_BrokenJoints.clear();
+    for (const auto& [joint, force] : broken)
+        if (m_Notify && m_Notify->onJointBreak(force, *joint))
+            releaseJoint(*joint);
     return true;
+}
+
+Joint* Scene::createJoint(const JointDesc& desc)
+{
+    const bool actorsHere = std::all_of(std::begin(desc.actor), std::end(desc.actor), [&](const Actor* a) { return !a || owns(*a); });
+    if (!desc.isValid() || !actorsHere || (desc.actor[0] && desc.actor[0] == desc.actor[1])) {
+        reportError(ErrorCode::InvalidParameter, "Scene::createJoint: invalid joint descriptor", __FILE__, __LINE__);
+        return nullptr;
+    }
+    m_Joints.push_back(std::make_unique<Joint>(*this, desc));
+    return m_Joints.back().get();
+}
+
+void Scene::releaseJoint(Joint& joint)
+{
+    std::erase_if(m_BrokenJoints, [&](const auto& entry) { return entry.first == &joint; });
+    std::erase_if(m_Joints, [&](const auto& j) { return j.get() == &joint; });
 }
 
 void Scene::flushCaches() {}
@@ -221,6 +254,9 @@ void Scene::releaseActor(Actor& actor)
     if (!owns(actor))
         return reportError(ErrorCode::InvalidOperation, "Scene::releaseActor: not an actor of this scene", __FILE__, __LINE__);
     m_Reports->forgetActor(actor);
+    for (const auto& joint : m_Joints)
+        if (joint->uses(actor))
+            joint->actorReleased();
     std::erase_if(m_Actors, [&](const auto& a) { return a.get() == &actor; });
 }
 

@@ -24,6 +24,8 @@ class Shape;
 class Material;
 class BulletWorld;
 class ReportCollector;
+class Joint;
+struct JointDesc;
 
 enum SimulationStatus : std::uint32_t { RigidBodyFinished = 1u };
 
@@ -69,7 +71,12 @@ public:
     std::uint32_t getNbActors() const { return static_cast<std::uint32_t>(m_Actors.size()); }
     std::uint32_t getNbStaticShapes() const;
     std::uint32_t getNbDynamicShapes() const;
-    std::uint32_t getNbJoints() const { return 0; }
+    std::uint32_t getNbJoints() const { return static_cast<std::uint32_t>(m_Joints.size()); }
+
+    // Null with a report when the descriptor is refused. Releasing an actor
+    // leaves its joints unbound (state 0) until they are released.
+    Joint* createJoint(const JointDesc& desc);
+    void releaseJoint(Joint& joint);
 
     void setUserTriggerReport(UserTriggerReport* report) { m_TriggerReport = report; }
     UserTriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
@@ -119,7 +126,9 @@ private:
     std::unique_ptr<BulletWorld> m_World;
     std::unique_ptr<ReportCollector> m_Reports;
     std::vector<std::unique_ptr<Actor>> m_Actors;
-    std::vector<std::unique_ptr<Material>> m_Materials;  // by index; released slots are null
+    std::vector<std::unique_ptr<Material>> m_Materials;
+    std::vector<std::unique_ptr<Joint>> m_Joints;
+    std::vector<std::pair<Joint*, float>> m_BrokenJoints;  // with the breaking force, until fetchResults  // by index; released slots are null
     std::uint32_t m_ActorGroupPairFlags[3][3] = {};
     std::uint32_t m_GroupCollision[32] = {};            // bit j of row i: groups i and j collide
     std::set<std::pair<std::uint32_t, std::uint32_t>> m_IgnoredShapePairs;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 // Component classes whose code belongs to subsystems not built yet (physics,
@@ -42,7 +43,7 @@ public:                                                                         
         QUORVA_PLACEHOLDER_CLASS_BODY(Name, ID, Base, Abstract)                                                        \
                                                                                                                        \
     protected:                                                                                                         \
-        void Create() override {}                                                                                      \
+        void Create(Rigidbody*) override {}                                                                            \
         void ScaleChanged() override {}                                                                                \
     };
 
@@ -61,17 +62,10 @@ public:                                                                         
     COMPONENT(ClothRenderer, 161, Renderer, false) \
     COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
     COMPONENT(MeshFilter, 33, Component, false) \
-    COMPONENT(Rigidbody, 54, Component, false) \
     COLLIDER(MeshCollider, 64, Collider, false) \
-    COLLIDER(RaycastCollider, 140, Collider, false) \
-    COLLIDER(CharacterController, 143, Collider, false) \
     COLLIDER(WheelCollider, 146, Collider, false) \
     COLLIDER(TerrainCollider, 154, Collider, false) \
-    COMPONENT(Joint, 57, Component, true) \
-    COMPONENT(HingeJoint, 59, Joint, false) \
-    COMPONENT(FixedJoint, 138, Joint, false) \
     COMPONENT(CharacterJoint, 144, Joint, false) \
-    COMPONENT(SpringJoint, 145, Joint, false) \
     COMPONENT(ConfigurableJoint, 153, Joint, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \

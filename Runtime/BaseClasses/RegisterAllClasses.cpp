@@ -13,11 +13,18 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -82,6 +89,13 @@ void RegisterAllClasses()
     RegisterClassStub<BoxCollider>();
     RegisterClassStub<SphereCollider>();
     RegisterClassStub<CapsuleCollider>();
+    RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
+    RegisterClassStub<CharacterController>();
+    RegisterClassStub<RaycastCollider>();
+    RegisterClassStub<Joint>();
+    RegisterClassStub<HingeJoint>();
+    RegisterClassStub<FixedJoint>();
+    RegisterClassStub<SpringJoint>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

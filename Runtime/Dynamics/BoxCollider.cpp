@@ -59,12 +59,12 @@ void BoxCollider::SetSize(const Vector3f& size)
         ScaleChanged();
 }
 
-void BoxCollider::Create()
+void BoxCollider::Create(Rigidbody* ignoreBody)
 {
     Cleanup();
     physicskit::BoxShapeDesc desc;
     desc.dimensions = ToKitVector(GetGlobalExtents());
-    FinalizeCreate(desc, true);
+    FinalizeCreate(desc, true, ignoreBody);
 }
 
 void BoxCollider::ScaleChanged()
@@ -72,10 +72,11 @@ void BoxCollider::ScaleChanged()
     GetShape()->isBox()->setDimensions(ToKitVector(GetGlobalExtents()));
 }
 
-void BoxCollider::SetPoseFromTransform()
+void BoxCollider::GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
 {
     const Transform& transform = GetTransform();
-    SetStaticPose(ToKitPose(transform.TransformPoint(m_Center), transform.GetRotation()));
+    outPosition = transform.TransformPoint(m_Center);
+    outRotation = transform.GetRotation();
 }
 
 physicskit::CCDSkeleton* BoxCollider::CreateCCDSkeleton(float scale)

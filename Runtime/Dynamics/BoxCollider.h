@@ -21,7 +21,6 @@ public:
     void Reset() override;
     // Fits the collider to the object's renderer or mesh; the reset values without one.
     void ContextReset() override;
-    void SetPoseFromTransform() override;
     physicskit::CCDSkeleton* CreateCCDSkeleton(float scale) override;
 
     void SetCenter(const Vector3f& center);
@@ -32,7 +31,9 @@ public:
     Vector3f GetGlobalExtents() const;
 
 protected:
-    void Create() override;
+    // The transformed centre with the Transform's rotation.
+    void GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const override;
+    void Create(Rigidbody* ignoreBody) override;
     void ScaleChanged() override;
 
 private:

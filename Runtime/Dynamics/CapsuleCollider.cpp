@@ -66,13 +66,10 @@ void CapsuleCollider::FinishLoad(int awakeMode)
 
 void CapsuleCollider::GetGlobalExtents(float& outRadius, float& outHeight) const
 {
-    const Vector3f scale = GetTransform().GetLossyScale();
-    outRadius = std::max(m_Radius * std::max(std::abs(scale.x), std::abs(scale.z)), kMinimumPrimitiveSize);
-    const float height = std::max(std::abs(m_Height * scale.y), kMinimumPrimitiveSize);
-    outHeight = std::max(height - 2.0f * outRadius, kMinimumPrimitiveSize);
+    ScaledCapsuleExtents(m_Radius, m_Height, GetTransform().GetLossyScale(), outRadius, outHeight);
 }
 
-void CapsuleCollider::GetWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
+void CapsuleCollider::GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
 {
     const Transform& transform = GetTransform();
     outPosition = transform.TransformPoint(m_Center);
@@ -115,12 +112,12 @@ void CapsuleCollider::SetDirection(int direction)
         TransformChanged(kForceMassUpdate);
 }
 
-void CapsuleCollider::Create()
+void CapsuleCollider::Create(Rigidbody* ignoreBody)
 {
     Cleanup();
     physicskit::CapsuleShapeDesc desc;
     GetGlobalExtents(desc.radius, desc.height);
-    FinalizeCreate(desc, true);
+    FinalizeCreate(desc, true, ignoreBody);
 }
 
 void CapsuleCollider::ScaleChanged()
@@ -135,15 +132,11 @@ void CapsuleCollider::ScaleChanged()
 
 void CapsuleCollider::SetPoseFromTransform()
 {
-    physicskit::Shape* shape = GetShape();
-    if (shape == nullptr || shape->getActor().userData != nullptr)
-        return;
     Vector3f position;
     Quaternionf rotation;
-    GetWorldPose(position, rotation);
+    GetShapeWorldPose(position, rotation);
     // The static actor holds only this shape, so the actor itself moves.
-    shape->getActor().setGlobalPosition(ToKitVector(position));
-    shape->getActor().setGlobalOrientationQuat({rotation.x, rotation.y, rotation.z, rotation.w});
+    MoveStaticActor(position, rotation);
 }
 
 AABB CapsuleCollider::GetBounds()
@@ -155,7 +148,7 @@ AABB CapsuleCollider::GetBounds()
     GetGlobalExtents(radius, height);
     Vector3f position;
     Quaternionf rotation;
-    GetWorldPose(position, rotation);
+    GetShapeWorldPose(position, rotation);
     Matrix4x4f pose;
     pose.SetTR(position, rotation);
     const Vector3f top = pose.MultiplyPoint3(Vector3f(0, height * 0.5f, 0));

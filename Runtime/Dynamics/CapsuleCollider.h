@@ -40,11 +40,12 @@ public:
     void GetGlobalExtents(float& outRadius, float& outHeight) const;
 
 protected:
-    void Create() override;
+    void Create(Rigidbody* ignoreBody) override;
     void ScaleChanged() override;
+    // The transformed centre, turned so the kit capsule lies along the chosen axis.
+    void GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const override;
 
 private:
-    void GetWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const;
 
     float m_Radius = 0.5f;
     float m_Height = 1.0f;

@@ -12,17 +12,22 @@
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace {
 
-// Static actors report contacts by group: 2 with stay reports, 1 with enter and exit only.
-constexpr std::uint16_t kStaticReportsStayGroup = 2;
-constexpr std::uint16_t kStaticReportsEnterExitGroup = 1;
-constexpr std::uint16_t kStaticSilentGroup = 0;
+// Actors report contacts by group: 2 with stay reports, 1 with enter and exit only.
+constexpr std::uint16_t kReportsStayGroup = 2;
+constexpr std::uint16_t kReportsEnterExitGroup = 1;
+constexpr std::uint16_t kSilentGroup = 0;
 constexpr std::uint32_t kAllRaycastHints = 0xFFFFFFFFu;
+constexpr int kRaycastColliderClassID = 140;
+// Colliders on a body that detects collisions continuously carry a skeleton of this scale.
+constexpr float kCCDSkeletonScale = 0.5f;
 
 bool RaycastsHitTriggers()
 {
@@ -37,9 +42,14 @@ void OnLayersChanged(Object* receiver, int, MessageData&)
         shape->setGroup(static_cast<std::uint16_t>(collider->GetGameObject()->GetLayer()));
 }
 
+// Sent down a hierarchy that got a body: every collider that should have a
+// shape builds it anew, so it lands on the nearest body. Disabled colliders
+// and those on inactive objects stay without one.
 void OnForceRecreateCollider(Object* receiver, int, MessageData&)
 {
-    static_cast<Collider*>(receiver)->ReCreate();
+    auto* collider = static_cast<Collider*>(receiver);
+    collider->Cleanup();
+    collider->CreateIfNeeded();
 }
 
 void OnTransformChanged(Object* receiver, int, MessageData& data)
@@ -54,6 +64,8 @@ Collider::Collider(MemLabelId label, ObjectCreationMode mode) : Super(label, mod
 Collider::~Collider()
 {
     Cleanup();
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->ForgetObject(*this);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
@@ -89,8 +101,37 @@ void Collider::FinishLoad(int awakeMode)
 physicskit::Shape* Collider::CreateIfNeeded()
 {
     if (m_Shape == nullptr && IsActive() && m_Enabled)
-        Create();
+        Create(nullptr);
     return m_Shape;
+}
+
+void Collider::ReCreateIgnoring(Rigidbody* ignoreBody)
+{
+    if (IsActive() && m_Enabled)
+        Create(ignoreBody);
+}
+
+Rigidbody* Collider::FindAttachedRigidbody(Rigidbody* ignoreBody) const
+{
+    for (const Transform* transform = &GetTransform(); transform != nullptr; transform = transform->GetParent())
+    {
+        GameObject* gameObject = transform->GetGameObject();
+        auto* body = gameObject != nullptr ? gameObject->QueryComponent<Rigidbody>() : nullptr;
+        if (body != nullptr && body != ignoreBody && gameObject->IsActive())
+            return body;
+    }
+    return nullptr;
+}
+
+Rigidbody* Collider::GetAttachedRigidbody() const
+{
+    return m_Shape != nullptr ? static_cast<Rigidbody*>(m_Shape->getActor().userData) : nullptr;
+}
+
+void Collider::UpdateMassDistribution()
+{
+    if (Rigidbody* body = GetAttachedRigidbody())
+        body->UpdateMassDistribution();
 }
 
 void Collider::SetEnabled(bool enabled)
@@ -113,7 +154,7 @@ void Collider::ReCreate()
     if (m_Shape == nullptr)
         return;
     Cleanup();
-    Create();
+    Create(nullptr);
 }
 
 void Collider::Cleanup()
@@ -136,7 +177,7 @@ void Collider::LogColliderError(const char* message) const
     LogConsoleMessage(message, 0, __FILE__, __LINE__, kLogError, GetInstanceID());
 }
 
-void Collider::FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial)
+void Collider::FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial, Rigidbody* ignoreBody)
 {
     if (m_IsTrigger)
     {
@@ -144,6 +185,7 @@ void Collider::FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial)
         if (!RaycastsHitTriggers())
             desc.shapeFlags |= physicskit::ShapeFlagDisableRaycasting;
     }
+    Rigidbody* body = FindAttachedRigidbody(ignoreBody);
     desc.userData = this;
     if (setMaterial)
         desc.materialIndex = GetMaterialIndex();
@@ -153,6 +195,47 @@ void Collider::FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial)
         LogColliderError("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.");
         return;
     }
+    if (body != nullptr)
+        CreateOnBody(desc, *body);
+    else
+        CreateStatic(desc);
+}
+
+void Collider::CreateOnBody(physicskit::ShapeDesc& desc, Rigidbody& body)
+{
+    const int detection = body.GetCollisionDetectionMode();
+    if (detection != 0)
+    {
+        if (detection == 2)
+            desc.shapeFlags |= physicskit::ShapeFlagDynamicDynamicCCD;
+        desc.ccdSkeleton = CreateCCDSkeleton(kCCDSkeletonScale);
+    }
+    body.Create(true);
+    physicskit::Actor* actor = body.GetActor();
+    Matrix4x4f pose;
+    if (actor == nullptr)
+        LogColliderError("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?");
+    else if (GetRelativePose(body.GetTransform(), pose))
+    {
+        desc.localPose = ToKitPose(pose);
+        m_Shape = actor->createShape(desc);
+    }
+    if (m_Shape == nullptr)
+    {
+        // No shape took the skeleton.
+        if (desc.ccdSkeleton != nullptr)
+            GetDynamicsSDK()->releaseCCDSkeleton(*desc.ccdSkeleton);
+        return;
+    }
+    // Adding a shape keeps the body's mass and only spreads it anew, unless
+    // the body's mass properties were set by hand.
+    if (m_IsTrigger || GetClassID() == kRaycastColliderClassID || !body.HasAutomaticMassProperties())
+        return;
+    actor->updateMassFromShapes(0.0f, actor->getMass());
+}
+
+void Collider::CreateStatic(physicskit::ShapeDesc& desc)
+{
     physicskit::Scene* scene = GetDynamicsScene();
     physicskit::ActorDesc actorDesc;
     actorDesc.shapes.push_back(&desc);
@@ -193,6 +276,7 @@ void Collider::SetIsTrigger(bool trigger)
 {
     m_IsTrigger = trigger;
     ApplyTriggerFlags();
+    UpdateMassDistribution();
 }
 
 void Collider::ApplyTriggerFlags()
@@ -208,12 +292,16 @@ void Collider::SupportedMessagesDidChange(int supportedMessages)
     Super::SupportedMessagesDidChange(supportedMessages);
     if (m_Shape == nullptr || m_Shape->getActor().userData != nullptr)
         return;
-    std::uint16_t group = kStaticSilentGroup;
+    m_Shape->getActor().setGroup(ContactReportGroup(supportedMessages));
+}
+
+std::uint16_t Collider::ContactReportGroup(int supportedMessages)
+{
     if ((supportedMessages & GameObject::kSupportsCollisionStay) != 0)
-        group = kStaticReportsStayGroup;
-    else if ((supportedMessages & GameObject::kSupportsCollisionEnterExit) != 0)
-        group = kStaticReportsEnterExitGroup;
-    m_Shape->getActor().setGroup(group);
+        return kReportsStayGroup;
+    if ((supportedMessages & GameObject::kSupportsCollisionEnterExit) != 0)
+        return kReportsEnterExitGroup;
+    return kSilentGroup;
 }
 
 AABB Collider::GetBounds()
@@ -249,20 +337,20 @@ bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float 
     physicskit::RaycastHit kitHit;
     if (!m_Shape->raycast({ToKitVector(origin), ToKitVector(direction)}, distance, kAllRaycastHints, kitHit, false))
         return false;
-    outHit.point = FromKitVector(kitHit.worldImpact);
-    outHit.normal = FromKitVector(kitHit.worldNormal);
-    outHit.faceID = kitHit.faceID;
-    outHit.distance = kitHit.distance;
-    outHit.barycentricCoordinate = Vector2f(kitHit.u, kitHit.v);
-    outHit.collider = static_cast<Collider*>(kitHit.shape->userData);
+    outHit = ConvertRaycastHit(kitHit);
     return true;
+}
+
+void Collider::GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
+{
+    GetTransform().GetPositionAndRotation(outPosition, outRotation);
 }
 
 void Collider::SetPoseFromTransform()
 {
     Vector3f position;
     Quaternionf rotation;
-    GetTransform().GetPositionAndRotation(position, rotation);
+    GetShapeWorldPose(position, rotation);
     SetStaticPose(ToKitPose(position, rotation));
 }
 
@@ -272,11 +360,62 @@ void Collider::SetStaticPose(const physicskit::Mat34& pose)
         m_Shape->setGlobalPose(pose);
 }
 
+void Collider::MoveStaticActor(const Vector3f& position, const Quaternionf& rotation)
+{
+    if (m_Shape == nullptr || m_Shape->getActor().userData != nullptr)
+        return;
+    m_Shape->getActor().setGlobalPosition(ToKitVector(position));
+    m_Shape->getActor().setGlobalOrientationQuat(ToKitQuaternion(rotation));
+}
+
+bool Collider::GetRelativePose(const Transform& bodyTransform, Matrix4x4f& outPose) const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetShapeWorldPose(position, rotation);
+    Vector3f bodyPosition;
+    Quaternionf bodyRotation;
+    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
+    if (position == bodyPosition && rotation == bodyRotation)
+    {
+        outPose.SetIdentity();
+        return true;
+    }
+    Matrix4x4f toBody;
+    toBody.SetTRInverse(bodyPosition, bodyRotation);
+    Matrix4x4f shapePose;
+    shapePose.SetTR(position, rotation);
+    MultiplyMatrices3x4(toBody, shapePose, outPose);
+    if (IsFiniteMatrix(outPose))
+        return true;
+    LogConsoleMessage("Invalid parameter because it was infinity or nan.", 0, __FILE__, __LINE__, kLogError);
+    return false;
+}
+
+void Collider::ReattachIfParentChanged(int changeMask)
+{
+    if (m_Shape != nullptr && (changeMask & Transform::ChangedParent) != 0 &&
+        FindAttachedRigidbody(nullptr) != GetAttachedRigidbody())
+        ReCreate();
+}
+
 void Collider::TransformChanged(int changeMask)
 {
+    ReattachIfParentChanged(changeMask);
     if (m_Shape == nullptr)
         return;
-    SetPoseFromTransform();
+    if (Rigidbody* body = GetAttachedRigidbody())
+    {
+        Matrix4x4f pose;
+        if (GetRelativePose(body->GetTransform(), pose))
+            m_Shape->setLocalPose(ToKitPose(pose));
+        if (body->GetGameObject() != GetGameObject() || (changeMask & (Transform::ChangedScale | kForceMassUpdate)) != 0)
+            UpdateMassDistribution();
+    }
+    else
+    {
+        SetPoseFromTransform();
+    }
     if ((changeMask & Transform::ChangedScale) != 0)
         ScaleChanged();
 }

@@ -6,8 +6,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
+class Rigidbody;
 class Transform;
 struct RaycastHit;
 namespace physicskit {
@@ -18,10 +21,11 @@ struct ShapeDesc;
 }
 
 // The base of every component that gives a game object a physical shape. A
-// collider owns at most one kit shape, which lives on a static kit actor of
-// its own holding only that shape. The shape exists only while the collider
-// is enabled and its game object active; fields are always stored and reach
-// the kit only while the shape exists.
+// collider owns at most one kit shape. The shape lives on the actor of the
+// nearest active Rigidbody on the collider's object or an ancestor, or, with
+// none, on a static kit actor of its own holding only that shape. The shape
+// exists only while the collider is enabled and its game object active;
+// fields are always stored and reach the kit only while the shape exists.
 class Collider : public Component
 {
 public:
@@ -49,14 +53,27 @@ public:
     virtual AABB GetBounds();
     virtual void Cleanup();
     virtual void ReCreate();
-    // Re-places the static shape and resizes it on a scale change.
+    // Re-attaches on a parent change, re-places the shape on its body or as a
+    // static shape, redistributes the body's mass and resizes on a scale change.
     virtual void TransformChanged(int changeMask);
     // Places the shape of the static actor where the Transform is.
     virtual void SetPoseFromTransform();
+    // The shape's pose relative to the body's Transform (its scale ignored);
+    // false, with an error, when it is not finite.
+    virtual bool GetRelativePose(const Transform& bodyTransform, Matrix4x4f& outPose) const;
     // The small mesh that keeps fast bodies from tunnelling; none at this level.
     virtual physicskit::CCDSkeleton* CreateCCDSkeleton(float scale);
 
     physicskit::Shape* CreateIfNeeded();
+    // Rebuilds the shape as if ignoreBody were not there (it is being removed).
+    void ReCreateIgnoring(Rigidbody* ignoreBody);
+    // The nearest active body on this object or an ancestor, other than ignoreBody.
+    Rigidbody* FindAttachedRigidbody(Rigidbody* ignoreBody) const;
+    // The body whose actor holds the shape; null for a static or shapeless collider.
+    Rigidbody* GetAttachedRigidbody() const;
+    void UpdateMassDistribution();
+    // The actor group that makes the kit report the contacts the object's scripts handle.
+    static std::uint16_t ContactReportGroup(int supportedMessages);
 
     void SetMaterial(PPtr<PhysicMaterial> material);
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
@@ -74,15 +91,25 @@ public:
 
 protected:
     // Builds the kit shape; the concrete classes release an existing one first.
-    virtual void Create() = 0;
+    virtual void Create(Rigidbody* ignoreBody) = 0;
     // Pushes the scale-dependent sizes to the existing shape.
     virtual void ScaleChanged() = 0;
     // Completes the descriptor a concrete Create prepared and makes the shape.
-    void FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial);
+    void FinalizeCreate(physicskit::ShapeDesc& desc, bool setMaterial, Rigidbody* ignoreBody);
     void SetStaticPose(const physicskit::Mat34& pose);
+    // For shapes posed by their actor: moves the collider's own static actor there.
+    void MoveStaticActor(const Vector3f& position, const Quaternionf& rotation);
+    // Where the shape sits in the world; the Transform's own pose at this level.
+    virtual void GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const;
+    // A changed parent may put the shape on another body.
+    void ReattachIfParentChanged(int changeMask);
+    // For colliders whose shape the kit makes along with an object of its own.
+    void SetShape(physicskit::Shape* shape) { m_Shape = shape; }
 
 private:
     void ApplyTriggerFlags();
+    void CreateOnBody(physicskit::ShapeDesc& desc, Rigidbody& body);
+    void CreateStatic(physicskit::ShapeDesc& desc);
     void LogColliderError(const char* message) const;
 
     PPtr<PhysicMaterial> m_Material;

@@ -12,13 +12,17 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/CollisionReports.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitAllocator.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformUtility.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
@@ -96,10 +100,8 @@ float ParameterOr(std::uint32_t parameter, float withoutKit)
     return Kit().sdk != nullptr ? Kit().sdk->getParameter(parameter) : withoutKit;
 }
 
-// The collision report objects of the fixed step attach to the dynamics scene here.
-void InstallReportCallbacks() {}
-
-void ReleaseReportCallbacks()
+// The report objects belong to the manager that installed them.
+void DetachReportCallbacks()
 {
     physicskit::Scene* scene = Kit().dynamicsScene;
     if (scene == nullptr)
@@ -165,6 +167,9 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
 PhysicsManager::~PhysicsManager()
 {
     ReleaseReportCallbacks();
+    for (auto list = m_DepthLists.rbegin(); list != m_DepthLists.rend(); ++list)
+        list->Clear();
+    m_InterpolationList.Clear();
 }
 
 void PhysicsManager::InitializeClass()
@@ -182,6 +187,7 @@ void PhysicsManager::InitializeClass()
         LogConsoleMessage("Couldn't load physics ", 0, __FILE__, __LINE__, kLogError);
     kit.sdk->setParameter(kImprovedSpringSolverParameter, 0.0f);
     CreateScene();
+    CreateCharacterControllerManager();
 }
 
 void PhysicsManager::CleanupClass()
@@ -189,8 +195,9 @@ void PhysicsManager::CleanupClass()
     PhysicsKit& kit = Kit();
     if (kit.sdk == nullptr)
         return;
+    DestroyCharacterControllerManager();
     DetachAllMaterials();
-    ReleaseReportCallbacks();
+    DetachReportCallbacks();
     kit.sdk->releaseScene(*kit.dynamicsScene);
     kit.sdk->releaseScene(*kit.disabledScene);
     kit.dynamicsScene = nullptr;
@@ -363,6 +370,50 @@ std::uint32_t PhysicsManager::GetLayerCollisionMask(int layer) const
     if (layer < 0 || layer >= kLayerCount || static_cast<std::size_t>(layer) >= m_LayerCollisionMatrix.size())
         return 0;
     return m_LayerCollisionMatrix[layer];
+}
+
+namespace
+{
+bool ValidLayers(int layer1, int layer2)
+{
+    if (layer1 >= 0 && layer1 < PhysicsManager::kLayerCount && layer2 >= 0 && layer2 < PhysicsManager::kLayerCount)
+        return true;
+    LogConsoleMessage(FormatString("layer numbers must be between 0 and %d", PhysicsManager::kLayerCount).c_str(), 0,
+                      __FILE__, __LINE__, kLogError);
+    return false;
+}
+} // namespace
+
+void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (!ValidLayers(layer1, layer2) || Kit().dynamicsScene == nullptr)
+        return;
+    Kit().dynamicsScene->setGroupCollisionFlag(static_cast<std::uint16_t>(layer1), static_cast<std::uint16_t>(layer2),
+                                               !ignore);
+    PadLayerCollisionMatrix();
+    const auto update = [&](int row, int column) {
+        const std::uint32_t bit = 1u << column;
+        m_LayerCollisionMatrix[row] = ignore ? (m_LayerCollisionMatrix[row] & ~bit) : (m_LayerCollisionMatrix[row] | bit);
+    };
+    update(layer1, layer2);
+    update(layer2, layer1);
+}
+
+bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
+{
+    if (!ValidLayers(layer1, layer2) || Kit().dynamicsScene == nullptr)
+        return false;
+    return !Kit().dynamicsScene->getGroupCollisionFlag(static_cast<std::uint16_t>(layer1), static_cast<std::uint16_t>(layer2));
+}
+
+void PhysicsManager::Update()
+{
+    CharacterController::UpdateControllers();
+}
+
+std::int32_t PhysicsManager::RaycastAny(const Ray& ray, float length, int layerMask)
+{
+    return RaycastTest(ray, length, layerMask) ? 1 : 0;
 }
 
 void PhysicsManager::SetDefaultMaterial(PhysicMaterial* material)

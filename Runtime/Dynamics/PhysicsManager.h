@@ -1,15 +1,24 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/CollisionRecords.h"
+#include "Runtime/Dynamics/RigidbodyInterpolation.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class PhysicMaterial;
+class Rigidbody;
+class TriggerMessage;
+class ContactMessage;
+class BrokenJointMessage;
 
 // A row of the layer collision matrix as it is stored: its elements are
 // named "UInt32", which the plain unsigned field type is not.
@@ -85,6 +94,12 @@ public:
     // Row `layer` of the collision matrix; 0 for a layer outside 0 to 31.
     std::uint32_t GetLayerCollisionMask(int layer) const;
     const std::vector<std::uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    // Layers 0 to 31; anything else is an error and changes nothing.
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    // Asks the kit, not the stored matrix.
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Non-zero when the ray hits a collider within the length on the masked layers.
+    std::int32_t RaycastAny(const Ray& ray, float length, int layerMask) override;
     void SetLayerCollisionMatrix(std::vector<std::uint32_t> matrix) { m_LayerCollisionMatrix = std::move(matrix); }
 
     void SetDefaultMaterial(PhysicMaterial* material);
@@ -96,7 +111,52 @@ public:
     // fixed step switches off while it writes poses back.
     const std::vector<int>& GetColliderClasses() const { return m_ColliderClasses; }
 
+    // The fixed step, driven by the player loop: poses go back to where the
+    // kit has them before the first step of a frame, each step simulates,
+    // writes the awake bodies into their Transforms and delivers the queued
+    // reports, and after the steps interpolating bodies are placed between
+    // the last two steps. With time standing still only collision detection runs.
+    void BeginFixedUpdates() override { RestoreInterpolatedPoses(); }
+    void FixedUpdate() override;
+    void EndFixedUpdates() override { InterpolateRigidbodies(); }
+    void PausedUpdate() override { ZeroTimeStep(); }
+    // After the scripts' updates: character controllers and their Transforms catch up.
+    void Update() override;
+    void RestoreInterpolatedPoses();
+    void InterpolateRigidbodies();
+    void ZeroTimeStep();
+
+    // Off while the manager itself writes poses, so colliders do not re-place their shapes.
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    // Bodies are written back by depth, parents first.
+    void AddRigidbodyToDepthList(IntrusiveListNode<Rigidbody>& node, int depth);
+    void AddInterpolationRecord(RigidbodyInterpolationRecord& record);
+    // A collider or body going away leaves the records still waiting for delivery.
+    void ForgetObject(const Object& object);
+
+    const std::vector<TriggerRecord>& GetTriggerRecords() const { return m_TriggerRecords; }
+    const std::vector<ContactRecord>& GetContactRecords() const { return m_ContactRecords; }
+
+    static constexpr int kDepthListCount = 64;
+
 private:
+    void InstallReportCallbacks();
+    void ReleaseReportCallbacks();
+    void WriteBackPoses();
+    void DeliverTriggers();
+    void DeliverContacts();
+    void DeliverJointBreaks();
+
+    std::array<IntrusiveList<Rigidbody>, kDepthListCount> m_DepthLists;
+    IntrusiveList<RigidbodyInterpolationRecord> m_InterpolationList;
+    std::vector<TriggerRecord> m_TriggerRecords;
+    std::vector<ContactRecord> m_ContactRecords;
+    std::vector<JointBreakRecord> m_JointBreakRecords;
+    std::unique_ptr<TriggerMessage> m_TriggerReport;
+    std::unique_ptr<ContactMessage> m_ContactReport;
+    std::unique_ptr<BrokenJointMessage> m_JointBreakReport;
+    bool m_TransformMessagesEnabled = true;
     void ApplyLayerCollisionMatrix() const;
     void PadLayerCollisionMatrix();
 

@@ -62,12 +62,12 @@ void SphereCollider::SetRadius(float radius)
         ScaleChanged();
 }
 
-void SphereCollider::Create()
+void SphereCollider::Create(Rigidbody* ignoreBody)
 {
     Cleanup();
     physicskit::SphereShapeDesc desc;
     desc.radius = GetGlobalRadius();
-    FinalizeCreate(desc, true);
+    FinalizeCreate(desc, true, ignoreBody);
 }
 
 void SphereCollider::ScaleChanged()
@@ -75,10 +75,11 @@ void SphereCollider::ScaleChanged()
     GetShape()->isSphere()->setRadius(GetGlobalRadius());
 }
 
-void SphereCollider::SetPoseFromTransform()
+void SphereCollider::GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const
 {
     const Transform& transform = GetTransform();
-    SetStaticPose(ToKitPose(transform.TransformPoint(m_Center), transform.GetRotation()));
+    outPosition = transform.TransformPoint(m_Center);
+    outRotation = transform.GetRotation();
 }
 
 AABB SphereCollider::GetBounds()

@@ -11,6 +11,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 
+inline void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 // Game objects with colliders in the dynamics scene, destroyed after the test.
 class ColliderTest : public ::testing::Test
 {
@@ -24,9 +31,14 @@ protected:
 
     template <class T> T& AddCollider(const char* className, bool active = true)
     {
-        GameObject& gameObject = CreateGameObjectWithHideFlags("collider", active, 0, {"Transform", className});
+        return *MakeObject({"Transform", className}, active).template QueryComponent<T>();
+    }
+
+    GameObject& MakeObject(std::initializer_list<const char*> componentNames, bool active = true)
+    {
+        GameObject& gameObject = CreateGameObjectWithHideFlags("physics", active, 0, componentNames);
         m_Created.push_back(gameObject.GetInstanceID());
-        return *gameObject.QueryComponent<T>();
+        return gameObject;
     }
 
     static Transform& TransformOf(Component& component)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // A physics manager of the test's own, put in the global slot for as long as
@@ -28,4 +29,28 @@ public:
 private:
     Object* m_Previous;
     PhysicsManager* m_Manager;
+};
+
+// A time manager of the test's own (fixed step 0.02), in the global slot for
+// as long as the test runs.
+class ScopedTimeManager
+{
+public:
+    ScopedTimeManager() : m_Previous(GetGlobalManager(kTimeManagerSlot)), m_Manager(NewTestObject<TimeManager>())
+    {
+        SetGlobalManager(kTimeManagerSlot, m_Manager);
+    }
+    ~ScopedTimeManager()
+    {
+        SetGlobalManager(kTimeManagerSlot, m_Previous);
+        DestroyObjectLocked(m_Manager);
+    }
+    ScopedTimeManager(const ScopedTimeManager&) = delete;
+    ScopedTimeManager& operator=(const ScopedTimeManager&) = delete;
+
+    TimeManager* operator->() const { return m_Manager; }
+
+private:
+    Object* m_Previous;
+    TimeManager* m_Manager;
 };

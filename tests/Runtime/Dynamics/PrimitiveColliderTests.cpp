@@ -16,13 +16,6 @@
 
 namespace
 {
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 // The skeleton goes back to the SDK when the test is done with it.
 struct SkeletonDeleter
 {

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+#include "External/physicskit/KitMath.h"
+
+class btTypedConstraint;
+struct btJointFeedback;
+
+namespace physicskit {
+
+class Actor;
+class Scene;
+
+enum JointType : std::uint32_t { JointTypeRevolute, JointTypeD6, JointTypeDistance };
+
+// 1 while the joint constrains its actors, 2 once it broke, 0 when it does
+// neither (an actor of it was released).
+enum JointState : std::uint32_t { JointStateUnbound = 0, JointStateSimulating = 1, JointStateBroken = 2 };
+
+enum D6Motion : std::uint32_t { D6MotionLocked = 0, D6MotionLimited = 1, D6MotionFree = 2 };
+
+enum RevoluteJointFlag : std::uint32_t {
+    RevoluteJointLimitEnabled = 1u,
+    RevoluteJointMotorEnabled = 2u,
+    RevoluteJointSpringEnabled = 4u,
+};
+
+enum DistanceJointFlag : std::uint32_t {
+    DistanceJointMaxDistanceEnabled = 1u,
+    DistanceJointMinDistanceEnabled = 2u,
+    DistanceJointSpringEnabled = 4u,
+};
+
+struct JointLimitDesc {
+    float value = 0, restitution = 0, hardness = 1;
+};
+
+struct JointLimitPairDesc {
+    JointLimitDesc low, high;
+};
+
+struct SpringDesc {
+    float spring = 0, damper = 0, targetValue = 0;
+};
+
+// A motor drives towards velTarget with at most maxForce; 0 drives nothing.
+struct MotorDesc {
+    float velTarget = kUnlimited, maxForce = 0;
+    bool freeSpin = false;
+};
+
+// Two actors (null: the world) and, for each, the joint's frame in that
+// actor's frame (the world's for a null actor): anchor, axis and normal.
+struct JointDesc {
+    explicit JointDesc(JointType t) : type(t) {}
+    virtual ~JointDesc() = default;
+    // False for frames or limits that are not finite, or a zero axis or normal.
+    virtual bool isValid() const;
+
+    JointType type;
+    Actor* actor[2] = {nullptr, nullptr};
+    Vec3 localNormal[2] = {{1, 0, 0}, {1, 0, 0}};
+    Vec3 localAxis[2] = {{0, 0, 1}, {0, 0, 1}};
+    Vec3 localAnchor[2];
+    float maxForce = kUnlimited;    // break thresholds; kUnlimited never breaks
+    float maxTorque = kUnlimited;
+    void* userData = nullptr;
+};
+
+struct RevoluteJointDesc : JointDesc {
+    RevoluteJointDesc() : JointDesc(JointTypeRevolute) {}
+    bool isValid() const override;
+    JointLimitPairDesc limit;
+    MotorDesc motor;
+    SpringDesc spring;
+    std::uint32_t flags = 0;
+};
+
+// Motions along and about the frame's axis (x: the axis, y: the normal).
+struct D6JointDesc : JointDesc {
+    D6JointDesc() : JointDesc(JointTypeD6) {}
+    std::uint32_t xMotion = D6MotionFree, yMotion = D6MotionFree, zMotion = D6MotionFree;
+    std::uint32_t twistMotion = D6MotionFree, swing1Motion = D6MotionFree, swing2Motion = D6MotionFree;
+};
+
+struct DistanceJointDesc : JointDesc {
+    DistanceJointDesc() : JointDesc(JointTypeDistance) {}
+    bool isValid() const override;
+    float minDistance = 0, maxDistance = 0;
+    SpringDesc spring;
+    std::uint32_t flags = 0;
+};
+
+class Joint {
+public:
+    Joint(Scene& scene, const JointDesc& desc);
+    ~Joint();
+    Joint(const Joint&) = delete;
+    Joint& operator=(const Joint&) = delete;
+
+    JointType getType() const { return m_Type; }
+    JointState getState() const { return m_State; }
+    Actor* getActor(int index) const;
+    void setBreakable(float maxForce, float maxTorque);
+    // New settings for a joint of the same kind and actors; false, with a report, otherwise.
+    bool loadFromDesc(const JointDesc& desc);
+    // desc must be of the joint's kind.
+    void saveToDesc(JointDesc& desc) const;
+
+    // Revolute joints: the angle about the axis in radians and its rate.
+    float getAngle() const;
+    float getVelocity() const;
+    void setLimits(const JointLimitPairDesc& limits);
+    void setSpring(const SpringDesc& spring);
+    void setMotor(const MotorDesc& motor);
+    void setFlags(std::uint32_t flags);
+    std::uint32_t getFlags() const;
+
+    void* userData = nullptr;
+
+    // Kit internals, used by the scene.
+    void beforeStep(float dt);
+    // True when the step broke the joint; breakingForce is what broke it.
+    bool afterStep(float& breakingForce);
+    bool uses(const Actor& actor) const;
+    void actorReleased();
+
+private:
+    using AnyDesc = std::variant<RevoluteJointDesc, D6JointDesc, DistanceJointDesc>;
+    const JointDesc& desc() const;
+    JointDesc& desc();
+    void build();
+    void applySprings() const;
+
+    Scene& m_Scene;
+    JointType m_Type;
+    AnyDesc m_Desc;
+    std::unique_ptr<btTypedConstraint> m_Constraint;
+    std::unique_ptr<btJointFeedback> m_Feedback;
+    JointState m_State = JointStateSimulating;
+};
+
+}  // namespace physicskit
