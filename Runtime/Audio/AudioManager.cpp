@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -26,6 +27,16 @@ constexpr std::int32_t kAmbientSession = 1;
 constexpr std::int32_t kSoloAmbientSession = 2;
 constexpr const char* kInitializeFailed = "audiokit failed to initialize ... ";
 constexpr const char* kChannelGroupsFailed = "audiokit failed to setup channel groups ... ";
+
+std::vector<AudioClip*> FindClips()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfType(AudioClip::kClassID, &objects, false);
+    std::vector<AudioClip*> clips;
+    for (Object* object : objects)
+        clips.push_back(static_cast<AudioClip*>(object));
+    return clips;
+}
 
 void LogError(const std::string& message)
 {
@@ -79,12 +90,19 @@ AudioManager::~AudioManager()
         m_System.release();
 }
 
-bool AudioManager::CheckStartup(audiokit::Result result, const char* prefix, int logMode)
+bool AudioManager::KeepResult(audiokit::Result result)
 {
     if (result == audiokit::Ok)
         return true;
     m_LastErrorString = audiokit::ErrorString(result);
     m_LastError = result;
+    return false;
+}
+
+bool AudioManager::CheckStartup(audiokit::Result result, const char* prefix, int logMode)
+{
+    if (KeepResult(result))
+        return true;
     LogConsoleMessageString(prefix + m_LastErrorString, 0, __FILE__, __LINE__, logMode);
     return false;
 }
@@ -210,6 +228,8 @@ void AudioManager::ShutdownAudio()
         for (Object* zone : zones)
             static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
         ReleaseGroups();
+        for (AudioClip* clip : FindClips())
+            clip->ReleaseSounds();
         m_System.close();
     }
     m_ScriptBuffers.reset();
@@ -219,6 +239,8 @@ void AudioManager::RestartAudioSystem()
 {
     ShutdownAudio();
     InitializeAudioSystem();
+    for (AudioClip* clip : FindClips())
+        clip->ReloadAfterRestart();
     for (AudioReverbZone* zone : m_ReverbZones)
         zone->Activate();
 }

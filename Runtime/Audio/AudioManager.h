@@ -16,6 +16,8 @@
 // global pause. The system object is made once and released only with the
 // manager, so pre-initialisation settings applied between a shutdown and a
 // restart take effect.
+class AudioClip;
+class AudioDownload;
 class AudioReverbZone;
 
 class AudioManager final : public GlobalGameManager
@@ -75,6 +77,17 @@ public:
     bool IsRecording(int device);
     unsigned GetRecordPosition(int device);
     void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency);
+    // A new clip named "Microphone" recording from the device; null without
+    // a system or the user's permission (silently), or on a logged failure.
+    AudioClip* StartRecord(int device, bool loop, int lengthSec, int frequency);
+
+    // Sounds and channels of clips. Null without a system; a kit failure is
+    // kept as the last error, not logged.
+    audiokit::Sound CreateSound(const char* nameOrData, audiokit::CreateSoundInfo info, std::uint32_t mode,
+                                bool useHardware);
+    audiokit::Sound CreateSoundFromWWW(AudioDownload* download, bool is3D, int type, int format, int frequency,
+                                       int channels, bool stream);
+    audiokit::Channel PlaySound(audiokit::Sound sound, bool paused);
 
     audiokit::System GetSystem() const { return m_System; }
     audiokit::ChannelGroup GetChannelGroup() const { return m_ChannelGroup; }
@@ -92,6 +105,8 @@ private:
     // Keeps the kit's text and code of a failed start-up call and logs the
     // prefix followed by that text; true when the call succeeded.
     bool CheckStartup(audiokit::Result result, const char* prefix, int logMode);
+    // Keeps the kit's text and code of a failed call; true when it succeeded.
+    bool KeepResult(audiokit::Result result);
     void ReleaseGroups();
 
     float m_DefaultVolume = 1.0f;
