@@ -15,8 +15,14 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -72,6 +78,12 @@ void RegisterAllClasses()
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<AudioManager>();
     RegisterClassStub<AudioClip>();
+    RegisterClassStub<AudioChorusFilter>();
+    RegisterClassStub<AudioDistortionFilter>();
+    RegisterClassStub<AudioEchoFilter>();
+    RegisterClassStub<AudioHighPassFilter>();
+    RegisterClassStub<AudioLowPassFilter>();
+    RegisterClassStub<AudioReverbFilter>();
     RegisterClassStub<AudioReverbZone>();
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);
