@@ -1,6 +1,12 @@
 #include "Runtime/Audio/AudioFilter.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
+
+namespace
+{
+constexpr int kMonoBehaviourClassID = 114;
+} // namespace
 
 AudioFilter::AudioFilter(MemLabelId label, ObjectCreationMode mode, int dspType)
     : Behaviour(label, mode), m_DSPType(dspType)
@@ -64,3 +70,12 @@ void AudioFilter::SetDSPParameter(int index, float value)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioFilter)
+
+audiokit::DSP GetComponentFilterDSP(Component& component)
+{
+    if (component.IsDerivedFromClassID(AudioFilter::kClassID))
+        return static_cast<AudioFilter&>(component).GetOrCreateDSP();
+    if (component.IsDerivedFromClassID(kMonoBehaviourClassID))
+        return GetManagedRuntimeAccess().GetOrCreateAudioCustomFilterDSP(component);
+    return {};
+}

@@ -55,3 +55,7 @@ template <class TransferFunction> void AudioFilter::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
 }
+
+// The unit of a built-in filter, or of a script's filter on a scripted
+// component, made on first need; null for any other component.
+audiokit::DSP GetComponentFilterDSP(Component& component);

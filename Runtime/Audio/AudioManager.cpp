@@ -5,10 +5,13 @@
 #include <string>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/AudioHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -28,14 +31,22 @@ constexpr std::int32_t kSoloAmbientSession = 2;
 constexpr const char* kInitializeFailed = "audiokit failed to initialize ... ";
 constexpr const char* kChannelGroupsFailed = "audiokit failed to setup channel groups ... ";
 
-std::vector<AudioClip*> FindClips()
+constexpr int kRigidbodyClassID = 54;
+
+// Every live object of the class, whether enabled or not.
+template <class T> std::vector<T*> FindAll()
 {
     std::vector<Object*> objects;
-    FindObjectsOfType(AudioClip::kClassID, &objects, false);
-    std::vector<AudioClip*> clips;
+    FindObjectsOfType(T::kClassID, &objects, false);
+    std::vector<T*> found;
     for (Object* object : objects)
-        clips.push_back(static_cast<AudioClip*>(object));
-    return clips;
+        found.push_back(static_cast<T*>(object));
+    return found;
+}
+
+template <class T> void RemoveFrom(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
 void LogError(const std::string& message)
@@ -223,12 +234,12 @@ void AudioManager::ShutdownAudio()
 {
     if (m_System)
     {
-        std::vector<Object*> zones;
-        FindObjectsOfType(AudioReverbZone::kClassID, &zones, false);
-        for (Object* zone : zones)
-            static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+        for (AudioListener* listener : FindAll<AudioListener>())
+            listener->ReleaseFilters();
+        for (AudioReverbZone* zone : FindAll<AudioReverbZone>())
+            zone->ReleaseReverb();
         ReleaseGroups();
-        for (AudioClip* clip : FindClips())
+        for (AudioClip* clip : FindAll<AudioClip>())
             clip->ReleaseSounds();
         m_System.close();
     }
@@ -239,8 +250,10 @@ void AudioManager::RestartAudioSystem()
 {
     ShutdownAudio();
     InitializeAudioSystem();
-    for (AudioClip* clip : FindClips())
+    for (AudioClip* clip : FindAll<AudioClip>())
         clip->ReloadAfterRestart();
+    for (AudioListener* listener : m_Listeners)
+        listener->ApplyFilters();
     for (AudioReverbZone* zone : m_ReverbZones)
         zone->Activate();
 }
@@ -249,6 +262,8 @@ void AudioManager::Update()
 {
     if (!m_System)
         return;
+    for (AudioListener* listener : m_Listeners)
+        listener->Update();
     for (AudioReverbZone* zone : m_ReverbZones)
         zone->Update();
     m_System.update();
@@ -262,10 +277,42 @@ void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
 
 void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
 {
-    m_ReverbZones.erase(std::remove(m_ReverbZones.begin(), m_ReverbZones.end(), zone), m_ReverbZones.end());
+    RemoveFrom(m_ReverbZones, zone);
 }
 
-void AudioManager::FixedUpdate() {}
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    RemoveAudioListener(listener);
+    m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    RemoveFrom(m_Listeners, listener);
+}
+
+int AudioManager::GetAutomaticUpdateMode(const GameObject& gameObject) const
+{
+    if (gameObject.QueryComponent(kRigidbodyClassID) != nullptr)
+        return AudioListener::kVelocityUpdateFixed;
+    const Transform* transform = gameObject.QueryComponent<Transform>();
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        const GameObject* above = parent->GetGameObject();
+        if (above != nullptr && above->QueryComponent(kRigidbodyClassID) != nullptr)
+            return AudioListener::kVelocityUpdateFixed;
+    }
+    return AudioListener::kVelocityUpdateDynamic;
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_System)
+        return;
+    for (AudioListener* listener : m_Listeners)
+        listener->FixedUpdate();
+}
 
 void AudioManager::SetVolume(float volume)
 {

@@ -18,6 +18,8 @@
 // restart take effect.
 class AudioClip;
 class AudioDownload;
+class AudioListener;
+class GameObject;
 class AudioReverbZone;
 
 class AudioManager final : public GlobalGameManager
@@ -67,6 +69,14 @@ public:
     void RemoveAudioReverbZone(AudioReverbZone* zone);
     const std::vector<AudioReverbZone*>& GetReverbZones() const { return m_ReverbZones; }
 
+    // Enabled listeners in the order they were enabled; the last one is the
+    // one the sources hear.
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
+    // Fixed-step updates (1) for what a rigid body moves, here or above; else every frame (2).
+    int GetAutomaticUpdateMode(const GameObject& gameObject) const;
+
     // The microphone: recording drivers by name. An unknown name is driver 0.
     std::vector<std::string> GetRecordDevices();
     int GetMicrophoneDeviceID(const std::string& name);
@@ -91,6 +101,7 @@ public:
 
     audiokit::System GetSystem() const { return m_System; }
     audiokit::ChannelGroup GetChannelGroup() const { return m_ChannelGroup; }
+    audiokit::ChannelGroup GetMasterGroup() const { return m_MasterGroup; }
     AudioScriptBuffers* GetScriptBuffers() const { return m_ScriptBuffers.get(); }
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int GetLastError() const { return m_LastError; }
@@ -128,6 +139,7 @@ private:
     std::unique_ptr<AudioScriptBuffers> m_ScriptBuffers;
     std::map<std::string, int> m_MicrophoneNames;
     std::vector<AudioReverbZone*> m_ReverbZones;
+    std::vector<AudioListener*> m_Listeners;
 };
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)

@@ -17,6 +17,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Audio/AudioChorusFilter.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioDistortionFilter.h"
 #include "Runtime/Audio/AudioEchoFilter.h"
 #include "Runtime/Audio/AudioHighPassFilter.h"
@@ -78,6 +79,7 @@ void RegisterAllClasses()
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<AudioManager>();
     RegisterClassStub<AudioClip>();
+    RegisterClassStub<AudioListener>(&AudioListener::InitializeClass);
     RegisterClassStub<AudioChorusFilter>();
     RegisterClassStub<AudioDistortionFilter>();
     RegisterClassStub<AudioEchoFilter>();

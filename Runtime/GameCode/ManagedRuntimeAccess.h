@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "External/audiokit/DSP.h"
+
 class Component;
 class Object;
 struct ScriptingClass;
@@ -68,6 +70,12 @@ public:
     // with the object as context. True only when the method ran to its end.
     virtual bool InvokeWithFloatArray(Object&, ScriptingMethod*, float*, std::size_t) { return false; }
     virtual bool InvokeWithInt(Object&, ScriptingMethod*, int) { return false; }
+
+    // The kit unit of a scripted component's audio filter ("OnAudioFilterRead"),
+    // or null when it has none. The second makes it when the script has the
+    // method and the behaviour is active.
+    virtual audiokit::DSP GetAudioCustomFilterDSP(Component&) { return {}; }
+    virtual audiokit::DSP GetOrCreateAudioCustomFilterDSP(Component&) { return {}; }
 };
 
 // Null restores the default of a player without scripting.
