@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClipCallbacks.h"
 #include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/LevelLoading.h"
@@ -259,6 +260,9 @@ audiokit::Channel AudioClip::CreateSoftwareStreamChannel()
             instance.channel.getPaused(&paused);
             if (playing || paused)
                 continue;
+            // The source that played the ended instance lets go of it.
+            if (AudioSource* owner = AudioSource::FromChannel(instance.channel))
+                owner->Stop();
         }
         instance.channel = manager->PlaySound(instance.sound, true);
         if (instance.channel)

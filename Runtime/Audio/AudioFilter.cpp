@@ -1,12 +1,8 @@
 #include "Runtime/Audio/AudioFilter.h"
 
+#include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
-
-namespace
-{
-constexpr int kMonoBehaviourClassID = 114;
-} // namespace
 
 AudioFilter::AudioFilter(MemLabelId label, ObjectCreationMode mode, int dspType)
     : Behaviour(label, mode), m_DSPType(dspType)
@@ -71,11 +67,12 @@ void AudioFilter::SetDSPParameter(int index, float value)
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioFilter)
 
-audiokit::DSP GetComponentFilterDSP(Component& component)
+audiokit::DSP GetComponentFilterDSP(Component& component, bool create)
 {
     if (component.IsDerivedFromClassID(AudioFilter::kClassID))
         return static_cast<AudioFilter&>(component).GetOrCreateDSP();
-    if (component.IsDerivedFromClassID(kMonoBehaviourClassID))
-        return GetManagedRuntimeAccess().GetOrCreateAudioCustomFilterDSP(component);
-    return {};
+    if (!component.IsDerivedFromClassID(kMonoBehaviourClassID))
+        return {};
+    ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
+    return create ? runtime.GetOrCreateAudioCustomFilterDSP(component) : runtime.GetAudioCustomFilterDSP(component);
 }

@@ -56,6 +56,6 @@ template <class TransferFunction> void AudioFilter::Transfer(TransferFunction& t
     Super::Transfer(transfer);
 }
 
-// The unit of a built-in filter, or of a script's filter on a scripted
-// component, made on first need; null for any other component.
-audiokit::DSP GetComponentFilterDSP(Component& component);
+// The unit of a built-in filter (made on first need), or of a script's filter
+// on a scripted component (made when create is set); null for any other.
+audiokit::DSP GetComponentFilterDSP(Component& component, bool create = true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -14,12 +15,7 @@
 
 namespace
 {
-audiokit::Vector ToKit(const Vector3f& v)
-{
-    return {v.x, v.y, v.z};
-}
-
-void OnDidAddComponent(Object* receiver, int, MessageData&)
+void ApplyListenerFilters(Object* receiver, int, MessageData&)
 {
     static_cast<AudioListener*>(receiver)->ApplyFilters();
 }
@@ -41,7 +37,7 @@ AudioListener::~AudioListener()
 
 void AudioListener::InitializeClass()
 {
-    RegisterMessageHandler(kClassID, kOnDidAddComponent, &OnDidAddComponent, Component::kClassID);
+    RegisterMessageHandler(kClassID, kOnDidAddComponent, &ApplyListenerFilters, Component::kClassID);
 }
 
 Vector3f AudioListener::GetPosition() const
@@ -101,7 +97,7 @@ void AudioListener::DoUpdate()
     const Vector3f up = NormalizeSafe(transform->TransformDirection(Vector3f(0.0f, 1.0f, 0.0f)));
     const Vector3f forward = NormalizeSafe(transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
     if (AudioManager* manager = GetAudioManager())
-        manager->UpdateListener(ToKit(position), ToKit(velocity), ToKit(up), ToKit(forward));
+        manager->UpdateListener(ToKitVector(position), ToKitVector(velocity), ToKitVector(up), ToKitVector(forward));
     m_LastPosition = position;
 }
 
@@ -117,8 +113,7 @@ void AudioListener::ApplyFilters()
         if (!dsp)
             continue;
         // A unit sits in one chain at a time: it leaves wherever it was.
-        if (const audiokit::Result result = dsp.remove(); result != audiokit::Ok)
-            LogConsoleMessage(audiokit::ErrorString(result), 0, __FILE__, __LINE__, kLogError, GetInstanceID());
+        LogKitFailure(dsp.remove(), GetInstanceID());
         manager->GetMasterGroup().addDSP(dsp);
     }
 }

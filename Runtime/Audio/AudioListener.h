@@ -38,6 +38,7 @@ public:
     void ReleaseFilters();
 
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
+    const Vector3f& GetLastPosition() const { return m_LastPosition; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
 
     static void InitializeClass();

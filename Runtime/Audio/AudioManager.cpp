@@ -5,9 +5,14 @@
 #include <string>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
@@ -31,13 +36,14 @@ constexpr std::int32_t kSoloAmbientSession = 2;
 constexpr const char* kInitializeFailed = "audiokit failed to initialize ... ";
 constexpr const char* kChannelGroupsFailed = "audiokit failed to setup channel groups ... ";
 
-constexpr int kRigidbodyClassID = 54;
+// Channel delay type: start at a mixer-clock time.
+constexpr int kDelayDSPClockStart = 1;
 
 // Every live object of the class, whether enabled or not.
-template <class T> std::vector<T*> FindAll()
+template <class T> std::vector<T*> FindAll(int classID = T::kClassID)
 {
     std::vector<Object*> objects;
-    FindObjectsOfType(T::kClassID, &objects, false);
+    FindObjectsOfType(classID, &objects, false);
     std::vector<T*> found;
     for (Object* object : objects)
         found.push_back(static_cast<T*>(object));
@@ -130,6 +136,9 @@ bool AudioManager::InitializeAudioSystem()
         return false;
     if (!CheckStartup(m_System.setCallback(&AudioManager::SystemCallback),
                       "audiokit failed to setup system callbacks ... ", kLogError))
+        return false;
+    if (!CheckStartup(m_System.set3DRolloffCallback(&AudioSource::RolloffCallback),
+                      "audiokit failed to setup channel callbacks ... ", kLogError))
         return false;
     if (!CheckStartup(m_System.getMasterChannelGroup(&m_MasterGroup), kChannelGroupsFailed, kLogError))
         return false;
@@ -234,6 +243,8 @@ void AudioManager::ShutdownAudio()
 {
     if (m_System)
     {
+        for (AudioSource* source : FindAll<AudioSource>())
+            source->Cleanup();
         for (AudioListener* listener : FindAll<AudioListener>())
             listener->ReleaseFilters();
         for (AudioReverbZone* zone : FindAll<AudioReverbZone>())
@@ -252,6 +263,14 @@ void AudioManager::RestartAudioSystem()
     InitializeAudioSystem();
     for (AudioClip* clip : FindAll<AudioClip>())
         clip->ReloadAfterRestart();
+    for (Object* object : FindAll<Object>(kMonoBehaviourClassID))
+    {
+        auto& behaviour = static_cast<Behaviour&>(*object);
+        if (audiokit::DSP dsp = GetManagedRuntimeAccess().GetOrCreateAudioCustomFilterDSP(behaviour))
+            dsp.setBypass(!behaviour.GetEnabled());
+    }
+    for (AudioSource* source : FindAll<AudioSource>())
+        source->FinishLoad(kDefaultAwakeFromLoad);
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();
     for (AudioReverbZone* zone : m_ReverbZones)
@@ -262,8 +281,11 @@ void AudioManager::Update()
 {
     if (!m_System)
         return;
+    ProcessScheduledSources();
     for (AudioListener* listener : m_Listeners)
         listener->Update();
+    for (AudioSource* source : m_ActiveSources)
+        source->Update();
     for (AudioReverbZone* zone : m_ReverbZones)
         zone->Update();
     m_System.update();
@@ -312,6 +334,80 @@ void AudioManager::FixedUpdate()
         return;
     for (AudioListener* listener : m_Listeners)
         listener->FixedUpdate();
+    for (AudioSource* source : m_ActiveSources)
+        source->FixedUpdate();
+}
+
+void AudioManager::AddAudioSource(AudioSource* source)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_PausedSources, source);
+    m_ActiveSources.push_back(source);
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_PausedSources, source);
+    RemoveFrom(m_ScheduledSources, source);
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, std::uint64_t delay)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_PausedSources, source);
+    source->SetScheduledDelay(delay);
+    RemoveFrom(m_ScheduledSources, source);
+    m_ScheduledSources.push_back(source);
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    // Under the mixer lock the clock stands still, so every source scheduled
+    // in one frame starts on the same base.
+    m_System.lockDSP();
+    unsigned high = 0;
+    unsigned low = 0;
+    m_System.getDSPClock(&high, &low);
+    const std::uint64_t clock = (std::uint64_t{high} << 32) | low;
+    for (AudioSource* source : m_ScheduledSources)
+    {
+        audiokit::Channel channel = source->GetChannel();
+        if (source->GetScheduledDelay() != 0)
+        {
+            const std::uint64_t start = clock + source->GetScheduledDelay();
+            channel.setDelay(kDelayDSPClockStart, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start));
+        }
+        channel.setPaused(source->GetPausedFlag());
+        // A one-shot may have made it active meanwhile: it is listed once.
+        AddAudioSource(source);
+    }
+    m_System.unlockDSP();
+    m_ScheduledSources.clear();
+}
+
+void AudioManager::SetPause(bool paused)
+{
+    m_IsPaused = paused;
+    if (paused)
+    {
+        // The lists change while they are walked: walk copies.
+        for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        {
+            if (source->IsPlaying())
+            {
+                source->Pause();
+                RemoveFrom(m_ActiveSources, source);
+                m_PausedSources.push_back(source);
+            }
+            source->PauseOneShots();
+        }
+        return;
+    }
+    for (AudioSource* source : std::vector<AudioSource*>(m_PausedSources))
+        source->Play(0);
+    for (AudioSource* source : m_ActiveSources)
+        source->ResumeOneShots();
 }
 
 void AudioManager::SetVolume(float volume)

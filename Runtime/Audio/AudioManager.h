@@ -19,6 +19,7 @@
 class AudioClip;
 class AudioDownload;
 class AudioListener;
+class AudioSource;
 class GameObject;
 class AudioReverbZone;
 
@@ -46,7 +47,9 @@ public:
 
     void Update();
     void FixedUpdate();
-    void SetPause(bool paused) { m_IsPaused = paused; }
+    // Pausing pauses what plays and every one-shot; resuming plays again only
+    // what the pause stopped.
+    void SetPause(bool paused);
     bool GetPause() const { return m_IsPaused; }
     // Without a system nothing changes, the getter included.
     void SetVolume(float volume);
@@ -68,6 +71,18 @@ public:
     void AddAudioReverbZone(AudioReverbZone* zone);
     void RemoveAudioReverbZone(AudioReverbZone* zone);
     const std::vector<AudioReverbZone*>& GetReverbZones() const { return m_ReverbZones; }
+
+    // Sources that play or are ready to (active), that the global pause
+    // stopped (paused), or that start at the next update (scheduled).
+    void AddAudioSource(AudioSource* source);
+    void RemoveAudioSource(AudioSource* source);
+    // The delay is in samples of the kit's output rate.
+    void ScheduleSource(AudioSource* source, std::uint64_t delay);
+    // Starts the scheduled sources on one mixer clock.
+    void ProcessScheduledSources();
+    const std::vector<AudioSource*>& GetActiveSources() const { return m_ActiveSources; }
+    const std::vector<AudioSource*>& GetPausedSources() const { return m_PausedSources; }
+    const std::vector<AudioSource*>& GetScheduledSources() const { return m_ScheduledSources; }
 
     // Enabled listeners in the order they were enabled; the last one is the
     // one the sources hear.
@@ -140,6 +155,9 @@ private:
     std::map<std::string, int> m_MicrophoneNames;
     std::vector<AudioReverbZone*> m_ReverbZones;
     std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioSource*> m_ActiveSources;
+    std::vector<AudioSource*> m_PausedSources;
+    std::vector<AudioSource*> m_ScheduledSources;
 };
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)

@@ -1,11 +1,11 @@
 #include "Runtime/Audio/AudioClipCallbacks.h"
 #include "Runtime/Audio/AudioDownload.h"
+#include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
 
 namespace
 {
 constexpr unsigned kDownloadDecodeBufferSize = 16384;
-constexpr int kAnyFreeChannel = -1;
 
 // Downloads are always mixed in software, looped normally (channels may
 // loop them) and attenuated by the sources' own roll-off. MPEG searches for

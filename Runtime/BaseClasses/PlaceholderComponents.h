@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -87,7 +86,6 @@ public:                                                                         
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
     BEHAVIOUR(NetworkView, 148, Behaviour, false) \
-    BEHAVIOUR(AudioSource, 82, AudioBehaviour, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false) \

@@ -25,6 +25,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -80,6 +81,7 @@ void RegisterAllClasses()
     RegisterClassStub<AudioManager>();
     RegisterClassStub<AudioClip>();
     RegisterClassStub<AudioListener>(&AudioListener::InitializeClass);
+    RegisterClassStub<AudioSource>(&AudioSource::InitializeClass);
     RegisterClassStub<AudioChorusFilter>();
     RegisterClassStub<AudioDistortionFilter>();
     RegisterClassStub<AudioEchoFilter>();

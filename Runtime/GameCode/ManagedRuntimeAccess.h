@@ -76,6 +76,12 @@ public:
     // method and the behaviour is active.
     virtual audiokit::DSP GetAudioCustomFilterDSP(Component&) { return {}; }
     virtual audiokit::DSP GetOrCreateAudioCustomFilterDSP(Component&) { return {}; }
+    // Releases the unit of the behaviour's audio filter, if it has one.
+    virtual void ReleaseAudioCustomFilterDSP(Component&) {}
+    // Runs the behaviour's "OnAudioFilterRead" (samples, channels) on its
+    // managed object. An exception is logged with the object's instance ID.
+    // True only when the method ran to its end.
+    virtual bool InvokeAudioFilterRead(Component&, float*, std::size_t, int) { return false; }
 };
 
 // Null restores the default of a player without scripting.
