@@ -19,6 +19,22 @@ std::uint64_t frameBytes(const SoundState& s) {
     return static_cast<std::uint64_t>(s.channels) * static_cast<std::uint64_t>(s.bits / 8);
 }
 
+// Brings the bytes of one locked region into the floats the mixer plays. A
+// region that is not the sound's own refreshes the whole sound.
+void refreshLockedRegion(SoundState& s, const std::uint8_t* region, std::uint64_t length) {
+    const std::uint64_t sampleBytes = static_cast<std::uint64_t>(bytesPerKitSample(s.format));
+    std::uint64_t first = 0;
+    std::uint64_t count = s.pcm.size();
+    const std::uint8_t* start = s.storedBytes();
+    if (sampleBytes != 0 && region >= start && static_cast<std::uint64_t>(region - start) + length <= s.storedSize()) {
+        first = static_cast<std::uint64_t>(region - start) / sampleBytes;
+        count = std::min<std::uint64_t>(length / sampleBytes, s.pcm.size() - first);
+    }
+    // Integer samples decode to finite values far above the denormals.
+    if (s.storesFloats()) sanitize(s.pcm.data() + first, count);
+    else decodeKitSamples(s.stored.data() + first * sampleBytes, s.format, count, s.pcm.data() + first);
+}
+
 }  // namespace
 
 Result Sound::setMode(std::uint32_t newMode) {
@@ -106,12 +122,13 @@ Result Sound::lock(unsigned offset, unsigned length, void** first, void** second
     });
 }
 
-Result Sound::unlock(void* first, void*, unsigned, unsigned) {
+Result Sound::unlock(void* first, void* second, unsigned firstLength, unsigned secondLength) {
     return withSound(handle_, [&](SoundState& s, SystemCore&) {
         if (!s.locked || !first) return ErrInvalidParameter;
         s.locked = false;
-        if (!s.storesFloats()) decodeKitSamples(s.stored.data(), s.format, s.pcm.size(), s.pcm.data());
-        sanitize(s.pcm.data(), s.pcm.size());  // what was written may be anything
+        // Only the locked bytes can have changed; what was written may be anything.
+        refreshLockedRegion(s, static_cast<std::uint8_t*>(first), firstLength);
+        if (second) refreshLockedRegion(s, static_cast<std::uint8_t*>(second), secondLength);
         return Ok;
     });
 }

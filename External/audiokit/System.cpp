@@ -409,6 +409,18 @@ Result System::set3DListenerAttributes(int listener, const Vector* position, con
     });
 }
 
+Result System::get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                       Vector* up) {
+    return withSystem(handle_, [&](SystemCore& core, SystemCore&) {
+        if (listener != 0) return ErrInvalidParameter;
+        put(position, core.listenerPosition);
+        put(velocity, core.listenerVelocity);
+        put(forward, core.listenerForward);
+        put(up, core.listenerUp);
+        return Ok;
+    });
+}
+
 Result System::getMasterChannelGroup(ChannelGroup* group) {
     return withInitialized(handle_, [&](SystemCore& core) {
         if (!group) return ErrInvalidParameter;

@@ -77,6 +77,7 @@ public:
     Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale);
     Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up);
 
     Result getMasterChannelGroup(ChannelGroup* group);
     Result createChannelGroup(const char* name, ChannelGroup* group);

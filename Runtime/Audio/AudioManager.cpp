@@ -4,10 +4,19 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioKitSupport.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/AudioHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -26,6 +35,25 @@ constexpr std::int32_t kAmbientSession = 1;
 constexpr std::int32_t kSoloAmbientSession = 2;
 constexpr const char* kInitializeFailed = "audiokit failed to initialize ... ";
 constexpr const char* kChannelGroupsFailed = "audiokit failed to setup channel groups ... ";
+
+// Channel delay type: start at a mixer-clock time.
+constexpr int kDelayDSPClockStart = 1;
+
+// Every live object of the class, whether enabled or not.
+template <class T> std::vector<T*> FindAll(int classID = T::kClassID)
+{
+    std::vector<Object*> objects;
+    FindObjectsOfType(classID, &objects, false);
+    std::vector<T*> found;
+    for (Object* object : objects)
+        found.push_back(static_cast<T*>(object));
+    return found;
+}
+
+template <class T> void RemoveFrom(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
 
 void LogError(const std::string& message)
 {
@@ -79,12 +107,19 @@ AudioManager::~AudioManager()
         m_System.release();
 }
 
-bool AudioManager::CheckStartup(audiokit::Result result, const char* prefix, int logMode)
+bool AudioManager::KeepResult(audiokit::Result result)
 {
     if (result == audiokit::Ok)
         return true;
     m_LastErrorString = audiokit::ErrorString(result);
     m_LastError = result;
+    return false;
+}
+
+bool AudioManager::CheckStartup(audiokit::Result result, const char* prefix, int logMode)
+{
+    if (KeepResult(result))
+        return true;
     LogConsoleMessageString(prefix + m_LastErrorString, 0, __FILE__, __LINE__, logMode);
     return false;
 }
@@ -101,6 +136,9 @@ bool AudioManager::InitializeAudioSystem()
         return false;
     if (!CheckStartup(m_System.setCallback(&AudioManager::SystemCallback),
                       "audiokit failed to setup system callbacks ... ", kLogError))
+        return false;
+    if (!CheckStartup(m_System.set3DRolloffCallback(&AudioSource::RolloffCallback),
+                      "audiokit failed to setup channel callbacks ... ", kLogError))
         return false;
     if (!CheckStartup(m_System.getMasterChannelGroup(&m_MasterGroup), kChannelGroupsFailed, kLogError))
         return false;
@@ -205,11 +243,15 @@ void AudioManager::ShutdownAudio()
 {
     if (m_System)
     {
-        std::vector<Object*> zones;
-        FindObjectsOfType(AudioReverbZone::kClassID, &zones, false);
-        for (Object* zone : zones)
-            static_cast<AudioReverbZone*>(zone)->ReleaseReverb();
+        for (AudioSource* source : FindAll<AudioSource>())
+            source->Cleanup();
+        for (AudioListener* listener : FindAll<AudioListener>())
+            listener->ReleaseFilters();
+        for (AudioReverbZone* zone : FindAll<AudioReverbZone>())
+            zone->ReleaseReverb();
         ReleaseGroups();
+        for (AudioClip* clip : FindAll<AudioClip>())
+            clip->ReleaseSounds();
         m_System.close();
     }
     m_ScriptBuffers.reset();
@@ -219,6 +261,18 @@ void AudioManager::RestartAudioSystem()
 {
     ShutdownAudio();
     InitializeAudioSystem();
+    for (AudioClip* clip : FindAll<AudioClip>())
+        clip->ReloadAfterRestart();
+    for (Object* object : FindAll<Object>(kMonoBehaviourClassID))
+    {
+        auto& behaviour = static_cast<Behaviour&>(*object);
+        if (audiokit::DSP dsp = GetManagedRuntimeAccess().GetOrCreateAudioCustomFilterDSP(behaviour))
+            dsp.setBypass(!behaviour.GetEnabled());
+    }
+    for (AudioSource* source : FindAll<AudioSource>())
+        source->FinishLoad(kDefaultAwakeFromLoad);
+    for (AudioListener* listener : m_Listeners)
+        listener->ApplyFilters();
     for (AudioReverbZone* zone : m_ReverbZones)
         zone->Activate();
 }
@@ -227,6 +281,11 @@ void AudioManager::Update()
 {
     if (!m_System)
         return;
+    ProcessScheduledSources();
+    for (AudioListener* listener : m_Listeners)
+        listener->Update();
+    for (AudioSource* source : m_ActiveSources)
+        source->Update();
     for (AudioReverbZone* zone : m_ReverbZones)
         zone->Update();
     m_System.update();
@@ -240,10 +299,116 @@ void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
 
 void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
 {
-    m_ReverbZones.erase(std::remove(m_ReverbZones.begin(), m_ReverbZones.end(), zone), m_ReverbZones.end());
+    RemoveFrom(m_ReverbZones, zone);
 }
 
-void AudioManager::FixedUpdate() {}
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    RemoveAudioListener(listener);
+    m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    RemoveFrom(m_Listeners, listener);
+}
+
+int AudioManager::GetAutomaticUpdateMode(const GameObject& gameObject) const
+{
+    if (gameObject.QueryComponent(kRigidbodyClassID) != nullptr)
+        return AudioListener::kVelocityUpdateFixed;
+    const Transform* transform = gameObject.QueryComponent<Transform>();
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        const GameObject* above = parent->GetGameObject();
+        if (above != nullptr && above->QueryComponent(kRigidbodyClassID) != nullptr)
+            return AudioListener::kVelocityUpdateFixed;
+    }
+    return AudioListener::kVelocityUpdateDynamic;
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_System)
+        return;
+    for (AudioListener* listener : m_Listeners)
+        listener->FixedUpdate();
+    for (AudioSource* source : m_ActiveSources)
+        source->FixedUpdate();
+}
+
+void AudioManager::AddAudioSource(AudioSource* source)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_PausedSources, source);
+    m_ActiveSources.push_back(source);
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_PausedSources, source);
+    RemoveFrom(m_ScheduledSources, source);
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, std::uint64_t delay)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_PausedSources, source);
+    source->SetScheduledDelay(delay);
+    RemoveFrom(m_ScheduledSources, source);
+    m_ScheduledSources.push_back(source);
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    // Under the mixer lock the clock stands still, so every source scheduled
+    // in one frame starts on the same base.
+    m_System.lockDSP();
+    unsigned high = 0;
+    unsigned low = 0;
+    m_System.getDSPClock(&high, &low);
+    const std::uint64_t clock = (std::uint64_t{high} << 32) | low;
+    for (AudioSource* source : m_ScheduledSources)
+    {
+        audiokit::Channel channel = source->GetChannel();
+        if (source->GetScheduledDelay() != 0)
+        {
+            const std::uint64_t start = clock + source->GetScheduledDelay();
+            channel.setDelay(kDelayDSPClockStart, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start));
+        }
+        channel.setPaused(source->GetPausedFlag());
+        // A one-shot may have made it active meanwhile: it is listed once.
+        AddAudioSource(source);
+    }
+    m_System.unlockDSP();
+    m_ScheduledSources.clear();
+}
+
+void AudioManager::SetPause(bool paused)
+{
+    m_IsPaused = paused;
+    if (paused)
+    {
+        // The lists change while they are walked: walk copies.
+        for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        {
+            if (source->IsPlaying())
+            {
+                source->Pause();
+                RemoveFrom(m_ActiveSources, source);
+                m_PausedSources.push_back(source);
+            }
+            source->PauseOneShots();
+        }
+        return;
+    }
+    for (AudioSource* source : std::vector<AudioSource*>(m_PausedSources))
+        source->Play(0);
+    for (AudioSource* source : m_ActiveSources)
+        source->ResumeOneShots();
+}
 
 void AudioManager::SetVolume(float volume)
 {

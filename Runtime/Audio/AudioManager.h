@@ -16,6 +16,11 @@
 // global pause. The system object is made once and released only with the
 // manager, so pre-initialisation settings applied between a shutdown and a
 // restart take effect.
+class AudioClip;
+class AudioDownload;
+class AudioListener;
+class AudioSource;
+class GameObject;
 class AudioReverbZone;
 
 class AudioManager final : public GlobalGameManager
@@ -42,7 +47,9 @@ public:
 
     void Update();
     void FixedUpdate();
-    void SetPause(bool paused) { m_IsPaused = paused; }
+    // Pausing pauses what plays and every one-shot; resuming plays again only
+    // what the pause stopped.
+    void SetPause(bool paused);
     bool GetPause() const { return m_IsPaused; }
     // Without a system nothing changes, the getter included.
     void SetVolume(float volume);
@@ -65,6 +72,26 @@ public:
     void RemoveAudioReverbZone(AudioReverbZone* zone);
     const std::vector<AudioReverbZone*>& GetReverbZones() const { return m_ReverbZones; }
 
+    // Sources that play or are ready to (active), that the global pause
+    // stopped (paused), or that start at the next update (scheduled).
+    void AddAudioSource(AudioSource* source);
+    void RemoveAudioSource(AudioSource* source);
+    // The delay is in samples of the kit's output rate.
+    void ScheduleSource(AudioSource* source, std::uint64_t delay);
+    // Starts the scheduled sources on one mixer clock.
+    void ProcessScheduledSources();
+    const std::vector<AudioSource*>& GetActiveSources() const { return m_ActiveSources; }
+    const std::vector<AudioSource*>& GetPausedSources() const { return m_PausedSources; }
+    const std::vector<AudioSource*>& GetScheduledSources() const { return m_ScheduledSources; }
+
+    // Enabled listeners in the order they were enabled; the last one is the
+    // one the sources hear.
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
+    // Fixed-step updates (1) for what a rigid body moves, here or above; else every frame (2).
+    int GetAutomaticUpdateMode(const GameObject& gameObject) const;
+
     // The microphone: recording drivers by name. An unknown name is driver 0.
     std::vector<std::string> GetRecordDevices();
     int GetMicrophoneDeviceID(const std::string& name);
@@ -75,9 +102,21 @@ public:
     bool IsRecording(int device);
     unsigned GetRecordPosition(int device);
     void GetDeviceCaps(int device, int* minFrequency, int* maxFrequency);
+    // A new clip named "Microphone" recording from the device; null without
+    // a system or the user's permission (silently), or on a logged failure.
+    AudioClip* StartRecord(int device, bool loop, int lengthSec, int frequency);
+
+    // Sounds and channels of clips. Null without a system; a kit failure is
+    // kept as the last error, not logged.
+    audiokit::Sound CreateSound(const char* nameOrData, audiokit::CreateSoundInfo info, std::uint32_t mode,
+                                bool useHardware);
+    audiokit::Sound CreateSoundFromWWW(AudioDownload* download, bool is3D, int type, int format, int frequency,
+                                       int channels, bool stream);
+    audiokit::Channel PlaySound(audiokit::Sound sound, bool paused);
 
     audiokit::System GetSystem() const { return m_System; }
     audiokit::ChannelGroup GetChannelGroup() const { return m_ChannelGroup; }
+    audiokit::ChannelGroup GetMasterGroup() const { return m_MasterGroup; }
     AudioScriptBuffers* GetScriptBuffers() const { return m_ScriptBuffers.get(); }
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int GetLastError() const { return m_LastError; }
@@ -92,6 +131,8 @@ private:
     // Keeps the kit's text and code of a failed start-up call and logs the
     // prefix followed by that text; true when the call succeeded.
     bool CheckStartup(audiokit::Result result, const char* prefix, int logMode);
+    // Keeps the kit's text and code of a failed call; true when it succeeded.
+    bool KeepResult(audiokit::Result result);
     void ReleaseGroups();
 
     float m_DefaultVolume = 1.0f;
@@ -113,6 +154,10 @@ private:
     std::unique_ptr<AudioScriptBuffers> m_ScriptBuffers;
     std::map<std::string, int> m_MicrophoneNames;
     std::vector<AudioReverbZone*> m_ReverbZones;
+    std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioSource*> m_ActiveSources;
+    std::vector<AudioSource*> m_PausedSources;
+    std::vector<AudioSource*> m_ScheduledSources;
 };
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/UserAuthorizationManager.h"
 
@@ -138,4 +140,35 @@ void AudioManager::GetDeviceCaps(int device, int* minFrequency, int* maxFrequenc
     if (const audiokit::Result result = m_System.getRecordDriverCaps(device, &caps, minFrequency, maxFrequency);
         result != audiokit::Ok)
         LogAudioKitResult("Failed to get record driver caps", result);
+}
+
+AudioClip* AudioManager::StartRecord(int device, bool loop, int lengthSec, int frequency)
+{
+    if (!m_System || !MicrophoneAuthorized())
+        return nullptr;
+    if (lengthSec <= 0)
+    {
+        LogConsoleMessage("Length of the recording must be greater than zero (0)", 0, __FILE__, __LINE__, kLogError);
+        return nullptr;
+    }
+    if (frequency <= 0)
+    {
+        LogConsoleMessage("Frequency must be greater than zero (0)", 0, __FILE__, __LINE__, kLogError);
+        return nullptr;
+    }
+    audiokit::Sound sound = CreateRecordSound(device, lengthSec, frequency);
+    if (!sound)
+        return nullptr;
+    if (const audiokit::Result result = m_System.recordStart(device, sound, loop); result != audiokit::Ok)
+    {
+        LogAudioKitResult("Starting Microphone failed", result);
+        sound.release();
+        return nullptr;
+    }
+    auto* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->InitWithSound(sound);
+    clip->SetName("Microphone");
+    RegisterRuntimeCreatedObject(clip);
+    return clip;
 }

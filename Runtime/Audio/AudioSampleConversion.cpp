@@ -1,22 +1,46 @@
 #include "Runtime/Audio/AudioSampleConversion.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
+static_assert(std::endian::native == std::endian::little, "samples are read with plain loads");
 constexpr int kFormatFloat = 5;
 
-// The integer formats store bytes × 8 bits, little-endian, signed.
-std::int32_t ReadSigned(const std::uint8_t* sample, int bytes)
+// The integer formats store Bytes × 8 bits, little-endian, signed.
+template <int Bytes> std::int32_t ReadSigned(const std::uint8_t* sample)
 {
-    std::uint32_t word = 0;
-    for (int i = 0; i < bytes; ++i)
-        word |= static_cast<std::uint32_t>(sample[i]) << (8 * (4 - bytes + i));
-    // The sample sits in the top bits; the arithmetic shift brings its sign down.
-    return static_cast<std::int32_t>(word) >> (8 * (4 - bytes));
+    if constexpr (Bytes == 3)
+    {
+        const std::uint32_t word = (static_cast<std::uint32_t>(sample[0]) << 8) |
+                                   (static_cast<std::uint32_t>(sample[1]) << 16) |
+                                   (static_cast<std::uint32_t>(sample[2]) << 24);
+        // The sample sits in the top bits; the arithmetic shift brings its sign down.
+        return static_cast<std::int32_t>(word) >> 8;
+    }
+    else
+    {
+        // The host is little-endian like the data: a plain load, which vectorises.
+        using Stored = std::conditional_t<Bytes == 1, std::int8_t,
+                                          std::conditional_t<Bytes == 2, std::int16_t, std::int32_t>>;
+        Stored value;
+        std::memcpy(&value, sample, sizeof(value));
+        return value;
+    }
+}
+
+// One loop per width, so each reads its samples without a per-sample width.
+template <int Bytes> void ConvertSignedToFloat(const std::uint8_t* begin, const std::uint8_t* end, float* destination)
+{
+    const float scale = std::ldexp(1.0f, -(8 * Bytes - 1));
+    const std::size_t count = static_cast<std::size_t>(end - begin) / Bytes;
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = static_cast<float>(ReadSigned<Bytes>(begin + i * Bytes)) * scale;
 }
 
 void WriteSigned(std::int64_t value, int bytes, std::uint8_t* sample)
@@ -61,9 +85,17 @@ void ConvertToFloat(int format, const std::uint8_t* begin, const std::uint8_t* e
         std::memcpy(destination, begin, static_cast<std::size_t>(end - begin) / 4 * 4);
         return;
     }
-    const float scale = std::ldexp(1.0f, -(8 * bytes - 1));
-    for (const std::uint8_t* sample = begin; end - sample >= bytes; sample += bytes)
-        *destination++ = static_cast<float>(ReadSigned(sample, bytes)) * scale;
+    switch (bytes)
+    {
+    case 1:
+        return ConvertSignedToFloat<1>(begin, end, destination);
+    case 2:
+        return ConvertSignedToFloat<2>(begin, end, destination);
+    case 3:
+        return ConvertSignedToFloat<3>(begin, end, destination);
+    default:
+        return ConvertSignedToFloat<4>(begin, end, destination);
+    }
 }
 
 void ConvertFromFloat(int format, const float* begin, const float* end, std::uint8_t* destination)

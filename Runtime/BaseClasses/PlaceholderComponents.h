@@ -79,16 +79,6 @@ public:                                                                         
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
     BEHAVIOUR(NetworkView, 148, Behaviour, false) \
-    BEHAVIOUR(AudioBehaviour, 180, Behaviour, true) \
-    BEHAVIOUR(AudioListener, 81, AudioBehaviour, false) \
-    BEHAVIOUR(AudioSource, 82, AudioBehaviour, false) \
-    BEHAVIOUR(AudioFilter, 181, Behaviour, true) \
-    BEHAVIOUR(AudioReverbFilter, 164, AudioFilter, false) \
-    BEHAVIOUR(AudioHighPassFilter, 165, AudioFilter, false) \
-    BEHAVIOUR(AudioChorusFilter, 166, AudioFilter, false) \
-    BEHAVIOUR(AudioEchoFilter, 168, AudioFilter, false) \
-    BEHAVIOUR(AudioLowPassFilter, 169, AudioFilter, false) \
-    BEHAVIOUR(AudioDistortionFilter, 170, AudioFilter, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false) \

@@ -16,8 +16,17 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Audio/AudioChorusFilter.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioDistortionFilter.h"
+#include "Runtime/Audio/AudioEchoFilter.h"
+#include "Runtime/Audio/AudioHighPassFilter.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -81,6 +90,15 @@ void RegisterAllClasses()
     RegisterClassStub<OffMeshLink>();
     RegisterClassStub<NavMeshSettings>(&CrowdManager::Create, &CrowdManager::Destroy);
     RegisterClassStub<AudioManager>();
+    RegisterClassStub<AudioClip>();
+    RegisterClassStub<AudioListener>(&AudioListener::InitializeClass);
+    RegisterClassStub<AudioSource>(&AudioSource::InitializeClass);
+    RegisterClassStub<AudioChorusFilter>();
+    RegisterClassStub<AudioDistortionFilter>();
+    RegisterClassStub<AudioEchoFilter>();
+    RegisterClassStub<AudioHighPassFilter>();
+    RegisterClassStub<AudioLowPassFilter>();
+    RegisterClassStub<AudioReverbFilter>();
     RegisterClassStub<AudioReverbZone>();
     RegisterClassStub<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass);
     RegisterClassStub<PhysicMaterial>(&PhysicMaterial::InitializeClass);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "External/audiokit/DSP.h"
 
 class Component;
 class Object;
 struct ScriptingClass;
+struct ScriptingDomain;
+struct ScriptingMethod;
 struct ScriptingObject;
 
 // What the game-object utilities and the unused-asset pass ask of the
@@ -49,6 +54,34 @@ public:
     // Whether the managed object's class is scriptClass or derives from it,
     // interfaces included; false for null.
     virtual bool IsManagedSubclassOf(ScriptingObject*, ScriptingClass&) { return false; }
+
+    // Script sample callbacks run on the audio kit's threads. They attach to
+    // the domain a clip remembered only around the call.
+    virtual ScriptingDomain* GetCurrentDomain() { return nullptr; }
+    // Off the main thread: attaches the calling thread and returns the
+    // attachment to detach; null on the main thread.
+    virtual void* AttachThreadIfNotMain(ScriptingDomain*) { return nullptr; }
+    virtual void DetachThread(void*) {}
+    // A method of the object's managed class with that many parameters; null
+    // when the object has no managed twin or its class has no such method.
+    virtual ScriptingMethod* FindManagedMethod(Object&, const char*, int) { return nullptr; }
+    // Runs the method on the object's managed twin with one argument: the
+    // float array (count elements) or the integer. An exception is logged
+    // with the object as context. True only when the method ran to its end.
+    virtual bool InvokeWithFloatArray(Object&, ScriptingMethod*, float*, std::size_t) { return false; }
+    virtual bool InvokeWithInt(Object&, ScriptingMethod*, int) { return false; }
+
+    // The kit unit of a scripted component's audio filter ("OnAudioFilterRead"),
+    // or null when it has none. The second makes it when the script has the
+    // method and the behaviour is active.
+    virtual audiokit::DSP GetAudioCustomFilterDSP(Component&) { return {}; }
+    virtual audiokit::DSP GetOrCreateAudioCustomFilterDSP(Component&) { return {}; }
+    // Releases the unit of the behaviour's audio filter, if it has one.
+    virtual void ReleaseAudioCustomFilterDSP(Component&) {}
+    // Runs the behaviour's "OnAudioFilterRead" (samples, channels) on its
+    // managed object. An exception is logged with the object's instance ID.
+    // True only when the method ran to its end.
+    virtual bool InvokeAudioFilterRead(Component&, float*, std::size_t, int) { return false; }
 };
 
 // Null restores the default of a player without scripting.

@@ -7,6 +7,7 @@ class StandingTime : public TimeManagerAccess
 public:
     double GetCurTime() const override { return 0.0; }
     int GetFrameCount() const override { return 0; }
+    float GetInvDeltaTime() const override { return 0.0f; }
 };
 
 StandingTime gStandingTime;

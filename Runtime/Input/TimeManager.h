@@ -63,7 +63,7 @@ public:
     int GetFrameCount() const override { return m_FrameCount; }
     float GetDeltaTime() const { return m_ActiveTime.deltaTime; }
     float GetSmoothDeltaTime() const { return m_ActiveTime.smoothDeltaTime; }
-    float GetInvDeltaTime() const { return m_ActiveTime.invDeltaTime; }
+    float GetInvDeltaTime() const override { return m_ActiveTime.invDeltaTime; }
     double GetFixedTime() const { return m_FixedTime.curTime; }
     float GetFixedDeltaTime() const { return m_FixedTime.deltaTime; }
     double GetDynamicTime() const { return m_DynamicTime.curTime; }

@@ -127,30 +127,32 @@ WavInfo parseWav(std::span<const std::uint8_t> bytes) {
     return failure(haveFormat ? "no data chunk" : "no format chunk");
 }
 
+// One loop per encoding, so each is a plain loop the compiler can vectorise.
 void decodeSamples(const std::uint8_t* src, SampleEncoding encoding, std::size_t samples, float* out) {
-    for (std::size_t i = 0; i < samples; ++i) {
-        switch (encoding) {
-            case SampleEncoding::Pcm8:
-                out[i] = (static_cast<int>(src[i]) - 128) / 128.0f;
-                break;
-            case SampleEncoding::Pcm16:
+    switch (encoding) {
+        case SampleEncoding::Pcm8:
+            for (std::size_t i = 0; i < samples; ++i) out[i] = (static_cast<int>(src[i]) - 128) / 128.0f;
+            return;
+        case SampleEncoding::Pcm16:
+            for (std::size_t i = 0; i < samples; ++i)
                 out[i] = static_cast<std::int16_t>(le16(src + 2 * i)) / 32768.0f;
-                break;
-            case SampleEncoding::Pcm24: {
+            return;
+        case SampleEncoding::Pcm24:
+            for (std::size_t i = 0; i < samples; ++i) {
                 const std::uint8_t* p = src + 3 * i;
                 const std::int32_t v = static_cast<std::int32_t>(
                     (static_cast<std::uint32_t>(p[0]) << 8) | (static_cast<std::uint32_t>(p[1]) << 16) |
                     (static_cast<std::uint32_t>(p[2]) << 24));
                 out[i] = static_cast<float>(v / 2147483648.0);
-                break;
             }
-            case SampleEncoding::Pcm32:
+            return;
+        case SampleEncoding::Pcm32:
+            for (std::size_t i = 0; i < samples; ++i)
                 out[i] = static_cast<float>(static_cast<std::int32_t>(le32(src + 4 * i)) / 2147483648.0);
-                break;
-            case SampleEncoding::Float32:
-                out[i] = std::bit_cast<float>(le32(src + 4 * i));
-                break;
-        }
+            return;
+        case SampleEncoding::Float32:
+            for (std::size_t i = 0; i < samples; ++i) out[i] = std::bit_cast<float>(le32(src + 4 * i));
+            return;
     }
 }
 

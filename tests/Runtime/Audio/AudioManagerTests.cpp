@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "External/audiokit/System.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
@@ -265,4 +266,36 @@ TEST_F(MicrophoneTest, RecordBufferSizeComesFromTheDriverFormatAndRefusesOverflo
                              audiokit::ErrorString(audiokit::ErrInvalidParameter) + ")"));
     EXPECT_FALSE(manager.IsRecording(0));
     EXPECT_EQ(manager.GetRecordPosition(0), 0u);
+}
+
+TEST_F(MicrophoneTest, StartRecordChecksLengthThenFrequencyAndMakesAMicrophoneClip)
+{
+    audiokit::TestRecordDriver driver;
+    driver.name = "X";
+    driver.signal = {0.5f};
+    AudioManager& manager = LoadWithRecordDrivers({driver});
+    {
+        LogCapture log;
+        EXPECT_EQ(manager.StartRecord(0, false, 0, 0), nullptr);
+        EXPECT_EQ(manager.StartRecord(0, false, 1, 0), nullptr);
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Length of the recording must be greater than zero (0)",
+                                                            "Frequency must be greater than zero (0)"}));
+    }
+    AudioClip* clip = manager.StartRecord(manager.GetMicrophoneDeviceID("unknown"), true, 1, 8000);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_STREQ(clip->GetName(), "Microphone");
+    EXPECT_EQ(clip->GetLoadState(), AudioClip::kLoaded);
+    EXPECT_EQ(clip->GetChannelCount(), 1);
+    EXPECT_EQ(clip->GetFrequency(), 8000);
+    EXPECT_EQ(clip->GetSampleCount(), 8000u);
+    EXPECT_FALSE(clip->Is3D());
+    EXPECT_TRUE(manager.IsRecording(0));
+    manager.EndRecord(0);
+    EXPECT_FALSE(manager.IsRecording(0));
+    DestroyObjectLocked(clip);
+
+    LogCapture log;
+    GetUserAuthorizationManager().SetAuthorizedModes(UserAuthorizationManager::kWebCam);
+    EXPECT_EQ(manager.StartRecord(0, false, 1, 8000), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
 }

@@ -16,8 +16,10 @@ public:
     ~FakeTimeManager() override { SetTimeManagerAccess(nullptr); }
     double GetCurTime() const override { return time; }
     int GetFrameCount() const override { return frame; }
+    float GetInvDeltaTime() const override { return invDeltaTime; }
 
     double time = 0.0;
     int frame = 0;
+    float invDeltaTime = 0.0f;
 };
 
