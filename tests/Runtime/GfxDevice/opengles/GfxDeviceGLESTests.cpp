@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "External/glazier/Library/TexEnv.h"
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
 #include "tests/Runtime/GfxDevice/opengles/GLESDeviceFixture.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -188,4 +189,27 @@ TEST_F(GLESDeviceFixture, ShadersAreRefusedAndNormalizationFollowsTheMode)
     Calls().clear();
     device->SetNormalizationAndTransformFlip(kNormalizationScale, true);
     EXPECT_EQ(Calls(), std::vector<std::string> {Call("FrontFace", GL_CCW)});
+}
+
+TEST_F(GLESDeviceFixture, CombinerSetsApplyTheirStagesAndSwitchOffTheUnitsPastThem)
+{
+    Glazier::TexEnv stages[3];
+    EXPECT_EQ(device->CreateTextureCombiners(3, stages, nullptr), nullptr); // more stages than units
+    stages[0].SetTexDim(kTexDimCUBE);
+    EXPECT_EQ(device->CreateTextureCombiners(1, stages, nullptr), nullptr); // ES 1.1 has no cube maps
+    stages[0].SetTexDim(kTexDim2D);
+    TextureCombinerSet* set = device->CreateTextureCombiners(1, stages, nullptr);
+    ASSERT_NE(set, nullptr);
+
+    device->SetTexture(1, 9, kTexDim2D);
+    Calls().clear();
+    device->SetTextureCombiners(set, nullptr);
+    EXPECT_TRUE(Contains(Calls(), Call("TexEnvi", GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE)));
+    EXPECT_TRUE(Contains(Calls(), Call("Disable", GL_TEXTURE_2D))); // unit 1 is past the set
+    EXPECT_EQ(Calls().back(), Call("ActiveTexture", GL_TEXTURE0));
+    Calls().clear();
+    device->SetTextureCombiners(set, nullptr);
+    EXPECT_TRUE(Calls().empty());
+    device->DeleteTextureCombiners(set);
+    EXPECT_EQ(set, nullptr);
 }
