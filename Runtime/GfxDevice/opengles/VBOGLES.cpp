@@ -124,9 +124,11 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
         SetupClientArrays(channels, streams, channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
+    const std::int64_t start = GetDrawTimerTicks();
     gl.DrawElements(TopologyMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
     const int trianglesSent = topology == 0 ? indexCount / 3 : indexCount - 2;
-    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount, 0);
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount,
+                                                 GetDrawTimerTicks() - start);
     if (useVertexArray)
     {
         gl.BindVertexArrayOES(0);
@@ -201,7 +203,7 @@ bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int in
     if (m_Vertices.size() < bytes)
         m_Vertices.resize(bytes);
     *outVertices = m_Vertices.data();
-    if (indexCount == 0 || renderMode == kDrawTriangleStrip || renderMode == kDrawQuads)
+    if (indexCount == 0 || renderMode == kDrawTriangleStrip || renderMode == kDrawQuads || outIndices == nullptr)
         return true;
     if (m_Indices.size() < static_cast<std::size_t>(indexCount))
         m_Indices.resize(static_cast<std::size_t>(indexCount));
@@ -235,6 +237,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
     // Channels the bindings want but the chunk lacks are left off.
     SetupClientArrays(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
     device.PrepareDrawState(false);
+    const std::int64_t start = GetDrawTimerTicks();
     switch (m_LastRenderMode)
     {
     case kDrawIndexedTriangles:
@@ -254,5 +257,6 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
     default:
         break;
     }
-    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices, 0);
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices,
+                                                 GetDrawTimerTicks() - start);
 }
