@@ -270,3 +270,20 @@ TEST_F(WWWCachedTest, BundlesBuiltAgainstOtherVersionsOfLoadedScriptsAreRefused)
     InstalledHooks<LoadedScriptLookupHooks>::Install(nullptr);
     DestroyObjectLocked(bundle);
 }
+
+TEST_F(WWWCachedTest, ACacheThatCannotTakeTheDownloadFallsBackToAPlainOne)
+{
+    GetCachingManager().SetCurrentCache("Tiny", 1);
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    auto* www = new WWWCached(kUrl, 3);
+    www->Retain();
+    std::string console;
+    AssetBundle* bundle = Finish(*www, console);
+    ASSERT_NE(bundle, nullptr) << (www->GetError() ? www->GetError() : "");
+    EXPECT_EQ(m_Served.requests,
+              (std::vector<std::string> {std::string("cached ") + kUrl, std::string("plain ") + kUrl}));
+    EXPECT_EQ(www->GetError(), nullptr);
+    EXPECT_FALSE(GetCachingManager().IsVersionCached(kUrl, 3));
+    bundle->Unload(true);
+    www->Release();
+}

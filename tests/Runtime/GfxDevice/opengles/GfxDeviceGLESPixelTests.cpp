@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Classes/GLSurface.h"
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -148,4 +149,32 @@ TEST_F(GLESPixelTest, RenderTextureIsDrawnIntoAndReadBackOnTheMainTarget)
     EXPECT_EQ(ReadPixel(4, 4), (PixelRGBA {0, 0, 0, 255}));
     device.DestroyRenderSurface(color);
     device.DestroyRenderSurface(depth);
+}
+
+TEST_F(GLESPixelTest, ADirectionalLightShiningAtTheQuadLightsItWithItsColour)
+{
+    GfxDevice& device = GetGfxDevice();
+    const float black[4] = {0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetFixedFunctionLighting(true, false, kColorMatDisabled);
+    device.SetAmbient(black);
+    device.SetMaterial(black, white, black, black, 0.0f);
+    LightParams light;
+    // Travelling away from the viewer, onto the quad's front.
+    light.position[2] = -1.0f;
+    light.color[0] = 0.5f;
+    light.color[1] = 0.25f;
+    light.color[2] = 1.0f;
+    light.color[3] = 1.0f;
+    device.SetLight(0, light);
+
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateNormal(0, 0, 1);
+    for (const auto& vertex : kFullScreenQuad)
+        device.ImmediateVertex(vertex[0], vertex[1], vertex[2]);
+    device.ImmediateEnd();
+    EXPECT_TRUE(IsNear(ReadPixel(kTargetSize / 2, kTargetSize / 2), PixelRGBA {128, 64, 255, 255}));
+    device.DisableLights(0);
+    device.SetFixedFunctionLighting(false, false, kColorMatDisabled);
 }
