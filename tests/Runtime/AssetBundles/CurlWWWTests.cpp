@@ -110,3 +110,34 @@ TEST_F(CurlWWWTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
     www->Release();
     GetCachingManager().SetEnabled(true);
 }
+
+TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
+{
+    m_Server.route("POST", "/form", LoopbackHttpServer::Reply::withBody("posted"));
+    m_Server.route("GET", "/form", LoopbackHttpServer::Reply::withBody("got"));
+    const std::string form = "a=1&b=2";
+    WWWHeaders headers;
+    headers["X-Quorva"] = "yes";
+    WWW* post = CreatePlatformWWW(m_Server.url("/form"), reinterpret_cast<const std::uint8_t*>(form.data()),
+                                  static_cast<int>(form.size()), headers, false, 0);
+    post->Retain();
+    post->BlockUntilDone();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(post->GetData()), post->GetSize()), "posted");
+    post->Release();
+    WWW* get = CreatePlatformWWW(m_Server.url("/form"), reinterpret_cast<const std::uint8_t*>(form.data()), 0,
+                                 WWWHeaders(), false, 0);
+    get->Retain();
+    get->BlockUntilDone();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(get->GetData()), get->GetSize()), "got");
+    get->Release();
+
+    const auto requests = m_Server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, form);
+    const auto header = requests[0].headers.find("X-Quorva");
+    ASSERT_NE(header, requests[0].headers.end());
+    EXPECT_EQ(header->second, "yes");
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].headers.count("X-Quorva"), 0u);
+}
