@@ -13,6 +13,12 @@ double NowSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A line break in a header would let the caller add headers of its own making.
+bool IsSingleHeaderLine(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
+
 class CurlDownloads final : public PlatformWWWHooks
 {
 public:
@@ -71,8 +77,6 @@ void CurlWWW::Download(std::vector<std::uint8_t> postData, WWWHeaders headers)
         error = "Could not start the download";
     else
     {
-        for (const auto& [name, value] : headers)
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
         curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
         // Downloads follow the web only: no file, mail or other protocols, even through redirects.
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -85,9 +89,13 @@ void CurlWWW::Download(std::vector<std::uint8_t> postData, WWWHeaders headers)
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlWWW::Progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+        // The caller's headers go with posted data only; without data it is a plain GET.
         if (!postData.empty())
         {
+            for (const auto& [name, value] : headers)
+                if (IsSingleHeaderLine(name) && IsSingleHeaderLine(value))
+                    headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postData.size()));
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postData.data());
         }

@@ -118,6 +118,7 @@ TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
     const std::string form = "a=1&b=2";
     WWWHeaders headers;
     headers["X-Quorva"] = "yes";
+    headers["X-Split"] = "a\r\nX-Injected: 1";
     WWW* post = CreatePlatformWWW(m_Server.url("/form"), reinterpret_cast<const std::uint8_t*>(form.data()),
                                   static_cast<int>(form.size()), headers, false, 0);
     post->Retain();
@@ -125,7 +126,7 @@ TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(post->GetData()), post->GetSize()), "posted");
     post->Release();
     WWW* get = CreatePlatformWWW(m_Server.url("/form"), reinterpret_cast<const std::uint8_t*>(form.data()), 0,
-                                 WWWHeaders(), false, 0);
+                                 headers, false, 0);
     get->Retain();
     get->BlockUntilDone();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(get->GetData()), get->GetSize()), "got");
@@ -138,6 +139,8 @@ TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
     const auto header = requests[0].headers.find("X-Quorva");
     ASSERT_NE(header, requests[0].headers.end());
     EXPECT_EQ(header->second, "yes");
+    EXPECT_EQ(requests[0].headers.count("X-Injected"), 0u);
+    EXPECT_EQ(requests[0].headers.count("X-Split"), 0u);
     EXPECT_EQ(requests[1].method, "GET");
     EXPECT_EQ(requests[1].headers.count("X-Quorva"), 0u);
 }
