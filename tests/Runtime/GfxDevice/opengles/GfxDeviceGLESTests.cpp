@@ -4,6 +4,8 @@
 
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
+#include "Runtime/GfxDevice/opengles/GLESExtensions.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GLESDeviceFixture.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -212,4 +214,33 @@ TEST_F(GLESDeviceFixture, CombinerSetsApplyTheirStagesAndSwitchOffTheUnitsPastTh
     EXPECT_TRUE(Calls().empty());
     device->DeleteTextureCombiners(set);
     EXPECT_EQ(set, nullptr);
+}
+
+TEST_F(GLESDeviceFixture, CapabilitiesFollowTheRendererAndTheExtensions)
+{
+    GLES1().GetString = [](GLenum name) -> const GLubyte* {
+        const char* text = name == GL_RENDERER     ? "PowerVR SGX 535"
+                           : name == GL_EXTENSIONS ? "GL_OES_depth24 GL_IMG_texture_compression_pvrtc "
+                                                     "GL_OES_vertex_array_object GL_IMG_texture_npot"
+                                                   : nullptr;
+        return reinterpret_cast<const GLubyte*>(text);
+    };
+    ForgetGLExtensions();
+    testing::internal::CaptureStdout();
+    FillCapsGLES();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const DeviceCaps& caps = GetGraphicsCaps();
+    EXPECT_NE(output.find("Renderer: PowerVR SGX 535\n"), std::string::npos);
+    EXPECT_NE(output.find("Vendor:   <unknown>\n"), std::string::npos);
+    EXPECT_TRUE(caps.isPvrGpu);
+    EXPECT_TRUE(caps.has24DepthForFBO);
+    EXPECT_TRUE(caps.hasVertexArrayObjects);
+    EXPECT_EQ(caps.npotSupport, 1);
+    EXPECT_TRUE(caps.supportsTextureFormat[kTexFormatPVRTC_RGBA4]);
+    EXPECT_FALSE(caps.supportsTextureFormat[kTexFormatDXT5]);
+    EXPECT_FALSE(caps.supportsTextureFormat[kTexFormatARGB32]);
+    EXPECT_TRUE(caps.supportsTextureFormat[kTexFormatBGRA32]);
+    EXPECT_EQ(caps.shaderCaps, 6);
+    EXPECT_EQ(caps.maxTexCoords, 2);
+    EXPECT_FALSE(caps.hasCubeMaps);
 }
