@@ -16,10 +16,10 @@ namespace
 constexpr double kPollSeconds = 0.05;
 } // namespace
 
-WWWCached::WWWCached(const std::string& url, int version) : WWW(false, version), m_Url(url), m_Version(version)
+WWWCached::WWWCached(const std::string& url, int version) : WWW(false, version), m_Url(url)
 {
     if (GetCachingManager().GetEnabled())
-        m_CacheLoad = AsyncCachedMirunWebStream::LoadFromCacheAsync(m_Url, m_Version);
+        m_CacheLoad = AsyncCachedMirunWebStream::LoadFromCacheAsync(m_Url, GetCacheVersion());
     else
         StartDownload(false);
 }
@@ -34,7 +34,7 @@ void WWWCached::StartDownload(bool storeInCache)
 {
     ReleaseDownload();
     ConsolePrintf("starting www download: %s\n", m_Url.c_str());
-    m_Download = CreatePlatformWWW(m_Url, nullptr, 0, WWWHeaders(), storeInCache, m_Version);
+    m_Download = CreatePlatformWWW(m_Url, nullptr, 0, WWWHeaders(), storeInCache, GetCacheVersion());
     if (m_Download == nullptr)
     {
         m_Error = "No download service for " + m_Url;
@@ -169,7 +169,7 @@ bool WWWCached::FinishDownload()
     {
         m_LoadedThroughDownload = true;
         ConsolePrintf("loading from cache: %s\n", m_Url.c_str());
-        m_CacheLoad = AsyncCachedMirunWebStream::LoadFromCacheAsync(m_Url, m_Version);
+        m_CacheLoad = AsyncCachedMirunWebStream::LoadFromCacheAsync(m_Url, GetCacheVersion());
     }
     ReleaseDownload();
     return false;

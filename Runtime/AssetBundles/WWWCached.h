@@ -51,7 +51,6 @@ private:
     void PumpCacheLoad();
 
     std::string m_Url;
-    int m_Version;
     std::string m_Error;
     bool m_LoadedThroughDownload = false;
     bool m_Done = false;
