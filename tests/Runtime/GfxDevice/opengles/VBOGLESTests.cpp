@@ -145,3 +145,48 @@ TEST_F(GLESVBOTest, ABufferGLCouldNotMakeIsLostUntilUploadedAgain)
     vbo.ReleaseGLObjects();
     EXPECT_FALSE(vbo.IsVertexBufferLost(0));
 }
+
+TEST_F(GLESVBOTest, VertexArrayObjectsAreMadeOnceAndLeaveTheArrayMaskAsItWas)
+{
+    GetGraphicsCaps().hasVertexArrayObjects = true;
+    GLES1().GenBuffers = [](GLsizei, GLuint* names) { names[0] = 5; };
+    GLES1().GenVertexArraysOES = [](GLsizei, GLuint* names) {
+        names[0] = 8;
+        RecordingGLES::Calls().push_back("GenVertexArraysOES");
+    };
+    const float positions[9] = {};
+    const std::uint16_t triangle[3] = {0, 1, 2};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    IndexBufferData indexData;
+    indexData.indices = triangle;
+    indexData.count = 3;
+    GLESVBO vbo;
+    vbo.UpdateVertexData(data);
+    vbo.UpdateIndexData(indexData);
+    const ChannelBindings bindings = DirectBindings({kShaderChannelVertex});
+
+    Calls().clear();
+    vbo.DrawVBO(bindings, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_EQ(RecordingGLES::Matching("GenVertexArraysOES").size(), 1u);
+    EXPECT_EQ(RecordingGLES::Matching("VertexPointer").size(), 1u);
+    EXPECT_EQ(Calls().back(), Call("BindVertexArrayOES", 0));
+    Calls().clear();
+    vbo.DrawVBO(bindings, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_TRUE(RecordingGLES::Matching("GenVertexArraysOES").empty());
+    EXPECT_TRUE(RecordingGLES::Matching("VertexPointer").empty());
+    EXPECT_EQ(RecordingGLES::Matching("BindVertexArrayOES"),
+              (std::vector<std::string> {Call("BindVertexArrayOES", 8), Call("BindVertexArrayOES", 0)}));
+
+    // The default object's arrays are as they were, none enabled: a chunk
+    // drawn next enables the position array itself.
+    Calls().clear();
+    DynamicGLESVBO chunk;
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(chunk.GetChunk(ChannelBit(kShaderChannelVertex), 3, 0, kDrawTriangleStrip, &vertices, &indices));
+    chunk.ReleaseChunk(3, 0);
+    chunk.DrawChunk(bindings, 1);
+    EXPECT_EQ(RecordingGLES::Matching(Call("EnableClientState", GL_VERTEX_ARRAY)).size(), 1u);
+}
