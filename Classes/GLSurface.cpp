@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GLESFunctions.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -29,16 +31,76 @@ EGLDisplay OpenSurfacelessDisplay()
     return display;
 }
 
+// The framebuffer calls the surface needs, from whichever table fits the
+// context: ES 2.0 has them in its core, ES 1.1 in the OES framebuffer
+// extension, with the same enumerants.
+struct FramebufferCalls
+{
+    void(GL_APIENTRY* genFramebuffers)(GLsizei, GLuint*);
+    void(GL_APIENTRY* bindFramebuffer)(GLenum, GLuint);
+    void(GL_APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
+    void(GL_APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
+    void(GL_APIENTRY* bindRenderbuffer)(GLenum, GLuint);
+    void(GL_APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
+    void(GL_APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
+    void(GL_APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+    GLenum(GL_APIENTRY* checkFramebufferStatus)(GLenum);
+    void(GL_APIENTRY* viewport)(GLint, GLint, GLsizei, GLsizei);
+    void(GL_APIENTRY* flush)();
+};
+
+FramebufferCalls FramebufferCallsFor(int apiVersion)
+{
+    if (apiVersion == 1)
+    {
+        const GLESFunctions& gl = GLES1();
+        return {gl.GenFramebuffersOES,  gl.BindFramebufferOES,         gl.DeleteFramebuffersOES,
+                gl.GenRenderbuffersOES, gl.BindRenderbufferOES,        gl.DeleteRenderbuffersOES,
+                gl.RenderbufferStorageOES, gl.FramebufferRenderbufferOES, gl.CheckFramebufferStatusOES,
+                gl.Viewport,            gl.Flush};
+    }
+    const GLES20Functions& gl = GLES2();
+    return {gl.GenFramebuffers,  gl.BindFramebuffer,         gl.DeleteFramebuffers,
+            gl.GenRenderbuffers, gl.BindRenderbuffer,        gl.DeleteRenderbuffers,
+            gl.RenderbufferStorage, gl.FramebufferRenderbuffer, gl.CheckFramebufferStatus,
+            gl.Viewport,         gl.Flush};
+}
+
+// Fills the device's own table for the context; false (logged) when an
+// entry point the surface or device needs is missing.
+bool LoadFunctions(int apiVersion)
+{
+    const char* missing = nullptr;
+    const bool loaded = apiVersion == 1 ? LoadGLESFunctions(GLES1(), LookupGLProc, &missing)
+                                        : LoadGLES20Functions(GLES2(), LookupGLProc, &missing);
+    if (!loaded)
+    {
+        ConsolePrintf("GL ES %s entry point %s is missing\n", apiVersion == 1 ? "1.1" : "2.0", missing);
+        return false;
+    }
+    if (apiVersion == 1 && GLES1().GenFramebuffersOES == nullptr)
+    {
+        ConsolePrintf("GL ES 1.1 context has no framebuffer objects\n");
+        return false;
+    }
+    return true;
+}
+
 class GLSurfaceDeviceHooks final : public PlatformGfxDeviceHooks, public GLES20PresentHooks
 {
 public:
+    // ES 2.0 where the platform has it, else ES 1.1; version 1 asks for ES 1.1 only.
     GfxDevice* CreatePlatformGfxDevice() override
     {
-        surface = GLSurface::Create(2, width, height);
-        if (surface == nullptr)
-            return nullptr;
-        // Only the phone's iPad 2 on early systems needs the colour-mask workaround.
-        return CreateGfxDeviceGLES20(false);
+        if (glesVersion != 1)
+        {
+            surface = GLSurface::Create(2, width, height);
+            // Only the phone's iPad 2 on early systems needs the colour-mask workaround.
+            if (surface != nullptr)
+                return CreateGfxDeviceGLES20(false);
+        }
+        surface = GLSurface::Create(1, width, height);
+        return surface != nullptr ? CreateGfxDeviceGLES() : nullptr;
     }
     void PresentFrame() override
     {
@@ -48,6 +110,7 @@ public:
 
     int width = 0;
     int height = 0;
+    int glesVersion = 2;
     std::unique_ptr<GLSurface> surface;
 };
 
@@ -56,52 +119,47 @@ GLSurfaceDeviceHooks gHooks;
 
 std::unique_ptr<GLSurface> GLSurface::Create(int apiVersion, int width, int height)
 {
-    if (apiVersion != 2)
+    if (apiVersion != 1 && apiVersion != 2)
         return nullptr;
     std::unique_ptr<GLSurface> surface(new GLSurface());
+    surface->m_ApiVersion = apiVersion;
     EGLDisplay display = OpenSurfacelessDisplay();
     if (display == EGL_NO_DISPLAY)
         return nullptr;
     surface->m_Display = display;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_NONE};
+    const EGLint renderable = apiVersion == 1 ? EGL_OPENGL_ES_BIT : EGL_OPENGL_ES2_BIT;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE ||
         eglChooseConfig(display, configAttributes, &config, 1, &configCount) != EGL_TRUE || configCount == 0)
         return nullptr;
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, apiVersion, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT)
         return nullptr;
     surface->m_Context = context;
-    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) != EGL_TRUE)
+    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) != EGL_TRUE || !LoadFunctions(apiVersion))
         return nullptr;
-    const char* missing = nullptr;
-    if (!LoadGLES20Functions(GLES2(), LookupGLProc, &missing))
-    {
-        ConsolePrintf("GL ES 2.0 entry point %s is missing\n", missing);
-        return nullptr;
-    }
     // Surfaceless contexts have no default framebuffer: the picture goes into
     // renderbuffers of our own.
-    GLES20Functions& gl = GLES2();
+    const FramebufferCalls gl = FramebufferCallsFor(apiVersion);
     surface->m_Width = width;
     surface->m_Height = height;
-    gl.GenFramebuffers(1, &surface->m_Framebuffer);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, surface->m_Framebuffer);
-    gl.GenRenderbuffers(1, &surface->m_ColorBuffer);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, surface->m_ColorBuffer);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->m_ColorBuffer);
-    gl.GenRenderbuffers(1, &surface->m_DepthBuffer);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, surface->m_DepthBuffer);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->m_DepthBuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface->m_DepthBuffer);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    gl.genFramebuffers(1, &surface->m_Framebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, surface->m_Framebuffer);
+    gl.genRenderbuffers(1, &surface->m_ColorBuffer);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, surface->m_ColorBuffer);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->m_ColorBuffer);
+    gl.genRenderbuffers(1, &surface->m_DepthBuffer);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, surface->m_DepthBuffer);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->m_DepthBuffer);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface->m_DepthBuffer);
+    if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return nullptr;
-    gl.Viewport(0, 0, width, height);
+    gl.viewport(0, 0, width, height);
     return surface;
 }
 
@@ -109,12 +167,12 @@ GLSurface::~GLSurface()
 {
     if (m_Context != nullptr)
     {
-        GLES20Functions& gl = GLES2();
         if (m_Framebuffer != 0)
         {
-            gl.DeleteFramebuffers(1, &m_Framebuffer);
-            gl.DeleteRenderbuffers(1, &m_ColorBuffer);
-            gl.DeleteRenderbuffers(1, &m_DepthBuffer);
+            const FramebufferCalls gl = FramebufferCallsFor(m_ApiVersion);
+            gl.deleteFramebuffers(1, &m_Framebuffer);
+            gl.deleteRenderbuffers(1, &m_ColorBuffer);
+            gl.deleteRenderbuffers(1, &m_DepthBuffer);
         }
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_Display, m_Context);
@@ -125,18 +183,19 @@ GLSurface::~GLSurface()
 
 void GLSurface::BindMainFramebuffer()
 {
-    GLES2().BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    FramebufferCallsFor(m_ApiVersion).bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
 }
 
 void GLSurface::Present()
 {
-    GLES2().Flush();
+    FramebufferCallsFor(m_ApiVersion).flush();
 }
 
-void InstallGLSurfaceDevice(int width, int height)
+void InstallGLSurfaceDevice(int width, int height, int glesVersion)
 {
     gHooks.width = width;
     gHooks.height = height;
+    gHooks.glesVersion = glesVersion;
     InstalledHooks<PlatformGfxDeviceHooks>::Install(&gHooks);
     InstalledHooks<GLES20PresentHooks>::Install(&gHooks);
 }

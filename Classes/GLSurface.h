@@ -11,9 +11,10 @@ class GfxDevice;
 class GLSurface
 {
 public:
-    // Makes the context for GL ES apiVersion (only 2 is built here) and a
-    // width x height colour and depth-stencil framebuffer, bound and current.
-    // Null when EGL or the context cannot be had.
+    // Makes the context for GL ES apiVersion (1 for ES 1.1, 2 for ES 2.0),
+    // loads the matching device's entry points and makes a width x height
+    // colour and depth-stencil framebuffer, bound and current. Null when EGL
+    // or the context cannot be had.
     static std::unique_ptr<GLSurface> Create(int apiVersion, int width, int height);
     ~GLSurface();
     GLSurface(const GLSurface&) = delete;
@@ -30,6 +31,7 @@ public:
 private:
     GLSurface() = default;
 
+    int m_ApiVersion = 2;
     void* m_Display = nullptr;
     void* m_Context = nullptr;
     int m_Width = 0;
@@ -39,9 +41,10 @@ private:
     unsigned m_DepthBuffer = 0;
 };
 
-// Installs the platform-device hook that makes the surface and the ES 2.0
-// device at graphics start-up; the surface lives until UninstallGLSurfaceDevice.
-void InstallGLSurfaceDevice(int width, int height);
+// Installs the platform-device hook that makes the surface and its device at
+// graphics start-up: ES 2.0 where the platform has it, else ES 1.1;
+// glesVersion 1 forces ES 1.1. The surface lives until UninstallGLSurfaceDevice.
+void InstallGLSurfaceDevice(int width, int height, int glesVersion = 2);
 void UninstallGLSurfaceDevice();
 // The surface made at start-up, or null.
 GLSurface* GetMainGLSurface();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/AssetBundleHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
@@ -96,6 +97,26 @@ bool CheckClassCompatibility(AssetBundle& bundle)
     return allMatch;
 }
 
+bool CheckScriptCompatibility(AssetBundle& bundle)
+{
+    LoadedScriptLookupHooks& scripts = InstalledHooks<LoadedScriptLookupHooks>::Get();
+    bool allMatch = true;
+    for (const AssetBundleScriptInfo& info : bundle.GetScriptCompatibility())
+    {
+        std::uint32_t supported = 0;
+        std::string fullName;
+        if (!scripts.FindScript(info.className, info.nameSpace, info.assemblyName, supported, fullName) ||
+            supported == info.hash)
+            continue;
+        LogConsoleMessageString(FormatString("AssetBundle loading failed because the %s script serialization hash "
+                                             "does not match. Supported: %08x, loading: %08x\n",
+                                             fullName.c_str(), supported, info.hash),
+                                0, __FILE__, __LINE__, kLogWarning);
+        allMatch = false;
+    }
+    return allMatch;
+}
+
 bool IsBundleFileName(const std::string& name)
 {
     return name.rfind("BuildPlayer-", 0) == 0 || name.rfind("CustomAssetBundle", 0) == 0;
@@ -132,6 +153,22 @@ bool RegisterBundleFiles(const std::vector<std::string>& files, const std::strin
     return ok;
 }
 
+std::string CheckBundleCompatibility(AssetBundle& bundle, const std::string& name)
+{
+    // Both checks run so that every mismatch is reported.
+    const bool classesMatch = CheckClassCompatibility(bundle);
+    const bool scriptsMatch = CheckScriptCompatibility(bundle);
+    if (!classesMatch)
+        return FormatString("The asset bundle '%s' couldn't be loaded because it contains run-time classes of "
+                            "incompatible version. Rebuild the AssetBundle to fix this error.",
+                            name.c_str());
+    if (!scriptsMatch)
+        return FormatString("The asset bundle '%s' couldn't be loaded because it references scripts that are not "
+                            "compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
+                            name.c_str());
+    return std::string();
+}
+
 AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string& name,
                                  const std::function<void(AssetBundle&)>& attach)
 {
@@ -139,11 +176,10 @@ AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string
     if (bundle)
     {
         attach(*bundle);
-        if (!CheckClassCompatibility(*bundle))
+        const std::string error = CheckBundleCompatibility(*bundle, name);
+        if (!error.empty())
         {
-            LogBundleError(FormatString("The asset bundle '%s' couldn't be loaded because it contains run-time "
-                                        "classes of incompatible version. Rebuild the AssetBundle to fix this error.",
-                                        name.c_str()));
+            LogBundleError(error);
             bundle->Unload(true);
             return nullptr;
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "Runtime/Misc/InstalledHooks.h"
 
 class AssetBundle;
 class MirunWebStream;
@@ -18,6 +21,25 @@ AssetBundle* LoadAssetBundleFromStream(MirunWebStream* stream, const std::string
 // warning; true when all match (a hash this build does not know passes).
 bool CheckClassCompatibility(AssetBundle& bundle);
 
+// The loaded scripts as the scripting host knows them; until it installs
+// itself no script is loaded, so every bundle's scripts pass.
+class LoadedScriptLookupHooks
+{
+public:
+    virtual ~LoadedScriptLookupHooks() = default;
+    // The properties hash and full class name of the loaded script with this
+    // class name, namespace and assembly; false when none is loaded.
+    virtual bool FindScript(const std::string&, const std::string&, const std::string&, std::uint32_t&, std::string&)
+    {
+        return false;
+    }
+};
+// Logs every loaded script whose properties hash differs from the one the
+// bundle was built against as a warning; true when all match.
+bool CheckScriptCompatibility(AssetBundle& bundle);
+// Both checks (every mismatch logged); the refusal message for a bundle named
+// name, or empty when it may be used.
+std::string CheckBundleCompatibility(AssetBundle& bundle, const std::string& name);
 // Registers a bundle's serialized files under their names, all or none
 // (openFile(i) registers the i-th); refused when one is loaded already.
 bool RegisterBundleFiles(const std::vector<std::string>& files, const std::string& name,

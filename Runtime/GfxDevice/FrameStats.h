@@ -1,6 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+
+// The clock draw and batch times are measured with (the statistics' ticks).
+inline std::int64_t GetDrawTimerTicks()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // What one frame cost: state changes, draws and batches, and the screen.
 struct FrameStats

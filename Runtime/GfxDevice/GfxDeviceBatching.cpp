@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +13,6 @@
 
 namespace
 {
-std::int64_t NowTicks()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 struct StaticBatch
 {
     bool open = false;
@@ -124,7 +117,7 @@ void GfxDevice::BeginStaticBatch(const ChannelBindings& channels, bool strip)
     StaticBatch& batch = State().staticBatch;
     if (batch.indices == nullptr)
         batch.indices = std::make_unique<std::uint16_t[]>(kMaxStaticBatchIndices);
-    batch.startTicks = NowTicks();
+    batch.startTicks = GetDrawTimerTicks();
     batch.channels = channels;
     batch.indexCount = 0;
     batch.vertexCount = 0;
@@ -164,7 +157,7 @@ void GfxDevice::EndStaticBatch(VBO& vbo, const float matrix[16], std::uint32_t t
                           static_cast<int>(batch.lowestVertex), static_cast<int>(batch.highestVertex),
                           batch.vertexCount, static_cast<std::uint32_t>(channelsToLeaveOff));
     m_Stats.drawCalls.AddBatch(batch.meshCount, TrianglesFromIndexCount(batch.indexCount, batch.strip),
-                               batch.vertexCount, NowTicks() - batch.startTicks);
+                               batch.vertexCount, GetDrawTimerTicks() - batch.startTicks);
     batch.open = false;
 }
 
@@ -172,7 +165,7 @@ void GfxDevice::BeginDynamicBatch(const ChannelBindings& channels, std::uint32_t
                                   int maxIndices, bool strip)
 {
     DynamicBatch& batch = State().dynamicBatch;
-    batch.startTicks = NowTicks();
+    batch.startTicks = GetDrawTimerTicks();
     batch.channels = channels;
     batch.channelMask = channelMask;
     batch.maxVertices = maxVertices;
@@ -227,6 +220,6 @@ void GfxDevice::EndDynamicBatch(std::uint32_t transformType, int triangleCount)
     if (batch.gotChunk)
         buffer.DrawChunk(batch.channels, triangleCount);
     m_Stats.drawCalls.AddBatch(batch.meshCount, TrianglesFromIndexCount(batch.indexCount, batch.strip),
-                               batch.vertexCount, NowTicks() - batch.startTicks);
+                               batch.vertexCount, GetDrawTimerTicks() - batch.startTicks);
     batch.gotChunk = false;
 }

@@ -12,6 +12,22 @@ int GetVertexChannelByteSize(int channel)
     return channel >= 0 && channel < kShaderChannelCount ? kChannelByteSizes[channel] : 0;
 }
 
+VertexChannelFormat GetVertexChannelFormat(int channel)
+{
+    switch (channel)
+    {
+    case kShaderChannelColor:
+        return {4, true};
+    case kShaderChannelTexCoord0:
+    case kShaderChannelTexCoord1:
+        return {2, false};
+    case kShaderChannelTangent:
+        return {4, false};
+    default:
+        return {3, false};
+    }
+}
+
 int GetVertexStrideForMask(std::uint32_t channelMask)
 {
     int stride = 0;

@@ -18,6 +18,14 @@ enum ShaderChannel
 inline std::uint32_t ChannelBit(int channel) { return 1u << channel; }
 
 int GetVertexChannelByteSize(int channel);
+// How a channel's values reach GL: their count, and whether they are
+// normalised unsigned bytes (colours) rather than floats.
+struct VertexChannelFormat
+{
+    int components;
+    bool unsignedBytes;
+};
+VertexChannelFormat GetVertexChannelFormat(int channel);
 // Sum of the sizes of the channels in mask: the interleaved stride.
 int GetVertexStrideForMask(std::uint32_t channelMask);
 

@@ -1,9 +1,10 @@
-#include "Runtime/Streams/CachingManager.h"
+#include "Runtime/Streams/CacheFiles.h"
 
 #include <set>
 
-#include "Runtime/Streams/CacheFiles.h"
+#include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/NoBackupFlag.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 CachingManager::CachingManager()
@@ -54,6 +55,24 @@ bool CachingManager::MarkAsUsed(const std::string& url, int version)
     const int now = CurrentCacheTime();
     WriteEntryInfo(folder, names, now);
     m_CurrentCache->MarkEntryUsed(folder, now);
+    return true;
+}
+
+bool CachingManager::SetNoBackupFlag(const std::string& url, int version, bool noBackup)
+{
+    const std::string folder = EntryFolder(url, version);
+    int time = 0;
+    std::vector<std::string> names;
+    if (folder.empty() || !IsDirectory(folder) || !ReadEntryInfo(folder, time, &names))
+        return false;
+    for (const std::string& name : names)
+    {
+        const std::string path = AppendPathName(folder, name);
+        if (noBackup)
+            ::SetNoBackupFlag(path);
+        else
+            ResetNoBackupFlag(path);
+    }
     return true;
 }
 

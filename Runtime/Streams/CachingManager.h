@@ -28,6 +28,9 @@ public:
     bool IsVersionCached(const std::string& url, int version);
     // Renews the entry's last use; false when it is not cached.
     bool MarkAsUsed(const std::string& url, int version);
+    // Marks every file of the entry as kept out of device backups (set) or
+    // not (reset); false when the entry is not cached.
+    bool SetNoBackupFlag(const std::string& url, int version, bool noBackup);
     // Deletes the named cache's folder unless a file in it is in use.
     bool CleanNamedCache(const std::string& name);
     // Every cache folder under the root; expired caches are deleted.

@@ -1,12 +1,13 @@
-#include "Runtime/Streams/DiskCacheWriter.h"
+#include "Runtime/Streams/CacheFiles.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/Streams/CacheFiles.h"
 #include "Runtime/Streams/CachingManager.h"
+#include "Runtime/Streams/DiskCacheWriter.h"
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/NoBackupFlag.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -164,6 +165,8 @@ void DiskCacheWriter::Finish(FileStream& stream)
         return;
     }
     m_Finished = true;
+    for (const std::string& name : names)
+        SetNoBackupFlag(AppendPathName(destination, name));
     ConsolePrintf("%s cached to %s\n", m_Url.c_str(), destination.c_str());
     cache.AddEntry(destination, m_BytesWritten);
 }

@@ -19,7 +19,7 @@ constexpr FactorTable kDestinationFactors = {
     GL_ZERO,      GL_ONE,    kNoFactor,     GL_SRC_COLOR,       kNoFactor,              GL_SRC_ALPHA,
     GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, kNoFactor, GL_ONE_MINUS_SRC_ALPHA};
 
-GLenum Lookup(const FactorTable& table, int factor)
+GLenum LookupFactor(const FactorTable& table, int factor)
 {
     return factor >= 0 && factor < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(factor)]
                                                                    : kNoFactor;
@@ -29,8 +29,8 @@ GLenum Lookup(const FactorTable& table, int factor)
 GLESBlendFactors TranslateBlendFactorsGLES(int source, int destination)
 {
     GLESBlendFactors result;
-    const GLenum glSource = Lookup(kSourceFactors, source);
-    const GLenum glDestination = Lookup(kDestinationFactors, destination);
+    const GLenum glSource = LookupFactor(kSourceFactors, source);
+    const GLenum glDestination = LookupFactor(kDestinationFactors, destination);
     if (glDestination == kNoFactor)
         result.error = "Blend mode not supported by OpenGLES! Check destination factor";
     else if (glSource == kNoFactor)

@@ -111,6 +111,9 @@
       (target, attachment, texTarget, tex, level))                                                             \
     X(void, GenFramebuffersOES, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                          \
     X(void, GenRenderbuffersOES, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                       \
+    X(void, GenerateMipmapOES, (GLenum target), (target))                                                      \
+    X(void, GetRenderbufferParameterivOES, (GLenum target, GLenum pname, GLint* params),                       \
+      (target, pname, params))                                                                                 \
     X(void, RenderbufferStorageOES, (GLenum target, GLenum format, GLsizei w, GLsizei h),                      \
       (target, format, w, h))                                                                                  \
     X(void, BindVertexArrayOES, (GLuint array), (array))                                                       \

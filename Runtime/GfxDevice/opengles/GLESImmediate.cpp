@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles/GLESQuadIndices.h"
 
@@ -11,7 +12,7 @@ namespace
 {
 constexpr int kTexCoordUnits = 8;
 
-std::uint8_t ColorByte(float value)
+std::uint8_t ToColorByte(float value)
 {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
 }
@@ -60,10 +61,10 @@ bool GLESImmediate::TexCoord(int unit, float x, float y)
 
 void GLESImmediate::Color(float r, float g, float b, float a)
 {
-    m_Current.color[0] = ColorByte(r);
-    m_Current.color[1] = ColorByte(g);
-    m_Current.color[2] = ColorByte(b);
-    m_Current.color[3] = ColorByte(a);
+    m_Current.color[0] = ToColorByte(r);
+    m_Current.color[1] = ToColorByte(g);
+    m_Current.color[2] = ToColorByte(b);
+    m_Current.color[3] = ToColorByte(a);
 }
 
 GLESImmediate::DrawnCounts GLESImmediate::Vertex(float x, float y, float z, const std::function<void()>& prepare)
@@ -144,13 +145,6 @@ GLESImmediate::DrawnCounts GLESImmediate::Draw(const std::function<void()>& prep
         break;
     }
 
-    gl.DisableClientState(GL_VERTEX_ARRAY);
-    gl.DisableClientState(GL_NORMAL_ARRAY);
-    gl.DisableClientState(GL_COLOR_ARRAY);
-    for (int unit = units - 1; unit >= 0; --unit)
-    {
-        gl.ClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
+    DisableAllClientArrays();
     return drawn;
 }

@@ -9,109 +9,24 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/InstalledHooks.h"
-#include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 constexpr const char* kTexturesSourceFile = "Runtime/GfxDevice/opengles20/TexturesGLES20";
 
-struct GLFormat
-{
-    GLenum internalFormat;
-    GLenum format;
-    GLenum type;
-    int fallback;
-};
-
-GLFormat GLFormatOf(int format)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8:
-        return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, format};
-    case kTexFormatARGB4444:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, format};
-    case kTexFormatRGB24:
-        return {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, format};
-    case kTexFormatRGBA32:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, format};
-    case kTexFormatRGB565:
-        return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, format};
-    case kTexFormatRGB24Alt:
-        return {0, 0, 0, kTexFormatRGB24};
-    case kTexFormatAlphaLum16:
-        return {0, 0, 0, kTexFormatAlpha8};
-    case kTexFormatDXT1:
-        return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0, kTexFormatRGBA32};
-    case kTexFormatDXT3:
-        return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, kTexFormatRGBA32};
-    case kTexFormatDXT5:
-        return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, kTexFormatRGBA32};
-    case kTexFormatPVRTC_RGB2:
-        return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, kTexFormatRGBA32};
-    case kTexFormatPVRTC_RGBA2:
-        return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, kTexFormatRGBA32};
-    case kTexFormatPVRTC_RGB4:
-        return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, kTexFormatRGBA32};
-    case kTexFormatPVRTC_RGBA4:
-        return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, kTexFormatRGBA32};
-    case kTexFormatETC_RGB4:
-        return {GL_ETC1_RGB8_OES, 0, 0, kTexFormatRGBA32};
-    case kTexFormatBGRA32:
-        return {GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE, format};
-    default:
-        return {0, 0, 0, kTexFormatRGBA32};
-    }
-}
-
-const char* DecompressWarning(int format)
-{
-    if (IsPVRTCFormat(format))
-        return "WARNING: PVRTC texture format is not supported, decompressing texture\n";
-    if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
-        return "WARNING: DXT texture format is not supported, decompressing texture\n";
-    if (format == kTexFormatETC_RGB4)
-        return "WARNING: ETC texture format is not supported, decompressing texture\n";
-    if (format == kTexFormatATC_RGB4 || format == kTexFormatATC_RGBA8)
-        return "WARNING: ATC texture format is not supported, decompressing texture\n";
-    return nullptr;
-}
-
 void LogTextureError(const std::string& message, int line)
 {
     LogConsoleMessageString(message, 0, kTexturesSourceFile, line, kLogError);
 }
 
-// One level made ready for GL: the caller's bytes when GL takes them as they
-// are, else decoded or converted into the reused scratch buffer. Null when
-// the level cannot be made.
-const std::uint8_t* PrepareLevel(const GLES20UploadChoice& choice, int format, const std::uint8_t* source, int width,
-                                 int height, std::vector<std::uint8_t>& scratch)
-{
-    if (choice.decompress)
-    {
-        scratch.resize(std::size_t(width) * height * 4);
-        return DecompressImage(format, width, height, source, width, height, scratch.data()) ? scratch.data()
-                                                                                              : nullptr;
-    }
-    if (choice.uploadFormat == format)
-        return source;
-    scratch.resize(std::size_t(ComputeImageSize(width, height, choice.uploadFormat)));
-    const ImageView target(width, height, ComputeRowBytes(width, choice.uploadFormat), choice.uploadFormat,
-                           scratch.data());
-    target.BlitImage(ImageView(width, height, ComputeRowBytes(width, format), format, const_cast<std::uint8_t*>(source)));
-    return scratch.data();
-}
-
 // Sends one prepared level; false (with the log line) when GL has no form for it.
-bool SendLevel(GLenum target, int level, const GLES20UploadChoice& choice, int width, int height,
+bool SendLevel(GLenum target, int level, const GLUploadChoice& choice, int width, int height,
                const std::uint8_t* pixels)
 {
-    const GLFormat gl = GLFormatOf(choice.uploadFormat);
+    const GLTextureFormat gl = GetGLTextureFormat(choice.uploadFormat);
     if (gl.internalFormat == 0)
     {
         LogTextureError("Format not supported: " + std::to_string(choice.uploadFormat) + "!",
@@ -146,20 +61,6 @@ TexturesGLES20& Textures()
 }
 } // namespace
 
-GLES20UploadChoice ChooseUploadFormat(int format)
-{
-    const bool compressed = IsCompressedTextureFormat(format);
-    const bool supported = format >= 0 && format < kTexFormatTableSize &&
-                           GetGraphicsCaps().supportsTextureFormat[format];
-    if (GLFormatOf(format).internalFormat != 0 && supported)
-        return {format, compressed, false};
-    if (!compressed)
-        return {GLFormatOf(format).fallback, false, false};
-    if (const char* warning = DecompressWarning(format))
-        ConsolePrintf("%s", warning);
-    return {GLFormatOf(format).fallback, false, true};
-}
-
 void TexturesGLES20::UploadTexture2D(int textureID, int dimension, const std::uint8_t* data, int dataSize, int width,
                                      int height, int format, int mipCount, bool, int skipMipLevels, int, int)
 {
@@ -168,7 +69,7 @@ void TexturesGLES20::UploadTexture2D(int textureID, int dimension, const std::ui
         LogTextureError("Incorrect texture dimension! (dimension = " + std::to_string(dimension) + ")", 226);
         return;
     }
-    const GLES20UploadChoice choice = ChooseUploadFormat(format);
+    const GLUploadChoice choice = ChooseUploadFormat(format);
     GetGfxDevice().SetTexture(0, textureID, kTexDim2D);
     GLES20Functions& gl = GLES2();
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -195,7 +96,7 @@ void TexturesGLES20::UploadTexture2D(int textureID, int dimension, const std::ui
         }
         if (level >= skip && w <= maxSize && h <= maxSize)
         {
-            const std::uint8_t* pixels = PrepareLevel(choice, format, data + offset, w, h, scratch);
+            const std::uint8_t* pixels = PrepareTextureLevel(choice, format, data + offset, w, h, scratch);
             if (!pixels)
             {
                 LogUndecodable(format);
@@ -211,7 +112,7 @@ void TexturesGLES20::UploadTexture2D(int textureID, int dimension, const std::ui
 void TexturesGLES20::UploadTextureSubData2D(int textureID, const std::uint8_t* data, int dataSize, int mipLevel,
                                             int x, int y, int width, int height, int format, int)
 {
-    const GLES20UploadChoice choice = ChooseUploadFormat(format);
+    const GLUploadChoice choice = ChooseUploadFormat(format);
     if (choice.compressed || choice.decompress)
     {
         LogTextureError("Texture format " + std::to_string(format) + " cannot replace a rectangle", __LINE__);
@@ -225,15 +126,15 @@ void TexturesGLES20::UploadTextureSubData2D(int textureID, const std::uint8_t* d
     GetGfxDevice().SetTexture(0, textureID, kTexDim2D);
     GLES2().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<std::uint8_t> scratch;
-    const std::uint8_t* pixels = PrepareLevel(choice, format, data, width, height, scratch);
-    const GLFormat gl = GLFormatOf(choice.uploadFormat);
+    const std::uint8_t* pixels = PrepareTextureLevel(choice, format, data, width, height, scratch);
+    const GLTextureFormat gl = GetGLTextureFormat(choice.uploadFormat);
     GLES2().TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, gl.format, gl.type, pixels);
 }
 
 void TexturesGLES20::UploadTextureCube(int textureID, const std::uint8_t* data, int dataSize, int faceDataSize,
                                        int size, int format, int mipCount, bool, int)
 {
-    const GLES20UploadChoice choice = ChooseUploadFormat(format);
+    const GLUploadChoice choice = ChooseUploadFormat(format);
     GetGfxDevice().SetTexture(0, textureID, kTexDimCUBE);
     GLES2().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Six faces of the stored data must all be there.
@@ -250,7 +151,7 @@ void TexturesGLES20::UploadTextureCube(int textureID, const std::uint8_t* data, 
         for (int level = 0; level < mipCount; ++level)
         {
             const int edge = std::max(size >> std::min(level, 31), 1);
-            const std::uint8_t* pixels = PrepareLevel(choice, format, source, edge, edge, scratch);
+            const std::uint8_t* pixels = PrepareTextureLevel(choice, format, source, edge, edge, scratch);
             if (!pixels)
             {
                 LogUndecodable(format);

@@ -1,16 +1,7 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
-
-// How one engine texture format goes to GL: the format itself when the GL
-// takes it, else the format it is converted or decoded into.
-struct GLES20UploadChoice
-{
-    int uploadFormat;
-    bool compressed;
-    bool decompress;
-};
-GLES20UploadChoice ChooseUploadFormat(int format);
 
 // Texture uploads, read-back and render surfaces (on one framebuffer object)
 // of the ES 2.0 device.

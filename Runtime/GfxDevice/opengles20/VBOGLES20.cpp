@@ -38,28 +38,6 @@ int AttributeOfInput(int input)
     }
 }
 
-struct ChannelForm
-{
-    GLint size;
-    GLenum type;
-};
-
-ChannelForm FormOfChannel(int channel)
-{
-    switch (channel)
-    {
-    case kShaderChannelColor:
-        return {4, GL_UNSIGNED_BYTE};
-    case kShaderChannelTexCoord0:
-    case kShaderChannelTexCoord1:
-        return {2, GL_FLOAT};
-    case kShaderChannelTangent:
-        return {4, GL_FLOAT};
-    default:
-        return {3, GL_FLOAT};
-    }
-}
-
 void ForEachTexGenUnit(std::uint32_t bindingsSourceMask, int channel, bool (GfxDevice::*required)(int) const,
                        const VertexStreamPointers& streams, std::uint32_t& enabled)
 {
@@ -118,8 +96,9 @@ void SetupVertexAttributes(const ChannelBindings& channels, const VertexStreamPo
             wanted |= bit;
             if ((gEnabledInputs & bit) == 0)
                 gl.EnableVertexAttribArray(attribute);
-            const ChannelForm form = FormOfChannel(channel);
-            gl.VertexAttribPointer(attribute, form.size, form.type, attribute == kAttribColor, streams.stride,
+            const VertexChannelFormat form = GetVertexChannelFormat(channel);
+            gl.VertexAttribPointer(attribute, form.components, form.unsignedBytes ? GL_UNSIGNED_BYTE : GL_FLOAT,
+                                   attribute == kAttribColor, streams.stride,
                                    streams.channels[channel]);
         }
         else if ((gEnabledInputs & bit) != 0)

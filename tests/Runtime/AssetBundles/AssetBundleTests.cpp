@@ -14,6 +14,7 @@
 #include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
 #include "Runtime/Utilities/File.h"
+#include "tests/Runtime/AssetBundles/CachesFolderQueries.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -204,28 +205,11 @@ TEST_F(AssetBundleTest, BundlesFromMemoryAreMadeThroughThePreloadThread)
     ReleasePreloadManager();
 }
 
-namespace
-{
-std::string& CachesFolder()
-{
-    static std::string folder;
-    return folder;
-}
-std::string QueryCachesFolder(SearchPathDirectory)
-{
-    return CachesFolder();
-}
-std::string NoBundlePath()
-{
-    return std::string();
-}
-} // namespace
-
 TEST_F(AssetBundleTest, CachedDownloadsOpenAsBundles)
 {
     quorva::test::TemporaryDirectory caches;
-    CachesFolder() = caches.path();
-    SetHostFolderQueries(NoBundlePath, QueryCachesFolder);
+    TestCachesFolder() = caches.path();
+    SetHostFolderQueries(NoTestBundlePath, QueryTestCachesFolder);
     GetCachingManager().GetCurrentCache().WaitForScan();
 
     const std::vector<uint8_t> web = WriteWebStream({{"CustomAssetBundle-cached", BundleFile(true)}}, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -7,6 +8,7 @@
 #include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/NoBackupFlag.h"
 #include "tests/Runtime/Streams/StreamTestData.h"
 #include "tools/streams/StreamDataWriter.h"
 
@@ -271,4 +273,37 @@ TEST_F(DiskCacheTests, ASecondDownloadOfTheSameVersionReplacesTheEntry)
     const std::filesystem::path entry = Root() / "Shared" / GetCacheFolderName("http://host/same", 2);
     EXPECT_FALSE(std::filesystem::exists(entry / "CAB-a"));
     EXPECT_EQ(ReadFile(entry / "CAB-b"), "new");
+}
+
+TEST_F(DiskCacheTests, CachedFilesAreKeptOutOfBackupsUntilReset)
+{
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(CacheStream(WriteWebStream({{"CAB-kept", {'k'}}}, false), "http://host/kept", 2), "");
+    testing::internal::GetCapturedStdout();
+    const std::string file = (Root() / "Shared" / GetCacheFolderName("http://host/kept", 2) / "CAB-kept").string();
+    EXPECT_TRUE(HasNoBackupFlag(file));
+    EXPECT_TRUE(GetCachingManager().SetNoBackupFlag("http://host/kept", 2, false));
+    EXPECT_FALSE(HasNoBackupFlag(file));
+    EXPECT_TRUE(GetCachingManager().SetNoBackupFlag("http://host/kept", 2, true));
+    EXPECT_TRUE(HasNoBackupFlag(file));
+    EXPECT_FALSE(GetCachingManager().SetNoBackupFlag("http://host/absent", 2, true));
+}
+
+TEST_F(DiskCacheTests, TheCacheIndexListsLiveCachesAndDeletesExpiredOnes)
+{
+    std::filesystem::create_directories(Root() / "Live");
+    std::filesystem::create_directories(Root() / "Old");
+    std::filesystem::create_directories(Root() / "Temp");
+    CacheInfo live;
+    live.expirationTime = CurrentCacheTime() + 1000;
+    WriteText(Root() / "Live" / "__info", FormatCacheInfo(live));
+    WriteText(Root() / "Old" / "__info", "1\n");
+    CachingManager manager;
+    std::vector<std::string> names;
+    for (const auto& cache : manager.GetCacheIndex())
+        names.push_back(cache->GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string> {"Live"});
+    EXPECT_FALSE(std::filesystem::exists(Root() / "Old"));
 }

@@ -1,0 +1,262 @@
+#include "Runtime/GfxDevice/opengles/VBOGLES.h"
+
+#include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
+#include "Runtime/GfxDevice/opengles/GLESFunctions.h"
+#include "Runtime/GfxDevice/opengles/GLESQuadIndices.h"
+
+namespace
+{
+constexpr std::size_t kInitialVertexBytes = 32768;
+constexpr std::size_t kInitialIndexBytes = 8096;
+
+void CountUpload(std::size_t bytes)
+{
+    FrameStats::StateChanges& changes = GetGfxDevice().GetFrameStats().stateChanges;
+    ++changes.vboUploads;
+    changes.vboUploadBytes += static_cast<int>(bytes);
+}
+
+GLenum TopologyMode(int topology)
+{
+    return topology == 0 ? GL_TRIANGLES : GL_TRIANGLE_STRIP;
+}
+} // namespace
+
+GLESVBO::~GLESVBO()
+{
+    ReleaseGLObjects();
+}
+
+void GLESVBO::ReleaseGLObjects()
+{
+    DeleteVertexArrays();
+    if (m_Buffer != 0)
+    {
+        GLES1().DeleteBuffers(1, &m_Buffer);
+        m_Buffer = 0;
+    }
+    m_Block.clear();
+    m_Block.shrink_to_fit();
+}
+
+void GLESVBO::DeleteVertexArrays()
+{
+    for (const auto& entry : m_VertexArrays)
+        GLES1().DeleteVertexArraysOES(1, &entry.second);
+    m_VertexArrays.clear();
+}
+
+void GLESVBO::UploadBlock()
+{
+    GLESFunctions& gl = GLES1();
+    if (m_Buffer == 0)
+        gl.GenBuffers(1, &m_Buffer);
+    // Without a buffer nothing is sent: the mesh sees the buffer as lost and
+    // uploads again before its next draw.
+    if (m_Buffer == 0)
+        return;
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Block.size()), m_Block.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    CountUpload(m_Block.size());
+}
+
+void GLESVBO::UpdateVertexData(const VertexBufferData& data)
+{
+    const auto size = static_cast<std::size_t>(data.GetVertexDataSize());
+    if (size != m_Block.size())
+        m_Block.assign(size, 0);
+    m_Stride = InterleaveVertexData(data, m_Block.data());
+    m_Streams = MakeInterleavedStreamPointers(data.GetChannelMask(), m_Block.data());
+    m_Streams.stride = m_Stride;
+    if (m_StreamMode != kStreamModeClientMemory)
+        UploadBlock();
+    DeleteVertexArrays();
+}
+
+void GLESVBO::UpdateIndexData(const IndexBufferData& data)
+{
+    m_Indices = data;
+}
+
+void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int indexCount, int topology,
+                   int triangleCount, int vertexCount, std::uint32_t channelsToLeaveOff)
+{
+    GLESFunctions& gl = GLES1();
+    GfxDevice& device = GetGfxDevice();
+    const bool useVertexArray = GetGraphicsCaps().hasVertexArrayObjects && m_Buffer != 0 &&
+                                !device.IsPositionRequiredForTexGenAny() && !device.IsNormalRequiredForTexGenAny() &&
+                                channels.IsDirect();
+    const std::uint32_t savedArrays = GetEnabledClientArrays();
+    bool needsSetup = true;
+    if (useVertexArray)
+    {
+        auto found = m_VertexArrays.find(channels.GetSourceMask());
+        if (found != m_VertexArrays.end())
+        {
+            gl.BindVertexArrayOES(found->second);
+            needsSetup = false;
+        }
+        else
+        {
+            gl.BindVertexArrayOES(0);
+            unsigned name = 0;
+            gl.GenVertexArraysOES(1, &name);
+            m_VertexArrays[channels.GetSourceMask()] = name;
+            // A new object starts with every array off.
+            SetEnabledClientArrays(0);
+            gl.BindVertexArrayOES(name);
+        }
+    }
+    if (needsSetup)
+    {
+        const unsigned buffer = m_StreamMode == kStreamModeClientMemory ? 0 : m_Buffer;
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        // With a GL buffer bound the pointers are offsets into it.
+        VertexStreamPointers streams = m_Streams;
+        if (buffer != 0)
+            for (void*& channel : streams.channels)
+                if (channel != nullptr)
+                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Block.data());
+        SetupClientArrays(channels, streams, channelsToLeaveOff);
+    }
+    device.PrepareDrawState(false);
+    const std::int64_t start = GetDrawTimerTicks();
+    gl.DrawElements(TopologyMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
+    const int trianglesSent = topology == 0 ? indexCount / 3 : indexCount - 2;
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount,
+                                                 GetDrawTimerTicks() - start);
+    if (useVertexArray)
+    {
+        gl.BindVertexArrayOES(0);
+        SetEnabledClientArrays(savedArrays);
+    }
+}
+
+void GLESVBO::DrawVBO(const ChannelBindings& channels, int firstIndexByte, int indexCount, int topology,
+                      int triangleCount, int, int vertexCount, std::uint32_t channelsToLeaveOff)
+{
+    if (m_Indices.indices == nullptr)
+        return;
+    const auto* indices = reinterpret_cast<const std::uint8_t*>(m_Indices.indices) + firstIndexByte;
+    Draw(channels, indices, indexCount, topology, triangleCount, vertexCount, channelsToLeaveOff);
+}
+
+void GLESVBO::DrawCustomIndexed(const ChannelBindings& channels, const void* indices, int indexCount, int topology,
+                                int triangleCount, int, int, int vertexCount, std::uint32_t channelsToLeaveOff)
+{
+    Draw(channels, indices, indexCount, topology, triangleCount, vertexCount, channelsToLeaveOff);
+}
+
+void GLESVBO::Recreate()
+{
+    if (m_StreamMode != kStreamModeClientMemory)
+    {
+        // The old name died with the context.
+        m_Buffer = 0;
+        UploadBlock();
+    }
+    m_VertexArrays.clear();
+}
+
+bool GLESVBO::MapVertexStream(VertexStreamPointers& out)
+{
+    // Writes go to the CPU block, which the unmap sends whole.
+    GLES1().BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
+    out = m_Streams;
+    m_IsMapped = true;
+    return true;
+}
+
+void GLESVBO::UnmapVertexStream()
+{
+    m_IsMapped = false;
+    GLESFunctions& gl = GLES1();
+    if (m_Buffer != 0)
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Block.size()), m_Block.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+bool GLESVBO::IsVertexBufferLost(std::uint32_t) const
+{
+    return m_Buffer == 0 && m_StreamMode != kStreamModeClientMemory;
+}
+
+DynamicGLESVBO::DynamicGLESVBO() : m_Vertices(kInitialVertexBytes), m_Indices(kInitialIndexBytes / 2) {}
+
+bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int indexCount, int renderMode,
+                              void** outVertices, void** outIndices)
+{
+    m_InsideChunk = true;
+    m_LastRenderMode = renderMode;
+    m_LastChunkChannels = channelMask;
+    m_LastChunkStride = GetVertexStrideForMask(channelMask);
+    // Quads index into the shared list; more of them than it holds cannot be drawn.
+    if (renderMode == kDrawQuads && vertexCount > kMaxQuadVertices)
+        return false;
+    std::size_t bytes = static_cast<std::size_t>(vertexCount > 0 ? vertexCount : 8) * m_LastChunkStride;
+    if (bytes % 8 != 0)
+        bytes += 4;
+    if (m_Vertices.size() < bytes)
+        m_Vertices.resize(bytes);
+    *outVertices = m_Vertices.data();
+    if (indexCount == 0 || renderMode == kDrawTriangleStrip || renderMode == kDrawQuads || outIndices == nullptr)
+        return true;
+    if (m_Indices.size() < static_cast<std::size_t>(indexCount))
+        m_Indices.resize(static_cast<std::size_t>(indexCount));
+    *outIndices = m_Indices.data();
+    return true;
+}
+
+void DynamicGLESVBO::ReleaseChunk(int actualVertices, int actualIndices)
+{
+    m_InsideChunk = false;
+    m_LastChunkVertices = actualVertices;
+    m_LastChunkIndices = actualIndices;
+    const bool indexed = m_LastRenderMode == kDrawIndexedTriangles || m_LastRenderMode == kDrawIndexedTriangleStrip;
+    const bool tooManyQuads = m_LastRenderMode == kDrawQuads && actualVertices > kMaxQuadVertices;
+    if (actualVertices == 0 || (indexed && actualIndices == 0) || tooManyQuads)
+    {
+        m_LastChunkChannels = 0;
+        return;
+    }
+    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.data());
+    m_Streams.stride = m_LastChunkStride;
+}
+
+void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCount)
+{
+    if (m_LastChunkChannels == 0)
+        return;
+    GLESFunctions& gl = GLES1();
+    GfxDevice& device = GetGfxDevice();
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    // Channels the bindings want but the chunk lacks are left off.
+    SetupClientArrays(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
+    device.PrepareDrawState(false);
+    const std::int64_t start = GetDrawTimerTicks();
+    switch (m_LastRenderMode)
+    {
+    case kDrawIndexedTriangles:
+        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.data());
+        break;
+    case kDrawTriangleStrip:
+        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
+        break;
+    case kDrawQuads:
+        if (m_QuadIndices.empty())
+            m_QuadIndices = MakeQuadIndices(kMaxQuadVertices / 4);
+        gl.DrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, m_QuadIndices.data());
+        break;
+    case kDrawIndexedTriangleStrip:
+        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.data());
+        break;
+    default:
+        break;
+    }
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices,
+                                                 GetDrawTimerTicks() - start);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "Runtime/Misc/InstalledHooks.h"
+
+class MirunWebStream;
+
+enum WWWType
+{
+    kWWWTypePlatform = 1,
+    kWWWTypeCached = 2
+};
+
+// A download as scripts and the engine see it. Reference counted: the
+// creator holds the first reference, the release that reaches 0 deletes it.
+// A download whose bytes turn out to be a web stream decodes them while they
+// arrive (FeedWebStream); with the cache flag the stream writes the entry for
+// (URL, version) into the disk cache.
+class WWW
+{
+public:
+    WWW(bool storeInCache, int cacheVersion) : m_StoreInCache(storeInCache), m_CacheVersion(cacheVersion) {}
+    WWW(const WWW&) = delete;
+    WWW& operator=(const WWW&) = delete;
+
+    void Retain();
+    void Release();
+
+    virtual const std::uint8_t* GetData() = 0;
+    virtual const std::uint8_t* GetPartialData() = 0;
+    virtual int GetSize() = 0;
+    virtual int GetPartialSize() = 0;
+    virtual double GetETA() = 0;
+    virtual void LockPartialData() {}
+    virtual void UnlockPartialData() {}
+    virtual void Cancel() = 0;
+    virtual bool IsDone() = 0;
+    virtual float GetProgress() = 0;
+    virtual float GetUploadProgress() = 0;
+    // Null when there is none.
+    virtual const char* GetError() = 0;
+    virtual const std::string& GetUrl() const = 0;
+    virtual bool IsReadyForAccess() = 0;
+    virtual void BlockUntilDone() = 0;
+    virtual int GetType() const = 0;
+    MirunWebStream* GetWebStream() const { return m_WebStream; }
+    virtual void SetThreadPriority(int priority);
+    int GetThreadPriority() const { return m_ThreadPriority; }
+
+    bool StoresInCache() const { return m_StoreInCache; }
+    int GetCacheVersion() const { return m_CacheVersion; }
+
+protected:
+    virtual ~WWW();
+    // Hands what arrived to the web stream: bytes are everything received so
+    // far (length of them), isLast on the final call. Until there is a stream
+    // the header is parsed over all bytes; a header that can never parse makes
+    // the download give up on being a stream.
+    void FeedWebStream(const std::uint8_t* bytes, int length, bool isLast);
+    // True for a download decoded as a web stream that has finished (or failed).
+    bool IsWebStreamDone() const;
+
+private:
+    std::mutex m_ReferenceMutex;
+    int m_ReferenceCount = 0;
+    bool m_StoreInCache;
+    int m_CacheVersion;
+    int m_ThreadPriority = 2;
+    MirunWebStream* m_WebStream = nullptr;
+    int m_FedBytes = 0;
+    bool m_NotAWebStream = false;
+};
+
+using WWWHeaders = std::map<std::string, std::string>;
+
+// The platform's downloads: until the host installs itself there are none.
+class PlatformWWWHooks
+{
+public:
+    virtual ~PlatformWWWHooks() = default;
+    // A new download (not yet retained), or null.
+    virtual WWW* CreatePlatformWWW(const std::string&, const std::uint8_t*, int, const WWWHeaders&, bool, int)
+    {
+        return nullptr;
+    }
+};
+
+// A platform download of url (the caller retains it); null without a platform.
+WWW* CreatePlatformWWW(const std::string& url, const std::uint8_t* postData, int postLength,
+                       const WWWHeaders& headers, bool storeInCache, int cacheVersion);

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/CurlWWW.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoader.h"
+#include "Runtime/AssetBundles/WWWCached.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Streams/CachingManager.h"
+#include "Runtime/Streams/MirunWebStream.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tools/serialize/SerializedFileWriter.h"
+#include "tools/streams/StreamDataWriter.h"
+
+using quorva::testing::LoopbackHttpServer;
+
+class CurlWWWTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallAssetBundleHooks();
+        InstallCurlDownloads();
+        m_Server.start();
+    }
+    void TearDown() override
+    {
+        m_Server.stop();
+        UninstallCurlDownloads();
+    }
+
+    // A retained download of path on the loopback server.
+    WWW* Fetch(const std::string& path, bool storeInCache = false)
+    {
+        WWW* www = CreatePlatformWWW(m_Server.url(path), nullptr, 0, WWWHeaders(), storeInCache, 1);
+        www->Retain();
+        return www;
+    }
+
+    PathNamePersistentManager m_Manager{2};
+    LoopbackHttpServer m_Server;
+};
+
+TEST_F(CurlWWWTest, PlainBodiesArriveWhole)
+{
+    m_Server.route("GET", "/text", LoopbackHttpServer::Reply::withBody("hello over loopback"));
+    WWW* www = Fetch("/text");
+    www->BlockUntilDone();
+    EXPECT_TRUE(www->IsDone());
+    EXPECT_EQ(www->GetError(), nullptr);
+    ASSERT_EQ(www->GetSize(), 19);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(www->GetData()), 19), "hello over loopback");
+    EXPECT_EQ(www->GetWebStream(), nullptr);
+    EXPECT_FLOAT_EQ(www->GetProgress(), 1.0F);
+    www->Release();
+}
+
+TEST_F(CurlWWWTest, FailuresAreReportedAsTheDownloadsError)
+{
+    WWW* missing = Fetch("/missing");
+    missing->BlockUntilDone();
+    ASSERT_NE(missing->GetError(), nullptr);
+    EXPECT_STREQ(missing->GetError(), "404 Not Found");
+    missing->Release();
+
+    // Only the web's protocols are fetched.
+    WWW* file = CreatePlatformWWW("file:///etc/hostname", nullptr, 0, WWWHeaders(), false, 0);
+    file->Retain();
+    file->BlockUntilDone();
+    EXPECT_NE(file->GetError(), nullptr);
+    EXPECT_EQ(file->GetSize(), 0);
+    file->Release();
+}
+
+TEST_F(CurlWWWTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
+{
+    PreloadData* asset = NewTestObject<PreloadData>();
+    asset->SetName("Fetched");
+    SerializedFileWriter writer;
+    writer.AddObject(*asset, 2);
+    const std::vector<std::uint8_t> file = writer.Write();
+    DestroyObjectLocked(asset);
+    const std::vector<std::uint8_t> web = WriteWebStream({{"CustomAssetBundle-fetched", file}}, true);
+    LoopbackHttpServer::Reply reply;
+    // Sent in pieces so the stream is fed more than once.
+    const std::string body(web.begin(), web.end());
+    for (std::size_t at = 0; at < body.size(); at += 97)
+        reply.chunks.push_back(body.substr(at, 97));
+    m_Server.route("GET", "/bundle", reply);
+
+    GetCachingManager().SetEnabled(false);
+    testing::internal::CaptureStdout();
+    auto* www = new WWWCached(m_Server.url("/bundle"), 1);
+    www->Retain();
+    AssetBundle* bundle = ExtractAssetBundle(*www);
+    if (bundle == nullptr)
+    {
+        www->BlockUntilDone();
+        bundle = ExtractAssetBundle(*www);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(bundle, nullptr) << (www->GetError() ? www->GetError() : "");
+    EXPECT_EQ(bundle->GetSerializedFileNames(), std::vector<std::string> {"CustomAssetBundle-fetched"});
+    bundle->Unload(true);
+    www->Release();
+    GetCachingManager().SetEnabled(true);
+}
+
+TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
+{
+    m_Server.route("POST", "/form", LoopbackHttpServer::Reply::withBody("posted"));
+    m_Server.route("GET", "/form", LoopbackHttpServer::Reply::withBody("got"));
+    const std::string form = "a=1&b=2";
+    WWWHeaders headers;
+    headers["X-Quorva"] = "yes";
+    headers["X-Split"] = "a\r\nX-Injected: 1";
+    WWW* post = CreatePlatformWWW(m_Server.url("/form"), reinterpret_cast<const std::uint8_t*>(form.data()),
+                                  static_cast<int>(form.size()), headers, false, 0);
+    post->Retain();
+    post->BlockUntilDone();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(post->GetData()), post->GetSize()), "posted");
+    post->Release();
+    WWW* get = CreatePlatformWWW(m_Server.url("/form"), reinterpret_cast<const std::uint8_t*>(form.data()), 0,
+                                 headers, false, 0);
+    get->Retain();
+    get->BlockUntilDone();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(get->GetData()), get->GetSize()), "got");
+    get->Release();
+
+    const auto requests = m_Server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, form);
+    const auto header = requests[0].headers.find("X-Quorva");
+    ASSERT_NE(header, requests[0].headers.end());
+    EXPECT_EQ(header->second, "yes");
+    EXPECT_EQ(requests[0].headers.count("X-Injected"), 0u);
+    EXPECT_EQ(requests[0].headers.count("X-Split"), 0u);
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].headers.count("X-Quorva"), 0u);
+}
