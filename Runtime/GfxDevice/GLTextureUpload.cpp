@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 
+// Only the enumerants are needed; no GL function is called from here, and the
+// devices load their entry points through tables (prototypes stay off).
+#define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 

@@ -7,9 +7,6 @@
 // (bit 15 set: a three-argument operation whose third argument is in bits
 // 8-12), the scale in bits 24-31.
 inline constexpr std::uint32_t kCombinerThreeArguments = 1u << 15;
-// Modulate the texture with the previous stage, for colour and for alpha.
-inline constexpr std::uint32_t kDefaultColorCombiner = 0x01010100u;
-inline constexpr std::uint32_t kDefaultAlphaCombiner = 0x01050104u;
 
 // Whether ES 1.1 can draw the word: of the three-argument operations only
 // interpolation.

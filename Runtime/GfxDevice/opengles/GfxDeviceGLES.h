@@ -58,7 +58,7 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     void GetScissorRect(int outRect[4]) const override;
 
-    TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::TexEnv* stages,
+    TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
                                                const Glazier::PropertySheet* props) override;
     void DeleteTextureCombiners(TextureCombinerSet*& combiners) override;
     void SetTextureCombiners(TextureCombinerSet* combiners, const Glazier::PropertySheet* props) override;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/Program.h"
 #include "External/glazier/Library/ShaderValues.h"
 #include "External/glazier/Library/TexEnv.h"
@@ -16,29 +17,10 @@
 
 namespace
 {
-// One stage of a combiner set: what it samples and how it mixes.
-struct CombinerStageGLES
-{
-    Glazier::TexEnv env;
-    std::uint32_t colorWord = kDefaultColorCombiner;
-    std::uint32_t alphaWord = kDefaultAlphaCombiner;
-    bool hasConstantColor = false;
-    Glazier::ColorValue constantColor;
-};
-
 struct TextureCombinersGLES final : TextureCombinerSet
 {
-    std::vector<CombinerStageGLES> stages;
+    std::vector<Glazier::PassTextureStage> stages;
 };
-
-// Passes hand their stages over as texture environments, which carry no
-// combiner words yet: such a stage modulates its texture with the previous one.
-CombinerStageGLES MakeCombinerStage(const Glazier::TexEnv& env)
-{
-    CombinerStageGLES stage;
-    stage.env = env;
-    return stage;
-}
 
 bool UsesPositionsForTexGen(int texGen)
 {
@@ -206,20 +188,22 @@ void GfxDeviceGLES::DisableFog()
     m_FogParams.density = 0.0f;
 }
 
-TextureCombinerSet* GfxDeviceGLES::CreateTextureCombiners(int count, const Glazier::TexEnv* stages,
-                                                          const Glazier::PropertySheet*)
+TextureCombinerSet* GfxDeviceGLES::CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
+                                                          const Glazier::PropertySheet* props)
 {
     if (count > GetGraphicsCaps().maxTexUnits)
         return nullptr;
-    auto set = std::make_unique<TextureCombinersGLES>();
     for (int i = 0; i < count; ++i)
     {
-        CombinerStageGLES stage = MakeCombinerStage(stages[i]);
-        if (!IsCombinerWordSupportedGLES(stage.colorWord) ||
-            !Glazier::TexEnv::IsTextureDimensionSupported(stage.env.GetTexDim()))
+        int dimension = -1;
+        int texGen = -1;
+        Glazier::QueryStageTexGen(stages[i], dimension, texGen, props);
+        if (!IsCombinerWordSupportedGLES(stages[i].colorCombiner) ||
+            (dimension != -1 && !Glazier::TexEnv::IsTextureDimensionSupported(dimension)))
             return nullptr;
-        set->stages.push_back(stage);
     }
+    auto set = std::make_unique<TextureCombinersGLES>();
+    set->stages.assign(stages, stages + count);
     return set.release();
 }
 
@@ -250,9 +234,9 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombinerSet* combiners, const Gla
                     DisableUnit(rest);
                 break;
             }
-            CombinerStageGLES& stage = set->stages[static_cast<std::size_t>(unit)];
+            const Glazier::PassTextureStage& stage = set->stages[static_cast<std::size_t>(unit)];
             Glazier::TextureStage built;
-            Glazier::BuildTextureStage(stage.env, stage.env.GetDefaultNameId(), props, built);
+            Glazier::BuildTextureStage(Glazier::GetStageTexEnv(stage, props), stage.textureId, props, built);
             Glazier::ApplyTextureStage(unit, built);
             MakeUnitActive(unit);
             if (stage.hasConstantColor)
@@ -261,7 +245,7 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombinerSet* combiners, const Gla
                 const float values[4] = {color.x, color.y, color.z, color.w};
                 GLES1().TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, values);
             }
-            ApplyCombinerWords(unit, stage.colorWord, stage.alphaWord);
+            ApplyCombinerWords(unit, stage.colorCombiner, stage.alphaCombiner);
         }
     }
     MakeUnitActive(0);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "External/glazier/Library/PassTextureStage.h"
+#include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
 #include "Runtime/GfxDevice/opengles/GLESExtensions.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/GfxDevice/opengles/GLESDeviceFixture.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -157,7 +160,7 @@ TEST_F(GLESDeviceFixture, CombinerWordsGoToTheTextureEnvironmentOnce)
 
 TEST_F(GLESDeviceFixture, OnlyInterpolationOfTheThreeArgumentOperationsIsDrawn)
 {
-    EXPECT_TRUE(IsCombinerWordSupportedGLES(kDefaultColorCombiner));
+    EXPECT_TRUE(IsCombinerWordSupportedGLES(Glazier::PassTextureStage().colorCombiner));
     EXPECT_TRUE(IsCombinerWordSupportedGLES(0x01018603u));
     EXPECT_FALSE(IsCombinerWordSupportedGLES(0x0101A603u));
 }
@@ -195,11 +198,14 @@ TEST_F(GLESDeviceFixture, ShadersAreRefusedAndNormalizationFollowsTheMode)
 
 TEST_F(GLESDeviceFixture, CombinerSetsApplyTheirStagesAndSwitchOffTheUnitsPastThem)
 {
-    Glazier::TexEnv stages[3];
+    Glazier::PassTextureStage stages[3];
     EXPECT_EQ(device->CreateTextureCombiners(3, stages, nullptr), nullptr); // more stages than units
-    stages[0].SetTexDim(kTexDimCUBE);
-    EXPECT_EQ(device->CreateTextureCombiners(1, stages, nullptr), nullptr); // ES 1.1 has no cube maps
-    stages[0].SetTexDim(kTexDim2D);
+    Glazier::PropertySheet cubeSheet;
+    stages[0].textureId = FastPropertyName("_Cube").index;
+    cubeSheet.SetTexture(stages[0].textureId, nullptr).SetTextureInternal(4, kTexDimCUBE, nullptr, nullptr, false);
+    EXPECT_EQ(device->CreateTextureCombiners(1, stages, &cubeSheet), nullptr); // ES 1.1 has no cube maps
+    stages[0].colorCombiner = 0x01010100u; // texture modulated with the previous stage
+    stages[0].alphaCombiner = 0x01050104u;
     TextureCombinerSet* set = device->CreateTextureCombiners(1, stages, nullptr);
     ASSERT_NE(set, nullptr);
 
