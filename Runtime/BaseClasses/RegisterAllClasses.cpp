@@ -33,6 +33,7 @@
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -110,6 +111,7 @@ void RegisterAllClasses()
     RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
     RegisterClassStub<CharacterController>();
     RegisterClassStub<RaycastCollider>();
+    RegisterClassStub<MeshCollider>(&MeshCollider::InitializeClass);
     RegisterClassStub<Joint>();
     RegisterClassStub<HingeJoint>();
     RegisterClassStub<FixedJoint>();

@@ -401,6 +401,11 @@ void Collider::ReattachIfParentChanged(int changeMask)
 
 void Collider::TransformChanged(int changeMask)
 {
+    ApplyTransformChange(changeMask, Transform::ChangedScale | kForceMassUpdate);
+}
+
+void Collider::ApplyTransformChange(int changeMask, int massUpdateBits)
+{
     ReattachIfParentChanged(changeMask);
     if (m_Shape == nullptr)
         return;
@@ -409,7 +414,7 @@ void Collider::TransformChanged(int changeMask)
         Matrix4x4f pose;
         if (GetRelativePose(body->GetTransform(), pose))
             m_Shape->setLocalPose(ToKitPose(pose));
-        if (body->GetGameObject() != GetGameObject() || (changeMask & (Transform::ChangedScale | kForceMassUpdate)) != 0)
+        if (body->GetGameObject() != GetGameObject() || (changeMask & massUpdateBits) != 0)
             UpdateMassDistribution();
     }
     else

@@ -103,6 +103,10 @@ protected:
     virtual void GetShapeWorldPose(Vector3f& outPosition, Quaternionf& outRotation) const;
     // A changed parent may put the shape on another body.
     void ReattachIfParentChanged(int changeMask);
+    // The standard handling: re-attach, re-place the shape on its body or as a
+    // static one, redistribute the body's mass when the body is elsewhere or
+    // the mask has one of massUpdateBits, and resize on a scale change.
+    void ApplyTransformChange(int changeMask, int massUpdateBits);
     // For colliders whose shape the kit makes along with an object of its own.
     void SetShape(physicskit::Shape* shape) { m_Shape = shape; }
 

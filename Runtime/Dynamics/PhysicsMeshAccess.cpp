@@ -6,10 +6,47 @@ PhysicsMeshAccess gNoMeshes;
 PhysicsMeshAccess* gPhysicsMeshAccess = &gNoMeshes;
 } // namespace
 
-int PhysicsMeshAccess::GetColliderMesh(const Collider&)
+bool PhysicsMeshAccess::MeshExists(int)
+{
+    return false;
+}
+
+std::uint32_t PhysicsMeshAccess::GetVertexCount(int)
 {
     return 0;
 }
+
+std::uint32_t PhysicsMeshAccess::GetIndexCount(int)
+{
+    return 0;
+}
+
+physicskit::TriangleMesh* PhysicsMeshAccess::GetSharedTriangleMesh(int)
+{
+    return nullptr;
+}
+
+physicskit::ConvexMesh* PhysicsMeshAccess::GetSharedConvexMesh(int)
+{
+    return nullptr;
+}
+
+physicskit::TriangleMesh* PhysicsMeshAccess::CreateTriangleMesh(int, const Matrix4x4f&, int)
+{
+    return nullptr;
+}
+
+physicskit::ConvexMesh* PhysicsMeshAccess::CreateConvexMesh(int, const Matrix4x4f&, int)
+{
+    return nullptr;
+}
+
+bool PhysicsMeshAccess::AreSharedPhysicsMeshesOutOfDate(int)
+{
+    return false;
+}
+
+void PhysicsMeshAccess::AddMeshUser(int, IntrusiveListNode<Collider>&) {}
 
 bool PhysicsMeshAccess::GetTriangle(int, std::uint32_t, std::uint32_t (&)[3])
 {

@@ -3,10 +3,23 @@
 #include <cstdint>
 #include <span>
 
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Utilities/IntrusiveList.h"
 
 class Collider;
+namespace physicskit {
+class ConvexMesh;
+class TriangleMesh;
+}
+
+// What a mesh reference names: the mesh class of the rendering subsystem.
+struct MeshReference
+{
+    static constexpr int kClassID = 43;
+    static constexpr const char* kClassName = "Mesh";
+};
 
 // What physics asks of meshes and terrains, whose data belongs to the
 // rendering and terrain subsystems. They install their implementation when
@@ -15,8 +28,23 @@ class PhysicsMeshAccess
 {
 public:
     virtual ~PhysicsMeshAccess() = default;
-    // The instance ID of the mesh a mesh collider collides with; 0 when none resolves.
-    virtual int GetColliderMesh(const Collider& meshCollider);
+    // False when no mesh of that instance ID is loaded.
+    virtual bool MeshExists(int meshInstanceID);
+    virtual std::uint32_t GetVertexCount(int meshInstanceID);
+    // Over all submeshes.
+    virtual std::uint32_t GetIndexCount(int meshInstanceID);
+    // Cooked once from the unscaled vertices and owned by the mesh; null when cooking fails.
+    virtual physicskit::TriangleMesh* GetSharedTriangleMesh(int meshInstanceID);
+    virtual physicskit::ConvexMesh* GetSharedConvexMesh(int meshInstanceID);
+    // Cooked from the vertices under scale (winding reversed when scaleClass
+    // mirrors); owned by the caller, who releases it through the kit SDK.
+    virtual physicskit::TriangleMesh* CreateTriangleMesh(int meshInstanceID, const Matrix4x4f& scale, int scaleClass);
+    virtual physicskit::ConvexMesh* CreateConvexMesh(int meshInstanceID, const Matrix4x4f& scale, int scaleClass);
+    // True once the mesh changed after its shared cooked meshes were made.
+    virtual bool AreSharedPhysicsMeshesOutOfDate(int meshInstanceID);
+    // Puts a collider on the mesh's user list, which hears "OnDidModifyMeshDelete"
+    // when the mesh goes; the collider leaves by unlinking its node.
+    virtual void AddMeshUser(int meshInstanceID, IntrusiveListNode<Collider>& user);
     // The three vertex indices of triangle `face`; false when the mesh has no such triangle.
     virtual bool GetTriangle(int meshInstanceID, std::uint32_t face, std::uint32_t (&outIndices)[3]);
     // Texture coordinates of channel 0 or 1; empty when the mesh has none there.

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/KitVector.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMeshAccess.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -23,7 +24,7 @@ constexpr std::uint32_t kFirstSweepHit = physicskit::SweepStatics | physicskit::
 constexpr std::uint32_t kAllSweepHits = kFirstSweepHit | physicskit::SweepAllHits;
 constexpr std::uint32_t kMaxSweepHits = 128;
 constexpr float kInfiniteSweepLength = 1e6f;
-constexpr int kMeshColliderClassID = 64;
+constexpr int kMeshColliderClassID = MeshCollider::kClassID;
 constexpr int kTerrainColliderClassID = 154;
 
 float KitRayDistance(float distance)
@@ -287,7 +288,7 @@ Vector2f CalculateRaycastTexCoord(const Collider* collider, const Vector2f& bary
     }
     if (collider->GetClassID() != kMeshColliderClassID)
         return Vector2f(0, 0);
-    const int mesh = access.GetColliderMesh(*collider);
+    const int mesh = static_cast<const MeshCollider*>(collider)->GetSharedMesh();
     std::uint32_t indices[3];
     if (mesh == 0 || !access.GetTriangle(mesh, faceIndex, indices))
         return Vector2f(0, 0);

@@ -13,6 +13,11 @@ NoMeshRenderers gNoMeshRenderers;
 MeshRendererAccess* gMeshRendererAccess = &gNoMeshRenderers;
 } // namespace
 
+int MeshRendererAccess::GetSharedMesh(Component&)
+{
+    return 0;
+}
+
 bool MeshRendererAccess::CalculateObjectBounds(GameObject&, AABB&)
 {
     return false;

@@ -14,6 +14,8 @@ public:
     // meshInstanceID 0 clears the mesh; the filter hands the mesh on to its
     // game object's renderer.
     virtual void SetSharedMesh(Component& meshFilter, int meshInstanceID) = 0;
+    // The instance ID of the filter's mesh; 0 without one.
+    virtual int GetSharedMesh(Component& meshFilter);
     // The renderer's material list must already hold index.
     virtual void SetMaterial(Component& renderer, int materialInstanceID, int index) = 0;
     // The renderer's bounds in the object's local space, else its mesh filter's

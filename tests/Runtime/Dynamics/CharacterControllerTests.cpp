@@ -196,3 +196,15 @@ TEST_F(CharacterControllerTest, TheFrameUpdateWritesControllersIntoTheirTransfor
     // The controller did not hear its own write as a teleport.
     EXPECT_NEAR(character.GetController()->getPosition().y, kStandingHeight, 1e-5);
 }
+
+TEST_F(CharacterControllerTest, AMoveWhileTimeStandsStillHasNoVelocity)
+{
+    CharacterController& character = MakeCharacter();
+    time->SetTimeScale(0.0f);
+    clock.now += 0.02;
+    time->Update();
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    character.Move(Vector3f(1, 0, 0));
+    EXPECT_EQ(character.GetVelocity(), Vector3f(0, 0, 0));
+    EXPECT_NEAR(TransformOf(character).GetPosition().x, 1.0f, 1e-4f);
+}

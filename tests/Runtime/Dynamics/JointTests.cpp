@@ -135,3 +135,36 @@ TEST_F(JointTest, ASpringJointOrdersItsDistancesAndStartsWithItsDefaults)
     EXPECT_EQ(desc.maxDistance, 3.0f);
     EXPECT_EQ(spring.GetMinDistance(), 3.0f);
 }
+
+TEST_F(JointTest, AHingePushedAgainstItsLimitSettlesThere)
+{
+    auto& hinge = MakeJoint<HingeJoint>("HingeJoint");
+    auto& body = *hinge.GetGameObject()->QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    hinge.SetAxis(Vector3f(0, 1, 0));
+    JointLimits limits;
+    limits.min = -30;
+    limits.max = 60;
+    hinge.SetLimits(limits);
+    hinge.SetUseLimits(true);
+    for (int step = 0; step < 150; ++step)
+    {
+        body.AddTorque(Vector3f(0, 2, 0), 0);
+        manager->FixedUpdate();
+    }
+    EXPECT_NEAR(hinge.GetAngle(), 60.0f, 1.0f);
+}
+
+TEST_F(JointTest, ASpringJointKeepsItsBodyWithinItsOrderedRange)
+{
+    auto& spring = MakeJoint<SpringJoint>("SpringJoint");
+    Transform& transform = *spring.GetGameObject()->QueryComponent<Transform>();
+    spring.SetMinDistance(3);
+    spring.SetMaxDistance(1);
+    for (int step = 0; step < 100; ++step)
+        manager->FixedUpdate();
+    // Anchored to the world where it started; gravity pulls it to the far end.
+    const float distance = -transform.GetPosition().y;
+    EXPECT_GT(distance, 2.9f);
+    EXPECT_LT(distance, 3.1f);
+}

@@ -6,11 +6,13 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsMeshAccess.h"
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
+#include "tests/Runtime/Dynamics/FakePhysicsMeshes.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
 namespace {
@@ -18,33 +20,16 @@ namespace {
 constexpr float kEndless = std::numeric_limits<float>::infinity();
 constexpr int kEveryLayer = -1;
 
-// Meshes and terrains as the rendering and terrain subsystems would describe them.
-class FakeMeshes final : public PhysicsMeshAccess
+// Terrains as the terrain subsystem would place them.
+class FakeTerrain final : public PhysicsMeshAccess
 {
 public:
-    int GetColliderMesh(const Collider&) override { return 7; }
-    bool GetTriangle(int mesh, std::uint32_t face, std::uint32_t (&indices)[3]) override
-    {
-        if (mesh != 7 || face != 0)
-            return false;
-        indices[0] = 0;
-        indices[1] = 1;
-        indices[2] = 2;
-        return true;
-    }
-    std::span<const Vector2f> GetTexCoords(int, int channel) override
-    {
-        return channel == 0 ? std::span<const Vector2f>(first) : std::span<const Vector2f>(second);
-    }
     bool GetTerrainPlacement(const Collider&, Vector3f& position, Vector3f& reciprocalSize) override
     {
         position = Vector3f(10, 0, 20);
         reciprocalSize = Vector3f(1.0f / 100, 1.0f / 50, 1.0f / 200);
         return true;
     }
-
-    std::vector<Vector2f> first{Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
-    std::vector<Vector2f> second;
 };
 
 }  // namespace
@@ -155,23 +140,31 @@ TEST_F(PhysicsQueryTest, IgnoringAColliderPairNeedsBothShapesAndEndsWithThem)
     EXPECT_TRUE(log.Contains("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision"));
 }
 
-TEST_F(PhysicsQueryTest, TextureCoordinatesComeFromTheMeshOrTheTerrain)
+TEST_F(PhysicsQueryTest, TextureCoordinatesComeFromTheMesh)
 {
-    FakeMeshes meshes;
-    SetPhysicsMeshAccess(&meshes);
-    auto& mesh = AddCollider<Collider>("MeshCollider");
-    auto& terrain = AddCollider<Collider>("TerrainCollider");
-    auto& box = BoxAt(Vector3f(0, 0, 0));
+    FakePhysicsMeshes meshes;
+    FakePhysicsMeshes::Mesh& data = meshes.AddCube(7);
+    data.texCoords[0] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
+    data.indices = {0, 1, 2};
+    auto& mesh = AddCollider<MeshCollider>("MeshCollider");
+    mesh.SetSharedMesh(7);
     const Vector2f uv(0.25f, 0.5f);
     EXPECT_EQ(CalculateRaycastTexCoord(&mesh, uv, Vector3f(), 0, 0), Vector2f(0.25f, 0.5f));
     // Without a second channel the first serves.
     EXPECT_EQ(CalculateRaycastTexCoord(&mesh, uv, Vector3f(), 0, 1), Vector2f(0.25f, 0.5f));
-    meshes.second = {Vector2f(1, 1), Vector2f(1, 1), Vector2f(1, 1)};
+    data.texCoords[1] = {Vector2f(1, 1), Vector2f(1, 1), Vector2f(1, 1)};
     EXPECT_EQ(CalculateRaycastTexCoord(&mesh, uv, Vector3f(), 0, 1), Vector2f(1, 1));
     EXPECT_EQ(CalculateRaycastTexCoord(&mesh, uv, Vector3f(), 3, 0), Vector2f(0, 0));
-    const Vector2f onTerrain = CalculateRaycastTexCoord(&terrain, uv, Vector3f(60, 5, 70), 0, 0);
+    EXPECT_EQ(CalculateRaycastTexCoord(&BoxAt(Vector3f(0, 0, 0)), uv, Vector3f(), 0, 0), Vector2f(0, 0));
+}
+
+TEST_F(PhysicsQueryTest, TextureCoordinatesOnATerrainComeFromItsPlacement)
+{
+    FakeTerrain terrain;
+    SetPhysicsMeshAccess(&terrain);
+    auto& collider = AddCollider<Collider>("TerrainCollider");
+    const Vector2f onTerrain = CalculateRaycastTexCoord(&collider, Vector2f(0, 0), Vector3f(60, 5, 70), 0, 0);
     EXPECT_NEAR(onTerrain.x, 0.5f, 1e-6f);
     EXPECT_NEAR(onTerrain.y, 0.25f, 1e-6f);
-    EXPECT_EQ(CalculateRaycastTexCoord(&box, uv, Vector3f(), 0, 0), Vector2f(0, 0));
     SetPhysicsMeshAccess(nullptr);
 }
