@@ -38,8 +38,7 @@ void GLESVBO::ReleaseGLObjects()
         GLES1().DeleteBuffers(1, &m_Buffer);
         m_Buffer = 0;
     }
-    m_Block.clear();
-    m_Block.shrink_to_fit();
+    m_Block.Free();
 }
 
 void GLESVBO::DeleteVertexArrays()
@@ -59,22 +58,32 @@ void GLESVBO::UploadBlock()
     if (m_Buffer == 0)
         return;
     gl.BindBuffer(GL_ARRAY_BUFFER, m_Buffer);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Block.size()), m_Block.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Block.GetSize()), m_Block.GetData(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    CountUpload(m_Block.size());
+    CountUpload(m_Block.GetSize());
 }
 
 void GLESVBO::UpdateVertexData(const VertexBufferData& data)
 {
-    const auto size = static_cast<std::size_t>(data.GetVertexDataSize());
-    if (size != m_Block.size())
-        m_Block.assign(size, 0);
-    m_Stride = InterleaveVertexData(data, m_Block.data());
-    m_Streams = MakeInterleavedStreamPointers(data.GetChannelMask(), m_Block.data());
+    DeleteVertexArrays();
+    if (!m_Block.Resize(static_cast<std::size_t>(data.GetVertexDataSize())))
+    {
+        // Without memory for the vertices the buffer holds none: it reports
+        // itself lost, and the mesh uploads again before its next draw.
+        ReleaseGLObjects();
+        m_Streams = VertexStreamPointers();
+        return;
+    }
+    m_Stride = data.GetInterleavedStride();
+    m_Streams = VertexStreamPointers();
+    if (m_Block.GetData() != nullptr)
+    {
+        InterleaveVertexData(data, m_Block.GetData());
+        m_Streams = MakeInterleavedStreamPointers(data.GetChannelMask(), m_Block.GetData());
+    }
     m_Streams.stride = m_Stride;
     if (m_StreamMode != kStreamModeClientMemory)
         UploadBlock();
-    DeleteVertexArrays();
 }
 
 void GLESVBO::UpdateIndexData(const IndexBufferData& data)
@@ -120,7 +129,7 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
         if (buffer != 0)
             for (void*& channel : streams.channels)
                 if (channel != nullptr)
-                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Block.data());
+                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Block.GetData());
         SetupClientArrays(channels, streams, channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
@@ -176,7 +185,7 @@ void GLESVBO::UnmapVertexStream()
     m_IsMapped = false;
     GLESFunctions& gl = GLES1();
     if (m_Buffer != 0)
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Block.size()), m_Block.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_Block.GetSize()), m_Block.GetData(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -185,7 +194,11 @@ bool GLESVBO::IsVertexBufferLost(std::uint32_t) const
     return m_Buffer == 0 && m_StreamMode != kStreamModeClientMemory;
 }
 
-DynamicGLESVBO::DynamicGLESVBO() : m_Vertices(kInitialVertexBytes), m_Indices(kInitialIndexBytes / 2) {}
+DynamicGLESVBO::DynamicGLESVBO() : m_Vertices(kMemDynamicGeometry, 32), m_Indices(kMemDynamicGeometry, 4)
+{
+    m_Vertices.Resize(kInitialVertexBytes);
+    m_Indices.Resize(kInitialIndexBytes);
+}
 
 bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int indexCount, int renderMode,
                               void** outVertices, void** outIndices)
@@ -200,14 +213,14 @@ bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int in
     std::size_t bytes = static_cast<std::size_t>(vertexCount > 0 ? vertexCount : 8) * m_LastChunkStride;
     if (bytes % 8 != 0)
         bytes += 4;
-    if (m_Vertices.size() < bytes)
-        m_Vertices.resize(bytes);
-    *outVertices = m_Vertices.data();
+    if (!m_Vertices.Reserve(bytes))
+        return false;
+    *outVertices = m_Vertices.GetData();
     if (indexCount == 0 || renderMode == kDrawTriangleStrip || renderMode == kDrawQuads || outIndices == nullptr)
         return true;
-    if (m_Indices.size() < static_cast<std::size_t>(indexCount))
-        m_Indices.resize(static_cast<std::size_t>(indexCount));
-    *outIndices = m_Indices.data();
+    if (!m_Indices.Reserve(static_cast<std::size_t>(indexCount) * sizeof(std::uint16_t)))
+        return false;
+    *outIndices = m_Indices.GetData();
     return true;
 }
 
@@ -223,7 +236,7 @@ void DynamicGLESVBO::ReleaseChunk(int actualVertices, int actualIndices)
         m_LastChunkChannels = 0;
         return;
     }
-    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.data());
+    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.GetData());
     m_Streams.stride = m_LastChunkStride;
 }
 
@@ -241,7 +254,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
     switch (m_LastRenderMode)
     {
     case kDrawIndexedTriangles:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.data());
+        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.GetData());
         break;
     case kDrawTriangleStrip:
         gl.DrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
@@ -252,7 +265,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
         gl.DrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, m_QuadIndices.data());
         break;
     case kDrawIndexedTriangleStrip:
-        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.data());
+        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.GetData());
         break;
     default:
         break;

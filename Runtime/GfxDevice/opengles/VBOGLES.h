@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/opengles/GeometryBlock.h"
 
 class ChannelBindings;
 
@@ -14,7 +15,7 @@ class ChannelBindings;
 class GLESVBO final : public VBO
 {
 public:
-    GLESVBO() = default;
+    GLESVBO() : m_Block(kMemGeometry, 32) {}
     ~GLESVBO() override;
 
     void UpdateVertexData(const VertexBufferData& data) override;
@@ -28,7 +29,7 @@ public:
     bool MapVertexStream(VertexStreamPointers& out) override;
     void UnmapVertexStream() override;
     bool IsVertexBufferLost(std::uint32_t channelMask) const override;
-    int GetVertexBufferSize() const override { return static_cast<int>(m_Block.size()); }
+    int GetVertexBufferSize() const override { return static_cast<int>(m_Block.GetSize()); }
     // Deletes the GL buffer, the CPU block and the cached vertex-array objects.
     void ReleaseGLObjects();
 
@@ -41,7 +42,7 @@ private:
     VertexStreamPointers m_Streams;
     IndexBufferData m_Indices;
     unsigned m_Buffer = 0;
-    std::vector<std::uint8_t> m_Block;
+    GeometryBlock m_Block;
     // A vertex-array object per set of source channels drawn.
     std::map<std::uint32_t, unsigned> m_VertexArrays;
 };
@@ -61,11 +62,11 @@ public:
     void ReleaseChunk(int actualVertices, int actualIndices) override;
     void DrawChunk(const ChannelBindings& channels, int triangleCount) override;
 
-    int GetVertexCapacity() const { return static_cast<int>(m_Vertices.size()); }
+    int GetVertexCapacity() const { return static_cast<int>(m_Vertices.GetSize()); }
 
 private:
     VertexStreamPointers m_Streams;
     std::vector<std::uint16_t> m_QuadIndices;
-    std::vector<std::uint8_t> m_Vertices;
-    std::vector<std::uint16_t> m_Indices;
+    GeometryBlock m_Vertices;
+    GeometryBlock m_Indices;
 };

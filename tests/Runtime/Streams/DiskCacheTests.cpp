@@ -7,6 +7,7 @@
 #include "Runtime/Streams/CacheFiles.h"
 #include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/NoBackupFlag.h"
 #include "tests/Runtime/Streams/StreamTestData.h"
@@ -306,4 +307,40 @@ TEST_F(DiskCacheTests, TheCacheIndexListsLiveCachesAndDeletesExpiredOnes)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, std::vector<std::string> {"Live"});
     EXPECT_FALSE(std::filesystem::exists(Root() / "Old"));
+}
+
+TEST_F(DiskCacheTests, ACachedStreamOffersItsLevelOnlyOnceTheEntryIsInPlace)
+{
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    // A stored stream of exactly two chunks: every byte is decoded before the
+    // download says it is complete.
+    const int twoChunks = 2 * MirunWebStream::kChunkSize;
+    const std::size_t emptySize = WriteWebStream({{"CAB-whole", {}}}, false).size();
+    const std::vector<uint8_t> file =
+        WriteWebStream({{"CAB-whole", std::vector<uint8_t>(twoChunks - emptySize, 'w')}}, false);
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(twoChunks));
+    for (bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached);
+        MirunWebStream* stream = cached ? new MirunWebStream("http://host/whole", 1) : new MirunWebStream();
+        stream->Retain();
+        stream->FeedDownloadedData(file.data(), twoChunks, false);
+        // Everything after the header is decoded once both chunks are through.
+        const auto allDecoded = [stream, twoChunks] {
+            return stream->IsHeaderParsed() &&
+                   stream->GetBytesProcessed() == twoChunks - stream->GetHeader().headerSize;
+        };
+        for (int wait = 0; wait < 1000 && !allDecoded(); ++wait)
+            Thread::Sleep(0.01);
+        ASSERT_TRUE(allDecoded());
+        stream->UpdateProgress();
+        EXPECT_EQ(stream->GetReadyLevelCount(), cached ? 0 : 1);
+        testing::internal::CaptureStdout();
+        stream->FeedDownloadedData(nullptr, 0, true);
+        stream->WaitForThreadAndUpdate();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(stream->GetReadyLevelCount(), 1);
+        EXPECT_EQ(stream->GetError(), "");
+        stream->Release();
+    }
 }
