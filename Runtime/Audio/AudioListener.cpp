@@ -132,3 +132,31 @@ void AudioListener::ReleaseFilters()
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioListener)
+
+namespace
+{
+// The master group, fetched afresh for each read.
+audiokit::Result GetMasterGroup(audiokit::ChannelGroup* group)
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr)
+        return audiokit::ErrNotInitialized;
+    return manager->GetSystem().getMasterChannelGroup(group);
+}
+} // namespace
+
+audiokit::Result AudioListener::GetOutputData(float* data, int count, int channel)
+{
+    audiokit::ChannelGroup master;
+    if (const audiokit::Result result = GetMasterGroup(&master); result != audiokit::Ok)
+        return result;
+    return master.getWaveData(data, count, channel);
+}
+
+audiokit::Result AudioListener::GetSpectrumData(float* data, int count, int channel, int window)
+{
+    audiokit::ChannelGroup master;
+    if (const audiokit::Result result = GetMasterGroup(&master); result != audiokit::Ok)
+        return result;
+    return master.getSpectrum(data, count, channel, window);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "External/audiokit/Types.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Geometry/Vector3.h"
 
@@ -42,6 +43,10 @@ public:
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
 
     static void InitializeClass();
+    // The most recent output and spectrum of the whole mix, as scripts read
+    // them through the listener; the kit's result.
+    static audiokit::Result GetOutputData(float* data, int count, int channel);
+    static audiokit::Result GetSpectrumData(float* data, int count, int channel, int window);
 
 private:
     // Sends position, velocity, up and forward as the kit's listener 0.

@@ -361,6 +361,14 @@ void AudioManager::ScheduleSource(AudioSource* source, std::uint64_t delay)
     m_ScheduledSources.push_back(source);
 }
 
+std::uint64_t AudioManager::ScriptDelayToOutputSamples(std::uint64_t delay)
+{
+    constexpr double kScriptRate = 44100.0;
+    if (delay == 0)
+        return 0;
+    return static_cast<std::uint64_t>(static_cast<double>(delay) * (GetOutputSampleRate() / kScriptRate));
+}
+
 void AudioManager::ProcessScheduledSources()
 {
     // Under the mixer lock the clock stands still, so every source scheduled

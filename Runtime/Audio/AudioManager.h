@@ -78,6 +78,8 @@ public:
     void RemoveAudioSource(AudioSource* source);
     // The delay is in samples of the kit's output rate.
     void ScheduleSource(AudioSource* source, std::uint64_t delay);
+    // A script's delay, in samples at 44100 Hz, in samples of the output rate.
+    std::uint64_t ScriptDelayToOutputSamples(std::uint64_t delay);
     // Starts the scheduled sources on one mixer clock.
     void ProcessScheduledSources();
     const std::vector<AudioSource*>& GetActiveSources() const { return m_ActiveSources; }
