@@ -328,6 +328,13 @@ int AudioManager::GetAutomaticUpdateMode(const GameObject& gameObject) const
     return AudioListener::kVelocityUpdateDynamic;
 }
 
+int AudioManager::ResolveUpdateMode(int mode, const GameObject* gameObject) const
+{
+    if (mode != 0 || gameObject == nullptr)
+        return mode;
+    return GetAutomaticUpdateMode(*gameObject);
+}
+
 void AudioManager::FixedUpdate()
 {
     if (!m_System)
