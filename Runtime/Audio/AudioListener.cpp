@@ -1,8 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
 
-#include <cmath>
-#include <string>
-
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
