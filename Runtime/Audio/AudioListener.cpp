@@ -1,8 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
 
-#include <cmath>
-#include <string>
-
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -63,13 +60,8 @@ void AudioListener::RemoveFromManager()
 
 bool AudioListener::UpdatesIn(VelocityUpdateMode mode)
 {
-    if (m_VelocityUpdateMode == kVelocityUpdateAuto)
-    {
-        AudioManager* manager = GetAudioManager();
-        if (manager == nullptr || GetGameObject() == nullptr)
-            return false;
-        m_VelocityUpdateMode = manager->GetAutomaticUpdateMode(*GetGameObject());
-    }
+    if (const AudioManager* manager = GetAudioManager())
+        m_VelocityUpdateMode = manager->ResolveUpdateMode(m_VelocityUpdateMode, GetGameObject());
     return m_VelocityUpdateMode == mode;
 }
 

@@ -7,14 +7,14 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioListener.h"
-#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/AudioHooks.h"
@@ -326,6 +326,13 @@ int AudioManager::GetAutomaticUpdateMode(const GameObject& gameObject) const
             return AudioListener::kVelocityUpdateFixed;
     }
     return AudioListener::kVelocityUpdateDynamic;
+}
+
+int AudioManager::ResolveUpdateMode(int mode, const GameObject* gameObject) const
+{
+    if (mode != 0 || gameObject == nullptr)
+        return mode;
+    return GetAutomaticUpdateMode(*gameObject);
 }
 
 void AudioManager::FixedUpdate()

@@ -93,6 +93,9 @@ public:
     AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.back(); }
     // Fixed-step updates (1) for what a rigid body moves, here or above; else every frame (2).
     int GetAutomaticUpdateMode(const GameObject& gameObject) const;
+    // A component's velocity update mode after resolving an automatic one (0)
+    // once; 0 stays while the component has no game object.
+    int ResolveUpdateMode(int mode, const GameObject* gameObject) const;
 
     // The microphone: recording drivers by name. An unknown name is driver 0.
     std::vector<std::string> GetRecordDevices();

@@ -150,6 +150,8 @@ private:
     // The main channel, then every one-shot channel with its record.
     template <class Apply> void ForEachChannel(Apply apply);
     void SetDefaults();
+    // Whether the step of this velocity update mode runs, resolving an automatic mode first.
+    bool UpdatesIn(int mode);
     bool IsActiveAndEnabled() const;
     void WarnIfDisabled() const;
     // Position and velocity of this step.

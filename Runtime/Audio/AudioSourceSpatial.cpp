@@ -33,21 +33,22 @@ float CurveValue(AnimationCurve& curve, float distance, float maxDistance)
 }
 } // namespace
 
+bool AudioSource::UpdatesIn(int mode)
+{
+    if (const AudioManager* manager = GetAudioManager())
+        m_VelocityUpdateMode = manager->ResolveUpdateMode(m_VelocityUpdateMode, GetGameObject());
+    return m_VelocityUpdateMode == mode;
+}
+
 void AudioSource::Update()
 {
-    AudioManager* manager = GetAudioManager();
-    if (manager != nullptr && GetGameObject() != nullptr && m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = manager->GetAutomaticUpdateMode(*GetGameObject());
-    if (m_VelocityUpdateMode == AudioListener::kVelocityUpdateDynamic)
+    if (UpdatesIn(AudioListener::kVelocityUpdateDynamic))
         UpdateChannels();
 }
 
 void AudioSource::FixedUpdate()
 {
-    AudioManager* manager = GetAudioManager();
-    if (manager != nullptr && GetGameObject() != nullptr && m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = manager->GetAutomaticUpdateMode(*GetGameObject());
-    if (m_VelocityUpdateMode == AudioListener::kVelocityUpdateFixed)
+    if (UpdatesIn(AudioListener::kVelocityUpdateFixed))
         UpdateChannels();
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/ResourceImageGroup.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/serialize/SerializedFileWriter.h"
@@ -18,6 +19,47 @@ namespace
 constexpr std::int32_t kFirstLevelObjectFileID = 100;
 constexpr std::int32_t kPreloadDataFileID = 1;
 constexpr std::int32_t kFirstExtraObjectFileID = 200;
+constexpr std::int32_t kFirstAudioClipFileID = 2;
+constexpr int kAudioClipClassID = 83;
+constexpr int kStreamFromResourceFile = 2;
+
+void AppendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(word >> shift));
+}
+
+void AlignTo4(std::vector<std::uint8_t>& bytes)
+{
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+}
+
+// A clip's stored fields: its name, format 0, type, 3D, no hardware decoding,
+// the load mode, then its data inline, or its size and offset in the streamed
+// resource image for a streamed clip.
+std::vector<std::uint8_t> StoredClipBytes(const DataFolderClip& clip, ResourceImageWriter& streamedImage)
+{
+    std::vector<std::uint8_t> bytes;
+    AppendWord(bytes, static_cast<std::uint32_t>(clip.name.size()));
+    bytes.insert(bytes.end(), clip.name.begin(), clip.name.end());
+    AlignTo4(bytes);
+    AppendWord(bytes, 0);
+    AppendWord(bytes, static_cast<std::uint32_t>(clip.type));
+    bytes.push_back(1);
+    bytes.push_back(0);
+    AlignTo4(bytes);
+    AppendWord(bytes, static_cast<std::uint32_t>(clip.streamMode));
+    AppendWord(bytes, static_cast<std::uint32_t>(clip.data.size()));
+    if (clip.streamMode == kStreamFromResourceFile)
+    {
+        AppendWord(bytes, streamedImage.AppendArray(clip.data.data(), clip.data.size()));
+        return bytes;
+    }
+    bytes.insert(bytes.end(), clip.data.begin(), clip.data.end());
+    AlignTo4(bytes);
+    return bytes;
+}
 
 // The level's root game object and its components, from the given file ID on.
 void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<GameObject*>& made)
@@ -88,12 +130,19 @@ bool WriteLevel(const std::string& folder, int levelIndex, const DataFolderConte
     return written;
 }
 
-bool WriteSharedAssets(const std::string& folder, int levelIndex)
+bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFolderContents& contents)
 {
     SerializedFileWriter writer;
     auto* preload = static_cast<PreloadData*>(
         Object::Produce(PreloadData::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     writer.AddObject(*preload, kPreloadDataFileID);
+    if (levelIndex == 0)
+    {
+        std::int32_t fileID = kFirstAudioClipFileID;
+        for (const DataFolderClip& clip : contents.audioClips)
+            writer.AddObjectBytes(fileID++, kAudioClipClassID,
+                                  StoredClipBytes(clip, writer.GetResourceImage(ResourceImageGroup::kStreamedSlot)));
+    }
     const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("sharedassets%d.assets", levelIndex)));
     DestroyObjectLocked(preload);
     return written;
@@ -112,7 +161,7 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
     const int levelCount = contents.levels.empty() ? 1 : static_cast<int>(contents.levels.size());
     for (int level = 0; level < levelCount && written; ++level)
     {
-        written = WriteSharedAssets(folder, level);
+        written = WriteSharedAssets(folder, level, contents);
         if (written && level > 0)
             written = WriteLevel(folder, level, contents, made);
     }

@@ -1,13 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+// An audio clip as imported: its file's bytes, the kit sound type (0 lets the
+// kit tell) and how it loads (0 decompressed, 1 kept compressed, 2 streamed
+// from the companion "resS" file, where its bytes then go).
+struct DataFolderClip
+{
+    std::string name;
+    int type = 0;
+    int streamMode = 0;
+    std::vector<std::uint8_t> data;
+};
+
 // What a player's data folder holds: "mainData" with the global managers at
 // local file ID slot + 1 and the first level's objects, one file per further
 // level ("level0", "level1", ...) and a shared-assets file per level
-// ("sharedassets<n>.assets") with its preload list at file ID 1.
+// ("sharedassets<n>.assets") with its preload list at file ID 1, and the
+// first one's audio clips from file ID 2 on.
 struct DataFolderContents
 {
     // The build's level paths; the first is the main data's level.
@@ -22,6 +35,7 @@ struct DataFolderContents
     std::vector<std::string> assemblyNames;
     // Stored as given, valid or not.
     int renderingPath = 1;
+    std::vector<DataFolderClip> audioClips;
 };
 
 // The engine must be running: the objects are made, written and destroyed.

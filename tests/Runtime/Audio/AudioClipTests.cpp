@@ -6,9 +6,13 @@
 
 #include "Encoders.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tools/serialize/SerializedFileWriter.h"
 
 namespace
 {
@@ -296,4 +300,27 @@ TEST_F(AudioClipTest, ShutdownReleasesClipSoundsAndRestartMakesThemAgain)
     EXPECT_TRUE(clip.GetSound());
     EXPECT_TRUE(clip.CreateChannel());
     EXPECT_FALSE(before == clip.GetSound());
+}
+
+TEST_F(AudioClipTest, ARestartRereadsAFreedSampleFromItsFile)
+{
+    quorva::test::TemporaryDirectory folder;
+    PathNamePersistentManager persistent(2);
+    StoredClip stored;
+    stored.data = MakeWav16(std::vector<std::int16_t>(800, 1000), 1, 8000);
+    SerializedFileWriter writer;
+    writer.AddObjectBytes(1, AudioClip::kClassID, StoredClipBytes(stored));
+    ASSERT_TRUE(writer.WriteToFile(folder.file("clips.assets")));
+    persistent.SetPathRemap("clips", folder.file("clips.assets"));
+
+    auto* clip = DynamicCast<AudioClip>(ResolveObjectReference(persistent.GetInstanceIDFromPathAndFileID("clips", 1)));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->GetSound());
+    EXPECT_TRUE(clip->GetAudioData().empty());
+    m_Manager->RestartAudioSystem();
+    EXPECT_TRUE(clip->GetSound());
+    EXPECT_EQ(clip->GetSampleCount(), 800u);
+    EXPECT_TRUE(clip->CreateChannel());
+    // Gone before its file's manager.
+    DestroyObjectLocked(clip);
 }

@@ -5,8 +5,10 @@
 #include <complex>
 #include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "External/audiokit/output/Wav.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -14,9 +16,10 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
 
 // Five looping sine sources around a listener at the origin facing +Z,
-// rendered offline for one second; each source is told apart by its
+// rendered offline for one second into a float WAV file and read back; each source is told apart by its
 // frequency. The expected amplitudes are worked out by hand from the roll-off
 // modes and the kit's pan law (cos and sin of (p + 1) π/4).
 class AudioSceneTest : public AudioClipTestBase
@@ -77,10 +80,17 @@ protected:
         EXPECT_EQ(m_Manager->GetSystem().render(kRate / 10, settle.data()), audiokit::Ok);
         std::vector<float> mix(2 * static_cast<std::size_t>(kRate));
         EXPECT_EQ(m_Manager->GetSystem().render(kRate, mix.data()), audiokit::Ok);
-        return mix;
+        // What is measured is what a listener of the file would hear.
+        const std::string path = m_Folder.file("scene.wav");
+        EXPECT_TRUE(audiokit::WriteWav(path, mix, 2, kRate));
+        const audiokit::WavSamples written = audiokit::ReadWav(path);
+        EXPECT_TRUE(written.ok) << written.error;
+        EXPECT_EQ(written.samples.size(), mix.size());
+        return written.samples;
     }
 
     FakeTimeManager m_Time;
+    quorva::test::TemporaryDirectory m_Folder;
     std::vector<GameObject*> m_GameObjects;
 };
 

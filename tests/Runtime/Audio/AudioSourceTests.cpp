@@ -268,3 +268,17 @@ TEST_F(AudioSourceTest, EveryChannelOfAMovingSourceGetsTheSameVelocity)
     // Beyond the maximum distance the curve's level is 1: the cutoff closes to 10 Hz.
     EXPECT_FLOAT_EQ(lowPass.GetCutoffFrequency(), 10.0f);
 }
+
+TEST_F(AudioSourceTest, ARestartStopsSourcesAndGivesThemNewGroups)
+{
+    AudioSource& source = MakeSource();
+    source.Play(0);
+    const audiokit::ChannelGroup oldWet = source.GetWetGroup();
+    m_Manager->RestartAudioSystem();
+    EXPECT_FALSE(source.GetChannel());
+    ASSERT_TRUE(source.GetWetGroup());
+    EXPECT_FALSE(source.GetWetGroup() == oldWet);
+    audiokit::ChannelGroup parent;
+    source.GetDryGroup().getParentGroup(&parent);
+    EXPECT_EQ(parent, m_Manager->GetMasterGroup());
+}
