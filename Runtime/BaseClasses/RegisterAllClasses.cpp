@@ -108,7 +108,7 @@ void RegisterAllClasses()
     RegisterClassStub<BoxCollider>();
     RegisterClassStub<SphereCollider>();
     RegisterClassStub<CapsuleCollider>();
-    RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass);
+    RegisterClassStub<Rigidbody>(&Rigidbody::InitializeClass, &Rigidbody::CleanupClass);
     RegisterClassStub<CharacterController>();
     RegisterClassStub<RaycastCollider>();
     RegisterClassStub<MeshCollider>(&MeshCollider::InitializeClass);

@@ -17,6 +17,7 @@
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/GameCode/RigidbodyAccess.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Matrix3x3.h"
 #include "Runtime/Geometry/Rotation.h"
@@ -77,6 +78,16 @@ template <class Visit> void ForEachShapeCollider(physicskit::Actor& actor, Visit
         visit(*colliders[i]);
 }
 
+// Audio asks bodies for their velocity (the Doppler effect of a moving source).
+class BodyVelocities final : public RigidbodyAccess
+{
+public:
+    Vector3f GetVelocity(const Component& rigidbody) const override
+    {
+        return static_cast<const Rigidbody&>(rigidbody).GetVelocity();
+    }
+};
+BodyVelocities gBodyVelocities;
 }  // namespace
 
 Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -94,6 +105,12 @@ IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 void Rigidbody::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChanged, kIntMessageParameter);
+    SetRigidbodyAccess(&gBodyVelocities);
+}
+
+void Rigidbody::CleanupClass()
+{
+    SetRigidbodyAccess(nullptr);
 }
 
 Transform& Rigidbody::GetTransform() const

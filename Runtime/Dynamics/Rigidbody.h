@@ -56,6 +56,7 @@ public:
     void SupportedMessagesDidChange(int supportedMessages) override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     // Actor management, used by the colliders.
     // Makes sure the actor exists in the dynamics scene (active) or the disabled one.

@@ -4,6 +4,7 @@
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/GameCode/RigidbodyAccess.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
@@ -167,6 +168,13 @@ TEST_F(RigidbodyTest, VelocitySurvivesDeactivation)
     body.GetGameObject()->Activate();
     EXPECT_TRUE(body.IsInDynamicsScene());
     ExpectNear(body.GetVelocity(), Vector3f(1, 2, 3));
+}
+
+TEST_F(RigidbodyTest, AudioReadsTheBodysOwnVelocity)
+{
+    Rigidbody& body = MakeBody();
+    body.SetVelocity(Vector3f(4, 0, -2));
+    ExpectNear(GetRigidbodyAccess().GetVelocity(body), Vector3f(4, 0, -2));
 }
 
 TEST_F(RigidbodyTest, AKinematicBodyFollowsItsTransformAndTheStepLeavesThatTransformAlone)
