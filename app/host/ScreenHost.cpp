@@ -5,9 +5,11 @@
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/Model.h"
 #include "app/host/AppController.h"
+#include "app/host/EnqueueObjectMessage.h"
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ContextHeaderView.h"
 #include "app/screens/DisplayObject.h"
+#include "app/screens/OverlayMaker.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/ui/Application.h"
@@ -30,6 +32,8 @@ namespace {
 
 // A question may try its provider, the encyclopedia and the chat answer.
 constexpr foundation::TimeInterval kLongestStep = 150;
+// Where the engine would draw the character.
+const ui::Color kBackdrop = ui::Color::rgba(0.35f, 0.45f, 0.55f);
 
 // The words a view tree shows, depth first.
 void collectTexts(ui::View& view, std::vector<std::string>& texts)
@@ -78,6 +82,11 @@ ScreenHost::~ScreenHost()
 {
     if (screen_)
         screen_->setDelegate(nullptr);
+    // The overlay goes with the host, not at the end of the process.
+    if (overlay_) {
+        AppController::shared().setOverlayView(std::make_shared<RecordingOverlay>());
+        AppController::shared().setWindow(nullptr);
+    }
 }
 
 bool ScreenHost::prepare(std::string& error)
@@ -96,9 +105,14 @@ bool ScreenHost::prepare(std::string& error)
 void ScreenHost::start()
 {
     window_ = std::make_shared<ui::Window>();
-    screen_ = std::make_shared<PondraWolframViewController>();
+    window_->setBackgroundColor(kBackdrop);
+    AppController::shared().setWindow(window_);
+    installOverlayMaker();
+    overlay_ = std::dynamic_pointer_cast<UserActionOverlayViewController_iphone>(
+        AppController::shared().provideOverlayView());
+    window_->setRootViewController(overlay_);
+    screen_ = overlay_->wolframAlphaViewController();
     screen_->setDelegate(this);
-    window_->setRootViewController(screen_);
     window_->makeKeyAndVisible();
     endStep();
 }
@@ -117,6 +131,7 @@ void ScreenHost::handleLine(const std::string& line)
 void ScreenHost::type(const std::string& text)
 {
     say("You", text);
+    showConversationPage();
     ui::tapView(*screen_->keyboardButton());
     const std::shared_ptr<IDisplayObject> current = AppController::currentModel()->currentDisplayObject();
     const auto row = std::dynamic_pointer_cast<DisplayObject>(current);
@@ -141,8 +156,8 @@ void ScreenHost::command(const std::string& line)
         const auto parsed = std::from_chars(argument.data(), argument.data() + argument.size(), number);
         done = parsed.ec == std::errc() && parsed.ptr == argument.data() + argument.size() && tapRow(number);
     } else if (verb == "/swipe" && (argument == "left" || argument == "right")) {
-        const ui::Rect table = screen_->tView()->frame();
-        done = ui::swipe(*window_, {table.minX() + table.width() / 2, table.minY() + table.height() / 2},
+        const ui::Rect screen = window_->bounds();
+        done = ui::swipe(*window_, {screen.minX() + screen.width() / 2, screen.minY() + screen.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
     } else {
         say("Unknown command", line + " (commands: /tap NAME, /row N, /swipe left|right)");
@@ -167,16 +182,26 @@ bool ScreenHost::tapNamed(const std::string& name)
         {"keyboardButton", screen_->keyboardButton().get()},
         {"settingsButton", screen_->settingsButton().get()},
         {"fullScreenButton", screen_->fullScreenButton().get()},
+        {"robotButton", overlay_->robotButton().get()},
     };
     ui::Button* button = outlets.contains(name) ? outlets.at(name) : buttonTitled(*window_, name);
     if (!button || button->isHidden())
         return false;
-    return ui::tapView(*button) != nullptr;
+    if (button->isDescendantOfView(screen_->view().get()))
+        showConversationPage();
+    if (!ui::tapView(*button))
+        return false;
+    // The character's touch asks for the recording from a background
+    // operation, which posts it to the main loop.
+    overlay_->operationQueue().waitUntilAllOperationsAreFinished();
+    foundation::RunLoop::main().runOnce();
+    return true;
 }
 
 // Rows count from 1 across the sections of the list.
 bool ScreenHost::tapRow(int number)
 {
+    showConversationPage();
     ui::TableView* table = frontmost<ui::TableView>(*window_, screen_->tView().get());
     if (!table || number < 1)
         return false;
@@ -222,6 +247,7 @@ void ScreenHost::endStep()
             return !waiting && !awaitingVoice_ && ui::View::animationsInFlight() == 0;
         },
         kLongestStep);
+    printOverlay();
     printScreen();
     writePicture();
     std::fflush(out_);
@@ -261,6 +287,24 @@ void ScreenHost::printScreen()
     }
 }
 
+// The conversation screen's controls and rows are on the overlay's second
+// page: the user turns to it first.
+void ScreenHost::showConversationPage()
+{
+    if (overlay_->characterPageShown())
+        overlay_->previousButtonClicked();
+}
+
+void ScreenHost::printOverlay()
+{
+    for (const ObjectMessage& message : takeEnqueuedObjectMessages())
+        say(message.objectName.c_str(), message.methodName);
+    const int page = overlay_->pageControl()->currentPage();
+    if (page != shownPage_)
+        say("Page", page == 0 ? "the character" : "the conversation");
+    shownPage_ = page;
+}
+
 void ScreenHost::writePicture()
 {
     if (screensDir_.empty())
@@ -276,17 +320,20 @@ void ScreenHost::didStartRecording()
 {
     awaitingVoice_ = true;
     say("Character", "listening");
+    overlay_->didStartRecording();
 }
 
 void ScreenHost::didStopRecording()
 {
     say("Character", "stopped listening");
+    overlay_->didStopRecording();
 }
 
 void ScreenHost::didConvertVoiceToText(const std::string& text)
 {
     awaitingVoice_ = false;
     say("Heard", text);
+    overlay_->didConvertVoiceToText(text);
 }
 
 void ScreenHost::startMainAnimationOfContext(bool start, const std::shared_ptr<Context>& context)
@@ -297,33 +344,36 @@ void ScreenHost::startMainAnimationOfContext(bool start, const std::shared_ptr<C
     }
     else
         say("Character", "talking" + (context ? " about " + context->myClass().name() : std::string()));
+    overlay_->startMainAnimationOfContext(start, context);
 }
 
 void ScreenHost::stopSpeech()
 {
     say("Character", "stops talking");
+    overlay_->stopSpeech();
 }
 
 void ScreenHost::displayOnStatusLabelString(const std::string& text)
 {
     say("Status", text);
+    overlay_->displayOnStatusLabelString(text);
 }
 
 void ScreenHost::swipedLeft()
 {
-    say("Page", "back to the character");
+    overlay_->swipedLeft();
 }
 
 void ScreenHost::presentModalWithController(const std::shared_ptr<ui::ViewController>& controller)
 {
     say("Shows", controller->className());
-    screen_->presentViewController(controller, false);
+    overlay_->presentModalWithController(controller);
 }
 
 void ScreenHost::dissmissSettings(bool animated)
 {
     say("Closes", "the settings");
-    screen_->dismissViewController(animated);
+    overlay_->dissmissSettings(animated);
 }
 
 void ScreenHost::say(const char* label, const std::string& text)
