@@ -174,6 +174,23 @@ TEST_F(UserActionOverlayTest, NextReturnsToTheCharacterAndDoesNothingThere)
     EXPECT_EQ(count(later, "stopAllAnimations"), 0);
 }
 
+TEST_F(UserActionOverlayTest, RotationDuringAPageMoveEndsOnTheRecordedPage)
+{
+    load(ui::DeviceFacts::phone());
+    auto window = std::make_shared<ui::Window>();
+    window->setRootViewController(overlay);
+    overlay->previousButtonClicked();
+    window->rotateTo(ui::InterfaceOrientation::LandscapeLeft);
+    clock_->advance(1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(overlay->scrollView()->contentOffset().x, 320);
+    overlay->nextButtonClicked();
+    window->rotateTo(ui::InterfaceOrientation::Portrait);
+    clock_->advance(1);
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(overlay->scrollView()->contentOffset().x, 1);
+}
+
 TEST_F(UserActionOverlayTest, StoredPageOpensThatPageClampedAndLeavesTheEngineRunning)
 {
     struct Case {
