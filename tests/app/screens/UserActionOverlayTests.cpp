@@ -30,7 +30,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class FixedRandom : public foundation::RandomSource {
+class ZeroRandom : public foundation::RandomSource {
 public:
     std::uint32_t nextUInt32() override { return 0; }
 };
@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         ScreensTest::SetUp();
-        foundation::RandomSource::setCurrent(std::make_shared<FixedRandom>());
+        foundation::RandomSource::setCurrent(std::make_shared<ZeroRandom>());
         AppController::shared().pauseMirun(false);
     }
     void TearDown() override
@@ -460,6 +460,16 @@ TEST_F(UserActionOverlayTest, AppDelegateMakesTheOverlayForTheDevice)
     AppController::shared().setOverlayView(std::make_shared<RecordingOverlay>());
 }
 
+// A conversation page that asks for action sheets and hears the choice.
+class SheetAskingController : public ui::ViewController, public ui::ActionSheetDelegate {
+public:
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) override
+    {
+        clicks.push_back(sheet.title() + " " + std::to_string(index));
+    }
+    std::vector<std::string> clicks;
+};
+
 // The iPad's conversation screen as the overlay sees it.
 class FakeIPadPage : public IPadConversationPage {
 public:
@@ -468,7 +478,7 @@ public:
     void startRecordingInMainThread() override { ++recordings; }
     void refreshHeaderView() override { ++headerRefreshes; }
 
-    std::shared_ptr<ui::ViewController> controller = std::make_shared<ui::ViewController>();
+    std::shared_ptr<SheetAskingController> controller = std::make_shared<SheetAskingController>();
     PondraWolframViewControllerDelegate* delegate = nullptr;
     std::atomic<int> recordings{0};
     int headerRefreshes = 0;
@@ -537,6 +547,30 @@ TEST_F(IPadOverlayTest, KeepsTheAnswerOnTheLabelAndAlwaysIdlesAfterSpeech)
     pad->stopSpeech();
     EXPECT_EQ(pad->animationState(), 0);
     EXPECT_EQ(pad->statusLabelText(), std::nullopt);
+}
+
+TEST_F(IPadOverlayTest, SheetChoicesGoBackToTheConversationPageAndItsDismissalIsLeftToIt)
+{
+    loadPad();
+    pad->showActionSheetForWithNameArrayWithTitle("unused", {"Home", "Work"}, "Which number?");
+    const auto sheet = std::dynamic_pointer_cast<ui::ActionSheet>(ui::Application::shared().visibleAlerts().back());
+    ASSERT_TRUE(sheet);
+    pad->dissmissActionSheetAnimationIndex(sheet.get(), false, 0);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->tapButtonAtIndex(1);
+    EXPECT_EQ(page->controller->clicks, std::vector<std::string>{"Which number? 1"});
+}
+
+TEST_F(IPadOverlayTest, ModalControllersAreShownOverTheOverlayWithoutTheStatusBar)
+{
+    loadPad();
+    const auto settings = std::make_shared<ui::ViewController>();
+    pad->presentModalWithController(settings);
+    EXPECT_EQ(pad->presentedViewController(), settings);
+    EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
+    pad->dissmissSettings(false);
+    clock_->advance(1);
+    EXPECT_EQ(pad->presentedViewController(), nullptr);
 }
 
 TEST_F(IPadOverlayTest, ScriptedAnimationStopsStatesBeingStored)
