@@ -256,6 +256,18 @@ TEST_F(NavMeshAgentQueryTest, LinkComponentSeesItsLinkOccupiedWhileCrossedAndKee
     DestroyObjectLocked(component);
 }
 
+TEST_F(NavMeshAgentQueryTest, AnAgentLeavingTheCrowdMidLinkFreesTheLink)
+{
+    Load(true, Vector3f(1.0f, 0.0f, 2.0f));
+    WalkOntoTheLink();
+    OffMeshLink* component = NewTestObject<OffMeshLink>();
+    component->SetDtPolyRef(LinkPolygon());
+    ASSERT_TRUE(component->GetOccupied());
+    agent->RemoveFromCrowd();
+    EXPECT_FALSE(component->GetOccupied());
+    DestroyObjectLocked(component);
+}
+
 TEST_F(NavMeshAgentQueryTest, WithoutASlotQueriesSayWhy)
 {
     Load(false, Vector3f(1.0f, 0.0f, 5.0f));
