@@ -183,6 +183,20 @@ TEST_F(NavMeshAgentQueryTest, PolygonPathLeavesTheAgentsOwnPathAlone)
     EXPECT_FALSE(agent->CalculatePolygonPath(Vector3f(5.0f, 0.0f, 9.0f), nowhere));
 }
 
+TEST_F(NavMeshAgentQueryTest, RaysAndEdgesAreMeasuredFromTheAgent)
+{
+    Load(true, Vector3f(1.0f, 0.0f, 2.0f));
+    NavMeshHit hit;
+    EXPECT_TRUE(agent->Raycast(Vector3f(8.0f, 0.0f, 2.0f), hit)) << "the gap between the floors stops it";
+    EXPECT_NEAR(hit.position.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    EXPECT_FALSE(agent->Raycast(Vector3f(3.0f, 0.0f, 3.0f), hit));
+
+    EXPECT_TRUE(agent->DistanceToEdge(hit));
+    EXPECT_NEAR(hit.distance, 1.0f, 1e-3f);
+    EXPECT_NEAR(hit.position.x, 0.0f, 1e-3f);
+}
+
 TEST_F(NavMeshAgentQueryTest, LinkDataDescribesTheLinkBeingCrossed)
 {
     Load(true, Vector3f(1.0f, 0.0f, 2.0f));
