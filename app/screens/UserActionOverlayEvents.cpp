@@ -14,6 +14,7 @@
 #include "app/screens/UserActionOverlayViewController.h"
 #include "app/speech/AnimationProvider.h"
 #include "Frameworks/foundation/Log.h"
+#include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/TextField.h"
 #include "Frameworks/ui/TextView.h"
 
@@ -136,11 +137,12 @@ void UserActionOverlayViewController::dissmissSettings(bool)
     dismissMyModalViewControllerAnimated(*this, true);
 }
 
-// The name is not needed: the clicked index goes back to the conversation page.
+// The name is not needed: the conversation page asked for the sheet and
+// hears the clicked button itself.
 void UserActionOverlayViewController::showActionSheetForWithNameArrayWithTitle(
     const std::string&, const std::vector<std::string>& choices, const std::string& title)
 {
-    auto sheet = std::make_shared<ui::ActionSheet>(title, this, "", "");
+    auto sheet = std::make_shared<ui::ActionSheet>(title, myWolframAlphaViewController().get(), "", "");
     sheet->setActionSheetStyle(ui::ActionSheetStyle::BlackOpaque);
     for (const std::string& choice : choices)
         sheet->addButtonWithTitle(choice);
@@ -152,13 +154,6 @@ void UserActionOverlayViewController::dissmissActionSheetAnimationIndex(void* sh
 {
     if (sheet)
         static_cast<ui::ActionSheet*>(sheet)->dismissWithClickedButtonIndex(index, animated);
-}
-
-void UserActionOverlayViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index)
-{
-    const std::shared_ptr<PondraWolframViewController> conversation = myWolframAlphaViewController();
-    if (auto* asker = dynamic_cast<ui::ActionSheetDelegate*>(conversation.get()))
-        asker->actionSheetClickedButtonAtIndex(sheet, index);
 }
 
 }  // namespace quorva

@@ -14,7 +14,6 @@
 #include "app/screens/PondraWolframViewControllerDelegate.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/OperationQueue.h"
-#include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/Button.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/PageControl.h"
@@ -35,7 +34,6 @@ class UserActionOverlayViewController : public ui::ViewController,
                                         public OverlayView,
                                         public PondraWolframViewControllerDelegate,
                                         public CharacterStage,
-                                        public ui::ActionSheetDelegate,
                                         public AdBannerViewDelegate {
 public:
     static constexpr const char* kPrompt = CharacterAnimationStates::kPrompt;
@@ -133,9 +131,6 @@ public:
     void showActionSheetForWithNameArrayWithTitle(const std::string& name, const std::vector<std::string>& choices,
                                                   const std::string& title) override;
     void dissmissActionSheetAnimationIndex(void* sheet, bool animated, int index) override;
-
-    // ui::ActionSheetDelegate: the conversation page asked for the sheet.
-    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
 
 protected:
     struct PageGeometry {

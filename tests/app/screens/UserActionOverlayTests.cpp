@@ -347,6 +347,7 @@ TEST_F(UserActionOverlayTest, ActionSheetListsTheChoicesThenCancel)
         const auto sheet = std::dynamic_pointer_cast<ui::ActionSheet>(ui::Application::shared().visibleAlerts().back());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->title(), "Which number?");
+        EXPECT_EQ(sheet->delegate(), static_cast<ui::ActionSheetDelegate*>(overlay->wolframAlphaViewController().get()));
         EXPECT_EQ(sheet->actionSheetStyle(), ui::ActionSheetStyle::BlackOpaque);
         ASSERT_EQ(sheet->numberOfButtons(), static_cast<int>(choices.size()) + 1);
         for (std::size_t index = 0; index < choices.size(); ++index)
