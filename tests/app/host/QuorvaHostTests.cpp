@@ -420,7 +420,7 @@ TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)
 TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
-    for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "/rotate landscape|portrait", "--screens DIR"})
+    for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/swipe left|right", "/rotate landscape|portrait", "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
 }
 
