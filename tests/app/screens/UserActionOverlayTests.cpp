@@ -490,6 +490,22 @@ TEST_F(IPadOverlayTest, LoadRegistersWithTheAppDelegateAndLaysOutIPadPages)
     EXPECT_EQ(pad->scrollView()->subviews().back().get(), pad->leftTouchView().get());
 }
 
+TEST_F(IPadOverlayTest, TurnedTabletKeepsTheConversationPagesButtonsOnTheScreen)
+{
+    loadPad();
+    auto window = std::make_shared<ui::Window>();
+    window->setRootViewController(pad);
+    pad->previousButtonClicked();
+    clock_->advance(1);
+    window->rotateTo(ui::InterfaceOrientation::LandscapeLeft);
+    const std::shared_ptr<DetailsViewController>& screen = pad->detailsViewController();
+    EXPECT_EQ(screen->view()->frame(), (ui::Rect{769, 0, 768, 768}));
+    const ui::Rect settings = screen->settingsButton()->convertRectToView(screen->settingsButton()->bounds(), window.get());
+    EXPECT_LE(settings.maxY(), 768);
+    EXPECT_GE(settings.minX(), 0);
+    EXPECT_LE(settings.maxX(), 1024);
+}
+
 TEST_F(IPadOverlayTest, ConversationPagePausesTheEngineAndADragBackResumes)
 {
     loadPad();
