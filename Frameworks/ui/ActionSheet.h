@@ -8,6 +8,8 @@ namespace ui {
 
 class ActionSheet;
 
+enum class ActionSheetStyle { Automatic = -1, Default = 0, BlackTranslucent = 2, BlackOpaque = 1 };
+
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
@@ -23,6 +25,8 @@ public:
     ActionSheetDelegate* delegate() const { return delegate_; }
     void setDelegate(ActionSheetDelegate* delegate) { delegate_ = delegate; }
     int destructiveButtonIndex() const { return destructiveButtonIndex_; }
+    ActionSheetStyle actionSheetStyle() const { return style_; }
+    void setActionSheetStyle(ActionSheetStyle style) { style_ = style; }
     // Along the bottom of view, added on top of its subviews.
     void showInView(View& view);
 
@@ -31,6 +35,7 @@ private:
 
     ActionSheetDelegate* delegate_;
     int destructiveButtonIndex_ = -1;
+    ActionSheetStyle style_ = ActionSheetStyle::Automatic;
 };
 
 }  // namespace ui

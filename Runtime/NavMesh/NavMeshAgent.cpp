@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "External/Recast/Detour/DetourCommon.h"
 #include "External/Recast/Detour/DetourNavMeshQuery.h"
+#include "Runtime/GameCode/MeshRendererAccess.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -17,6 +19,7 @@
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -101,6 +104,23 @@ void NavMeshAgent::ResetFields()
     m_BaseOffset = 0.0f;
     m_WalkableMask = 0xFFFFFFFFu;
     m_ObstacleAvoidanceType = 4;
+}
+
+void NavMeshAgent::ContextReset()
+{
+    AABB bounds;
+    if (!GetMeshRendererAccess().CalculateObjectBounds(*GetGameObject(), bounds))
+    {
+        SetRadius(0.5f);
+        SetHeight(2.0f);
+        SetBaseOffset(0.0f);
+        return;
+    }
+    const Vector3f& centre = bounds.m_Center;
+    const Vector3f& extent = bounds.m_Extent;
+    SetRadius(std::max(centre.x + extent.x, centre.z + extent.z));
+    SetHeight(2.0f * (centre.y + extent.y));
+    SetBaseOffset(centre.y + extent.y);
 }
 
 void NavMeshAgent::CheckConsistency()
@@ -606,6 +626,139 @@ bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit) const
     const NavMesh* mesh = GetSceneNavMesh();
     return mesh != nullptr && mesh->FindClosestEdge(ToVector(GetCrowdAgent().corridor.getPos()), hit,
                                                     *GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot));
+}
+
+bool NavMeshAgent::CalculatePolygonPath(const Vector3f& target, NavMeshPathData& path) const
+{
+    if (!RequireSlot("CalculatePolygonPath"))
+        return false;
+    const NavMesh* mesh = GetSceneNavMesh();
+    return mesh != nullptr && mesh->CalculatePolygonPath(ToVector(GetCrowdAgent().corridor.getPos()), target,
+                                                         *GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot),
+                                                         path) > 0;
+}
+
+dtPolyRef NavMeshAgent::GetCurrentLinkPolygon() const
+{
+    if (!IsOnOffMeshLink())
+        return 0;
+    const dtCrowdAgentAnimation* crossing = GetCrowdManager()->GetCrowd()->getAgentAnimation(m_CrowdSlot);
+    return crossing != nullptr ? crossing->polyRef : 0;
+}
+
+dtPolyRef NavMeshAgent::GetCurrentPolygon() const
+{
+    const dtPolyRef link = GetCurrentLinkPolygon();
+    return link != 0 ? link : GetCrowdAgent().corridor.getFirstPoly();
+}
+
+std::uint32_t NavMeshAgent::GetPolygonMask(dtPolyRef polygon) const
+{
+    return GetCrowdManager()->GetCrowdQuery()->getPolyFlags(polygon);
+}
+
+namespace
+{
+// A hit that stands where the walk stopped looking, facing nowhere.
+void SetPathSampleHit(NavMeshHit& hit, const Vector3f& position, float distance, std::uint32_t mask, bool stopped)
+{
+    hit.position = position;
+    hit.normal = Vector3f();
+    hit.distance = distance;
+    hit.mask = static_cast<std::int32_t>(mask);
+    hit.hit = stopped ? 1 : 0;
+}
+} // namespace
+
+bool NavMeshAgent::SamplePathPosition(std::uint32_t mask, float maxDistance, NavMeshHit& hit) const
+{
+    if (!RequireSlot("SamplePathPosition"))
+        return false;
+    const NavMesh* mesh = GetSceneNavMesh();
+    if (mesh == nullptr || mesh->GetInternalNavMeshQuery() == nullptr)
+        return false;
+    const dtCrowdAgent& agent = GetCrowdAgent();
+    dtQueryFilter filter = *GetCrowdManager()->GetCrowd()->getFilter(m_CrowdSlot);
+    filter.setIncludeFlags(filter.getIncludeFlags() & mask);
+    Vector3f from = ToVector(agent.corridor.getPos());
+
+    if (agent.ncorners == 0 || !(maxDistance > 0.0f))
+    {
+        SetPathSampleHit(hit, ToVector(agent.npos), 0.0f, GetPolygonMask(GetCurrentPolygon()), false);
+        return false;
+    }
+    if (!GetCrowdManager()->GetCrowdQuery()->isValidPolyRef(agent.corridor.getFirstPoly(), &filter))
+    {
+        SetPathSampleHit(hit, from, 0.0f, GetPolygonMask(GetCurrentPolygon()), true);
+        return true;
+    }
+    float walked = 0.0f;
+    for (int corner = 0; corner < std::min(agent.ncorners, DT_CROWDAGENT_MAX_CORNERS); ++corner)
+    {
+        const Vector3f to = ToVector(&agent.cornerVerts[corner * 3]);
+        if (mesh->Raycast(from, to, hit, filter) && walked + hit.distance <= maxDistance)
+        {
+            hit.distance += walked;
+            return true;
+        }
+        const float segment = Magnitude(to - from);
+        if (walked + segment > maxDistance)
+        {
+            SetPathSampleHit(hit, from + (to - from) * ((maxDistance - walked) / segment), maxDistance,
+                             GetPolygonMask(agent.cornerPolys[corner]), false);
+            return false;
+        }
+        walked += segment;
+        from = to;
+    }
+    return false;
+}
+
+OffMeshLinkData NavMeshAgent::GetCurrentOffMeshLinkData() const
+{
+    OffMeshLinkData data;
+    const dtPolyRef link = GetCurrentLinkPolygon();
+    const dtNavMesh* mesh = link != 0 ? GetCrowdManager()->GetCrowdNavMesh() : nullptr;
+    if (mesh == nullptr)
+        return data;
+    unsigned short state = 0;
+    unsigned short linkType = 0;
+    unsigned int userId = 0;
+    mesh->getOffMeshConnectionState(link, &state);
+    mesh->getOffMeshConnectionLinkType(link, &linkType);
+    if ((state & DT_OFFMESH_HAS_USER_ID) != 0)
+        mesh->getOffMeshConnectionUserId(link, &userId);
+    const dtCrowdAgentAnimation& crossing = *GetCrowdManager()->GetCrowd()->getAgentAnimation(m_CrowdSlot);
+    data.valid = 1;
+    data.activated = (state & DT_OFFMESH_ACTIVATED) != 0 ? 1 : 0;
+    data.instanceID = static_cast<std::int32_t>(userId);
+    data.linkType = linkType;
+    data.startPosition = ToVector(crossing.startPos);
+    data.endPosition = ToVector(crossing.endPos);
+    return data;
+}
+
+void NavMeshAgent::ActivateCurrentOffMeshLink(bool activated)
+{
+    const dtPolyRef link = GetCurrentLinkPolygon();
+    const dtNavMesh* mesh = link != 0 ? GetCrowdManager()->GetCrowdNavMesh() : nullptr;
+    if (mesh == nullptr)
+        return;
+    unsigned short state = 0;
+    mesh->getOffMeshConnectionState(link, &state);
+    if ((state & DT_OFFMESH_HAS_USER_ID) != 0)
+    {
+        // The component keeps its own field in step with the mesh.
+        unsigned int userId = 0;
+        mesh->getOffMeshConnectionUserId(link, &userId);
+        PPtr<OffMeshLink> owner;
+        owner.SetInstanceID(static_cast<int>(userId));
+        if (OffMeshLink* component = owner.Resolve())
+            component->SetActivated(activated);
+        return;
+    }
+    if (const NavMeshSettings* settings = GetNavMeshSettings())
+        settings->SetOffMeshLinkActivated(link, activated);
 }
 
 void NavMeshAgent::CopyPathTo(NavMeshPathData& path) const

@@ -30,6 +30,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     void Reset() override;
     void CheckConsistency() override;
+    // Fits radius, height and base offset to the object's bounds, or takes
+    // the defaults when it has none.
+    void ContextReset() override;
     void FinishLoad(int awakeMode) override;
 
     static void InitializeClass();
@@ -80,6 +83,18 @@ public:
     // when the scene has no mesh.
     bool Raycast(const Vector3f& target, NavMeshHit& hit) const;
     bool DistanceToEdge(NavMeshHit& hit) const;
+    // A path search from the corridor position with the scene's layer costs;
+    // true when it has a polygon. The agent's own path is left alone.
+    bool CalculatePolygonPath(const Vector3f& target, NavMeshPathData& path) const;
+    // Walks the corner list (at most four corners) from the corridor position
+    // over the layers in mask: true where the walk is stopped within
+    // maxDistance, false at maxDistance or past the last corner.
+    bool SamplePathPosition(std::uint32_t mask, float maxDistance, NavMeshHit& hit) const;
+    // The link being crossed; all zero when not on one.
+    OffMeshLinkData GetCurrentOffMeshLinkData() const;
+    // Through the owning OffMeshLink when the link has one (nothing when it
+    // is gone), else on the mesh directly.
+    void ActivateCurrentOffMeshLink(bool activated);
     // The corridor as a path; count 0 and invalid without a slot.
     void CopyPathTo(NavMeshPathData& path) const;
     // Follows path; an invalid or empty one leaves the agent without a path.
@@ -139,6 +154,13 @@ private:
     // Logs "Index out of bounds" for a layer outside the 32.
     static bool RequireLayer(int layer);
     const dtCrowdAgent& GetCrowdAgent() const;
+    // The link's polygon while crossing one, else the corridor's first (0
+    // for an empty corridor).
+    dtPolyRef GetCurrentPolygon() const;
+    // The polygon's flag word through the crowd's query, 0xFFFF when invalid.
+    std::uint32_t GetPolygonMask(dtPolyRef polygon) const;
+    // The polygon of the link being crossed; 0 when not on a link.
+    dtPolyRef GetCurrentLinkPolygon() const;
     float DistanceToPathEnd() const;
     void DriveTransformPosition();
     bool ShouldRepath(float remaining) const;

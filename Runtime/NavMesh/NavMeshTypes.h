@@ -47,3 +47,17 @@ struct NavMeshHit
     std::int32_t mask = 0;
     std::int32_t hit = 0;
 };
+
+// The off-mesh link an agent crosses, laid out as the script's link data:
+// ten 32-bit words, all 0 without a link.
+struct OffMeshLinkData
+{
+    std::int32_t valid = 0;
+    std::int32_t activated = 0;
+    // The owning OffMeshLink component, 0 for a link baked without one.
+    std::int32_t instanceID = 0;
+    std::int32_t linkType = 0;
+    Vector3f startPosition;
+    Vector3f endPosition;
+};
+static_assert(sizeof(OffMeshLinkData) == 40, "the script reads ten words");

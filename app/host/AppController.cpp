@@ -1,5 +1,8 @@
 #include "app/host/AppController.h"
 
+#include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/Window.h"
+
 namespace quorva {
 
 AppController& AppController::shared()
@@ -47,6 +50,60 @@ void AppController::setOverlayView(std::shared_ptr<OverlayView> overlay)
 {
     std::lock_guard lock(mutex_);
     overlayView_ = std::move(overlay);
+}
+
+void AppController::setOverlayMaker(OverlayMaker maker)
+{
+    std::lock_guard lock(mutex_);
+    overlayMaker_ = std::move(maker);
+}
+
+std::string AppController::overlayNibName()
+{
+    constexpr float kTallPhoneHeight = 568;
+    if (ui::Device::isPad())
+        return "UserActionOverlayViewController_iPad";
+    return ui::Device::screenBounds().height() == kTallPhoneHeight ? "UserActionOverlayViewController_iphoneFive"
+                                                                   : "UserActionOverlayViewController_iphone";
+}
+
+std::shared_ptr<OverlayView> AppController::provideOverlayView()
+{
+    OverlayMaker maker;
+    {
+        std::lock_guard lock(mutex_);
+        maker = overlayMaker_;
+    }
+    // Made outside the lock: the iPad overlay registers itself as it loads.
+    std::shared_ptr<OverlayView> overlay = maker ? maker(overlayNibName()) : nullptr;
+    std::lock_guard lock(mutex_);
+    if (overlay)
+        overlayView_ = std::move(overlay);
+    return overlayView_;
+}
+
+void AppController::setIPadOverlay(const std::shared_ptr<OverlayView>& overlay)
+{
+    std::lock_guard lock(mutex_);
+    iPadOverlay_ = overlay;
+}
+
+std::shared_ptr<OverlayView> AppController::iPadOverlay() const
+{
+    std::lock_guard lock(mutex_);
+    return iPadOverlay_.lock();
+}
+
+std::shared_ptr<ui::Window> AppController::window() const
+{
+    std::lock_guard lock(mutex_);
+    return window_;
+}
+
+void AppController::setWindow(std::shared_ptr<ui::Window> window)
+{
+    std::lock_guard lock(mutex_);
+    window_ = std::move(window);
 }
 
 void AppController::pauseMirun(bool pause)

@@ -6,9 +6,15 @@
 #include "Frameworks/location/Location.h"
 #include "app/host/OverlayView.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+
+namespace ui {
+class Window;
+}
 
 namespace quorva {
 
@@ -30,9 +36,29 @@ public:
     std::optional<Location> currentLocation() const;
     void setCurrentLocation(std::optional<Location> location);
 
-    // The character overlay; a RecordingOverlay until the screens install theirs.
+    // The character overlay; a RecordingOverlay until provideOverlayView
+    // makes the screens' one.
     std::shared_ptr<OverlayView> overlayView() const;
     void setOverlayView(std::shared_ptr<OverlayView> overlay);
+
+    // The screens make the overlay, which the shell cannot link: they install
+    // a maker at start-up that builds the overlay from the nib named.
+    using OverlayMaker = std::function<std::shared_ptr<OverlayView>(const std::string& nibName)>;
+    void setOverlayMaker(OverlayMaker maker);
+    // "UserActionOverlayViewController_iPad" on the iPad idiom; on a phone
+    // "UserActionOverlayViewController_iphoneFive" when the main screen is
+    // exactly 568 points high, else "UserActionOverlayViewController_iphone".
+    static std::string overlayNibName();
+    // Makes the overlay through the maker and keeps it as overlayView; without
+    // a maker the overlay stays as it is.
+    std::shared_ptr<OverlayView> provideOverlayView();
+    // The iPad overlay registers itself as it loads; not retained.
+    void setIPadOverlay(const std::shared_ptr<OverlayView>& overlay);
+    std::shared_ptr<OverlayView> iPadOverlay() const;
+
+    // The window the engine's view and the overlay are shown in.
+    std::shared_ptr<ui::Window> window() const;
+    void setWindow(std::shared_ptr<ui::Window> window);
 
     void pauseMirun(bool pause);
     bool isMirunPaused() const;
@@ -45,6 +71,9 @@ private:
     std::optional<Location> currentLocation_;
     bool mirunPaused_ = false;
     std::shared_ptr<OverlayView> overlayView_ = std::make_shared<RecordingOverlay>();
+    OverlayMaker overlayMaker_;
+    std::weak_ptr<OverlayView> iPadOverlay_;
+    std::shared_ptr<ui::Window> window_;
 };
 
 }  // namespace quorva

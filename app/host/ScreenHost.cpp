@@ -5,10 +5,12 @@
 #include "app/dialog/ContextHandler.h"
 #include "app/dialog/Model.h"
 #include "app/host/AppController.h"
+#include "app/host/EnqueueObjectMessage.h"
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ContextHeaderView.h"
 #include "app/screens/DetailsViewController.h"
 #include "app/screens/DisplayObject.h"
+#include "app/screens/OverlayMaker.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "app/speech/Player.h"
 #include "Frameworks/compose/Outbox.h"
@@ -36,6 +38,8 @@ namespace {
 
 // A question may try its provider, the encyclopedia and the chat answer.
 constexpr foundation::TimeInterval kLongestStep = 150;
+// Where the engine would draw the character.
+const ui::Color kBackdrop = ui::Color::rgba(0.35f, 0.45f, 0.55f);
 
 // The words a view tree shows, depth first.
 void collectTexts(ui::View& view, std::vector<std::string>& texts)
@@ -92,6 +96,11 @@ ScreenHost::~ScreenHost()
     foundation::NotificationCenter::defaultCenter().removeObserver(outboxToken_);
     if (screen_)
         screen_->setDelegate(nullptr);
+    // The overlay goes with the host, not at the end of the process.
+    if (overlay_) {
+        AppController::shared().setOverlayView(std::make_shared<RecordingOverlay>());
+        AppController::shared().setWindow(nullptr);
+    }
 }
 
 bool ScreenHost::prepare(std::string& error)
@@ -110,13 +119,16 @@ bool ScreenHost::prepare(std::string& error)
 void ScreenHost::start()
 {
     window_ = std::make_shared<ui::Window>();
-    // The tablet's conversation screen on a tablet.
-    if (ui::Device::isPad())
-        screen_ = std::make_shared<DetailsViewController>();
-    else
-        screen_ = std::make_shared<PondraWolframViewController>();
+    window_->setBackgroundColor(kBackdrop);
+    AppController::shared().setWindow(window_);
+    // The tablet's overlay on a tablet, with the tablet's conversation screen.
+    installOverlayMaker();
+    overlay_ = std::dynamic_pointer_cast<UserActionOverlayViewController>(AppController::shared().provideOverlayView());
+    window_->setRootViewController(overlay_);
+    // The window shows it: it is about to appear.
+    overlay_->viewWillAppear(false);
+    screen_ = overlay_->myWolframAlphaViewController();
     screen_->setDelegate(this);
-    window_->setRootViewController(screen_);
     window_->makeKeyAndVisible();
     endStep();
 }
@@ -135,6 +147,7 @@ void ScreenHost::handleLine(const std::string& line)
 void ScreenHost::type(const std::string& text)
 {
     say("You", text);
+    showConversationPage();
     ui::tapView(*screen_->keyboardButton());
     const std::shared_ptr<IDisplayObject> current = AppController::currentModel()->currentDisplayObject();
     const auto row = std::dynamic_pointer_cast<DisplayObject>(current);
@@ -163,8 +176,8 @@ void ScreenHost::command(const std::string& line)
         done = rotate(argument == "landscape" ? ui::InterfaceOrientation::LandscapeLeft
                                               : ui::InterfaceOrientation::Portrait);
     } else if (verb == "/swipe" && (argument == "left" || argument == "right")) {
-        const ui::Rect table = screen_->tView()->frame();
-        done = ui::swipe(*window_, {table.minX() + table.width() / 2, table.minY() + table.height() / 2},
+        const ui::Rect screen = window_->bounds();
+        done = ui::swipe(*window_, {screen.minX() + screen.width() / 2, screen.minY() + screen.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
     } else {
         say("Unknown command", line + " (commands: /tap NAME, /row N, /swipe left|right" +
@@ -190,16 +203,26 @@ bool ScreenHost::tapNamed(const std::string& name)
         {"keyboardButton", screen_->keyboardButton().get()},
         {"settingsButton", screen_->settingsButton().get()},
         {"fullScreenButton", screen_->fullScreenButton().get()},
+        {"robotButton", overlay_->robotButton().get()},
     };
     ui::Button* button = outlets.contains(name) ? outlets.at(name) : buttonTitled(*window_, name);
     if (!button || button->isHidden())
         return false;
-    return ui::tapView(*button) != nullptr;
+    if (button->isDescendantOfView(screen_->view().get()))
+        showConversationPage();
+    if (!ui::tapView(*button))
+        return false;
+    // The character's touch asks for the recording from a background
+    // operation, which posts it to the main loop.
+    overlay_->operationQueue().waitUntilAllOperationsAreFinished();
+    foundation::RunLoop::main().runOnce();
+    return true;
 }
 
 // Rows count from 1 across the sections of the list.
 bool ScreenHost::tapRow(int number)
 {
+    showConversationPage();
     ui::TableView* table = frontmost<ui::TableView>(*window_, screen_->tView().get());
     if (!table || number < 1)
         return false;
@@ -273,6 +296,7 @@ void ScreenHost::endStep()
             return !waiting && !posting && !voicePending() && !speaking() && ui::View::animationsInFlight() == 0;
         },
         kLongestStep);
+    printOverlay();
     printScreen();
     writePicture();
     std::fflush(out_);
@@ -318,17 +342,44 @@ void ScreenHost::printScreen()
             std::fprintf(out_, "Alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(),
                          buttons.c_str());
     }
-    // What is over the conversation: a presented screen, or the tablet's popover.
-    std::shared_ptr<ui::ViewController> shown = screen_->presentedViewController();
-    if (const auto* pad = dynamic_cast<const DetailsViewController*>(screen_.get());
-        !shown && pad && pad->popOverController() && pad->popOverController()->isPopoverVisible())
-        shown = pad->popOverController()->contentViewController();
+    const std::shared_ptr<ui::ViewController> shown = shownOverConversation();
     if (shown.get() != shownController_ && shown)
         say("Shows", shown->className());
     shownController_ = shown.get();
     const std::vector<std::string>& opened = ui::Application::shared().openedURLs();
     for (; shownURLs_ < opened.size(); ++shownURLs_)
         say("Opens", opened[shownURLs_]);
+}
+
+std::shared_ptr<ui::ViewController> ScreenHost::shownOverConversation() const
+{
+    // The screen presents its tweet itself; everything else goes through the overlay.
+    if (const std::shared_ptr<ui::ViewController>& shown = screen_->presentedViewController())
+        return shown;
+    if (const std::shared_ptr<ui::ViewController>& shown = overlay_->presentedViewController())
+        return shown;
+    if (const auto* pad = dynamic_cast<const DetailsViewController*>(screen_.get());
+        pad && pad->popOverController() && pad->popOverController()->isPopoverVisible())
+        return pad->popOverController()->contentViewController();
+    return nullptr;
+}
+
+// The conversation screen's controls and rows are on the overlay's second
+// page: the user turns to it first.
+void ScreenHost::showConversationPage()
+{
+    if (overlay_->characterPageShown())
+        overlay_->previousButtonClicked();
+}
+
+void ScreenHost::printOverlay()
+{
+    for (const ObjectMessage& message : takeEnqueuedObjectMessages())
+        say(message.objectName.c_str(), message.methodName);
+    const int page = overlay_->pageControl()->currentPage();
+    if (page != shownPage_)
+        say("Page", page == 0 ? "the character" : "the conversation");
+    shownPage_ = page;
 }
 
 void ScreenHost::writePicture()
@@ -346,17 +397,20 @@ void ScreenHost::didStartRecording()
 {
     awaitingVoice_ = true;
     say("Character", "listening");
+    overlay_->didStartRecording();
 }
 
 void ScreenHost::didStopRecording()
 {
     say("Character", "stopped listening");
+    overlay_->didStopRecording();
 }
 
 void ScreenHost::didConvertVoiceToText(const std::string& text)
 {
     awaitingVoice_ = false;
     say("Heard", text);
+    overlay_->didConvertVoiceToText(text);
 }
 
 void ScreenHost::startMainAnimationOfContext(bool start, const std::shared_ptr<Context>& context)
@@ -369,6 +423,7 @@ void ScreenHost::startMainAnimationOfContext(bool start, const std::shared_ptr<C
         say("Character", "talking" + (context ? " about " + context->myClass().name() : std::string()));
         writeSpokenPiece();
     }
+    overlay_->startMainAnimationOfContext(start, context);
 }
 
 void ScreenHost::writeSpokenPiece()
@@ -386,41 +441,30 @@ void ScreenHost::writeSpokenPiece()
 void ScreenHost::stopSpeech()
 {
     say("Character", "stops talking");
+    overlay_->stopSpeech();
 }
 
 void ScreenHost::displayOnStatusLabelString(const std::string& text)
 {
     say("Status", text);
+    overlay_->displayOnStatusLabelString(text);
 }
 
 void ScreenHost::swipedLeft()
 {
-    say("Page", "back to the character");
+    overlay_->swipedLeft();
 }
 
 void ScreenHost::presentModalWithController(const std::shared_ptr<ui::ViewController>& controller)
 {
-    screen_->presentViewController(controller, false);
+    overlay_->presentModalWithController(controller);
 }
 
 void ScreenHost::dissmissSettings(bool animated)
 {
-    if (const std::shared_ptr<ui::ViewController>& shown = screen_->presentedViewController())
+    if (const std::shared_ptr<ui::ViewController>& shown = overlay_->presentedViewController())
         say("Closes", shown->className());
-    screen_->dismissViewController(animated);
-}
-
-void ScreenHost::showActionSheetForWithNameArrayWithTitle(const std::string&, const std::vector<std::string>& choices,
-                                                          const std::string& title)
-{
-    // The screen hears every button as it is tapped.
-    auto sheet = std::make_shared<ui::ActionSheet>(title, screen_.get(), "Cancel", "", choices);
-    sheet->showInView(*window_);
-}
-
-void ScreenHost::dissmissActionSheetAnimationIndex(void* sheet, bool animated, int index)
-{
-    static_cast<ui::ActionSheet*>(sheet)->dismissWithClickedButtonIndex(index, animated);
+    overlay_->dissmissSettings(animated);
 }
 
 void ScreenHost::say(const char* label, const std::string& text)

@@ -4,11 +4,12 @@
 // touches, and what the screen shows is printed (row headers and texts,
 // status texts, alerts and sheets, screens shown over it, addresses opened,
 // items sent to the outbox) and, after each step, written as a numbered PNG.
-// Until the character's overlay exists, the host is the screen's page: it
-// prints the animation requests, presents what it is asked to and shows the
-// screen's sheets.
+// The character's overlay is the screen, over a plain backdrop where the
+// engine would draw the character: the host listens in on what the
+// conversation screen tells the overlay, prints it and hands it on, and
+// prints the overlay's messages to the character as the engine takes them.
 
-#include "app/screens/PondraWolframViewControllerDelegate.h"
+#include "app/screens/UserActionOverlayViewController.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/Application.h"
 
@@ -53,19 +54,25 @@ public:
     void didStopRecording() override;
     void didConvertVoiceToText(const std::string& text) override;
     void startMainAnimationOfContext(bool start, const std::shared_ptr<Context>& context) override;
-    void startSpeech() override {}
+    void startSpeech() override { overlay_->startSpeech(); }
     void stopSpeech() override;
-    void setSpeakingCompleted(bool) override {}
-    void forceStoppedAudioPlayback() override {}
+    void setSpeakingCompleted(bool completed) override { overlay_->setSpeakingCompleted(completed); }
+    void forceStoppedAudioPlayback() override { overlay_->forceStoppedAudioPlayback(); }
     void displayOnStatusLabelString(const std::string& text) override;
-    void didFinishLoadingDisplayObject(DisplayObject&) override {}
-    void makeAnimationIdle() override {}
+    void didFinishLoadingDisplayObject(DisplayObject& row) override { overlay_->didFinishLoadingDisplayObject(row); }
+    void makeAnimationIdle() override { overlay_->makeAnimationIdle(); }
     void swipedLeft() override;
     void presentModalWithController(const std::shared_ptr<ui::ViewController>& controller) override;
     void dissmissSettings(bool animated) override;
     void showActionSheetForWithNameArrayWithTitle(const std::string& name, const std::vector<std::string>& choices,
-                                                  const std::string& title) override;
-    void dissmissActionSheetAnimationIndex(void* sheet, bool animated, int index) override;
+                                                  const std::string& title) override
+    {
+        overlay_->showActionSheetForWithNameArrayWithTitle(name, choices, title);
+    }
+    void dissmissActionSheetAnimationIndex(void* sheet, bool animated, int index) override
+    {
+        overlay_->dissmissActionSheetAnimationIndex(sheet, animated, index);
+    }
 
 private:
     void type(const std::string& text);
@@ -86,6 +93,11 @@ private:
     bool speaking() const;
     void writeSpokenPiece();
     void printScreen();
+    void printOverlay();
+    // What shows over the conversation: a screen presented over it or over
+    // the overlay, or the tablet's popover.
+    std::shared_ptr<ui::ViewController> shownOverConversation() const;
+    void showConversationPage();
     void writePicture();
     void say(const char* label, const std::string& text);
 
@@ -97,7 +109,10 @@ private:
     int spokenPieces_ = 0;
     // From the start of a recording until its words, or nothing, came back.
     bool awaitingVoice_ = false;
+    // The overlay's page at the last step.
+    int shownPage_ = 0;
     std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<UserActionOverlayViewController> overlay_;
     std::shared_ptr<PondraWolframViewController> screen_;
     std::vector<std::string> shownRows_;
     std::vector<const void*> shownAlerts_;

@@ -43,6 +43,8 @@ public:
     void stopAllTimers();
 
     const std::shared_ptr<RobotAnimation>& animation() const { return animation_; }
+    // Makes an animation current without a message; startAnimation plays it.
+    void setAnimation(std::shared_ptr<RobotAnimation> animation) { animation_ = std::move(animation); }
 
     // Plays a knock sound by its bundle name ("knocking1", "knocking177"),
     // due a moment after each tapping animation starts.

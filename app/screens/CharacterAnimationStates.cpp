@@ -1,6 +1,7 @@
 #include "app/screens/CharacterAnimationStates.h"
 
 #include "Frameworks/foundation/Bundle.h"
+#include "Frameworks/foundation/Log.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "app/dialog/Constants.h"
 #include "app/host/EnqueueObjectMessage.h"
@@ -17,7 +18,8 @@ constexpr std::uint32_t kIdleSecondsMinimum = 4;
 
 }  // namespace
 
-CharacterAnimationStates::CharacterAnimationStates(CharacterStage& stage) : stage_(stage) {
+CharacterAnimationStates::CharacterAnimationStates(CharacterStage& stage, Device device)
+    : stage_(stage), device_(device) {
     driver_.setKnock([this](const char* sound) { playKnock(sound); });
 }
 
@@ -39,7 +41,17 @@ std::optional<std::string> CharacterAnimationStates::getRandomStringForContextBa
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
+bool CharacterAnimationStates::showsStatusForState(int state) const {
+    if (device_ == Device::Pad)
+        return state == AnimationProvider::recordingState || state == AnimationProvider::thinkingState;
+    return state != AnimationProvider::answerState;
+}
+
 void CharacterAnimationStates::setAnimationState(int state) {
+    if (device_ == Device::Pad) {
+        if (stopOtherAnimations_) return;
+        APP_LOG("setAnimationState:");
+    }
     animationState_ = state;
     if (stopOtherAnimations_) return;
     driver_.changeAnimation(chooseAnimation(state));
@@ -50,7 +62,7 @@ void CharacterAnimationStates::setAnimationState(int state) {
     } else {
         cancelIdleTimer();
     }
-    if (state != AnimationProvider::answerState) stage_.showStatusLabel(statusTextForState(state));
+    if (showsStatusForState(state)) stage_.showStatusLabel(statusTextForState(state));
 }
 
 std::shared_ptr<RobotAnimation> CharacterAnimationStates::chooseAnimation(int state) {
@@ -64,6 +76,7 @@ std::shared_ptr<RobotAnimation> CharacterAnimationStates::chooseAnimation(int st
 
 void CharacterAnimationStates::animateRobotWithAnimation(const RobotAnimation& animation) {
     stopOtherAnimations_ = true;
+    APP_LOG("animateRobotWithAnimation:");
     if (const auto& name = animation.animationName(); name && !name->empty()) {
         EnqueueObjectMessage("Arvie", name->c_str(), nullptr);
     }

@@ -18,11 +18,17 @@ class Player;
 
 class CharacterAnimationStates {
 public:
+    // The phone shows a text for every state but the answer; the iPad only
+    // for recording and processing, keeps the answer's text after speech,
+    // logs each change and ignores a change entirely while a scripted
+    // animation plays.
+    enum class Device { Phone, Pad };
+
     static constexpr const char* kPrompt = "Touch me to ask your question";
     static constexpr const char* kRecordingText = "Please say something";
     static constexpr const char* kProcessingText = "Processing....";
 
-    explicit CharacterAnimationStates(CharacterStage& stage);
+    explicit CharacterAnimationStates(CharacterStage& stage, Device device = Device::Phone);
     ~CharacterAnimationStates();
     CharacterAnimationStates(const CharacterAnimationStates&) = delete;
     CharacterAnimationStates& operator=(const CharacterAnimationStates&) = delete;
@@ -46,6 +52,8 @@ public:
     CharacterAnimationDriver& driver() { return driver_; }
 
     static const char* statusTextForState(int state);
+    // Whether a change to the state sets the status label on this device.
+    bool showsStatusForState(int state) const;
     // A random closing line from "RandomFinalStrings"; nothing when the file
     // is missing or empty.
     static std::optional<std::string> getRandomStringForContextBasedAnimation();
@@ -58,6 +66,7 @@ private:
     void playKnock(const char* sound);
 
     CharacterStage& stage_;
+    Device device_;
     CharacterAnimationDriver driver_;
     std::shared_ptr<foundation::Timer> randomIdleTimer_;
     std::shared_ptr<Player> tapPlayer_;

@@ -1,3 +1,4 @@
+#include "Frameworks/ui/ScrollView.h"
 #include "Frameworks/ui/SwipeGestureRecognizer.h"
 #include "Frameworks/ui/Touch.h"
 #include "Frameworks/ui/View.h"
@@ -102,6 +103,24 @@ TEST_F(UiTest, TapsReachTheDeepestTouchableViewAndSkipHiddenOrDisabledOnes)
     root->addSubview(cover);
     button->setHidden(false);
     EXPECT_EQ(tapView(*button), root.get()) << "a view on top takes the touch";
+}
+
+TEST_F(UiTest, TapsInAScrolledViewReachWhatShowsThere)
+{
+    auto root = std::make_shared<TapCatcher>(Rect(0, 0, 320, 480));
+    auto pages = std::make_shared<ScrollView>(Rect(0, 0, 320, 480));
+    pages->setContentSize({640, 480});
+    auto first = std::make_shared<TapCatcher>(Rect(0, 0, 320, 480));
+    auto second = std::make_shared<TapCatcher>(Rect(320, 0, 320, 480));
+    root->addSubview(pages);
+    pages->addSubview(first);
+    pages->addSubview(second);
+
+    EXPECT_EQ(tap(*root, {15, 40}), first.get());
+    pages->setContentOffset({320, 0});
+    EXPECT_EQ(tap(*root, {15, 40}), second.get());
+    EXPECT_EQ(second->taps.back(), (Point{15, 40}));
+    EXPECT_EQ(tapView(*second), second.get());
 }
 
 TEST_F(UiTest, SwipesReachTheFirstRecogniserOfTheirDirection)

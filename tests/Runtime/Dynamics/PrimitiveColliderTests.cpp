@@ -11,8 +11,8 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/SphereCollider.h"
-#include "Runtime/GameCode/MeshRendererAccess.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
+#include "tests/Runtime/support/FixedObjectBounds.h"
 
 namespace
 {
@@ -156,27 +156,6 @@ TEST_F(ColliderTest, SkeletonsAreTheListedMeshes)
     ExpectNear(FromKitVector(capsuleSkeleton->points()[7]), Vector3f(0.25f, 0.25f, 0));
     EXPECT_EQ(capsuleSkeleton->indices().size(), 48u);
 }
-
-namespace
-{
-// Object bounds as the rendering subsystem would report them.
-class FixedObjectBounds final : public MeshRendererAccess
-{
-public:
-    explicit FixedObjectBounds(const AABB& bounds) : m_Bounds(bounds) { SetMeshRendererAccess(this); }
-    ~FixedObjectBounds() override { SetMeshRendererAccess(nullptr); }
-    void SetSharedMesh(Component&, int) override {}
-    void SetMaterial(Component&, int, int) override {}
-    bool CalculateObjectBounds(GameObject&, AABB& outBounds) override
-    {
-        outBounds = m_Bounds;
-        return true;
-    }
-
-private:
-    AABB m_Bounds;
-};
-} // namespace
 
 TEST_F(ColliderTest, ContextResetFitsTheObjectBoundsOrFallsBackToTheResetValues)
 {

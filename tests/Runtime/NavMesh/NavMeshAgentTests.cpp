@@ -11,9 +11,11 @@
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/NavMesh/NavTestMesh.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/FixedObjectBounds.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -304,6 +306,40 @@ TEST_F(NavMeshAgentTest, PositionQueriesAndMove)
     EXPECT_GT(agent->GetDesiredVelocity().x, 0.0f);
     EXPECT_FALSE(agent->IsPathStale());
 }
+TEST_F(NavMeshAgentTest, ContextResetFitsTheObjectBoundsOrTakesTheDefaults)
+{
+    agent->SetRadius(3.0f);
+    agent->SetHeight(7.0f);
+    agent->SetBaseOffset(1.0f);
+    agent->ContextReset();
+    EXPECT_EQ(agent->GetRadius(), 0.5f);
+    EXPECT_EQ(agent->GetHeight(), 2.0f);
+    EXPECT_EQ(agent->GetBaseOffset(), 0.0f);
+
+    FixedObjectBounds bounds(AABB(Vector3f(0.5f, 1.0f, 0.0f), Vector3f(1.0f, 1.5f, 2.0f)));
+    agent->ContextReset();
+    EXPECT_EQ(agent->GetRadius(), 2.0f);
+    EXPECT_EQ(agent->GetHeight(), 5.0f);
+    EXPECT_EQ(agent->GetBaseOffset(), 2.5f);
+}
+
+TEST_F(NavMeshAgentTest, PlacementCopiesTheScenesLayerCosts)
+{
+    NavMeshLayers* layers = NewTestObject<NavMeshLayers>();
+    Object* previous = GetGlobalManager(kNavMeshLayersSlot);
+    SetGlobalManager(kNavMeshLayersSlot, layers);
+    layers->SetLayerCost(3, 10.0f);
+    gameObject->Activate();
+    EXPECT_FLOAT_EQ(agent->GetLayerCost(3), 10.0f);
+    // The agent's own change stays its own; the scene's later ones reach it.
+    agent->SetLayerCost(3, 2.0f);
+    EXPECT_FLOAT_EQ(layers->GetLayerCost(3), 10.0f);
+    layers->SetLayerCost(4, 7.0f);
+    EXPECT_FLOAT_EQ(agent->GetLayerCost(4), 7.0f);
+    SetGlobalManager(kNavMeshLayersSlot, previous);
+    DestroyObjectLocked(layers);
+}
+
 TEST_F(NavMeshAgentTest, LayerCostsBelongToTheSlot)
 {
     gameObject->Activate();

@@ -1,14 +1,11 @@
 #include "tests/Runtime/NavMesh/NavTestMesh.h"
 
-namespace
-{
 navmesh::PolygonSpec Quad(unsigned short a, unsigned short b, unsigned short c, unsigned short d)
 {
     navmesh::PolygonSpec polygon;
     polygon.verts = {a, b, c, d};
     return polygon;
 }
-} // namespace
 
 dtNavMeshParams OneTileParams()
 {

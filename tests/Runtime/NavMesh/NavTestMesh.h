@@ -2,6 +2,8 @@
 
 #include "tools/navmesh/NavMeshTileBuilder.h"
 
+// A polygon of four tile vertices.
+navmesh::PolygonSpec Quad(unsigned short a, unsigned short b, unsigned short c, unsigned short d);
 // Quads A = [0,1]x[0,1], B = [1,2]x[0,1] and C = [1,2]x[1,3] at y = 0 in one
 // tile; the island D = [3,4]x[0,1] joins none of them.
 navmesh::Bytes LMeshBlob(bool withIsland = false);

@@ -398,10 +398,29 @@ TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
         << phone.output;
 }
 
+TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)
+{
+    test::TemporaryDirectory folder;
+    const std::string question = folder.file("question.wav");
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
+              0);
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
+                                    " --screens " + shellQuoted(folder.file("screens")),
+                                "/swipe left\n/swipe right\n/tap robotButton\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Arvie: stopAllAnimations")) << run.output;
+    EXPECT_TRUE(shows(run, "Page: the conversation")) << run.output;
+    EXPECT_TRUE(shows(run, "Page: the character")) << run.output;
+    EXPECT_TRUE(shows(run, "Character: listening")) << run.output;
+    EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
+}
+
 TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
-    for (const char* line : {"/tap NAME", "/row N", "/swipe left|right", "/rotate landscape|portrait", "--screens DIR"})
+    for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/swipe left|right", "/rotate landscape|portrait", "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
 }
 

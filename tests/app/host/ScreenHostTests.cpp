@@ -76,8 +76,11 @@ TEST_F(ScreenHostTest, ARecordingDroppedUnheardEndsTheStepAtOnce)
     EXPECT_LT(foundation::RunLoop::main().now() - before, 1.0);
     EXPECT_FALSE(host_->screen().speechRecognizer()->recording());
     const std::string shown = printed();
-    EXPECT_NE(shown.find("Character: stopped listening\nShows: SettingsViewController\n"), std::string::npos)
-        << shown;
+    // The settings are on the conversation page: the host turns to it first.
+    const std::size_t stopped = shown.find("Character: stopped listening\n");
+    const std::size_t settings = shown.find("Page: the conversation\nShows: SettingsViewController\n");
+    ASSERT_NE(settings, std::string::npos) << shown;
+    EXPECT_LT(stopped, settings) << shown;
 }
 
 }  // namespace
