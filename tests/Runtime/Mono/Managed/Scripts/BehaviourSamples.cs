@@ -124,3 +124,9 @@ public class InvokeTarget : MonoBehaviour
     void A() { CallLog.Add("A"); }
     void AB() { CallLog.Add("AB"); }
 }
+
+public class DerivedGreeter : GreeterA {}
+public class SampleSettings : ScriptableObject
+{
+    void Awake() { CallLog.Add("settings awake"); }
+}
