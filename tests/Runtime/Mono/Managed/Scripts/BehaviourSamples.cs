@@ -130,3 +130,6 @@ public class SampleSettings : ScriptableObject
 {
     void Awake() { CallLog.Add("settings awake"); }
 }
+
+// For the benchmarks: a message by name with one Int32.
+public class IntReceiver : MonoBehaviour { void Take(int value) {} }
