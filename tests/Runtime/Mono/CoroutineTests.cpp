@@ -221,3 +221,17 @@ TEST_F(CoroutineTest, RecordsDroppedByScriptsAreFreedOnTheMainThread)
     ProcessCoroutinesReleasedByManaged();
     EXPECT_LE(GetLiveCoroutineCount(), m_LiveBefore + 20);
 }
+
+TEST_F(CoroutineTest, AResumeForAnotherOwnerIsRefused)
+{
+    MonoObject* managed = Start("Forever");
+    Calls();
+    Coroutine* record = nullptr;
+    std::memcpy(&record, FirstInstanceFieldAddress(managed), sizeof(record));
+    ASSERT_NE(record, nullptr);
+    LogCapture log;
+    CoroutineContinue(Add("LifeRecorder"), record);
+    EXPECT_TRUE(log.Contains("Coroutine continue failure"));
+    EXPECT_EQ(Calls(), "Awake;OnEnable;");
+    StopAllCoroutines(*m_Runner);
+}
