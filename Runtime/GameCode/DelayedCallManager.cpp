@@ -11,6 +11,8 @@
 
 namespace
 {
+DelayedCallPassHook gPassHook = nullptr;
+
 // A rate below the float spacing of the due time would leave a repeating
 // call at the same time for ever; it always moves on by at least one step.
 float NextRepeatTime(float time, float repeatRate)
@@ -90,6 +92,8 @@ void DelayedCallManager::RunDueCall(CallQueue::iterator call, Object* object)
 
 void DelayedCallManager::Update(int modeMask)
 {
+    if (gPassHook != nullptr)
+        gPassHook();
     const TimeManagerAccess& time = GetTimeManagerAccess();
     const float now = static_cast<float>(time.GetCurTime());
     const int frame = time.GetFrameCount();
@@ -185,6 +189,11 @@ void DelayedCallManager::CancelAllCallDelayed(PPtr<Object> object)
 void DelayedCallManager::ClearAll()
 {
     RemoveCalls([](const Callback&) { return true; });
+}
+
+void SetDelayedCallPassHook(DelayedCallPassHook hook)
+{
+    gPassHook = hook;
 }
 
 DelayedCallManager* GetDelayedCallManager()

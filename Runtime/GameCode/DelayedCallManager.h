@@ -85,3 +85,8 @@ private:
 
 // Null until the manager is made.
 DelayedCallManager* GetDelayedCallManager();
+
+// Runs at the start of every pass, before any call: the scripting host frees
+// there what its collector's thread handed over. Null for none.
+using DelayedCallPassHook = void (*)();
+void SetDelayedCallPassHook(DelayedCallPassHook hook);

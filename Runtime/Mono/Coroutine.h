@@ -63,8 +63,8 @@ void CoroutineRelease(void* coroutine);
 // handed to the main thread, which frees or forgets it at its next coroutine
 // operation.
 void ReleaseCoroutineFromManaged(Coroutine* coroutine);
-// Runs on the main thread what finalizers handed over; the coroutine
-// operations do it first themselves.
+// Runs on the main thread what finalizers handed over: at every delayed-call
+// pass, and first thing in each coroutine operation.
 void ProcessCoroutinesReleasedByManaged();
 // Records not freed yet, for leak checks.
 int GetLiveCoroutineCount();

@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
-MonoType* FirstParameterType(MonoMethod* method)
-{
-    void* iterator = nullptr;
-    return mono_signature_get_params(mono_method_signature(method), &iterator);
-}
-
 std::int32_t SaturatedInt32(double value)
 {
     if (std::isnan(value))
@@ -28,25 +23,37 @@ std::int32_t SaturatedInt32(double value)
     return static_cast<std::int32_t>(value);
 }
 
-// The boxed number's value, when it is one of the types conversions start from.
-bool ReadBoxedNumber(MonoObject* argument, double& value)
+bool IsNumberType(int typeCode)
 {
-    switch (mono_type_get_type(mono_class_get_type(mono_object_get_class(argument))))
-    {
-        case MONO_TYPE_I4: value = *static_cast<std::int32_t*>(mono_object_unbox(argument)); return true;
-        case MONO_TYPE_R4: value = *static_cast<float*>(mono_object_unbox(argument)); return true;
-        case MONO_TYPE_R8: value = *static_cast<double*>(mono_object_unbox(argument)); return true;
-        default: return false;
-    }
+    return typeCode == MONO_TYPE_I4 || typeCode == MONO_TYPE_R4 || typeCode == MONO_TYPE_R8;
+}
+
+// The boxed number's value, when it is one of the types conversions start
+// from. The classes are compared directly: each runtime query costs more
+// than the call it prepares.
+bool ReadBoxedNumber(MonoObject* argument, MonoClass* argumentClass, double& value)
+{
+    static MonoClass* const int32Class = mono_get_int32_class();
+    static MonoClass* const singleClass = mono_get_single_class();
+    static MonoClass* const doubleClass = mono_get_double_class();
+    if (argumentClass == int32Class)
+        value = *static_cast<std::int32_t*>(mono_object_unbox(argument));
+    else if (argumentClass == singleClass)
+        value = *static_cast<float*>(mono_object_unbox(argument));
+    else if (argumentClass == doubleClass)
+        value = *static_cast<double*>(mono_object_unbox(argument));
+    else
+        return false;
+    return true;
 }
 } // namespace
 
 void* MatchArgument(MonoMethod* method, MonoObject* argument)
 {
-    MonoType* parameter = FirstParameterType(method);
-    MonoClass* parameterClass = mono_class_from_mono_type(parameter);
+    const ManagedMethodShape& shape = GetMethodShape(method);
+    MonoClass* parameterClass = shape.firstParameterClass;
     MonoClass* argumentClass = mono_object_get_class(argument);
-    const int typeCode = mono_type_get_type(parameter);
+    const int typeCode = shape.firstParameterType;
     if ((typeCode >= MONO_TYPE_BOOLEAN && typeCode <= MONO_TYPE_R8) || typeCode == MONO_TYPE_VALUETYPE)
         return argumentClass == parameterClass ? mono_object_unbox(argument) : nullptr;
     switch (typeCode)
@@ -61,10 +68,13 @@ void* MatchArgument(MonoMethod* method, MonoObject* argument)
 
 MonoObject* ConvertBoxedNumber(MonoMethod* method, MonoObject* argument)
 {
-    const int from = mono_type_get_type(mono_class_get_type(mono_object_get_class(argument)));
-    const int to = mono_type_get_type(FirstParameterType(method));
+    const ManagedMethodShape& shape = GetMethodShape(method);
+    const int to = shape.firstParameterType;
+    if (!IsNumberType(to))
+        return nullptr;
+    MonoClass* argumentClass = mono_object_get_class(argument);
     double value = 0.0;
-    if (from == to || !ReadBoxedNumber(argument, value))
+    if (argumentClass == shape.firstParameterClass || !ReadBoxedNumber(argument, argumentClass, value))
         return nullptr;
     MonoDomain* domain = mono_domain_get();
     switch (to)

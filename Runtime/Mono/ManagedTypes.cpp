@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ManagedTypes.h"
 
 #include <cstring>
@@ -32,8 +33,7 @@ MonoClass* GetClassOfSystemType(MonoReflectionType* type)
 
 MonoClass* ReturnClassOfMethod(MonoMethod* method)
 {
-    MonoType* returnType = mono_signature_get_return_type(mono_method_signature(method));
-    return returnType != nullptr ? mono_class_from_mono_type(returnType) : nullptr;
+    return GetMethodShape(method).returnClass;
 }
 
 const char* GetMethodName(MonoMethod* method)

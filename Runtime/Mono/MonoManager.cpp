@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -261,6 +262,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     if (!m_AssemblyImages.empty())
         LogError("Reload Assembly may not be called multiple times in the player");
     ReleaseScriptsAndWrappers();
+    ForgetMethodShapes();
     m_CommonClasses.Clear();
     SetupScriptingSecurity();
     LoadAssemblies(assemblies);

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -70,4 +72,5 @@ MonoRuntimeAccess gMonoRuntimeAccess;
 void InstallMonoRuntimeAccess()
 {
     SetManagedRuntimeAccess(&gMonoRuntimeAccess);
+    SetDelayedCallPassHook(ProcessCoroutinesReleasedByManaged);
 }

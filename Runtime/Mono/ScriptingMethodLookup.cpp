@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 
 #include <string_view>
@@ -23,12 +24,12 @@ MonoMethod* FindInClassOrBases(MonoClass* klass, Matches matches)
 
 bool IsStaticMethod(MonoMethod* method)
 {
-    return (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_STATIC) != 0;
+    return GetMethodShape(method).isStatic;
 }
 
 int MethodParameterCount(MonoMethod* method)
 {
-    return static_cast<int>(mono_signature_get_param_count(mono_method_signature(method)));
+    return GetMethodShape(method).parameterCount;
 }
 
 MonoMethod* FindInstanceMethodByName(MonoClass* klass, const char* name, bool isStatic)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingRuntimeCalls.h"
@@ -151,6 +152,7 @@ void ShutdownScriptingRuntime()
     const ScriptingRuntimeCalls& runtime = GetScriptingRuntimeCalls();
     SetManagedRuntimeAccess(nullptr);
     SetComponentScriptingHooks(nullptr);
+    SetDelayedCallPassHook(nullptr);
     runtime.setShuttingDown();
     runtime.cleanup(runtime.getRootDomain());
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
@@ -151,13 +152,55 @@ void BM_MoveNextAndCurrentInvokes(benchmark::State& state)
     }
     mono_gchandle_free(pin);
 }
+MonoBehaviour& IntReceiver()
+{
+    static MonoBehaviour* behaviour = AddBehaviour(ScriptFor("IntReceiver"));
+    return *behaviour;
+}
+
+MonoObject* BoxedInt()
+{
+    static MonoObject* boxed = [] {
+        int value = 7;
+        MonoObject* made = mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
+        mono_gchandle_new(made, 1);
+        return made;
+    }();
+    return boxed;
+}
+
+// The app's messages to the character script take this road.
+void BM_SendMessageToScriptsInt32(benchmark::State& state)
+{
+    GameObject& gameObject = *IntReceiver().GetGameObject();
+    MonoObject* argument = BoxedInt();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SendMessageToScripts(gameObject, "Take", argument));
+}
+
+void BM_MonoRuntimeInvokeTakeInt32(benchmark::State& state)
+{
+    MonoBehaviour& behaviour = IntReceiver();
+    MonoMethod* take = behaviour.FindMethodByName("Take");
+    MonoObject* instance = behaviour.GetInstance();
+    void* params[] = {mono_object_unbox(BoxedInt())};
+    for (auto _ : state)
+    {
+        MonoObject* exception = nullptr;
+        benchmark::DoNotOptimize(mono_runtime_invoke(take, instance, params, &exception));
+    }
+}
 } // namespace
 
 BENCHMARK(BM_BehaviourManagerUpdate);
 BENCHMARK(BM_MonoRuntimeInvokeUpdates);
 BENCHMARK(BM_CoroutineYieldNullRoundTrip);
 BENCHMARK(BM_MoveNextAndCurrentInvokes);
+BENCHMARK(BM_SendMessageToScriptsInt32);
+BENCHMARK(BM_MonoRuntimeInvokeTakeInt32);
 
 const bool kUpdateRatioRegistered = RegisterBenchRatio("BM_BehaviourManagerUpdate", "BM_MonoRuntimeInvokeUpdates");
+const bool kSendMessageRatioRegistered =
+    RegisterBenchRatio("BM_SendMessageToScriptsInt32", "BM_MonoRuntimeInvokeTakeInt32");
 const bool kCoroutineRatioRegistered =
     RegisterBenchRatio("BM_CoroutineYieldNullRoundTrip", "BM_MoveNextAndCurrentInvokes");

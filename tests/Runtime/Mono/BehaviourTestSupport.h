@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -58,8 +59,9 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyObjectImmediately(gameObject);
+        // Destroying a parent takes its children along, so look each one up.
+        for (int instanceID : m_GameObjects)
+            DestroyObjectImmediately(ResolveObjectReference(instanceID));
         for (Object* object : m_Objects)
             DestroyObjectLocked(object);
         SetGlobalManager(kDelayedCallManagerSlot, m_PreviousDelayed);
@@ -87,7 +89,7 @@ protected:
     GameObject& MakeGameObject(bool active = true)
     {
         GameObject& gameObject = CreateGameObjectWithHideFlags("Hero", active, 0, {"Transform"});
-        m_GameObjects.push_back(&gameObject);
+        m_GameObjects.push_back(gameObject.GetInstanceID());
         return gameObject;
     }
     MonoBehaviour* Add(GameObject& gameObject, MonoScript* script)
@@ -122,6 +124,6 @@ protected:
 private:
     Object* m_PreviousDelayed = nullptr;
     bool m_WasPlaying = false;
-    std::vector<GameObject*> m_GameObjects;
+    std::vector<int> m_GameObjects;
     std::vector<Object*> m_Objects;
 };

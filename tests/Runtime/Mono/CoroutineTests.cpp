@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -208,16 +210,46 @@ TEST_F(CoroutineTest, AStartCoroutineRunsOnceAndResumesNextFrame)
 
 TEST_F(CoroutineTest, RecordsDroppedByScriptsAreFreedOnTheMainThread)
 {
-    for (int i = 0; i < 2000; ++i)
-        Start("YieldNull");
+    std::vector<Coroutine*> records;
+    for (int i = 0; i < 100; ++i)
+    {
+        // The managed object forgets its record, so its real finalizer later
+        // hands over nothing: this test plays the finalizer instead.
+        void* field = FirstInstanceFieldAddress(Start("YieldNull"));
+        Coroutine* record = nullptr;
+        std::memcpy(&record, field, sizeof(record));
+        std::memset(field, 0, sizeof(record));
+        records.push_back(record);
+    }
+    // Finished, but kept while their managed objects live. (The collector
+    // may hand over records of earlier tests at any pass, so counts are
+    // compared from here on.)
     NextFrame();
     Pass(kRunOnFrameUpdate);
+    const int held = GetLiveCoroutineCount();
+    ASSERT_GE(held, 100);
+
+    // As the collector's finalizer thread does: it only hands them over.
+    std::thread finalizer([&records] {
+        for (Coroutine* record : records)
+            ReleaseCoroutineFromManaged(record);
+    });
+    finalizer.join();
+    EXPECT_EQ(GetLiveCoroutineCount(), held);
+    Pass(kRunOnFrameUpdate);
+    EXPECT_LE(GetLiveCoroutineCount(), held - 100);
+}
+
+TEST_F(CoroutineTest, AResumeForAnotherOwnerIsRefused)
+{
+    MonoObject* managed = Start("Forever");
     Calls();
-    for (int round = 0; round < 3; ++round)
-    {
-        mono_gc_collect(mono_gc_max_generation());
-        mono_gc_invoke_finalizers();
-    }
-    ProcessCoroutinesReleasedByManaged();
-    EXPECT_LE(GetLiveCoroutineCount(), m_LiveBefore + 20);
+    Coroutine* record = nullptr;
+    std::memcpy(&record, FirstInstanceFieldAddress(managed), sizeof(record));
+    ASSERT_NE(record, nullptr);
+    LogCapture log;
+    CoroutineContinue(Add("LifeRecorder"), record);
+    EXPECT_TRUE(log.Contains("Coroutine continue failure"));
+    EXPECT_EQ(Calls(), "Awake;OnEnable;");
+    StopAllCoroutines(*m_Runner);
 }

@@ -107,3 +107,29 @@ public class CollisionListener : MonoBehaviour
 {
     void OnCollisionEnter(Collision collision) { CallLog.Add("collision " + (collision != null)); }
 }
+
+// Messages by name reach these; each says who it is.
+public class GreeterA : MonoBehaviour { void Hello() { CallLog.Add("A"); } }
+public class GreeterB : MonoBehaviour { void Hello() { CallLog.Add("B"); } }
+public class GreeterC : MonoBehaviour { void Hello() { CallLog.Add("C"); } }
+public class GreeterD : MonoBehaviour { void Hello() { CallLog.Add("D"); } }
+public class ThrowingGreeter : MonoBehaviour
+{
+    void Hello() { CallLog.Add("T"); throw new MirunException("greeting failed"); }
+}
+
+public class InvokeTarget : MonoBehaviour
+{
+    void Tick() { CallLog.Add("tick"); }
+    void A() { CallLog.Add("A"); }
+    void AB() { CallLog.Add("AB"); }
+}
+
+public class DerivedGreeter : GreeterA {}
+public class SampleSettings : ScriptableObject
+{
+    void Awake() { CallLog.Add("settings awake"); }
+}
+
+// For the benchmarks: a message by name with one Int32.
+public class IntReceiver : MonoBehaviour { void Take(int value) {} }

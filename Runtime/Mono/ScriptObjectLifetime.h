@@ -1,0 +1,14 @@
+#pragma once
+
+class GameObject;
+class Object;
+
+// Scripts' Destroy: only while playing. A behaviour destroyed at once, or a
+// game object's behaviours and its direct children's, stop at once; the
+// object goes when its delay is up.
+void DestroyObjectDelayed(Object* object, float delay);
+// Scripts' DestroyImmediate.
+void DestroyObjectImmediate(Object* object);
+// An asset deleted at once; null is ignored.
+void UnloadAssetObject(Object* object);
+void DisableBehavioursOfGameObject(GameObject& gameObject);

@@ -1,0 +1,232 @@
+#include "Runtime/Mono/ScriptObjectQueries.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/BuiltinResourceAccess.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ManagedTypes.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingClassIDs.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Searches up to this many results keep them on the stack.
+constexpr std::size_t kStackResults = 496;
+constexpr int kHiddenFlag = 4;
+constexpr int kCubemapClassID = 89;
+
+// A scripted component's wrapper is its script instance.
+MonoObject* WrapperOf(Object* object)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(object);
+    return behaviour != nullptr ? behaviour->GetInstance() : WrapNativeObject(object);
+}
+
+bool IsSubclass(MonoObject* wrapper, MonoClass* klass)
+{
+    return mono_class_is_subclass_of(mono_object_get_class(wrapper), klass, true) != 0;
+}
+
+bool IsActiveSceneObject(Object& object)
+{
+    if (object.IsPersistent())
+        return false;
+    if (auto* gameObject = DynamicCast<GameObject>(&object))
+        return gameObject->IsActive();
+    if (auto* behaviour = DynamicCast<MonoBehaviour>(&object);
+        behaviour != nullptr && behaviour->GetScriptKind() == kScriptKindScriptableObject)
+        return true;
+    if (auto* component = DynamicCast<Component>(&object))
+        return component->IsActive();
+    return true;
+}
+
+bool KeptByMode(Object& object, int mode)
+{
+    if ((object.GetHideFlags() & kHiddenFlag) != 0 && mode != kFindAllObjectsIncludingHidden)
+        return false;
+    return mode != kFindSceneObjectsOnly || IsActiveSceneObject(object);
+}
+
+MonoArray* WrappersArray(MonoClass* elementClass, MonoObject* const* wrappers, std::size_t count)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, count);
+    for (std::size_t i = 0; i < count; ++i)
+        mono_array_setref(array, i, wrappers[i]);
+    return array;
+}
+
+// The native class the search matches by, or none for a script class.
+int NativeClassIDToMatch(MonoClass* klass)
+{
+    return IsNativeEngineClass(klass) ? StringToClassID(mono_class_get_name(klass)) : -1;
+}
+
+bool ComponentMatches(Component& component, int nativeClassID, MonoClass* scriptClass)
+{
+    if (scriptClass == nullptr)
+        return component.IsDerivedFromClassID(nativeClassID);
+    auto* behaviour = DynamicCast<MonoBehaviour>(&component);
+    MonoObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    return instance != nullptr && IsSubclass(instance, scriptClass);
+}
+
+// False once stopAtFirst found one.
+bool SearchComponents(GameObject& gameObject, int nativeClassID, MonoClass* scriptClass, bool stopAtFirst,
+                      bool recursive, bool includeInactive, std::vector<Component*>& found)
+{
+    if (includeInactive || gameObject.IsActive())
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component* component = gameObject.GetComponentAtIndex(i);
+            if (component == nullptr || !ComponentMatches(*component, nativeClassID, scriptClass))
+                continue;
+            found.push_back(component);
+            if (stopAtFirst)
+                return false;
+        }
+    }
+    const Transform* transform = recursive ? gameObject.QueryComponent<Transform>() : nullptr;
+    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+    {
+        const Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetGameObject() != nullptr &&
+            !SearchComponents(*child->GetGameObject(), nativeClassID, scriptClass, stopAtFirst, recursive,
+                              includeInactive, found))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+MonoArray* FindAllObjectsOfType(MonoClass* klass, int mode)
+{
+    if (klass == nullptr)
+    {
+        LogConsoleMessageString("FindAllObjectsOfType: Invalid Type", 0, __FILE__, __LINE__, kLogError);
+        return nullptr;
+    }
+    const int classID = ScriptingClassToClassID(klass);
+    if (classID == -1)
+    {
+        LogConsoleMessageString(std::string("FindAllObjectsOfType: The type has to be derived from "
+                                            "MirunEngine.Object. Type is ") +
+                                    mono_class_get_name(klass) + ".",
+                                0, __FILE__, __LINE__, kLogError);
+        return nullptr;
+    }
+    std::vector<int> instanceIDs;
+    FindObjectIDsOfType(classID, &instanceIDs, true);
+
+    // Wrappers are held by their objects' pinned handles, so heap storage
+    // needs no scanning by the collector.
+    MonoObject* stackStorage[kStackResults];
+    std::vector<MonoObject*> heapStorage;
+    MonoObject** kept = stackStorage;
+    if (instanceIDs.size() > kStackResults)
+    {
+        heapStorage.resize(instanceIDs.size());
+        kept = heapStorage.data();
+    }
+    std::size_t count = 0;
+    for (int instanceID : instanceIDs)
+    {
+        Object* object = InstanceIDToObjectOrLoad(instanceID);
+        if (object == nullptr || !KeptByMode(*object, mode))
+            continue;
+        MonoObject* wrapper = WrapperOf(object);
+        if (wrapper == nullptr)
+            continue;
+        const bool managedTreeDiffers =
+            object->IsDerivedFromClassID(MonoBehaviour::kClassID) || object->GetClassID() == kCubemapClassID;
+        if (managedTreeDiffers && !IsSubclass(wrapper, klass))
+            continue;
+        kept[count++] = wrapper;
+    }
+    return WrappersArray(klass, kept, count);
+}
+
+MonoObject* GetBuiltinResourceOfType(MonoClass* klass, const char* name)
+{
+    if (klass == nullptr || name == nullptr)
+        return nullptr;
+    Object* resource = GetBuiltinResourceAccess().GetBuiltinResource(name, ScriptingClassToClassID(klass));
+    MonoObject* wrapper = WrapNativeObject(resource);
+    return wrapper != nullptr && IsSubclass(wrapper, klass) ? wrapper : nullptr;
+}
+
+void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtFirst, bool recursive,
+                          bool includeInactive, std::vector<Component*>& found)
+{
+    if (klass == nullptr)
+        return;
+    const bool native = IsNativeEngineClass(klass);
+    const int nativeClassID = native ? NativeClassIDToMatch(klass) : -1;
+    if (native && nativeClassID == -1)
+        return;
+    SearchComponents(gameObject, nativeClassID, native ? nullptr : klass, stopAtFirst, recursive, includeInactive,
+                     found);
+}
+
+MonoObject* GetComponentOfType(GameObject& gameObject, MonoClass* klass)
+{
+    std::vector<Component*> found;
+    FindComponentsOfType(gameObject, klass, true, false, true, found);
+    return found.empty() ? nullptr : WrapperOf(found.front());
+}
+
+MonoArray* GetComponentsOfType(GameObject& gameObject, MonoClass* klass, bool typedArray, bool recursive,
+                               bool includeInactive)
+{
+    std::vector<Component*> found;
+    FindComponentsOfType(gameObject, klass, false, recursive, includeInactive, found);
+    std::vector<MonoObject*> wrappers;
+    for (Component* component : found)
+        wrappers.push_back(WrapperOf(component));
+    constexpr int kComponentClassID = 2;
+    MonoClass* elementClass = typedArray ? klass : ClassForClassID(kComponentClassID);
+    return WrappersArray(elementClass, wrappers.data(), wrappers.size());
+}
+
+MonoObject* GetComponentByName(GameObject& gameObject, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    constexpr int kComponentClassID = 2;
+    const int classID = StringToClassID(name);
+    if (classID != -1 && IsDerivedFrom(classID, kComponentClassID))
+        return WrapNativeObject(gameObject.QueryComponent(classID));
+    ScriptingManager* manager = GetScriptingManager();
+    MonoScript* script = manager != nullptr ? manager->FindScriptByClassName(name) : nullptr;
+    MonoClass* scriptClass = script != nullptr ? script->GetClass() : nullptr;
+    if (scriptClass == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        auto* behaviour = DynamicCast<MonoBehaviour>(gameObject.GetComponentAtIndex(i));
+        MonoObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (instance != nullptr && IsSubclass(instance, scriptClass))
+            return instance;
+    }
+    return nullptr;
+}
+
+int TagFromManagedString(MonoString* name)
+{
+    const std::string tagName = ManagedStringToStdString(name);
+    const int tag = StringToTag(tagName);
+    if (tag == -1)
+        RaiseMirunException("Tag: %s is not defined!", tagName.c_str());
+    return tag;
+}
