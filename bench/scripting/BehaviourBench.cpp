@@ -30,6 +30,7 @@ class BenchClock final : public TimeManagerAccess
 public:
     double GetCurTime() const override { return frame * 0.02; }
     int GetFrameCount() const override { return frame; }
+    float GetInvDeltaTime() const override { return 50.0f; }
     int frame = 0;
 };
 
