@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "Runtime/Streams/MirunWebStream.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ std::size_t CurlWWW::Receive(char* bytes, std::size_t size, std::size_t count, v
     auto* www = static_cast<CurlWWW*>(self);
     if (www->m_Aborted)
         return 0;
-    std::lock_guard<std::mutex> lock(www->m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(www->m_Mutex);
     www->m_Received.insert(www->m_Received.end(), bytes, bytes + size * count);
     return size * count;
 }
@@ -111,15 +112,19 @@ void CurlWWW::Download(std::vector<std::uint8_t> postData, WWWHeaders headers)
         curl_slist_free_all(headerList);
         curl_easy_cleanup(curl);
     }
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     m_Error = error;
     m_Finished = true;
 }
 
 void CurlWWW::Deliver()
 {
+    // The web stream is fed from the main thread only; a kit thread asking
+    // for the progress reads it from the bytes.
+    if (!Thread::CurrentThreadIsMainThread())
+        return;
     const bool finished = m_Finished;
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (m_Error.empty())
         FeedWebStream(m_Received.data(), static_cast<int>(m_Received.size()), finished);
 }
@@ -141,7 +146,7 @@ int CurlWWW::GetSize()
 
 int CurlWWW::GetPartialSize()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     return static_cast<int>(m_Received.size());
 }
 

@@ -10,7 +10,9 @@
 
 // The shell's download: libcurl fetches the URL on a thread of its own (http
 // and https only, certificates verified) while the main thread, whenever it
-// asks, hands what arrived to the web stream.
+// asks, hands what arrived to the web stream. Readers of the partial data on
+// other threads (an audio clip's stream) hold its lock, under which the size
+// and the progress can still be asked.
 class CurlWWW final : public WWW
 {
 public:
@@ -44,7 +46,7 @@ private:
                         long long uploaded);
 
     std::string m_Url;
-    std::mutex m_Mutex;
+    std::recursive_mutex m_Mutex;
     std::vector<std::uint8_t> m_Received;
     std::string m_Error;
     std::atomic<bool> m_Finished{false};

@@ -27,7 +27,9 @@ public:
     // second region. Samples only.
     Result lock(unsigned offset, unsigned length, void** first, void** second, unsigned* firstLength,
                 unsigned* secondLength);
-    // Writes made through the regions take effect.
+    // Writes made through the regions take effect: the lengths are the bytes
+    // from the start of each region the caller may have written. A caller
+    // that only read passes 0 and the sound is left as it was.
     Result unlock(void* first, void* second, unsigned firstLength, unsigned secondLength);
     // These two and getFormat may be called from the sound's own callbacks.
     Result setUserData(void* data);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Runtime/Audio/AudioClipCallbacks.h"
-#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streams/WWW.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -58,8 +58,8 @@ void AudioClip::ReleaseDownload()
     if (m_Download == nullptr)
         return;
     // A later clip may read the same download; its pointer stays.
-    if (m_Download->GetAudioClip() == this)
-        m_Download->SetAudioClip(nullptr);
+    if (m_Download->GetOwnerAudioClip() == this)
+        m_Download->SetOwnerAudioClip(nullptr);
     m_Download->Release();
     m_Download = nullptr;
 }

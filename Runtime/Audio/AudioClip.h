@@ -15,9 +15,9 @@
 #include "Runtime/Serialize/StreamedReadTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-class AudioDownload;
 struct ScriptingDomain;
 struct ScriptingMethod;
+class WWW;
 
 // The audio asset: encoded (or raw) sound data, or where it lies in the
 // player's streamed resource file, turned into a kit sound on load. Clips are
@@ -73,7 +73,7 @@ public:
     void InitWithSound(audiokit::Sound sound);
 
     // A clip bound to a web download; false (logged) when its type cannot be told.
-    bool InitFromWWW(AudioDownload* download, bool stream, int type);
+    bool InitFromWWW(WWW* download, bool stream, int type);
     // Whether enough has arrived to make the sound; makes it when so.
     bool IsReadyToPlay();
 
@@ -101,7 +101,6 @@ public:
     const std::string& GetResourcePath() const { return m_ResourcePath; }
     std::uint32_t GetResourceOffset() const { return m_ResourceOffset; }
     std::uint32_t GetResourceSize() const { return m_ResourceSize; }
-    AudioDownload* GetDownload() const { return m_Download; }
     bool IsDownloadStream() const { return m_DownloadStream; }
     ScriptingMethod* GetReadCallback() const { return m_ReadCallback; }
     ScriptingMethod* GetSetPositionCallback() const { return m_SetPositionCallback; }
@@ -140,7 +139,7 @@ private:
     bool m_UserGenerated = false;
     int m_UserLengthSamples = 0;
     bool m_UserIsStream = true;
-    AudioDownload* m_Download = nullptr;
+    WWW* m_Download = nullptr;
     bool m_FromDownload = false;
     audiokit::Sound m_Sound;
     int m_LoadState = kNotLoaded;
@@ -194,8 +193,8 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
 int GetAudioTypeFromExtension(const std::string& extension);
 std::string ToLowerString(const std::string& text);
 
-// The script calls of a download: a new clip bound to it, or null (logged)
-// for a cached download or a type that cannot be told.
-AudioClip* CreateAudioClipFromDownload(AudioDownload& download, bool threeD, bool stream, int audioType);
-// Ogg Vorbis cannot be streamed from a download here: logged, null.
-AudioClip* GetOggVorbisFromDownload(AudioDownload& download);
+// The natives of a download's script calls. Its audio clip: a new clip bound
+// to it, or null (logged) for a cached download or a type that cannot be told.
+AudioClip* CreateAudioClipFromDownload(WWW& download, bool threeD, bool stream, int audioType);
+// Its Ogg Vorbis clip: Ogg Vorbis cannot be streamed from a download here, so logged, null.
+AudioClip* GetOggVorbisFromDownload(WWW& download);

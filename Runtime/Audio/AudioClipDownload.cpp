@@ -4,7 +4,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClipCallbacks.h"
-#include "Runtime/Audio/AudioDownload.h"
+#include "Runtime/Streams/WWW.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -14,7 +14,7 @@ namespace
 // What the kit holds while it reads a download as a file.
 struct DownloadFileHandle
 {
-    AudioDownload* download;
+    WWW* download;
     std::uint32_t position;
     std::uint32_t fileSize;
 };
@@ -23,14 +23,20 @@ struct DownloadFileHandle
 class PartialDataLock
 {
 public:
-    explicit PartialDataLock(AudioDownload& download) : m_Download(download) { m_Download.LockPartialData(); }
+    explicit PartialDataLock(WWW& download) : m_Download(download) { m_Download.LockPartialData(); }
     ~PartialDataLock() { m_Download.UnlockPartialData(); }
     PartialDataLock(const PartialDataLock&) = delete;
     PartialDataLock& operator=(const PartialDataLock&) = delete;
 
 private:
-    AudioDownload& m_Download;
+    WWW& m_Download;
 };
+
+// The bytes received so far; call with the partial data locked.
+std::size_t ArrivedBytes(WWW& download)
+{
+    return static_cast<std::size_t>(std::max(download.GetPartialSize(), 0));
+}
 
 // The final size guessed from what arrived at this progress. Before any
 // progress is known the bytes arrived are all there is to go on.
@@ -68,7 +74,7 @@ int GetAudioTypeFromExtension(const std::string& extension)
     return audiokit::SoundTypeUnknown;
 }
 
-bool AudioClip::InitFromWWW(AudioDownload* download, bool stream, int type)
+bool AudioClip::InitFromWWW(WWW* download, bool stream, int type)
 {
     m_Download = download;
     m_Type = type != 0 ? type : GetAudioTypeFromExtension(GetPathNameExtension(download->GetUrl()));
@@ -76,12 +82,12 @@ bool AudioClip::InitFromWWW(AudioDownload* download, bool stream, int type)
     {
         LogConsoleMessageString(FormatString("Unable to determine the audio type from the URL (%s) . Please specify "
                                              "the type.",
-                                             download->GetUrl()),
+                                             download->GetUrl().c_str()),
                                 0, __FILE__, __LINE__, kLogError, GetInstanceID());
         m_Download = nullptr;
         return false;
     }
-    download->SetAudioClip(this);
+    download->SetOwnerAudioClip(this);
     download->Retain();
     m_DownloadStream = stream;
     m_FromDownload = true;
@@ -98,9 +104,9 @@ bool AudioClip::IsReadyToPlay()
     return ready;
 }
 
-AudioClip* CreateAudioClipFromDownload(AudioDownload& download, bool threeD, bool stream, int audioType)
+AudioClip* CreateAudioClipFromDownload(WWW& download, bool threeD, bool stream, int audioType)
 {
-    if (download.GetType() == AudioDownload::kCachedDownload)
+    if (download.GetType() == kWWWTypeCached)
     {
         LogConsoleMessage("WWWCached data can only be accessed using the assetBundle property!", 0, __FILE__,
                           __LINE__, kLogError);
@@ -117,7 +123,7 @@ AudioClip* CreateAudioClipFromDownload(AudioDownload& download, bool threeD, boo
     return clip;
 }
 
-AudioClip* GetOggVorbisFromDownload(AudioDownload&)
+AudioClip* GetOggVorbisFromDownload(WWW&)
 {
     // "ogg" tells the kit no type it can stream here.
     LogConsoleMessage("Streaming of 'ogg' on this platform is not supported", 0, __FILE__, __LINE__, kLogError);
@@ -128,9 +134,9 @@ audiokit::Result WWWFileOpen(const char* name, int, unsigned* fileSize, void** h
 {
     if (name == nullptr || handle == nullptr || userData == nullptr || *userData == nullptr || fileSize == nullptr)
         return audiokit::ErrInvalidParameter;
-    auto* download = static_cast<AudioDownload*>(*userData);
+    auto* download = static_cast<WWW*>(*userData);
     PartialDataLock lock(*download);
-    const std::size_t arrived = download->GetPartialSize();
+    const std::size_t arrived = ArrivedBytes(*download);
     if (arrived == 0)
         return audiokit::ErrNotReady;
     *fileSize = EstimateFileSize(download->GetProgress(), arrived);
@@ -153,7 +159,7 @@ audiokit::Result WWWFileRead(void* handle, void* buffer, unsigned size, unsigned
     *bytesRead = 0;
     auto& file = *static_cast<DownloadFileHandle*>(handle);
     PartialDataLock lock(*file.download);
-    const std::size_t arrived = file.download->GetPartialSize();
+    const std::size_t arrived = ArrivedBytes(*file.download);
     if (arrived < file.position)
         return audiokit::ErrNotReady;
     const std::size_t count = std::min<std::size_t>(arrived - file.position, size);
@@ -171,7 +177,7 @@ audiokit::Result WWWFileSeek(void* handle, unsigned position, void*)
     auto& file = *static_cast<DownloadFileHandle*>(handle);
     // A stream plays from the start only; a download no clip owns any more
     // cannot be sought either.
-    const AudioClip* owner = file.download->GetAudioClip();
+    const AudioClip* owner = file.download->GetOwnerAudioClip();
     if (owner == nullptr || owner->IsDownloadStream() || position > file.fileSize)
         return audiokit::ErrSeekFailed;
     file.position = position;

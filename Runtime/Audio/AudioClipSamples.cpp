@@ -9,11 +9,24 @@
 namespace
 {
 // The regions of one kit lock, released by the destructor even when the
-// lock failed (then empty).
+// lock failed (then empty). A reader's unlock tells the kit nothing was
+// written, so the kit does not take in the locked bytes again.
 struct LockedRegions
 {
-    explicit LockedRegions(audiokit::Sound sound) : sound(sound) {}
-    ~LockedRegions() { sound.unlock(first, second, firstLength, secondLength); }
+    enum Access
+    {
+        kRead,
+        kWrite
+    };
+
+    LockedRegions(audiokit::Sound sound, Access access) : sound(sound), access(access) {}
+    ~LockedRegions()
+    {
+        if (access == kWrite)
+            sound.unlock(first, second, firstLength, secondLength);
+        else
+            sound.unlock(first, second, 0, 0);
+    }
     LockedRegions(const LockedRegions&) = delete;
     LockedRegions& operator=(const LockedRegions&) = delete;
 
@@ -25,6 +38,7 @@ struct LockedRegions
     std::uint8_t* SecondBytes() const { return static_cast<std::uint8_t*>(second); }
 
     audiokit::Sound sound;
+    Access access;
     void* first = nullptr;
     void* second = nullptr;
     unsigned firstLength = 0;
@@ -67,7 +81,7 @@ void AudioClip::GetData(float* data, std::size_t arrayLength, int offsetSamples)
     unsigned length = 0;
     if (!SampleRange(arrayLength / static_cast<std::size_t>(m_Channels), offsetSamples, &offset, &length))
         return;
-    LockedRegions regions(m_Sound);
+    LockedRegions regions(m_Sound, LockedRegions::kRead);
     if (const audiokit::Result result = regions.Lock(offset, length); result != audiokit::Ok)
     {
         LogKitError(result, GetInstanceID());
@@ -101,7 +115,7 @@ void AudioClip::SetData(const float* data, std::size_t arrayLength, int offsetSa
     unsigned length = 0;
     if (!SampleRange(frames, offsetSamples, &offset, &length))
         return;
-    LockedRegions regions(m_Sound);
+    LockedRegions regions(m_Sound, LockedRegions::kWrite);
     if (const audiokit::Result result = regions.Lock(offset, length); result != audiokit::Ok)
     {
         LogKitError(result, GetInstanceID());

@@ -17,11 +17,11 @@
 // manager, so pre-initialisation settings applied between a shutdown and a
 // restart take effect.
 class AudioClip;
-class AudioDownload;
 class AudioListener;
 class AudioSource;
 class GameObject;
 class AudioReverbZone;
+class WWW;
 
 class AudioManager final : public GlobalGameManager
 {
@@ -115,7 +115,7 @@ public:
     // kept as the last error, not logged.
     audiokit::Sound CreateSound(const char* nameOrData, audiokit::CreateSoundInfo info, std::uint32_t mode,
                                 bool useHardware);
-    audiokit::Sound CreateSoundFromWWW(AudioDownload* download, bool is3D, int type, int format, int frequency,
+    audiokit::Sound CreateSoundFromWWW(WWW* download, bool is3D, int type, int format, int frequency,
                                        int channels, bool stream);
     audiokit::Channel PlaySound(audiokit::Sound sound, bool paused);
 

@@ -1,7 +1,7 @@
 #include "Runtime/Audio/AudioClipCallbacks.h"
-#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Streams/WWW.h"
 
 namespace
 {
@@ -53,7 +53,7 @@ audiokit::Sound AudioManager::CreateSound(const char* nameOrData, audiokit::Crea
     return sound;
 }
 
-audiokit::Sound AudioManager::CreateSoundFromWWW(AudioDownload* download, bool is3D, int type, int format,
+audiokit::Sound AudioManager::CreateSoundFromWWW(WWW* download, bool is3D, int type, int format,
                                                  int frequency, int channels, bool stream)
 {
     if (!m_System || download == nullptr)
@@ -72,7 +72,7 @@ audiokit::Sound AudioManager::CreateSoundFromWWW(AudioDownload* download, bool i
     // The kit copies the name as text, so the URL names the file; the
     // callbacks find the download through the user data.
     audiokit::Sound sound;
-    if (!KeepResult(m_System.createSound(download->GetUrl(), DownloadSoundMode(is3D, type, stream), &info, &sound)))
+    if (!KeepResult(m_System.createSound(download->GetUrl().c_str(), DownloadSoundMode(is3D, type, stream), &info, &sound)))
         return {};
     sound.setMode(audiokit::mode::LoopOff);
     return sound;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Misc/InstalledHooks.h"
 
+class AudioClip;
 class MirunWebStream;
 
 enum WWWType
@@ -54,6 +55,11 @@ public:
     bool StoresInCache() const { return m_StoreInCache; }
     int GetCacheVersion() const { return m_CacheVersion; }
 
+    // The clip that plays this download, if any: the clip sets itself when it
+    // binds the download and clears itself when destroyed.
+    AudioClip* GetOwnerAudioClip() const { return m_OwnerAudioClip; }
+    void SetOwnerAudioClip(AudioClip* clip) { m_OwnerAudioClip = clip; }
+
 protected:
     virtual ~WWW();
     // Hands what arrived to the web stream: bytes are everything received so
@@ -73,6 +79,7 @@ private:
     MirunWebStream* m_WebStream = nullptr;
     int m_FedBytes = 0;
     bool m_NotAWebStream = false;
+    AudioClip* m_OwnerAudioClip = nullptr;
 };
 
 using WWWHeaders = std::map<std::string, std::string>;

@@ -47,6 +47,29 @@ TEST_F(Sounds, AWavLockedAsASampleGivesItsOwnSamples) {
     sound.unlock(first, second, firstLength, secondLength);
 }
 
+TEST_F(Sounds, OnlyTheBytesAnUnlockNamesAreTakenIn) {
+    Result r;
+    Sound sound = fromMemory(system, EncodeWav(std::vector<float>(100, 0.5f), 1, 44100, SampleEncoding::Pcm16), 0, &r);
+    ASSERT_EQ(r, Ok);
+    void *first, *second;
+    unsigned firstLength, secondLength;
+    ASSERT_EQ(sound.lock(0, 200, &first, &second, &firstLength, &secondLength), Ok);
+    const std::int16_t quiet = 4096;
+    for (unsigned i = 0; i < firstLength; i += 2) std::memcpy(static_cast<char*>(first) + i, &quiet, 2);
+    // A reader's unlock names no bytes; a later one names the second half only.
+    sound.unlock(first, second, 0, 0);
+    ASSERT_EQ(sound.lock(100, 100, &first, &second, &firstLength, &secondLength), Ok);
+    sound.unlock(first, second, firstLength, secondLength);
+    Channel c;
+    system.playSound(-1, sound, false, &c);
+    c.setPan(-1.0f);
+    const std::vector<float> mix = render(100);
+    EXPECT_NEAR(mix[2 * 10], 0.5f, 1e-3f);
+    EXPECT_NEAR(mix[2 * 49], 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(mix[2 * 50], 0.125f);
+    EXPECT_FLOAT_EQ(mix[2 * 90], 0.125f);
+}
+
 TEST_F(Sounds, LockAcrossTheEndWrapsAndOutsideTheSoundFails) {
     Result r;
     Sound sound = fromMemory(system, EncodeWav(std::vector<float>(100, 0.5f), 1, 44100), 0, &r);

@@ -6,32 +6,43 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClipCallbacks.h"
-#include "Runtime/Audio/AudioDownload.h"
+#include "Runtime/Streams/WWW.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
-// A download whose bytes and progress the test sets; it counts its references.
-class FakeAudioDownload final : public AudioDownload
+// A download whose bytes and progress the test sets; it tells when it is deleted.
+class FakeWWW final : public WWW
 {
 public:
-    explicit FakeAudioDownload(std::string url) : url(std::move(url)) {}
+    FakeWWW(std::string url, bool* deleted) : WWW(false, 0), url(std::move(url)), m_Deleted(deleted) {}
 
-    void Retain() override { ++references; }
-    void Release() override { --references; }
-    const std::uint8_t* GetPartialData() const override { return bytes.data(); }
-    std::size_t GetPartialSize() const override { return bytes.size(); }
+    const std::uint8_t* GetData() override { return bytes.data(); }
+    const std::uint8_t* GetPartialData() override { return bytes.data(); }
+    int GetSize() override { return static_cast<int>(bytes.size()); }
+    int GetPartialSize() override { return static_cast<int>(bytes.size()); }
+    double GetETA() override { return 0.0; }
     void LockPartialData() override { ++locks; }
     void UnlockPartialData() override { --locks; }
-    float GetProgress() const override { return progress; }
-    const char* GetUrl() const override { return url.c_str(); }
+    void Cancel() override {}
+    bool IsDone() override { return progress == 1.0f; }
+    float GetProgress() override { return progress; }
+    float GetUploadProgress() override { return 1.0f; }
+    const char* GetError() override { return nullptr; }
+    const std::string& GetUrl() const override { return url; }
+    bool IsReadyForAccess() override { return IsDone(); }
+    void BlockUntilDone() override {}
     int GetType() const override { return type; }
 
     std::string url;
     std::vector<std::uint8_t> bytes;
     float progress = 0.0f;
-    int type = 1;
-    int references = 1;
+    int type = kWWWTypePlatform;
     int locks = 0;
+
+private:
+    ~FakeWWW() override { *m_Deleted = true; }
+
+    bool* m_Deleted;
 };
 
 namespace
@@ -43,22 +54,63 @@ struct OpenedFile
     void* handle = nullptr;
 };
 
-OpenedFile Open(FakeAudioDownload& download)
+OpenedFile Open(WWW& download)
 {
     OpenedFile file;
     void* userData = &download;
-    file.result = WWWFileOpen(download.GetUrl(), 0, &file.size, &file.handle, &userData);
+    file.result = WWWFileOpen(download.GetUrl().c_str(), 0, &file.size, &file.handle, &userData);
     return file;
 }
 } // namespace
 
-// Downloads outlive the fixture's clips, as the clips hold them.
+// The test holds a reference to each download until it drops it or the
+// fixture ends, after the fixture's clips are destroyed.
 class AudioClipDownloadTest : public AudioClipTestBase
 {
 protected:
-    FakeAudioDownload& NewDownload(const std::string& url) { return m_Downloads.emplace_back(url); }
+    struct HeldDownload
+    {
+        FakeWWW* www = nullptr;
+        bool deleted = false;
+        bool held = true;
+    };
 
-    AudioClip* Download(FakeAudioDownload& download, bool stream, int type = 0)
+    void TearDown() override
+    {
+        AudioClipTestBase::TearDown();
+        for (HeldDownload& download : m_Downloads)
+            if (download.held)
+                download.www->Release();
+    }
+
+    FakeWWW& NewDownload(const std::string& url)
+    {
+        HeldDownload& download = m_Downloads.emplace_back();
+        download.www = new FakeWWW(url, &download.deleted);
+        download.www->Retain();
+        return *download.www;
+    }
+    // Drops the test's reference; true when that deleted the download.
+    bool DropDownload(FakeWWW& www)
+    {
+        for (HeldDownload& download : m_Downloads)
+            if (download.www == &www && download.held)
+            {
+                download.held = false;
+                www.Release();
+                return download.deleted;
+            }
+        return false;
+    }
+    bool IsDeleted(const FakeWWW* www) const
+    {
+        for (const HeldDownload& download : m_Downloads)
+            if (download.www == www)
+                return download.deleted;
+        return false;
+    }
+
+    AudioClip* Download(WWW& download, bool stream, int type = 0)
     {
         AudioClip* clip = CreateAudioClipFromDownload(download, false, stream, type);
         if (clip != nullptr)
@@ -66,7 +118,7 @@ protected:
         return clip;
     }
 
-    std::list<FakeAudioDownload> m_Downloads;
+    std::list<HeldDownload> m_Downloads;
 };
 
 TEST(AudioDownloadTypes, TheExtensionTellsTheTypeWhateverItsCase)
@@ -86,23 +138,24 @@ TEST_F(AudioClipDownloadTest, AUrlWithoutAKnownExtensionNeedsAType)
     for (const char* url : {"http://host/song.mp3?x=1", "http://host.com/song"})
     {
         LogCapture log;
-        FakeAudioDownload& download = NewDownload(url);
+        FakeWWW& download = NewDownload(url);
         EXPECT_EQ(Download(download, false), nullptr) << url;
         EXPECT_TRUE(log.Contains(std::string("Unable to determine the audio type from the URL (") + url +
                                  ") . Please specify the type."))
             << url;
-        EXPECT_EQ(download.references, 1) << url;
-        EXPECT_EQ(download.GetAudioClip(), nullptr) << url;
+        EXPECT_EQ(download.GetOwnerAudioClip(), nullptr) << url;
+        // The refused clip kept no reference.
+        EXPECT_TRUE(DropDownload(download)) << url;
     }
-    FakeAudioDownload& typed = NewDownload("http://host/song");
+    FakeWWW& typed = NewDownload("http://host/song");
     EXPECT_NE(Download(typed, false, audiokit::SoundTypeWav), nullptr);
 }
 
 TEST_F(AudioClipDownloadTest, CachedDownloadsAndOggAreRefused)
 {
     LogCapture log;
-    FakeAudioDownload& download = NewDownload("http://host/a.wav");
-    download.type = AudioDownload::kCachedDownload;
+    FakeWWW& download = NewDownload("http://host/a.wav");
+    download.type = kWWWTypeCached;
     EXPECT_EQ(Download(download, false), nullptr);
     EXPECT_TRUE(log.Contains("WWWCached data can only be accessed using the assetBundle property!"));
     EXPECT_EQ(GetOggVorbisFromDownload(download), nullptr);
@@ -111,14 +164,13 @@ TEST_F(AudioClipDownloadTest, CachedDownloadsAndOggAreRefused)
 
 TEST_F(AudioClipDownloadTest, ASampleIsReadyOnlyOnceTheWholeFileArrived)
 {
-    FakeAudioDownload& download = NewDownload("http://host/Song.WAV");
+    FakeWWW& download = NewDownload("http://host/Song.WAV");
     download.bytes = MakeWav16(std::vector<std::int16_t>(800, 1000), 1, 8000);
     download.progress = 0.999f;
     AudioClip* clip = Download(download, false);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetType(), audiokit::SoundTypeWav);
-    EXPECT_EQ(download.references, 2);
-    EXPECT_EQ(download.GetAudioClip(), clip);
+    EXPECT_EQ(download.GetOwnerAudioClip(), clip);
     EXPECT_FALSE(clip->IsReadyToPlay());
     EXPECT_EQ(clip->GetLoadState(), AudioClip::kNotLoaded);
     download.progress = 1.0f;
@@ -130,7 +182,7 @@ TEST_F(AudioClipDownloadTest, ASampleIsReadyOnlyOnceTheWholeFileArrived)
 
 TEST_F(AudioClipDownloadTest, AStreamStartsWithWhatArrivedAndRestartsForEachPlay)
 {
-    FakeAudioDownload& download = NewDownload("http://host/song.wav");
+    FakeWWW& download = NewDownload("http://host/song.wav");
     download.bytes = MakeWav16(std::vector<std::int16_t>(800, 1000), 1, 8000);
     download.progress = 0.5f;
     AudioClip* clip = Download(download, true);
@@ -150,7 +202,7 @@ TEST_F(AudioClipDownloadTest, AStreamStartsWithWhatArrivedAndRestartsForEachPlay
 
 TEST_F(AudioClipDownloadTest, OpenEstimatesTheSizeAndReadsStopAtWhatArrived)
 {
-    FakeAudioDownload& download = NewDownload("http://host/a.mp3");
+    FakeWWW& download = NewDownload("http://host/a.mp3");
     EXPECT_EQ(Open(download).result, audiokit::ErrNotReady);
     download.bytes.assign(100000, 7);
     download.progress = 0.25f;
@@ -184,18 +236,18 @@ TEST_F(AudioClipDownloadTest, OpenEstimatesTheSizeAndReadsStopAtWhatArrived)
 
 TEST_F(AudioClipDownloadTest, AClipLetsGoOfTheDownloadButNotOfALaterOwner)
 {
-    FakeAudioDownload& download = NewDownload("http://host/a.wav");
+    FakeWWW& download = NewDownload("http://host/a.wav");
     AudioClip* first = Download(download, false);
     AudioClip* second = Download(download, false);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(download.references, 3);
+    // The clips keep the download alive.
+    EXPECT_FALSE(DropDownload(download));
     m_Clips.erase(m_Clips.begin());
     DestroyObjectLocked(first);
-    EXPECT_EQ(download.references, 2);
-    EXPECT_EQ(download.GetAudioClip(), second);
+    ASSERT_FALSE(IsDeleted(&download));
+    EXPECT_EQ(download.GetOwnerAudioClip(), second);
     m_Clips.clear();
     DestroyObjectLocked(second);
-    EXPECT_EQ(download.GetAudioClip(), nullptr);
-    EXPECT_EQ(download.references, 1);
+    EXPECT_TRUE(IsDeleted(&download));
 }
