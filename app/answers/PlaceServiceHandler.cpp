@@ -71,9 +71,12 @@ std::string PlaceServiceHandler::cleanPlaceInput(const std::string& text, const 
         const std::size_t at = cleaned.find(marker);
         if (at != std::string::npos) cleaned.resize(at);
     }
-    for (std::size_t at = cleaned.find("  "); at != std::string::npos; at = cleaned.find("  "))
-        cleaned.replace(at, 2, " ");
-    return cleaned;
+    // Runs of blanks left by the removals become one blank.
+    std::string collapsed;
+    collapsed.reserve(cleaned.size());
+    for (const char c : cleaned)
+        if (c != ' ' || collapsed.empty() || collapsed.back() != ' ') collapsed += c;
+    return collapsed;
 }
 
 void PlaceServiceHandler::sortBasedOnDistance(std::vector<std::shared_ptr<PlaceResult>>& places) {

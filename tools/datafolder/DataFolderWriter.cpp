@@ -41,6 +41,7 @@ void AlignTo4(std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> StoredClipBytes(const DataFolderClip& clip, ResourceImageWriter& streamedImage)
 {
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(64 + clip.name.size() + clip.data.size());
     AppendWord(bytes, static_cast<std::uint32_t>(clip.name.size()));
     bytes.insert(bytes.end(), clip.name.begin(), clip.name.end());
     AlignTo4(bytes);

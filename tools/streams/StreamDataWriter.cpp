@@ -83,6 +83,7 @@ std::vector<uint8_t> WriteWebStream(const std::vector<PackedFile>& files, bool c
         out.insert(out.end(), text, text + std::strlen(text) + 1);
     };
     std::vector<uint8_t> header;
+    header.reserve(256);
     appendText(header, compressed ? "MirunWeb" : "MirunRaw");
     AppendBigEndian(header, 3);
     appendText(header, "3.x.x");
