@@ -38,7 +38,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {127, "HaloManager", 3, false},
     {128, "Font", 130, false},
     {156, "TerrainData", 130, false},
-    {157, "LightmapSettings", 3, false},
     {158, "WebCamTexture", 27, false},
     {182, "WindZone", 8, false},
     {184, "SubstanceArchive", 130, false},
@@ -48,7 +47,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},
     {205, "LODGroup", 2, false},
-    {220, "LightProbeGroup", 2, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

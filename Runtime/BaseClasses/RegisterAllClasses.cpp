@@ -39,6 +39,8 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/LightProbeGroup.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -128,6 +130,8 @@ void RegisterAllClasses()
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
+    RegisterClassStub<LightmapSettings>();
+    RegisterClassStub<LightProbeGroup>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

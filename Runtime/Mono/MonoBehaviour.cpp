@@ -11,6 +11,7 @@
 #include "Runtime/Mono/ManagedArguments.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedTypes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "Runtime/Mono/ScriptedBehaviourServices.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
