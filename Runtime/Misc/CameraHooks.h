@@ -12,4 +12,6 @@ public:
     virtual void RenderCameras() {}
     // Releases what the scene held for this pass only.
     virtual void EndPass() {}
+    // The render manager's window rectangle, which cameras' viewports are relative to.
+    virtual void SetWindowRect(int, int, int, int) {}
 };
