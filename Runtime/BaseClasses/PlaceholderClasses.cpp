@@ -27,7 +27,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {41, "OcclusionPortal", 2, false},
     {43, "Mesh", 130, false},
     {74, "AnimationClip", 130, false},
-    {84, "RenderTexture", 27, false},
     {89, "Cubemap", 28, false},
     {104, "RenderSettings", 3, false},
     {111, "Animation", 8, false},

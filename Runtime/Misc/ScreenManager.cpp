@@ -8,7 +8,7 @@
 
 namespace
 {
-std::unique_ptr<ScreenManager>& Instance()
+std::unique_ptr<ScreenManager>& ScreenInstance()
 {
     static std::unique_ptr<ScreenManager> instance;
     return instance;
@@ -113,13 +113,13 @@ void ScreenManager::SetAllowedOrientation(int orientationBit, bool enabled)
 
 ScreenManager* GetScreenManager()
 {
-    return Instance().get();
+    return ScreenInstance().get();
 }
 
 void InstallScreenManager(ScreenManager* manager)
 {
     ReleaseScreenManager();
-    Instance().reset(manager);
+    ScreenInstance().reset(manager);
     if (manager == nullptr)
         return;
     FrameHooks() = std::make_unique<ScreenManagerFrameHooks>(*manager);
@@ -130,5 +130,5 @@ void ReleaseScreenManager()
 {
     InstalledHooks<ScreenManagerHooks>::Install(nullptr);
     FrameHooks().reset();
-    Instance().reset();
+    ScreenInstance().reset();
 }
