@@ -9,42 +9,27 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "tests/Runtime/GfxDevice/opengles20/FixedFunctionKeySweep.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace
 {
-// A combiner word: first source and operand, second source and operand, operation, scale.
-constexpr std::uint32_t Combine(int first, int firstOperand, int second, int secondOperand, int operation,
-                                int scale = 1)
-{
-    return static_cast<std::uint32_t>(second | (secondOperand << 2) | (operation << 8) | (first << 16) |
-                                      (firstOperand << 18) | (scale << 24));
-}
 constexpr int kPrevious = 0;
 constexpr int kTextureSource = 1;
 constexpr int kModulate = 1;
-constexpr std::uint32_t kTextureTimesPrevious = Combine(kTextureSource, 0, kPrevious, 0, kModulate);
+constexpr std::uint32_t kTextureTimesPrevious = MakeCombinerWord(kTextureSource, 0, kPrevious, 0, kModulate);
 
-std::string Body(const std::string& text)
+std::string MainBody(const std::string& text)
 {
     return text.substr(text.find("void main()"));
 }
 
-int Count(const std::string& text, const std::string& what)
+int CountOccurrences(const std::string& text, const std::string& what)
 {
     int count = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++count;
     return count;
-}
-
-FixedFunctionStateKey Lit(int lights, bool directional)
-{
-    FixedFunctionStateKey key;
-    key.lighting = 1;
-    key.allDirectional = directional ? 1 : 0;
-    key.lightCount = static_cast<std::int8_t>(lights);
-    return key;
 }
 
 FixedFunctionStateKey OneStage(std::uint32_t color, std::uint32_t alpha)
@@ -60,7 +45,7 @@ FixedFunctionStateKey OneStage(std::uint32_t color, std::uint32_t alpha)
 TEST(ShaderGeneratorGLES20, AnUnlitPassWithoutStagesPassesTheColourThrough)
 {
     const FixedFunctionStateKey key;
-    EXPECT_EQ(Body(GenerateFragmentShaderSource(key)),
+    EXPECT_EQ(MainBody(GenerateFragmentShaderSource(key)),
               "void main()\n{\n    lowp vec4 color = v_color;\n    gl_FragColor = color;\n}\n");
     EXPECT_EQ(GenerateVertexShaderSource(key),
               "uniform highp mat4 glstate_matrix_mvp;\n"
@@ -76,12 +61,12 @@ TEST(ShaderGeneratorGLES20, AnUnlitPassWithoutStagesPassesTheColourThrough)
 
 TEST(ShaderGeneratorGLES20, LightsAreEvaluatedByKind)
 {
-    const std::string spots = GenerateVertexShaderSource(Lit(4, false));
-    EXPECT_EQ(Count(spots, "color += computeSpotLight(light"), 4);
+    const std::string spots = GenerateVertexShaderSource(LitKey(4, false));
+    EXPECT_EQ(CountOccurrences(spots, "color += computeSpotLight(light"), 4);
     EXPECT_NE(spots.find("    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;"),
               std::string::npos);
-    const std::string directional = GenerateVertexShaderSource(Lit(2, true));
-    EXPECT_EQ(Count(directional, "color += computeDirLight(light"), 2);
+    const std::string directional = GenerateVertexShaderSource(LitKey(2, true));
+    EXPECT_EQ(CountOccurrences(directional, "color += computeDirLight(light"), 2);
     EXPECT_EQ(directional.find("eyePosition  ="), std::string::npos);
 }
 
@@ -104,17 +89,17 @@ TEST(ShaderGeneratorGLES20, CombinerStatements)
     const std::string same = GenerateFragmentShaderSource(OneStage(kTextureTimesPrevious, kTextureTimesPrevious));
     EXPECT_NE(same.find("        color = (texture).rgba * (prev).rgba;\n"), std::string::npos);
 
-    const std::uint32_t replace = Combine(kTextureSource, 1, 0, 0, 0);
+    const std::uint32_t replace = MakeCombinerWord(kTextureSource, 1, 0, 0, 0);
     const std::string split = GenerateFragmentShaderSource(OneStage(kTextureTimesPrevious, replace));
     EXPECT_NE(split.find("        color.rgb = (texture).rgb * (prev).rgb;\n        color.a = (texture).a;\n"),
               std::string::npos);
 
     std::string dot3Alpha;
-    AddTexEnvCombinerCode(dot3Alpha, 0, Combine(kTextureSource, 0, kPrevious, 0, 6), kCombinerTargetAlpha);
+    AddTexEnvCombinerCode(dot3Alpha, 0, MakeCombinerWord(kTextureSource, 0, kPrevious, 0, 6), kCombinerTargetAlpha);
     EXPECT_EQ(dot3Alpha, "");
 
     std::string scaled;
-    AddTexEnvCombinerCode(scaled, 3, Combine(2, 2, 3, 1, 2, 2), kCombinerTargetColor);
+    AddTexEnvCombinerCode(scaled, 3, MakeCombinerWord(2, 2, 3, 1, 2, 2), kCombinerTargetColor);
     EXPECT_EQ(scaled, "        color = ((vec4(1.0) - _glesTextureEnvColor3).rgba + (v_color).aaaa) * float(2.0);\n");
 }
 
@@ -134,44 +119,6 @@ TEST(ShaderGeneratorGLES20, KeysDifferingInAlphaFunctionShareTheVertexShader)
 
 namespace
 {
-// Keys over the grammar's choices: lighting kinds, colour sources, fog,
-// alpha tests, stage kinds and combiner operations.
-std::vector<FixedFunctionStateKey> SweepKeys()
-{
-    std::vector<FixedFunctionStateKey> keys;
-    const std::uint32_t combiners[] = {Combine(1, 0, 0, 0, 0),  Combine(1, 0, 0, 0, 1),  Combine(1, 1, 2, 2, 2),
-                                       Combine(1, 3, 3, 0, 3),  Combine(0, 0, 1, 1, 4),  Combine(1, 0, 0, 0, 5),
-                                       Combine(1, 0, 0, 0, 6),  Combine(1, 0, 3, 0, 7),  Combine(1, 0, 0, 0, 1, 4),
-                                       Combine(1, 0, 0, 0, 0) | 0x8000u | (1u << 13) | (1u << 8),
-                                       Combine(1, 0, 0, 0, 0) | 0x8000u | (3u << 13)};
-    int variant = 0;
-    for (const int lights : {0, 1, 4})
-        for (const bool directional : {false, true})
-            for (const int fog : {0, 1, 2, 3})
-                for (const int alpha : {0, 1, 2, 5, 8})
-                {
-                    FixedFunctionStateKey key = Lit(lights, directional);
-                    key.lighting = static_cast<std::uint8_t>(lights > 0 || variant % 3 == 0);
-                    key.specular = static_cast<std::uint8_t>(variant % 2);
-                    key.constantColor = static_cast<std::uint8_t>(variant % 4 == 1);
-                    key.colorIsAmbientAndDiffuse = static_cast<std::uint8_t>(variant % 5 == 2);
-                    key.colorIsEmission = static_cast<std::uint8_t>(variant % 7 == 3);
-                    key.fogMode = static_cast<std::int8_t>(fog);
-                    key.alphaFunction = static_cast<std::int8_t>(alpha);
-                    key.stageCount = variant % 4;
-                    for (int i = 0; i < key.stageCount; ++i)
-                    {
-                        key.isCube[i] = static_cast<std::uint8_t>((variant + i) % 5 == 0);
-                        key.texGen[i] = (variant + i) % 6;
-                        key.colorCombiners[i] = combiners[(variant + i) % std::size(combiners)];
-                        key.alphaCombiners[i] = combiners[(variant + 2 * i + 1) % std::size(combiners)];
-                    }
-                    keys.push_back(key);
-                    ++variant;
-                }
-    return keys;
-}
-
 bool Validates(const quorva::test::TemporaryDirectory& folder, const std::string& name, const std::string& text)
 {
     const std::string path = folder.file(name);
