@@ -5,7 +5,11 @@
 #include <map>
 #include <string>
 
+#include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 
 namespace
@@ -105,3 +109,20 @@ TEST(CreateScreenManager, InstallsThePlayersScreen)
     EXPECT_EQ(GetScreenManager(), nullptr);
 }
 } // namespace
+
+TEST(PlayerEngineHooks, StartUpAndShutdownMakeAndReleaseThePoolAndTheScreen)
+{
+    InstallPlayerEngineHooks();
+    EngineLifecycleHooks& lifecycle = InstalledHooks<EngineLifecycleHooks>::Get();
+    lifecycle.CreateRenderBufferPool();
+    lifecycle.CreateScreenManager();
+    EXPECT_NE(GetRenderBufferManager(), nullptr);
+    EXPECT_NE(dynamic_cast<ScreenManagerIPhone*>(GetScreenManager()), nullptr);
+    // Without loaded managers a level change has nothing to apply.
+    InstalledHooks<LevelLoadingHooks>::Get().ApplyQualitySettings();
+    lifecycle.DestroyRenderBufferPool();
+    lifecycle.DestroyScreenManager();
+    EXPECT_EQ(GetRenderBufferManager(), nullptr);
+    EXPECT_EQ(GetScreenManager(), nullptr);
+    UninstallPlayerEngineHooks();
+}
