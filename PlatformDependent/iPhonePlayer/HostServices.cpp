@@ -8,6 +8,7 @@
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/UserConfig.h"
 #include "Frameworks/foundation/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/PlatformUtility.h"
@@ -63,4 +64,5 @@ void InstallPlayerHostServices()
     SetPlayerPrefsStore(&preferences);
     SetPhysicalMemoryQuery(&QueryPhysicalMemoryMB);
     SetHostFolderQueries(&QueryBundlePath, &QuerySearchPathDirectory);
+    InstallPlayerEngineHooks();
 }

@@ -14,5 +14,6 @@ std::string QuerySearchPathDirectory(SearchPathDirectory kind);
 // The GL surface's sample count: the quality level's anti-aliasing, 0..4.
 int PlayerGetMsaaSampleCount();
 
-// At start-up, before the engine is started: preferences, memory and folders.
+// At start-up, before the engine is started: preferences, memory, folders and
+// the engine's graphics steps.
 void InstallPlayerHostServices();

@@ -27,7 +27,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {41, "OcclusionPortal", 2, false},
     {43, "Mesh", 130, false},
     {74, "AnimationClip", 130, false},
-    {84, "RenderTexture", 27, false},
     {89, "Cubemap", 28, false},
     {104, "RenderSettings", 3, false},
     {111, "Animation", 8, false},
@@ -38,7 +37,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {127, "HaloManager", 3, false},
     {128, "Font", 130, false},
     {156, "TerrainData", 130, false},
-    {157, "LightmapSettings", 3, false},
     {158, "WebCamTexture", 27, false},
     {182, "WindZone", 8, false},
     {184, "SubstanceArchive", 130, false},
@@ -48,7 +46,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},
     {205, "LODGroup", 2, false},
-    {220, "LightProbeGroup", 2, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

@@ -12,4 +12,8 @@ public:
     virtual void RenderCameras() {}
     // Releases what the scene held for this pass only.
     virtual void EndPass() {}
+    // The size in pixels of the current camera's screen rectangle; false without a current camera.
+    virtual bool GetCurrentCameraPixelSize(float&, float&) { return false; }
+    // The render manager's window rectangle, which cameras' viewports are relative to.
+    virtual void SetWindowRect(int, int, int, int) {}
 };

@@ -5,7 +5,6 @@
 void RegisterEmptyGlobalManagers()
 {
     RegisterClassStub<RenderManager>();
-    RegisterClassStub<QualitySettings>();
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<MasterServerInterface>();

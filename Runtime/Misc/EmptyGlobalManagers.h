@@ -20,15 +20,12 @@ public:
 };
 
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
-inline constexpr char kQualitySettingsClassName[] = "QualitySettings";
 inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
 inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
 // Cameras give it its lists; start-up only needs it to load.
 using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
-// The quality levels come with render textures; start-up only needs it to load.
-using QualitySettings = EmptyGlobalManager<47, kQualitySettingsClassName>;
 using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
 using NetworkManager = EmptyGlobalManager<149, kNetworkManagerClassName>;
 using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionProgramsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
@@ -99,6 +100,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     InstalledHooks<GlslProgramHooks>::Install(&gGlslProgramMaker);
+    InstallFixedFunctionProgramsGLES20();
     ResetDeviceBookkeeping();
     InvalidateState();
     m_Renderer = kGfxRendererOpenGLES20;
@@ -113,6 +115,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     InstalledHooks<GlslProgramHooks>::Install(nullptr);
+    UninstallFixedFunctionProgramsGLES20();
     m_DynamicVBO.reset();
     if (m_ImmediateQuadBuffer != 0)
         GLES2().DeleteBuffers(1, &m_ImmediateQuadBuffer);
@@ -432,9 +435,10 @@ void GfxDeviceGLES20::GetWorldViewMatrix(float outMatrix[16]) const
     std::memcpy(outMatrix, m_WorldView.GetPtr(), sizeof(float) * 16);
 }
 
-void GfxDeviceGLES20::SetFixedFunctionLighting(bool lighting, bool, int colorMaterial)
+void GfxDeviceGLES20::SetFixedFunctionLighting(bool lighting, bool separateSpecular, int colorMaterial)
 {
     m_Lighting = lighting;
+    m_SeparateSpecular = separateSpecular;
     m_ColorMaterial = colorMaterial;
 }
 
@@ -520,6 +524,8 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinerSet* combiners, const G
     for (int unit = 0; unit < count; ++unit)
     {
         const Glazier::PassTextureStage& passStage = set->stages[unit];
+        m_Units[unit].colorCombiner = passStage.colorCombiner;
+        m_Units[unit].alphaCombiner = passStage.alphaCombiner;
         Glazier::TextureStage stage;
         Glazier::BuildTextureStage(Glazier::GetStageTexEnv(passStage, props), passStage.textureId, props, stage);
         Glazier::ApplyTextureStage(unit, stage);

@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/Matrix4x4.h"
 
 class DynamicGLES2VBO;
+struct FixedFunctionStateKey;
 
 // Where the device's messages say they come from.
 inline constexpr const char* kGLES20DeviceSourceFile = "Runtime/GfxDevice/opengles20/GfxDeviceGLES20";
@@ -136,6 +137,10 @@ public:
     int GetDefaultRenderTextureFormat() const override;
     int GetDefaultHDRRenderTextureFormat() const override { return GetDefaultRenderTextureFormat(); }
 
+    // The fixed-function state a generated program is chosen by.
+    void BuildFixedFunctionStateKey(FixedFunctionStateKey& key) const;
+    // The property sheet the last pass set-up was given; null for the global one.
+    const Glazier::PropertySheet* GetBoundProperties() const { return m_BoundProps; }
     // What draws read: whether the colour input of the draw is fed by the mesh.
     void SetVertexColorsPresent(bool present) { m_VertexColorsPresent = present; }
     bool AreVertexColorsPresent() const { return m_VertexColorsPresent; }
@@ -166,6 +171,8 @@ private:
         bool needsPositions = false;
         bool needsNormals = false;
         Vector4f envColor {-1.0f, -1.0f, -1.0f, -1.0f};
+        std::uint32_t colorCombiner = 0;
+        std::uint32_t alphaCombiner = 0;
     };
     struct Light
     {
@@ -209,6 +216,7 @@ private:
     int m_Normalization = kNormalizationDisabled;
 
     bool m_Lighting = false;
+    bool m_SeparateSpecular = true;
     int m_ColorMaterial = kColorMatDisabled;
     Vector4f m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmission;
     float m_Shininess = 0.0f;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
+#include "Runtime/GfxDevice/opengles20/ShaderGeneratorGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -196,6 +197,40 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
         return;
     ApplyBuiltinMatrices(*params);
     ApplyTextureMatrices(*params);
+}
+
+void GfxDeviceGLES20::BuildFixedFunctionStateKey(FixedFunctionStateKey& key) const
+{
+    key = FixedFunctionStateKey();
+    if (m_Lighting)
+    {
+        const bool allDirectional = std::all_of(m_Lights, m_Lights + m_LightCount,
+                                                [](const Light& light) { return light.type == kLightDirectional; });
+        key.allDirectional = allDirectional ? 1 : 0;
+        // Point and spot lights are evaluated four at a time.
+        key.lightCount = static_cast<std::int8_t>(allDirectional ? m_LightCount : (m_LightCount + 3) / 4 * 4);
+        key.lighting = 1;
+        key.specular = m_SeparateSpecular ? 1 : 0;
+        if (m_ColorMaterial == kColorMatEmission)
+            key.colorIsEmission = 1;
+        else if (m_ColorMaterial == kColorMatAmbientAndDiffuse)
+            key.colorIsAmbientAndDiffuse = 1;
+        else if (m_ColorMaterial != kColorMatDisabled)
+            LogConsoleMessageString("Unsupported color material mode", 0, "Runtime/GfxDevice/opengles20/GfxDeviceGLES20",
+                                    400, kLogError, 0);
+    }
+    key.constantColor = m_VertexColorsPresent ? 0 : 1;
+    key.stageCount = m_UsedUnits;
+    for (int unit = 0; unit < m_UsedUnits; ++unit)
+    {
+        key.isCube[unit] = m_Units[unit].dimension == kTexDimCUBE ? 1 : 0;
+        key.colorCombiners[unit] = m_Units[unit].colorCombiner;
+        key.alphaCombiners[unit] = m_Units[unit].alphaCombiner;
+        key.texGen[unit] = m_Units[unit].texGen;
+    }
+    key.fogMode = static_cast<std::int8_t>(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
+    const bool noAlphaTest = m_AlphaFunc == -1 || m_AlphaFunc == kFuncDisabled || m_AlphaFunc == kFuncAlways;
+    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : m_AlphaFunc);
 }
 
 void GfxDeviceGLES20::ImmediateBegin(int primitive)

@@ -430,15 +430,9 @@ int GlslGpuProgramGLES20::CompileFogVariant(int fogMode)
     return fogMode;
 }
 
-int GlslGpuProgramGLES20::ApplyGlslProgram(const Glazier::PropertySheet* props)
+void UploadGlslValueParams(const GpuProgramParameters& params, const Glazier::PropertySheet* props)
 {
-    if (m_Programs[0] == 0)
-        return 0;
-    auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
-    const int variant = CompileFogVariant(device.GetFogMode());
-    UseGlslProgram(m_Programs[variant]);
     GLES20Functions& gl = GLES2();
-    GpuProgramParameters& params = m_Owner->GetParams(variant);
     for (const GpuProgramParameters::ValueParameter& param : params.GetValueParams())
     {
         if (param.rows == 1)
@@ -473,6 +467,18 @@ int GlslGpuProgramGLES20::ApplyGlslProgram(const Glazier::PropertySheet* props)
         else
             gl.UniformMatrix4fv(param.index, 1, GL_FALSE, value.GetPtr());
     }
+}
+
+int GlslGpuProgramGLES20::ApplyGlslProgram(const Glazier::PropertySheet* props)
+{
+    if (m_Programs[0] == 0)
+        return 0;
+    auto& device = static_cast<GfxDeviceGLES20&>(GetGfxDevice());
+    const int variant = CompileFogVariant(device.GetFogMode());
+    UseGlslProgram(m_Programs[variant]);
+    GLES20Functions& gl = GLES2();
+    GpuProgramParameters& params = m_Owner->GetParams(variant);
+    UploadGlslValueParams(params, props);
     int unit = 0;
     for (const GpuProgramParameters::TextureParameter& param : params.GetTextureParams())
     {

@@ -27,6 +27,8 @@ bool CompileGlslShader(unsigned shader, const std::string& text);
 bool PrintGlslLog(unsigned name, int kind, const char* source);
 void GatherGlslUniforms(unsigned program, GpuProgramParameters& params);
 void UseGlslProgram(unsigned program);
+// Sends every value parameter of a linked program, read from props (null: the global sheet).
+void UploadGlslValueParams(const GpuProgramParameters& params, const Glazier::PropertySheet* props);
 // Binds every fixed attribute location below the device's attribute count.
 void BindFixedAttributeLocations(unsigned program);
 

@@ -97,7 +97,7 @@ struct RecordedUpload
     std::vector<std::uint8_t> data;
 };
 
-class RecordingGfxDevice final : public GfxDevice
+class RecordingGfxDevice : public GfxDevice
 {
 public:
     explicit RecordingGfxDevice(int renderer = kGfxRendererOpenGLES20)

@@ -23,7 +23,7 @@ class CountingTexture final : public Texture
 {
 public:
     using Super = Texture;
-    static constexpr int kClassID = 220;
+    static constexpr int kClassID = 218;
     static constexpr const char* kClassName = "CountingTexture";
     static constexpr bool kIsAbstract = false;
 

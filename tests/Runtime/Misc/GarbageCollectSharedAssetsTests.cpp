@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ScriptingObjectHandles.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"

@@ -1,0 +1,63 @@
+#include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
+
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Misc/QualitySettings.h"
+
+namespace
+{
+class PlayerLifecycle final : public EngineLifecycleHooks
+{
+public:
+    void CreateRenderBufferPool() override { InitRenderBufferManager(); }
+    void CreateScreenManager() override { ::CreateScreenManager(); }
+    void DestroyRenderBufferPool() override { CleanupRenderBufferManager(); }
+    void DestroyScreenManager() override { ReleaseScreenManager(); }
+};
+
+class PlayerLevelChanges final : public LevelLoadingHooks
+{
+public:
+    void ReleaseAllRenderTextures() override
+    {
+        if (IsGfxDevice())
+            RenderTexture::ReleaseAll();
+    }
+    void ApplyQualitySettings() override
+    {
+        if (QualitySettings* quality = GetQualitySettings())
+            quality->ApplySettings(-1, false);
+    }
+    // The additive level's lightmaps go after the current ones; its own settings are not kept.
+    void MergeAdditiveLightmaps(Object& loaded, const std::vector<Object*>&) override
+    {
+        LightmapSettings* current = GetLightmapSettings();
+        auto* added = DynamicCast<LightmapSettings>(&loaded);
+        if (current == nullptr || added == nullptr || current == added)
+            return;
+        current->AppendLightmaps(added->GetLightmaps());
+        DestroySingleObject(added);
+    }
+};
+
+PlayerLifecycle gPlayerLifecycle;
+PlayerLevelChanges gPlayerLevelChanges;
+} // namespace
+
+void InstallPlayerEngineHooks()
+{
+    InstalledHooks<EngineLifecycleHooks>::Install(&gPlayerLifecycle);
+    InstalledHooks<LevelLoadingHooks>::Install(&gPlayerLevelChanges);
+}
+
+void UninstallPlayerEngineHooks()
+{
+    InstalledHooks<EngineLifecycleHooks>::Install(nullptr);
+    InstalledHooks<LevelLoadingHooks>::Install(nullptr);
+}

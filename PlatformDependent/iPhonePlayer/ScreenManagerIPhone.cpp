@@ -1,0 +1,53 @@
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+
+#include <algorithm>
+
+#include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
+
+namespace
+{
+// Device orientations 1 and 2 are the two portrait ones, 3 and 4 the landscape ones.
+constexpr int kFirstOrientation = 1;
+constexpr int kLastPortraitOrientation = 2;
+constexpr int kLastDeviceOrientation = 4;
+} // namespace
+
+bool ScreenManagerIPhone::SetResolution(int width, int height, bool fullScreen, int)
+{
+    const int orientation = GetScreenOrientation();
+    if (orientation >= kFirstOrientation && orientation <= kLastDeviceOrientation)
+    {
+        // Portrait screens are taller than wide, landscape ones wider than tall.
+        const bool portrait = orientation <= kLastPortraitOrientation;
+        const int shorter = std::min(width, height);
+        const int longer = std::max(width, height);
+        width = portrait ? shorter : longer;
+        height = portrait ? longer : shorter;
+    }
+    SetScreenSize(width, height);
+    StoreFullScreen(fullScreen);
+    InstalledHooks<CameraHooks>::Get().SetWindowRect(0, 0, width, height);
+    PlayerPrefs::TrySetInt("Screenmanager Resolution Width", width);
+    PlayerPrefs::TrySetInt("Screenmanager Resolution Height", height);
+    PlayerPrefs::TrySetInt("Screenmanager Is Fullscreen mode", fullScreen ? 1 : 0);
+    return true;
+}
+
+Resolution ScreenManagerIPhone::GetCurrentResolution() const
+{
+    return Resolution{GetWidth(), GetHeight(), kRefreshRate};
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int orientation)
+{
+    if (orientation < kFirstOrientation || orientation > kAutoRotation)
+        return;
+    ScreenManager::SetScreenOrientation(orientation);
+    SetResolution(GetWidth(), GetHeight(), true, kRefreshRate);
+}
+
+void CreateScreenManager()
+{
+    InstallScreenManager(new ScreenManagerIPhone);
+}

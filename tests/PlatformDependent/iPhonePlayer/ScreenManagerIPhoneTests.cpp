@@ -1,0 +1,128 @@
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
+
+namespace
+{
+class MapPrefs final : public PlayerPrefsStore
+{
+public:
+    bool ReadInt(const std::string& key, int& value) override
+    {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    bool WriteInt(const std::string& key, int value) override
+    {
+        values[key] = value;
+        return true;
+    }
+    void Synchronize() override {}
+
+    std::map<std::string, int> values;
+};
+
+class WindowRecorder final : public CameraHooks
+{
+public:
+    void SetWindowRect(int x, int y, int width, int height) override
+    {
+        rect = std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+               std::to_string(height);
+    }
+    std::string rect;
+};
+
+class ScreenManagerIPhoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetPlayerPrefsStore(&prefs);
+        InstalledHooks<CameraHooks>::Install(&window);
+    }
+    void TearDown() override
+    {
+        InstalledHooks<CameraHooks>::Install(nullptr);
+        SetPlayerPrefsStore(nullptr);
+    }
+
+    MapPrefs prefs;
+    WindowRecorder window;
+    ScreenManagerIPhone screen;
+};
+
+TEST_F(ScreenManagerIPhoneTest, TheSizeFollowsTheOrientationAndIsKept)
+{
+    struct Case
+    {
+        int orientation;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{1, 320, 480}, Case{2, 320, 480}, Case{3, 480, 320}, Case{4, 480, 320},
+                          Case{5, 480, 320}})
+    {
+        screen.SetScreenOrientation(c.orientation);
+        EXPECT_TRUE(screen.SetResolution(480, 320, false, 30));
+        EXPECT_EQ(screen.GetWidth(), c.width) << c.orientation;
+        EXPECT_EQ(screen.GetHeight(), c.height) << c.orientation;
+        EXPECT_EQ(prefs.values["Screenmanager Resolution Width"], c.width);
+        EXPECT_EQ(prefs.values["Screenmanager Resolution Height"], c.height);
+        EXPECT_EQ(prefs.values["Screenmanager Is Fullscreen mode"], 0);
+        EXPECT_EQ(window.rect, "0,0," + std::to_string(c.width) + "," + std::to_string(c.height));
+    }
+}
+
+TEST_F(ScreenManagerIPhoneTest, TurningAppliesTheSizeAgainFullScreen)
+{
+    screen.SetScreenOrientation(3);
+    screen.SetResolution(320, 480, false, 0);
+    screen.SetScreenOrientation(1);
+    EXPECT_EQ(screen.GetWidth(), 320);
+    EXPECT_EQ(screen.GetHeight(), 480);
+    EXPECT_TRUE(screen.GetIsFullScreen());
+    EXPECT_EQ(screen.GetCurrentResolution().refreshRate, 60);
+
+    screen.SetScreenOrientation(9);
+    EXPECT_EQ(screen.GetScreenOrientation(), 1);
+}
+
+TEST(CreateScreenManager, InstallsThePlayersScreen)
+{
+    CreateScreenManager();
+    EXPECT_NE(dynamic_cast<ScreenManagerIPhone*>(GetScreenManager()), nullptr);
+    ReleaseScreenManager();
+    EXPECT_EQ(GetScreenManager(), nullptr);
+}
+} // namespace
+
+TEST(PlayerEngineHooks, StartUpAndShutdownMakeAndReleaseThePoolAndTheScreen)
+{
+    InstallPlayerEngineHooks();
+    EngineLifecycleHooks& lifecycle = InstalledHooks<EngineLifecycleHooks>::Get();
+    lifecycle.CreateRenderBufferPool();
+    lifecycle.CreateScreenManager();
+    EXPECT_NE(GetRenderBufferManager(), nullptr);
+    EXPECT_NE(dynamic_cast<ScreenManagerIPhone*>(GetScreenManager()), nullptr);
+    // Without loaded managers a level change has nothing to apply.
+    InstalledHooks<LevelLoadingHooks>::Get().ApplyQualitySettings();
+    lifecycle.DestroyRenderBufferPool();
+    lifecycle.DestroyScreenManager();
+    EXPECT_EQ(GetRenderBufferManager(), nullptr);
+    EXPECT_EQ(GetScreenManager(), nullptr);
+    UninstallPlayerEngineHooks();
+}
