@@ -32,6 +32,9 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -116,6 +119,9 @@ void RegisterAllClasses()
     RegisterClassStub<HingeJoint>();
     RegisterClassStub<FixedJoint>();
     RegisterClassStub<SpringJoint>();
+    RegisterClassStub<CharacterJoint>();
+    RegisterClassStub<ConfigurableJoint>();
+    RegisterClassStub<ConstantForce>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);
