@@ -199,37 +199,38 @@ void WheelShape::beforeStep(float dt)
     const btVector3 normal = toBt(ground.closest.worldNormal);
     const btVector3 offset = point - body.getCenterOfMassPosition();
     const btVector3 velocity = body.getVelocityInLocalPoint(offset);
-    // Every wheel of the body acts in the same step: each takes its share of the body.
+    // Every wheel of the body springs in the same step: together they move
+    // the body as a whole, one alone turns it. The stiffer response of the
+    // two keeps the suspension stable.
     const auto& shapes = getActor().getShapes();
     const float wheels = static_cast<float>(
         std::count_if(shapes.begin(), shapes.end(), [](const auto& shape) { return shape->isWheel() != nullptr; }));
-    const auto shareAlong = [&](const btVector3& at, const btVector3& direction) {
-        return inverseMassAlong(body, at, direction) * wheels;
-    };
+    const float share = std::max(body.getInvMass() * wheels, inverseMassAlong(body, offset, up));
     const float compression = std::clamp(reach - ground.closest.distance, 0.0f, m_Desc.suspensionTravel);
-    const float load = suspensionForce(compression, -velocity.dot(up), shareAlong(offset, up), dt);
+    const float load = suspensionForce(compression, -velocity.dot(up), share, dt);
     body.applyForce(up * load, offset);
 
     // Tyre impulses take out at most the slip of this step, within the tyre
-    // functions. They act level with the centre of mass, so that they do not
-    // pitch or roll the body.
+    // functions, one after the other so that each sees what the last did.
+    // They act level with the centre of mass, so that they do not pitch or
+    // roll the body.
     const btVector3 tyreOffset = offset - up * offset.dot(up);
-    const btVector3 tyreVelocity = body.getVelocityInLocalPoint(tyreOffset);
     const btVector3 longitudinal = alongGround(forward, normal);
     const btVector3 lateral = alongGround(up.cross(forward), normal);
     const float rimInverseMass = m_Desc.inverseWheelMass * m_Desc.radius * m_Desc.radius;
-    const float longSlip = m_AxleSpeed * m_Desc.radius - tyreVelocity.dot(longitudinal);
+    const float rollSpeed = body.getVelocityInLocalPoint(tyreOffset).dot(longitudinal);
+    const float longSlip = m_AxleSpeed * m_Desc.radius - rollSpeed;
     const float longLimit = m_Desc.longitudalTireForceFunction.forceAt(longSlip) * dt;
     const float longImpulse =
-        std::clamp(longSlip / (shareAlong(tyreOffset, longitudinal) + rimInverseMass), -longLimit, longLimit);
-    const float latSlip = tyreVelocity.dot(lateral);
-    const float latInverseMass = shareAlong(tyreOffset, lateral);
-    const float latLimit = m_Desc.lateralTireForceFunction.forceAt(latSlip) * dt;
-    const float latImpulse = latInverseMass > 0 ? std::clamp(-latSlip / latInverseMass, -latLimit, latLimit) : 0.0f;
-    body.applyForce((longitudinal * longImpulse + lateral * latImpulse) / dt, tyreOffset);
+        std::clamp(longSlip / (inverseMassAlong(body, tyreOffset, longitudinal) + rimInverseMass), -longLimit, longLimit);
+    body.applyImpulse(longitudinal * longImpulse, tyreOffset);
     m_AxleSpeed -= longImpulse * m_Desc.inverseWheelMass * m_Desc.radius;
+    const float latSlip = body.getVelocityInLocalPoint(tyreOffset).dot(lateral);
+    const float latLimit = m_Desc.lateralTireForceFunction.forceAt(latSlip) * dt;
+    body.applyImpulse(lateral * std::clamp(-latSlip / inverseMassAlong(body, tyreOffset, lateral), -latLimit, latLimit),
+                      tyreOffset);
 
-    const float speed = std::max(std::abs(tyreVelocity.dot(longitudinal)), 1e-3f);
+    const float speed = std::max(std::abs(rollSpeed), 1e-3f);
     m_Contact.contactPoint = fromBt(point);
     m_Contact.contactNormal = fromBt(normal);
     m_Contact.longitudalDirection = fromBt(longitudinal);

@@ -62,7 +62,6 @@ public:                                                                         
     COMPONENT(ClothRenderer, 161, Renderer, false) \
     COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
     COMPONENT(MeshFilter, 33, Component, false) \
-    COLLIDER(WheelCollider, 146, Collider, false) \
     COLLIDER(TerrainCollider, 154, Collider, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \

@@ -35,6 +35,7 @@
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -122,6 +123,7 @@ void RegisterAllClasses()
     RegisterClassStub<CharacterJoint>();
     RegisterClassStub<ConfigurableJoint>();
     RegisterClassStub<ConstantForce>();
+    RegisterClassStub<WheelCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);
