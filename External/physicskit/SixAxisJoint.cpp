@@ -182,6 +182,9 @@ void configureSixAxisLimits(btGeneric6DofSpring2Constraint& constraint, const D6
 
 void applySixAxisDrives(btGeneric6DofSpring2Constraint& constraint, const D6JointDesc& desc)
 {
+    const D6DriveDesc* drives[] = {&desc.xDrive, &desc.yDrive, &desc.zDrive, &desc.swingDrive, &desc.twistDrive, &desc.slerpDrive};
+    if (std::none_of(std::begin(drives), std::end(drives), [](const D6DriveDesc* drive) { return drive->driveType != 0; }))
+        return;
     constraint.calculateTransforms();
     const btTransform& frameA = constraint.getCalculatedTransformA();
     const btTransform& frameB = constraint.getCalculatedTransformB();
