@@ -20,22 +20,6 @@ bool validSpring(const SpringDesc& spring)
            spring.damper >= 0;
 }
 
-// The closest ground under the wheel that is not its own actor or a trigger.
-class GroundReport : public UserRaycastReport {
-public:
-    explicit GroundReport(const Actor& own) : m_Own(own) {}
-    bool onHit(const RaycastHit& hit) override
-    {
-        if (&hit.shape->getActor() != &m_Own && !hit.shape->isTrigger() && (!closest.shape || hit.distance < closest.distance))
-            closest = hit;
-        return true;
-    }
-    RaycastHit closest;
-
-private:
-    const Actor& m_Own;
-};
-
 // The inverse mass the body shows to an impulse along direction at offset from its centre.
 btScalar inverseMassAlong(const btRigidBody& body, const btVector3& offset, const btVector3& direction)
 {
@@ -188,15 +172,14 @@ void WheelShape::beforeStep(float dt)
     const float braking = m_Desc.brakeTorque * m_Desc.inverseWheelMass * dt;
     m_AxleSpeed = std::abs(m_AxleSpeed) <= braking ? 0.0f : m_AxleSpeed - std::copysign(braking, m_AxleSpeed);
 
-    GroundReport ground(getActor());
-    getActor().getScene().raycastAllShapes(Ray{fromBt(origin), fromBt(-up)}, ground, AllShapes, 0xffffffffu, reach);
-    m_Ground = ground.closest.shape;
+    RaycastHit hit;
+    m_Ground = getActor().getScene().raycastGround(Ray{fromBt(origin), fromBt(-up)}, reach, getActor(), hit);
     m_Contact = WheelContactData();
     if (!m_Ground)
         return;
 
-    const btVector3 point = toBt(ground.closest.worldImpact);
-    const btVector3 normal = toBt(ground.closest.worldNormal);
+    const btVector3 point = toBt(hit.worldImpact);
+    const btVector3 normal = toBt(hit.worldNormal);
     const btVector3 offset = point - body.getCenterOfMassPosition();
     const btVector3 velocity = body.getVelocityInLocalPoint(offset);
     // Every wheel of the body springs in the same step: together they move
@@ -206,7 +189,7 @@ void WheelShape::beforeStep(float dt)
     const float wheels = static_cast<float>(
         std::count_if(shapes.begin(), shapes.end(), [](const auto& shape) { return shape->isWheel() != nullptr; }));
     const float share = std::max(body.getInvMass() * wheels, inverseMassAlong(body, offset, up));
-    const float compression = std::clamp(reach - ground.closest.distance, 0.0f, m_Desc.suspensionTravel);
+    const float compression = std::clamp(reach - hit.distance, 0.0f, m_Desc.suspensionTravel);
     const float load = suspensionForce(compression, -velocity.dot(up), share, dt);
     body.applyForce(up * load, offset);
 
@@ -238,7 +221,7 @@ void WheelShape::beforeStep(float dt)
     m_Contact.contactForce = load;
     m_Contact.longitudalSlip = (m_Desc.wheelFlags & WheelInputLongitudinalSlipVelocity) ? longSlip : longSlip / speed;
     m_Contact.lateralSlip = (m_Desc.wheelFlags & WheelInputLateralSlipVelocity) ? latSlip : std::atan2(latSlip, speed);
-    m_Contact.contactPosition = ground.closest.distance - m_Desc.radius;
+    m_Contact.contactPosition = hit.distance - m_Desc.radius;
     body.activate();
 }
 
