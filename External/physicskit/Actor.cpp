@@ -1,4 +1,5 @@
 #include "External/physicskit/Actor.h"
+#include "External/physicskit/WheelShape.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -651,6 +652,9 @@ void Actor::beforeStep(float dt, bool continuous)
     if (!m_Dynamic)
         return;
     applyContinuousDetection(continuous);
+    for (const auto& shape : m_Shapes)
+        if (WheelShape* wheel = shape->isWheel())
+            wheel->beforeStep(dt);
     if (dt > 0 && (toBt(m_SmoothForce).length2() > 0 || toBt(m_SmoothTorque).length2() > 0)) {
         m_Body->applyCentralForce(toBt(m_SmoothForce) / dt);
         m_Body->applyTorque(toBt(m_SmoothTorque) / dt);

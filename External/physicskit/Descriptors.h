@@ -73,7 +73,7 @@ struct BodyDesc {
     std::uint32_t flags = 2304;     // bits the kit keeps but never acts on
 };
 
-enum ShapeKind { ShapeKindBox, ShapeKindSphere, ShapeKindCapsule, ShapeKindConvex, ShapeKindTriangleMesh };
+enum ShapeKind { ShapeKindBox, ShapeKindSphere, ShapeKindCapsule, ShapeKindConvex, ShapeKindTriangleMesh, ShapeKindWheel };
 
 enum ShapeFlag : std::uint32_t {
     ShapeFlagTriggerOnEnter = 1u,

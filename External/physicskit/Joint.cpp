@@ -10,6 +10,7 @@
 #include "External/physicskit/Actor.h"
 #include "External/physicskit/BulletConvert.h"
 #include "External/physicskit/Scene.h"
+#include "External/physicskit/SixAxisJoint.h"
 
 namespace physicskit {
 
@@ -273,12 +274,32 @@ void Joint::setFlags(std::uint32_t flags)
     beforeStep(0);
 }
 
+template <class Target> void Joint::setDriveTarget(Target D6JointDesc::*member, const Target& value)
+{
+    auto* d6 = std::get_if<D6JointDesc>(&m_Desc);
+    if (!d6 || !isFinite(value))
+        return m_Scene.reportError(ErrorCode::InvalidParameter, "Joint: drive target of a non six-axis joint or not finite",
+                                   __FILE__, __LINE__);
+    d6->*member = value;
+    // A new target moves settled bodies again.
+    for (Actor* actor : d6->actor)
+        if (actor)
+            actor->wakeUp();
+}
+
+void Joint::setDrivePosition(const Vec3& position) { setDriveTarget(&D6JointDesc::drivePosition, position); }
+void Joint::setDriveOrientation(const Quat& orientation) { setDriveTarget(&D6JointDesc::driveOrientation, orientation); }
+void Joint::setDriveLinearVelocity(const Vec3& velocity) { setDriveTarget(&D6JointDesc::driveLinearVelocity, velocity); }
+void Joint::setDriveAngularVelocity(const Vec3& velocity) { setDriveTarget(&D6JointDesc::driveAngularVelocity, velocity); }
+
 std::uint32_t Joint::getFlags() const
 {
     if (const auto* revolute = std::get_if<RevoluteJointDesc>(&m_Desc))
         return revolute->flags;
     if (const auto* distance = std::get_if<DistanceJointDesc>(&m_Desc))
         return distance->flags;
+    if (const auto* d6 = std::get_if<D6JointDesc>(&m_Desc))
+        return d6->flags;
     return 0;
 }
 
@@ -304,11 +325,7 @@ void Joint::beforeStep(float dt)
     else if (const auto* d6 = std::get_if<D6JointDesc>(&m_Desc)) {
         auto& generic = static_cast<btGeneric6DofSpring2Constraint&>(*m_Constraint);
         generic.setFrames(frameA, frameB);
-        const std::uint32_t motions[6] = {d6->zMotion, d6->yMotion, d6->xMotion, d6->swing2Motion, d6->swing1Motion, d6->twistMotion};
-        for (int axis = 0; axis < 6; ++axis) {
-            const bool locked = motions[axis] != D6MotionFree;
-            generic.setLimit(axis, locked ? 0 : 1, locked ? 0 : -1);
-        }
+        configureSixAxisLimits(generic, *d6, dt);
     }
     else if (const auto* distance = std::get_if<DistanceJointDesc>(&m_Desc)) {
         static_cast<DistanceConstraint&>(*m_Constraint)
@@ -334,6 +351,9 @@ void Joint::applySprings() const
                                 revolute->spring.damper * getVelocity();
         hinge.getRigidBodyA().applyTorque(axis * torque);
         hinge.getRigidBodyB().applyTorque(-axis * torque);
+    }
+    else if (const auto* d6 = std::get_if<D6JointDesc>(&m_Desc)) {
+        applySixAxisDrives(static_cast<btGeneric6DofSpring2Constraint&>(*m_Constraint), *d6);
     }
     else if (const auto* distance = std::get_if<DistanceJointDesc>(&m_Desc)) {
         if (!(distance->flags & DistanceJointSpringEnabled))

@@ -22,6 +22,16 @@ enum JointState : std::uint32_t { JointStateUnbound = 0, JointStateSimulating = 
 
 enum D6Motion : std::uint32_t { D6MotionLocked = 0, D6MotionLimited = 1, D6MotionFree = 2 };
 
+// Bits of a six-axis drive's type: the spring pulls towards the drive
+// position or orientation, the damping towards the drive velocity.
+enum D6DriveType : std::uint32_t { D6DrivePosition = 1u, D6DriveVelocity = 2u };
+
+enum D6JointFlag : std::uint32_t {
+    D6JointSlerpDrive = 1u,  // one drive about every axis in place of the swing and twist drives
+};
+
+enum JointProjectionMode : std::uint32_t { JointProjectionNone = 0, JointProjectionPointMinDist = 1 };
+
 enum RevoluteJointFlag : std::uint32_t {
     RevoluteJointLimitEnabled = 1u,
     RevoluteJointMotorEnabled = 2u,
@@ -79,11 +89,41 @@ struct RevoluteJointDesc : JointDesc {
     std::uint32_t flags = 0;
 };
 
-// Motions along and about the frame's axis (x: the axis, y: the normal).
+// A limit that bounces by restitution; with a spring it gives like one
+// (with that damping) instead of stopping hard.
+struct SoftLimitDesc {
+    float value = 0, restitution = 0, spring = 0, damping = 0;
+};
+
+struct SoftLimitPairDesc {
+    SoftLimitDesc low, high;
+};
+
+struct D6DriveDesc {
+    std::uint32_t driveType = 0;  // D6DriveType bits; 0 drives nothing
+    float spring = 0, damping = 0, forceLimit = kUnlimited;
+};
+
+// Motions along and about the frame's axis (x: the axis, y: the normal);
+// twist turns about x, swing 1 about y, swing 2 about z. Angles in radians.
+// The drive targets are the second actor's frame relative to the first's.
 struct D6JointDesc : JointDesc {
     D6JointDesc() : JointDesc(JointTypeD6) {}
+    // False for limits, drives or targets that are not finite, negative
+    // springs, dampings or force limits, or a twist range low above high.
+    bool isValid() const override;
+
     std::uint32_t xMotion = D6MotionFree, yMotion = D6MotionFree, zMotion = D6MotionFree;
     std::uint32_t twistMotion = D6MotionFree, swing1Motion = D6MotionFree, swing2Motion = D6MotionFree;
+    SoftLimitDesc linearLimit, swing1Limit, swing2Limit;
+    SoftLimitPairDesc twistLimit;
+    D6DriveDesc xDrive, yDrive, zDrive, swingDrive, twistDrive, slerpDrive;
+    Vec3 drivePosition;
+    Quat driveOrientation;
+    Vec3 driveLinearVelocity, driveAngularVelocity;
+    std::uint32_t projectionMode = JointProjectionNone;
+    float projectionDistance = 0.1f, projectionAngle = 0.0872f;
+    std::uint32_t flags = 0;
 };
 
 struct DistanceJointDesc : JointDesc {
@@ -119,6 +159,12 @@ public:
     void setFlags(std::uint32_t flags);
     std::uint32_t getFlags() const;
 
+    // Six-axis joints: the drive targets, taken from the next step on.
+    void setDrivePosition(const Vec3& position);
+    void setDriveOrientation(const Quat& orientation);
+    void setDriveLinearVelocity(const Vec3& velocity);
+    void setDriveAngularVelocity(const Vec3& velocity);
+
     void* userData = nullptr;
 
     // Kit internals, used by the scene.
@@ -134,6 +180,7 @@ private:
     JointDesc& desc();
     void build();
     void applySprings() const;
+    template <class Target> void setDriveTarget(Target D6JointDesc::*member, const Target& value);
 
     Scene& m_Scene;
     JointType m_Type;

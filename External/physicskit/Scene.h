@@ -113,6 +113,9 @@ public:
     // Every hit of cast moved by motion, unsorted; exclude's shapes are skipped.
     void sweepConvex(const btConvexShape& cast, const btTransform& from, const btVector3& motion, std::uint32_t flags,
                      std::uint32_t groups, const Actor* exclude, std::vector<SweepQueryHit>& hits) const;
+    // The closest solid shape along the ray that is not one of exclude's (wheels
+    // look for the ground from inside their own body).
+    Shape* raycastGround(const Ray& ray, float maxDist, const Actor& exclude, RaycastHit& hit) const;
 
 private:
     void runStep(float dt);

@@ -155,24 +155,45 @@ std::uint32_t keepNearest(std::vector<SweepQueryHit>& hits, std::uint32_t flags,
 
 }  // namespace
 
+namespace {
+
+// The closest hit along the ray among the shapes accept lets through.
+template <class Accept>
+Shape* closestHit(btDiscreteDynamicsWorld& world, const Ray& ray, float maxDist, std::uint32_t shapeType,
+                  std::uint32_t groups, const Accept& accept, RaycastHit& hit)
+{
+    RaycastHit best;
+    const btVector3 from = toBt(ray.orig), dir = toBt(ray.dir).normalized();
+    walkRay(world, ray, maxDist, shapeType, groups,
+            [&](Shape& shape, const btTransform& pose, float& reach) {
+                RaycastHit candidate;
+                if (accept(shape) && rayAgainstShape(shape, pose, from, dir, reach, candidate) && candidate.distance <= reach) {
+                    best = candidate;
+                    reach = candidate.distance;
+                }
+                return true;
+            });
+    if (best.shape)
+        hit = best;
+    return best.shape;
+}
+
+}  // namespace
+
 Shape* Scene::raycastClosestShape(const Ray& ray, std::uint32_t shapeType, RaycastHit& hit, std::uint32_t groups, float maxDist,
                                   std::uint32_t) const
 {
     if (!validRay(ray, maxDist, groups))
         return nullptr;
-    RaycastHit best;
-    const btVector3 from = toBt(ray.orig), dir = toBt(ray.dir).normalized();
-    walkRay(world(), ray, maxDist, shapeType, groups, [&](Shape& shape, const btTransform& world, float& reach) {
-        RaycastHit candidate;
-        if (rayAgainstShape(shape, world, from, dir, reach, candidate) && candidate.distance <= reach) {
-            best = candidate;
-            reach = candidate.distance;
-        }
-        return true;
-    });
-    if (best.shape)
-        hit = best;
-    return best.shape;
+    return closestHit(world(), ray, maxDist, shapeType, groups, [](const Shape&) { return true; }, hit);
+}
+
+Shape* Scene::raycastGround(const Ray& ray, float maxDist, const Actor& exclude, RaycastHit& hit) const
+{
+    if (!validRay(ray, maxDist, 0xffffffffu))
+        return nullptr;
+    const auto solidElsewhere = [&](const Shape& shape) { return &shape.getActor() != &exclude && !shape.isTrigger(); };
+    return closestHit(world(), ray, maxDist, AllShapes, 0xffffffffu, solidElsewhere, hit);
 }
 
 bool Scene::raycastAnyShape(const Ray& ray, std::uint32_t shapeType, std::uint32_t groups, float maxDist) const

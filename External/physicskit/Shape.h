@@ -17,6 +17,7 @@ class SphereShape;
 class CapsuleShape;
 class ConvexShape;
 class TriangleMeshShape;
+class WheelShape;
 
 // One collision volume of an actor, placed at a local pose in the actor's frame.
 class Shape {
@@ -57,6 +58,7 @@ public:
     virtual CapsuleShape* isCapsule() { return nullptr; }
     virtual ConvexShape* isConvexMesh() { return nullptr; }
     virtual TriangleMeshShape* isTriangleMesh() { return nullptr; }
+    virtual WheelShape* isWheel() { return nullptr; }
 
     // Mass properties for a uniform density; triangle meshes have no volume.
     virtual float volume() const = 0;

@@ -2,6 +2,7 @@
 
 #include "External/physicskit/MeshShapes.h"
 #include "External/physicskit/PrimitiveShapes.h"
+#include "External/physicskit/WheelShape.h"
 
 namespace physicskit {
 
@@ -16,6 +17,8 @@ std::unique_ptr<Shape> makeShape(Actor& actor, const ShapeDesc& desc)
         return std::make_unique<CapsuleShape>(actor, static_cast<const CapsuleShapeDesc&>(desc));
     case ShapeKindConvex:
         return std::make_unique<ConvexShape>(actor, static_cast<const ConvexShapeDesc&>(desc));
+    case ShapeKindWheel:
+        return std::make_unique<WheelShape>(actor, static_cast<const WheelShapeDesc&>(desc));
     case ShapeKindTriangleMesh:
         break;
     }

@@ -62,16 +62,12 @@ public:                                                                         
     COMPONENT(ClothRenderer, 161, Renderer, false) \
     COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
     COMPONENT(MeshFilter, 33, Component, false) \
-    COLLIDER(WheelCollider, 146, Collider, false) \
     COLLIDER(TerrainCollider, 154, Collider, false) \
-    COMPONENT(CharacterJoint, 144, Joint, false) \
-    COMPONENT(ConfigurableJoint, 153, Joint, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
     COMPONENT(ParticleSystem, 198, Component, false) \
     BEHAVIOUR(Camera, 20, Behaviour, false) \
     BEHAVIOUR(Skybox, 45, Behaviour, false) \
-    BEHAVIOUR(ConstantForce, 75, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Light, 108, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \

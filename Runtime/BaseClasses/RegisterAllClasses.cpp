@@ -32,6 +32,10 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
@@ -121,6 +125,10 @@ void RegisterAllClasses()
     RegisterClassStub<HingeJoint>();
     RegisterClassStub<FixedJoint>();
     RegisterClassStub<SpringJoint>();
+    RegisterClassStub<CharacterJoint>();
+    RegisterClassStub<ConfigurableJoint>();
+    RegisterClassStub<ConstantForce>();
+    RegisterClassStub<WheelCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);

@@ -25,7 +25,6 @@ constexpr std::uint16_t kReportsStayGroup = 2;
 constexpr std::uint16_t kReportsEnterExitGroup = 1;
 constexpr std::uint16_t kSilentGroup = 0;
 constexpr std::uint32_t kAllRaycastHints = 0xFFFFFFFFu;
-constexpr int kRaycastColliderClassID = 140;
 // Colliders on a body that detects collisions continuously carry a skeleton of this scale.
 constexpr float kCCDSkeletonScale = 0.5f;
 
@@ -228,8 +227,9 @@ void Collider::CreateOnBody(physicskit::ShapeDesc& desc, Rigidbody& body)
         return;
     }
     // Adding a shape keeps the body's mass and only spreads it anew, unless
-    // the body's mass properties were set by hand.
-    if (m_IsTrigger || GetClassID() == kRaycastColliderClassID || !body.HasAutomaticMassProperties())
+    // the body's mass properties were set by hand. Triggers, probes and
+    // wheels have no volume that could carry mass.
+    if (!m_Shape->carriesMass() || !body.HasAutomaticMassProperties())
         return;
     actor->updateMassFromShapes(0.0f, actor->getMass());
 }

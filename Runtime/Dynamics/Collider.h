@@ -109,6 +109,10 @@ protected:
     void ApplyTransformChange(int changeMask, int massUpdateBits);
     // For colliders whose shape the kit makes along with an object of its own.
     void SetShape(physicskit::Shape* shape) { m_Shape = shape; }
+    // For colliders that can never be triggers.
+    void ForceSolid() { m_IsTrigger = false; }
+    // For colliders that store m_Enabled without the other collider fields.
+    template <class TransferFunction> void TransferEnabled(TransferFunction& transfer);
 
 private:
     void ApplyTriggerFlags();
@@ -126,10 +130,15 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
 {
     // Shown only in the debug inspector.
     constexpr std::uint32_t kDebugOnlyMetaFlag = 0x800;
-    constexpr std::uint32_t kEnabledMetaFlags = 0x101;
     Super::Transfer(transfer);
     transfer.Transfer(m_Material, "m_Material", kDebugOnlyMetaFlag);
     transfer.Transfer(m_IsTrigger, "m_IsTrigger", kDebugOnlyMetaFlag);
+    TransferEnabled(transfer);
+}
+
+template <class TransferFunction> void Collider::TransferEnabled(TransferFunction& transfer)
+{
+    constexpr std::uint32_t kEnabledMetaFlags = 0x101;
     transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
     transfer.Align();
 }

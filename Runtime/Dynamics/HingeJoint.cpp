@@ -5,23 +5,11 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
-float Radians(float degrees)
-{
-    return degrees / 360.0f * 2.0f * kPi;
-}
-
-float Degrees(float radians)
-{
-    return radians * 0.5f / kPi * 360.0f;
-}
-
 physicskit::JointLimitPairDesc KitLimits(const JointLimits& limits)
 {
     physicskit::JointLimitPairDesc pair;
-    pair.low = {Radians(limits.min), limits.minBounce, limits.minHardness};
-    pair.high = {Radians(limits.max), limits.maxBounce, limits.maxHardness};
+    pair.low = {JointRadians(limits.min), limits.minBounce, limits.minHardness};
+    pair.high = {JointRadians(limits.max), limits.maxBounce, limits.maxHardness};
     if (pair.low.value > pair.high.value)
         std::swap(pair.low, pair.high);
     return pair;
@@ -29,12 +17,12 @@ physicskit::JointLimitPairDesc KitLimits(const JointLimits& limits)
 
 physicskit::SpringDesc KitSpring(const JointSpring& spring)
 {
-    return {spring.spring, spring.damper, Radians(spring.targetPosition)};
+    return {spring.spring, spring.damper, JointRadians(spring.targetPosition)};
 }
 
 physicskit::MotorDesc KitMotor(const JointMotor& motor)
 {
-    return {Radians(motor.targetVelocity), motor.force, motor.freeSpin != 0};
+    return {JointRadians(motor.targetVelocity), motor.force, motor.freeSpin != 0};
 }
 
 }  // namespace
@@ -105,11 +93,11 @@ void HingeJoint::SetMotor(const JointMotor& motor)
 float HingeJoint::GetAngle() const
 {
     const physicskit::Joint* joint = GetKitJoint();
-    return joint != nullptr ? Degrees(joint->getAngle()) : 0.0f;
+    return joint != nullptr ? JointDegrees(joint->getAngle()) : 0.0f;
 }
 
 float HingeJoint::GetVelocity() const
 {
     const physicskit::Joint* joint = GetKitJoint();
-    return joint != nullptr ? Degrees(joint->getVelocity()) : 0.0f;
+    return joint != nullptr ? JointDegrees(joint->getVelocity()) : 0.0f;
 }

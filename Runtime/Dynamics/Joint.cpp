@@ -8,27 +8,17 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
-#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/VectorInterpolation.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 
 namespace {
 
 constexpr float kZeroAxis = 1e-5f;
-constexpr int kAxisFrames = 1;
-constexpr int kAnchorFrames = 2;
 
 // Break values reach the kit finite: +infinity becomes the largest float.
 float KitBreakValue(float value)
 {
     return value == std::numeric_limits<float>::infinity() ? physicskit::kUnlimited : value;
-}
-
-Vector3f Rotate(const Quaternionf& rotation, const Vector3f& v)
-{
-    Matrix4x4f matrix;
-    matrix.SetTR(Vector3f(0, 0, 0), rotation);
-    return matrix.MultiplyVector3(v);
 }
 
 Transform& TransformOf(const Component& component)
@@ -149,15 +139,31 @@ void Joint::CreateKitJoint()
     if (m_KitJoint != nullptr && m_KitJoint->getState() == physicskit::JointStateSimulating)
         m_KitJoint->saveToDesc(*desc);
     WriteSettings(*desc);
-    if (!FinalizeDescriptor(*desc, false))
+    if (!FinalizeDescriptor(*desc))
         return;
     if (m_KitJoint != nullptr)
+    {
         m_KitJoint->loadFromDesc(*desc);
-    else
-        m_KitJoint = scene->createJoint(*desc);
+        if (m_KitJoint->getState() != physicskit::JointStateBroken)
+            return;
+        // A broken kit joint never comes back: a new one takes its place.
+        ReleaseKitJoint();
+    }
+    m_KitJoint = scene->createJoint(*desc);
 }
 
-bool Joint::FinalizeDescriptor(physicskit::JointDesc& desc, bool swapActors)
+void Joint::ApplySettings()
+{
+    if (m_KitJoint == nullptr || m_KitJoint->getState() == physicskit::JointStateBroken)
+        return;
+    std::unique_ptr<physicskit::JointDesc> desc = ReadKitDescriptor();
+    if (desc == nullptr)
+        return;
+    WriteSettings(*desc);
+    m_KitJoint->loadFromDesc(*desc);
+}
+
+bool Joint::FinalizeDescriptor(physicskit::JointDesc& desc)
 {
     desc.maxForce = KitBreakValue(m_BreakForce);
     desc.maxTorque = KitBreakValue(m_BreakTorque);
@@ -168,7 +174,7 @@ bool Joint::FinalizeDescriptor(physicskit::JointDesc& desc, bool swapActors)
         ReleaseKitJoint();
         return false;
     }
-    const int ownSlot = swapActors ? 1 : 0;
+    const int ownSlot = SwapsBodies() ? 1 : 0;
     physicskit::Actor* ownActor = ReadyActor(*own);
     Rigidbody* connected = GetConnectedBody();
     physicskit::Actor* connectedActor = connected != nullptr && connected != own && connected->IsActive() ? ReadyActor(*connected) : nullptr;
@@ -193,33 +199,40 @@ void Joint::WriteLocalFrames(physicskit::JointDesc& desc, int mask) const
     CalculateWorldFrame(anchor, axis, normal);
     const Rigidbody* connected = GetConnectedBody();
     const Transform* frames[2] = {&TransformOf(*this), connected != nullptr ? &TransformOf(*connected) : nullptr};
+    const int ownSlot = SwapsBodies() ? 1 : 0;
     for (int side = 0; side < 2; ++side)
     {
+        const int slot = side == 0 ? ownSlot : 1 - ownSlot;
         Vector3f position;
         Quaternionf rotation;
         if (frames[side] != nullptr)
             frames[side]->GetPositionAndRotation(position, rotation);
         const Quaternionf toLocal = Conjugate(rotation);
         if ((mask & kAnchorFrames) != 0)
-            desc.localAnchor[side] = ToKitVector(frames[side] != nullptr ? Rotate(toLocal, anchor - position) : anchor);
+            desc.localAnchor[slot] = ToKitVector(frames[side] != nullptr ? RotateVector(toLocal, anchor - position) : anchor);
         if ((mask & kAxisFrames) != 0)
         {
-            desc.localAxis[side] = ToKitVector(frames[side] != nullptr ? Rotate(toLocal, axis) : axis);
-            desc.localNormal[side] = ToKitVector(frames[side] != nullptr ? Rotate(toLocal, normal) : normal);
+            desc.localAxis[slot] = ToKitVector(frames[side] != nullptr ? RotateVector(toLocal, axis) : axis);
+            desc.localNormal[slot] = ToKitVector(frames[side] != nullptr ? RotateVector(toLocal, normal) : normal);
         }
     }
 }
 
+Vector3f Joint::GetAxisOrX() const
+{
+    return SqrMagnitude(m_Axis) < kZeroAxis ? Vector3f(1, 0, 0) : m_Axis;
+}
+
 void Joint::CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal) const
 {
-    Vector3f axis = SqrMagnitude(m_Axis) < kZeroAxis ? Vector3f(1, 0, 0) : m_Axis;
+    Vector3f axis = GetAxisOrX();
     Vector3f normal = Cross(-m_Anchor, axis);
     OrthoNormalize(axis, normal);
     const Transform& transform = TransformOf(*this);
     outAnchor = transform.TransformPoint(m_Anchor);
     const Quaternionf rotation = transform.GetRotation();
-    outAxis = Rotate(rotation, axis);
-    outNormal = Rotate(rotation, normal);
+    outAxis = RotateVector(rotation, axis);
+    outNormal = RotateVector(rotation, normal);
 }
 
 void Joint::SetAxis(const Vector3f& axis)

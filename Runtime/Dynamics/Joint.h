@@ -18,8 +18,7 @@ struct JointDesc;
 // The base of the joint components: constrains the Rigidbody of its own game
 // object to the connected body, or to the world without one. The component
 // keeps the settings and builds the kit joint from them whenever it is
-// active; a joint whose object has no Rigidbody makes no kit joint. Joint
-// types without kit support yet (character, configurable) make none either.
+// active; a joint whose object has no Rigidbody makes no kit joint.
 class Joint : public Component
 {
 public:
@@ -43,6 +42,8 @@ public:
     virtual void SetAnchor(const Vector3f& anchor);
     const Vector3f& GetAxis() const { return m_Axis; }
     const Vector3f& GetAnchor() const { return m_Anchor; }
+    // The axis, or local x when it is too short to give a direction.
+    Vector3f GetAxisOrX() const;
     // The anchor, axis and normal in world space.
     virtual void CalculateWorldFrame(Vector3f& outAnchor, Vector3f& outAxis, Vector3f& outNormal) const;
 
@@ -55,19 +56,28 @@ public:
     void SetBreakTorque(float torque);
 
     // Builds the kit joint from the settings, or brings the existing one up to date.
-    void CreateKitJoint();
+    virtual void CreateKitJoint();
     void ReleaseKitJoint();
     physicskit::Joint* GetKitJoint() const { return m_KitJoint; }
     // The kit broke the joint and released it.
     void KitJointBroke() { m_KitJoint = nullptr; }
 
 protected:
+    static constexpr int kAxisFrames = 1;
+    static constexpr int kAnchorFrames = 2;
+
     // A default descriptor of the type's kit joint kind; null for no kit joint.
     virtual std::unique_ptr<physicskit::JointDesc> NewKitDescriptor() const;
     // Writes the type's own settings over what was read back from the kit.
     virtual void WriteSettings(physicskit::JointDesc& desc) const;
     // The descriptor of the live kit joint, for a setter to change and load back.
     std::unique_ptr<physicskit::JointDesc> ReadKitDescriptor() const;
+    // True when the own body takes the kit's second actor slot.
+    virtual bool SwapsBodies() const { return false; }
+    // Hands the type's settings to a kit joint that is not broken.
+    void ApplySettings();
+    // Writes the frames of the mask (kAxisFrames, kAnchorFrames) to an active kit joint.
+    void ApplyFrame(int mask);
 
     // The shared head and tail of every joint type's stored form.
     template <class TransferFunction> void TransferHead(TransferFunction& transfer, bool withAnchor, bool withAxis);
@@ -75,9 +85,8 @@ protected:
 
 private:
     // False when the joint's object has no body: then no kit joint.
-    bool FinalizeDescriptor(physicskit::JointDesc& desc, bool swapActors);
+    bool FinalizeDescriptor(physicskit::JointDesc& desc);
     void WriteLocalFrames(physicskit::JointDesc& desc, int mask) const;
-    void ApplyFrame(int mask);
 
     physicskit::Joint* m_KitJoint = nullptr;
     Vector3f m_Anchor;

@@ -4,6 +4,18 @@
 
 // Settings the hinge joint keeps in degrees; the kit takes radians.
 
+inline float JointRadians(float degrees)
+{
+    constexpr float kPi = 3.1415927f;
+    return degrees / 360.0f * 2.0f * kPi;
+}
+
+inline float JointDegrees(float radians)
+{
+    constexpr float kPi = 3.1415927f;
+    return radians * 0.5f / kPi * 360.0f;
+}
+
 struct JointSpring
 {
     float spring = 0.0f;

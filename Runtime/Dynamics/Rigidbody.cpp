@@ -28,7 +28,6 @@ namespace {
 constexpr float kMinimumMass = 1e-7f;
 constexpr float kWakeCounter = 0.4f;
 constexpr float kExplosionEpsilon = 1e-5f;
-constexpr int kRaycastColliderClassID = 140;
 constexpr std::uint32_t kConstraintFlags = Rigidbody::kAllConstraints;
 
 void OnTransformChanged(Object* receiver, int, MessageData& data)
@@ -297,11 +296,7 @@ void Rigidbody::UpdateMassDistribution()
     if (m_Actor == nullptr || !m_AutomaticMassProperties)
         return;
     const auto& shapes = m_Actor->getShapes();
-    const bool anyCarriesMass = std::any_of(shapes.begin(), shapes.end(), [](const auto& shape) {
-        const auto* collider = static_cast<const Collider*>(shape->userData);
-        return !shape->getFlag(physicskit::ShapeFlagTrigger) &&
-               (collider == nullptr || collider->GetClassID() != kRaycastColliderClassID);
-    });
+    const bool anyCarriesMass = std::any_of(shapes.begin(), shapes.end(), [](const auto& shape) { return shape->carriesMass(); });
     if (anyCarriesMass)
     {
         m_Actor->updateMassFromShapes(0.0f, m_Mass);

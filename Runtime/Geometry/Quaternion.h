@@ -48,6 +48,12 @@ constexpr float Dot(const Quaternionf& a, const Quaternionf& b)
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 constexpr Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
+// v turned by the unit quaternion q (q v q*).
+constexpr Vector3f RotateVector(const Quaternionf& q, const Vector3f& v)
+{
+    const Quaternionf turned = q * Quaternionf(v.x, v.y, v.z, 0.0f) * Conjugate(q);
+    return Vector3f(turned.x, turned.y, turned.z);
+}
 inline float Magnitude(const Quaternionf& q) { return std::sqrt(Dot(q, q)); }
 
 // The turn of `angle` radians about a unit `axis`.

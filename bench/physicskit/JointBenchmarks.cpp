@@ -13,6 +13,7 @@
 #include "External/physicskit/PrimitiveShapes.h"
 #include "External/physicskit/SDK.h"
 #include "External/physicskit/Scene.h"
+#include "bench/physicskit/QuietOutput.h"
 #include "bench/support/BenchRatios.h"
 
 namespace {
@@ -21,13 +22,6 @@ constexpr int kLinks = 50;
 constexpr int kSwingSteps = 500;
 constexpr float kDt = 0.02f;
 constexpr float kLink = 0.5f;  // each box is 0.5 m long along x, hinged at its ends about z
-
-class QuietOutput : public physicskit::UserOutputStream {
-public:
-    void reportError(physicskit::ErrorCode, const char*, const char*, int) override {}
-    int reportAssertViolation(const char*, const char*, int) override { return 0; }
-    void print(const char*) override {}
-};
 
 btVector3 linkCentre(int i) { return btVector3((float(i) + 0.5f) * kLink, 10, 0); }
 

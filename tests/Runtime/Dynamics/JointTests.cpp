@@ -7,26 +7,7 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SpringJoint.h"
-#include "tests/Runtime/Dynamics/ColliderTestSupport.h"
-
-class JointTest : public ColliderTest
-{
-protected:
-    template <class T> T& MakeJoint(const char* className)
-    {
-        GameObject& object = MakeObject({"Transform", "BoxCollider", "Rigidbody", className});
-        return *object.QueryComponent<T>();
-    }
-
-    template <class Desc> static Desc KitSettings(const Joint& joint)
-    {
-        Desc desc;
-        joint.GetKitJoint()->saveToDesc(desc);
-        return desc;
-    }
-
-    ScopedTimeManager time;
-};
+#include "tests/Runtime/Dynamics/JointTestSupport.h"
 
 TEST_F(JointTest, AnUnbreakableJointHandsTheKitTheLargestFloat)
 {
