@@ -110,8 +110,6 @@ MonoBehaviour::~MonoBehaviour()
 {
     ReleaseScriptInstance();
     StopAllCoroutines(*this);
-    if (m_AudioFilter != nullptr)
-        GetScriptedBehaviourServices().DestroyAudioFilter(m_AudioFilter);
 }
 
 void MonoBehaviour::FinishLoad(int awakeMode)
@@ -255,9 +253,8 @@ void MonoBehaviour::AddToManager()
     }
     if (GetInstance() != nullptr && HasCachedMethod(kSlotOnGUI))
         services.AddGUIBehaviour(m_GUINode);
-    GetOrCreateAudioCustomFilter();
-    if (m_AudioFilter != nullptr)
-        services.SetAudioFilterBypass(m_AudioFilter, false);
+    if (audiokit::DSP filter = GetOrCreateAudioCustomFilterDSP())
+        filter.setBypass(false);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -267,6 +264,8 @@ void MonoBehaviour::RemoveFromManager()
     RemoveFromListNode(m_LateUpdateNode);
     RemoveFromListNode(m_GUINode);
     RemoveFromListNode(m_RenderObjectNode);
+    if (audiokit::DSP filter = GetAudioCustomFilterDSP())
+        filter.setBypass(true);
     if (GetInstance() == nullptr)
         return;
     ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
@@ -279,8 +278,6 @@ void MonoBehaviour::RemoveFromManager()
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->CancelCallDelayed(PPtr<Object>(this), PendingStart, nullptr, nullptr);
     }
-    if (m_AudioFilter != nullptr)
-        services.SetAudioFilterBypass(m_AudioFilter, true);
 }
 
 void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
@@ -634,19 +631,6 @@ void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
     mono_runtime_invoke(onRenderImage, instance, arguments, &exception);
     if (exception != nullptr)
         LogManagedException(exception, GetInstanceID());
-}
-
-void* MonoBehaviour::GetOrCreateAudioCustomFilter()
-{
-    ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
-    if (m_AudioFilter == nullptr && HasCachedMethod(kSlotOnAudioFilterRead) && IsActive())
-        m_AudioFilter = services.CreateAudioFilter(*this);
-    return m_AudioFilter != nullptr ? services.GetAudioFilterDSP(m_AudioFilter) : nullptr;
-}
-
-void* MonoBehaviour::GetAudioCustomFilterDSP() const
-{
-    return m_AudioFilter != nullptr ? GetScriptedBehaviourServices().GetAudioFilterDSP(m_AudioFilter) : nullptr;
 }
 
 void MonoBehaviour::InitializeClass()

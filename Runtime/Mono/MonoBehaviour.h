@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "External/audiokit/DSP.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -21,6 +24,7 @@
 // name. The script instance is the behaviour's managed twin; it is bound
 // while the twin points back here. Every step that runs script code checks
 // the binding again, since a script may destroy its own behaviour.
+class AudioCustomFilter;
 class GUIEvent;
 
 class MonoBehaviour : public Behaviour
@@ -107,10 +111,16 @@ public:
     // The camera's image filter: OnRenderImage with the two textures.
     void RenderImageFilter(Object* source, Object* destination);
 
-    // The audio filter running OnAudioFilterRead, made on first request
-    // while the game object is active; null without one.
-    void* GetOrCreateAudioCustomFilter();
-    void* GetAudioCustomFilterDSP() const;
+    // The kit unit of the audio filter running OnAudioFilterRead. The filter
+    // is made on first request when the script has the method and the game
+    // object is active; null without one.
+    audiokit::DSP GetOrCreateAudioCustomFilterDSP();
+    audiokit::DSP GetAudioCustomFilterDSP() const;
+    void ReleaseAudioCustomFilterDSP();
+    // OnAudioFilterRead over count samples of channels interleaved channels,
+    // its changes written back; an exception is logged with the behaviour.
+    // True only when the method ran to its end.
+    bool InvokeAudioFilterRead(float* samples, std::size_t count, int channels);
 
     static void InitializeClass();
 
@@ -138,7 +148,7 @@ private:
     // The pinned handle of the behaviour's managed ID list, whose first field
     // points at this word: the behaviour's GUI record.
     std::uint32_t m_GUIIDListHandle = 0;
-    void* m_AudioFilter = nullptr;
+    std::unique_ptr<AudioCustomFilter> m_AudioFilter;
     int m_ScriptKind = kScriptKindNotInitialized;
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 
+#include <cstdint>
+
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -60,6 +63,34 @@ public:
     {
         return object != nullptr && mono_class_is_subclass_of(mono_object_get_class(ToMonoObject(object)),
                                                                reinterpret_cast<MonoClass*>(&scriptClass), 1) != 0;
+    }
+
+    ScriptingDomain* GetCurrentDomain() override { return reinterpret_cast<ScriptingDomain*>(mono_domain_get()); }
+    // The attached thread's ID stands for the attachment: a thread detaches itself.
+    void* AttachThreadIfNotMain(ScriptingDomain* domain) override
+    {
+        if (domain == nullptr || Thread::CurrentThreadIsMainThread())
+            return nullptr;
+        const Thread::ThreadID attached = AttachScriptingThread(reinterpret_cast<MonoDomain*>(domain));
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(attached));
+    }
+    void DetachThread(void*) override { DetachScriptingThread(); }
+
+    audiokit::DSP GetAudioCustomFilterDSP(Component& behaviour) override
+    {
+        return AsMonoBehaviour(behaviour).GetAudioCustomFilterDSP();
+    }
+    audiokit::DSP GetOrCreateAudioCustomFilterDSP(Component& behaviour) override
+    {
+        return AsMonoBehaviour(behaviour).GetOrCreateAudioCustomFilterDSP();
+    }
+    void ReleaseAudioCustomFilterDSP(Component& behaviour) override
+    {
+        AsMonoBehaviour(behaviour).ReleaseAudioCustomFilterDSP();
+    }
+    bool InvokeAudioFilterRead(Component& behaviour, float* samples, std::size_t count, int channels) override
+    {
+        return AsMonoBehaviour(behaviour).InvokeAudioFilterRead(samples, count, channels);
     }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 
 // Makes the engine's managed-runtime seam talk to the Mono runtime: scripted
-// components' instances, the full collection, the loading thread's domain and
-// the runtime's shutdown; and lets each delayed-call pass free the coroutine
-// records the collector's thread handed over.
+// components' instances and audio filters, the full collection, the loading
+// and audio threads' domain and the runtime's shutdown; and lets each
+// delayed-call pass free the coroutine records the collector's thread handed
+// over.
 void InstallMonoRuntimeAccess();

@@ -12,10 +12,10 @@ class Object;
 class GUIEvent;
 
 // What scripted components need from subsystems built after the scripting
-// host: the GUI dispatcher, the render manager and cameras, the audio kit,
-// physics' collision records and the app shell's downloads. Each installs its
-// part when it lands; until then nothing joins their lists, no image or
-// audio filter is made, collisions are not delivered and downloads wait.
+// host: the GUI dispatcher, the render manager and cameras, physics'
+// collision records and the app shell's downloads. Each installs its part
+// when it lands; until then nothing joins their lists, no image filter is
+// made, collisions are not delivered and downloads wait.
 class ScriptedBehaviourServices
 {
 public:
@@ -37,13 +37,6 @@ public:
     // MonoBehaviour::RenderImageFilter.
     virtual void AddImageFilter(Component& /*camera*/, MonoBehaviour&, bool /*opaque*/, bool /*transformsToLDR*/) {}
     virtual void RemoveImageFilter(Component& /*camera*/, MonoBehaviour&) {}
-
-    // The audio filter that runs the behaviour's OnAudioFilterRead; null when
-    // none can be made. Deleted with the behaviour.
-    virtual void* CreateAudioFilter(MonoBehaviour&) { return nullptr; }
-    virtual void* GetAudioFilterDSP(void* /*filter*/) { return nullptr; }
-    virtual void SetAudioFilterBypass(void* /*filter*/, bool /*bypass*/) {}
-    virtual void DestroyAudioFilter(void* /*filter*/) {}
 
     // The managed Collision for a native collision record; null drops the message.
     virtual MonoObject* CollisionToManaged(void* /*collision*/) { return nullptr; }

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
+#include "Runtime/Mono/MonoLoadedScriptLookup.h"
 #include "Runtime/Mono/ScriptingRuntimeCalls.h"
 #include "Runtime/Utilities/Console.h"
 
@@ -152,6 +153,7 @@ void ShutdownScriptingRuntime()
     const ScriptingRuntimeCalls& runtime = GetScriptingRuntimeCalls();
     SetManagedRuntimeAccess(nullptr);
     SetComponentScriptingHooks(nullptr);
+    RemoveMonoLoadedScriptLookup();
     SetDelayedCallPassHook(nullptr);
     runtime.setShuttingDown();
     runtime.cleanup(runtime.getRootDomain());

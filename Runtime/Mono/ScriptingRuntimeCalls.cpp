@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoLoadedScriptLookup.h"
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 #include "Runtime/Mono/MonoScriptingObjectHandles.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -28,6 +29,7 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
         InstallMonoRuntimeAccess();
         InstallMonoComponentScriptingHooks();
         InstallMonoScriptingObjectHandles();
+        InstallMonoLoadedScriptLookup();
     },
     [] { mono_runtime_set_shutting_down(); },
     [] { return mono_get_root_domain(); },

@@ -22,7 +22,7 @@ struct ScriptingRuntimeCalls
     // An unhandled exception on a script's thread must not end the process.
     void (*useLegacyUnhandledExceptionPolicy)();
     void (*addInternalCall)(const char* name, const void* function);
-    // The engine's managed-runtime and class seams start talking to this runtime.
+    // The engine's managed-runtime, class and loaded-script seams start talking to this runtime.
     void (*installRuntimeAccess)();
     void (*setShuttingDown)();
     _MonoDomain* (*getRootDomain)();

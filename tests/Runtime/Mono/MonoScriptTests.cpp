@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoader.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
+#include "Runtime/Mono/MonoLoadedScriptLookup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/RPCRegistrationHook.h"
@@ -351,4 +354,25 @@ TEST_F(MonoScriptTest, TheComponentRulesReadScriptsThroughTheHooks)
                                      asScripting(manager.GetEngineClass("Transform")),
                                      asScripting(manager.GetEngineClass("Collider"))));
     EXPECT_TRUE(hooks.GetRequiredComponentTypes(*asScripting(SampleClass("PlainBehaviour"))).empty());
+}
+
+TEST_F(MonoScriptTest, BundlesBuiltAgainstAnotherVersionOfALoadedScriptAreRefused)
+{
+    InstallMonoLoadedScriptLookup();
+    MonoScript* loaded = NewScript();
+    ReadObjectBytes(*loaded, StoredScript("PlainBehaviour", "Samples", "Assembly-CSharp.dll"));
+    GetTestMonoManager().AddScript(*loaded);
+    AssetBundle* bundle = NewTestObject<AssetBundle>();
+    bundle->GetScriptCompatibility().push_back({"PlainBehaviour", "Samples", "Assembly-CSharp.dll", 0xDEADBEEFu});
+    bundle->GetScriptCompatibility().push_back({"NotLoaded", "", "Assembly-CSharp.dll", 7});
+    EXPECT_EQ(CheckBundleCompatibility(*bundle, "b"), "");
+
+    bundle->GetScriptCompatibility().front().hash = 0x99;
+    LogCapture log;
+    EXPECT_EQ(CheckBundleCompatibility(*bundle, "b"),
+              "The asset bundle 'b' couldn't be loaded because it references scripts that are not compatible with the "
+              "currently loaded ones. Rebuild the AssetBundle to fix this error.");
+    EXPECT_TRUE(log.Contains("AssetBundle loading failed because the Samples.PlainBehaviour script serialization hash "
+                             "does not match. Supported: deadbeef, loading: 00000099\n"));
+    DestroyObjectLocked(bundle);
 }

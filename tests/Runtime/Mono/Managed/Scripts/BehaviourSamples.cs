@@ -133,3 +133,22 @@ public class SampleSettings : ScriptableObject
 
 // For the benchmarks: a message by name with one Int32.
 public class IntReceiver : MonoBehaviour { void Take(int value) {} }
+
+// Doubles each sample and adds the channel count.
+public class AudioDoubler : MonoBehaviour
+{
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        for (int i = 0; i < data.Length; ++i)
+            data[i] = data[i] * 2 + channels;
+    }
+}
+
+public class ThrowingAudioFilter : MonoBehaviour
+{
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        data[0] = 100;
+        throw new MirunException("filter failed");
+    }
+}

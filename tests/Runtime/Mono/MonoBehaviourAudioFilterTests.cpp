@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "External/audiokit/System.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+namespace
+{
+bool IsBypassed(audiokit::DSP unit)
+{
+    bool bypassed = false;
+    unit.getBypass(&bypassed);
+    return bypassed;
+}
+} // namespace
+
+// Scripted components with OnAudioFilterRead under a started audio manager
+// whose kit renders offline.
+class MonoBehaviourAudioFilterTest : public MonoBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        MonoBehaviourTest::SetUp();
+        audiokit::SetOfflineForTests(&m_Settings);
+        m_PreviousAudio = GetGlobalManager(kAudioManagerSlot);
+        m_Audio = NewTestObject<AudioManager>();
+        SetGlobalManager(kAudioManagerSlot, m_Audio);
+        m_Audio->FinishLoad(0);
+    }
+    // The behaviours go first: their filters release units of the kit.
+    void TearDown() override
+    {
+        MonoBehaviourTest::TearDown();
+        SetGlobalManager(kAudioManagerSlot, m_PreviousAudio);
+        DestroyObjectLocked(m_Audio);
+        audiokit::SetOfflineForTests(nullptr);
+    }
+
+    // One block through the behaviour's unit as the kit's mixer runs it;
+    // the output starts as 9s, so an unwritten block shows.
+    static std::vector<float> Filter(audiokit::DSP unit, std::vector<float> in, int channels)
+    {
+        void* filter = nullptr;
+        unit.getUserData(&filter);
+        std::vector<float> out(in.size(), 9.0f);
+        AudioCustomFilter::ReadCallback(unit, filter, in.data(), out.data(),
+                                        static_cast<unsigned>(in.size()) / channels, channels, channels);
+        return out;
+    }
+
+    audiokit::OfflineSettings m_Settings;
+    Object* m_PreviousAudio = nullptr;
+    AudioManager* m_Audio = nullptr;
+};
+
+TEST_F(MonoBehaviourAudioFilterTest, TheScriptFiltersItsUnitsBlocksWhileEnabled)
+{
+    MonoBehaviour* behaviour = Add("AudioDoubler");
+    ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
+    const audiokit::DSP unit = runtime.GetAudioCustomFilterDSP(*behaviour);
+    ASSERT_TRUE(unit);
+    EXPECT_FALSE(IsBypassed(unit));
+
+    // The kit's mixer thread attaches to the script's domain for the call.
+    std::vector<float> out;
+    std::thread([&] { out = Filter(unit, {0.5f, -0.25f, 1.0f, 0.0f}, 2); }).join();
+    EXPECT_EQ(out, (std::vector<float> {3.0f, 1.5f, 4.0f, 2.0f}));
+
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(IsBypassed(unit));
+    EXPECT_EQ(Filter(unit, {1.0f}, 1), std::vector<float> {9.0f});
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(IsBypassed(unit));
+
+    // Released at a kit shutdown, made again on the next request.
+    runtime.ReleaseAudioCustomFilterDSP(*behaviour);
+    EXPECT_FALSE(runtime.GetAudioCustomFilterDSP(*behaviour));
+    const audiokit::DSP again = runtime.GetOrCreateAudioCustomFilterDSP(*behaviour);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Filter(again, {1.0f}, 1), std::vector<float> {3.0f});
+}
+
+TEST_F(MonoBehaviourAudioFilterTest, AThrowingScriptLeavesTheBlockAsTheKitGaveIt)
+{
+    MonoBehaviour* behaviour = Add("ThrowingAudioFilter");
+    const audiokit::DSP unit = GetManagedRuntimeAccess().GetAudioCustomFilterDSP(*behaviour);
+    ASSERT_TRUE(unit);
+    LogCapture log;
+    EXPECT_EQ(Filter(unit, {1.0f, 2.0f}, 2), (std::vector<float> {9.0f, 9.0f}));
+    EXPECT_TRUE(log.Contains("MirunException: filter failed"));
+}
+
+TEST_F(MonoBehaviourAudioFilterTest, OnlyAScriptWithTheMethodOnAnActiveObjectGetsAFilter)
+{
+    ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
+    EXPECT_FALSE(runtime.GetOrCreateAudioCustomFilterDSP(*Add("LifeRecorder")));
+    MonoBehaviour* inactive = Add(MakeGameObject(false), Script("AudioDoubler"));
+    EXPECT_FALSE(runtime.GetOrCreateAudioCustomFilterDSP(*inactive));
+}
