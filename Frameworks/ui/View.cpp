@@ -191,8 +191,9 @@ View* View::hitTest(Point point)
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& subview = **it;
         const Rect subFrame = subview.frame();
-        const Point inSubview{point.x - bounds_.minX() - subFrame.minX() + subview.bounds_.minX(),
-                              point.y - bounds_.minY() - subFrame.minY() + subview.bounds_.minY()};
+        // point is in this view's bounds, where the subview's frame lies too.
+        const Point inSubview{point.x - subFrame.minX() + subview.bounds_.minX(),
+                              point.y - subFrame.minY() + subview.bounds_.minY()};
         if (View* hit = subview.hitTest(inSubview))
             return hit;
     }

@@ -7,13 +7,16 @@
 #include "app/host/AppController.h"
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ContextHeaderView.h"
+#include "app/screens/DetailViewController.h"
 #include "app/screens/DisplayObject.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/URLConnection.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/Render.h"
+#include "Frameworks/ui/ScrollView.h"
 #include "Frameworks/ui/TableViewCell.h"
 #include "Frameworks/ui/Touch.h"
 #include "Frameworks/ui/Window.h"
@@ -68,6 +71,25 @@ ui::Button* buttonTitled(ui::View& view, const std::string& title)
             return found;
     auto* button = dynamic_cast<ui::Button*>(&view);
     return button && button->title() == title ? button : nullptr;
+}
+
+// Scrolls every scrolling view around view so that rect (in view's bounds)
+// is in sight, as a user scrolls to reach it (a list in a conversation row,
+// a button low on a page).
+void bringIntoSight(ui::View& view, ui::Rect rect)
+{
+    for (ui::View* around = view.superview(); around; around = around->superview()) {
+        auto* scroller = dynamic_cast<ui::ScrollView*>(around);
+        if (!scroller)
+            continue;
+        const ui::Point top = view.convertPointToView({rect.minX(), rect.minY()}, scroller);
+        const ui::Rect sight = scroller->bounds();
+        if (top.y >= sight.minY() && top.y + rect.height() <= sight.maxY())
+            continue;
+        const float highest = std::max(0.0f, scroller->contentSize().height - sight.height());
+        const float wanted = top.y + rect.height() / 2 - sight.height() / 2;
+        scroller->setContentOffset({sight.minX(), std::clamp(wanted, 0.0f, highest)}, false);
+    }
 }
 
 }  // namespace
@@ -171,6 +193,7 @@ bool ScreenHost::tapNamed(const std::string& name)
     ui::Button* button = outlets.contains(name) ? outlets.at(name) : buttonTitled(*window_, name);
     if (!button || button->isHidden())
         return false;
+    bringIntoSight(*button, button->bounds());
     return ui::tapView(*button) != nullptr;
 }
 
@@ -189,6 +212,7 @@ bool ScreenHost::tapRow(int number)
         }
         const ui::IndexPath path{section, remaining};
         table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+        bringIntoSight(*table, table->rectForRowAtIndexPath(path));
         const ui::Rect rect = table->rectForRowAtIndexPath(path);
         const ui::Point point =
             table->convertPointToView({rect.minX() + rect.width() / 2, rect.minY() + rect.height() / 2}, window_.get());
@@ -219,10 +243,13 @@ void ScreenHost::endStep()
         [this, &handler] {
             const std::shared_ptr<ActionStack>& stack = handler->contextStack();
             const bool waiting = stack->count() == 1 && stack->topElement()->shouldWaitForAnswer();
-            return !waiting && !awaitingVoice_ && ui::View::animationsInFlight() == 0;
+            return !waiting && !awaitingVoice_ && ui::View::animationsInFlight() == 0 &&
+                   foundation::URLConnection::runningCount() == 0;
         },
         kLongestStep);
     printScreen();
+    printPage();
+    printOpenedAddresses();
     writePicture();
     std::fflush(out_);
 }
@@ -259,6 +286,35 @@ void ScreenHost::printScreen()
         std::fprintf(out_, "Alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(),
                      buttons.c_str());
     }
+}
+
+// The place page over the conversation: its texts when it opens or changes.
+void ScreenHost::printPage()
+{
+    const std::shared_ptr<DetailViewController>& page = screen_->mainDetailViewController();
+    std::string shown;
+    if (page) {
+        std::vector<std::string> texts;
+        collectTexts(*page->view(), texts);
+        shown = page->className();
+        for (const std::string& text : texts)
+            shown += "\n  " + text;
+    }
+    if (shown == shownPage_)
+        return;
+    if (shown.empty())
+        say("Closes", shownPage_.substr(0, shownPage_.find('\n')));
+    else
+        say("Page", shown);
+    shownPage_ = shown;
+}
+
+// The addresses the app handed to the system to open since the last step.
+void ScreenHost::printOpenedAddresses()
+{
+    const std::vector<std::string>& opened = ui::Application::shared().openedURLs();
+    for (; printedAddresses_ < opened.size(); ++printedAddresses_)
+        say("Opens", opened[printedAddresses_]);
 }
 
 void ScreenHost::writePicture()

@@ -2,7 +2,9 @@
 // The terminal as the phone: the conversation screen runs headless in the
 // phone's window, typed lines are typed into it, lines beginning with "/" are
 // touches, and what the screen shows is printed (row headers and texts,
-// status texts, alerts) and, after each step, written as a numbered PNG.
+// status texts, alerts, a place's page over the conversation, the addresses
+// handed to the system to open) and, after each step, written as a numbered
+// PNG.
 // Until the character's overlay exists, the host is the screen's page: it
 // prints the animation requests and presents what it is asked to.
 
@@ -65,13 +67,16 @@ private:
     void command(const std::string& line);
     bool tapNamed(const std::string& name);
     bool tapRow(int number);
-    // Runs the main loop until the dialog has settled and no animation runs,
+    // Runs the main loop until the dialog has settled, no animation runs and
+    // no transfer is under way (pictures, a place's details),
     // then prints and pictures the screen.
     void endStep();
     // A recording still running once the longest recording is over is ended
     // by a second press of the microphone, as the user would.
     void endRecording();
     void printScreen();
+    void printPage();
+    void printOpenedAddresses();
     void writePicture();
     void say(const char* label, const std::string& text);
 
@@ -85,6 +90,9 @@ private:
     std::shared_ptr<PondraWolframViewController> screen_;
     std::vector<std::string> shownRows_;
     std::vector<const void*> shownAlerts_;
+    // The page over the conversation as last printed; empty when none.
+    std::string shownPage_;
+    std::size_t printedAddresses_ = 0;
 };
 
 }  // namespace quorva

@@ -6,6 +6,7 @@
 #include "app/dialog/StringComparison.h"
 #include "app/host/AppController.h"
 #include "app/screens/AlertPresenter.h"
+#include "app/screens/DetailViewController.h"
 #include "app/screens/DisplayObject.h"
 #include "app/screens/PondraWolframViewControllerDelegate.h"
 #include "app/screens/SettingsViewController.h"
@@ -57,6 +58,8 @@ PondraWolframViewController::~PondraWolframViewController()
         foundation::NotificationCenter::defaultCenter().removeObserver(token);
     if (speechRecognizer_)
         speechRecognizer_->setDelegate(nullptr);
+    if (mainDetailViewController_)
+        mainDetailViewController_->setDelegate(nullptr);
     if (tView_) {
         tView_->setDataSource(nullptr);
         tView_->setDelegate(nullptr);
@@ -152,6 +155,9 @@ void PondraWolframViewController::viewDidLoad()
 
     finishedLoadingCell_ = false;
     fullScreenButton_->setHidden(true);
+    observers_.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
+        "SELECTED_PLACES_RESULT_NOTIFICATION", nullptr,
+        [this](const foundation::Notification& notification) { selectPlacesResult(notification); }));
     observers_.push_back(foundation::NotificationCenter::defaultCenter().addObserver(
         kNoNetworkNotification, nullptr, [this](const foundation::Notification&) { handleConnectionFailure(); }));
 }
@@ -428,6 +434,7 @@ bool PondraWolframViewController::respondsToSelector(const std::string& selector
     static const std::set<std::string, std::less<>> implemented = {
         "clearHistory",
         "doneWithModalViewController",
+        "doneWithDetailViewController",
         "displayObjectNeedsToRefresh:",
         "tableView:heightForRowAtIndexPath:",
         "tableView:heightForHeaderInSection:",

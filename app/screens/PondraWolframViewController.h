@@ -26,6 +26,7 @@
 
 namespace quorva {
 
+class DetailViewController;
 class Model;
 class Player;
 class PondraWolframViewControllerDelegate;
@@ -92,6 +93,11 @@ public:
     bool respondsToSelector(const std::string& selector) const override;
     void clearHistory() override;
     void doneWithModalViewController() override;
+
+    // The place detail page: a place list's row was touched; its Done.
+    void selectPlacesResult(const foundation::Notification& notification);
+    void doneWithDetailViewController() override;
+    const std::shared_ptr<DetailViewController>& mainDetailViewController() const { return mainDetailViewController_; }
 
     // The table.
     void createNewDisplayObject(const std::shared_ptr<Context>& context);
@@ -192,6 +198,7 @@ private:
     std::unique_ptr<TTSEngine> ttsEngine_;
     std::vector<std::shared_ptr<Player>> audioPlayerQueue_;
     std::shared_ptr<Player> player_;
+    std::shared_ptr<DetailViewController> mainDetailViewController_;
     std::map<const Player*, foundation::NotificationCenter::ObserverToken> playerObservers_;
     std::vector<foundation::NotificationCenter::ObserverToken> observers_;
     // Cleared when the screen goes: posted work checks it.

@@ -104,6 +104,24 @@ TEST_F(UiTest, TapsReachTheDeepestTouchableViewAndSkipHiddenOrDisabledOnes)
     EXPECT_EQ(tapView(*button), root.get()) << "a view on top takes the touch";
 }
 
+TEST_F(UiTest, TapsFindTheContentUnderThePointOfAScrolledView)
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 480));
+    auto scroller = std::make_shared<View>(Rect(0, 40, 320, 200));
+    scroller->setBounds({0, 300, 320, 200});  // scrolled down by 300
+    auto upper = std::make_shared<TapCatcher>(Rect(0, 250, 320, 100));
+    auto lower = std::make_shared<TapCatcher>(Rect(0, 350, 320, 100));
+    root->addSubview(scroller);
+    scroller->addSubview(upper);
+    scroller->addSubview(lower);
+
+    // Window y 100 is content y 100 - 40 + 300 = 360: the lower view, 10 into it.
+    EXPECT_EQ(tap(*root, {20, 100}), lower.get());
+    EXPECT_EQ(lower->taps.back(), (Point{20, 10}));
+    EXPECT_EQ(tap(*root, {20, 50}), upper.get());
+    EXPECT_EQ(tapView(*lower), lower.get());
+}
+
 TEST_F(UiTest, SwipesReachTheFirstRecogniserOfTheirDirection)
 {
     View root({0, 0, 320, 480});

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -393,6 +394,70 @@ TEST(QuorvaHostScreens, TheMicrophoneRecordsTheVoiceFile)
     EXPECT_TRUE(shows(run, "Character: listening")) << run.output;
     EXPECT_NE(run.output.find("Heard: what is the capital of"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Row 1: \"what is the capital of"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace quorva
+
+namespace quorva {
+namespace {
+
+const char* const kPlaceServicesSettings =
+    R"({"placeSearch": {"host": "https://x.invalid", "key": "places_key_1"},
+        "travelGuide": {"host": "https://x.invalid", "key": "guide_key_2"},
+        "localSearch": {"host": "https://x.invalid", "consumer_key": "ck", "consumer_secret": "cs",
+                        "token": "tk", "token_secret": "ts"}})";
+
+bool requested(const fakeservices::FakeServices& services, const std::string& target)
+{
+    const std::vector<std::string> requests = services.requests();
+    return std::find(requests.begin(), requests.end(), target) != requests.end();
+}
+
+TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--online --location 37.42,-122.08 --services " + services.baseURL() + " --screens " +
+                                    shellQuoted(pictures.path()),
+                                "find pizza near me\n/row 2\n/tap Website\n/tap Done\nmovies\n", kPlaceServicesSettings);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me\"\n"
+                           "  Blue Cafe\n  0.3 Miles\n"
+                           "  Harbour Inn\n  0.7 Miles\n  2 reviews\n"
+                           "  Green Deli\n  1.0 Miles\n  12 reviews\n"
+                           "  Corner Pizza\n  1.4 Miles"))
+        << run.output;
+    // The rows' pictures come from the services; the travel guide's details once the row is touched.
+    for (const char* picture : {"/pictures/places/blue-cafe.png", "/pictures/places/green-deli.png",
+                                "/pictures/rating/4.png", "/pictures/photo-l/harbour-inn.png"})
+        EXPECT_TRUE(requested(services, picture)) << picture;
+    EXPECT_TRUE(requested(services, "/api/mobex/1.1/location/1001?key=guide_key_2"));
+    EXPECT_NE(run.output.find("Page: DetailViewController\n  Harbour Inn\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Harbour Road 1, Mountain View\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Sea view\n  Quiet rooms over the water & a kind welcome.\n  2012-05-01\n  Ann\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  Busy\n  Long wait at breakfast.\n  2012-04-02\n  Bob\n"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(shows(run, "Opens: " + services.baseURL() + "/travel/harbour-inn")) << run.output;
+    EXPECT_LT(run.output.find("Closes: DetailViewController\n"), run.output.find("You: movies\n")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up\n  12\n  Animation\n  Heat\n  3\n  Crime")) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(pictures.file("0006.png")));
+}
+
+TEST(QuorvaHostScreens, TheIpadShowsItsOwnMovieList)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--ipad --online --location 37.42,-122.08 --services " + services.baseURL() +
+                                    " --screens " + shellQuoted(pictures.path()),
+                                "movies\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"movies\"\n  Up\n  12\n  Animation")) << run.output;
+    EXPECT_NE(run.output.find("ViewController : MovieResultViewController_ipad"), std::string::npos) << run.output;
 }
 
 }  // namespace
