@@ -84,7 +84,7 @@ const char* HostOptions::usage()
            "--screens DIR runs the conversation on the phone's screen and writes it\n"
            "after each step as DIR/0001.png, 0002.png, ...; a typed line is then\n"
            "typed into the screen, and lines beginning with \"/\" are touches:\n"
-           "  /tap NAME        a button by its title or name (\"/tap Settings\",\n"
+           "  /tap NAME        a button or tab by its title or name (\"/tap Settings\",\n"
            "                   \"/tap micButton\"), or an alert's button (\"/tap OK\")\n"
            "  /row N           row N, from 1, of the frontmost list that takes touches\n"
            "  /swipe left|right  a swipe over the conversation\n"

@@ -17,6 +17,7 @@
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/Render.h"
 #include "Frameworks/ui/ScrollView.h"
+#include "Frameworks/ui/TabBar.h"
 #include "Frameworks/ui/TableViewCell.h"
 #include "Frameworks/ui/Touch.h"
 #include "Frameworks/ui/Window.h"
@@ -71,6 +72,32 @@ ui::Button* buttonTitled(ui::View& view, const std::string& title)
             return found;
     auto* button = dynamic_cast<ui::Button*>(&view);
     return button && button->title() == title ? button : nullptr;
+}
+
+// Taps the item of that title in the frontmost tab bar that has one.
+bool tapTabNamed(ui::View& view, const std::string& title)
+{
+    if (view.isHidden())
+        return false;
+    const auto& subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview)
+        if (tapTabNamed(**subview, title))
+            return true;
+    auto* bar = dynamic_cast<ui::TabBar*>(&view);
+    if (!bar)
+        return false;
+    for (std::size_t index = 0; index < bar->items().size(); ++index) {
+        if (bar->items()[index].title != title)
+            continue;
+        const ui::Rect item = bar->rectForItemAtIndex(static_cast<int>(index));
+        ui::View* root = bar;
+        while (root->superview())
+            root = root->superview();
+        const ui::Point middle =
+            bar->convertPointToView({item.minX() + item.width() / 2, item.minY() + item.height() / 2}, nullptr);
+        return ui::tap(*root, middle) != nullptr;
+    }
+    return false;
 }
 
 // Scrolls every scrolling view around view so that rect (in view's bounds)
@@ -190,6 +217,8 @@ bool ScreenHost::tapNamed(const std::string& name)
         {"settingsButton", screen_->settingsButton().get()},
         {"fullScreenButton", screen_->fullScreenButton().get()},
     };
+    if (tapTabNamed(*window_, name))
+        return true;
     ui::Button* button = outlets.contains(name) ? outlets.at(name) : buttonTitled(*window_, name);
     if (!button || button->isHidden())
         return false;

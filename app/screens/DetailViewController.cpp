@@ -74,6 +74,11 @@ DetailViewController::~DetailViewController()
         googlePlaceDetailPage_->setDelegate(nullptr);
     if (tripAdviserDetailPage_)
         tripAdviserDetailPage_->setDelegate(nullptr);
+    if (routeConstructor_)
+        routeConstructor_->setDelegate(nullptr);
+    if (yelpResultMapView_)
+        yelpResultMapView_->setDelegate(nullptr);
+    speaker_.stopPlayer();
 }
 
 void DetailViewController::setYelpResult(foundation::Value place)
@@ -96,12 +101,21 @@ void DetailViewController::loadView()
     detailScrollView_ = std::make_shared<ui::ScrollView>(pageArea);
     agumetedRealityView_ = std::make_shared<ui::View>(pageArea);
     agumetedRealityView_->setBackgroundColor(ui::Color::blackColor());
+    yelpResultMapView_ = std::make_shared<ui::MapView>(pageArea);
     mapOptionsToolBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, bottom - 44, 320, 44));
+    mapOptionsSegmentedControl_ =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Standard", "Satellite", "Hybrid"},
+                                               ui::Rect(35, 7, 250, 30));
+    mapOptionsSegmentedControl_->setSelectedSegmentIndex(2);
+    mapOptionsSegmentedControl_->addTarget([this](ui::Control&) { segmentedControlValueChanged(); },
+                                           ui::ControlEventValueChanged);
+    mapOptionsToolBar_->addSubview(mapOptionsSegmentedControl_);
     yelpDetailViewToolBar_ = std::make_shared<ui::TabBar>(ui::Rect(0, bottom, 320, kTabBarHeight));
     yelpDetailViewToolBar_->setItems({"Detail View", "Map View", "Augmented Reality"});
     yelpDetailViewToolBar_->setDelegate(this);
     detailScrollView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
     agumetedRealityView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    yelpResultMapView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
     mapOptionsToolBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
     yelpDetailViewToolBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
     const ui::Font text = ui::Font::systemFontOfSize(13);
@@ -132,8 +146,9 @@ void DetailViewController::loadView()
              phone_, goToWebsite_, yelpLogoButton_, poweredByYelpButton_, poweredByGoogleImage_})
         detailScrollView_->addSubview(element);
     for (const std::shared_ptr<ui::View>& element :
-         std::initializer_list<std::shared_ptr<ui::View>>{detailScrollView_, agumetedRealityView_, mapOptionsToolBar_,
-                                                          yelpDetailViewToolBar_, titleLabel_, doneButton_})
+         std::initializer_list<std::shared_ptr<ui::View>>{detailScrollView_, agumetedRealityView_, yelpResultMapView_,
+                                                          mapOptionsToolBar_, yelpDetailViewToolBar_, titleLabel_,
+                                                          doneButton_})
         page->addSubview(element);
     setView(page);
 }
@@ -142,6 +157,7 @@ void DetailViewController::viewDidLoad()
 {
     yelpDetailViewToolBar_->setSelectedIndex(0);
     mapOptionsToolBar_->setHidden(true);
+    yelpResultMapView_->setHidden(true);
     agumetedRealityView_->setHidden(true);
     if (!place_)
         return;
@@ -220,8 +236,13 @@ void DetailViewController::fillByProvider(PlaceResult& place)
 void DetailViewController::tabBarDidSelectItem(ui::TabBar&, ui::TabBarItem& item)
 {
     item.enabled = false;
-    if (item.title == "Detail View") {
+    if (item.title == "Map View") {
+        showMapTab();
+    } else if (item.title == "Augmented Reality") {
+        showCameraTab();
+    } else if (item.title == "Detail View") {
         mapOptionsToolBar_->setHidden(true);
+        yelpResultMapView_->setHidden(true);
         agumetedRealityView_->setHidden(true);
     }
     item.enabled = true;

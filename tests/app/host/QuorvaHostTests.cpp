@@ -408,10 +408,16 @@ const char* const kPlaceServicesSettings =
         "localSearch": {"host": "https://x.invalid", "consumer_key": "ck", "consumer_secret": "cs",
                         "token": "tk", "token_secret": "ts"}})";
 
-bool requested(const fakeservices::FakeServices& services, const std::string& target)
+::testing::AssertionResult requested(const fakeservices::FakeServices& services, const std::string& target)
 {
     const std::vector<std::string> requests = services.requests();
-    return std::find(requests.begin(), requests.end(), target) != requests.end();
+    if (std::find(requests.begin(), requests.end(), target) != requests.end())
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << target << " was not asked for; the requests:";
+    for (const std::string& request : requests)
+        failure << "\n  " << request;
+    return failure;
 }
 
 TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
@@ -421,7 +427,8 @@ TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
     test::TemporaryDirectory pictures;
     const HostRun run = runHost("--online --location 37.42,-122.08 --services " + services.baseURL() + " --screens " +
                                     shellQuoted(pictures.path()),
-                                "find pizza near me\n/row 2\n/tap Website\n/tap Done\nmovies\n", kPlaceServicesSettings);
+                                "find pizza near me\n/row 2\n/tap Website\n/tap Map View\n/tap Done\nmovies\n",
+                                kPlaceServicesSettings);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me\"\n"
                            "  Blue Cafe\n  0.3 Miles\n"
@@ -442,9 +449,13 @@ TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
     EXPECT_NE(run.output.find("  Busy\n  Long wait at breakfast.\n  2012-04-02\n  Bob\n"), std::string::npos)
         << run.output;
     EXPECT_TRUE(shows(run, "Opens: " + services.baseURL() + "/travel/harbour-inn")) << run.output;
+    // The map tab asks for the route from the device to the place (read at single precision).
+    EXPECT_TRUE(requested(services, "/maps?f=d&hl=en&saddr=37.420000,-122.080000&daddr=37.430000,-122.080002&ie=UTF8"
+                                    "&0&om=0&output=kml"));
+    EXPECT_FALSE(shows(run, "Nothing to touch: /tap Map View")) << run.output;
     EXPECT_LT(run.output.find("Closes: DetailViewController\n"), run.output.find("You: movies\n")) << run.output;
     EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up\n  12\n  Animation\n  Heat\n  3\n  Crime")) << run.output;
-    EXPECT_TRUE(std::filesystem::exists(pictures.file("0006.png")));
+    EXPECT_TRUE(std::filesystem::exists(pictures.file("0007.png")));
 }
 
 TEST(QuorvaHostScreens, TheIpadShowsItsOwnMovieList)

@@ -3,6 +3,8 @@
 #include "app/screens/MovieResultViewController_ipad.h"
 #include "app/screens/PlaceResultViewController.h"
 #include "app/screens/ResultRecords.h"
+#include "app/host/AppController.h"
+#include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
@@ -89,6 +91,28 @@ TEST_F(ResultScreenReferenceTest, ATripAdvisorPageWithReviewCards)
     // The page scrolled down to its cards.
     page.view()->setFrame({0, 0, 320, 44 + page.detailScrollView()->contentSize().height + 49});
     expectScreenMatches(page, "place-detail-tripadvisor");
+}
+
+TEST_F(ResultScreenReferenceTest, TheMapTabWithBothPinsAndTheRoute)
+{
+    TemporaryModel online(true);
+    AppController::shared().setCurrentLocation(location::Location{52.0, 0.0});
+    auto place = std::make_shared<PlaceResult>();
+    place->setYelpResult(Dictionary{
+        {"name", "Green Deli"},
+        {"location", Dictionary{{"coordinate", Dictionary{{"latitude", 52.01}, {"longitude", 0.02}}}}}});
+    DetailViewController page;
+    page.setYelpResult(foundation::Value(place));
+    page.view();
+    ui::TabBar& tabs = *page.yelpDetailViewToolBar();
+    tabs.setSelectedIndex(1);
+    page.tabBarDidSelectItem(tabs, tabs.items()[1]);
+    page.didFindRoute(location::MapPolyline{"Route", {{52.0, 0.0}, {52.005, 0.0}, {52.01, 0.02}}});
+    // As when the device's mark arrives after the route: the map fits both pins.
+    page.zoomToFitAnnotations();
+    clock_->advance(1);
+    AppController::shared().setCurrentLocation(std::nullopt);
+    expectScreenMatches(page, "place-detail-map");
 }
 
 }  // namespace
