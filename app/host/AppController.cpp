@@ -49,6 +49,18 @@ void AppController::setOverlayView(std::shared_ptr<OverlayView> overlay)
     overlayView_ = std::move(overlay);
 }
 
+std::shared_ptr<ui::ViewController> AppController::iPadOverlay() const
+{
+    std::lock_guard lock(mutex_);
+    return iPadOverlay_;
+}
+
+void AppController::setIPadOverlay(std::shared_ptr<ui::ViewController> overlay)
+{
+    std::lock_guard lock(mutex_);
+    iPadOverlay_ = std::move(overlay);
+}
+
 void AppController::pauseMirun(bool pause)
 {
     std::lock_guard lock(mutex_);

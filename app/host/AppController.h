@@ -1,7 +1,8 @@
 #pragma once
 // The application delegate as the app sees it: the one model, the newest
-// location fix, the engine's pause switch and the character overlay. This stand-in keeps what it is
-// given; the shell that drives the engine replaces it behind the same calls.
+// location fix, the engine's pause switch, the character overlay and the
+// iPad's overlay screen. This stand-in keeps what it is given; the shell that
+// drives the engine replaces it behind the same calls.
 
 #include "Frameworks/location/Location.h"
 #include "app/host/OverlayView.h"
@@ -9,6 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+namespace ui {
+class ViewController;
+}
 
 namespace quorva {
 
@@ -34,6 +39,11 @@ public:
     std::shared_ptr<OverlayView> overlayView() const;
     void setOverlayView(std::shared_ptr<OverlayView> overlay);
 
+    // The iPad's overlay screen, over the conversation: the place map shows a
+    // place's page on its view. nullptr until that screen is made.
+    std::shared_ptr<ui::ViewController> iPadOverlay() const;
+    void setIPadOverlay(std::shared_ptr<ui::ViewController> overlay);
+
     void pauseMirun(bool pause);
     bool isMirunPaused() const;
 
@@ -45,6 +55,7 @@ private:
     std::optional<Location> currentLocation_;
     bool mirunPaused_ = false;
     std::shared_ptr<OverlayView> overlayView_ = std::make_shared<RecordingOverlay>();
+    std::shared_ptr<ui::ViewController> iPadOverlay_;
 };
 
 }  // namespace quorva

@@ -87,6 +87,7 @@ const char* HostOptions::usage()
            "  /tap NAME        a button or tab by its title or name (\"/tap Settings\",\n"
            "                   \"/tap micButton\"), or an alert's button (\"/tap OK\")\n"
            "  /row N           row N, from 1, of the frontmost list that takes touches\n"
+           "  /pin N           the callout button of pin N, from 1, of the frontmost map\n"
            "  /swipe left|right  a swipe over the conversation\n"
            "With --voice FILE as well, the recording that \"/tap micButton\" starts\n"
            "reads the WAV file.\n";

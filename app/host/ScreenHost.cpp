@@ -7,14 +7,15 @@
 #include "app/host/AppController.h"
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ContextHeaderView.h"
-#include "app/screens/DetailViewController.h"
 #include "app/screens/DisplayObject.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/URLConnection.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
+#include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/Label.h"
+#include "Frameworks/ui/MapView.h"
 #include "Frameworks/ui/Render.h"
 #include "Frameworks/ui/ScrollView.h"
 #include "Frameworks/ui/TabBar.h"
@@ -125,6 +126,7 @@ ScreenHost::ScreenHost(std::FILE* out, std::string screensDir) : out_(out), scre
 
 ScreenHost::~ScreenHost()
 {
+    AppController::shared().setIPadOverlay(nullptr);
     if (screen_)
         screen_->setDelegate(nullptr);
 }
@@ -149,6 +151,12 @@ void ScreenHost::start()
     screen_->setDelegate(this);
     window_->setRootViewController(screen_);
     window_->makeKeyAndVisible();
+    for (const std::shared_ptr<ui::View>& own : screen_->view()->subviews())
+        ownViews_.push_back(own.get());
+    // Until the iPad's own screens exist, a place's iPad page opens over the
+    // conversation, as the phone's does.
+    if (ui::Device::isPad())
+        AppController::shared().setIPadOverlay(screen_);
     endStep();
 }
 
@@ -189,12 +197,16 @@ void ScreenHost::command(const std::string& line)
         int number = 0;
         const auto parsed = std::from_chars(argument.data(), argument.data() + argument.size(), number);
         done = parsed.ec == std::errc() && parsed.ptr == argument.data() + argument.size() && tapRow(number);
+    } else if (verb == "/pin") {
+        int number = 0;
+        const auto parsed = std::from_chars(argument.data(), argument.data() + argument.size(), number);
+        done = parsed.ec == std::errc() && parsed.ptr == argument.data() + argument.size() && tapPin(number);
     } else if (verb == "/swipe" && (argument == "left" || argument == "right")) {
         const ui::Rect table = screen_->tView()->frame();
         done = ui::swipe(*window_, {table.minX() + table.width() / 2, table.minY() + table.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
     } else {
-        say("Unknown command", line + " (commands: /tap NAME, /row N, /swipe left|right)");
+        say("Unknown command", line + " (commands: /tap NAME, /row N, /pin N, /swipe left|right)");
         return;
     }
     if (!done)
@@ -248,6 +260,27 @@ bool ScreenHost::tapRow(int number)
         return ui::tap(*window_, point) != nullptr;
     }
     return false;
+}
+
+// The user opens pin N's callout (moving the map until it shows) and
+// touches the callout's button.
+bool ScreenHost::tapPin(int number)
+{
+    ui::MapView* map = frontmost<ui::MapView>(*window_, nullptr);
+    if (!map || number < 1)
+        return false;
+    std::vector<std::shared_ptr<ui::MapAnnotation>> pins = map->annotations();
+    std::erase(pins, map->userLocation());
+    if (static_cast<std::size_t>(number) > pins.size())
+        return false;
+    const std::shared_ptr<ui::MapAnnotation>& pin = pins[static_cast<std::size_t>(number - 1)];
+    map->selectAnnotation(pin);
+    ui::MapAnnotationView* view = map->viewForAnnotation(*pin);
+    auto* button = view ? dynamic_cast<ui::Control*>(view->rightCalloutAccessoryView().get()) : nullptr;
+    if (!button)
+        return false;
+    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    return true;
 }
 
 void ScreenHost::endRecording()
@@ -317,17 +350,17 @@ void ScreenHost::printScreen()
     }
 }
 
-// The place page over the conversation: its texts when it opens or changes.
+// A page over the conversation (a place's page): its texts, the first as its
+// name, when it opens or changes.
 void ScreenHost::printPage()
 {
-    const std::shared_ptr<DetailViewController>& page = screen_->mainDetailViewController();
+    const auto& views = screen_->view()->subviews();
     std::string shown;
-    if (page) {
+    if (!views.empty() && std::find(ownViews_.begin(), ownViews_.end(), views.back().get()) == ownViews_.end()) {
         std::vector<std::string> texts;
-        collectTexts(*page->view(), texts);
-        shown = page->className();
+        collectTexts(*views.back(), texts);
         for (const std::string& text : texts)
-            shown += "\n  " + text;
+            shown += (shown.empty() ? "" : "\n  ") + text;
     }
     if (shown == shownPage_)
         return;

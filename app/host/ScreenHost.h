@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace ui {
+class View;
 class Window;
 }
 
@@ -67,6 +68,7 @@ private:
     void command(const std::string& line);
     bool tapNamed(const std::string& name);
     bool tapRow(int number);
+    bool tapPin(int number);
     // Runs the main loop until the dialog has settled, no animation runs and
     // no transfer is under way (pictures, a place's details),
     // then prints and pictures the screen.
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<PondraWolframViewController> screen_;
     std::vector<std::string> shownRows_;
     std::vector<const void*> shownAlerts_;
+    // The screen's own views, so that a page laid over them stands out.
+    std::vector<const ui::View*> ownViews_;
     // The page over the conversation as last printed; empty when none.
     std::string shownPage_;
     std::size_t printedAddresses_ = 0;

@@ -170,12 +170,8 @@ void DetailViewController::viewDidLoad()
     const std::string reviews = resultstyle::shownText(place.reviewCount());
     reviewCount_->setText(reviews.empty() ? std::string() : reviews + " reviews");
     distance_->setText(place.distance().value_or(""));
-    if (place.powerdBy() != "tripAdviser") {
-        if (place.placeImageLoaded())
-            shopImage_->setImage(place.placeImage());
-        else
-            loadPicture(shopImageLoader_, place.placeImageUrl(), "shopImageLoader");
-    }
+    if (place.powerdBy() != "tripAdviser")
+        loadPlacePicture(place);
     if (place.ratingImageLoaded())
         ratingImage_->setImage(place.ratingPicture() ? place.ratingPicture()
                                : place.ratingImage()  ? ui::Image::imageNamed(*place.ratingImage())
@@ -222,15 +218,28 @@ void DetailViewController::fillByProvider(PlaceResult& place)
             tripAdviserDetailPage_->setDelegate(this);
             tripAdviserDetailPage_->searchWithTripAdviserDetail(place.googlePlaceDeatilId().value_or(""));
         }
-        ratingImage_->setFrame({171, 82, 118, 20});
-        ui::Rect reviewFrame = reviewCount_->frame();
-        reviewFrame.origin.y += 10;
-        reviewCount_->setFrame(reviewFrame);
+        moveTripAdvisorRating();
     } else {
         poweredByGoogleImage_->setHidden(true);
     }
     phone_->setText(place.PhoneNumber().empty() ? "Unavailable" : place.PhoneNumber());
     address_->setText(linesOf(place.address()));
+}
+
+void DetailViewController::loadPlacePicture(PlaceResult& place)
+{
+    if (place.placeImageLoaded())
+        shopImage_->setImage(place.placeImage());
+    else
+        loadPicture(shopImageLoader_, place.placeImageUrl(), "shopImageLoader");
+}
+
+void DetailViewController::moveTripAdvisorRating()
+{
+    ratingImage_->setFrame({171, 82, 118, 20});
+    ui::Rect reviewFrame = reviewCount_->frame();
+    reviewFrame.origin.y += 10;
+    reviewCount_->setFrame(reviewFrame);
 }
 
 void DetailViewController::tabBarDidSelectItem(ui::TabBar&, ui::TabBarItem& item)
@@ -289,13 +298,13 @@ void DetailViewController::tripAdviserDetailShow(const foundation::Dictionary& r
         shopImage_->setImage(place.tripAdviserPicture());
         place.setTripAdviserImageLoaded(true);
     }
-    detailScrollView_->setContentSize({320, 300});
+    detailScrollView_->setContentSize({320, tripAdvisorPageHeight()});
     address_->setText(items.get("address").stringOr("Unavailable"));
     if (const foundation::Array* reviews = items.get("reviews").array()) {
         for (const foundation::Value& entry : *reviews) {
             const foundation::Dictionary& review = dictionaryOr(entry);
             createCustomCammandsAutherImageUrlCammandHeadingCammandsContentPostingTimeUserRating(
-                *detailScrollView_, ReviewCardWidths::phone(), review.get("author").stringOr(), std::nullopt,
+                *detailScrollView_, reviewCardWidths(), review.get("author").stringOr(), std::nullopt,
                 review.get("title").stringOr(), review.get("summary").stringOr(), review.get("date").stringOr(),
                 review.get("rating"));
         }

@@ -13,6 +13,7 @@
 #include "app/answers/RouteConstructor.h"
 #include "app/screens/AsyncImageViewProtocol.h"
 #include "app/screens/IModalViewControllerDelegate.h"
+#include "app/screens/ReviewCard.h"
 #include "app/screens/SummarySpeaker.h"
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/ui/Button.h"
@@ -58,7 +59,7 @@ public:
     IModalViewControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(IModalViewControllerDelegate* delegate) { delegate_ = delegate; }
 
-    void doneButtonClicked();
+    virtual void doneButtonClicked();
     void goToWebSite();
     void loadYelpDetailMobilePage();
     void yelpwebsite();
@@ -122,7 +123,13 @@ public:
     const SummarySpeaker& speaker() const { return speaker_; }
     bool detailRequestSent() const { return googlePlaceDetailPage_ || tripAdviserDetailPage_; }
 
-private:
+protected:
+    // What the iPad's page does its own way.
+    virtual void loadPlacePicture(PlaceResult& place);
+    virtual void moveTripAdvisorRating();
+    virtual float tripAdvisorPageHeight() const { return 300; }
+    virtual ReviewCardWidths reviewCardWidths() const { return ReviewCardWidths::phone(); }
+
     void fillByProvider(PlaceResult& place);
     void loadPicture(std::shared_ptr<AsyncImageView>& holder, const std::optional<std::string>& url,
                      const std::string& type);

@@ -349,7 +349,7 @@ TEST(QuorvaHostScreens, WritesTheScreenAfterEachStepAndTakesTouches)
     EXPECT_TRUE(shows(run, "You: what is 2+2")) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
     EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
-    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /swipe left|right)")) << run.output;
+    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /pin N, /swipe left|right)")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /tap Nowhere")) << run.output;
     EXPECT_FALSE(shows(run, "Nothing to touch: /row 2")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /row 99")) << run.output;
@@ -441,7 +441,7 @@ TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
                                 "/pictures/rating/4.png", "/pictures/photo-l/harbour-inn.png"})
         EXPECT_TRUE(requested(services, picture)) << picture;
     EXPECT_TRUE(requested(services, "/api/mobex/1.1/location/1001?key=guide_key_2"));
-    EXPECT_NE(run.output.find("Page: DetailViewController\n  Harbour Inn\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Page: Harbour Inn\n  0.7 Miles\n  2 reviews\n  Hotel"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  Harbour Road 1, Mountain View\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  Sea view\n  Quiet rooms over the water & a kind welcome.\n  2012-05-01\n  Ann\n"),
               std::string::npos)
@@ -453,9 +453,27 @@ TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
     EXPECT_TRUE(requested(services, "/maps?f=d&hl=en&saddr=37.420000,-122.080000&daddr=37.430000,-122.080002&ie=UTF8"
                                     "&0&om=0&output=kml"));
     EXPECT_FALSE(shows(run, "Nothing to touch: /tap Map View")) << run.output;
-    EXPECT_LT(run.output.find("Closes: DetailViewController\n"), run.output.find("You: movies\n")) << run.output;
+    EXPECT_LT(run.output.find("Closes: Harbour Inn\n"), run.output.find("You: movies\n")) << run.output;
     EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up\n  12\n  Animation\n  Heat\n  3\n  Crime")) << run.output;
     EXPECT_TRUE(std::filesystem::exists(pictures.file("0007.png")));
+}
+
+TEST(QuorvaHostScreens, TheIpadShowsThePlacesOnAMapWhosePinsOpenTheirPages)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--ipad --online --location 37.42,-122.08 --services " + services.baseURL() +
+                                    " --screens " + shellQuoted(pictures.path()),
+                                "find pizza near me\n/pin 2\n/tap Done\n/pin 9\n", kPlaceServicesSettings);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("ViewController : PlaceMapViewController"), std::string::npos) << run.output;
+    // The pins stand in the answer's order, nearest first: the second is the travel guide's place.
+    EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me\"\n  Harbour Inn\n  Distance : 0.7 Miles")) << run.output;
+    EXPECT_NE(run.output.find("Page: Harbour Inn\n  0.7 Miles\n  2 reviews\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Sea view\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(shows(run, "Closes: Harbour Inn")) << run.output;
+    EXPECT_TRUE(shows(run, "Nothing to touch: /pin 9")) << run.output;
 }
 
 TEST(QuorvaHostScreens, TheIpadShowsItsOwnMovieList)

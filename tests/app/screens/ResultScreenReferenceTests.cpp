@@ -1,6 +1,7 @@
 #include "app/screens/DetailViewController.h"
 #include "app/screens/MovieResultViewController.h"
 #include "app/screens/MovieResultViewController_ipad.h"
+#include "app/screens/PlaceMapViewController.h"
 #include "app/screens/PlaceResultViewController.h"
 #include "app/screens/ResultRecords.h"
 #include "app/host/AppController.h"
@@ -10,6 +11,8 @@
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace quorva::test {
 namespace {
@@ -113,6 +116,28 @@ TEST_F(ResultScreenReferenceTest, TheMapTabWithBothPinsAndTheRoute)
     clock_->advance(1);
     AppController::shared().setCurrentLocation(std::nullopt);
     expectScreenMatches(page, "place-detail-map");
+}
+
+TEST_F(ResultScreenReferenceTest, TheIpadsPlaceMapWithACallout)
+{
+    useDevice(ui::DeviceFacts::pad());
+    Array places;
+    for (const auto& [name, latitude, longitude] :
+         {std::tuple{"Blue Cafe", 52.0, 0.0}, std::tuple{"Harbour Inn", 52.05, 0.1}, std::tuple{"Old Mill", 52.2, 0.2}}) {
+        auto place = std::make_shared<PlaceResult>();
+        place->setYelpResult(Dictionary{
+            {"name", name},
+            {"location", Dictionary{{"coordinate", Dictionary{{"latitude", latitude}, {"longitude", longitude}}}}}});
+        places.push_back(foundation::Value(place));
+    }
+    ResultRecords::setPlacesSource([places](const Context&) { return places; });
+    PlaceMapViewController map;
+    map.view();
+    map.setContext(context);
+    map.refresh();
+    map.placeMapView()->selectAnnotation(map.placeMapView()->annotations()[1]);
+    clock_->advance(1);
+    expectScreenMatches(map, "place-map-ipad");
 }
 
 }  // namespace
