@@ -15,7 +15,7 @@ struct DeviceFacts {
     UserInterfaceIdiom userInterfaceIdiom = UserInterfaceIdiom::Phone;
     Size screenSize{320, 480};  // portrait, in points
     std::string systemVersion = "6.1";
-    // Whether the device offers its camera to the app; the host has none.
+    // Whether the device offers its camera to the app.
     bool hasCamera = false;
 
     static DeviceFacts phone() { return {}; }

@@ -35,6 +35,7 @@ namespace {
 
 // A question may try its provider, the encyclopedia and the chat answer.
 constexpr foundation::TimeInterval kLongestStep = 150;
+constexpr foundation::TimeInterval kSettleTime = 0.1;
 
 // The words a view tree shows, depth first.
 void collectTexts(ui::View& view, std::vector<std::string>& texts)
@@ -309,6 +310,8 @@ void ScreenHost::endStep()
                    foundation::URLConnection::runningCount() == 0;
         },
         kLongestStep);
+    // A moment more for what redraws on a timer (the camera view's markers).
+    foundation::RunLoop::main().runFor(kSettleTime);
     printScreen();
     printPage();
     printOpenedAddresses();

@@ -2,6 +2,7 @@
 
 #include "app/dialog/Constants.h"
 #include "app/dialog/Model.h"
+#include "app/screens/ARGeoViewController.h"
 #include "app/screens/AsyncImageView.h"
 #include "app/screens/ResultScreenStyle.h"
 #include "app/screens/ReviewCard.h"
@@ -65,6 +66,10 @@ DetailViewController::DetailViewController(std::string nibName) : ui::ViewContro
 
 DetailViewController::~DetailViewController()
 {
+    if (geoViewController_) {
+        geoViewController_->view()->removeFromSuperview();
+        geoViewController_->setDelegate(nullptr);
+    }
     if (yelpDetailViewToolBar_)
         yelpDetailViewToolBar_->setDelegate(nullptr);
     for (AsyncImageView* loader : {shopImageLoader_.get(), ratingImageLoader_.get()})
@@ -409,6 +414,10 @@ void DetailViewController::yelpwebsite()
 
 void DetailViewController::doneButtonClicked()
 {
+    if (geoViewController_) {
+        geoViewController_->cleanUp();
+        geoViewController_.reset();
+    }
     if (delegate_ && delegate_->respondsToSelector("doneWithDetailViewController"))
         delegate_->doneWithDetailViewController();
 }

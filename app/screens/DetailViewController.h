@@ -11,6 +11,7 @@
 #include "app/answers/PlaceDetailPages.h"
 #include "app/answers/PlaceResult.h"
 #include "app/answers/RouteConstructor.h"
+#include "app/screens/ARViewDelegate.h"
 #include "app/screens/AsyncImageViewProtocol.h"
 #include "app/screens/IModalViewControllerDelegate.h"
 #include "app/screens/ReviewCard.h"
@@ -33,6 +34,7 @@
 
 namespace quorva {
 
+class ARGeoViewController;
 class AsyncImageView;
 class PlaceAnnotation;
 
@@ -42,7 +44,8 @@ class DetailViewController : public ui::ViewController,
                              public TripAdviserDetailPageDelegate,
                              public ui::TabBarDelegate,
                              public ui::MapViewDelegate,
-                             public RouteConstructorDelegate {
+                             public RouteConstructorDelegate,
+                             public ARViewDelegate {
 public:
     explicit DetailViewController(std::string nibName = "DetailViewController");
     ~DetailViewController() override;
@@ -81,6 +84,14 @@ public:
     std::shared_ptr<ui::PolylineView> viewForOverlay(ui::MapView& map,
                                                      const std::shared_ptr<ui::MapPolylineOverlay>& overlay) override;
     void didFindRoute(const std::optional<location::MapPolyline>& route) override;
+
+    // The camera tab: one marker for the place, seen from the device.
+    virtual void launchPlayer();
+    // 200 × 266: the name, the page's picture and the distance, taken from
+    // the coordinate's title "name,distance".
+    std::shared_ptr<ui::View> viewForCoordinate(const ARCoordinate& coordinate, int index) override;
+    void removeArView() override {}
+    const std::shared_ptr<ARGeoViewController>& geoViewController() const { return geoViewController_; }
 
     void googlePlaceDetailShow(const foundation::Dictionary& reply);
     void tripAdviserDetailShow(const foundation::Dictionary& reply);
@@ -129,6 +140,11 @@ protected:
     virtual void moveTripAdvisorRating();
     virtual float tripAdvisorPageHeight() const { return 300; }
     virtual ReviewCardWidths reviewCardWidths() const { return ReviewCardWidths::phone(); }
+    // What the camera's marker shows of the place.
+    virtual std::shared_ptr<ui::Image> markerPicture() const { return shopImage_->image(); }
+    // The camera view's settings, the place's marker, the origin, reading,
+    // and the view into the camera's container.
+    void startCameraView();
 
     void fillByProvider(PlaceResult& place);
     void loadPicture(std::shared_ptr<AsyncImageView>& holder, const std::optional<std::string>& url,
@@ -176,6 +192,7 @@ protected:
     std::shared_ptr<PlaceAnnotation> placeAnnotation_;
     std::unique_ptr<RouteConstructor> routeConstructor_;
     bool isCallMapView_ = false;
+    std::shared_ptr<ARGeoViewController> geoViewController_;
 };
 
 }  // namespace quorva

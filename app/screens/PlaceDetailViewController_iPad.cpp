@@ -1,6 +1,7 @@
 #include "app/screens/PlaceDetailViewController_iPad.h"
 
 #include "app/dialog/Constants.h"
+#include "app/screens/ARGeoViewController.h"
 #include "app/screens/AsyncImageView.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/ui/Device.h"
@@ -58,10 +59,41 @@ void PlaceDetailViewController_iPad::loadPlacePicture(PlaceResult& place)
         shopImage_->setImage(place.placeImage());
     } else if (place.placeImageUrl()) {
         loadPicture(shopImageLoader_, place.placeImageUrl(), "shopImageLoader");
+        return;
     } else {
         shopImage_->setImage(ui::Image::imageNamed("SeekNotFound.png"));
         place.setPlaceImageLoaded(true);
     }
+    if (ui::Device::isCameraAvailable())
+        launchPlayer();
+}
+
+void PlaceDetailViewController_iPad::launchPlayer()
+{
+    if (geoViewController_) {
+        geoViewController_->cleanUp();
+        geoViewController_.reset();
+    }
+    geoViewController_ = std::make_shared<ARGeoViewController>();
+    ui::Rect container = agumetedRealityView_->frame();
+    container.size.height += 20;
+    agumetedRealityView_->setFrame(container);
+    const float width = container.width(), height = container.height();
+    geoViewController_->view()->setFrame({0, 0, width, height});
+    if (const std::shared_ptr<ui::View>& preview = geoViewController_->captureVideoPreviewLayer())
+        preview->setFrame({0, 0, width, height});
+    geoViewController_->arrowImageView()->setFrame({width / 2 - 16, 70, 32, 32});
+    startCameraView();
+}
+
+std::shared_ptr<ui::Image> PlaceDetailViewController_iPad::markerPicture() const
+{
+    return place_ ? place_->placeImage() : nullptr;
+}
+
+void PlaceDetailViewController_iPad::removeArView()
+{
+    dismissViewController(false);
 }
 
 void PlaceDetailViewController_iPad::moveTripAdvisorRating()
@@ -108,11 +140,27 @@ void PlaceDetailViewController_iPad::imageLoaderDidLoadImage(AsyncImageView& loa
     if (typeOfImage == "shopImageLoader")
         place_->setPlaceImageLoaded(true);
     place_->setPlaceImage(shopImage_->image());
+    if (ui::Device::isCameraAvailable())
+        launchPlayer();
+}
+
+void PlaceDetailViewController_iPad::imageLoaderDidReceiveError(AsyncImageView& loader,
+                                                                const foundation::URLError& error,
+                                                                const std::string& typeOfImage,
+                                                                const std::optional<ui::IndexPath>& indexPathRow)
+{
+    DetailViewController::imageLoaderDidReceiveError(loader, error, typeOfImage, indexPathRow);
+    if (ui::Device::isCameraAvailable())
+        launchPlayer();
 }
 
 void PlaceDetailViewController_iPad::doneButtonClicked()
 {
     agumetedRealityView_->setHidden(true);
+    if (geoViewController_) {
+        geoViewController_->cleanUp();
+        geoViewController_.reset();
+    }
     if (googlePlaceDetailPage_)
         googlePlaceDetailPage_->setDelegate(nullptr);
     if (tripAdviserDetailPage_)

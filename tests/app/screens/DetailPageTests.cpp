@@ -2,6 +2,7 @@
 
 #include "app/dialog/Constants.h"
 #include "app/host/AppController.h"
+#include "app/screens/ARGeoViewController.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
@@ -281,6 +282,44 @@ TEST_F(DetailMapTabTest, TheRouteIsABlueLineFourWideAndTheMapShowsIt)
 
     detail->didFindRoute(std::nullopt);
     EXPECT_EQ(map.overlays().size(), 1u) << "no route changes nothing";
+}
+
+TEST_F(DetailMapTabTest, TheCameraTabMarksThePlaceWithItsNamePictureAndDistance)
+{
+    TemporaryModel online(true);
+    open(deli());
+    chooseTab(2);
+    const std::shared_ptr<ARGeoViewController> camera = detail->geoViewController();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->view()->superview(), detail->agumetedRealityView().get());
+    EXPECT_FALSE(detail->agumetedRealityView()->isHidden());
+    EXPECT_TRUE(detail->yelpResultMapView()->isHidden());
+    ASSERT_EQ(camera->coordinates().size(), 1u);
+    const ARCoordinate& place = *camera->coordinates()[0];
+    EXPECT_EQ(place.title, "Deli,1.1 Miles");
+    EXPECT_GT(place.radialDistance, 0) << "measured from the device";
+    EXPECT_EQ(camera->minimumScaleFactor(), 0.5);
+    EXPECT_TRUE(camera->rotateViewsBasedOnPerspective());
+    EXPECT_EQ(camera->distanceString(), "Deli");
+
+    const std::shared_ptr<ui::View> marker = detail->viewForCoordinate(place, 0);
+    EXPECT_EQ(marker->frame(), ui::Rect(0, 0, 200, 266));
+    ASSERT_EQ(marker->subviews().size(), 3u);
+    const auto* name = dynamic_cast<const ui::Label*>(marker->subviews()[0].get());
+    const auto* distance = dynamic_cast<const ui::Label*>(marker->subviews()[2].get());
+    ASSERT_TRUE(name && distance);
+    EXPECT_EQ(name->text(), "Deli");
+    EXPECT_EQ(name->frame(), ui::Rect(0, 0, 198, detail->titleLabel()->frame().height() + 8));
+    EXPECT_EQ(distance->text(), " 1.1 Miles ");
+    EXPECT_EQ(distance->frame(), ui::Rect(0, 233, 198, 33));
+
+    chooseTab(0);
+    chooseTab(2);
+    EXPECT_EQ(detail->geoViewController(), camera) << "built once";
+    detail->doneButtonClicked();
+    EXPECT_FALSE(detail->geoViewController());
+    EXPECT_FALSE(camera->isUpdating());
+    clock_->advance(1);
 }
 
 TEST_F(DetailMapTabTest, TheSegmentChoosesTheMapType)

@@ -2,6 +2,7 @@
 
 #include "app/dialog/Constants.h"
 #include "app/host/AppController.h"
+#include "app/screens/ARGeoViewController.h"
 #include "app/screens/PlaceAnnotation.h"
 #include "app/screens/PlaceDetailViewController_iPad.h"
 #include "app/screens/PlaceMapViewController.h"
@@ -210,6 +211,38 @@ TEST_F(PlaceDetailPadTest, PicturesSettleInThePlace)
     EXPECT_TRUE(deli->placeImageLoaded());
     ASSERT_NE(deli->placeImage(), nullptr);
     EXPECT_EQ(deli->placeImage(), page->shopImage()->image());
+}
+
+TEST_F(PlaceDetailPadTest, WithACameraEachSettledPictureBuildsTheCameraViewAnew)
+{
+    ui::DeviceFacts withCamera = ui::DeviceFacts::pad();
+    withCamera.hasCamera = true;
+    useDevice(withCamera);
+    auto loaded = yelpPlace("Cafe", 52.0, 0.0);
+    loaded->setPlaceImage(ui::Image::imageNamed("SeekLoading.png"));
+    loaded->setPlaceImageLoaded(true);
+    loaded->setRatingPicture(ui::Image::imageNamed("SeekLoading.png"));
+    const float layoutHeight = PlaceDetailViewController_iPad().view()->frame().height() - 44 - 49;
+    open(loaded);
+    EXPECT_FALSE(page->yelpDetailViewToolBar()->isHidden());
+    ASSERT_TRUE(page->geoViewController());
+    EXPECT_EQ(page->agumetedRealityView()->frame().height(), layoutHeight + 20) << "built once, at load";
+    EXPECT_EQ(page->geoViewController()->arrowImageView()->frame(), ui::Rect(768 / 2 - 16, 70, 32, 32));
+
+    web.transport->addReply("http://pics.test/deli", foundation::FakeURLTransport::Reply::body(pngBytes(8, 8), 200, 1));
+    web.transport->addReply("http://pics.test/stars", foundation::FakeURLTransport::Reply::body(pngBytes(50, 10), 200, 1));
+    auto deli = std::make_shared<PlaceResult>();
+    deli->setYelpResult(Dictionary{
+        {"name", "Deli"}, {"image_url", "http://pics.test/deli"}, {"rating_img_url_small", "http://pics.test/stars"}});
+    open(deli);
+    EXPECT_FALSE(page->geoViewController()) << "not before a picture settles";
+    clock_->advance(2);
+    ASSERT_TRUE(page->geoViewController());
+    EXPECT_EQ(page->agumetedRealityView()->frame().height(), layoutHeight + 40) << "built once per arrival";
+    const std::weak_ptr<ARGeoViewController> last = page->geoViewController();
+    page->doneButtonClicked();
+    EXPECT_FALSE(last.lock() && last.lock()->isUpdating()) << "closing cleans the last one up";
+    clock_->advance(1);
 }
 
 }  // namespace

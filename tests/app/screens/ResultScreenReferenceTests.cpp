@@ -118,6 +118,30 @@ TEST_F(ResultScreenReferenceTest, TheMapTabWithBothPinsAndTheRoute)
     expectScreenMatches(page, "place-detail-map");
 }
 
+TEST_F(ResultScreenReferenceTest, TheCameraTabWithThePlacesMarker)
+{
+    ui::DeviceFacts withCamera = ui::DeviceFacts::phone();
+    withCamera.hasCamera = true;
+    useDevice(withCamera);
+    TemporaryModel online(true);
+    AppController::shared().setCurrentLocation(location::Location{52.0, 0.0});
+    auto place = std::make_shared<PlaceResult>();
+    place->setYelpResult(Dictionary{
+        {"name", "Green Deli"},
+        {"location", Dictionary{{"coordinate", Dictionary{{"latitude", 52.01}, {"longitude", 0.0005}}}}}});
+    DetailViewController page;
+    page.setYelpResult(foundation::Value(place));
+    page.view();
+    ui::TabBar& tabs = *page.yelpDetailViewToolBar();
+    tabs.setSelectedIndex(2);
+    page.tabBarDidSelectItem(tabs, tabs.items()[2]);
+    clock_->advance(0.1);  // the markers' first moves
+    AppController::shared().setCurrentLocation(std::nullopt);
+    expectScreenMatches(page, "place-detail-camera");
+    page.doneButtonClicked();
+    clock_->advance(1);
+}
+
 TEST_F(ResultScreenReferenceTest, TheIpadsPlaceMapWithACallout)
 {
     useDevice(ui::DeviceFacts::pad());
