@@ -3,9 +3,20 @@
 #include "Frameworks/location/Location.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace quorva {
+
+std::optional<double> HostOptions::headingDegrees(const std::string& text)
+{
+    char* end = nullptr;
+    const double degrees = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(degrees) || degrees < 0)
+        return std::nullopt;
+    return degrees;
+}
 
 std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments, std::string& error)
 {
@@ -22,6 +33,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
         {"--location", &HostOptions::location, "--location needs LAT,LON"},
+        {"--heading", &HostOptions::heading, "--heading needs the compass's heading in degrees"},
         {"--screens", &HostOptions::screensPath, "--screens needs the folder the screens are written to"},
     };
 
@@ -57,6 +69,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.inputPath = *argument;
         }
     }
+    if (options.heading && !headingDegrees(*options.heading)) {
+        error = "--heading needs a heading in degrees, not " + *options.heading;
+        return std::nullopt;
+    }
     if (options.location && !location::Location::fromText(*options.location)) {
         error = "--location needs LAT,LON in degrees, not " + *options.location;
         return std::nullopt;
@@ -68,14 +84,16 @@ const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--ipad] [--online|--offline]\n"
            "              [--contacts FILE] [--calendar FILE] [--music FILE]\n"
-           "              [--services URL] [--location LAT,LON] [--voice FILE] [--screens DIR] [file]\n"
+           "              [--services URL] [--location LAT,LON] [--heading DEGREES] [--voice FILE]\n"
+           "              [--screens DIR] [file]\n"
            "Reads one utterance per line from the file, or from standard input,\n"
            "and shows how the assistant answers each. --contacts names the address\n"
            "book (a vCard file), --calendar the calendar that alarms and reminders\n"
            "are written to (an iCalendar file), --music the music library (a JSON\n"
            "catalogue); --online and --offline set the network's state. The\n"
            "device's location comes from quorva/location.txt (one LAT,LON fix a\n"
-           "line), or --location fixes it.\n"
+           "line), or --location fixes it; --heading gives its compass a magnetic\n"
+           "heading (the camera view of a place turns to it).\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n"

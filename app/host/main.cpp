@@ -212,6 +212,8 @@ int main(int argc, char** argv)
         media::MediaLibrary::setStorePath(*options->musicPath);
     if (options->location)
         location::LocationManager::setFixedLocation(location::Location::fromText(*options->location));
+    if (options->heading)
+        location::LocationManager::setFixedHeading(quorva::HostOptions::headingDegrees(*options->heading));
     if (options->online) {
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);

@@ -144,9 +144,10 @@ void ARViewController::removeCoordinate(const std::shared_ptr<ARCoordinate>& coo
 void ARViewController::startReading()
 {
     APP_LOG("We start reading the motion of the device");
-    // The compass and the accelerometer report through
-    // locationManagerDidUpdateHeading and accelerometerDidAccelerate; until
-    // they do, the line of sight keeps its direction.
+    if (!locationManager_) {
+        locationManager_ = std::make_unique<location::LocationManager>();
+        locationManager_->startUpdatingHeading([this](double degrees) { locationManagerDidUpdateHeading(degrees); });
+    }
 }
 
 void ARViewController::locationManagerDidUpdateHeading(double magneticHeadingDegrees)
@@ -256,6 +257,11 @@ void ARViewController::cleanUp()
         updateTimer_->invalidate();
     updateTimer_.reset();
     toolBar_.reset();
+    if (locationManager_) {
+        locationManager_->stopUpdatingHeading();
+        locationManager_->stopUpdatingLocation();
+    }
+    locationManager_.reset();
     delegate_ = nullptr;
     overlaySubView_.reset();
     if (captureVideoPreviewLayer_)

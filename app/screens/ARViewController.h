@@ -7,14 +7,15 @@
 // markers 20 times a second and holds the controller until cleanUp.
 //
 // The line of sight follows the compass (locationManagerDidUpdateHeading) and
-// the accelerometer (accelerometerDidAccelerate); without them it keeps its
-// last direction (north and level at first). The camera's picture is a plain
+// the accelerometer (accelerometerDidAccelerate, for a motion source to
+// call); without them it keeps its last direction (north and level at first). The camera's picture is a plain
 // colour here (no capture session in this platform layer); without a camera
 // there is none and the markers stand over whatever lies behind.
 
 #include "app/screens/ARCoordinate.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/Timer.h"
+#include "Frameworks/location/LocationManager.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/Toolbar.h"
@@ -77,7 +78,8 @@ public:
     void removeCoordinates(const std::vector<std::shared_ptr<ARCoordinate>>& coordinates);
     void removeCoordinate(const std::shared_ptr<ARCoordinate>& coordinate);
 
-    // Starts reading the device's turn: the line of sight begins north and level.
+    // Starts reading the device's turn from the compass (heading updates of
+    // a location manager of its own); the line of sight begins north and level.
     void startReading();
     // The compass: the line of sight's azimuth; the arrow goes back on top.
     void locationManagerDidUpdateHeading(double magneticHeadingDegrees);
@@ -128,6 +130,7 @@ private:
     std::shared_ptr<ui::ImageView> arrowImageView_;
     std::shared_ptr<ui::View> captureVideoPreviewLayer_;
     std::shared_ptr<foundation::Timer> updateTimer_;
+    std::unique_ptr<location::LocationManager> locationManager_;
     std::vector<foundation::NotificationCenter::ObserverToken> observers_;
 
 protected:

@@ -425,9 +425,10 @@ TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
     fakeservices::FakeServices services;
     ASSERT_TRUE(services.start());
     test::TemporaryDirectory pictures;
-    const HostRun run = runHost("--online --location 37.42,-122.08 --services " + services.baseURL() + " --screens " +
-                                    shellQuoted(pictures.path()),
-                                "find pizza near me\n/row 2\n/tap Website\n/tap Map View\n/tap Done\nmovies\n",
+    const HostRun run = runHost("--online --location 37.42,-122.08 --heading 10 --services " + services.baseURL() +
+                                    " --screens " + shellQuoted(pictures.path()),
+                                "find pizza near me\n/row 2\n/tap Website\n/tap Map View\n/tap Augmented Reality\n"
+                                "/tap Done\nmovies\n",
                                 kPlaceServicesSettings);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me\"\n"
@@ -453,9 +454,16 @@ TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
     EXPECT_TRUE(requested(services, "/maps?f=d&hl=en&saddr=37.420000,-122.080000&daddr=37.430000,-122.080002&ie=UTF8"
                                     "&0&om=0&output=kml"));
     EXPECT_FALSE(shows(run, "Nothing to touch: /tap Map View")) << run.output;
+    // Facing 10 degrees east of north, the place to the north is in the camera's picture.
+    EXPECT_NE(run.output.find("\n  Harbour Inn\n   0.7 Miles \n"), std::string::npos) << run.output;
     EXPECT_LT(run.output.find("Closes: Harbour Inn\n"), run.output.find("You: movies\n")) << run.output;
     EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up\n  12\n  Animation\n  Heat\n  3\n  Crime")) << run.output;
-    EXPECT_TRUE(std::filesystem::exists(pictures.file("0007.png")));
+    EXPECT_TRUE(std::filesystem::exists(pictures.file("0008.png")));
+
+    const HostRun badHeading = runHost("--heading east", "");
+    EXPECT_EQ(badHeading.exitCode, 2);
+    EXPECT_NE(badHeading.output.find("--heading needs a heading in degrees, not east"), std::string::npos)
+        << badHeading.output;
 }
 
 TEST(QuorvaHostScreens, TheIpadShowsThePlacesOnAMapWhosePinsOpenTheirPages)

@@ -5,6 +5,7 @@
 #include "app/screens/ARGeoViewController.h"
 #include "app/screens/ARViewDelegate.h"
 #include "app/screens/ARViewGeometry.h"
+#include "Frameworks/location/LocationManager.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,16 @@ TEST_F(CameraViewTest, TheCompassAndTheAccelerometerMoveTheLineOfSight)
     camera->accelerometerDidAccelerate(0, 0, -1);
     // Smoothed: y -0.0475, z -0.05.
     EXPECT_NEAR(camera->centerCoordinate().inclination, std::atan(-0.0475 / -0.05) - std::numbers::pi / 2, 1e-9);
+}
+
+TEST_F(CameraViewTest, ReadingFollowsTheCompassOfTheLocationService)
+{
+    location::LocationManager::setFixedHeading(90);
+    camera->startReading();
+    EXPECT_EQ(camera->centerCoordinate().azimuth, 0) << "reported on the next turn";
+    clock_->advance(0.01);
+    EXPECT_NEAR(camera->centerCoordinate().azimuth, std::numbers::pi / 2, 1e-12);
+    location::LocationManager::setFixedHeading(std::nullopt);
 }
 
 TEST_F(CameraViewTest, AtHalfScaleTheFarthestMarkerIsHalfItsSizeOnceTheOriginIsKnown)
