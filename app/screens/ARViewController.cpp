@@ -243,6 +243,8 @@ void ARViewController::frameAdjustForIpadOrientation()
     const bool landscape = ui::isLandscape(ui::Application::shared().statusBarOrientation());
     if (toolBar_)
         toolBar_->setFrame(landscape ? ui::Rect(0, 20, 1024, 44) : ui::Rect(0, 20, 768, 44));
+    if (captureVideoPreviewLayer_)
+        captureVideoPreviewLayer_->setFrame(landscape ? ui::Rect(0, 64, 1024, 704) : ui::Rect(0, 64, 768, 980));
     if (heading_)
         heading_->setFrame(landscape ? ui::Rect(75, 30, 850, 25) : ui::Rect(115, 30, 500, 25));
     if (arrowImageView_)
