@@ -147,10 +147,6 @@ void DetailViewController::didFindRoute(const std::optional<location::MapPolylin
     yelpResultMapView_->setVisibleMapRect(overlay->boundingMapRect(), false);
 }
 
-}  // namespace quorva
-
-namespace quorva {
-
 void DetailViewController::launchPlayer()
 {
     geoViewController_ = std::make_shared<ARGeoViewController>();
