@@ -1,10 +1,11 @@
 #pragma once
 // The application delegate as the app sees it: the one model, the newest
-// location fix, the engine's pause switch, the character overlay and the
-// iPad's overlay screen. This stand-in keeps what it is given; the shell that
+// location fix, the engine's pause switch, the character overlay, the
+// iPad's overlay screen and the motion manager. This stand-in keeps what it is given; the shell that
 // drives the engine replaces it behind the same calls.
 
 #include "Frameworks/location/Location.h"
+#include "Frameworks/location/MotionManager.h"
 #include "app/host/OverlayView.h"
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     std::shared_ptr<ui::ViewController> iPadOverlay() const;
     void setIPadOverlay(std::shared_ptr<ui::ViewController> overlay);
 
+    // The app's one motion manager, made with the app; nothing is started on it.
+    location::MotionManager& motionManager() { return motionManager_; }
+
     void pauseMirun(bool pause);
     bool isMirunPaused() const;
 
@@ -56,6 +60,7 @@ private:
     bool mirunPaused_ = false;
     std::shared_ptr<OverlayView> overlayView_ = std::make_shared<RecordingOverlay>();
     std::shared_ptr<ui::ViewController> iPadOverlay_;
+    location::MotionManager motionManager_;
 };
 
 }  // namespace quorva

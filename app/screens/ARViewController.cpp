@@ -1,5 +1,6 @@
 #include "app/screens/ARViewController.h"
 
+#include "app/host/AppController.h"
 #include "app/screens/ARViewDelegate.h"
 #include "app/screens/ARViewGeometry.h"
 #include "Frameworks/foundation/Log.h"
@@ -31,6 +32,7 @@ ARViewController::ARViewController() : ui::ViewController("") {}
 
 ARViewController::~ARViewController()
 {
+    stopReadingMotion();
     if (updateTimer_)
         updateTimer_->invalidate();
     for (const foundation::NotificationCenter::ObserverToken& token : observers_)
@@ -148,6 +150,27 @@ void ARViewController::startReading()
         locationManager_ = std::make_unique<location::LocationManager>();
         locationManager_->startUpdatingHeading([this](double degrees) { locationManagerDidUpdateHeading(degrees); });
     }
+    if (managerOfMotion_ && managerOfMotion_->isAccelerometerAvailable()) {
+        managerOfMotion_->setAccelerometerUpdateInterval(0);
+        managerOfMotion_->startAccelerometerUpdates([this](const std::optional<location::Acceleration>& data) {
+            const location::Acceleration reading = data.value_or(location::Acceleration{});
+            accelerometerDidAccelerate(reading.x, reading.y, reading.z);
+        });
+        readingMotion_ = true;
+    }
+}
+
+// Only updates this camera view started: the manager is the app's.
+void ARViewController::stopReadingMotion()
+{
+    if (readingMotion_ && managerOfMotion_)
+        managerOfMotion_->stopAccelerometerUpdates();
+    readingMotion_ = false;
+}
+
+void ARViewController::viewWillAppear(bool)
+{
+    managerOfMotion_ = &AppController::shared().motionManager();
 }
 
 void ARViewController::locationManagerDidUpdateHeading(double magneticHeadingDegrees)
@@ -264,6 +287,7 @@ void ARViewController::cleanUp()
         locationManager_->stopUpdatingLocation();
     }
     locationManager_.reset();
+    stopReadingMotion();
     delegate_ = nullptr;
     overlaySubView_.reset();
     if (captureVideoPreviewLayer_)

@@ -7,8 +7,8 @@
 // markers 20 times a second and holds the controller until cleanUp.
 //
 // The line of sight follows the compass (locationManagerDidUpdateHeading) and
-// the accelerometer (accelerometerDidAccelerate, for a motion source to
-// call); without them it keeps its last direction (north and level at first). The camera's picture is a plain
+// the accelerometer (accelerometerDidAccelerate); without them it keeps its
+// last direction (north and level at first). The camera's picture is a plain
 // colour here (no capture session in this platform layer); without a camera
 // there is none and the markers stand over whatever lies behind.
 
@@ -16,6 +16,7 @@
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/location/LocationManager.h"
+#include "Frameworks/location/MotionManager.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/Toolbar.h"
@@ -41,6 +42,9 @@ public:
     std::string className() const override { return "ARViewController"; }
     void loadView() override;
     void viewDidLoad() override;
+    // Takes the app's motion manager: reading started after this follows the
+    // accelerometer too.
+    void viewWillAppear(bool animated) override;
 
     ARViewDelegate* delegate() const { return delegate_; }
     void setDelegate(ARViewDelegate* delegate) { delegate_ = delegate; }
@@ -79,7 +83,8 @@ public:
     void removeCoordinate(const std::shared_ptr<ARCoordinate>& coordinate);
 
     // Starts reading the device's turn from the compass (heading updates of
-    // a location manager of its own); the line of sight begins north and level.
+    // a location manager of its own) and, once the view has appeared, the
+    // accelerometer; the line of sight begins north and level.
     void startReading();
     // The compass: the line of sight's azimuth; the arrow goes back on top.
     void locationManagerDidUpdateHeading(double magneticHeadingDegrees);
@@ -131,6 +136,10 @@ private:
     std::shared_ptr<ui::View> captureVideoPreviewLayer_;
     std::shared_ptr<foundation::Timer> updateTimer_;
     std::unique_ptr<location::LocationManager> locationManager_;
+    // The app's, not owned; known once the view is about to appear.
+    location::MotionManager* managerOfMotion_ = nullptr;
+    bool readingMotion_ = false;
+    void stopReadingMotion();
     std::vector<foundation::NotificationCenter::ObserverToken> observers_;
 
 protected:

@@ -5,7 +5,9 @@
 #include "app/screens/ARGeoViewController.h"
 #include "app/screens/ARViewDelegate.h"
 #include "app/screens/ARViewGeometry.h"
+#include "app/host/AppController.h"
 #include "Frameworks/location/LocationManager.h"
+#include "Frameworks/location/MotionManager.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +111,27 @@ TEST_F(CameraViewTest, ReadingFollowsTheCompassOfTheLocationService)
     clock_->advance(0.01);
     EXPECT_NEAR(camera->centerCoordinate().azimuth, std::numbers::pi / 2, 1e-12);
     location::LocationManager::setFixedHeading(std::nullopt);
+}
+
+TEST_F(CameraViewTest, OnceTheViewHasAppearedReadingFollowsTheAccelerometerToo)
+{
+    location::MotionManager::setFixedAcceleration(location::Acceleration{0, -0.5, -0.5});
+    camera->startReading();
+    clock_->advance(0.1);
+    EXPECT_EQ(camera->centerCoordinate().inclination, 0) << "started before the view appeared: no motion";
+    camera->cleanUp();
+
+    auto shown = std::make_shared<ARGeoViewController>();
+    shown->view();
+    shown->viewWillAppear(false);
+    shown->startReading();
+    clock_->advance(0.1);
+    // Tilted back by 45 degrees, the smoothed reading gives atan(1) - π/2.
+    EXPECT_NEAR(shown->centerCoordinate().inclination, std::atan(1.0) - std::numbers::pi / 2, 1e-9);
+    EXPECT_TRUE(AppController::shared().motionManager().isAccelerometerActive());
+    shown->cleanUp();
+    EXPECT_FALSE(AppController::shared().motionManager().isAccelerometerActive());
+    location::MotionManager::setFixedAcceleration(std::nullopt);
 }
 
 TEST_F(CameraViewTest, AtHalfScaleTheFarthestMarkerIsHalfItsSizeOnceTheOriginIsKnown)
