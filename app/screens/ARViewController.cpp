@@ -146,10 +146,7 @@ void ARViewController::removeCoordinate(const std::shared_ptr<ARCoordinate>& coo
 void ARViewController::startReading()
 {
     APP_LOG("We start reading the motion of the device");
-    if (!locationManager_) {
-        locationManager_ = std::make_unique<location::LocationManager>();
-        locationManager_->startUpdatingHeading([this](double degrees) { locationManagerDidUpdateHeading(degrees); });
-    }
+    startCompass();
     if (managerOfMotion_ && managerOfMotion_->isAccelerometerAvailable()) {
         managerOfMotion_->setAccelerometerUpdateInterval(0);
         managerOfMotion_->startAccelerometerUpdates([this](const std::optional<location::Acceleration>& data) {
@@ -168,6 +165,57 @@ void ARViewController::stopReadingMotion()
     readingMotion_ = false;
 }
 
+void ARViewController::startCompass()
+{
+    if (locationManager_)
+        return;
+    locationManager_ = std::make_unique<location::LocationManager>();
+    locationManager_->startUpdatingHeading([this](double degrees) { locationManagerDidUpdateHeading(degrees); });
+}
+
+void ARViewController::startListening()
+{
+    startCompass();
+    accelerometerManager_ = std::make_unique<location::MotionManager>();
+    accelerometerManager_->setAccelerometerUpdateInterval(location::MotionManager::kFastestInterval);
+    accelerometerManager_->startAccelerometerUpdates([this](const std::optional<location::Acceleration>& data) {
+        const location::Acceleration reading = data.value_or(location::Acceleration{});
+        accelerometerDidAccelerate(reading.x, reading.y, reading.z);
+        if (accelerometerDelegate_)
+            accelerometerDelegate_->didAccelerate(reading.x, reading.y, reading.z);
+    });
+}
+
+void ARViewController::locationManagerDidUpdateToLocation(const location::Location& newLocation,
+                                                          const location::Location& oldLocation)
+{
+    if (locationDelegate_)
+        locationDelegate_->didUpdateToLocation(newLocation, oldLocation);
+}
+
+void ARViewController::locationManagerDidFailWithError(const std::string& error)
+{
+    if (locationDelegate_)
+        locationDelegate_->didFailWithError(error);
+}
+
+bool ARViewController::locationManagerShouldDisplayHeadingCalibration()
+{
+    return !locationDelegate_ || locationDelegate_->shouldDisplayHeadingCalibration();
+}
+
+void ARViewController::addPreviewLayer()
+{
+    if (!ui::Device::isCameraAvailable())
+        return;
+    if (!captureVideoPreviewLayer_) {
+        captureVideoPreviewLayer_ = std::make_shared<ui::View>();
+        captureVideoPreviewLayer_->setBackgroundColor(kPreviewColour);
+    }
+    captureVideoPreviewLayer_->setFrame({0, 250, 320, 397});
+    view()->insertSubviewAtIndex(captureVideoPreviewLayer_, 0);
+}
+
 void ARViewController::viewWillAppear(bool)
 {
     managerOfMotion_ = &AppController::shared().motionManager();
@@ -178,6 +226,8 @@ void ARViewController::locationManagerDidUpdateHeading(double magneticHeadingDeg
     centerCoordinate_.azimuth = ARViewGeometry::azimuthForHeading(magneticHeadingDegrees);
     if (arrowImageView_ && arrowImageView_->superview())
         arrowImageView_->superview()->bringSubviewToFront(arrowImageView_.get());
+    if (locationDelegate_)
+        locationDelegate_->didUpdateHeading(magneticHeadingDegrees);
 }
 
 void ARViewController::accelerometerDidAccelerate(double, double y, double z)
@@ -288,7 +338,10 @@ void ARViewController::cleanUp()
     }
     locationManager_.reset();
     stopReadingMotion();
+    accelerometerManager_.reset();
     delegate_ = nullptr;
+    locationDelegate_ = nullptr;
+    accelerometerDelegate_ = nullptr;
     overlaySubView_.reset();
     if (captureVideoPreviewLayer_)
         captureVideoPreviewLayer_->removeFromSuperview();

@@ -13,6 +13,7 @@
 // there is none and the markers stand over whatever lies behind.
 
 #include "app/screens/ARCoordinate.h"
+#include "app/screens/ARSensorDelegates.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/location/LocationManager.h"
@@ -86,10 +87,24 @@ public:
     // a location manager of its own) and, once the view has appeared, the
     // accelerometer; the line of sight begins north and level.
     void startReading();
+    // The other way to read the device's turn: the compass as startReading
+    // does, and an accelerometer of the camera view's own, 100 readings a
+    // second, passed on to the accelerometer delegate.
+    void startListening();
     // The compass: the line of sight's azimuth; the arrow goes back on top.
     void locationManagerDidUpdateHeading(double magneticHeadingDegrees);
     // The accelerometer (g): smoothed, it gives the line of sight's inclination.
     void accelerometerDidAccelerate(double x, double y, double z);
+    // Location events are only passed on; the origin is not followed.
+    void locationManagerDidUpdateToLocation(const location::Location& newLocation,
+                                            const location::Location& oldLocation);
+    void locationManagerDidFailWithError(const std::string& error);
+    // Asked of the location delegate when it has an answer; otherwise yes.
+    bool locationManagerShouldDisplayHeadingCalibration();
+    void setLocationDelegate(ARLocationDelegate* delegate) { locationDelegate_ = delegate; }
+    void setAccelerometerDelegate(ARAccelerometerDelegate* delegate) { accelerometerDelegate_ = delegate; }
+    // The camera's picture as loading sets it up, placed at (0, 250, 320, 397).
+    void addPreviewLayer();
 
     // Whether the coordinate lies in the picture; turns the arrow towards it
     // and hides the arrow when it does.
@@ -114,6 +129,7 @@ public:
 
 private:
     void startTimer();
+    void startCompass();
     double scaleFor(const ARCoordinate& coordinate) const;
 
     ARViewDelegate* delegate_ = nullptr;
@@ -138,6 +154,9 @@ private:
     std::unique_ptr<location::LocationManager> locationManager_;
     // The app's, not owned; known once the view is about to appear.
     location::MotionManager* managerOfMotion_ = nullptr;
+    std::unique_ptr<location::MotionManager> accelerometerManager_;
+    ARLocationDelegate* locationDelegate_ = nullptr;
+    ARAccelerometerDelegate* accelerometerDelegate_ = nullptr;
     bool readingMotion_ = false;
     void stopReadingMotion();
     std::vector<foundation::NotificationCenter::ObserverToken> observers_;

@@ -134,6 +134,33 @@ TEST_F(CameraViewTest, OnceTheViewHasAppearedReadingFollowsTheAccelerometerToo)
     location::MotionManager::setFixedAcceleration(std::nullopt);
 }
 
+TEST_F(CameraViewTest, ListeningPassesTheSensorsOnAfterUsingThem)
+{
+    struct Listener final : ARLocationDelegate, ARAccelerometerDelegate {
+        void didUpdateHeading(double degrees) override { headings.push_back(degrees); }
+        bool shouldDisplayHeadingCalibration() override { return false; }
+        void didAccelerate(double, double y, double) override { ys.push_back(y); }
+        std::vector<double> headings;
+        std::vector<double> ys;
+    } listener;
+    EXPECT_TRUE(camera->locationManagerShouldDisplayHeadingCalibration()) << "nobody to ask";
+    camera->setLocationDelegate(&listener);
+    camera->setAccelerometerDelegate(&listener);
+    EXPECT_FALSE(camera->locationManagerShouldDisplayHeadingCalibration());
+    location::LocationManager::setFixedHeading(45);
+    location::MotionManager::setFixedAcceleration(location::Acceleration{0, -1, 0});
+    camera->startListening();
+    clock_->advance(0.05);
+    EXPECT_EQ(listener.headings, std::vector<double>{45});
+    EXPECT_NEAR(camera->centerCoordinate().azimuth, 0.785398, 1e-6);
+    EXPECT_EQ(listener.ys.size(), 5u) << "100 readings a second";
+    camera->cleanUp();
+    clock_->advance(0.05);
+    EXPECT_EQ(listener.ys.size(), 5u) << "nothing after cleanUp";
+    location::LocationManager::setFixedHeading(std::nullopt);
+    location::MotionManager::setFixedAcceleration(std::nullopt);
+}
+
 TEST_F(CameraViewTest, AtHalfScaleTheFarthestMarkerIsHalfItsSizeOnceTheOriginIsKnown)
 {
     camera->setScaleViewsBasedOnDistance(true);
