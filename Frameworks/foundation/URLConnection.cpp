@@ -2,9 +2,16 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <string_view>
 
 namespace foundation {
+
+namespace {
+
+std::atomic<int> runningConnections{0};
+
+}  // namespace
 
 // Moves the transport's reports, from whatever thread makes them, onto the
 // connection's run loop.
@@ -80,6 +87,14 @@ URLSynchronousReply URLConnection::sendSynchronousRequest(const URLRequest& requ
     return URLTransport::shared()->fetchSynchronously(request);
 }
 
+int URLConnection::runningCount() { return runningConnections.load(); }
+
+void URLConnection::setState(State state) {
+    if (state_ != State::Running && state == State::Running) ++runningConnections;
+    if (state_ == State::Running && state != State::Running) --runningConnections;
+    state_ = state;
+}
+
 void URLConnection::scheduleInRunLoop(std::shared_ptr<RunLoop> loop) {
     std::lock_guard guard(mutex_);
     if (state_ == State::Idle) loop_ = std::move(loop);
@@ -90,7 +105,7 @@ void URLConnection::start() {
     {
         std::lock_guard guard(mutex_);
         if (state_ != State::Idle) return;
-        state_ = State::Running;
+        setState(State::Running);
         if (!loop_) loop_ = RunLoop::main().shared_from_this();
         relay = std::make_shared<Relay>(shared_from_this(), loop_);
     }
@@ -110,7 +125,7 @@ void URLConnection::cancel() {
     {
         std::lock_guard guard(mutex_);
         if (state_ == State::Done) return;
-        state_ = State::Done;
+        setState(State::Done);
         task = std::move(task_);
         delegate = std::move(delegate_);
     }
@@ -133,7 +148,7 @@ void URLConnection::finish() {
     std::shared_ptr<URLTransportTask> task;
     std::shared_ptr<URLConnectionDelegate> delegate;
     std::lock_guard guard(mutex_);
-    state_ = State::Done;
+    setState(State::Done);
     task = std::move(task_);
     delegate = std::move(delegate_);
 }

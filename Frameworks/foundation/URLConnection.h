@@ -35,6 +35,9 @@ public:
     // Blocks the calling thread (any thread; no run loop needed) until the
     // whole reply is in or the request failed.
     static URLSynchronousReply sendSynchronousRequest(const URLRequest& request);
+    // How many connections of the process are under way: started, and not
+    // yet finished, failed or cancelled. Lets a caller wait for quiet.
+    static int runningCount();
 
     // Before start(): the loop the delegate's messages arrive on.
     void scheduleInRunLoop(std::shared_ptr<RunLoop> loop);
@@ -53,6 +56,8 @@ private:
     // connection is cancelled or done; a final message ends the connection.
     void deliver(const std::function<void(URLConnectionDelegate&)>& message, bool final);
     void finish();
+    // Under mutex_: the state, keeping the running count.
+    void setState(State state);
 
     const URLRequest request_;
     std::mutex mutex_;

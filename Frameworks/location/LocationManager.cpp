@@ -23,6 +23,7 @@ foundation::StorePathSetting& storePathSetting()
 struct FixedLocation {
     std::mutex mutex;
     std::optional<Location> fix;
+    std::optional<double> heading;
 };
 
 FixedLocation& fixedLocation()
@@ -47,6 +48,18 @@ void LocationManager::setFixedLocation(std::optional<Location> fix)
 {
     std::lock_guard lock(fixedLocation().mutex);
     fixedLocation().fix = fix;
+}
+
+void LocationManager::setFixedHeading(std::optional<double> degrees)
+{
+    std::lock_guard lock(fixedLocation().mutex);
+    fixedLocation().heading = degrees;
+}
+
+std::optional<double> LocationManager::fixedHeading()
+{
+    std::lock_guard lock(fixedLocation().mutex);
+    return fixedLocation().heading;
 }
 
 std::vector<Location> LocationManager::scriptedFixes()
@@ -89,6 +102,23 @@ void LocationManager::stopUpdatingLocation()
     if (timer_)
         timer_->invalidate();
     timer_.reset();
+}
+
+void LocationManager::startUpdatingHeading(HeadingHandler handler)
+{
+    stopUpdatingHeading();
+    const std::optional<double> heading = fixedHeading();
+    if (heading && handler)
+        headingTimer_ = foundation::RunLoop::main().performAfterDelay(0, [handler = std::move(handler), heading] {
+            handler(*heading);
+        });
+}
+
+void LocationManager::stopUpdatingHeading()
+{
+    if (headingTimer_)
+        headingTimer_->invalidate();
+    headingTimer_.reset();
 }
 
 void LocationManager::deliver(std::size_t index)

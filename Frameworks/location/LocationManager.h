@@ -7,6 +7,9 @@
 // a bad line is logged and skipped. Fixes are delivered on the main run loop
 // one second apart, the first on the next turn; the last fix stays.
 // Without a setting or a usable script there is no fix at all.
+// The compass is a setting too: a fixed magnetic heading in degrees, reported
+// once on the next turn after heading updates start; without it no heading
+// is ever reported.
 
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/location/Location.h"
@@ -31,14 +34,24 @@ public:
 
     // The fixes of the script (or the fixed position) in order.
     static std::vector<Location> scriptedFixes();
+    // The compass's magnetic heading in degrees; nullopt: no compass reading.
+    static void setFixedHeading(std::optional<double> degrees);
+    static std::optional<double> fixedHeading();
 
     LocationManager() = default;
-    ~LocationManager() { stopUpdatingLocation(); }
+    ~LocationManager()
+    {
+        stopUpdatingLocation();
+        stopUpdatingHeading();
+    }
     LocationManager(const LocationManager&) = delete;
     LocationManager& operator=(const LocationManager&) = delete;
 
     void startUpdatingLocation(UpdateHandler handler);
     void stopUpdatingLocation();
+    using HeadingHandler = std::function<void(double magneticHeadingDegrees)>;
+    void startUpdatingHeading(HeadingHandler handler);
+    void stopUpdatingHeading();
     // The newest fix delivered; nothing before the first.
     const std::optional<Location>& location() const { return location_; }
 
@@ -49,6 +62,7 @@ private:
     UpdateHandler handler_;
     std::optional<Location> location_;
     std::shared_ptr<foundation::Timer> timer_;
+    std::shared_ptr<foundation::Timer> headingTimer_;
 };
 
 }  // namespace location

@@ -15,6 +15,8 @@ struct DeviceFacts {
     UserInterfaceIdiom userInterfaceIdiom = UserInterfaceIdiom::Phone;
     Size screenSize{320, 480};  // portrait, in points
     std::string systemVersion = "6.1";
+    // Whether the device offers its camera to the app.
+    bool hasCamera = false;
 
     static DeviceFacts phone() { return {}; }
     // The tall phone whose layouts need a 568-point screen.
@@ -28,6 +30,8 @@ public:
     static const DeviceFacts& current();
     static void setCurrent(const DeviceFacts& facts);
     static bool isPad() { return current().userInterfaceIdiom == UserInterfaceIdiom::Pad; }
+    // The camera as a source of pictures.
+    static bool isCameraAvailable() { return current().hasCamera; }
     // The main screen's bounds in portrait.
     static Rect screenBounds() { return {{0, 0}, current().screenSize}; }
 };

@@ -119,7 +119,10 @@ void MapView::setUserLocationCoordinate(MapCoordinate coordinate)
 
 void MapView::addAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
 {
-    if (annotation)
+    // An annotation stands on the map once, however often it is added.
+    const bool onMap = std::any_of(placed_.begin(), placed_.end(),
+                                   [&](const Placed& placed) { return placed.annotation == annotation; });
+    if (annotation && !onMap)
         place(annotation);
 }
 

@@ -84,6 +84,28 @@ void drawContent(cairo_t* cr, View& view)
     }
 }
 
+// Cairo draws affinely: a 3D transform is followed through the projections
+// of three of the plane's corners (top left, top right, bottom left).
+cairo_matrix_t planeMatrix(const View& view)
+{
+    cairo_matrix_t matrix;
+    const Transform3D& turn = view.layer().transform;
+    const float halfWidth = view.bounds().width() / 2, halfHeight = view.bounds().height() / 2;
+    if (turn.isIdentity() || halfWidth <= 0 || halfHeight <= 0) {
+        const AffineTransform& t = view.transform();
+        cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        return matrix;
+    }
+    const Point topLeft = turn.project({-halfWidth, -halfHeight});
+    const Point topRight = turn.project({halfWidth, -halfHeight});
+    const Point bottomLeft = turn.project({-halfWidth, halfHeight});
+    const double a = (topRight.x - topLeft.x) / (2 * halfWidth), b = (topRight.y - topLeft.y) / (2 * halfWidth);
+    const double c = (bottomLeft.x - topLeft.x) / (2 * halfHeight), d = (bottomLeft.y - topLeft.y) / (2 * halfHeight);
+    cairo_matrix_init(&matrix, a, b, c, d, topLeft.x + a * halfWidth + c * halfHeight,
+                      topLeft.y + b * halfWidth + d * halfHeight);
+    return matrix;
+}
+
 }  // namespace
 
 void drawViewTree(cairo_t* cr, View& view)
@@ -91,11 +113,9 @@ void drawViewTree(cairo_t* cr, View& view)
     if (view.isHidden() || view.alpha() <= 0)
         return;
     const Rect bounds = view.bounds();
-    const AffineTransform& t = view.transform();
     cairo_save(cr);
     cairo_translate(cr, view.center().x, view.center().y);
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_matrix_t matrix = planeMatrix(view);
     cairo_transform(cr, &matrix);
     cairo_translate(cr, -bounds.width() / 2 - bounds.minX(), -bounds.height() / 2 - bounds.minY());
 

@@ -25,6 +25,13 @@ void TabBar::setSelectedIndex(int index)
     selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
 }
 
+Rect TabBar::rectForItemAtIndex(int index) const
+{
+    const Rect b = bounds();
+    const float width = items_.empty() ? 0 : b.width() / static_cast<float>(items_.size());
+    return {b.minX() + width * static_cast<float>(index), b.minY(), width, b.height()};
+}
+
 bool TabBar::handleTap(Point point)
 {
     if (items_.empty())
@@ -45,10 +52,8 @@ void TabBar::drawRect(cairo_t* cr, Rect)
 {
     if (items_.empty())
         return;
-    const Rect b = bounds();
-    const float width = b.width() / static_cast<float>(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Rect slot{b.minX() + width * static_cast<float>(i), b.minY(), width, b.height()};
+        const Rect slot = rectForItemAtIndex(static_cast<int>(i));
         if (static_cast<int>(i) == selected_) {
             cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
             cairo_rectangle(cr, slot.minX() + 2, slot.minY() + 2, slot.width() - 4, slot.height() - 4);

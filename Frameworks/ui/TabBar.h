@@ -37,6 +37,9 @@ public:
     TabBarDelegate* delegate() const { return delegate_; }
     void setDelegate(TabBarDelegate* delegate) { delegate_ = delegate; }
 
+    // The item's share of the bar (the items are equally wide), in bounds.
+    Rect rectForItemAtIndex(int index) const;
+
     bool handleTap(Point point) override;
     void drawRect(cairo_t* cr, Rect rect) override;
 

@@ -79,10 +79,12 @@ float TextView::contentHeight() const
 
 void TextView::drawRect(cairo_t* cr, Rect)
 {
+    // The margins place the text; only the view's own edges cut it off, so a
+    // line that reaches into the bottom margin still shows.
     const Rect b = bounds();
-    const Rect area{b.minX() + contentInset_.left + kTextMargin, b.minY() + contentInset_.top + kTextMargin,
-                    b.width() - contentInset_.left - contentInset_.right - 2 * kTextMargin,
-                    b.height() - contentInset_.top - contentInset_.bottom - 2 * kTextMargin};
+    const float top = contentInset_.top + kTextMargin;
+    const Rect area{b.minX() + contentInset_.left + kTextMargin, b.minY() + top,
+                    b.width() - contentInset_.left - contentInset_.right - 2 * kTextMargin, b.height() - top};
     drawText(cr, text_, {font_}, area, textColor_);
 }
 

@@ -56,14 +56,17 @@ View::~View()
 Rect View::frame() const
 {
     const float halfWidth = bounds_.width() / 2, halfHeight = bounds_.height() / 2;
-    if (transform_.isIdentity())
+    const bool turned = !layer_.transform.isIdentity();
+    if (transform_.isIdentity() && !turned)
         return {center_.x - halfWidth, center_.y - halfHeight, bounds_.width(), bounds_.height()};
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Point corner : {Point{-halfWidth, -halfHeight}, Point{halfWidth, -halfHeight},
                                Point{-halfWidth, halfHeight}, Point{halfWidth, halfHeight}}) {
-        const float x = transform_.a * corner.x + transform_.c * corner.y + transform_.tx;
-        const float y = transform_.b * corner.x + transform_.d * corner.y + transform_.ty;
-        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        const Point moved = turned ? layer_.transform.project(corner)
+                                   : Point{transform_.a * corner.x + transform_.c * corner.y + transform_.tx,
+                                           transform_.b * corner.x + transform_.d * corner.y + transform_.ty};
+        minX = std::min(minX, moved.x), maxX = std::max(maxX, moved.x);
+        minY = std::min(minY, moved.y), maxY = std::max(maxY, moved.y);
     }
     return {center_.x + minX, center_.y + minY, maxX - minX, maxY - minY};
 }
@@ -71,9 +74,17 @@ Rect View::frame() const
 void View::setFrame(Rect frame)
 {
     const Size oldSize = bounds_.size;
-    bounds_.size = frame.size;
+    Size size = frame.size;
+    // Under a 3D transform the frame is the turned plane's extent: the
+    // bounds take the size that the transform shows at that extent.
+    if (!layer_.transform.isIdentity()) {
+        const Rect shown = this->frame();
+        if (shown.width() > 0 && shown.height() > 0)
+            size = {frame.width() * oldSize.width / shown.width(), frame.height() * oldSize.height / shown.height()};
+    }
+    bounds_.size = size;
     center_ = {frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2};
-    if (oldSize != frame.size)
+    if (oldSize != size)
         resizeSubviewsWithOldSize(oldSize);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Frameworks/ui/Color.h"
 #include "Frameworks/ui/Geometry.h"
+#include "Frameworks/ui/Transform3D.h"
 #include "Frameworks/ui/GradientLayer.h"
 
 #include <functional>
@@ -39,6 +40,9 @@ struct Layer {
     std::shared_ptr<class View> mask;
     // Drawn in order above the background.
     std::vector<GradientLayer> sublayers;
+    // Turns the view's plane about its centre, in perspective; it takes the
+    // place of the view's affine transform while it is not the identity.
+    Transform3D transform;
 };
 
 class View : public std::enable_shared_from_this<View> {

@@ -1,9 +1,11 @@
 #pragma once
 // The application delegate as the app sees it: the one model, the newest
-// location fix, the engine's pause switch and the character overlay. This stand-in keeps what it is
-// given; the shell that drives the engine replaces it behind the same calls.
+// location fix, the engine's pause switch, the character overlay, the
+// iPad's overlay screen and the motion manager. This stand-in keeps what it is given; the shell that
+// drives the engine replaces it behind the same calls.
 
 #include "Frameworks/location/Location.h"
+#include "Frameworks/location/MotionManager.h"
 #include "app/host/OverlayView.h"
 
 #include <functional>
@@ -60,6 +62,9 @@ public:
     std::shared_ptr<ui::Window> window() const;
     void setWindow(std::shared_ptr<ui::Window> window);
 
+    // The app's one motion manager, made with the app; nothing is started on it.
+    location::MotionManager& motionManager() { return motionManager_; }
+
     void pauseMirun(bool pause);
     bool isMirunPaused() const;
 
@@ -74,6 +79,7 @@ private:
     OverlayMaker overlayMaker_;
     std::weak_ptr<OverlayView> iPadOverlay_;
     std::shared_ptr<ui::Window> window_;
+    location::MotionManager motionManager_;
 };
 
 }  // namespace quorva

@@ -3,9 +3,20 @@
 #include "Frameworks/location/Location.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace quorva {
+
+std::optional<double> HostOptions::headingDegrees(const std::string& text)
+{
+    char* end = nullptr;
+    const double degrees = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(degrees) || degrees < 0)
+        return std::nullopt;
+    return degrees;
+}
 
 std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments, std::string& error)
 {
@@ -23,6 +34,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
         {"--location", &HostOptions::location, "--location needs LAT,LON"},
+        {"--heading", &HostOptions::heading, "--heading needs the compass's heading in degrees"},
         {"--screens", &HostOptions::screensPath, "--screens needs the folder the screens are written to"},
     };
 
@@ -62,6 +74,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.inputPath = *argument;
         }
     }
+    if (options.heading && !headingDegrees(*options.heading)) {
+        error = "--heading needs a heading in degrees, not " + *options.heading;
+        return std::nullopt;
+    }
     if (options.location && !location::Location::fromText(*options.location)) {
         error = "--location needs LAT,LON in degrees, not " + *options.location;
         return std::nullopt;
@@ -73,24 +89,27 @@ const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--no-tweets] [--ipad]\n"
            "              [--online|--offline] [--contacts FILE] [--calendar FILE] [--music FILE]\n"
-           "              [--outbox DIR] [--sending-fails]\n"
-           "              [--services URL] [--location LAT,LON] [--voice FILE] [--screens DIR] [file]\n"
+           "              [--outbox DIR] [--sending-fails] [--services URL] [--location LAT,LON]\n"
+           "              [--heading DEGREES] [--voice FILE] [--screens DIR] [file]\n"
            "Runs the conversation on the phone's screen (--ipad: the tablet's,\n"
            "768x1024), headless, and prints what it shows: the character's page\n"
            "first, the conversation page beside it. Each line of the file, or of\n"
            "standard input, is typed into the screen; lines beginning with \"/\"\n"
            "are touches:\n"
-           "  /tap NAME        a button by its title or name (\"/tap Settings\",\n"
+           "  /tap NAME        a button or tab by its title or name (\"/tap Settings\",\n"
            "                   \"/tap micButton\", \"/tap robotButton\": the character),\n"
            "                   or an alert's button (\"/tap OK\")\n"
            "  /row N           row N, from 1, of the frontmost list that takes touches\n"
+           "  /pin N           the callout button of pin N, from 1, of the frontmost map\n"
            "  /swipe left|right  a swipe over the screen: turns the pages\n"
            "  /rotate landscape|portrait  turns the tablet (with --ipad)\n"
            "--contacts names the address book (a vCard file), --calendar the\n"
            "calendar that alarms and reminders are written to (an iCalendar file),\n"
            "--music the music library (a JSON catalogue); --online and --offline\n"
            "set the network's state. The device's location comes from\n"
-           "quorva/location.txt (one LAT,LON fix a line), or --location fixes it.\n"
+           "quorva/location.txt (one LAT,LON fix a line), or --location fixes it;\n"
+           "--heading gives its compass a magnetic heading (the camera view of a\n"
+           "place turns to it).\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n"

@@ -26,6 +26,8 @@ struct HostOptions {
     std::optional<std::string> outboxPath;
     // A fixed location, "LAT,LON" in degrees, instead of the location script.
     std::optional<std::string> location;
+    // The compass's magnetic heading in degrees; without it there is none.
+    std::optional<std::string> heading;
     // Whether the network counts as reachable, whatever the machine's is.
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).
@@ -43,6 +45,8 @@ struct HostOptions {
     // nullopt with a message in error when the arguments make no sense.
     static std::optional<HostOptions> parse(const std::vector<std::string>& arguments, std::string& error);
     static const char* usage();
+    // A compass heading in degrees (0 or more), or nullopt for other text.
+    static std::optional<double> headingDegrees(const std::string& text);
 };
 
 }  // namespace quorva

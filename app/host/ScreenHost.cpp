@@ -15,12 +15,16 @@
 #include "app/speech/Player.h"
 #include "Frameworks/compose/Outbox.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/URLConnection.h"
 #include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/Label.h"
+#include "Frameworks/ui/MapView.h"
 #include "Frameworks/ui/Render.h"
+#include "Frameworks/ui/ScrollView.h"
+#include "Frameworks/ui/TabBar.h"
 #include "Frameworks/ui/TableViewCell.h"
 #include "Frameworks/ui/Touch.h"
 #include "Frameworks/ui/Window.h"
@@ -40,6 +44,7 @@ namespace {
 constexpr foundation::TimeInterval kLongestStep = 150;
 // Where the engine would draw the character.
 const ui::Color kBackdrop = ui::Color::rgba(0.35f, 0.45f, 0.55f);
+constexpr foundation::TimeInterval kSettleTime = 0.1;
 
 // The words a view tree shows, depth first.
 void collectTexts(ui::View& view, std::vector<std::string>& texts)
@@ -78,6 +83,51 @@ ui::Button* buttonTitled(ui::View& view, const std::string& title)
             return found;
     auto* button = dynamic_cast<ui::Button*>(&view);
     return button && button->title() == title ? button : nullptr;
+}
+
+// Taps the item of that title in the frontmost tab bar that has one.
+bool tapTabNamed(ui::View& view, const std::string& title)
+{
+    if (view.isHidden())
+        return false;
+    const auto& subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview)
+        if (tapTabNamed(**subview, title))
+            return true;
+    auto* bar = dynamic_cast<ui::TabBar*>(&view);
+    if (!bar)
+        return false;
+    for (std::size_t index = 0; index < bar->items().size(); ++index) {
+        if (bar->items()[index].title != title)
+            continue;
+        const ui::Rect item = bar->rectForItemAtIndex(static_cast<int>(index));
+        ui::View* root = bar;
+        while (root->superview())
+            root = root->superview();
+        const ui::Point middle =
+            bar->convertPointToView({item.minX() + item.width() / 2, item.minY() + item.height() / 2}, nullptr);
+        return ui::tap(*root, middle) != nullptr;
+    }
+    return false;
+}
+
+// Scrolls every scrolling view around view so that rect (in view's bounds)
+// is in sight, as a user scrolls to reach it (a list in a conversation row,
+// a button low on a page).
+void bringIntoSight(ui::View& view, ui::Rect rect)
+{
+    for (ui::View* around = view.superview(); around; around = around->superview()) {
+        auto* scroller = dynamic_cast<ui::ScrollView*>(around);
+        if (!scroller)
+            continue;
+        const ui::Point top = view.convertPointToView({rect.minX(), rect.minY()}, scroller);
+        const ui::Rect sight = scroller->bounds();
+        if (top.y >= sight.minY() && top.y + rect.height() <= sight.maxY())
+            continue;
+        const float highest = std::max(0.0f, scroller->contentSize().height - sight.height());
+        const float wanted = top.y + rect.height() / 2 - sight.height() / 2;
+        scroller->setContentOffset({sight.minX(), std::clamp(wanted, 0.0f, highest)}, false);
+    }
 }
 
 }  // namespace
@@ -130,6 +180,11 @@ void ScreenHost::start()
     screen_ = overlay_->myWolframAlphaViewController();
     screen_->setDelegate(this);
     window_->makeKeyAndVisible();
+    // Both screens are loaded by now: what is laid over them later stands out.
+    for (ui::ViewController* screen : screens()) {
+        for (const std::shared_ptr<ui::View>& own : screen->view()->subviews())
+            ownViews_.push_back(own.get());
+    }
     endStep();
 }
 
@@ -175,12 +230,16 @@ void ScreenHost::command(const std::string& line)
                dynamic_cast<DetailsViewController*>(screen_.get())) {
         done = rotate(argument == "landscape" ? ui::InterfaceOrientation::LandscapeLeft
                                               : ui::InterfaceOrientation::Portrait);
+    } else if (verb == "/pin") {
+        int number = 0;
+        const auto parsed = std::from_chars(argument.data(), argument.data() + argument.size(), number);
+        done = parsed.ec == std::errc() && parsed.ptr == argument.data() + argument.size() && tapPin(number);
     } else if (verb == "/swipe" && (argument == "left" || argument == "right")) {
         const ui::Rect screen = window_->bounds();
         done = ui::swipe(*window_, {screen.minX() + screen.width() / 2, screen.minY() + screen.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
     } else {
-        say("Unknown command", line + " (commands: /tap NAME, /row N, /swipe left|right" +
+        say("Unknown command", line + " (commands: /tap NAME, /row N, /pin N, /swipe left|right" +
                                    (ui::Device::isPad() ? ", /rotate landscape|portrait)" : ")"));
         return;
     }
@@ -205,11 +264,14 @@ bool ScreenHost::tapNamed(const std::string& name)
         {"fullScreenButton", screen_->fullScreenButton().get()},
         {"robotButton", overlay_->robotButton().get()},
     };
+    if (tapTabNamed(*window_, name))
+        return true;
     ui::Button* button = outlets.contains(name) ? outlets.at(name) : buttonTitled(*window_, name);
     if (!button || button->isHidden())
         return false;
     if (button->isDescendantOfView(screen_->view().get()))
         showConversationPage();
+    bringIntoSight(*button, button->bounds());
     if (!ui::tapView(*button))
         return false;
     // The character's touch asks for the recording from a background
@@ -235,6 +297,7 @@ bool ScreenHost::tapRow(int number)
         }
         const ui::IndexPath path{section, remaining};
         table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+        bringIntoSight(*table, table->rectForRowAtIndexPath(path));
         const ui::Rect rect = table->rectForRowAtIndexPath(path);
         const ui::Point point =
             table->convertPointToView({rect.minX() + rect.width() / 2, rect.minY() + rect.height() / 2}, window_.get());
@@ -251,6 +314,28 @@ bool ScreenHost::rotate(ui::InterfaceOrientation orientation)
     pad.willRotateToInterfaceOrientationDuration(orientation, 0);
     window_->rotateTo(orientation);
     pad.didRotateFromInterfaceOrientation(from);
+    return true;
+}
+
+// The user opens pin N's callout (moving the map until it shows) and
+// touches the callout's button.
+bool ScreenHost::tapPin(int number)
+{
+    showConversationPage();
+    ui::MapView* map = frontmost<ui::MapView>(*window_, nullptr);
+    if (!map || number < 1)
+        return false;
+    std::vector<std::shared_ptr<ui::MapAnnotation>> pins = map->annotations();
+    std::erase(pins, map->userLocation());
+    if (static_cast<std::size_t>(number) > pins.size())
+        return false;
+    const std::shared_ptr<ui::MapAnnotation>& pin = pins[static_cast<std::size_t>(number - 1)];
+    map->selectAnnotation(pin);
+    ui::MapAnnotationView* view = map->viewForAnnotation(*pin);
+    auto* button = view ? dynamic_cast<ui::Control*>(view->rightCalloutAccessoryView().get()) : nullptr;
+    if (!button)
+        return false;
+    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     return true;
 }
 
@@ -293,9 +378,12 @@ void ScreenHost::endStep()
             const bool waiting = stack->count() == 1 && stack->topElement()->shouldWaitForAnswer();
             // A status post reports back by itself, after its login and request.
             const bool posting = screen_->facebookPost() != nullptr;
-            return !waiting && !posting && !voicePending() && !speaking() && ui::View::animationsInFlight() == 0;
+            return !waiting && !posting && !voicePending() && !speaking() && ui::View::animationsInFlight() == 0 &&
+                   foundation::URLConnection::runningCount() == 0;
         },
         kLongestStep);
+    // A moment more for what redraws on a timer (the camera view's markers).
+    foundation::RunLoop::main().runFor(kSettleTime);
     printOverlay();
     printScreen();
     writePicture();
@@ -342,6 +430,7 @@ void ScreenHost::printScreen()
             std::fprintf(out_, "Alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(),
                          buttons.c_str());
     }
+    printPlacePage();
     const std::shared_ptr<ui::ViewController> shown = shownOverConversation();
     if (shown.get() != shownController_ && shown)
         say("Shows", shown->className());
@@ -380,6 +469,50 @@ void ScreenHost::printOverlay()
     if (page != shownPage_)
         say("Page", page == 0 ? "the character" : "the conversation");
     shownPage_ = page;
+}
+
+std::array<ui::ViewController*, 2> ScreenHost::screens() const
+{
+    // The overlay's views lie over the conversation's.
+    return {overlay_.get(), screen_.get()};
+}
+
+// The view laid over the screen's own views by hand, under any sheet or
+// screen presented over it (printed by themselves); nullptr when none.
+ui::View* ScreenHost::placePageOver(ui::ViewController& screen) const
+{
+    const auto& views = screen.view()->subviews();
+    for (auto view = views.rbegin(); view != views.rend(); ++view) {
+        const bool presented = screen.presentedViewController() && screen.presentedViewController()->view() == *view;
+        if (presented || dynamic_cast<const ui::ButtonListView*>(view->get()))
+            continue;
+        if (std::find(ownViews_.begin(), ownViews_.end(), view->get()) != ownViews_.end())
+            return nullptr;
+        return view->get();
+    }
+    return nullptr;
+}
+
+void ScreenHost::printPlacePage()
+{
+    std::string shown;
+    for (ui::ViewController* screen : screens()) {
+        ui::View* page = placePageOver(*screen);
+        if (!page)
+            continue;
+        std::vector<std::string> texts;
+        collectTexts(*page, texts);
+        for (const std::string& text : texts)
+            shown += (shown.empty() ? "" : "\n  ") + text;
+        break;
+    }
+    if (shown == shownPlacePage_)
+        return;
+    if (shown.empty())
+        say("Closes", shownPlacePage_.substr(0, shownPlacePage_.find('\n')));
+    else
+        say("Place page", shown);
+    shownPlacePage_ = shown;
 }
 
 void ScreenHost::writePicture()

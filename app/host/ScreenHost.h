@@ -2,8 +2,9 @@
 // The terminal as the phone: the conversation screen runs headless in the
 // phone's window, typed lines are typed into it, lines beginning with "/" are
 // touches, and what the screen shows is printed (row headers and texts,
-// status texts, alerts and sheets, screens shown over it, addresses opened,
-// items sent to the outbox) and, after each step, written as a numbered PNG.
+// status texts, alerts and sheets, screens shown over it, a place's page
+// laid over it, addresses opened, items sent to the outbox) and, after each
+// step, written as a numbered PNG.
 // The character's overlay is the screen, over a plain backdrop where the
 // engine would draw the character: the host listens in on what the
 // conversation screen tells the overlay, prints it and hands it on, and
@@ -13,6 +14,7 @@
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/Application.h"
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <vector>
 
 namespace ui {
+class View;
 class Window;
 }
 
@@ -80,7 +83,9 @@ private:
     bool tapNamed(const std::string& name);
     bool tapRow(int number);
     bool rotate(ui::InterfaceOrientation orientation);
-    // Runs the main loop until the dialog has settled and no animation runs,
+    bool tapPin(int number);
+    // Runs the main loop until the dialog has settled, no animation runs and
+    // no transfer is under way (pictures, a place's details),
     // then prints and pictures the screen.
     void endStep();
     // A recording still running once the longest recording is over is ended
@@ -98,6 +103,12 @@ private:
     // the overlay, or the tablet's popover.
     std::shared_ptr<ui::ViewController> shownOverConversation() const;
     void showConversationPage();
+    // A place's page laid over the conversation or the overlay by hand (not
+    // presented): its texts, the first as its name.
+    void printPlacePage();
+    ui::View* placePageOver(ui::ViewController& screen) const;
+    // The overlay, then the conversation screen under it.
+    std::array<ui::ViewController*, 2> screens() const;
     void writePicture();
     void say(const char* label, const std::string& text);
 
@@ -119,6 +130,10 @@ private:
     const void* shownController_ = nullptr;
     std::size_t shownURLs_ = 0;
     foundation::NotificationCenter::ObserverToken outboxToken_;
+    // The screens' own views, so that a page laid over them stands out.
+    std::vector<const ui::View*> ownViews_;
+    // The place's page as last printed; empty when none.
+    std::string shownPlacePage_;
 };
 
 }  // namespace quorva

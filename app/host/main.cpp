@@ -149,9 +149,11 @@ int main(int argc, char** argv)
         std::fputs(quorva::HostOptions::usage(), stdout);
         return 0;
     }
-    quorva::ScreenDeviceCapabilities::installForDevice(
-        options->isPad ? ui::DeviceFacts::pad() : ui::DeviceFacts::phone(),
-        std::make_shared<quorva::HostDeviceCapabilities>(*options));
+    // The host's device has a camera: its picture is a plain colour.
+    ui::DeviceFacts device = options->isPad ? ui::DeviceFacts::pad() : ui::DeviceFacts::phone();
+    device.hasCamera = true;
+    quorva::ScreenDeviceCapabilities::installForDevice(device,
+                                                       std::make_shared<quorva::HostDeviceCapabilities>(*options));
     if (options->contactsPath)
         contacts::AddressBook::setStorePath(*options->contactsPath);
     if (options->calendarPath)
@@ -163,6 +165,8 @@ int main(int argc, char** argv)
     compose::Outbox::setSendingFails(options->sendingFails);
     if (options->location)
         location::LocationManager::setFixedLocation(location::Location::fromText(*options->location));
+    if (options->heading)
+        location::LocationManager::setFixedHeading(quorva::HostOptions::headingDegrees(*options->heading));
     if (options->online) {
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);

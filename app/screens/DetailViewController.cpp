@@ -2,6 +2,7 @@
 
 #include "app/dialog/Constants.h"
 #include "app/dialog/Model.h"
+#include "app/screens/ARGeoViewController.h"
 #include "app/screens/AsyncImageView.h"
 #include "app/screens/ResultScreenStyle.h"
 #include "app/screens/ReviewCard.h"
@@ -65,6 +66,10 @@ DetailViewController::DetailViewController(std::string nibName) : ui::ViewContro
 
 DetailViewController::~DetailViewController()
 {
+    if (geoViewController_) {
+        geoViewController_->view()->removeFromSuperview();
+        geoViewController_->setDelegate(nullptr);
+    }
     if (yelpDetailViewToolBar_)
         yelpDetailViewToolBar_->setDelegate(nullptr);
     for (AsyncImageView* loader : {shopImageLoader_.get(), ratingImageLoader_.get()})
@@ -74,6 +79,11 @@ DetailViewController::~DetailViewController()
         googlePlaceDetailPage_->setDelegate(nullptr);
     if (tripAdviserDetailPage_)
         tripAdviserDetailPage_->setDelegate(nullptr);
+    if (routeConstructor_)
+        routeConstructor_->setDelegate(nullptr);
+    if (yelpResultMapView_)
+        yelpResultMapView_->setDelegate(nullptr);
+    speaker_.stopPlayer();
 }
 
 void DetailViewController::setYelpResult(foundation::Value place)
@@ -96,12 +106,21 @@ void DetailViewController::loadView()
     detailScrollView_ = std::make_shared<ui::ScrollView>(pageArea);
     agumetedRealityView_ = std::make_shared<ui::View>(pageArea);
     agumetedRealityView_->setBackgroundColor(ui::Color::blackColor());
+    yelpResultMapView_ = std::make_shared<ui::MapView>(pageArea);
     mapOptionsToolBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, bottom - 44, 320, 44));
+    mapOptionsSegmentedControl_ =
+        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Standard", "Satellite", "Hybrid"},
+                                               ui::Rect(35, 7, 250, 30));
+    mapOptionsSegmentedControl_->setSelectedSegmentIndex(2);
+    mapOptionsSegmentedControl_->addTarget([this](ui::Control&) { segmentedControlValueChanged(); },
+                                           ui::ControlEventValueChanged);
+    mapOptionsToolBar_->addSubview(mapOptionsSegmentedControl_);
     yelpDetailViewToolBar_ = std::make_shared<ui::TabBar>(ui::Rect(0, bottom, 320, kTabBarHeight));
     yelpDetailViewToolBar_->setItems({"Detail View", "Map View", "Augmented Reality"});
     yelpDetailViewToolBar_->setDelegate(this);
     detailScrollView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
     agumetedRealityView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    yelpResultMapView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
     mapOptionsToolBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
     yelpDetailViewToolBar_->setAutoresizingMask(ui::ViewAutoresizingFlexibleTopMargin);
     const ui::Font text = ui::Font::systemFontOfSize(13);
@@ -132,8 +151,9 @@ void DetailViewController::loadView()
              phone_, goToWebsite_, yelpLogoButton_, poweredByYelpButton_, poweredByGoogleImage_})
         detailScrollView_->addSubview(element);
     for (const std::shared_ptr<ui::View>& element :
-         std::initializer_list<std::shared_ptr<ui::View>>{detailScrollView_, agumetedRealityView_, mapOptionsToolBar_,
-                                                          yelpDetailViewToolBar_, titleLabel_, doneButton_})
+         std::initializer_list<std::shared_ptr<ui::View>>{detailScrollView_, agumetedRealityView_, yelpResultMapView_,
+                                                          mapOptionsToolBar_, yelpDetailViewToolBar_, titleLabel_,
+                                                          doneButton_})
         page->addSubview(element);
     setView(page);
 }
@@ -142,6 +162,7 @@ void DetailViewController::viewDidLoad()
 {
     yelpDetailViewToolBar_->setSelectedIndex(0);
     mapOptionsToolBar_->setHidden(true);
+    yelpResultMapView_->setHidden(true);
     agumetedRealityView_->setHidden(true);
     if (!place_)
         return;
@@ -154,12 +175,8 @@ void DetailViewController::viewDidLoad()
     const std::string reviews = resultstyle::shownText(place.reviewCount());
     reviewCount_->setText(reviews.empty() ? std::string() : reviews + " reviews");
     distance_->setText(place.distance().value_or(""));
-    if (place.powerdBy() != "tripAdviser") {
-        if (place.placeImageLoaded())
-            shopImage_->setImage(place.placeImage());
-        else
-            loadPicture(shopImageLoader_, place.placeImageUrl(), "shopImageLoader");
-    }
+    if (place.powerdBy() != "tripAdviser")
+        loadPlacePicture(place);
     if (place.ratingImageLoaded())
         ratingImage_->setImage(place.ratingPicture() ? place.ratingPicture()
                                : place.ratingImage()  ? ui::Image::imageNamed(*place.ratingImage())
@@ -206,10 +223,7 @@ void DetailViewController::fillByProvider(PlaceResult& place)
             tripAdviserDetailPage_->setDelegate(this);
             tripAdviserDetailPage_->searchWithTripAdviserDetail(place.googlePlaceDeatilId().value_or(""));
         }
-        ratingImage_->setFrame({171, 82, 118, 20});
-        ui::Rect reviewFrame = reviewCount_->frame();
-        reviewFrame.origin.y += 10;
-        reviewCount_->setFrame(reviewFrame);
+        moveTripAdvisorRating();
     } else {
         poweredByGoogleImage_->setHidden(true);
     }
@@ -217,11 +231,32 @@ void DetailViewController::fillByProvider(PlaceResult& place)
     address_->setText(linesOf(place.address()));
 }
 
+void DetailViewController::loadPlacePicture(PlaceResult& place)
+{
+    if (place.placeImageLoaded())
+        shopImage_->setImage(place.placeImage());
+    else
+        loadPicture(shopImageLoader_, place.placeImageUrl(), "shopImageLoader");
+}
+
+void DetailViewController::moveTripAdvisorRating()
+{
+    ratingImage_->setFrame({171, 82, 118, 20});
+    ui::Rect reviewFrame = reviewCount_->frame();
+    reviewFrame.origin.y += 10;
+    reviewCount_->setFrame(reviewFrame);
+}
+
 void DetailViewController::tabBarDidSelectItem(ui::TabBar&, ui::TabBarItem& item)
 {
     item.enabled = false;
-    if (item.title == "Detail View") {
+    if (item.title == "Map View") {
+        showMapTab();
+    } else if (item.title == "Augmented Reality") {
+        showCameraTab();
+    } else if (item.title == "Detail View") {
         mapOptionsToolBar_->setHidden(true);
+        yelpResultMapView_->setHidden(true);
         agumetedRealityView_->setHidden(true);
     }
     item.enabled = true;
@@ -268,13 +303,13 @@ void DetailViewController::tripAdviserDetailShow(const foundation::Dictionary& r
         shopImage_->setImage(place.tripAdviserPicture());
         place.setTripAdviserImageLoaded(true);
     }
-    detailScrollView_->setContentSize({320, 300});
+    detailScrollView_->setContentSize({320, tripAdvisorPageHeight()});
     address_->setText(items.get("address").stringOr("Unavailable"));
     if (const foundation::Array* reviews = items.get("reviews").array()) {
         for (const foundation::Value& entry : *reviews) {
             const foundation::Dictionary& review = dictionaryOr(entry);
             createCustomCammandsAutherImageUrlCammandHeadingCammandsContentPostingTimeUserRating(
-                *detailScrollView_, ReviewCardWidths::phone(), review.get("author").stringOr(), std::nullopt,
+                *detailScrollView_, reviewCardWidths(), review.get("author").stringOr(), std::nullopt,
                 review.get("title").stringOr(), review.get("summary").stringOr(), review.get("date").stringOr(),
                 review.get("rating"));
         }
@@ -379,6 +414,10 @@ void DetailViewController::yelpwebsite()
 
 void DetailViewController::doneButtonClicked()
 {
+    if (geoViewController_) {
+        geoViewController_->cleanUp();
+        geoViewController_.reset();
+    }
     if (delegate_ && delegate_->respondsToSelector("doneWithDetailViewController"))
         delegate_->doneWithDetailViewController();
 }

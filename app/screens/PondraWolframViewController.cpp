@@ -187,17 +187,17 @@ void PondraWolframViewController::viewDidLoad()
     finishedLoadingCell_ = false;
     fullScreenButton_->setHidden(true);
     foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter();
-    observers_.push_back(center.addObserver(kNoNetworkNotification, nullptr,
-                                            [this](const foundation::Notification&) { handleConnectionFailure(); }));
-    observers_.push_back(center.addObserver(
-        kActionSubscriptionNotification, nullptr,
-        [this](const foundation::Notification& notification) { handleSubscriptionToActions(notification); }));
     // The tablet shows no place detail page of its own.
     if (!padScreen_) {
         observers_.push_back(center.addObserver(
             kSelectedPlacesResultNotification, nullptr,
             [this](const foundation::Notification& notification) { selectPlacesResult(notification); }));
     }
+    observers_.push_back(center.addObserver(kNoNetworkNotification, nullptr,
+                                            [this](const foundation::Notification&) { handleConnectionFailure(); }));
+    observers_.push_back(center.addObserver(
+        kActionSubscriptionNotification, nullptr,
+        [this](const foundation::Notification& notification) { handleSubscriptionToActions(notification); }));
 }
 
 bool PondraWolframViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const

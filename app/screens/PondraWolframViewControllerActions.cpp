@@ -449,8 +449,11 @@ void PondraWolframViewController::selectPlacesResult(const foundation::Notificat
     auto detail = std::make_shared<DetailViewController>("DetailViewController");
     detail->setYelpResult(notification.userInfo.get("YelpResult"));
     detail->setDelegate(this);
-    if (mainDetailViewController_)
+    if (mainDetailViewController_) {
+        // A second touch before Done replaces the page rather than stacking it.
+        mainDetailViewController_->setDelegate(nullptr);
         mainDetailViewController_->view()->removeFromSuperview();
+    }
     mainDetailViewController_ = detail;
     view()->addSubview(detail->view());
     setQuorvaOverlayState(1);

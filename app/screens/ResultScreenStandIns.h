@@ -1,6 +1,6 @@
 #pragma once
 // The result screens as the view-handler factory makes them: the place and
-// movie lists, and the place map's stand-in until the map screen lands.
+// movie lists and the iPad's place map.
 
 #include "app/screens/ViewHandlerFactory.h"
 

@@ -22,9 +22,7 @@ bool speaksResults()
 SummarySpeaker::~SummarySpeaker()
 {
     dropEngine();
-    for (const Queued& queued : audioPlayerQueue_)
-        foundation::NotificationCenter::defaultCenter().removeObserver(queued.token);
-    stopPlayer();
+    dropPlayers();
 }
 
 std::string SummarySpeaker::summaryText(const std::string& name, const std::string& distance,
@@ -57,6 +55,15 @@ void SummarySpeaker::stopPlayer()
 {
     if (player_ && player_->isPlaying())
         player_->stopPlayBack();
+}
+
+void SummarySpeaker::dropPlayers()
+{
+    for (const Queued& queued : audioPlayerQueue_)
+        foundation::NotificationCenter::defaultCenter().removeObserver(queued.token);
+    audioPlayerQueue_.clear();
+    stopPlayer();
+    player_.reset();
 }
 
 void SummarySpeaker::didReceiveResponseFromTTS(const std::optional<foundation::Data>& clip)

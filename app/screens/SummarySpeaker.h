@@ -33,6 +33,8 @@ public:
     // Clears the engine's delegate and lets it go.
     void dropEngine();
     void stopPlayer();
+    // Stops the player and lets it and every queued clip go, unplayed.
+    void dropPlayers();
 
     void didReceiveResponseFromTTS(const std::optional<foundation::Data>& clip) override;
 

@@ -1,6 +1,7 @@
 #include "tools/fakeservices/FakeServices.h"
 
 #include "tools/fakeservices/FakeActionReplies.h"
+#include "tools/fakeservices/FakePictures.h"
 #include "tools/fakeservices/FakePlaceReplies.h"
 #include "tools/fakeservices/FakeServiceReplies.h"
 #include "tools/fakeservices/FakeSpeechReplies.h"
@@ -113,14 +114,25 @@ void FakeServices::installRoutes()
 
 void FakeServices::installPlaceRoutes()
 {
-    server_->Get("/maps/api/place/search/json", [](const httplib::Request& request, httplib::Response& response) {
-        send(response, placeSearchReply(request.get_param_value("location"), !request.get_param_value("key").empty()));
+    server_->Get("/maps/api/place/search/json", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, placeSearchReply(request.get_param_value("location"), !request.get_param_value("key").empty(),
+                                        baseURL()));
     });
-    server_->Get("/api/mobex/1.1/map/([^/]*)", [](const httplib::Request& request, httplib::Response& response) {
-        send(response, travelGuideReply(request.matches[1], !request.get_param_value("key").empty()));
+    server_->Get("/maps/api/place/details/json", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, placeDetailReply(request.get_param_value("reference"), !request.get_param_value("key").empty(),
+                                        baseURL()));
     });
-    server_->Get("/v2/search", [](const httplib::Request& request, httplib::Response& response) {
-        send(response, localSearchReply(request.get_param_value("ll"), request.get_header_value("Authorization")));
+    server_->Get("/api/mobex/1.1/map/([^/]*)", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, travelGuideReply(request.matches[1], !request.get_param_value("key").empty(), baseURL()));
+    });
+    server_->Get("/api/mobex/1.1/location/([^/]*)",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     send(response, travelGuideDetailReply(request.matches[1], !request.get_param_value("key").empty(),
+                                                           baseURL()));
+                 });
+    server_->Get("/v2/search", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, localSearchReply(request.get_param_value("ll"), request.get_header_value("Authorization"),
+                                        baseURL()));
     });
     server_->Get("/maps/api/geocode/xml",
                  [](const httplib::Request&, httplib::Response& response) { send(response, geocodingReply()); });
@@ -128,6 +140,16 @@ void FakeServices::installPlaceRoutes()
                  [](const httplib::Request&, httplib::Response& response) { send(response, movieShowtimesReply()); });
     server_->Get("/maps", [](const httplib::Request& request, httplib::Response& response) {
         send(response, directionsReply(request.get_param_value("saddr"), request.get_param_value("daddr")));
+    });
+    server_->Get("/pictures/places/([a-z-]+)\\.png", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, placePictureReply(request.matches[1], 90));
+    });
+    server_->Get("/pictures/photo-[lt]/([a-z-]+)\\.png",
+                 [](const httplib::Request& request, httplib::Response& response) {
+                     send(response, placePictureReply(request.matches[1], 150));
+                 });
+    server_->Get("/pictures/rating/([0-9])\\.png", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, ratingPictureReply(std::stoi(request.matches[1])));
     });
 }
 

@@ -106,6 +106,26 @@ TEST_F(URLConnectionWithFakeTransport, CancelStopsEvenMessagesAlreadyOnTheirWay)
     EXPECT_TRUE(released.expired());  // a cancelled connection lets its delegate go
 }
 
+TEST_F(URLConnectionWithFakeTransport, CountsTheConnectionsUnderWayUntilTheirEnd) {
+    transport->addReply("http://service.test/done", FakeURLTransport::Reply::body("x", 200, 1));
+    transport->addReply("http://service.test/dropped", FakeURLTransport::Reply::body("x", 200, 1));
+    const int before = URLConnection::runningCount();
+    auto idle = URLConnection::create(URLRequest("http://service.test/done"), delegate, false);
+    EXPECT_EQ(URLConnection::runningCount(), before) << "not started";
+    idle->start();
+    auto dropped = URLConnection::create(URLRequest("http://service.test/dropped"),
+                                         std::make_shared<RecordingConnectionDelegate>());
+    EXPECT_EQ(URLConnection::runningCount(), before + 2);
+    dropped->cancel();
+    dropped->cancel();
+    EXPECT_EQ(URLConnection::runningCount(), before + 1);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return delegate->done; }, 60));
+    EXPECT_EQ(URLConnection::runningCount(), before) << "finished";
+    URLConnection::create(URLRequest("http://service.test/none"), std::make_shared<RecordingConnectionDelegate>(),
+                          false)->cancel();
+    EXPECT_EQ(URLConnection::runningCount(), before) << "cancelled before it started";
+}
+
 TEST_F(URLConnectionWithFakeTransport, DeliversOnTheLoopItWasScheduledOn) {
     transport->addReply("http://service.test/", FakeURLTransport::Reply::body("x"));
     auto other = RunLoop::create(clock);

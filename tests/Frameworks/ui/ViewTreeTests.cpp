@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ui {
 namespace {
 
@@ -121,6 +123,46 @@ TEST_F(UiTest, TapsInAScrolledViewReachWhatShowsThere)
     EXPECT_EQ(tap(*root, {15, 40}), second.get());
     EXPECT_EQ(second->taps.back(), (Point{15, 40}));
     EXPECT_EQ(tapView(*second), second.get());
+}
+
+TEST_F(UiTest, TapsFindTheContentUnderThePointOfAScrolledView)
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 480));
+    auto scroller = std::make_shared<View>(Rect(0, 40, 320, 200));
+    scroller->setBounds({0, 300, 320, 200});  // scrolled down by 300
+    auto upper = std::make_shared<TapCatcher>(Rect(0, 250, 320, 100));
+    auto lower = std::make_shared<TapCatcher>(Rect(0, 350, 320, 100));
+    root->addSubview(scroller);
+    scroller->addSubview(upper);
+    scroller->addSubview(lower);
+
+    // Window y 100 is content y 100 - 40 + 300 = 360: the lower view, 10 into it.
+    EXPECT_EQ(tap(*root, {20, 100}), lower.get());
+    EXPECT_EQ(lower->taps.back(), (Point{20, 10}));
+    EXPECT_EQ(tap(*root, {20, 50}), upper.get());
+    EXPECT_EQ(tapView(*lower), lower.get());
+}
+
+TEST_F(UiTest, ALayersThreeDTransformShapesTheFrameAndKeepsTheBounds)
+{
+    View marker({100, 100, 200, 266});
+    marker.layer().transform = Transform3D::identity().scaled(0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(marker.frame(), Rect(150, 166.5f, 100, 133));
+    // The frame set at the scaled size leaves the bounds as they were, tick after tick.
+    for (int tick = 0; tick < 3; ++tick)
+        marker.setFrame({10, 20, 100, 133});
+    EXPECT_EQ(marker.bounds().size, (Size{200, 266}));
+    EXPECT_EQ(marker.frame(), Rect(10, 20, 100, 133));
+
+    // Turned about the vertical axis in perspective, the near edge grows.
+    Transform3D turn;
+    turn.at(2, 3) = 1.0f / 300;
+    turn = turn.rotated(0.3f, 0, 1, 0);
+    const Point left = turn.project({-100, -133});
+    const Point right = turn.project({100, -133});
+    EXPECT_NE(std::abs(left.y), std::abs(right.y));
+    EXPECT_LT(right.x - left.x, 200) << "foreshortened";
+    EXPECT_EQ(Transform3D::identity().project({3, 4}), (Point{3, 4}));
 }
 
 TEST_F(UiTest, SwipesReachTheFirstRecogniserOfTheirDirection)

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -215,7 +216,8 @@ TEST(QuorvaHost, ListsTheNearestPlacesAndTheLocalMoviesThroughTheFakeServices)
     EXPECT_EQ(run.exitCode, 0);
     // Nearest first, across the three services.
     EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me in boston\"\n"
-                           "  Blue Cafe\n  0.3 Miles\n  Harbour Inn\n  0.7 Miles\n  Green Deli\n  1.0 Miles"))
+                           "  Blue Cafe\n  0.3 Miles\n  Harbour Inn\n  0.7 Miles\n  2 reviews\n"
+                           "  Green Deli\n  1.0 Miles\n  12 reviews"))
         << run.output;
     EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up")) << run.output;
     EXPECT_TRUE(shows(run, "  Animation")) << run.output;
@@ -353,7 +355,7 @@ TEST(QuorvaHostScreens, WritesTheScreenAfterEachStepAndTakesTouches)
     EXPECT_TRUE(shows(run, "You: what is 2+2")) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
     EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
-    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /swipe left|right)")) << run.output;
+    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /pin N, /swipe left|right)")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /tap Nowhere")) << run.output;
     EXPECT_FALSE(shows(run, "Nothing to touch: /row 2")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /row 99")) << run.output;
@@ -394,7 +396,7 @@ TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
     EXPECT_EQ(pictureSize(pictures.file("0003.png")), std::make_pair(1024, 768));
 
     const HostRun phone = runHost("--online", "/rotate landscape\n");
-    EXPECT_TRUE(shows(phone, "Unknown command: /rotate landscape (commands: /tap NAME, /row N, /swipe left|right)"))
+    EXPECT_TRUE(shows(phone, "Unknown command: /rotate landscape (commands: /tap NAME, /row N, /pin N, /swipe left|right)"))
         << phone.output;
 }
 
@@ -420,8 +422,110 @@ TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)
 TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
-    for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/swipe left|right", "/rotate landscape|portrait", "--screens DIR"})
+    for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/pin N", "/swipe left|right", "/rotate landscape|portrait",
+                             "--heading DEGREES", "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace quorva
+
+namespace quorva {
+namespace {
+
+const char* const kPlaceServicesSettings =
+    R"({"placeSearch": {"host": "https://x.invalid", "key": "places_key_1"},
+        "travelGuide": {"host": "https://x.invalid", "key": "guide_key_2"},
+        "localSearch": {"host": "https://x.invalid", "consumer_key": "ck", "consumer_secret": "cs",
+                        "token": "tk", "token_secret": "ts"}})";
+
+::testing::AssertionResult requested(const fakeservices::FakeServices& services, const std::string& target)
+{
+    const std::vector<std::string> requests = services.requests();
+    if (std::find(requests.begin(), requests.end(), target) != requests.end())
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << target << " was not asked for; the requests:";
+    for (const std::string& request : requests)
+        failure << "\n  " << request;
+    return failure;
+}
+
+TEST(QuorvaHostScreens, APlaceRowOpensItsPageWithReviewsAndItsWebSite)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--online --location 37.42,-122.08 --heading 10 --services " + services.baseURL() +
+                                    " --screens " + shellQuoted(pictures.path()),
+                                "find pizza near me\n/row 2\n/tap Website\n/tap Map View\n/tap Augmented Reality\n"
+                                "/tap Done\nmovies\n",
+                                kPlaceServicesSettings);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me\"\n"
+                           "  Blue Cafe\n  0.3 Miles\n"
+                           "  Harbour Inn\n  0.7 Miles\n  2 reviews\n"
+                           "  Green Deli\n  1.0 Miles\n  12 reviews\n"
+                           "  Corner Pizza\n  1.4 Miles"))
+        << run.output;
+    // The rows' pictures come from the services; the travel guide's details once the row is touched.
+    for (const char* picture : {"/pictures/places/blue-cafe.png", "/pictures/places/green-deli.png",
+                                "/pictures/rating/4.png", "/pictures/photo-l/harbour-inn.png"})
+        EXPECT_TRUE(requested(services, picture)) << picture;
+    EXPECT_TRUE(requested(services, "/api/mobex/1.1/location/1001?key=guide_key_2"));
+    EXPECT_NE(run.output.find("Place page: Harbour Inn\n  0.7 Miles\n  2 reviews\n  Hotel"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Harbour Road 1, Mountain View\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Sea view\n  Quiet rooms over the water & a kind welcome.\n  2012-05-01\n  Ann\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  Busy\n  Long wait at breakfast.\n  2012-04-02\n  Bob\n"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(shows(run, "Opens: " + services.baseURL() + "/travel/harbour-inn")) << run.output;
+    // The map tab asks for the route from the device to the place (read at single precision).
+    EXPECT_TRUE(requested(services, "/maps?f=d&hl=en&saddr=37.420000,-122.080000&daddr=37.430000,-122.080002&ie=UTF8"
+                                    "&0&om=0&output=kml"));
+    EXPECT_FALSE(shows(run, "Nothing to touch: /tap Map View")) << run.output;
+    // Facing 10 degrees east of north, the place to the north is in the camera's picture.
+    EXPECT_NE(run.output.find("\n  Harbour Inn\n   0.7 Miles \n"), std::string::npos) << run.output;
+    EXPECT_LT(run.output.find("Closes: Harbour Inn\n"), run.output.find("You: movies\n")) << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"movies\"\n  Up\n  12\n  Animation\n  Heat\n  3\n  Crime")) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(pictures.file("0008.png")));
+
+    const HostRun badHeading = runHost("--heading east", "");
+    EXPECT_EQ(badHeading.exitCode, 2);
+    EXPECT_NE(badHeading.output.find("--heading needs a heading in degrees, not east"), std::string::npos)
+        << badHeading.output;
+}
+
+TEST(QuorvaHostScreens, TheIpadShowsThePlacesOnAMapWhosePinsOpenTheirPages)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--ipad --online --location 37.42,-122.08 --services " + services.baseURL() +
+                                    " --screens " + shellQuoted(pictures.path()),
+                                "find pizza near me\n/pin 2\n/tap Done\n/pin 9\n", kPlaceServicesSettings);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("ViewController : PlaceMapViewController"), std::string::npos) << run.output;
+    // The pins stand in the answer's order, nearest first: the second is the travel guide's place.
+    EXPECT_TRUE(shows(run, "Row 1: \"find pizza near me\"\n  Harbour Inn\n  Distance : 0.7 Miles")) << run.output;
+    EXPECT_NE(run.output.find("Place page: Harbour Inn\n  0.7 Miles\n  2 reviews\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Sea view\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(shows(run, "Closes: Harbour Inn")) << run.output;
+    EXPECT_TRUE(shows(run, "Nothing to touch: /pin 9")) << run.output;
+}
+
+TEST(QuorvaHostScreens, TheIpadShowsItsOwnMovieList)
+{
+    fakeservices::FakeServices services;
+    ASSERT_TRUE(services.start());
+    test::TemporaryDirectory pictures;
+    const HostRun run = runHost("--ipad --online --location 37.42,-122.08 --services " + services.baseURL() +
+                                    " --screens " + shellQuoted(pictures.path()),
+                                "movies\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"movies\"\n  Up\n  12\n  Animation")) << run.output;
+    EXPECT_NE(run.output.find("ViewController : MovieResultViewController_ipad"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "app/screens/DetailViewController.h"
 
 #include "app/dialog/Constants.h"
+#include "app/host/AppController.h"
+#include "app/screens/ARGeoViewController.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
 #include "tests/app/screens/ScreensTestSupport.h"
@@ -159,9 +162,189 @@ TEST_F(DetailPageTest, TheDetailTabIsChosenAtLoadAndUncoversThePage)
     EXPECT_TRUE(tabs.handleTap({50, 20}));
     EXPECT_TRUE(page.agumetedRealityView()->isHidden());
     EXPECT_TRUE(page.mapOptionsToolBar()->isHidden());
-    EXPECT_TRUE(tabs.handleTap({160, 20}));
-    EXPECT_EQ(tabs.selectedIndex(), 1);
-    EXPECT_TRUE(tabs.items()[1].enabled) << "enabled again once handled";
+    EXPECT_TRUE(tabs.handleTap({267, 20}));
+    EXPECT_EQ(tabs.selectedIndex(), 2);
+    EXPECT_FALSE(page.agumetedRealityView()->isHidden()) << "the camera's container";
+    EXPECT_TRUE(tabs.items()[2].enabled) << "enabled again once handled";
+}
+
+}  // namespace
+}  // namespace quorva::test
+
+namespace quorva::test {
+namespace {
+
+// The map tab, with a directions service on the fake web and the device at
+// a known position.
+class DetailMapTabTest : public DetailPageTest {
+protected:
+    void SetUp() override
+    {
+        DetailPageTest::SetUp();
+        auto settings = std::make_shared<foundation::DeploymentSettings>();
+        settings->setValue(foundation::DeploymentSettings::kDirections, foundation::DeploymentSettings::kHost,
+                           "https://directions.test");
+        foundation::DeploymentSettings::setCurrent(settings);
+        AppController::shared().setCurrentLocation(location::Location{52.0, 0.0});
+    }
+    void TearDown() override
+    {
+        AppController::shared().setCurrentLocation(std::nullopt);
+        foundation::DeploymentSettings::setCurrent(nullptr);
+        DetailPageTest::TearDown();
+    }
+    static std::shared_ptr<PlaceResult> deli()
+    {
+        auto place = std::make_shared<PlaceResult>();
+        place->setYelpResult(Dictionary{
+            {"name", "Deli"},
+            {"location", Dictionary{{"coordinate", Dictionary{{"latitude", 52.01}, {"longitude", 0.02}}}}}});
+        return place;
+    }
+    void chooseTab(int index)
+    {
+        ui::TabBar& tabs = *detail->yelpDetailViewToolBar();
+        tabs.setSelectedIndex(index);
+        tabs.delegate()->tabBarDidSelectItem(tabs, tabs.items()[static_cast<std::size_t>(index)]);
+    }
+    std::size_t routeRequests() const
+    {
+        std::size_t count = 0;
+        for (const foundation::URLRequest& request : web.transport->requests())
+            count += request.url().find("https://directions.test/maps?") == 0;
+        return count;
+    }
+};
+
+TEST_F(DetailMapTabTest, TheMapShowsTheGreenPinAndTheDevicesMarkAndAsksForTheRouteOnce)
+{
+    TemporaryModel online(true);
+    open(deli());
+    chooseTab(1);
+    chooseTab(0);
+    EXPECT_TRUE(detail->yelpResultMapView()->isHidden()) << "the page again";
+    chooseTab(1);
+    clock_->advance(1);
+    EXPECT_EQ(routeRequests(), 1u);
+    const ui::MapView& map = *detail->yelpResultMapView();
+    EXPECT_FALSE(map.isHidden());
+    EXPECT_FALSE(detail->mapOptionsToolBar()->isHidden());
+    EXPECT_TRUE(detail->agumetedRealityView()->isHidden());
+    EXPECT_EQ(map.mapType(), ui::MapType::Hybrid);
+    ASSERT_EQ(map.annotations().size(), 2u) << "the device and the place, once however often chosen";
+    const auto* pin = dynamic_cast<const ui::PinAnnotationView*>(map.viewForAnnotation(*map.annotations()[1]));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->reuseIdentifier(), "currentloc");
+    EXPECT_EQ(pin->pinColor(), ui::PinAnnotationColor::Green);
+    EXPECT_TRUE(pin->animatesDrop());
+    EXPECT_TRUE(pin->canShowCallout());
+    EXPECT_EQ(pin->calloutOffset(), (ui::Point{-5, 5}));
+    EXPECT_EQ(map.annotations()[1]->title(), "Deli");
+    EXPECT_NEAR(map.annotations()[1]->coordinate().latitude, 52.01, 1e-5);
+}
+
+TEST_F(DetailMapTabTest, OfflineTheMapAlertsAndThePageStaysYetTheRouteIsAskedFor)
+{
+    TemporaryModel offline(false);
+    open(deli());
+    chooseTab(1);
+    EXPECT_EQ(alerts, std::vector<std::string>{"Sorry/No Internet Connection"});
+    EXPECT_EQ(detail->yelpDetailViewToolBar()->selectedIndex(), 0);
+    EXPECT_TRUE(detail->yelpResultMapView()->isHidden());
+    EXPECT_TRUE(detail->mapOptionsToolBar()->isHidden());
+    EXPECT_TRUE(detail->isCallMapView());
+    EXPECT_EQ(routeRequests(), 1u);
+}
+
+TEST_F(DetailMapTabTest, TheRouteIsABlueLineFourWideAndTheMapShowsIt)
+{
+    web.transport->addReply(
+        "https://directions.test/maps?f=d&hl=en&saddr=52.000000,0.000000&daddr=52.009998,0.020000&ie=UTF8&0&om=0"
+        "&output=kml",
+        foundation::FakeURLTransport::Reply::body("<kml><Document><Placemark><LineString><coordinates>0,52 0.02,52.01"
+                                                  "</coordinates></LineString></Placemark></Document></kml>"));
+    TemporaryModel online(true);
+    open(deli());
+    chooseTab(1);
+    clock_->advance(1);
+    ui::MapView& map = *detail->yelpResultMapView();
+    ASSERT_EQ(map.overlays().size(), 1u);
+    // The route's rectangle, widened to the map's proportions about its middle.
+    const ui::MapRect shown = map.visibleMapRect();
+    const ui::MapRect route = map.overlays()[0]->boundingMapRect();
+    EXPECT_NEAR(shown.origin.x + shown.width / 2, route.origin.x + route.width / 2, 1);
+    EXPECT_NEAR(shown.origin.y + shown.height / 2, route.origin.y + route.height / 2, 1);
+    EXPECT_GE(shown.width, route.width);
+    EXPECT_GE(shown.height, route.height);
+    const std::shared_ptr<ui::PolylineView> line = detail->viewForOverlay(map, map.overlays()[0]);
+    EXPECT_EQ(line->strokeColor(), ui::Color::blueColor());
+    EXPECT_EQ(line->lineWidth(), 4);
+
+    detail->didFindRoute(std::nullopt);
+    EXPECT_EQ(map.overlays().size(), 1u) << "no route changes nothing";
+}
+
+TEST_F(DetailMapTabTest, TheCameraTabMarksThePlaceWithItsNamePictureAndDistance)
+{
+    TemporaryModel online(true);
+    open(deli());
+    chooseTab(2);
+    const std::shared_ptr<ARGeoViewController> camera = detail->geoViewController();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->view()->superview(), detail->agumetedRealityView().get());
+    EXPECT_FALSE(detail->agumetedRealityView()->isHidden());
+    EXPECT_TRUE(detail->yelpResultMapView()->isHidden());
+    ASSERT_EQ(camera->coordinates().size(), 1u);
+    const ARCoordinate& place = *camera->coordinates()[0];
+    EXPECT_EQ(place.title, "Deli,1.1 Miles");
+    EXPECT_GT(place.radialDistance, 0) << "measured from the device";
+    EXPECT_EQ(camera->minimumScaleFactor(), 0.5);
+    EXPECT_TRUE(camera->rotateViewsBasedOnPerspective());
+    EXPECT_EQ(camera->distanceString(), "Deli");
+
+    const std::shared_ptr<ui::View> marker = detail->viewForCoordinate(place, 0);
+    EXPECT_EQ(marker->frame(), ui::Rect(0, 0, 200, 266));
+    ASSERT_EQ(marker->subviews().size(), 3u);
+    const auto* name = dynamic_cast<const ui::Label*>(marker->subviews()[0].get());
+    const auto* distance = dynamic_cast<const ui::Label*>(marker->subviews()[2].get());
+    ASSERT_TRUE(name && distance);
+    EXPECT_EQ(name->text(), "Deli");
+    EXPECT_EQ(name->frame(), ui::Rect(0, 0, 198, detail->titleLabel()->frame().height() + 8));
+    EXPECT_EQ(distance->text(), " 1.1 Miles ");
+    EXPECT_EQ(distance->frame(), ui::Rect(0, 233, 198, 33));
+
+    chooseTab(0);
+    chooseTab(2);
+    EXPECT_EQ(detail->geoViewController(), camera) << "built once";
+    detail->doneButtonClicked();
+    EXPECT_FALSE(detail->geoViewController());
+    EXPECT_FALSE(camera->isUpdating());
+    clock_->advance(1);
+}
+
+TEST_F(DetailMapTabTest, TheSegmentChoosesTheMapType)
+{
+    open(deli());
+    const std::pair<int, ui::MapType> cases[] = {
+        {0, ui::MapType::Standard}, {1, ui::MapType::Satellite}, {2, ui::MapType::Hybrid}, {-1, ui::MapType::Hybrid}};
+    for (const auto& [segment, type] : cases) {
+        detail->mapOptionsSegmentedControl()->setSelectedSegmentIndex(segment);
+        detail->segmentedControlValueChanged();
+        EXPECT_EQ(detail->yelpResultMapView()->mapType(), type) << segment;
+    }
+}
+
+TEST_F(DetailMapTabTest, TheDevicesMarkFitsTheMapOnceThePlaceIsOnIt)
+{
+    TemporaryModel online(true);
+    open(deli());
+    chooseTab(1);
+    ui::MapView& map = *detail->yelpResultMapView();
+    detail->viewForAnnotation(map, map.userLocation());
+    const ui::CoordinateRegion region = map.region();
+    EXPECT_NEAR(region.center.latitude, 52.005, 1e-3);
+    EXPECT_NEAR(region.center.longitude, 0.01, 1e-3);
+    EXPECT_GE(region.span.latitudeDelta, 0.01 * 1.3 - 1e-4);
 }
 
 }  // namespace

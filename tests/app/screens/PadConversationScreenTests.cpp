@@ -1,8 +1,10 @@
 // The tablet's conversation screen where it differs from the phone's.
 
+#include "app/answers/PlaceResult.h"
 #include "app/dialog/ActionSubscription.h"
 #include "app/dialog/QueryContext.h"
 #include "app/screens/DetailsViewController.h"
+#include "app/screens/PlaceResultViewController.h"
 #include "app/speech/Player.h"
 #include "Frameworks/compose/ComposerAvailability.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
@@ -152,6 +154,11 @@ TEST_F(PadScreenTest, CallSheetsAndDetailPagesAreTheOverlaysBusiness)
     overlay.calls.clear();
     screen->doneWithDetailViewController();
     EXPECT_EQ(overlay.calls, std::vector<std::string>{"dissmissSettings"});
+
+    // A place list's touch is not the tablet screen's to answer.
+    foundation::NotificationCenter::defaultCenter().post(
+        kSelectedPlacesResultNotification, nullptr, {{"YelpResult", foundation::Value(std::make_shared<PlaceResult>())}});
+    EXPECT_EQ(screen->mainDetailViewController(), nullptr);
 }
 
 TEST_F(PadScreenTest, TheSplashLeavesForTheOrientationAndFailuresSaySo)

@@ -1,13 +1,18 @@
 #include "app/screens/DetailViewController.h"
 #include "app/screens/MovieResultViewController.h"
 #include "app/screens/MovieResultViewController_ipad.h"
+#include "app/screens/PlaceMapViewController.h"
 #include "app/screens/PlaceResultViewController.h"
 #include "app/screens/ResultRecords.h"
+#include "app/host/AppController.h"
+#include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace quorva::test {
 namespace {
@@ -89,6 +94,74 @@ TEST_F(ResultScreenReferenceTest, ATripAdvisorPageWithReviewCards)
     // The page scrolled down to its cards.
     page.view()->setFrame({0, 0, 320, 44 + page.detailScrollView()->contentSize().height + 49});
     expectScreenMatches(page, "place-detail-tripadvisor");
+}
+
+TEST_F(ResultScreenReferenceTest, TheMapTabWithBothPinsAndTheRoute)
+{
+    TemporaryModel online(true);
+    AppController::shared().setCurrentLocation(location::Location{52.0, 0.0});
+    auto place = std::make_shared<PlaceResult>();
+    place->setYelpResult(Dictionary{
+        {"name", "Green Deli"},
+        {"location", Dictionary{{"coordinate", Dictionary{{"latitude", 52.01}, {"longitude", 0.02}}}}}});
+    DetailViewController page;
+    page.setYelpResult(foundation::Value(place));
+    page.view();
+    ui::TabBar& tabs = *page.yelpDetailViewToolBar();
+    tabs.setSelectedIndex(1);
+    page.tabBarDidSelectItem(tabs, tabs.items()[1]);
+    page.didFindRoute(location::MapPolyline{"Route", {{52.0, 0.0}, {52.005, 0.0}, {52.01, 0.02}}});
+    // As when the device's mark arrives after the route: the map fits both pins.
+    page.zoomToFitAnnotations();
+    clock_->advance(1);
+    AppController::shared().setCurrentLocation(std::nullopt);
+    expectScreenMatches(page, "place-detail-map");
+}
+
+TEST_F(ResultScreenReferenceTest, TheCameraTabWithThePlacesMarker)
+{
+    ui::DeviceFacts withCamera = ui::DeviceFacts::phone();
+    withCamera.hasCamera = true;
+    useDevice(withCamera);
+    TemporaryModel online(true);
+    AppController::shared().setCurrentLocation(location::Location{52.0, 0.0});
+    auto place = std::make_shared<PlaceResult>();
+    place->setYelpResult(Dictionary{
+        {"name", "Green Deli"},
+        {"location", Dictionary{{"coordinate", Dictionary{{"latitude", 52.01}, {"longitude", 0.0005}}}}}});
+    DetailViewController page;
+    page.setYelpResult(foundation::Value(place));
+    page.view();
+    ui::TabBar& tabs = *page.yelpDetailViewToolBar();
+    tabs.setSelectedIndex(2);
+    page.tabBarDidSelectItem(tabs, tabs.items()[2]);
+    clock_->advance(0.1);  // the markers' first moves
+    AppController::shared().setCurrentLocation(std::nullopt);
+    expectScreenMatches(page, "place-detail-camera");
+    page.doneButtonClicked();
+    clock_->advance(1);
+}
+
+TEST_F(ResultScreenReferenceTest, TheIpadsPlaceMapWithACallout)
+{
+    useDevice(ui::DeviceFacts::pad());
+    Array places;
+    for (const auto& [name, latitude, longitude] :
+         {std::tuple{"Blue Cafe", 52.0, 0.0}, std::tuple{"Harbour Inn", 52.05, 0.1}, std::tuple{"Old Mill", 52.2, 0.2}}) {
+        auto place = std::make_shared<PlaceResult>();
+        place->setYelpResult(Dictionary{
+            {"name", name},
+            {"location", Dictionary{{"coordinate", Dictionary{{"latitude", latitude}, {"longitude", longitude}}}}}});
+        places.push_back(foundation::Value(place));
+    }
+    ResultRecords::setPlacesSource([places](const Context&) { return places; });
+    PlaceMapViewController map;
+    map.view();
+    map.setContext(context);
+    map.refresh();
+    map.placeMapView()->selectAnnotation(map.placeMapView()->annotations()[1]);
+    clock_->advance(1);
+    expectScreenMatches(map, "place-map-ipad");
 }
 
 }  // namespace

@@ -33,21 +33,6 @@ ViewControllerChoice choiceOf(const char* controllerClass)
     return {controllerClass, ""};
 }
 
-TEST_F(ResultScreensTest, ThePlaceMapKeepsItsPlacesAsAnnotations)
-{
-    PlaceMapViewController map;
-    EXPECT_EQ(map.nibName(), "PlaceMapViewController");
-    map.setPlacesArray(ResultRecords::placesOfContext(ChoosingContext()));
-    map.view()->setFrame({0, 0, 700, 400});
-    auto context = std::make_shared<ChoosingContext>();
-    map.setContext(context);
-    map.refresh();
-    EXPECT_EQ(map.annotations(), (std::vector<PlaceMapViewController::Annotation>{{"Blue Cafe", "1 Main St"},
-                                                                                  {"Green Deli", ""}}));
-    EXPECT_EQ(map.heightOfView(), 400);
-    EXPECT_EQ(context->status(), 1);
-}
-
 class DoneListener : public IModalViewControllerDelegate {
 public:
     explicit DoneListener(bool implements) : implements_(implements) {}

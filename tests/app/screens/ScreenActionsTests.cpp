@@ -3,8 +3,6 @@
 
 #include "app/dialog/ActionSubscription.h"
 #include "app/dialog/IDeviceCapabilities.h"
-#include "app/screens/DetailViewController.h"
-#include "app/screens/PlaceResultViewController.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/compose/MailComposeViewController.h"
 #include "Frameworks/compose/MessageComposeViewController.h"
@@ -374,24 +372,6 @@ TEST_F(ScreenActionsTest, AVideoSearchOpensTheSiteOnlyWhenTheFeedAnswers)
     EXPECT_EQ(opened(), std::vector<std::string>{page});
     EXPECT_TRUE(log.contains("url-----=" + page));
     EXPECT_EQ(overlay.calls.back(), "stopSpeech");
-}
-
-TEST_F(ScreenActionsTest, APickedPlaceShowsItsDetailPageUntilDone)
-{
-    load();
-    auto place = std::make_shared<PlaceResult>();
-    place->setYelpResult({{"name", "Blue Cafe"}});
-    foundation::NotificationCenter::defaultCenter().post(kSelectedPlacesResultNotification, nullptr,
-                                                         {{"YelpResult", foundation::Value(place)}});
-    const std::shared_ptr<DetailViewController> detail = screen->mainDetailViewController();
-    ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->view()->superview(), screen->view().get());
-    EXPECT_EQ(screen->quorvaOverlayState(), 1);
-    ui::tapView(*detail->doneButton());
-    EXPECT_EQ(detail->view()->superview(), nullptr);
-    EXPECT_EQ(screen->mainDetailViewController(), nullptr);
-    EXPECT_EQ(screen->quorvaOverlayState(), 0);
-    EXPECT_TRUE(screen->activityIndicator()->isHidden());
 }
 
 }  // namespace
