@@ -24,8 +24,9 @@ class Stream;
 //   T x 3 dwords  vertex indices of each triangle (each below V)
 //   dword  FNV-1a hash of the vertex and index bytes, so a stream shorter
 //          than its counts (which reads as zeros) is caught
-// For convex meshes the triangles are the cooked hull.
-enum class CookedKind : std::uint32_t { TriangleMesh = 1, ConvexMesh = 2 };
+// For convex meshes the triangles are the cooked hull. A cloth stream puts
+// one dword of cloth mesh flags (ClothMeshFlag) before the mesh.
+enum class CookedKind : std::uint32_t { TriangleMesh = 1, ConvexMesh = 2, ClothMesh = 3 };
 
 constexpr std::uint32_t kCookedMagic = 0x4D4B5051;
 constexpr std::uint32_t kCookedVersion = 1;

@@ -108,6 +108,19 @@ bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
     return true;
 }
 
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream)
+{
+    if (desc.numVertices > kMaxClothVertices)
+        return refuse("cooking: a cloth mesh has more vertices than 16-bit indices reach");
+    CookedMesh mesh(g_CookingAllocator);
+    if (!gatherPoints(desc, mesh.vertices) || !gatherTriangles(desc, mesh.indices))
+        return false;
+    computeBounds(mesh.vertices, mesh.boundsMin, mesh.boundsMax);
+    stream.storeDword(desc.flags & ClothMeshTearable);
+    writeCookedMesh(mesh, CookedKind::ClothMesh, stream);
+    return true;
+}
+
 bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
 {
     KitVector<Vec3> points{KitAllocator<Vec3>(g_CookingAllocator)};

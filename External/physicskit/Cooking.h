@@ -18,5 +18,7 @@ void CloseCooking();
 bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
 // The hull of desc's points is computed here; triangles are not read.
 bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
+// Keeps the tearable flag (0x100); more than 65535 vertices are refused.
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream);
 
 }  // namespace physicskit

@@ -192,4 +192,9 @@ struct TriangleMeshDesc : SimpleTriangleMesh {};
 enum ConvexFlag : std::uint32_t { ConvexFlagComputeConvex = 1u };
 struct ConvexMeshDesc : SimpleTriangleMesh {};
 
+// Cloth meshes address their vertices with 16-bit indices, so at most 65535.
+enum ClothMeshFlag : std::uint32_t { ClothMeshTearable = 0x100u };
+constexpr std::uint32_t kMaxClothVertices = 0xFFFFu;
+struct ClothMeshDesc : SimpleTriangleMesh {};
+
 }  // namespace physicskit

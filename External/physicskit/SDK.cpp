@@ -5,8 +5,10 @@
 #include <string>
 
 #include "External/physicskit/CCDSkeleton.h"
+#include "External/physicskit/ClothMesh.h"
 #include "External/physicskit/ConvexMesh.h"
 #include "External/physicskit/Scene.h"
+#include "External/physicskit/Stream.h"
 #include "External/physicskit/TriangleMesh.h"
 
 namespace physicskit {
@@ -153,5 +155,24 @@ ConvexMesh* SDK::createConvexMesh(const Stream& stream)
 }
 
 void SDK::releaseConvexMesh(ConvexMesh& mesh) { releaseUnlessUsed(m_ConvexMeshes, mesh, "SDK::releaseConvexMesh"); }
+
+ClothMesh* SDK::createClothMesh(const Stream& stream)
+{
+    const std::uint32_t flags = stream.readDword();
+    CookedMesh data(m_Allocator);
+    std::string error;
+    if (!readCookedMesh(stream, CookedKind::ClothMesh, data, error)) {
+        reportError(ErrorCode::BadCookedData, error.c_str(), __FILE__, __LINE__);
+        return nullptr;
+    }
+    if ((flags & ~ClothMeshTearable) != 0 || data.vertices.size() > kMaxClothVertices) {
+        reportError(ErrorCode::BadCookedData, "SDK::createClothMesh: unknown flags or too many vertices", __FILE__, __LINE__);
+        return nullptr;
+    }
+    m_ClothMeshes.push_back(std::make_unique<ClothMesh>(std::move(data), flags));
+    return m_ClothMeshes.back().get();
+}
+
+void SDK::releaseClothMesh(ClothMesh& mesh) { releaseUnlessUsed(m_ClothMeshes, mesh, "SDK::releaseClothMesh"); }
 
 }  // namespace physicskit

@@ -14,6 +14,7 @@ class UserAllocator;
 class Stream;
 class Scene;
 class TriangleMesh;
+class ClothMesh;
 class ConvexMesh;
 class CCDSkeleton;
 
@@ -67,6 +68,9 @@ public:
     void releaseTriangleMesh(TriangleMesh& mesh);
     ConvexMesh* createConvexMesh(const Stream& stream);
     void releaseConvexMesh(ConvexMesh& mesh);
+    ClothMesh* createClothMesh(const Stream& stream);
+    void releaseClothMesh(ClothMesh& mesh);
+    std::uint32_t getNbClothMeshes() const { return static_cast<std::uint32_t>(m_ClothMeshes.size()); }
 
     void release();
 
@@ -86,6 +90,7 @@ private:
     std::vector<std::unique_ptr<CCDSkeleton>> m_Skeletons;
     std::vector<std::unique_ptr<TriangleMesh>> m_TriangleMeshes;
     std::vector<std::unique_ptr<ConvexMesh>> m_ConvexMeshes;
+    std::vector<std::unique_ptr<ClothMesh>> m_ClothMeshes;
 };
 
 // Null for a version other than kSDKVersion or a missing output stream.
