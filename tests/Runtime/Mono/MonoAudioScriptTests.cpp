@@ -104,3 +104,22 @@ TEST_F(MonoBehaviourAudioFilterTest, OnlyAScriptWithTheMethodOnAnActiveObjectGet
     MonoBehaviour* inactive = Add(MakeGameObject(false), Script("AudioDoubler"));
     EXPECT_FALSE(runtime.GetOrCreateAudioCustomFilterDSP(*inactive));
 }
+
+using MonoClipCallbackTest = MonoBehaviourTest;
+
+TEST_F(MonoClipCallbackTest, TheCallbacksRunOnTheObjectsManagedTwin)
+{
+    MonoBehaviour* source = Add("PCMSource");
+    ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
+    ScriptingMethod* read = runtime.FindManagedMethod(*source, "InvokePCMReaderCallback_Internal", 1);
+    ScriptingMethod* setPosition = runtime.FindManagedMethod(*source, "InvokePCMSetPositionCallback_Internal", 1);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(setPosition, nullptr);
+    EXPECT_EQ(runtime.FindManagedMethod(*source, "InvokePCMReaderCallback_Internal", 2), nullptr);
+
+    EXPECT_TRUE(runtime.InvokeWithInt(*source, setPosition, 10));
+    std::vector<float> samples(3, 0.0f);
+    EXPECT_TRUE(runtime.InvokeWithFloatArray(*source, read, samples.data(), samples.size()));
+    EXPECT_EQ(samples, (std::vector<float> {10.0f, 11.0f, 12.0f}));
+    EXPECT_FALSE(runtime.InvokeWithInt(*source, nullptr, 1));
+}
