@@ -8,6 +8,9 @@
 bool InvokeWithSampleCopy(MonoMethod* method, MonoObject* target, float* samples, std::size_t count,
                           std::optional<int> second, int contextInstanceID)
 {
+    // A thread that could not attach (every slot taken) must not run scripts.
+    if (mono_domain_get() == nullptr)
+        return false;
     MonoArray* array = mono_array_new(mono_domain_get(), mono_get_single_class(), count);
     // Pinned, so the elements stay where they are while the script runs.
     const std::uint32_t pin = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), 1);

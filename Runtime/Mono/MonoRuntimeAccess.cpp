@@ -99,7 +99,7 @@ public:
     bool InvokeWithInt(Object& object, ScriptingMethod* method, int value) override
     {
         MonoObject* twin = ToMonoObject(object.GetCachedScriptingObject());
-        if (twin == nullptr || method == nullptr)
+        if (twin == nullptr || method == nullptr || mono_domain_get() == nullptr)
             return false;
         void* arguments[] = {&value};
         MonoObject* exception = nullptr;

@@ -97,6 +97,17 @@ TEST_F(MonoBehaviourAudioFilterTest, AThrowingScriptLeavesTheBlockAsTheKitGaveIt
     EXPECT_TRUE(log.Contains("MirunException: filter failed"));
 }
 
+TEST_F(MonoBehaviourAudioFilterTest, AThreadThatIsNotAttachedRunsNoScript)
+{
+    MonoBehaviour* behaviour = Add("AudioDoubler");
+    std::vector<float> samples {1.0f};
+    bool ran = true;
+    std::thread([&] { ran = GetManagedRuntimeAccess().InvokeAudioFilterRead(*behaviour, samples.data(), 1, 1); })
+        .join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(samples, std::vector<float> {1.0f});
+}
+
 TEST_F(MonoBehaviourAudioFilterTest, OnlyAScriptWithTheMethodOnAnActiveObjectGetsAFilter)
 {
     ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
