@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -108,6 +109,8 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode) : Behavi
 // thread can bind the instance again while it is released.
 MonoBehaviour::~MonoBehaviour()
 {
+    // First, so that no mixer callback runs the script while it is released.
+    m_AudioFilter.reset();
     ReleaseScriptInstance();
     StopAllCoroutines(*this);
 }

@@ -5,6 +5,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedSampleCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -75,6 +77,37 @@ public:
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(attached));
     }
     void DetachThread(void*) override { DetachScriptingThread(); }
+
+    ScriptingMethod* FindManagedMethod(Object& object, const char* name, int parameterCount) override
+    {
+        MonoObject* twin = ToMonoObject(object.GetCachedScriptingObject());
+        for (MonoClass* klass = twin != nullptr ? mono_object_get_class(twin) : nullptr; klass != nullptr;
+             klass = mono_class_get_parent(klass))
+        {
+            if (MonoMethod* method = mono_class_get_method_from_name(klass, name, parameterCount))
+                return reinterpret_cast<ScriptingMethod*>(method);
+        }
+        return nullptr;
+    }
+    bool InvokeWithFloatArray(Object& object, ScriptingMethod* method, float* samples, std::size_t count) override
+    {
+        MonoObject* twin = ToMonoObject(object.GetCachedScriptingObject());
+        return twin != nullptr && method != nullptr &&
+               InvokeWithSampleCopy(reinterpret_cast<MonoMethod*>(method), twin, samples, count, std::nullopt,
+                                    object.GetInstanceID());
+    }
+    bool InvokeWithInt(Object& object, ScriptingMethod* method, int value) override
+    {
+        MonoObject* twin = ToMonoObject(object.GetCachedScriptingObject());
+        if (twin == nullptr || method == nullptr || mono_domain_get() == nullptr)
+            return false;
+        void* arguments[] = {&value};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(reinterpret_cast<MonoMethod*>(method), twin, arguments, &exception);
+        if (exception != nullptr)
+            LogManagedException(exception, object.GetInstanceID());
+        return exception == nullptr;
+    }
 
     audiokit::DSP GetAudioCustomFilterDSP(Component& behaviour) override
     {

@@ -152,3 +152,20 @@ public class ThrowingAudioFilter : MonoBehaviour
         throw new MirunException("filter failed");
     }
 }
+
+// Stands in for a script-made clip's managed side: the reader counts up from
+// the position last set, which the base class keeps.
+public class PCMSourceBase : MonoBehaviour
+{
+    protected int position;
+    void InvokePCMSetPositionCallback_Internal(int newPosition) { position = newPosition; }
+}
+
+public class PCMSource : PCMSourceBase
+{
+    void InvokePCMReaderCallback_Internal(float[] data)
+    {
+        for (int i = 0; i < data.Length; ++i)
+            data[i] = position + i;
+    }
+}

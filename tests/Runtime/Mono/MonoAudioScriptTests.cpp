@@ -97,10 +97,40 @@ TEST_F(MonoBehaviourAudioFilterTest, AThrowingScriptLeavesTheBlockAsTheKitGaveIt
     EXPECT_TRUE(log.Contains("MirunException: filter failed"));
 }
 
+TEST_F(MonoBehaviourAudioFilterTest, AThreadThatIsNotAttachedRunsNoScript)
+{
+    MonoBehaviour* behaviour = Add("AudioDoubler");
+    std::vector<float> samples {1.0f};
+    bool ran = true;
+    std::thread([&] { ran = GetManagedRuntimeAccess().InvokeAudioFilterRead(*behaviour, samples.data(), 1, 1); })
+        .join();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(samples, std::vector<float> {1.0f});
+}
+
 TEST_F(MonoBehaviourAudioFilterTest, OnlyAScriptWithTheMethodOnAnActiveObjectGetsAFilter)
 {
     ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
     EXPECT_FALSE(runtime.GetOrCreateAudioCustomFilterDSP(*Add("LifeRecorder")));
     MonoBehaviour* inactive = Add(MakeGameObject(false), Script("AudioDoubler"));
     EXPECT_FALSE(runtime.GetOrCreateAudioCustomFilterDSP(*inactive));
+}
+
+using MonoClipCallbackTest = MonoBehaviourTest;
+
+TEST_F(MonoClipCallbackTest, TheCallbacksRunOnTheObjectsManagedTwin)
+{
+    MonoBehaviour* source = Add("PCMSource");
+    ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
+    ScriptingMethod* read = runtime.FindManagedMethod(*source, "InvokePCMReaderCallback_Internal", 1);
+    ScriptingMethod* setPosition = runtime.FindManagedMethod(*source, "InvokePCMSetPositionCallback_Internal", 1);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(setPosition, nullptr);
+    EXPECT_EQ(runtime.FindManagedMethod(*source, "InvokePCMReaderCallback_Internal", 2), nullptr);
+
+    EXPECT_TRUE(runtime.InvokeWithInt(*source, setPosition, 10));
+    std::vector<float> samples(3, 0.0f);
+    EXPECT_TRUE(runtime.InvokeWithFloatArray(*source, read, samples.data(), samples.size()));
+    EXPECT_EQ(samples, (std::vector<float> {10.0f, 11.0f, 12.0f}));
+    EXPECT_FALSE(runtime.InvokeWithInt(*source, nullptr, 1));
 }
