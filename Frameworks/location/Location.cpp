@@ -1,6 +1,7 @@
 #include "Frameworks/location/Location.h"
 
-#include <charconv>
+#include "Frameworks/location/FiniteNumber.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -13,19 +14,6 @@ constexpr double kEarthMeanRadius = 6371008.8;
 double radians(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
-}
-
-std::optional<double> number(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -45,8 +33,8 @@ std::optional<Location> Location::fromText(std::string_view text)
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
-    const std::optional<double> latitude = number(text.substr(0, comma));
-    const std::optional<double> longitude = number(text.substr(comma + 1));
+    const std::optional<double> latitude = finiteNumber(text.substr(0, comma));
+    const std::optional<double> longitude = finiteNumber(text.substr(comma + 1));
     if (!latitude || !longitude || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)
         return std::nullopt;
     return Location{*latitude, *longitude};

@@ -5,7 +5,10 @@
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/StorePathSetting.h"
 #include "Frameworks/foundation/StringUtils.h"
+#include "Frameworks/location/SensorScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace location {
@@ -30,6 +33,13 @@ FixedLocation& fixedLocation()
 {
     static FixedLocation fixed;
     return fixed;
+}
+
+// The smaller angle between two headings, in degrees.
+double headingChange(double from, double to)
+{
+    const double change = std::fmod(std::fabs(to - from), 360.0);
+    return std::min(change, 360.0 - change);
 }
 
 }  // namespace
@@ -60,6 +70,14 @@ std::optional<double> LocationManager::fixedHeading()
 {
     std::lock_guard lock(fixedLocation().mutex);
     return fixedLocation().heading;
+}
+
+bool LocationManager::headingAvailable()
+{
+    if (fixedHeading())
+        return true;
+    const std::optional<SensorScript> script = SensorScript::current();
+    return script && !script->headings.empty();
 }
 
 std::vector<Location> LocationManager::scriptedFixes()
@@ -93,8 +111,12 @@ void LocationManager::startUpdatingLocation(UpdateHandler handler)
     stopUpdatingLocation();
     handler_ = std::move(handler);
     fixes_ = scriptedFixes();
-    if (!fixes_.empty())
-        timer_ = foundation::RunLoop::main().performAfterDelay(0, [this] { deliver(0); });
+    timer_ = foundation::RunLoop::main().performAfterDelay(0, [this] {
+        if (!fixes_.empty())
+            deliver(0);
+        else if (delegate_)
+            delegate_->locationManagerDidFailWithError(*this, kLocationUnknown);
+    });
 }
 
 void LocationManager::stopUpdatingLocation()
@@ -107,11 +129,47 @@ void LocationManager::stopUpdatingLocation()
 void LocationManager::startUpdatingHeading(HeadingHandler handler)
 {
     stopUpdatingHeading();
-    const std::optional<double> heading = fixedHeading();
-    if (heading && handler)
-        headingTimer_ = foundation::RunLoop::main().performAfterDelay(0, [handler = std::move(handler), heading] {
-            handler(*heading);
-        });
+    headingHandler_ = std::move(handler);
+    lastHeading_.reset();
+    compassEvents_.clear();
+    if (const std::optional<double> heading = fixedHeading()) {
+        compassEvents_.push_back({0, heading});
+    } else if (const std::optional<SensorScript> script = SensorScript::current()) {
+        for (const SensorScript::HeadingReading& reading : script->headings)
+            compassEvents_.push_back({reading.at, reading.degrees});
+        for (const double at : script->calibrations)
+            compassEvents_.push_back({at, std::nullopt});
+        std::stable_sort(compassEvents_.begin(), compassEvents_.end(),
+                         [](const CompassEvent& left, const CompassEvent& right) { return left.at < right.at; });
+    }
+    if (!compassEvents_.empty())
+        headingTimer_ =
+            foundation::RunLoop::main().performAfterDelay(compassEvents_[0].at, [this] { deliverCompassEvent(0); });
+}
+
+void LocationManager::deliverCompassEvent(std::size_t index)
+{
+    const CompassEvent event = compassEvents_[index];
+    if (index + 1 < compassEvents_.size())
+        headingTimer_ = foundation::RunLoop::main().performAfterDelay(
+            compassEvents_[index + 1].at - event.at, [this, index] { deliverCompassEvent(index + 1); });
+    else
+        headingTimer_.reset();
+    if (event.degrees)
+        reportHeading(*event.degrees);
+    else if (delegate_ && delegate_->locationManagerShouldDisplayHeadingCalibration(*this))
+        ++headingCalibrationsShown_;
+}
+
+void LocationManager::reportHeading(double degrees)
+{
+    if (lastHeading_ && headingFilter_ >= 0 && headingChange(*lastHeading_, degrees) < headingFilter_)
+        return;
+    lastHeading_ = degrees;
+    if (headingHandler_)
+        headingHandler_(degrees);
+    if (delegate_)
+        delegate_->locationManagerDidUpdateHeading(*this, degrees);
 }
 
 void LocationManager::stopUpdatingHeading()
@@ -123,13 +181,17 @@ void LocationManager::stopUpdatingHeading()
 
 void LocationManager::deliver(std::size_t index)
 {
+    const std::optional<Location> previous = location_;
     location_ = fixes_[index];
     if (index + 1 < fixes_.size())
         timer_ = foundation::RunLoop::main().performAfterDelay(kFixInterval, [this, index] { deliver(index + 1); });
     else
         timer_.reset();
+    const Location fix = *location_;
     if (handler_)
-        handler_(*location_);
+        handler_(fix);
+    if (delegate_)
+        delegate_->locationManagerDidUpdateToLocationFromLocation(*this, fix, previous);
 }
 
 }  // namespace location

@@ -1,6 +1,7 @@
 #include "Frameworks/location/MotionManager.h"
 
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/location/SensorScript.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,7 +21,7 @@ FixedAcceleration& fixedAcceleration()
     return fixed;
 }
 
-std::optional<Acceleration> currentReading()
+std::optional<Acceleration> fixedReading()
 {
     std::lock_guard lock(fixedAcceleration().mutex);
     return fixedAcceleration().reading;
@@ -36,7 +37,10 @@ void MotionManager::setFixedAcceleration(std::optional<Acceleration> reading)
 
 bool MotionManager::isAccelerometerAvailable() const
 {
-    return currentReading().has_value();
+    if (fixedReading())
+        return true;
+    const std::optional<SensorScript> script = SensorScript::current();
+    return script && !script->accelerations.empty();
 }
 
 void MotionManager::startAccelerometerUpdates(AccelerometerHandler handler)
@@ -44,9 +48,15 @@ void MotionManager::startAccelerometerUpdates(AccelerometerHandler handler)
     stopAccelerometerUpdates();
     if (!handler)
         return;
+    const foundation::TimeInterval start = foundation::RunLoop::main().now();
     timer_ = foundation::RunLoop::main().scheduleTimer(
         std::max(interval_, kFastestInterval), true,
-        [handler = std::move(handler)](foundation::Timer&) { handler(currentReading()); });
+        [handler = std::move(handler), start, script = SensorScript::current()](foundation::Timer&) {
+            if (const std::optional<Acceleration> fixed = fixedReading())
+                handler(fixed);
+            else
+                handler(script ? script->accelerationAt(foundation::RunLoop::main().now() - start) : std::nullopt);
+        });
 }
 
 void MotionManager::stopAccelerometerUpdates()

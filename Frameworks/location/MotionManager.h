@@ -1,23 +1,19 @@
 #pragma once
 // The device's motion sensors. There is no sensor here: the accelerometer is
-// a setting, one fixed reading in g (none: the device has no accelerometer).
-// Updates come on the main run loop at the interval asked for, but no faster
-// than a device delivers them (100 a second); a handler may be given no data.
+// a setting, one fixed reading in g, or else the accelerations of the sensor
+// script, timed from the start of updates (neither: the device has no
+// accelerometer). Updates come on the main run loop at the interval asked
+// for, but no faster than a device delivers them (100 a second); a handler
+// may be given no data (before the script's first reading, say).
 
 #include "Frameworks/foundation/Timer.h"
+#include "Frameworks/location/Acceleration.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace location {
-
-struct Acceleration {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-    bool operator==(const Acceleration&) const = default;
-};
 
 class MotionManager {
 public:

@@ -9,6 +9,7 @@ namespace quorva {
 
 class ARGeoViewController : public ARViewController {
 public:
+    using ARViewController::ARViewController;
     std::string className() const override { return "ARGeoViewController"; }
 
     const GeoLocation& centerLocation() const { return centerLocation_; }

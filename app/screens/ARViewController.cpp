@@ -17,8 +17,6 @@ namespace {
 constexpr float kPerspective = 1.0f / 300;
 constexpr double kArrowTurnSeconds = 0.01;
 const ui::Rect kPreviewFrame{0, 0, 320, 387};
-// The camera's picture as this platform layer shows it: a plain dusk grey.
-const ui::Color kPreviewColour{0.25f, 0.27f, 0.3f, 1};
 
 }  // namespace
 
@@ -30,9 +28,19 @@ GravityFilter& ARViewController::gravityFilter()
 
 ARViewController::ARViewController() : ui::ViewController("") {}
 
+ARViewController::ARViewController(std::shared_ptr<location::LocationManager> locationManager)
+    : ui::ViewController(""), locationManager_(std::move(locationManager))
+{
+    if (locationManager_)
+        locationManager_->setDelegate(this);
+}
+
 ARViewController::~ARViewController()
 {
     stopReadingMotion();
+    stopListening();
+    if (locationManager_ && locationManager_->delegate() == this)
+        locationManager_->setDelegate(nullptr);
     if (updateTimer_)
         updateTimer_->invalidate();
     for (const foundation::NotificationCenter::ObserverToken& token : observers_)
@@ -59,22 +67,58 @@ void ARViewController::loadView()
         "AVCaptureSessionRuntimeErrorNotification", nullptr, [](const foundation::Notification& notification) {
             APP_LOG("Error in camera %s", notification.userInfo.get("AVCaptureSessionErrorKey").stringOr().c_str());
         }));
-    if (ui::Device::isCameraAvailable()) {
-        captureVideoPreviewLayer_ = std::make_shared<ui::View>(kPreviewFrame);
-        captureVideoPreviewLayer_->setBackgroundColor(kPreviewColour);
-        root->insertSubviewAtIndex(captureVideoPreviewLayer_, 0);
-    }
     setView(root);
+    startCamera(kPreviewFrame);
     overlaySubView_ = std::make_shared<ui::View>();
     overlaySubView_->setBackgroundColor(std::nullopt);
     root->addSubview(overlaySubView_);
     APP_LOG("AVCamera view loaded");
 }
 
+// The last back camera wins; a camera that cannot be opened shows nothing.
+void ARViewController::startCamera(ui::Rect previewFrame)
+{
+    if (!ui::Device::isCameraAvailable())
+        return;
+    if (!captureSession_) {
+        captureSession_ = std::make_shared<media::CaptureSession>();
+        if (captureSession_->canSetSessionPreset(media::kCaptureSessionPresetHigh))
+            captureSession_->setSessionPreset(media::kCaptureSessionPresetHigh);
+        device_ = media::CaptureDevice::defaultVideoDevice();
+        for (const std::shared_ptr<media::CaptureDevice>& device : media::CaptureDevice::devices())
+            if (device->position() == media::CaptureDevicePosition::Back)
+                device_ = device;
+        std::string error;
+        input_ = media::CaptureDeviceInput::withDevice(device_, error);
+        if (!input_) {
+            APP_LOG("Error in camera %s", error.c_str());
+            return;
+        }
+        captureSession_->addInput(input_);
+        captureSession_->startRunning();
+    }
+    if (!input_)
+        return;
+    if (!captureVideoPreviewLayer_) {
+        captureVideoPreviewLayer_ = std::make_shared<media::CaptureVideoPreviewLayer>(captureSession_);
+        captureVideoPreviewLayer_->setVideoGravity(media::VideoGravity::ResizeAspectFill);
+    }
+    captureVideoPreviewLayer_->setFrame(previewFrame);
+    view()->insertSubviewAtIndex(captureVideoPreviewLayer_, 0);
+}
+
+void ARViewController::stopCamera()
+{
+    if (captureSession_)
+        captureSession_->stopRunning();
+    if (captureVideoPreviewLayer_)
+        captureVideoPreviewLayer_->removeFromSuperview();
+}
+
 void ARViewController::viewDidLoad()
 {
-    // The picture's bounds: none without a camera.
-    view()->setFrame(ui::Device::isCameraAvailable() ? kPreviewFrame : ui::Rect{});
+    // The picture's bounds: none without one.
+    view()->setFrame(captureVideoPreviewLayer_ ? captureVideoPreviewLayer_->bounds() : ui::Rect{});
     if (!updateTimer_)
         startTimer();
 }
@@ -150,8 +194,7 @@ void ARViewController::startReading()
     if (managerOfMotion_ && managerOfMotion_->isAccelerometerAvailable()) {
         managerOfMotion_->setAccelerometerUpdateInterval(0);
         managerOfMotion_->startAccelerometerUpdates([this](const std::optional<location::Acceleration>& data) {
-            const location::Acceleration reading = data.value_or(location::Acceleration{});
-            accelerometerDidAccelerate(reading.x, reading.y, reading.z);
+            accelerometerDidAccelerate(data.value_or(location::Acceleration{}));
         });
         readingMotion_ = true;
     }
@@ -167,53 +210,60 @@ void ARViewController::stopReadingMotion()
 
 void ARViewController::startCompass()
 {
-    if (locationManager_)
-        return;
-    locationManager_ = std::make_unique<location::LocationManager>();
-    locationManager_->startUpdatingHeading([this](double degrees) { locationManagerDidUpdateHeading(degrees); });
+    if (!locationManager_) {
+        locationManager_ = std::make_shared<location::LocationManager>();
+        locationManager_->setHeadingFilter(location::LocationManager::kHeadingFilterNone);
+        locationManager_->setDesiredAccuracy(location::LocationManager::kAccuracyBest);
+        locationManager_->startUpdatingHeading();
+    }
+    locationManager_->setDelegate(this);
 }
 
 void ARViewController::startListening()
 {
     startCompass();
-    accelerometerManager_ = std::make_unique<location::MotionManager>();
-    accelerometerManager_->setAccelerometerUpdateInterval(location::MotionManager::kFastestInterval);
-    accelerometerManager_->startAccelerometerUpdates([this](const std::optional<location::Acceleration>& data) {
-        const location::Acceleration reading = data.value_or(location::Acceleration{});
-        accelerometerDidAccelerate(reading.x, reading.y, reading.z);
-        if (accelerometerDelegate_)
-            accelerometerDelegate_->didAccelerate(reading.x, reading.y, reading.z);
-    });
+    accelerometerManager_ = &location::Accelerometer::shared();
+    accelerometerManager_->setUpdateInterval(location::MotionManager::kFastestInterval);
+    accelerometerManager_->setDelegate(this);
 }
 
-void ARViewController::locationManagerDidUpdateToLocation(const location::Location& newLocation,
-                                                          const location::Location& oldLocation)
+// Only if the shared accelerometer still reports here.
+void ARViewController::stopListening()
+{
+    if (accelerometerManager_ && accelerometerManager_->delegate() == this)
+        accelerometerManager_->setDelegate(nullptr);
+    accelerometerManager_ = nullptr;
+}
+
+void ARViewController::locationManagerDidUpdateToLocationFromLocation(
+    location::LocationManager& manager, const location::Location& newLocation,
+    const std::optional<location::Location>& oldLocation)
 {
     if (locationDelegate_)
-        locationDelegate_->didUpdateToLocation(newLocation, oldLocation);
+        locationDelegate_->locationManagerDidUpdateToLocationFromLocation(manager, newLocation, oldLocation);
 }
 
-void ARViewController::locationManagerDidFailWithError(const std::string& error)
+void ARViewController::locationManagerDidFailWithError(location::LocationManager& manager, const std::string& error)
 {
     if (locationDelegate_)
-        locationDelegate_->didFailWithError(error);
+        locationDelegate_->locationManagerDidFailWithError(manager, error);
 }
 
-bool ARViewController::locationManagerShouldDisplayHeadingCalibration()
+bool ARViewController::locationManagerShouldDisplayHeadingCalibration(location::LocationManager& manager)
 {
-    return !locationDelegate_ || locationDelegate_->shouldDisplayHeadingCalibration();
+    if (locationDelegate_ && locationDelegate_->respondsToSelector("locationManagerShouldDisplayHeadingCalibration:"))
+        return locationDelegate_->locationManagerShouldDisplayHeadingCalibration(manager);
+    return true;
+}
+
+bool ARViewController::respondsToSelector(std::string_view selector) const
+{
+    return selector == "locationManagerShouldDisplayHeadingCalibration:";
 }
 
 void ARViewController::addPreviewLayer()
 {
-    if (!ui::Device::isCameraAvailable())
-        return;
-    if (!captureVideoPreviewLayer_) {
-        captureVideoPreviewLayer_ = std::make_shared<ui::View>();
-        captureVideoPreviewLayer_->setBackgroundColor(kPreviewColour);
-    }
-    captureVideoPreviewLayer_->setFrame({0, 250, 320, 397});
-    view()->insertSubviewAtIndex(captureVideoPreviewLayer_, 0);
+    startCamera({0, 250, 320, 397});
 }
 
 void ARViewController::viewWillAppear(bool)
@@ -221,21 +271,24 @@ void ARViewController::viewWillAppear(bool)
     managerOfMotion_ = &AppController::shared().motionManager();
 }
 
-void ARViewController::locationManagerDidUpdateHeading(double magneticHeadingDegrees)
+void ARViewController::locationManagerDidUpdateHeading(location::LocationManager& manager,
+                                                       double magneticHeadingDegrees)
 {
     centerCoordinate_.azimuth = ARViewGeometry::azimuthForHeading(magneticHeadingDegrees);
     if (arrowImageView_ && arrowImageView_->superview())
         arrowImageView_->superview()->bringSubviewToFront(arrowImageView_.get());
     if (locationDelegate_)
-        locationDelegate_->didUpdateHeading(magneticHeadingDegrees);
+        locationDelegate_->locationManagerDidUpdateHeading(manager, magneticHeadingDegrees);
 }
 
-void ARViewController::accelerometerDidAccelerate(double, double y, double z)
+void ARViewController::accelerometerDidAccelerate(const location::Acceleration& acceleration)
 {
     GravityFilter& gravity = gravityFilter();
-    gravity.add(y, z);
+    gravity.add(acceleration.y, acceleration.z);
     centerCoordinate_.inclination =
         ARViewGeometry::inclinationForGravity(gravity.y, gravity.z, centerCoordinate_.inclination);
+    if (accelerometerDelegate_)
+        accelerometerDelegate_->accelerometerDidAccelerate(acceleration);
 }
 
 bool ARViewController::viewportContainsCoordinate(const ARCoordinate& coordinate)
@@ -326,6 +379,7 @@ void ARViewController::frameAdjustForIpadOrientation()
 
 void ARViewController::cleanUp()
 {
+    stopCamera();
     if (isViewLoaded())
         view()->removeFromSuperview();
     if (updateTimer_)
@@ -335,16 +389,18 @@ void ARViewController::cleanUp()
     if (locationManager_) {
         locationManager_->stopUpdatingHeading();
         locationManager_->stopUpdatingLocation();
+        locationManager_->setDelegate(nullptr);
     }
     locationManager_.reset();
     stopReadingMotion();
-    accelerometerManager_.reset();
+    stopListening();
     delegate_ = nullptr;
     locationDelegate_ = nullptr;
     accelerometerDelegate_ = nullptr;
     overlaySubView_.reset();
-    if (captureVideoPreviewLayer_)
-        captureVideoPreviewLayer_->removeFromSuperview();
+    captureSession_.reset();
+    device_.reset();
+    input_.reset();
     captureVideoPreviewLayer_.reset();
     coordinates_.clear();
     coordinateViews_.clear();

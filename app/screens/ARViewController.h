@@ -8,16 +8,19 @@
 //
 // The line of sight follows the compass (locationManagerDidUpdateHeading) and
 // the accelerometer (accelerometerDidAccelerate); without them it keeps its
-// last direction (north and level at first). The camera's picture is a plain
-// colour here (no capture session in this platform layer); without a camera
-// there is none and the markers stand over whatever lies behind.
+// last direction (north and level at first). The camera's picture comes from
+// a capture session on the back camera; without a camera, or when the camera
+// cannot be opened, there is none and the markers stand over whatever lies
+// behind.
 
 #include "app/screens/ARCoordinate.h"
-#include "app/screens/ARSensorDelegates.h"
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/Timer.h"
+#include "Frameworks/location/Accelerometer.h"
 #include "Frameworks/location/LocationManager.h"
 #include "Frameworks/location/MotionManager.h"
+#include "Frameworks/media/CaptureSession.h"
+#include "Frameworks/media/CaptureVideoPreviewLayer.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/Toolbar.h"
@@ -33,11 +36,16 @@ namespace quorva {
 class ARViewDelegate;
 struct GravityFilter;
 
-class ARViewController : public ui::ViewController {
+class ARViewController : public ui::ViewController,
+                         public location::LocationManagerDelegate,
+                         public location::AccelerometerDelegate {
 public:
     static constexpr double kDefaultUpdateFrequency = 0.05;
 
     ARViewController();
+    // Reads the compass of the given manager, which reports to the camera
+    // view from now on (its updates are the caller's to start).
+    explicit ARViewController(std::shared_ptr<location::LocationManager> locationManager);
     ~ARViewController() override;
 
     std::string className() const override { return "ARViewController"; }
@@ -84,25 +92,29 @@ public:
     void removeCoordinate(const std::shared_ptr<ARCoordinate>& coordinate);
 
     // Starts reading the device's turn from the compass (heading updates of
-    // a location manager of its own) and, once the view has appeared, the
-    // accelerometer; the line of sight begins north and level.
+    // a location manager of its own, every change reported, unless one was
+    // given) and, once the view has appeared, the accelerometer; the line of
+    // sight begins north and level.
     void startReading();
     // The other way to read the device's turn: the compass as startReading
-    // does, and an accelerometer of the camera view's own, 100 readings a
-    // second, passed on to the accelerometer delegate.
+    // does, and the device's shared accelerometer, 100 readings a second,
+    // passed on to the accelerometer delegate.
     void startListening();
     // The compass: the line of sight's azimuth; the arrow goes back on top.
-    void locationManagerDidUpdateHeading(double magneticHeadingDegrees);
+    void locationManagerDidUpdateHeading(location::LocationManager& manager, double magneticHeadingDegrees) override;
     // The accelerometer (g): smoothed, it gives the line of sight's inclination.
-    void accelerometerDidAccelerate(double x, double y, double z);
+    void accelerometerDidAccelerate(const location::Acceleration& acceleration) override;
     // Location events are only passed on; the origin is not followed.
-    void locationManagerDidUpdateToLocation(const location::Location& newLocation,
-                                            const location::Location& oldLocation);
-    void locationManagerDidFailWithError(const std::string& error);
-    // Asked of the location delegate when it has an answer; otherwise yes.
-    bool locationManagerShouldDisplayHeadingCalibration();
-    void setLocationDelegate(ARLocationDelegate* delegate) { locationDelegate_ = delegate; }
-    void setAccelerometerDelegate(ARAccelerometerDelegate* delegate) { accelerometerDelegate_ = delegate; }
+    void locationManagerDidUpdateToLocationFromLocation(location::LocationManager& manager,
+                                                        const location::Location& newLocation,
+                                                        const std::optional<location::Location>& oldLocation) override;
+    void locationManagerDidFailWithError(location::LocationManager& manager, const std::string& error) override;
+    // Asked of the location delegate when it answers; otherwise yes.
+    bool locationManagerShouldDisplayHeadingCalibration(location::LocationManager& manager) override;
+    bool respondsToSelector(std::string_view selector) const override;
+    void setLocationDelegate(location::LocationManagerDelegate* delegate) { locationDelegate_ = delegate; }
+    void setAccelerometerDelegate(location::AccelerometerDelegate* delegate) { accelerometerDelegate_ = delegate; }
+    const std::shared_ptr<location::LocationManager>& locationManager() const { return locationManager_; }
     // The camera's picture as loading sets it up, placed at (0, 250, 320, 397).
     void addPreviewLayer();
 
@@ -119,8 +131,12 @@ public:
     void cleanUp();
 
     const std::shared_ptr<ui::ImageView>& arrowImageView() const { return arrowImageView_; }
-    // The camera's picture; nullptr without a camera.
-    const std::shared_ptr<ui::View>& captureVideoPreviewLayer() const { return captureVideoPreviewLayer_; }
+    // The camera's picture; nullptr without a camera or when it cannot be opened.
+    const std::shared_ptr<media::CaptureVideoPreviewLayer>& captureVideoPreviewLayer() const
+    {
+        return captureVideoPreviewLayer_;
+    }
+    const std::shared_ptr<media::CaptureSession>& captureSession() const { return captureSession_; }
     const std::shared_ptr<ui::View>& overlaySubView() const { return overlaySubView_; }
     bool isUpdating() const { return updateTimer_ != nullptr; }
 
@@ -130,6 +146,11 @@ public:
 private:
     void startTimer();
     void startCompass();
+    // The back camera's session and its preview at the given frame; nothing
+    // without a camera or when it cannot be opened.
+    void startCamera(ui::Rect previewFrame);
+    void stopCamera();
+    void stopListening();
     double scaleFor(const ARCoordinate& coordinate) const;
 
     ARViewDelegate* delegate_ = nullptr;
@@ -149,14 +170,18 @@ private:
     bool completdLoading_ = false;
     std::shared_ptr<ui::View> overlaySubView_;
     std::shared_ptr<ui::ImageView> arrowImageView_;
-    std::shared_ptr<ui::View> captureVideoPreviewLayer_;
+    std::shared_ptr<media::CaptureSession> captureSession_;
+    std::shared_ptr<media::CaptureDevice> device_;
+    std::shared_ptr<media::CaptureDeviceInput> input_;
+    std::shared_ptr<media::CaptureVideoPreviewLayer> captureVideoPreviewLayer_;
     std::shared_ptr<foundation::Timer> updateTimer_;
-    std::unique_ptr<location::LocationManager> locationManager_;
+    std::shared_ptr<location::LocationManager> locationManager_;
     // The app's, not owned; known once the view is about to appear.
     location::MotionManager* managerOfMotion_ = nullptr;
-    std::unique_ptr<location::MotionManager> accelerometerManager_;
-    ARLocationDelegate* locationDelegate_ = nullptr;
-    ARAccelerometerDelegate* accelerometerDelegate_ = nullptr;
+    // The device's shared one while startListening reads it.
+    location::Accelerometer* accelerometerManager_ = nullptr;
+    location::LocationManagerDelegate* locationDelegate_ = nullptr;
+    location::AccelerometerDelegate* accelerometerDelegate_ = nullptr;
     bool readingMotion_ = false;
     void stopReadingMotion();
     std::vector<foundation::NotificationCenter::ObserverToken> observers_;

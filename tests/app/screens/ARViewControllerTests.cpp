@@ -6,8 +6,12 @@
 #include "app/screens/ARViewDelegate.h"
 #include "app/screens/ARViewGeometry.h"
 #include "app/host/AppController.h"
+#include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/location/LocationManager.h"
 #include "Frameworks/location/MotionManager.h"
+#include "Frameworks/location/SensorScript.h"
+#include "Frameworks/media/CaptureDevice.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +97,13 @@ TEST_F(CameraViewTest, TheViewSpansNorthAndTheInclinationLimitsIt)
 
 TEST_F(CameraViewTest, TheCompassAndTheAccelerometerMoveTheLineOfSight)
 {
-    camera->locationManagerDidUpdateHeading(370);
+    location::LocationManager compass;
+    camera->locationManagerDidUpdateHeading(compass, 370);
     EXPECT_NEAR(camera->centerCoordinate().azimuth, 0.1745, 1e-4);
     // Upright, screen towards the user: level (the exact upright reading too).
-    camera->accelerometerDidAccelerate(0, -1, 0);
+    camera->accelerometerDidAccelerate({0, -1, 0});
     EXPECT_EQ(camera->centerCoordinate().inclination, 0);
-    camera->accelerometerDidAccelerate(0, 0, -1);
+    camera->accelerometerDidAccelerate({0, 0, -1});
     // Smoothed: y -0.0475, z -0.05.
     EXPECT_NEAR(camera->centerCoordinate().inclination, std::atan(-0.0475 / -0.05) - std::numbers::pi / 2, 1e-9);
 }
@@ -136,25 +141,42 @@ TEST_F(CameraViewTest, OnceTheViewHasAppearedReadingFollowsTheAccelerometerToo)
 
 TEST_F(CameraViewTest, ListeningPassesTheSensorsOnAfterUsingThem)
 {
-    struct Listener final : ARLocationDelegate, ARAccelerometerDelegate {
-        void didUpdateHeading(double degrees) override { headings.push_back(degrees); }
-        bool shouldDisplayHeadingCalibration() override { return false; }
-        void didAccelerate(double, double y, double) override { ys.push_back(y); }
+    struct Listener final : location::LocationManagerDelegate, location::AccelerometerDelegate {
+        void locationManagerDidUpdateHeading(location::LocationManager&, double degrees) override
+        {
+            headings.push_back(degrees);
+        }
+        bool locationManagerShouldDisplayHeadingCalibration(location::LocationManager&) override { return false; }
+        bool respondsToSelector(std::string_view selector) const override
+        {
+            return answersCalibration && selector == "locationManagerShouldDisplayHeadingCalibration:";
+        }
+        void accelerometerDidAccelerate(const location::Acceleration& acceleration) override
+        {
+            ys.push_back(acceleration.y);
+        }
         std::vector<double> headings;
         std::vector<double> ys;
+        bool answersCalibration = false;
     } listener;
-    EXPECT_TRUE(camera->locationManagerShouldDisplayHeadingCalibration()) << "nobody to ask";
+    location::LocationManager compass;
+    EXPECT_TRUE(camera->locationManagerShouldDisplayHeadingCalibration(compass)) << "nobody to ask";
     camera->setLocationDelegate(&listener);
     camera->setAccelerometerDelegate(&listener);
-    EXPECT_FALSE(camera->locationManagerShouldDisplayHeadingCalibration());
+    EXPECT_TRUE(camera->locationManagerShouldDisplayHeadingCalibration(compass)) << "a delegate without an answer";
+    listener.answersCalibration = true;
+    EXPECT_FALSE(camera->locationManagerShouldDisplayHeadingCalibration(compass));
     location::LocationManager::setFixedHeading(45);
     location::MotionManager::setFixedAcceleration(location::Acceleration{0, -1, 0});
     camera->startListening();
+    EXPECT_EQ(location::Accelerometer::shared().delegate(), camera.get());
+    EXPECT_EQ(location::Accelerometer::shared().updateInterval(), 0.01);
     clock_->advance(0.05);
     EXPECT_EQ(listener.headings, std::vector<double>{45});
     EXPECT_NEAR(camera->centerCoordinate().azimuth, 0.785398, 1e-6);
     EXPECT_EQ(listener.ys.size(), 5u) << "100 readings a second";
     camera->cleanUp();
+    EXPECT_EQ(location::Accelerometer::shared().delegate(), nullptr);
     clock_->advance(0.05);
     EXPECT_EQ(listener.ys.size(), 5u) << "nothing after cleanUp";
     location::LocationManager::setFixedHeading(std::nullopt);
@@ -221,6 +243,121 @@ TEST_F(CameraViewTest, CoordinatesAreRemovedWithTheirMarkersAndCleanUpStopsEvery
     EXPECT_EQ(camera->view()->superview(), nullptr);
     EXPECT_TRUE(camera->coordinates().empty());
     EXPECT_EQ(camera->delegate(), nullptr);
+}
+
+// A device with a camera, before the camera view loads its view.
+class CameraCaptureTest : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        ui::DeviceFacts facts;
+        facts.hasCamera = true;
+        useDevice(facts);
+    }
+    void TearDown() override
+    {
+        camera->cleanUp();
+        clock_->advance(1);
+        media::CaptureDevice::setInputsFail(false);
+        location::SensorScript::setCurrent(std::nullopt);
+        ScreensTest::TearDown();
+    }
+    std::shared_ptr<ARGeoViewController> camera = std::make_shared<ARGeoViewController>();
+};
+
+TEST_F(CameraCaptureTest, LoadingFilmsWithTheBackCameraUntilCleanUp)
+{
+    ui::View& root = *camera->view();
+    const std::shared_ptr<media::CaptureSession> session = camera->captureSession();
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->isRunning());
+    EXPECT_EQ(session->sessionPreset(), media::kCaptureSessionPresetHigh);
+    ASSERT_EQ(session->inputs().size(), 1u);
+    EXPECT_EQ(session->inputs()[0]->device()->position(), media::CaptureDevicePosition::Back);
+    const std::shared_ptr<media::CaptureVideoPreviewLayer> preview = camera->captureVideoPreviewLayer();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->videoGravity(), media::VideoGravity::ResizeAspectFill);
+    EXPECT_EQ(preview->frame(), ui::Rect(0, 0, 320, 387));
+    EXPECT_EQ(root.frame(), ui::Rect(0, 0, 320, 387));
+    EXPECT_EQ(root.subviews().front().get(), preview.get()) << "behind the arrow and the markers";
+
+    camera->addPreviewLayer();
+    EXPECT_EQ(preview->frame(), ui::Rect(0, 250, 320, 397));
+    EXPECT_EQ(camera->captureSession(), session) << "the same session";
+
+    foundation::LogCapture log;
+    session->reportRuntimeError("media services were reset");
+    EXPECT_TRUE(log.contains("Error in camera media services were reset"));
+    EXPECT_TRUE(session->isRunning()) << "nothing else changes";
+
+    camera->cleanUp();
+    EXPECT_FALSE(session->isRunning());
+    EXPECT_EQ(preview->superview(), nullptr);
+    EXPECT_EQ(camera->captureSession(), nullptr);
+}
+
+TEST_F(CameraCaptureTest, ACameraThatCannotBeOpenedShowsNoPictureButTheMarkers)
+{
+    media::CaptureDevice::setInputsFail(true);
+    foundation::LogCapture log;
+    camera->view();
+    EXPECT_TRUE(log.contains("Error in camera Back Camera cannot be opened"));
+    EXPECT_EQ(camera->captureVideoPreviewLayer(), nullptr);
+    EXPECT_EQ(camera->view()->frame(), ui::Rect{});
+    camera->addPreviewLayer();
+    EXPECT_EQ(camera->captureVideoPreviewLayer(), nullptr);
+
+    MarkerMaker maker;
+    camera->setDelegate(&maker);
+    camera->view()->setFrame({0, 0, 320, 387});
+    camera->addCoordinates({std::make_shared<ARCoordinate>(ARCoordinate::coordinateWithRadialDistance(100, 0, 0.1))});
+    clock_->advance(0.06);
+    EXPECT_NE(camera->coordinateViews()[0]->superview(), nullptr);
+}
+
+TEST_F(CameraCaptureTest, AGivenLocationManagerReportsToTheCameraViewAndItsDelegate)
+{
+    struct Listener final : location::LocationManagerDelegate {
+        void locationManagerDidUpdateToLocationFromLocation(location::LocationManager&,
+                                                            const location::Location& newLocation,
+                                                            const std::optional<location::Location>&) override
+        {
+            fixes.push_back(newLocation);
+        }
+        void locationManagerDidFailWithError(location::LocationManager&, const std::string& error) override
+        {
+            errors.push_back(error);
+        }
+        std::vector<location::Location> fixes;
+        std::vector<std::string> errors;
+    } listener;
+    quorva::test::TemporaryDirectory folder;
+    location::LocationManager::setStorePath(folder.file("nowhere.txt"));
+    location::SensorScript::setCurrent(location::SensorScript::parse("0 heading 90\n0.5 heading 180\n").script);
+
+    auto manager = std::make_shared<location::LocationManager>();
+    camera = std::make_shared<ARGeoViewController>(manager);
+    EXPECT_EQ(manager->delegate(), camera.get());
+    camera->setLocationDelegate(&listener);
+    manager->startUpdatingLocation();
+    manager->startUpdatingHeading();
+    clock_->advance(0.1);
+    EXPECT_EQ(listener.errors, std::vector<std::string>{location::LocationManager::kLocationUnknown});
+    EXPECT_NEAR(camera->centerCoordinate().azimuth, std::numbers::pi / 2, 1e-12);
+    clock_->advance(0.5);
+    EXPECT_NEAR(camera->centerCoordinate().azimuth, std::numbers::pi, 1e-12) << "the script's second heading";
+
+    location::LocationManager::setFixedLocation(location::Location{48.85, 2.35});
+    manager->startUpdatingLocation();
+    camera->startReading();
+    EXPECT_EQ(camera->locationManager(), manager) << "reading keeps the given manager";
+    clock_->advance(0.1);
+    EXPECT_EQ(listener.fixes, std::vector<location::Location>{(location::Location{48.85, 2.35})});
+    location::LocationManager::setFixedLocation(std::nullopt);
+    location::LocationManager::setStorePath("");
+    camera->cleanUp();
+    EXPECT_EQ(manager->delegate(), nullptr);
 }
 
 }  // namespace
