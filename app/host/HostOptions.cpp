@@ -35,6 +35,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
         {"--location", &HostOptions::location, "--location needs LAT,LON"},
         {"--heading", &HostOptions::heading, "--heading needs the compass's heading in degrees"},
+        {"--sensors", &HostOptions::sensorsPath, "--sensors needs the sensor script's file"},
+        {"--camera-picture", &HostOptions::cameraPicturePath, "--camera-picture needs the image the camera films"},
         {"--screens", &HostOptions::screensPath, "--screens needs the folder the screens are written to"},
     };
 
@@ -64,6 +66,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.showUsage = true;
         } else if (*argument == "--ipad") {
             options.isPad = true;
+        } else if (*argument == "--no-camera") {
+            options.hasCamera = false;
         } else if (argument->starts_with("-")) {
             error = "unknown option " + *argument;
             return std::nullopt;
@@ -90,7 +94,8 @@ const char* HostOptions::usage()
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--no-tweets] [--ipad]\n"
            "              [--online|--offline] [--contacts FILE] [--calendar FILE] [--music FILE]\n"
            "              [--outbox DIR] [--sending-fails] [--services URL] [--location LAT,LON]\n"
-           "              [--heading DEGREES] [--voice FILE] [--screens DIR] [file]\n"
+           "              [--heading DEGREES] [--sensors FILE] [--no-camera]\n"
+           "              [--camera-picture FILE] [--voice FILE] [--screens DIR] [file]\n"
            "Runs the conversation on the phone's screen (--ipad: the tablet's,\n"
            "768x1024), headless, and prints what it shows: the character's page\n"
            "first, the conversation page beside it. Each line of the file, or of\n"
@@ -109,7 +114,10 @@ const char* HostOptions::usage()
            "set the network's state. The device's location comes from\n"
            "quorva/location.txt (one LAT,LON fix a line), or --location fixes it;\n"
            "--heading gives its compass a magnetic heading (the camera view of a\n"
-           "place turns to it).\n"
+           "place turns to it); --sensors FILE plays timed readings instead, one a\n"
+           "line: \"SECONDS heading DEGREES\", \"SECONDS accel X Y Z\" (in g) or\n"
+           "\"SECONDS calibrate\". The device has a camera (--no-camera: none) that\n"
+           "films a plain colour, or the image given with --camera-picture.\n"
            "Questions go to the services named in the user's quorva/services.json;\n"
            "--services sends them all to one server instead, such as the local\n"
            "stand-ins of quorva-fake-services (with --online when offline).\n"

@@ -28,6 +28,12 @@ struct HostOptions {
     std::optional<std::string> location;
     // The compass's magnetic heading in degrees; without it there is none.
     std::optional<std::string> heading;
+    // Timed compass and accelerometer readings (a sensor script).
+    std::optional<std::string> sensorsPath;
+    // --no-camera: the device has none.
+    bool hasCamera = true;
+    // The picture the back camera films (an image file); otherwise a plain colour.
+    std::optional<std::string> cameraPicturePath;
     // Whether the network counts as reachable, whatever the machine's is.
     std::optional<bool> online;
     // One server that stands in for every outside service (the fake services).

@@ -21,8 +21,10 @@
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/location/LocationManager.h"
+#include "Frameworks/location/SensorScript.h"
 #include "Frameworks/media/AudioFileDecoder.h"
 #include "Frameworks/media/AudioInputQueue.h"
+#include "Frameworks/media/CaptureDevice.h"
 #include "Frameworks/media/MediaLibrary.h"
 #include "Frameworks/network/Reachability.h"
 
@@ -149,9 +151,8 @@ int main(int argc, char** argv)
         std::fputs(quorva::HostOptions::usage(), stdout);
         return 0;
     }
-    // The host's device has a camera: its picture is a plain colour.
     ui::DeviceFacts device = options->isPad ? ui::DeviceFacts::pad() : ui::DeviceFacts::phone();
-    device.hasCamera = true;
+    device.hasCamera = options->hasCamera;
     quorva::ScreenDeviceCapabilities::installForDevice(device,
                                                        std::make_shared<quorva::HostDeviceCapabilities>(*options));
     if (options->contactsPath)
@@ -167,6 +168,21 @@ int main(int argc, char** argv)
         location::LocationManager::setFixedLocation(location::Location::fromText(*options->location));
     if (options->heading)
         location::LocationManager::setFixedHeading(quorva::HostOptions::headingDegrees(*options->heading));
+    if (options->sensorsPath) {
+        location::ParsedSensorScript parsed = location::SensorScript::load(*options->sensorsPath);
+        if (!parsed.script) {
+            std::fprintf(stderr, "quorva: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        location::SensorScript::setCurrent(std::move(parsed.script));
+    }
+    if (options->cameraPicturePath) {
+        if (const std::string error = media::CaptureDevice::setBackCameraPictureFile(*options->cameraPicturePath);
+            !error.empty()) {
+            std::fprintf(stderr, "quorva: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (options->online) {
         network::Reachability::setStatusOverride(*options->online ? network::NetworkStatus::ReachableViaWiFi
                                                                   : network::NetworkStatus::NotReachable);

@@ -423,8 +423,31 @@ TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
     for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/pin N", "/swipe left|right", "/rotate landscape|portrait",
-                             "--heading DEGREES", "--screens DIR"})
+                             "--heading DEGREES", "--sensors FILE", "--no-camera", "--camera-picture FILE",
+                             "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
+}
+
+TEST(QuorvaHostScreens, UnusableSensorScriptsAndCameraPicturesAreRefusedBeforeAnythingRuns)
+{
+    test::TemporaryDirectory folder;
+    const std::string script = folder.file("sensors.txt");
+    std::ofstream(script) << "0 heading 10\n1.5 compass 20\n";
+    const std::string picture = folder.file("missing.png");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--sensors " + script, "line 2"},
+        {"--sensors " + folder.file("none.txt"), "none.txt"},
+        {"--camera-picture " + picture, "missing.png"},
+    };
+    for (const auto& refused : cases) {
+        const HostRun run = runHost(refused.arguments, "hello\n");
+        EXPECT_EQ(run.exitCode, 2) << refused.arguments;
+        EXPECT_NE(run.output.find(refused.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("You: hello"), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace
