@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/Console.h"
 
@@ -47,6 +48,7 @@ struct FramebufferCalls
     GLenum(GL_APIENTRY* checkFramebufferStatus)(GLenum);
     void(GL_APIENTRY* viewport)(GLint, GLint, GLsizei, GLsizei);
     void(GL_APIENTRY* flush)();
+    void(GL_APIENTRY* getIntegerv)(GLenum, GLint*);
 };
 
 FramebufferCalls FramebufferCallsFor(int apiVersion)
@@ -57,13 +59,13 @@ FramebufferCalls FramebufferCallsFor(int apiVersion)
         return {gl.GenFramebuffersOES,  gl.BindFramebufferOES,         gl.DeleteFramebuffersOES,
                 gl.GenRenderbuffersOES, gl.BindRenderbufferOES,        gl.DeleteRenderbuffersOES,
                 gl.RenderbufferStorageOES, gl.FramebufferRenderbufferOES, gl.CheckFramebufferStatusOES,
-                gl.Viewport,            gl.Flush};
+                gl.Viewport,            gl.Flush,                      gl.GetIntegerv};
     }
     const GLES20Functions& gl = GLES2();
     return {gl.GenFramebuffers,  gl.BindFramebuffer,         gl.DeleteFramebuffers,
             gl.GenRenderbuffers, gl.BindRenderbuffer,        gl.DeleteRenderbuffers,
             gl.RenderbufferStorage, gl.FramebufferRenderbuffer, gl.CheckFramebufferStatus,
-            gl.Viewport,         gl.Flush};
+            gl.Viewport,         gl.Flush,                   gl.GetIntegerv};
 }
 
 // Fills the device's own table for the context; false (logged) when an
@@ -188,7 +190,17 @@ void GLSurface::BindMainFramebuffer()
 
 void GLSurface::Present()
 {
-    FramebufferCallsFor(m_ApiVersion).flush();
+    const FramebufferCalls calls = FramebufferCallsFor(m_ApiVersion);
+    // A requested screenshot is taken from the finished frame, read from the main framebuffer.
+    if (IsScreenshotRequested())
+    {
+        GLint previous = 0;
+        calls.getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        calls.bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        CaptureRequestedScreenshot();
+        calls.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+    calls.flush();
 }
 
 void InstallGLSurfaceDevice(int width, int height, int glesVersion)

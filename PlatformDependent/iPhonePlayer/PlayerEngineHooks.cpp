@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -17,6 +18,7 @@ class PlayerLifecycle final : public EngineLifecycleHooks
 public:
     void CreateRenderBufferPool() override { InitRenderBufferManager(); }
     void CreateScreenManager() override { ::CreateScreenManager(); }
+    void WaitForScreenshotWriter() override { ::WaitForScreenshotWriter(); }
     void DestroyRenderBufferPool() override { CleanupRenderBufferManager(); }
     void DestroyScreenManager() override { ReleaseScreenManager(); }
 };

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "External/glazier/Library/GlazierGlobals.h"
+#include "External/glazier/Library/PropertySheet.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -361,6 +364,47 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, unsigned fla
 RenderTexture* RenderTexture::GetActive()
 {
     return static_cast<RenderTexture*>(GetGfxDevice().GetActiveRenderTexture());
+}
+
+void RenderTexture::ApplySRGBWrite(const RenderTexture* texture)
+{
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    GetGfxDevice().SetSRGBWrite(linear && (texture == nullptr || texture->m_SRGB));
+}
+
+void RenderTexture::SetGlobalShaderProperty(int propertyName)
+{
+    if (Glazier::PropertySheet* globals = Glazier::GetGlobalProperties())
+        globals->SetTexture(propertyName, this);
+}
+
+void RenderTexture::CorrectVerticalTexelSize(bool flipped)
+{
+    if (RendersTexturesUpright())
+        return;
+    const float height = std::fabs(GetTexelSizeY());
+    SetTexelSize(GetTexelSizeX(), flipped ? -height : height);
+}
+
+void RenderTexture::GrabPixels(int x, int y, int width, int height)
+{
+    if (!IsCreated() && !Create())
+        return;
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, m_Width);
+    height = std::min(height, m_Height);
+    if (width <= 0 || height <= 0)
+        return;
+    GetGfxDevice().GrabIntoRenderTexture(m_ColorSurface, m_DepthSurface, x, y, width, height);
 }
 
 bool RenderTexture::CheckChangeable(const char* message) const

@@ -67,6 +67,16 @@ public:
     // Returns whether the target changed.
     static bool SetActive(RenderTexture* texture, int mipLevel = 0, unsigned flags = 0);
     static RenderTexture* GetActive();
+    // sRGB writes are on in linear colour space unless the target texture is not sRGB.
+    static void ApplySRGBWrite(const RenderTexture* texture);
+    // Makes this texture a global shader texture property.
+    void SetGlobalShaderProperty(int propertyName);
+    // On devices that do not render textures upright the texel height is
+    // negative while the image is held flipped.
+    void CorrectVerticalTexelSize(bool flipped);
+    // Copies a rectangle of the current target into this texture, creating it
+    // first when needed; the rectangle is clipped to the texture's size.
+    void GrabPixels(int x, int y, int width, int height);
 
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }

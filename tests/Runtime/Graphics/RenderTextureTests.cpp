@@ -51,7 +51,17 @@ public:
                    std::to_string(height);
     }
 
+    bool GrabIntoRenderTexture(RenderSurface*, RenderSurface*, int x, int y, int width, int height) override
+    {
+        grab = std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+               std::to_string(height);
+        return true;
+    }
+    void SetSRGBWrite(bool enabled) override { sRGBWrite = enabled; }
+
     std::vector<std::unique_ptr<RenderSurface>> surfaces;
+    std::string grab;
+    bool sRGBWrite = false;
     RenderSurface* activeColor = nullptr;
     RenderSurface* activeDepth = nullptr;
     std::string viewport;
@@ -205,6 +215,20 @@ TEST_F(RenderTextureTest, ActivatingTargetsTheSurfacesOrTheBackBuffer)
     EXPECT_EQ(device.activeColor, nullptr);
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     RenderTexture::SetEnabled(true);
+}
+
+TEST_F(RenderTextureTest, GrabbingClipsToTheTextureAndCreatesIt)
+{
+    RenderTexture* texture = Make(64, 32);
+    texture->GrabPixels(-10, 5, 100, 100);
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(device.grab, "0,5,64,32");
+    texture->GrabPixels(2, -40, 8, 30);
+    EXPECT_EQ(device.grab, "0,5,64,32") << "nothing left to copy";
+
+    // Gamma space never writes sRGB.
+    RenderTexture::ApplySRGBWrite(nullptr);
+    EXPECT_FALSE(device.sRGBWrite);
 }
 
 TEST_F(RenderTextureTest, LoadingBringsSizesAndWrapIntoRange)
