@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/StreamedReadTransfer.h"
@@ -157,6 +158,9 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
         SetScript(script);
     else
         m_Script = script;
+    // The script's own fields follow; a read fills the instance SetScript made.
+    if (MonoObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, m_Class);
 }
 
 // For the seams that hand scripted components over as plain components.

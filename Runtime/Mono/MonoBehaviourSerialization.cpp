@@ -1,0 +1,446 @@
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ManagedCalls.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ManagedTypes.h"
+#include "Runtime/Mono/MonoBehaviourSerializationArray.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingClassIDs.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/StreamedReadTransfer.h"
+#include "Runtime/Serialize/StreamedWriteTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const char* const kSerializationSource = "Runtime/Mono/MonoBehaviourSerialization";
+
+constexpr std::uint16_t kFieldStatic = 0x0010;
+constexpr std::uint16_t kFieldInitOnly = 0x0020;
+constexpr std::uint16_t kFieldNotSerialized = 0x0080;
+constexpr std::uint32_t kTypeSerializable = 0x2000;
+
+bool IsCommonClass(MonoClass* klass, std::size_t index)
+{
+    return klass == GetCommonScriptingClass(index);
+}
+
+bool HasAttribute(MonoCustomAttrInfo* attributes, std::size_t attributeIndex)
+{
+    if (attributes == nullptr)
+        return false;
+    MonoClass* attributeClass = GetCommonScriptingClass(attributeIndex);
+    const bool found = attributeClass != nullptr && mono_custom_attrs_has_attr(attributes, attributeClass) != 0;
+    mono_custom_attrs_free(attributes);
+    return found;
+}
+
+bool IsStoredField(const ScriptFieldWalker& walker, MonoClassField* field)
+{
+    const std::uint32_t flags = mono_field_get_flags(field);
+    if ((flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized)) != 0)
+        return false;
+    const bool hidden = (flags & 0x1) != 0 || (flags & 0xF) == 4;
+    if (!hidden || walker.privateFieldsAllowed)
+        return true;
+    return HasAttribute(mono_custom_attrs_from_field(walker.klass, field), kCommonSerializeField);
+}
+
+// Where the field lives in the walked object; null while there is no object.
+std::uint8_t* FieldAddress(const ScriptFieldWalker& walker, MonoClassField* field)
+{
+    if (walker.object == nullptr)
+        return nullptr;
+    return reinterpret_cast<std::uint8_t*>(walker.object) + mono_field_get_offset(field);
+}
+
+MonoObject* LoadReference(const std::uint8_t* address)
+{
+    MonoObject* value = nullptr;
+    if (address != nullptr)
+        std::memcpy(&value, address, sizeof(value));
+    return value;
+}
+
+void StoreReference(const ScriptFieldWalker& walker, std::uint8_t* address, MonoObject* value)
+{
+    if (address != nullptr)
+        mono_gc_wbarrier_set_field(walker.object, address, value);
+}
+
+// Plain values are copied through a native local, so unaligned fields and
+// the absence of an object need no special case.
+template <class Value, class TransferFunction>
+void TransferPlainValue(TransferFunction& transfer, std::uint8_t* address, const char* name, std::uint32_t metaFlags)
+{
+    if constexpr (!kIsScriptRemap<TransferFunction>)
+    {
+        Value value{};
+        if (address != nullptr)
+            std::memcpy(&value, address, sizeof(Value));
+        transfer.Transfer(value, name, metaFlags);
+        if constexpr (kIsScriptRead<TransferFunction>)
+        {
+            if (address != nullptr)
+                std::memcpy(address, &value, sizeof(Value));
+        }
+    }
+}
+
+template <class TransferFunction>
+void TransferByteValue(TransferFunction& transfer, std::uint8_t* address, const char* name, std::uint32_t metaFlags)
+{
+    TransferPlainValue<std::uint8_t>(transfer, address, name, metaFlags);
+    transfer.Align();
+}
+
+// A managed struct smaller than its native counterpart would be overrun,
+// so such a class is treated as not stored, by every kind alike.
+template <class Value, class TransferFunction>
+bool TransferEngineValueAs(MonoClass* fieldClass, TransferFunction& transfer, std::uint8_t* address, const char* name)
+{
+    if (static_cast<std::size_t>(mono_class_value_size(fieldClass, nullptr)) >= sizeof(Value))
+        TransferPlainValue<Value>(transfer, address, name, kScriptFieldMetaFlags);
+    return true;
+}
+
+// False when the class is none of the engine's value types.
+template <class TransferFunction>
+bool TransferEngineValue(MonoClass* fieldClass, TransferFunction& transfer, std::uint8_t* address, const char* name)
+{
+    if (IsCommonClass(fieldClass, kCommonVector2))
+        return TransferEngineValueAs<Vector2f>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonVector3))
+        return TransferEngineValueAs<Vector3f>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonVector4))
+        return TransferEngineValueAs<Vector4f>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonQuaternion))
+        return TransferEngineValueAs<Quaternionf>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonRect))
+        return TransferEngineValueAs<Rectf>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonMatrix4x4))
+        return TransferEngineValueAs<Matrix4x4f>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonBounds))
+        return TransferEngineValueAs<AABB>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonColor))
+        return TransferEngineValueAs<ColorRGBAf>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonColor32))
+        return TransferEngineValueAs<ColorRGBA32>(fieldClass, transfer, address, name);
+    if (IsCommonClass(fieldClass, kCommonLayerMask))
+        return TransferEngineValueAs<BitField>(fieldClass, transfer, address, name);
+    return false;
+}
+
+template <class TransferFunction>
+void TransferEnum(MonoClass* fieldClass, TransferFunction& transfer, std::uint8_t* address, const char* name)
+{
+    switch (mono_type_get_type(mono_class_enum_basetype(fieldClass)))
+    {
+    case MONO_TYPE_U1:
+        TransferByteValue(transfer, address, name, kScriptFieldMetaFlags);
+        break;
+    case MONO_TYPE_I4:
+        TransferPlainValue<std::int32_t>(transfer, address, name, kScriptFieldMetaFlags);
+        break;
+    default:
+        LogUnsupportedEnum(name);
+        break;
+    }
+}
+
+template <class TransferFunction>
+void TransferStringField(const ScriptFieldWalker& walker, TransferFunction& transfer, std::uint8_t* address,
+                         const char* name)
+{
+    if constexpr (!kIsScriptRemap<TransferFunction>)
+    {
+        MonoObject* current = LoadReference(address);
+        std::string text;
+        if constexpr (!kIsScriptRead<TransferFunction>)
+        {
+            if (current != nullptr)
+                text = ManagedStringToStdString(reinterpret_cast<MonoString*>(current));
+        }
+        transfer.Transfer(text, name, kScriptFieldMetaFlags);
+        if constexpr (kIsScriptRead<TransferFunction>)
+            StoreReference(walker, address, reinterpret_cast<MonoObject*>(StdStringToManaged(text)));
+    }
+}
+
+template <class TransferFunction>
+void TransferReferenceField(const ScriptFieldWalker& walker, MonoClass* fieldClass, TransferFunction& transfer,
+                            std::uint8_t* address, const char* name)
+{
+    ScriptObjectReference reference;
+    if constexpr (!kIsScriptRead<TransferFunction>)
+        reference.instanceID = ScriptReferenceInstanceID(LoadReference(address));
+    if constexpr (kIsScriptTypeTree<TransferFunction>)
+    {
+        const std::string typeName = MakeScriptPPtrTypeName(fieldClass);
+        transfer.BeginTransfer(name, typeName.c_str(), address, kScriptFieldMetaFlags);
+        transfer.TransferPPtr(reference);
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsScriptRemap<TransferFunction>)
+    {
+        transfer.PushMetaFlag(kScriptFieldMetaFlags);
+        transfer.TransferPPtr(reference);
+        transfer.PopMetaFlag();
+        if (transfer.IsWritingBack())
+            StoreReference(walker, address, WrapStoredReference(reference.instanceID, fieldClass, transfer.GetFlags()));
+    }
+    else
+    {
+        transfer.TransferPPtr(reference);
+        if constexpr (kIsScriptRead<TransferFunction>)
+            StoreReference(walker, address, WrapStoredReference(reference.instanceID, fieldClass, transfer.GetFlags()));
+    }
+}
+
+template <class TransferFunction>
+void TransferNestedObject(const ScriptFieldWalker& child, TransferFunction& transfer, std::uint8_t* address,
+                          const char* name)
+{
+    if constexpr (kIsScriptTypeTree<TransferFunction>)
+    {
+        transfer.BeginTransfer(name, mono_class_get_name(child.klass), address, kScriptFieldMetaFlags);
+        TransferScriptFields(child, transfer);
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsScriptRemap<TransferFunction>)
+    {
+        transfer.PushMetaFlag(kScriptFieldMetaFlags);
+        TransferScriptFields(child, transfer);
+        transfer.PopMetaFlag();
+    }
+    else
+    {
+        TransferScriptFields(child, transfer);
+    }
+}
+
+enum class FieldWalk
+{
+    kContinue,
+    kEndOfClass
+};
+
+template <class TransferFunction>
+FieldWalk TransferClassField(const ScriptFieldWalker& walker, MonoClassField* field, MonoClass* fieldClass,
+                             TransferFunction& transfer)
+{
+    std::uint8_t* address = FieldAddress(walker, field);
+    const char* name = mono_field_get_name(field);
+    if (IsEngineObjectClass(fieldClass))
+    {
+        TransferReferenceField(walker, fieldClass, transfer, address, name);
+        return FieldWalk::kContinue;
+    }
+    // Curves are stored only once the animation system provides their native side.
+    if (IsCommonClass(fieldClass, kCommonAnimationCurve) || fieldClass == walker.klass)
+        return FieldWalk::kContinue;
+    if (walker.depth > kMaximumScriptNestingDepth)
+        return FieldWalk::kEndOfClass;
+    ScriptFieldWalker child;
+    if (PrepareNestedObject(field, fieldClass, walker.object, child, walker.depth))
+        TransferNestedObject(child, transfer, address, name);
+    return FieldWalk::kContinue;
+}
+
+template <class TransferFunction>
+FieldWalk TransferField(const ScriptFieldWalker& walker, MonoClassField* field, TransferFunction& transfer)
+{
+    MonoType* type = mono_field_get_type(field);
+    std::uint8_t* address = FieldAddress(walker, field);
+    const char* name = mono_field_get_name(field);
+    switch (mono_type_get_type(type))
+    {
+    case MONO_TYPE_BOOLEAN:
+    case MONO_TYPE_U1:
+        TransferByteValue(transfer, address, name, kScriptByteFieldMetaFlags);
+        break;
+    case MONO_TYPE_I4:
+        TransferPlainValue<std::int32_t>(transfer, address, name, kScriptFieldMetaFlags);
+        break;
+    case MONO_TYPE_R4:
+        TransferPlainValue<float>(transfer, address, name, kScriptFieldMetaFlags);
+        break;
+    case MONO_TYPE_R8:
+        TransferPlainValue<double>(transfer, address, name, kScriptFieldMetaFlags);
+        break;
+    case MONO_TYPE_STRING:
+        TransferStringField(walker, transfer, address, name);
+        break;
+    case MONO_TYPE_VALUETYPE:
+    {
+        MonoClass* fieldClass = mono_class_from_mono_type(type);
+        if (!TransferEngineValue(fieldClass, transfer, address, name) && mono_class_is_enum(fieldClass))
+            TransferEnum(fieldClass, transfer, address, name);
+        break;
+    }
+    case MONO_TYPE_CLASS:
+        return TransferClassField(walker, field, mono_class_from_mono_type(type), transfer);
+    case MONO_TYPE_SZARRAY:
+    case MONO_TYPE_GENERICINST:
+        TransferScriptArrayField(walker, field, transfer);
+        break;
+    default:
+        break;
+    }
+    return FieldWalk::kContinue;
+}
+
+template <class TransferFunction> void TransferBaseClassFields(const ScriptFieldWalker& walker, TransferFunction& transfer)
+{
+    MonoClass* parent = mono_class_get_parent(walker.klass);
+    if (parent == nullptr || IsCommonClass(parent, kCommonMonoBehaviour) ||
+        IsCommonClass(parent, kCommonScriptableObject))
+        return;
+    ScriptFieldWalker base = walker;
+    base.klass = parent;
+    base.privateFieldsAllowed = HasSerializePrivateVariables(parent);
+    TransferScriptFields(base, transfer);
+}
+
+template <class TransferFunction>
+void TransferScriptInstanceOfKind(TransferFunction& transfer, MonoObject* instance, MonoClass* klass)
+{
+    ScriptFieldWalker walker;
+    walker.object = instance;
+    walker.klass = klass;
+    walker.privateFieldsAllowed = HasSerializePrivateVariables(klass);
+    TransferScriptFields(walker, transfer);
+}
+} // namespace
+
+template <class TransferFunction> bool TransferScriptFields(const ScriptFieldWalker& walker, TransferFunction& transfer)
+{
+    TransferBaseClassFields(walker, transfer);
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(walker.klass, &iterator))
+    {
+        if (IsStoredField(walker, field) && TransferField(walker, field, transfer) == FieldWalk::kEndOfClass)
+            return false;
+    }
+    if constexpr (kIsScriptRead<TransferFunction>)
+        ApplyGUIStyleAfterTransfer(walker);
+    else if constexpr (kIsScriptRemap<TransferFunction>)
+    {
+        if (transfer.IsWritingBack())
+            ApplyGUIStyleAfterTransfer(walker);
+    }
+    return true;
+}
+
+template bool TransferScriptFields(const ScriptFieldWalker&, StreamedWriteTransfer&);
+template bool TransferScriptFields(const ScriptFieldWalker&, StreamedReadTransfer&);
+template bool TransferScriptFields(const ScriptFieldWalker&, PPtrRemapTransfer&);
+template bool TransferScriptFields(const ScriptFieldWalker&, TypeTreeTransfer&);
+
+void TransferScriptInstance(StreamedWriteTransfer& transfer, MonoObject* instance, MonoClass* klass)
+{
+    TransferScriptInstanceOfKind(transfer, instance, klass);
+}
+
+void TransferScriptInstance(StreamedReadTransfer& transfer, MonoObject* instance, MonoClass* klass)
+{
+    TransferScriptInstanceOfKind(transfer, instance, klass);
+}
+
+void TransferScriptInstance(PPtrRemapTransfer& transfer, MonoObject* instance, MonoClass* klass)
+{
+    TransferScriptInstanceOfKind(transfer, instance, klass);
+}
+
+void TransferScriptInstance(TypeTreeTransfer& transfer, MonoObject* instance, MonoClass* klass)
+{
+    TransferScriptInstanceOfKind(transfer, instance, klass);
+}
+
+bool IsNestableScriptClass(MonoClass* klass)
+{
+    if ((mono_class_get_flags(klass) & kTypeSerializable) == 0)
+        return false;
+    MonoImage* image = mono_class_get_image(klass);
+    MonoManager* manager = GetMonoManager();
+    return image != mono_get_corlib() && manager != nullptr && manager->GetAssemblyIndexOfImage(image) != -1;
+}
+
+bool IsEngineObjectClass(MonoClass* klass)
+{
+    return ScriptingClassToClassID(klass) != -1;
+}
+
+int ScriptReferenceInstanceID(MonoObject* reference)
+{
+    return reference != nullptr ? GetWrapperInstanceID(reference) : 0;
+}
+
+MonoObject* WrapStoredReference(int instanceID, MonoClass* declaredClass, std::uint32_t transferFlags)
+{
+    if (instanceID == 0)
+        return nullptr;
+    MonoObject* wrapper = WrapInstanceIDIfLoaded(instanceID, (transferFlags & kCreatedOnLoadingThread) != 0);
+    if (wrapper == nullptr || mono_object_isinst(wrapper, declaredClass) == nullptr)
+        return nullptr;
+    return wrapper;
+}
+
+void LogUnsupportedEnum(const char* fieldName)
+{
+    LogConsoleMessageString(std::string("Unsupported enum type: ") + fieldName, 0, kSerializationSource, __LINE__,
+                            kLogError);
+}
+
+bool HasSerializePrivateVariables(MonoClass* klass)
+{
+    return HasAttribute(mono_custom_attrs_from_class(klass), kCommonSerializePrivateVariables);
+}
+
+std::string MakeScriptPPtrTypeName(MonoClass* klass)
+{
+    return std::string("PPtr<$") + mono_class_get_name(klass) + ">";
+}
+
+bool PrepareNestedObject(MonoClassField* field, MonoClass* fieldClass, MonoObject* holder, ScriptFieldWalker& child,
+                         int depth)
+{
+    if (!IsNestableScriptClass(fieldClass))
+        return false;
+    MonoObject* nested = nullptr;
+    if (holder == nullptr)
+    {
+        // Only the class's shape is wanted: nothing runs and nothing is kept.
+        nested = mono_object_new(mono_domain_get(), fieldClass);
+    }
+    else
+    {
+        std::uint8_t* address = reinterpret_cast<std::uint8_t*>(holder) + mono_field_get_offset(field);
+        nested = LoadReference(address);
+        if (nested == nullptr)
+        {
+            nested = mono_object_new(mono_domain_get(), fieldClass);
+            CallDefaultConstructorLogged(nested);
+            mono_gc_wbarrier_set_field(holder, address, nested);
+        }
+    }
+    child.object = nested;
+    child.klass = fieldClass;
+    child.privateFieldsAllowed = HasSerializePrivateVariables(fieldClass);
+    child.depth = depth + 1;
+    return true;
+}
+
+void ApplyGUIStyleAfterTransfer(const ScriptFieldWalker& walker)
+{
+    if (walker.object != nullptr && IsCommonClass(walker.klass, kCommonGUIStyle))
+        CallMethodByNameOnInstance(walker.object, "Apply", nullptr, nullptr);
+}
