@@ -238,6 +238,109 @@ template <class TransferFunction> void TransferReferenceArray(const ArrayField& 
     }
 }
 
+// Elements of a class that stores nothing take no bytes, so their count
+// cannot be checked against the data left; past this it is refused.
+constexpr std::size_t kMaximumEmptyElementCount = 16777216;
+
+// The walk of one element of a class-typed array.
+ScriptFieldWalker ElementWalker(MonoObject* element, MonoClass* elementClass, int elementDepth)
+{
+    ScriptFieldWalker walker;
+    walker.object = element;
+    walker.klass = elementClass;
+    walker.privateFieldsAllowed = HasSerializePrivateVariables(elementClass);
+    walker.depth = elementDepth;
+    return walker;
+}
+
+// The element at index; a null slot gets a new, constructed element.
+MonoObject* GetOrCreateArrayElement(MonoArray* items, std::size_t index, MonoClass* elementClass)
+{
+    MonoObject* element = mono_array_get(items, MonoObject*, index);
+    if (element == nullptr)
+    {
+        element = mono_object_new(mono_domain_get(), elementClass);
+        CallDefaultConstructorLogged(element);
+        mono_array_setref(items, index, element);
+    }
+    return element;
+}
+
+// Keeps the item array, and with it the element objects, when its length
+// already matches; otherwise puts an array of null slots in its place.
+MonoArray* ResizeManagedArrayField(const ArrayField& array, std::size_t length)
+{
+    MonoArray* items = array.Items();
+    if (items == nullptr || mono_array_length(items) != length)
+        items = mono_array_new(mono_domain_get(), array.elementClass, length);
+    array.Store(items);
+    return items;
+}
+
+// Every stored field takes at least four bytes (bytes and bools are padded).
+std::size_t MinimumElementStoredSize(MonoClass* elementClass, int elementDepth)
+{
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, nullptr, 0);
+    transfer.BeginTransfer("data", "Generic Mono", nullptr, 0);
+    TransferScriptFields(ElementWalker(nullptr, elementClass, elementDepth), transfer);
+    transfer.EndTransfer();
+    return tree.m_Children.empty() ? 0 : 4;
+}
+
+template <class TransferFunction>
+void WalkElements(const ArrayField& array, std::size_t count, int elementDepth, TransferFunction& transfer)
+{
+    MonoArray* items = array.Items();
+    for (std::size_t i = 0; i < count; ++i)
+        TransferScriptFields(ElementWalker(GetOrCreateArrayElement(items, i, array.elementClass), array.elementClass,
+                                           elementDepth),
+                             transfer);
+}
+
+template <class TransferFunction>
+void TransferScriptObjectArray(const ArrayField& array, int elementDepth, TransferFunction& transfer)
+{
+    if constexpr (kIsScriptTypeTree<TransferFunction>)
+    {
+        transfer.BeginTransfer(array.name, mono_class_get_name(array.elementClass), array.itemsAddress,
+                               kScriptFieldMetaFlags);
+        transfer.BeginArrayTransfer("Array", "Array", nullptr, 0);
+        transfer.BeginTransfer("data", "Generic Mono", nullptr, 0);
+        TransferScriptFields(ElementWalker(nullptr, array.elementClass, elementDepth), transfer);
+        transfer.EndTransfer();
+        transfer.EndTransferVariableSize();
+        transfer.EndTransfer();
+    }
+    else if constexpr (kIsScriptRemap<TransferFunction>)
+    {
+        transfer.PushMetaFlag(kScriptFieldMetaFlags);
+        WalkElements(array, array.Count(), elementDepth, transfer);
+        transfer.PopMetaFlag();
+    }
+    else if constexpr (kIsScriptRead<TransferFunction>)
+    {
+        const std::size_t minimumSize = MinimumElementStoredSize(array.elementClass, elementDepth);
+        std::size_t count = transfer.ReadElementCount(minimumSize);
+        if (minimumSize == 0 && count > kMaximumEmptyElementCount)
+        {
+            transfer.GetCachedReader().ReportCorrupted();
+            count = 0;
+        }
+        if (array.holder == nullptr)
+            return;
+        ResizeManagedArrayField(array, count);
+        WalkElements(array, count, elementDepth, transfer);
+    }
+    else
+    {
+        const std::size_t count = array.Count();
+        std::int32_t stored = static_cast<std::int32_t>(count);
+        transfer.TransferBasicData(stored);
+        WalkElements(array, count, elementDepth, transfer);
+    }
+}
+
 bool IsCommonClass(MonoClass* klass, std::size_t index)
 {
     return klass == GetCommonScriptingClass(index);
@@ -295,7 +398,17 @@ template <class TransferFunction> void TransferEnumArray(const ArrayField& array
     }
 }
 
-template <class TransferFunction> void TransferArrayByElement(const ArrayField& array, TransferFunction& transfer)
+template <class TransferFunction>
+void TransferClassArray(const ArrayField& array, int depth, TransferFunction& transfer)
+{
+    if (IsEngineObjectClass(array.elementClass))
+        TransferReferenceArray(array, transfer);
+    else if (depth <= kMaximumScriptNestingDepth && IsNestableScriptClass(array.elementClass))
+        TransferScriptObjectArray(array, depth + 1, transfer);
+}
+
+template <class TransferFunction>
+void TransferArrayByElement(const ArrayField& array, int depth, TransferFunction& transfer)
 {
     switch (mono_type_get_type(mono_class_get_type(array.elementClass)))
     {
@@ -319,10 +432,7 @@ template <class TransferFunction> void TransferArrayByElement(const ArrayField& 
             TransferEnumArray(array, transfer);
         break;
     case MONO_TYPE_CLASS:
-        // Arrays of script classes stored field by field are not built yet:
-        // writer and reader alike leave them out.
-        if (IsEngineObjectClass(array.elementClass))
-            TransferReferenceArray(array, transfer);
+        TransferClassArray(array, depth, transfer);
         break;
     default:
         break;
@@ -335,7 +445,7 @@ void TransferScriptArrayField(const ScriptFieldWalker& walker, MonoClassField* f
 {
     ArrayField array;
     if (ResolveArrayField(walker, field, array))
-        TransferArrayByElement(array, transfer);
+        TransferArrayByElement(array, walker.depth, transfer);
 }
 
 template void TransferScriptArrayField(const ScriptFieldWalker&, MonoClassField*, StreamedWriteTransfer&);

@@ -376,3 +376,45 @@ TEST_F(ScriptFieldSerializationTest, AnOversizedStoredCountIsRefused)
     EXPECT_GE(log.Count(), 1u);
     EXPECT_EQ(mono_array_length(Get<MonoArray*>(reader->GetInstance(), "numbers")), 0u);
 }
+
+TEST_F(ScriptFieldSerializationTest, ClassElementArraysFillNullSlotsAndKeepMatchingArraysOnRead)
+{
+    MonoBehaviour* behaviour = Behaviour("ClassArrays");
+    MonoObject* instance = behaviour->GetInstance();
+    // Each Inner stores its value and label; its own-type field is skipped.
+    const std::vector<std::uint8_t> element = Join({Ints({7, 2}), {'i', 'n', 0, 0}});
+    EXPECT_EQ(FieldBytes(*behaviour), Join({Ints({2}), element, element, Ints({0}), Ints({1}), Ints({8})}));
+    MonoArray* items = Get<MonoArray*>(instance, "items");
+    ASSERT_NE(mono_array_get(items, MonoObject*, 1), nullptr);
+    Set(mono_array_get(items, MonoObject*, 1), "value", 77);
+
+    const TypeTree& tree = Tree(*behaviour);
+    EXPECT_EQ(Child(tree, "items")->m_Type, "Inner");
+    const TypeTree& data = *Child(*Child(*Child(tree, "items"), "Array"), "data");
+    EXPECT_EQ(data.m_Type, "Generic Mono");
+    EXPECT_EQ(ChildNames(data), (std::vector<std::string>{"value", "label"}));
+
+    MonoBehaviour* reader = Loose(behaviour->GetScript());
+    MonoArray* kept = mono_array_new(mono_domain_get(), mono_object_get_class(mono_array_get(items, MonoObject*, 0)), 2);
+    Set(reader->GetInstance(), "items", kept);
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(*behaviour);
+    EXPECT_EQ(ReadObjectBytes(*reader, bytes), bytes.size());
+    EXPECT_EQ(Get<MonoArray*>(reader->GetInstance(), "items"), kept);
+    EXPECT_EQ(Get<int>(mono_array_get(kept, MonoObject*, 1), "value"), 77);
+    EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 8);
+}
+
+TEST_F(ScriptFieldSerializationTest, AHugeCountOfElementsThatStoreNothingIsRefused)
+{
+    MonoBehaviour* behaviour = Behaviour("ClassArrays");
+    std::vector<std::uint8_t> bytes = WriteObjectBytes(*behaviour);
+    const std::size_t emptiesCount = bytes.size() - 8;
+    const std::int32_t huge = 16777217;
+    std::memcpy(bytes.data() + emptiesCount, &huge, 4);
+    MonoBehaviour* reader = Loose(behaviour->GetScript());
+    LogCapture log;
+    ReadObjectBytes(*reader, bytes);
+    EXPECT_GE(log.Count(), 1u);
+    EXPECT_EQ(mono_array_length(Get<MonoArray*>(reader->GetInstance(), "empties")), 0u);
+    EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 8);
+}

@@ -140,3 +140,13 @@ public class ArrayFields : MonoBehaviour
     public ByteKind[] kinds = { ByteKind.Third };
     public int last = 42;
 }
+
+[Serializable] public class Nothing {}
+
+public class ClassArrays : MonoBehaviour
+{
+    public Inner[] items = new Inner[2];
+    public System.Collections.Generic.List<Inner> listed;
+    public Nothing[] empties = new Nothing[1];
+    public int last = 8;
+}
