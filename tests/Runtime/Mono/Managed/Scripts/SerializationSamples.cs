@@ -150,3 +150,13 @@ public class ClassArrays : MonoBehaviour
     public Nothing[] empties = new Nothing[1];
     public int last = 8;
 }
+
+// The serialization benchmark's script.
+public class BenchFields : MonoBehaviour
+{
+    public int first = 1, second = 2, third = 3;
+    public float speed = 1.5f, weight = 2.5f;
+    public bool active = true;
+    public Vector3 position;
+    public string label = "eightchr";
+}
