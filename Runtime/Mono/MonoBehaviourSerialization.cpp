@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviourSerializationArray.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptFieldPlan.h"
 #include "Runtime/Mono/ScriptingClassIDs.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
@@ -23,9 +24,6 @@ namespace
 {
 const char* const kSerializationSource = "Runtime/Mono/MonoBehaviourSerialization";
 
-constexpr std::uint16_t kFieldStatic = 0x0010;
-constexpr std::uint16_t kFieldInitOnly = 0x0020;
-constexpr std::uint16_t kFieldNotSerialized = 0x0080;
 constexpr std::uint32_t kTypeSerializable = 0x2000;
 
 bool IsCommonClass(MonoClass* klass, std::size_t index)
@@ -43,23 +41,10 @@ bool HasAttribute(MonoCustomAttrInfo* attributes, std::size_t attributeIndex)
     return found;
 }
 
-bool IsStoredField(const ScriptFieldWalker& walker, MonoClassField* field)
-{
-    const std::uint32_t flags = mono_field_get_flags(field);
-    if ((flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized)) != 0)
-        return false;
-    const bool hidden = (flags & 0x1) != 0 || (flags & 0xF) == 4;
-    if (!hidden || walker.privateFieldsAllowed)
-        return true;
-    return HasAttribute(mono_custom_attrs_from_field(walker.klass, field), kCommonSerializeField);
-}
-
 // Where the field lives in the walked object; null while there is no object.
-std::uint8_t* FieldAddress(const ScriptFieldWalker& walker, MonoClassField* field)
+std::uint8_t* FieldAddress(const ScriptFieldWalker& walker, const ScriptFieldStep& step)
 {
-    if (walker.object == nullptr)
-        return nullptr;
-    return reinterpret_cast<std::uint8_t*>(walker.object) + mono_field_get_offset(field);
+    return walker.object != nullptr ? reinterpret_cast<std::uint8_t*>(walker.object) + step.offset : nullptr;
 }
 
 MonoObject* LoadReference(const std::uint8_t* address)
@@ -100,60 +85,6 @@ void TransferByteValue(TransferFunction& transfer, std::uint8_t* address, const 
 {
     TransferPlainValue<std::uint8_t>(transfer, address, name, metaFlags);
     transfer.Align();
-}
-
-// A managed struct smaller than its native counterpart would be overrun,
-// so such a class is treated as not stored, by every kind alike.
-template <class Value, class TransferFunction>
-bool TransferEngineValueAs(MonoClass* fieldClass, TransferFunction& transfer, std::uint8_t* address, const char* name)
-{
-    if (static_cast<std::size_t>(mono_class_value_size(fieldClass, nullptr)) >= sizeof(Value))
-        TransferPlainValue<Value>(transfer, address, name, kScriptFieldMetaFlags);
-    return true;
-}
-
-// False when the class is none of the engine's value types.
-template <class TransferFunction>
-bool TransferEngineValue(MonoClass* fieldClass, TransferFunction& transfer, std::uint8_t* address, const char* name)
-{
-    if (IsCommonClass(fieldClass, kCommonVector2))
-        return TransferEngineValueAs<Vector2f>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonVector3))
-        return TransferEngineValueAs<Vector3f>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonVector4))
-        return TransferEngineValueAs<Vector4f>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonQuaternion))
-        return TransferEngineValueAs<Quaternionf>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonRect))
-        return TransferEngineValueAs<Rectf>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonMatrix4x4))
-        return TransferEngineValueAs<Matrix4x4f>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonBounds))
-        return TransferEngineValueAs<AABB>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonColor))
-        return TransferEngineValueAs<ColorRGBAf>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonColor32))
-        return TransferEngineValueAs<ColorRGBA32>(fieldClass, transfer, address, name);
-    if (IsCommonClass(fieldClass, kCommonLayerMask))
-        return TransferEngineValueAs<BitField>(fieldClass, transfer, address, name);
-    return false;
-}
-
-template <class TransferFunction>
-void TransferEnum(MonoClass* fieldClass, TransferFunction& transfer, std::uint8_t* address, const char* name)
-{
-    switch (mono_type_get_type(mono_class_enum_basetype(fieldClass)))
-    {
-    case MONO_TYPE_U1:
-        TransferByteValue(transfer, address, name, kScriptFieldMetaFlags);
-        break;
-    case MONO_TYPE_I4:
-        TransferPlainValue<std::int32_t>(transfer, address, name, kScriptFieldMetaFlags);
-        break;
-    default:
-        LogUnsupportedEnum(name);
-        break;
-    }
 }
 
 template <class TransferFunction>
@@ -234,80 +165,81 @@ enum class FieldWalk
 };
 
 template <class TransferFunction>
-FieldWalk TransferClassField(const ScriptFieldWalker& walker, MonoClassField* field, MonoClass* fieldClass,
-                             TransferFunction& transfer)
+FieldWalk TransferNestedField(const ScriptFieldWalker& walker, const ScriptFieldStep& step, TransferFunction& transfer)
 {
-    std::uint8_t* address = FieldAddress(walker, field);
-    const char* name = mono_field_get_name(field);
-    if (IsEngineObjectClass(fieldClass))
-    {
-        TransferReferenceField(walker, fieldClass, transfer, address, name);
-        return FieldWalk::kContinue;
-    }
-    // Curves are stored only once the animation system provides their native side.
-    if (IsCommonClass(fieldClass, kCommonAnimationCurve) || fieldClass == walker.klass)
-        return FieldWalk::kContinue;
     if (walker.depth > kMaximumScriptNestingDepth)
         return FieldWalk::kEndOfClass;
     ScriptFieldWalker child;
-    if (PrepareNestedObject(field, fieldClass, walker.object, child, walker.depth))
-        TransferNestedObject(child, transfer, address, name);
+    if (step.nestable && PrepareNestedObject(step.field, step.fieldClass, walker.object, child, walker.depth))
+        TransferNestedObject(child, transfer, FieldAddress(walker, step), step.name);
     return FieldWalk::kContinue;
 }
 
 template <class TransferFunction>
-FieldWalk TransferField(const ScriptFieldWalker& walker, MonoClassField* field, TransferFunction& transfer)
+FieldWalk TransferField(const ScriptFieldWalker& walker, const ScriptFieldStep& step, TransferFunction& transfer)
 {
-    MonoType* type = mono_field_get_type(field);
-    std::uint8_t* address = FieldAddress(walker, field);
-    const char* name = mono_field_get_name(field);
-    switch (mono_type_get_type(type))
+    std::uint8_t* address = FieldAddress(walker, step);
+    const char* name = step.name;
+    switch (step.kind)
     {
-    case MONO_TYPE_BOOLEAN:
-    case MONO_TYPE_U1:
-        TransferByteValue(transfer, address, name, kScriptByteFieldMetaFlags);
+    case ScriptFieldKind::kByte:
+        TransferByteValue(transfer, address, name, step.metaFlags);
         break;
-    case MONO_TYPE_I4:
-        TransferPlainValue<std::int32_t>(transfer, address, name, kScriptFieldMetaFlags);
+    case ScriptFieldKind::kInt32:
+        TransferPlainValue<std::int32_t>(transfer, address, name, step.metaFlags);
         break;
-    case MONO_TYPE_R4:
-        TransferPlainValue<float>(transfer, address, name, kScriptFieldMetaFlags);
+    case ScriptFieldKind::kFloat:
+        TransferPlainValue<float>(transfer, address, name, step.metaFlags);
         break;
-    case MONO_TYPE_R8:
-        TransferPlainValue<double>(transfer, address, name, kScriptFieldMetaFlags);
+    case ScriptFieldKind::kDouble:
+        TransferPlainValue<double>(transfer, address, name, step.metaFlags);
         break;
-    case MONO_TYPE_STRING:
+    case ScriptFieldKind::kString:
         TransferStringField(walker, transfer, address, name);
         break;
-    case MONO_TYPE_VALUETYPE:
-    {
-        MonoClass* fieldClass = mono_class_from_mono_type(type);
-        if (!TransferEngineValue(fieldClass, transfer, address, name) && mono_class_is_enum(fieldClass))
-            TransferEnum(fieldClass, transfer, address, name);
+    case ScriptFieldKind::kVector2:
+        TransferPlainValue<Vector2f>(transfer, address, name, step.metaFlags);
         break;
-    }
-    case MONO_TYPE_CLASS:
-        return TransferClassField(walker, field, mono_class_from_mono_type(type), transfer);
-    case MONO_TYPE_SZARRAY:
-    case MONO_TYPE_GENERICINST:
-        TransferScriptArrayField(walker, field, transfer);
+    case ScriptFieldKind::kVector3:
+        TransferPlainValue<Vector3f>(transfer, address, name, step.metaFlags);
         break;
-    default:
+    case ScriptFieldKind::kVector4:
+        TransferPlainValue<Vector4f>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kQuaternion:
+        TransferPlainValue<Quaternionf>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kRect:
+        TransferPlainValue<Rectf>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kMatrix4x4:
+        TransferPlainValue<Matrix4x4f>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kBounds:
+        TransferPlainValue<AABB>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kColor:
+        TransferPlainValue<ColorRGBAf>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kColor32:
+        TransferPlainValue<ColorRGBA32>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kLayerMask:
+        TransferPlainValue<BitField>(transfer, address, name, step.metaFlags);
+        break;
+    case ScriptFieldKind::kUnsupportedEnum:
+        LogUnsupportedEnum(name);
+        break;
+    case ScriptFieldKind::kReference:
+        TransferReferenceField(walker, step.fieldClass, transfer, address, name);
+        break;
+    case ScriptFieldKind::kNested:
+        return TransferNestedField(walker, step, transfer);
+    case ScriptFieldKind::kArray:
+        TransferScriptArrayField(walker, step.field, transfer);
         break;
     }
     return FieldWalk::kContinue;
-}
-
-template <class TransferFunction> void TransferBaseClassFields(const ScriptFieldWalker& walker, TransferFunction& transfer)
-{
-    MonoClass* parent = mono_class_get_parent(walker.klass);
-    if (parent == nullptr || IsCommonClass(parent, kCommonMonoBehaviour) ||
-        IsCommonClass(parent, kCommonScriptableObject))
-        return;
-    ScriptFieldWalker base = walker;
-    base.klass = parent;
-    base.privateFieldsAllowed = HasSerializePrivateVariables(parent);
-    TransferScriptFields(base, transfer);
 }
 
 template <class TransferFunction>
@@ -316,18 +248,22 @@ void TransferScriptInstanceOfKind(TransferFunction& transfer, MonoObject* instan
     ScriptFieldWalker walker;
     walker.object = instance;
     walker.klass = klass;
-    walker.privateFieldsAllowed = HasSerializePrivateVariables(klass);
     TransferScriptFields(walker, transfer);
 }
 } // namespace
 
 template <class TransferFunction> bool TransferScriptFields(const ScriptFieldWalker& walker, TransferFunction& transfer)
 {
-    TransferBaseClassFields(walker, transfer);
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(walker.klass, &iterator))
+    const ScriptClassPlan& plan = GetScriptClassPlan(walker.klass);
+    if (plan.baseClass != nullptr)
     {
-        if (IsStoredField(walker, field) && TransferField(walker, field, transfer) == FieldWalk::kEndOfClass)
+        ScriptFieldWalker base = walker;
+        base.klass = plan.baseClass;
+        TransferScriptFields(base, transfer);
+    }
+    for (const ScriptFieldStep& step : plan.steps)
+    {
+        if (TransferField(walker, step, transfer) == FieldWalk::kEndOfClass)
             return false;
     }
     if constexpr (kIsScriptRead<TransferFunction>)
@@ -434,7 +370,6 @@ bool PrepareNestedObject(MonoClassField* field, MonoClass* fieldClass, MonoObjec
     }
     child.object = nested;
     child.klass = fieldClass;
-    child.privateFieldsAllowed = HasSerializePrivateVariables(fieldClass);
     child.depth = depth + 1;
     return true;
 }

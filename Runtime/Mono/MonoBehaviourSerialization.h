@@ -41,8 +41,8 @@ struct ScriptFieldWalker
     // Null only while the type tree of a class without an instance is built.
     MonoObject* object = nullptr;
     // For a base-class step, the base class rather than the object's class.
+    // Which of its fields are stored is the class's field plan.
     MonoClass* klass = nullptr;
-    bool privateFieldsAllowed = false;
     int depth = 0;
 };
 

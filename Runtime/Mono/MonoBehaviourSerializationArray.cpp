@@ -248,7 +248,6 @@ ScriptFieldWalker ElementWalker(MonoObject* element, MonoClass* elementClass, in
     ScriptFieldWalker walker;
     walker.object = element;
     walker.klass = elementClass;
-    walker.privateFieldsAllowed = HasSerializePrivateVariables(elementClass);
     walker.depth = elementDepth;
     return walker;
 }
