@@ -6,8 +6,10 @@
 
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -417,4 +419,50 @@ TEST_F(ScriptFieldSerializationTest, AHugeCountOfElementsThatStoreNothingIsRefus
     EXPECT_GE(log.Count(), 1u);
     EXPECT_EQ(mono_array_length(Get<MonoArray*>(reader->GetInstance(), "empties")), 0u);
     EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 8);
+}
+
+namespace
+{
+// Swaps one instance ID for another and records the meta flags it saw.
+class SwappingFunctor final : public GenerateIDFunctor
+{
+public:
+    SwappingFunctor(int from, int to) : m_From(from), m_To(to) {}
+    int MapInstanceID(int instanceID, std::uint32_t metaFlags) override
+    {
+        if (instanceID != 0)
+            flags.push_back(metaFlags);
+        return instanceID == m_From ? m_To : instanceID;
+    }
+    std::vector<std::uint32_t> flags;
+
+private:
+    int m_From;
+    int m_To;
+};
+} // namespace
+
+TEST_F(ScriptFieldSerializationTest, ARemapPassRewritesReferenceFieldsAndElements)
+{
+    MonoBehaviour* behaviour = Behaviour("ArrayFields");
+    MonoObject* instance = behaviour->GetInstance();
+    Transform* from = MakeGameObject().QueryComponent<Transform>();
+    Transform* to = MakeGameObject().QueryComponent<Transform>();
+    mono_array_setref(Get<MonoArray*>(instance, "targets"), 0, WrapNativeObject(from));
+
+    SwappingFunctor looking(from->GetInstanceID(), to->GetInstanceID());
+    PPtrRemapTransfer collect(0, false);
+    collect.SetGenerateIDFunctor(&looking);
+    behaviour->VirtualTransfer(collect);
+    EXPECT_EQ(GetWrapperInstanceID(mono_array_get(Get<MonoArray*>(instance, "targets"), MonoObject*, 0)),
+              from->GetInstanceID());
+
+    SwappingFunctor swapping(from->GetInstanceID(), to->GetInstanceID());
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&swapping);
+    behaviour->VirtualTransfer(remap);
+    EXPECT_EQ(GetWrapperInstanceID(mono_array_get(Get<MonoArray*>(instance, "targets"), MonoObject*, 0)),
+              to->GetInstanceID());
+    ASSERT_FALSE(swapping.flags.empty());
+    EXPECT_EQ(swapping.flags.back() & kScriptFieldMetaFlags, kScriptFieldMetaFlags);
 }
