@@ -175,6 +175,27 @@ FieldWalk TransferNestedField(const ScriptFieldWalker& walker, const ScriptField
     return FieldWalk::kContinue;
 }
 
+ScriptCurveTransfers& CurveTransfers()
+{
+    static ScriptCurveTransfers transfers;
+    return transfers;
+}
+
+template <class TransferFunction>
+void TransferCurveField(const ScriptFieldWalker& walker, const ScriptFieldStep& step, TransferFunction& transfer)
+{
+    const ScriptCurveTransfers& curves = CurveTransfers();
+    if (curves.nativeCurve == nullptr)
+        return;
+    void* curve = GetOrCreateCurveField(step.field, step.fieldClass, walker.object);
+    if constexpr (kIsScriptTypeTree<TransferFunction>)
+        curves.typeTree(curve, transfer, step.name);
+    else if constexpr (kIsScriptRead<TransferFunction>)
+        curves.read(curve, transfer, step.name);
+    else if constexpr (!kIsScriptRemap<TransferFunction>)
+        curves.write(curve, transfer, step.name);
+}
+
 template <class TransferFunction>
 FieldWalk TransferField(const ScriptFieldWalker& walker, const ScriptFieldStep& step, TransferFunction& transfer)
 {
@@ -232,6 +253,9 @@ FieldWalk TransferField(const ScriptFieldWalker& walker, const ScriptFieldStep& 
         break;
     case ScriptFieldKind::kReference:
         TransferReferenceField(walker, step.fieldClass, transfer, address, name);
+        break;
+    case ScriptFieldKind::kCurve:
+        TransferCurveField(walker, step, transfer);
         break;
     case ScriptFieldKind::kNested:
         return TransferNestedField(walker, step, transfer);
@@ -372,6 +396,27 @@ bool PrepareNestedObject(MonoClassField* field, MonoClass* fieldClass, MonoObjec
     child.klass = fieldClass;
     child.depth = depth + 1;
     return true;
+}
+
+void SetScriptCurveTransfers(const ScriptCurveTransfers& transfers)
+{
+    CurveTransfers() = transfers;
+}
+
+void* GetOrCreateCurveField(MonoClassField* field, MonoClass* curveClass, MonoObject* holder)
+{
+    if (holder == nullptr)
+        return nullptr;
+    std::uint8_t* address = reinterpret_cast<std::uint8_t*>(holder) + mono_field_get_offset(field);
+    MonoObject* managedCurve = LoadReference(address);
+    if (managedCurve == nullptr)
+    {
+        managedCurve = mono_object_new(mono_domain_get(), curveClass);
+        CallDefaultConstructorLogged(managedCurve);
+        mono_gc_wbarrier_set_field(holder, address, managedCurve);
+    }
+    const ScriptCurveTransfers& curves = CurveTransfers();
+    return curves.nativeCurve != nullptr ? curves.nativeCurve(managedCurve) : nullptr;
 }
 
 void ApplyGUIStyleAfterTransfer(const ScriptFieldWalker& walker)

@@ -66,6 +66,22 @@ std::string MakeScriptPPtrTypeName(MonoClass* klass);
 // script assembly).
 bool PrepareNestedObject(MonoClassField* field, MonoClass* fieldClass, MonoObject* holder, ScriptFieldWalker& child,
                          int depth);
+// How curve fields are stored is the animation system's: it hands over the
+// native curve behind a managed one and the curve's transfer per kind. Until
+// these are set, curve fields are left out by writer and reader alike.
+struct ScriptCurveTransfers
+{
+    void* (*nativeCurve)(MonoObject* managedCurve) = nullptr;
+    void (*write)(void* curve, StreamedWriteTransfer& transfer, const char* name) = nullptr;
+    void (*read)(void* curve, StreamedReadTransfer& transfer, const char* name) = nullptr;
+    // The curve is null while a class without an instance is described.
+    void (*typeTree)(void* curve, TypeTreeTransfer& transfer, const char* name) = nullptr;
+};
+void SetScriptCurveTransfers(const ScriptCurveTransfers& transfers);
+// The native curve behind the field's managed curve, which is made when
+// null; null while there is no holder.
+void* GetOrCreateCurveField(MonoClassField* field, MonoClass* curveClass, MonoObject* holder);
+
 // Whether objects of the class are stored field by field: serializable, not
 // from the class library and from a loaded script assembly.
 bool IsNestableScriptClass(MonoClass* klass);

@@ -108,8 +108,12 @@ bool ClassifyClassField(MonoClass* klass, MonoClass* fieldClass, ScriptFieldStep
         step.kind = ScriptFieldKind::kReference;
         return true;
     }
-    // Curves are stored only once the animation system provides their native side.
-    if (IsCommonClass(fieldClass, kCommonAnimationCurve) || fieldClass == klass)
+    if (IsCommonClass(fieldClass, kCommonAnimationCurve))
+    {
+        step.kind = ScriptFieldKind::kCurve;
+        return true;
+    }
+    if (fieldClass == klass)
         return false;
     step.kind = ScriptFieldKind::kNested;
     step.nestable = IsNestableScriptClass(fieldClass);

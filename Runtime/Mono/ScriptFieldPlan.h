@@ -29,6 +29,8 @@ enum class ScriptFieldKind : std::uint8_t
     // Reported at every pass and not stored.
     kUnsupportedEnum,
     kReference,
+    // Stored through the animation system's curve transfers.
+    kCurve,
     // A class field other than a reference: its nesting is decided per walk.
     kNested,
     kArray

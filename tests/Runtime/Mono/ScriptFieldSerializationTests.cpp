@@ -466,3 +466,44 @@ TEST_F(ScriptFieldSerializationTest, ARemapPassRewritesReferenceFieldsAndElement
     ASSERT_FALSE(swapping.flags.empty());
     EXPECT_EQ(swapping.flags.back() & kScriptFieldMetaFlags, kScriptFieldMetaFlags);
 }
+
+namespace
+{
+// Stands in for the animation system: every managed curve shares one float.
+float g_FakeCurveValue = 0;
+
+void* FakeNativeCurve(MonoObject*)
+{
+    return &g_FakeCurveValue;
+}
+
+template <class TransferFunction> void TransferFakeCurve(void* curve, TransferFunction& transfer, const char* name)
+{
+    float scratch = 0;
+    transfer.BeginTransfer(name, "AnimationCurve", curve, kScriptFieldMetaFlags);
+    transfer.Transfer(curve != nullptr ? *static_cast<float*>(curve) : scratch, "m_Curve");
+    transfer.EndTransfer();
+}
+} // namespace
+
+TEST_F(ScriptFieldSerializationTest, CurvesGoThroughTheAnimationSystemsTransfersOnceSet)
+{
+    MonoBehaviour* behaviour = Behaviour("CurveHolder");
+    EXPECT_EQ(FieldBytes(*behaviour), Ints({5}));
+
+    ScriptCurveTransfers fake;
+    fake.nativeCurve = FakeNativeCurve;
+    fake.write = TransferFakeCurve<StreamedWriteTransfer>;
+    fake.read = TransferFakeCurve<StreamedReadTransfer>;
+    fake.typeTree = TransferFakeCurve<TypeTreeTransfer>;
+    SetScriptCurveTransfers(fake);
+    g_FakeCurveValue = 2.5f;
+    EXPECT_EQ(FieldBytes(*behaviour), Join({Bytes(2.5f), Ints({5})}));
+    EXPECT_NE(Get<MonoObject*>(behaviour->GetInstance(), "curve"), nullptr);
+    EXPECT_EQ(Child(Tree(*behaviour), "curve")->m_Type, "AnimationCurve");
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(*behaviour);
+    g_FakeCurveValue = 0;
+    ReadObjectBytes(*Loose(behaviour->GetScript()), bytes);
+    SetScriptCurveTransfers(ScriptCurveTransfers{});
+    EXPECT_EQ(g_FakeCurveValue, 2.5f);
+}

@@ -160,3 +160,9 @@ public class BenchFields : MonoBehaviour
     public Vector3 position;
     public string label = "eightchr";
 }
+
+public class CurveHolder : MonoBehaviour
+{
+    public AnimationCurve curve;
+    public int after = 5;
+}
