@@ -13,8 +13,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/StreamedReadTransfer.h"
 
 // The scripted component: hosts one instance of its script's managed class on
@@ -165,8 +167,14 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
     transfer.Transfer(m_Name, "m_Name", 1);
     if constexpr (std::is_same_v<TransferFunction, StreamedReadTransfer>)
         SetScript(script);
-    else
-        m_Script = script;
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        if (transfer.IsWritingBack())
+            SetScript(script);
+    }
+    // The script's own fields follow; a read fills the instance SetScript made.
+    if (MonoObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, m_Class);
 }
 
 // For the seams that hand scripted components over as plain components.

@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ScriptFieldPlan.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Utilities/File.h"
@@ -263,6 +264,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
         LogError("Reload Assembly may not be called multiple times in the player");
     ReleaseScriptsAndWrappers();
     ForgetMethodShapes();
+    ForgetScriptFieldPlans();
     m_CommonClasses.Clear();
     SetupScriptingSecurity();
     LoadAssemblies(assemblies);

@@ -28,6 +28,7 @@ public:
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
     std::uint32_t GetFlags() const { return m_Flags; }
     std::uint32_t GetMetaFlags() const { return m_CurrentMetaFlags; }
+    bool IsWritingBack() const { return m_WriteBack; }
 
     void PushMetaFlag(std::uint32_t metaFlags);
     void PopMetaFlag();

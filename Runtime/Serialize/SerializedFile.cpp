@@ -17,7 +17,6 @@ namespace Layout = SerializedFileLayout;
 
 const char* const kSerializedFileSource = "Runtime/Serialize/SerializedFile";
 constexpr int kScriptBehaviourClassID = 114;
-constexpr std::uint32_t kCreatedOnLoadingThreadFlag = 0x800000;
 constexpr int kAllHideFlags = 0xF;
 
 void LogSerializedFileError(const std::string& message, int line)
@@ -393,7 +392,7 @@ void SerializedFile::ReadObject(std::int32_t pathID, int instanceID, ObjectCreat
     {
         std::uint32_t flags = m_Options | kReferencesAsFileIdentifiers;
         if (mode == kCreateObjectFromNonMainThread)
-            flags |= kCreatedOnLoadingThreadFlag;
+            flags |= kCreatedOnLoadingThread;
         StreamedReadTransfer transfer(flags);
         CachedReader& reader = transfer.GetCachedReader();
         m_ResourceImages.GiveTo(reader);

@@ -95,10 +95,11 @@ public:
     void AddMetaFlag(std::uint32_t) {}
     void Align() { m_Cache.Align(); }
 
-private:
     // 0 after a report when the count is negative or needs more bytes than
-    // the range has left.
+    // the range has left. For arrays whose elements the caller makes itself.
     std::size_t ReadElementCount(std::size_t minimumElementSize);
+
+private:
     // Consumes the stored element count and image offset of an array and
     // clears the active image, which serves exactly one array. The memory of
     // the elements in the image, or null (after a report) with count 0.

@@ -22,7 +22,10 @@ enum TransferInstructionFlags : std::uint32_t
     // Type trees give no index to nodes declared with kNoIndexMetaFlag.
     kSkipIndexOfUnindexedFields = 0x20,
     // Game object, component and transform links are left out (cloning).
-    kSkipHierarchyLinks = 0x4000
+    kSkipHierarchyLinks = 0x4000,
+    // The object is read on the loading thread, so references it holds must
+    // not load anything themselves.
+    kCreatedOnLoadingThread = 0x800000
 };
 
 // Describe a field, never the transfer: they change nothing in what the

@@ -54,7 +54,14 @@ namespace MirunEngine
     public sealed class AssetBundleRequest : AsyncOperation {}
 
     public sealed class Event {}
-    public sealed class GUIStyle {}
+    // Records each hand-over of its read fields to the native style.
+    [Serializable]
+    public class GUIStyle
+    {
+        public static int applied;
+        public int fontSize;
+        void Apply() { applied++; }
+    }
     public sealed class AnimationCurve {}
     public sealed class AnimationEvent {}
 

@@ -5,7 +5,11 @@ namespace MirunEngine
     public struct Vector4 { public float x, y, z, w; }
     public struct Rect { public float x, y, width, height; }
     public struct Quaternion { public float x, y, z, w; }
-    public struct Matrix4x4 { public float m00, m01, m02, m03; }
+    // Held column by column, as the engine holds its matrices.
+    public struct Matrix4x4
+    {
+        public float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
+    }
     public struct Bounds { public Vector3 center, extents; }
     public struct Resolution { public int width, height, refreshRate; }
     public struct Particle { public Vector3 position; }
