@@ -71,4 +71,9 @@ private:
 // The common class or method of the scripting manager; null without a manager or
 // before its assemblies are loaded.
 MonoClass* GetCommonScriptingClass(std::size_t index);
+// Whether klass is the common class in slot index.
+inline bool IsCommonScriptingClass(MonoClass* klass, std::size_t index)
+{
+    return klass == GetCommonScriptingClass(index);
+}
 MonoMethod* GetCommonScriptingMethod(std::size_t index);

@@ -26,10 +26,6 @@ const char* const kSerializationSource = "Runtime/Mono/MonoBehaviourSerializatio
 
 constexpr std::uint32_t kTypeSerializable = 0x2000;
 
-bool IsCommonClass(MonoClass* klass, std::size_t index)
-{
-    return klass == GetCommonScriptingClass(index);
-}
 
 bool HasAttribute(MonoCustomAttrInfo* attributes, std::size_t attributeIndex)
 {
@@ -421,6 +417,6 @@ void* GetOrCreateCurveField(MonoClassField* field, MonoClass* curveClass, MonoOb
 
 void ApplyGUIStyleAfterTransfer(const ScriptFieldWalker& walker)
 {
-    if (walker.object != nullptr && IsCommonClass(walker.klass, kCommonGUIStyle))
+    if (walker.object != nullptr && IsCommonScriptingClass(walker.klass, kCommonGUIStyle))
         CallMethodByNameOnInstance(walker.object, "Apply", nullptr, nullptr);
 }

@@ -340,10 +340,6 @@ void TransferScriptObjectArray(const ArrayField& array, int elementDepth, Transf
     }
 }
 
-bool IsCommonClass(MonoClass* klass, std::size_t index)
-{
-    return klass == GetCommonScriptingClass(index);
-}
 
 // A managed struct whose element size differs from the native one is not
 // stored, by every kind alike, so nothing is copied past an element.
@@ -358,23 +354,23 @@ void TransferEngineValueArray(const ArrayField& array, TransferFunction& transfe
 template <class TransferFunction> bool TransferEngineValueArrayOf(const ArrayField& array, TransferFunction& transfer)
 {
     MonoClass* element = array.elementClass;
-    if (IsCommonClass(element, kCommonVector3))
+    if (IsCommonScriptingClass(element, kCommonVector3))
         TransferEngineValueArray<Vector3f>(array, transfer);
-    else if (IsCommonClass(element, kCommonVector2))
+    else if (IsCommonScriptingClass(element, kCommonVector2))
         TransferEngineValueArray<Vector2f>(array, transfer);
-    else if (IsCommonClass(element, kCommonVector4))
+    else if (IsCommonScriptingClass(element, kCommonVector4))
         TransferEngineValueArray<Vector4f>(array, transfer);
-    else if (IsCommonClass(element, kCommonQuaternion))
+    else if (IsCommonScriptingClass(element, kCommonQuaternion))
         TransferEngineValueArray<Quaternionf>(array, transfer);
-    else if (IsCommonClass(element, kCommonMatrix4x4))
+    else if (IsCommonScriptingClass(element, kCommonMatrix4x4))
         TransferEngineValueArray<Matrix4x4f>(array, transfer);
-    else if (IsCommonClass(element, kCommonColor))
+    else if (IsCommonScriptingClass(element, kCommonColor))
         TransferEngineValueArray<ColorRGBAf>(array, transfer);
-    else if (IsCommonClass(element, kCommonColor32))
+    else if (IsCommonScriptingClass(element, kCommonColor32))
         TransferEngineValueArray<ColorRGBA32>(array, transfer);
-    else if (IsCommonClass(element, kCommonRect))
+    else if (IsCommonScriptingClass(element, kCommonRect))
         TransferEngineValueArray<Rectf>(array, transfer);
-    else if (IsCommonClass(element, kCommonLayerMask))
+    else if (IsCommonScriptingClass(element, kCommonLayerMask))
         TransferEngineValueArray<BitField>(array, transfer);
     else
         return false;

@@ -27,10 +27,6 @@ std::unordered_map<MonoClass*, ScriptClassPlan>& Plans()
     return *plans;
 }
 
-bool IsCommonClass(MonoClass* klass, std::size_t index)
-{
-    return klass == GetCommonScriptingClass(index);
-}
 
 bool HasSerializeField(MonoClass* klass, MonoClassField* field)
 {
@@ -77,7 +73,7 @@ bool ClassifyValueField(MonoClass* fieldClass, ScriptFieldStep& step)
 {
     for (const EngineValueKind& value : kEngineValues)
     {
-        if (!IsCommonClass(fieldClass, value.commonIndex))
+        if (!IsCommonScriptingClass(fieldClass, value.commonIndex))
             continue;
         // A managed struct smaller than the native one would be overrun.
         step.kind = value.kind;
@@ -108,7 +104,7 @@ bool ClassifyClassField(MonoClass* klass, MonoClass* fieldClass, ScriptFieldStep
         step.kind = ScriptFieldKind::kReference;
         return true;
     }
-    if (IsCommonClass(fieldClass, kCommonAnimationCurve))
+    if (IsCommonScriptingClass(fieldClass, kCommonAnimationCurve))
     {
         step.kind = ScriptFieldKind::kCurve;
         return true;
@@ -166,8 +162,8 @@ ScriptClassPlan MakePlan(MonoClass* klass)
 {
     ScriptClassPlan plan;
     MonoClass* parent = mono_class_get_parent(klass);
-    if (parent != nullptr && !IsCommonClass(parent, kCommonMonoBehaviour) &&
-        !IsCommonClass(parent, kCommonScriptableObject))
+    if (parent != nullptr && !IsCommonScriptingClass(parent, kCommonMonoBehaviour) &&
+        !IsCommonScriptingClass(parent, kCommonScriptableObject))
         plan.baseClass = parent;
     const bool privateFieldsAllowed = HasSerializePrivateVariables(klass);
     void* iterator = nullptr;
