@@ -197,7 +197,9 @@ void Cloth::applySettings()
     btSoftBody::Config& cfg = m_Body->m_cfg;
     cfg.kDP = (m_Desc.flags & ClothFlagDamping) ? m_Desc.dampingCoefficient : 0;
     cfg.kDF = m_Desc.friction;
-    cfg.kPR = (m_Desc.flags & ClothFlagPressure) ? m_Desc.pressure : 0;
+    // With the kit's winding (counter-clockwise seen from outside) Bullet's
+    // pressure term pushes inwards for a positive coefficient: turn it round.
+    cfg.kPR = (m_Desc.flags & ClothFlagPressure) ? -m_Desc.pressure : 0;
     cfg.collisions = (m_Desc.flags & ClothFlagDisableCollision) ? 0 : int(btSoftBody::fCollision::SDF_RS);
     m_Body->getCollisionShape()->setMargin(m_Desc.thickness);
     m_Body->updateConstants();

@@ -73,7 +73,7 @@ TEST_F(ClothTest, AFreeUndampedClothFallsAsABodyDoesAndFillsItsReceivers)
     EXPECT_EQ(parents[24], 24u);
     for (const Vec3& p : positions)
         EXPECT_NEAR(10.0f - p.y, 5.0031f, 0.05f);
-    EXPECT_NEAR(std::fabs(normals[12].y), 1.0f, 1e-3f);
+    EXPECT_NEAR(normals[12].y, 1.0f, 1e-3f);
 }
 
 TEST_F(ClothTest, AClothPinnedAlongOneEdgeHangsAndComesToRest)
@@ -162,6 +162,45 @@ TEST_F(ClothTest, ReleasingAClothFreesItsMeshForRelease)
     EXPECT_EQ(scene->getNbCloths(), 0u);
     sdk->releaseClothMesh(mesh);
     EXPECT_EQ(sdk->getNbClothMeshes(), 0u);
+}
+
+}  // namespace physicskit::test
+
+namespace physicskit::test {
+
+// A closed unit cube, its triangles wound outwards.
+class ClosedClothTest : public KitTest {
+protected:
+    float volumeAfter(std::uint32_t flags, float pressure)
+    {
+        const float points[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+        const std::uint32_t faces[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                       3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+        ClothMeshDesc mesh;
+        mesh.numVertices = 8;
+        mesh.numTriangles = 12;
+        mesh.points = points;
+        mesh.triangles = faces;
+        ByteStream stream;
+        EXPECT_TRUE(CookClothMesh(mesh, stream));
+        ClothDesc desc;
+        desc.clothMesh = sdk->createClothMesh(stream);
+        desc.flags = flags;
+        desc.pressure = pressure;
+        desc.stretchingStiffness = 0.2f;
+        Cloth* cloth = scene->createCloth(desc);
+        step(0.02f, 20);
+        Vec3 p[8];
+        cloth->getPositions(p);
+        return (p[6].x - p[0].x) * (p[6].y - p[0].y) * (p[6].z - p[0].z);
+    }
+};
+
+TEST_F(ClosedClothTest, PressureInflatesAClosedCloth)
+{
+    EXPECT_NEAR(volumeAfter(0, 2), 1.0f, 1e-4f);
+    EXPECT_GT(volumeAfter(ClothFlagPressure, 2), 1.0f);
+    EXPECT_GT(volumeAfter(ClothFlagPressure, 20), 1.05f);
 }
 
 }  // namespace physicskit::test
