@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "External/physicskit/Actor.h"
@@ -83,12 +85,12 @@ bool contactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
 }  // namespace
 
 BulletWorld::BulletWorld()
-    : m_Configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : m_Configuration(std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>()),
       m_Dispatcher(std::make_unique<btCollisionDispatcher>(m_Configuration.get())),
       m_Broadphase(std::make_unique<btDbvtBroadphase>()),
       m_Solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      m_World(std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Configuration.get()))
+      m_World(std::make_unique<btSoftRigidDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                         m_Configuration.get()))
 {
     m_Dispatcher->setNearCallback(nearCallback);
     // Process-wide in Bullet; every kit world installs the same functions.
@@ -99,5 +101,7 @@ BulletWorld::BulletWorld()
 }
 
 BulletWorld::~BulletWorld() = default;
+
+btDiscreteDynamicsWorld& BulletWorld::world() const { return *m_World; }
 
 }  // namespace physicskit

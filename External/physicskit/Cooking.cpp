@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "External/physicskit/CookedMesh.h"
+#include "External/physicskit/Stream.h"
 #include "External/physicskit/UserOutputStream.h"
 
 namespace physicskit {

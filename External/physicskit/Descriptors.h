@@ -10,6 +10,7 @@ namespace physicskit {
 class TriangleMesh;
 class ConvexMesh;
 class CCDSkeleton;
+class ClothMesh;
 
 // Every descriptor starts from the kit's defaults written beside each field;
 // callers change only what they need.
@@ -196,5 +197,67 @@ struct ConvexMeshDesc : SimpleTriangleMesh {};
 enum ClothMeshFlag : std::uint32_t { ClothMeshTearable = 0x100u };
 constexpr std::uint32_t kMaxClothVertices = 0xFFFFu;
 struct ClothMeshDesc : SimpleTriangleMesh {};
+
+// Bits 2 and 4 together hold a cloth still and out of collisions.
+enum ClothFlag : std::uint32_t {
+    ClothFlagPressure = 0x1u,
+    ClothFlagStatic = 0x2u,
+    ClothFlagDisableCollision = 0x4u,
+    ClothFlagSelfCollision = 0x8u,
+    ClothFlagGravity = 0x20u,
+    ClothFlagBending = 0x40u,
+    ClothFlagDamping = 0x100u,
+    ClothFlagCollisionTwoway = 0x200u,
+    ClothFlagTearable = 0x1000u,
+};
+enum ClothAttachmentFlag : std::uint32_t { ClothAttachmentTwoway = 1u, ClothAttachmentTearable = 2u };
+
+// Where a cloth writes its simulated mesh after every step (in fetchResults).
+// Null receivers are skipped; at most the maximum is written and the count
+// written is the number actually written.
+struct ClothMeshData {
+    Vec3* positions = nullptr;
+    Vec3* normals = nullptr;
+    std::uint32_t maxVertices = 0;
+    std::uint32_t* numVertices = nullptr;
+    std::uint32_t* indices = nullptr;
+    std::uint32_t maxIndices = 0;
+    std::uint32_t* numIndices = nullptr;
+    std::uint32_t* parentIndices = nullptr;
+    std::uint32_t maxParentIndices = 0;
+    std::uint32_t* numParentIndices = nullptr;
+};
+
+struct ClothDesc {
+    bool isValid() const;
+    Mat34 globalPose;
+    ClothMesh* clothMesh = nullptr;
+    ClothMeshData meshData;
+    std::uint16_t collisionGroup = 0;
+    float bendingStiffness = 1.0f;
+    float stretchingStiffness = 1.0f;
+    float dampingCoefficient = 0.5f;
+    float thickness = 0.01f;
+    float selfCollisionThickness = 0.01f;
+    float density = 1.0f;
+    float friction = 0.5f;
+    float pressure = 1.0f;
+    float tearFactor = 1.5f;
+    float collisionResponseCoefficient = 0.2f;
+    float attachmentResponseCoefficient = 0.2f;
+    float attachmentTearFactor = 1.5f;
+    void* userData = nullptr;
+    std::uint32_t flags = ClothFlagGravity;
+};
+
+// Per vertex: how far it may leave its constrain position, and the bias of
+// that distance along the constrain normal; the collision sphere pair keeps it
+// off the skin. Sixteen bytes each.
+struct ClothConstrainCoefficients {
+    float maxDistance = 0;
+    float maxDistanceBias = 0;
+    float collisionSphereRadius = 0;
+    float collisionSphereDistance = 0;
+};
 
 }  // namespace physicskit

@@ -7,6 +7,8 @@
 #include "External/physicskit/Actor.h"
 #include "External/physicskit/BulletConvert.h"
 #include "External/physicskit/BulletWorld.h"
+#include "External/physicskit/Cloth.h"
+#include "External/physicskit/ClothMesh.h"
 #include "External/physicskit/Joint.h"
 #include "External/physicskit/Material.h"
 #include "External/physicskit/ReportCollector.h"
@@ -37,12 +39,15 @@ Scene::Scene(SDK& sdk, const SceneDesc& desc)
 
 Scene::~Scene()
 {
-    // Joints and actors leave the Bullet world before it goes.
+    // Cloths, joints and actors leave the Bullet world before it goes; cloths
+    // first, as their attachments point at actors' bodies.
+    m_Cloths.clear();
     m_Joints.clear();
     m_Actors.clear();
 }
 
 btDiscreteDynamicsWorld& Scene::world() const { return m_World->world(); }
+btSoftRigidDynamicsWorld& Scene::softWorld() const { return m_World->softWorld(); }
 
 void Scene::reportError(ErrorCode code, const char* message, const char* file, int line) const
 {
@@ -81,6 +86,9 @@ void Scene::simulate(float dt)
         actor->beforeStep(dt, continuous);
     for (const auto& joint : m_Joints)
         joint->beforeStep(stepLength);
+    const Vec3 gravity = getGravity();
+    for (const auto& cloth : m_Cloths)
+        cloth->beforeStep(gravity);
     if (dt == 0)
         world().performDiscreteCollisionDetection();
     else if (m_TimingMethod == 1)
@@ -89,6 +97,8 @@ void Scene::simulate(float dt)
         world().stepSimulation(dt, static_cast<int>(m_MaxIter), m_MaxTimestep);
     for (const auto& actor : m_Actors)
         actor->afterStep();
+    for (const auto& cloth : m_Cloths)
+        cloth->afterStep(dt);
     for (const auto& joint : m_Joints) {
         float breakingForce = 0;
         if (joint->afterStep(breakingForce))
@@ -100,6 +110,8 @@ void Scene::simulate(float dt)
 bool Scene::fetchResults(std::uint32_t, bool)
 {
     m_Reports->deliver(m_TriggerReport, m_ContactReport);
+    for (const auto& cloth : m_Cloths)
+        cloth->writeMeshData();
     // Taken out first: answering true releases the joint.
     const std::vector<std::pair<Joint*, float>> broken = std::move(m_BrokenJoints);
     m_BrokenJoints.clear();
@@ -124,6 +136,26 @@ void Scene::releaseJoint(Joint& joint)
 {
     std::erase_if(m_BrokenJoints, [&](const auto& entry) { return entry.first == &joint; });
     std::erase_if(m_Joints, [&](const auto& j) { return j.get() == &joint; });
+}
+
+Cloth* Scene::createCloth(const ClothDesc& desc)
+{
+    if (!desc.isValid() || desc.clothMesh->getVertexCount() == 0) {
+        reportError(ErrorCode::InvalidParameter, "Scene::createCloth: invalid cloth descriptor", __FILE__, __LINE__);
+        return nullptr;
+    }
+    m_Cloths.push_back(std::make_unique<Cloth>(*this, desc));
+    return m_Cloths.back().get();
+}
+
+void Scene::releaseCloth(Cloth& cloth) { std::erase_if(m_Cloths, [&](const auto& c) { return c.get() == &cloth; }); }
+
+std::vector<Cloth*> Scene::getCloths() const
+{
+    std::vector<Cloth*> cloths;
+    for (const auto& cloth : m_Cloths)
+        cloths.push_back(cloth.get());
+    return cloths;
 }
 
 void Scene::flushCaches() {}
@@ -186,6 +218,8 @@ void Scene::shapeReleased(Shape& shape)
 {
     std::erase_if(m_IgnoredShapePairs, [&](const auto& pair) { return pair.first == shape.id() || pair.second == shape.id(); });
     m_Reports->forgetShape(shape);
+    for (const auto& cloth : m_Cloths)
+        cloth->shapeReleased(shape);
 }
 
 Material* Scene::createMaterial(const MaterialDesc& desc)

@@ -12,6 +12,7 @@
 #include "External/physicskit/UserOutputStream.h"
 
 class btDiscreteDynamicsWorld;
+class btSoftRigidDynamicsWorld;
 class btConvexShape;
 class btTransform;
 class btVector3;
@@ -26,6 +27,7 @@ class BulletWorld;
 class ReportCollector;
 class Joint;
 struct JointDesc;
+class Cloth;
 
 enum SimulationStatus : std::uint32_t { RigidBodyFinished = 1u };
 
@@ -78,6 +80,13 @@ public:
     Joint* createJoint(const JointDesc& desc);
     void releaseJoint(Joint& joint);
 
+    // Null with a report when the descriptor is refused. Releasing an actor
+    // first detaches every cloth from its shapes.
+    Cloth* createCloth(const ClothDesc& desc);
+    void releaseCloth(Cloth& cloth);
+    std::uint32_t getNbCloths() const { return static_cast<std::uint32_t>(m_Cloths.size()); }
+    std::vector<Cloth*> getCloths() const;
+
     void setUserTriggerReport(UserTriggerReport* report) { m_TriggerReport = report; }
     UserTriggerReport* getUserTriggerReport() const { return m_TriggerReport; }
     void setUserContactReport(UserContactReport* report) { m_ContactReport = report; }
@@ -107,6 +116,7 @@ public:
     // Kit internals.
     void reportError(ErrorCode code, const char* message, const char* file, int line) const;
     btDiscreteDynamicsWorld& world() const;
+    btSoftRigidDynamicsWorld& softWorld() const;
     bool shapesMayCollide(const Shape& a, const Shape& b) const;
     void shapeReleased(Shape& shape);
     std::uint32_t nextObjectId() { return ++m_LastObjectId; }
@@ -131,6 +141,7 @@ private:
     std::vector<std::unique_ptr<Actor>> m_Actors;
     std::vector<std::unique_ptr<Material>> m_Materials;
     std::vector<std::unique_ptr<Joint>> m_Joints;
+    std::vector<std::unique_ptr<Cloth>> m_Cloths;
     std::vector<std::pair<Joint*, float>> m_BrokenJoints;  // with the breaking force, until fetchResults  // by index; released slots are null
     std::uint32_t m_ActorGroupPairFlags[3][3] = {};
     std::uint32_t m_GroupCollision[32] = {};            // bit j of row i: groups i and j collide

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ClothScenePool.h"
 #include "Runtime/Dynamics/CollisionReports.h"
 #include "Runtime/Dynamics/ErrorStream.h"
 #include "Runtime/Dynamics/KitVector.h"
@@ -21,7 +22,6 @@
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
@@ -34,8 +34,6 @@ constexpr int kMaxSolverIterationCount = 100;
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr float kDefaultMinPenetrationForPenalty = 0.01f;
 constexpr float kDefaultMaterialFriction = 0.6f;
-constexpr int kMaxClothScenes = 32;
-constexpr int kClothScenesPerProcessor = 4;
 
 // What the kit starts with, answered while there is no SDK to ask.
 constexpr float kKitBounceThreshold = 2.0f;
@@ -61,7 +59,6 @@ struct PhysicsKit
     physicskit::SDK* sdk = nullptr;
     physicskit::Scene* dynamicsScene = nullptr;
     physicskit::Scene* disabledScene = nullptr;
-    std::vector<physicskit::Scene*> clothScenes;
 };
 
 PhysicsKit& Kit()
@@ -81,12 +78,6 @@ physicskit::SDKDesc MakeSDKDesc()
     desc.gpuHeapSize = 128;
     desc.meshCacheSize = 0xFFFFFFFFu;
     return desc;
-}
-
-int ClothScenePoolSize()
-{
-    const int processors = GetProcessorCount();
-    return processors <= 1 ? 1 : std::min(kClothScenesPerProcessor * processors, kMaxClothScenes);
 }
 
 void SetParameter(std::uint32_t parameter, float value)
@@ -109,16 +100,6 @@ void DetachReportCallbacks()
     scene->setUserTriggerReport(nullptr);
     scene->setUserContactReport(nullptr);
     scene->setUserNotify(nullptr);
-}
-
-void ReleaseClothScenes()
-{
-    for (physicskit::Scene*& scene : Kit().clothScenes)
-    {
-        if (scene != nullptr)
-            Kit().sdk->releaseScene(*scene);
-        scene = nullptr;
-    }
 }
 
 struct DetachedMaterial
@@ -221,7 +202,7 @@ void PhysicsManager::CreateScene()
     scene.setGravity(ToKitVector(kDefaultGravity));
     // Variable timing: one simulate() advances exactly the time it is given.
     scene.setTiming(1.0f, 8, 1);
-    kit.clothScenes.assign(ClothScenePoolSize(), nullptr);
+    SizeClothScenePool();
 
     for (std::uint16_t j = 0; j < 3; ++j)
         for (std::uint16_t i = 0; i < 3; ++i)
@@ -453,7 +434,6 @@ PhysicsManager* GetPhysicsManager()
 physicskit::SDK* GetDynamicsSDK() { return Kit().sdk; }
 physicskit::Scene* GetDynamicsScene() { return Kit().dynamicsScene; }
 physicskit::Scene* GetDisabledScene() { return Kit().disabledScene; }
-std::size_t GetClothScenePoolSize() { return Kit().clothScenes.size(); }
 
 void SetPhysicsSDKVersionForTests(std::uint32_t version) { Kit().sdkVersion = version; }
 

@@ -125,6 +125,13 @@ public:
     void RestoreInterpolatedPoses();
     void InterpolateRigidbodies();
     void ZeroTimeStep();
+    // On rendered frames only: the cloth scene pool steps with the smoothed
+    // frame time, empty pool scenes are released.
+    void BeforeRender() override { UpdateCloth(); }
+    void UpdateCloth();
+    // The same with the frame's delta time given.
+    void UpdateCloth(float frameTime);
+    float GetSmoothedClothFrameTime() const { return m_SmoothedClothFrameTime; }
 
     // Off while the manager itself writes poses, so colliders do not re-place their shapes.
     void SetTransformMessagesEnabled(bool enabled);
@@ -147,6 +154,9 @@ private:
     void DeliverTriggers();
     void DeliverContacts();
     void DeliverJointBreaks();
+    // Gravity and every cloth's external acceleration are scaled by the fixed
+    // step over the smoothed frame time, so cloth falls as fast per second.
+    void StepClothScene(physicskit::Scene& scene) const;
 
     std::array<IntrusiveList<Rigidbody>, kDepthListCount> m_DepthLists;
     IntrusiveList<RigidbodyInterpolationRecord> m_InterpolationList;
@@ -165,6 +175,7 @@ private:
     PPtr<PhysicMaterial> m_DefaultMaterial;
     const PhysicMaterial* m_ResolvedDefaultMaterial = nullptr;
     int m_SolverIterationCount;
+    float m_SmoothedClothFrameTime = 0.0f;
     std::vector<int> m_ColliderClasses;
     std::vector<std::uint32_t> m_LayerCollisionMatrix;
 };
@@ -218,8 +229,6 @@ PhysicsManager* GetPhysicsManager();
 physicskit::SDK* GetDynamicsSDK();
 physicskit::Scene* GetDynamicsScene();
 physicskit::Scene* GetDisabledScene();
-// Slots of the cloth scene pool; each is null until a cloth asks for it.
-std::size_t GetClothScenePoolSize();
 
 // Start-up asks the kit for this SDK version; tests pass another to see
 // physics fail to start.

@@ -3,44 +3,21 @@
 
 #include "External/physicskit/ClothMesh.h"
 #include "External/physicskit/Cooking.h"
+#include "ClothGrid.h"
 #include "KitFixture.h"
 
 namespace physicskit::test {
 
 class ClothMeshTest : public KitTest {
 protected:
-    // A 3 x 3 grid of points in the x-z plane, as 8 triangles with 16-bit indices.
-    ClothMeshDesc grid(std::uint32_t flags)
-    {
-        for (int z = 0; z < 3; ++z)
-            for (int x = 0; x < 3; ++x)
-                points.insert(points.end(), {float(x), 0.0f, float(z)});
-        for (std::uint16_t z = 0; z < 2; ++z)
-            for (std::uint16_t x = 0; x < 2; ++x) {
-                const auto corner = static_cast<std::uint16_t>(z * 3 + x);
-                triangles.insert(triangles.end(), {corner, static_cast<std::uint16_t>(corner + 3), static_cast<std::uint16_t>(corner + 1),
-                                                   static_cast<std::uint16_t>(corner + 1), static_cast<std::uint16_t>(corner + 3),
-                                                   static_cast<std::uint16_t>(corner + 4)});
-            }
-        ClothMeshDesc desc;
-        desc.numVertices = 9;
-        desc.numTriangles = 8;
-        desc.points = points.data();
-        desc.triangles = triangles.data();
-        desc.triangleStrideBytes = 6;
-        desc.flags = MeshFlag16BitIndices | flags;
-        return desc;
-    }
+    ClothMeshDesc grid(std::uint32_t flags) { return points.desc(flags); }
 
-    std::vector<float> points;
-    std::vector<std::uint16_t> triangles;
+    ClothGrid points{3, 1.0f};
 };
 
 TEST_F(ClothMeshTest, ACookedClothMeshKeepsItsCountsAndTearability)
 {
     for (const bool tearable : {false, true}) {
-        points.clear();
-        triangles.clear();
         ByteStream stream;
         ASSERT_TRUE(CookClothMesh(grid(tearable ? std::uint32_t{ClothMeshTearable} : 0u), stream));
         ClothMesh* mesh = sdk->createClothMesh(stream);

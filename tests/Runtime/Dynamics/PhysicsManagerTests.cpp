@@ -10,6 +10,7 @@
 #include "External/physicskit/Material.h"
 #include "External/physicskit/SDK.h"
 #include "External/physicskit/Scene.h"
+#include "Runtime/Dynamics/ClothScenePool.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Serialize/TransferNameConversions.h"

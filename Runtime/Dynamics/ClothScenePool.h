@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace physicskit {
+class Scene;
+}
+
+// Skinned cloth lives in a pool of kit scenes of its own, stepped once per
+// rendered frame with a smoothed frame time (PhysicsManager::UpdateCloth)
+// rather than in the fixed step.
+
+// What a pooled kit cloth's user data points at: told after each step of its scene.
+class ClothSimulationOwner
+{
+public:
+    virtual ~ClothSimulationOwner() = default;
+    virtual void PostClothSimulation() = 0;
+};
+
+// The skinned-mesh side of the per-frame cloth step: skinning of the visible
+// skinned meshes for physics before the scenes step, and the upload of the
+// skinned vertices they hold pending afterwards. Empty hooks do nothing.
+struct ClothSkinningHooks
+{
+    std::function<void()> skinForPhysics;
+    std::function<void()> uploadPendingSkinning;
+};
+void SetClothSkinningHooks(ClothSkinningHooks hooks);
+
+// The first scene without cloth (a null slot is created on the way only when
+// every scene before it has cloth), else the least loaded, the first on ties.
+// Null while physics is unavailable.
+physicskit::Scene* GetClothScene();
+// The pool scene in a slot, null while the slot is empty.
+physicskit::Scene* GetClothSceneInSlot(std::size_t slot);
+// Slots of the cloth scene pool; each is null until a cloth asks for it.
+std::size_t GetClothScenePoolSize();
+
+// Kit start-up and rebuilds: every pool scene is released, then the pool
+// gets one slot (one processor) or four per processor, at most 32, all empty.
+void ReleaseClothScenes();
+void SizeClothScenePool();

@@ -1,0 +1,206 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "External/physicskit/Cloth.h"
+#include "External/physicskit/ClothMesh.h"
+#include "External/physicskit/Cooking.h"
+#include "ClothGrid.h"
+#include "KitFixture.h"
+
+namespace physicskit::test {
+
+// A 5 x 5 cloth, 0.25 apart, lying flat at height 10 and receiving its mesh.
+class ClothTest : public KitTest {
+protected:
+    static constexpr std::uint32_t kVertices = 25;
+
+    ClothDesc clothDesc()
+    {
+        ByteStream stream;
+        EXPECT_TRUE(CookClothMesh(grid.desc(), stream));
+        ClothDesc desc;
+        desc.clothMesh = sdk->createClothMesh(stream);
+        desc.globalPose = at(0, 10, 0);
+        desc.meshData.positions = positions.data();
+        desc.meshData.normals = normals.data();
+        desc.meshData.maxVertices = kVertices;
+        desc.meshData.numVertices = &vertexCount;
+        desc.meshData.indices = indices.data();
+        desc.meshData.maxIndices = static_cast<std::uint32_t>(indices.size());
+        desc.meshData.numIndices = &indexCount;
+        desc.meshData.parentIndices = parents.data();
+        desc.meshData.maxParentIndices = kVertices;
+        desc.meshData.numParentIndices = &parentCount;
+        return desc;
+    }
+
+    Cloth* makeCloth(std::uint32_t flags = ClothFlagGravity)
+    {
+        ClothDesc desc = clothDesc();
+        desc.flags = flags;
+        return scene->createCloth(desc);
+    }
+
+    float lowestY() const
+    {
+        float lowest = std::numeric_limits<float>::max();
+        for (const Vec3& p : positions)
+            lowest = std::min(lowest, p.y);
+        return lowest;
+    }
+
+    ClothGrid grid{5, 0.25f};
+    std::vector<Vec3> positions = std::vector<Vec3>(kVertices);
+    std::vector<Vec3> normals = std::vector<Vec3>(kVertices);
+    std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(4 * 4 * 2 * 3);
+    std::vector<std::uint32_t> parents = std::vector<std::uint32_t>(kVertices);
+    std::uint32_t vertexCount = 0, indexCount = 0, parentCount = 0;
+};
+
+TEST_F(ClothTest, AFreeUndampedClothFallsAsABodyDoesAndFillsItsReceivers)
+{
+    Cloth* cloth = makeCloth();
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->getNumberOfParticles(), kVertices);
+    EXPECT_EQ(scene->getNbCloths(), 1u);
+    step(0.02f, 50);
+    EXPECT_EQ(vertexCount, kVertices);
+    EXPECT_EQ(indexCount, indices.size());
+    EXPECT_EQ(parentCount, kVertices);
+    EXPECT_EQ(indices[1], 5u);
+    EXPECT_EQ(parents[24], 24u);
+    for (const Vec3& p : positions)
+        EXPECT_NEAR(10.0f - p.y, 5.0031f, 0.05f);
+    EXPECT_NEAR(normals[12].y, 1.0f, 1e-3f);
+}
+
+TEST_F(ClothTest, AClothPinnedAlongOneEdgeHangsAndComesToRest)
+{
+    Actor* bar = staticBox(Vec3{1, 0.05f, 0.05f}, at(0.5f, 10, 0));
+    Cloth* cloth = makeCloth(ClothFlagGravity | ClothFlagDamping | ClothFlagBending);
+    ASSERT_NE(cloth, nullptr);
+    cloth->attachToShape(*bar->getShapes()[0], ClothAttachmentTwoway | ClothAttachmentTearable);
+    EXPECT_EQ(cloth->getNbAttachedVertices(), 5u);
+    step(0.02f, 600);
+    EXPECT_NEAR(positions[0].y, 10.0f, 0.02f);
+    EXPECT_LT(lowestY(), 9.1f);
+    EXPECT_GT(lowestY(), 8.8f);
+    EXPECT_TRUE(cloth->isSleeping());
+    cloth->wakeUp(0.4f);
+    EXPECT_FALSE(cloth->isSleeping());
+}
+
+TEST_F(ClothTest, ReleasingAnAttachedActorDetachesTheClothFirst)
+{
+    Actor* box = dynamicBox(Vec3{1, 0.05f, 0.05f}, at(0.5f, 10, 0));
+    Cloth* cloth = makeCloth();
+    cloth->attachToShape(*box->getShapes()[0], ClothAttachmentTwoway);
+    ASSERT_GT(cloth->getNbAttachedVertices(), 0u);
+    scene->releaseActor(*box);
+    EXPECT_EQ(cloth->getNbAttachedVertices(), 0u);
+    step(0.02f, 5);
+    EXPECT_LT(positions[0].y, 10.0f);
+}
+
+TEST_F(ClothTest, ParticlesStayWithinTheirMaximumDistance)
+{
+    Cloth* cloth = makeCloth();
+    std::vector<Vec3> start(kVertices);
+    cloth->getPositions(start.data());
+    std::vector<ClothConstrainCoefficients> coefficients(kVertices, ClothConstrainCoefficients{0.1f, 0, 0, 0});
+    cloth->setConstrainPositions(start.data());
+    cloth->setConstrainCoefficients(coefficients.data(), 16);
+    step(0.02f, 30);
+    for (std::size_t i = 0; i < kVertices; ++i)
+        EXPECT_LE(start[i].y - positions[i].y, 0.1001f);
+}
+
+TEST_F(ClothTest, RefusedValuesKeepThePreviousOnes)
+{
+    Cloth* cloth = makeCloth();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    cloth->setExternalAcceleration(Vec3{1, 0, 0});
+    cloth->setExternalAcceleration(Vec3{nan, 0, 0});
+    EXPECT_EQ(cloth->getExternalAcceleration().x, 1.0f);
+    cloth->setThickness(-1);
+    EXPECT_EQ(cloth->getThickness(), 0.01f);
+    cloth->setBendingStiffness(2);
+    EXPECT_EQ(cloth->getBendingStiffness(), 1.0f);
+    std::vector<ClothConstrainCoefficients> coefficients(kVertices, ClothConstrainCoefficients{0.1f, 0, 0, 0});
+    cloth->setConstrainPositions(positions.data());
+    cloth->setConstrainCoefficients(coefficients.data(), 16);
+    coefficients[3].maxDistance = nan;
+    cloth->setConstrainCoefficients(coefficients.data(), 16);
+    const std::size_t errors = output.errors.size();
+    EXPECT_EQ(errors, 4u);
+    ClothDesc bad = clothDesc();
+    bad.density = 0;
+    EXPECT_EQ(scene->createCloth(bad), nullptr);
+}
+
+TEST_F(ClothTest, StaticClothsStayPutAndExternalAccelerationPushes)
+{
+    Cloth* still = makeCloth(ClothFlagGravity | ClothFlagStatic | ClothFlagDisableCollision);
+    step(0.02f, 10);
+    EXPECT_EQ(lowestY(), 10.0f);
+    still->setFlags(0);
+    still->setExternalAcceleration(Vec3{1, 0, 0});
+    step(0.02f, 10);
+    EXPECT_EQ(lowestY(), 10.0f);
+    EXPECT_NEAR(positions[0].x, 1.0f * 0.0004f * 55, 1e-3f);
+}
+
+TEST_F(ClothTest, ReleasingAClothFreesItsMeshForRelease)
+{
+    Cloth* cloth = makeCloth();
+    ClothMesh& mesh = cloth->getClothMesh();
+    sdk->releaseClothMesh(mesh);
+    EXPECT_EQ(sdk->getNbClothMeshes(), 1u);
+    scene->releaseCloth(*cloth);
+    EXPECT_EQ(scene->getNbCloths(), 0u);
+    sdk->releaseClothMesh(mesh);
+    EXPECT_EQ(sdk->getNbClothMeshes(), 0u);
+}
+
+}  // namespace physicskit::test
+
+namespace physicskit::test {
+
+// A closed unit cube, its triangles wound outwards.
+class ClosedClothTest : public KitTest {
+protected:
+    float volumeAfter(std::uint32_t flags, float pressure)
+    {
+        const float points[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+        const std::uint32_t faces[] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                       3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+        ClothMeshDesc mesh;
+        mesh.numVertices = 8;
+        mesh.numTriangles = 12;
+        mesh.points = points;
+        mesh.triangles = faces;
+        ByteStream stream;
+        EXPECT_TRUE(CookClothMesh(mesh, stream));
+        ClothDesc desc;
+        desc.clothMesh = sdk->createClothMesh(stream);
+        desc.flags = flags;
+        desc.pressure = pressure;
+        desc.stretchingStiffness = 0.2f;
+        Cloth* cloth = scene->createCloth(desc);
+        step(0.02f, 20);
+        Vec3 p[8];
+        cloth->getPositions(p);
+        return (p[6].x - p[0].x) * (p[6].y - p[0].y) * (p[6].z - p[0].z);
+    }
+};
+
+TEST_F(ClosedClothTest, PressureInflatesAClosedCloth)
+{
+    EXPECT_NEAR(volumeAfter(0, 2), 1.0f, 1e-4f);
+    EXPECT_GT(volumeAfter(ClothFlagPressure, 2), 1.0f);
+    EXPECT_GT(volumeAfter(ClothFlagPressure, 20), 1.05f);
+}
+
+}  // namespace physicskit::test
