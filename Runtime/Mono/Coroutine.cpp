@@ -281,10 +281,13 @@ Coroutine* StartCoroutineFromEnumerator(MonoBehaviour& behaviour, MonoObject* en
 
 Coroutine* StartCoroutineIfEnumerator(MonoBehaviour& behaviour, MonoMethod* method, MonoObject* result)
 {
-    MonoClass* enumeratorClass = GetCommonScriptingClass(kCommonIEnumerator);
-    if (result == nullptr || method == nullptr || enumeratorClass == nullptr)
+    // Most calls return nothing; they need no class lookups.
+    if (result == nullptr || method == nullptr)
         return nullptr;
-    return ReturnClassOfMethod(method) == enumeratorClass ? StartCoroutineFromEnumerator(behaviour, result, method) : nullptr;
+    MonoClass* enumeratorClass = GetCommonScriptingClass(kCommonIEnumerator);
+    if (enumeratorClass == nullptr || ReturnClassOfMethod(method) != enumeratorClass)
+        return nullptr;
+    return StartCoroutineFromEnumerator(behaviour, result, method);
 }
 
 MonoObject* StartCoroutineChecked(MonoBehaviour& behaviour, MonoObject* enumerator)

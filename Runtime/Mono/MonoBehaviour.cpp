@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include <string_view>
+
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -484,7 +486,7 @@ MonoMethod* MonoBehaviour::FindMethodByName(const char* name) const
 {
     if (GetInstance() == nullptr || m_MethodsByName == nullptr || name == nullptr)
         return nullptr;
-    const auto found = m_MethodsByName->find(name);
+    const auto found = m_MethodsByName->find(std::string_view(name));
     return found != m_MethodsByName->end() ? found->second : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -128,7 +127,7 @@ private:
     std::string m_Name;
     MonoClass* m_Class = nullptr;
     const std::vector<MonoMethod*>* m_Methods = nullptr;
-    const std::map<std::string, MonoMethod*>* m_MethodsByName = nullptr;
+    const ScriptMethodsByName* m_MethodsByName = nullptr;
     CoroutineList m_Coroutines;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -206,7 +207,7 @@ MonoMethod* MonoScript::FindMethod(const char* name) const
 {
     if (m_Class == nullptr || name == nullptr)
         return nullptr;
-    const auto found = m_MethodsByName.find(name);
+    const auto found = m_MethodsByName.find(std::string_view(name));
     return found != m_MethodsByName.end() ? found->second : nullptr;
 }
 

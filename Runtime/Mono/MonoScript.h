@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ enum ScriptMessageSlot
     kScriptMessageSlotCount
 };
 
+// The script's instance methods by name. Looked up by views, so a call by
+// name builds no string.
+using ScriptMethodsByName = std::map<std::string, MonoMethod*, std::less<>>;
+
 // A script asset: names one managed class by assembly, namespace and name.
 // Once resolved it knows what kind of class that is and keeps the method
 // cache every behaviour of the script shares, its signatures checked once so
@@ -82,7 +87,7 @@ public:
     int GetMethodSlotCount() const { return static_cast<int>(m_Methods.size()); }
     // The tables behaviours of this script share; they live as long as the script.
     const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
-    const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodsByName; }
+    const ScriptMethodsByName& GetMethodMap() const { return m_MethodsByName; }
     // The instance method of that name in the class or its bases; null when
     // the script has no class.
     MonoMethod* FindMethod(const char* name) const;
@@ -105,7 +110,7 @@ private:
     std::uint32_t m_PropertiesHash = 0;
     MonoClass* m_Class = nullptr;
     std::vector<MonoMethod*> m_Methods;
-    std::map<std::string, MonoMethod*> m_MethodsByName;
+    ScriptMethodsByName m_MethodsByName;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;
