@@ -1,7 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
-#include <string_view>
-
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -486,7 +484,7 @@ MonoMethod* MonoBehaviour::FindMethodByName(const char* name) const
 {
     if (GetInstance() == nullptr || m_MethodsByName == nullptr || name == nullptr)
         return nullptr;
-    const auto found = m_MethodsByName->find(std::string_view(name));
+    const auto found = m_MethodsByName->find(name);
     return found != m_MethodsByName->end() ? found->second : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include <iterator>
-#include <string_view>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -207,7 +206,7 @@ MonoMethod* MonoScript::FindMethod(const char* name) const
 {
     if (m_Class == nullptr || name == nullptr)
         return nullptr;
-    const auto found = m_MethodsByName.find(std::string_view(name));
+    const auto found = m_MethodsByName.find(name);
     return found != m_MethodsByName.end() ? found->second : nullptr;
 }
 

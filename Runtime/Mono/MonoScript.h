@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,9 +47,37 @@ enum ScriptMessageSlot
     kScriptMessageSlotCount
 };
 
-// The script's instance methods by name. Looked up by views, so a call by
-// name builds no string.
-using ScriptMethodsByName = std::map<std::string, MonoMethod*, std::less<>>;
+// Orders method names as std::string does, and compares a key with a C
+// string in place: a call by name then neither measures nor copies the name,
+// and the names are too short for a library call per node to pay off.
+struct ScriptMethodNameLess
+{
+    using is_transparent = void;
+
+    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    bool operator()(const std::string& key, const char* name) const { return Compare(key, name) < 0; }
+    bool operator()(const char* name, const std::string& key) const { return Compare(key, name) > 0; }
+
+private:
+    // Negative, zero or positive as `key` sorts before, with or after `name`.
+    static int Compare(const std::string& key, const char* name)
+    {
+        for (std::size_t i = 0;; ++i)
+        {
+            const auto nameChar = static_cast<unsigned char>(name[i]);
+            if (i == key.size())
+                return nameChar == 0 ? 0 : -1;
+            if (nameChar == 0)
+                return 1;
+            const auto keyChar = static_cast<unsigned char>(key[i]);
+            if (keyChar != nameChar)
+                return keyChar < nameChar ? -1 : 1;
+        }
+    }
+};
+
+// The script's instance methods by name, in name order.
+using ScriptMethodsByName = std::map<std::string, MonoMethod*, ScriptMethodNameLess>;
 
 // A script asset: names one managed class by assembly, namespace and name.
 // Once resolved it knows what kind of class that is and keeps the method
