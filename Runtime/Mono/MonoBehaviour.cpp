@@ -503,9 +503,18 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(MonoMethod* method, MonoObje
                                 kLogError, GetInstanceID());
         return nullptr;
     }
-    if (MonoObject* converted = ConvertBoxedNumber(shape, argument))
-        argument = converted;
-    if (void* matched = MatchArgument(shape, argument))
+    // An argument the parameter takes as it is is never converted, so the
+    // common case skips the conversion check.
+    void* matched = MatchArgument(shape, argument);
+    if (matched == nullptr)
+    {
+        if (MonoObject* converted = ConvertBoxedNumber(shape, argument))
+        {
+            argument = converted;
+            matched = MatchArgument(shape, argument);
+        }
+    }
+    if (matched != nullptr)
     {
         void* params[] = {matched};
         return mono_runtime_invoke(method, instance, params, exception);
