@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -263,6 +264,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
         LogError("Reload Assembly may not be called multiple times in the player");
     ReleaseScriptsAndWrappers();
     ForgetMethodShapes();
+    ForgetFirstFieldOffsets();
     m_CommonClasses.Clear();
     SetupScriptingSecurity();
     LoadAssemblies(assemblies);
