@@ -10,6 +10,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedFields.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptedBehaviourServices.h"
@@ -159,29 +160,52 @@ void WaitForDownload(Coroutine& coroutine, void* request)
         CoroutineRelease(&coroutine);
 }
 
+// The yield instructions a step tells apart, in the order they are tried.
+constexpr std::size_t kYieldInstructionClasses[] = {kCommonWaitForSeconds, kCommonWaitForFixedUpdate,
+                                                    kCommonWaitForEndOfFrame, kCommonCoroutine,
+                                                    kCommonWWW,           kCommonAsyncOperation};
+
+// What YieldInstructionClass gives for anything that is no instruction.
+constexpr std::size_t kNoYieldInstruction = 0;
+
+// The common class of the instruction `yielded` is.
+// The exact class is compared first: none of these derives from another, and
+// the runtime's instance test costs more than the whole step.
+std::size_t YieldInstructionClass(MonoObject* yielded)
+{
+    MonoClass* yieldedClass = ClassOfObject(yielded);
+    for (std::size_t index : kYieldInstructionClasses)
+    {
+        if (GetCommonScriptingClass(index) == yieldedClass)
+            return index;
+    }
+    for (std::size_t index : kYieldInstructionClasses)
+    {
+        if (IsInstanceOfCommon(yielded, index))
+            return index;
+    }
+    return kNoYieldInstruction;
+}
+
 // What the enumerator yielded decides when the next step comes.
 void ScheduleAfterYield(Coroutine& coroutine, MonoObject* yielded)
 {
-    if (yielded == nullptr)
-        ScheduleResume(coroutine, 0.0f, kResumeNextFrame);
-    else if (IsInstanceOfCommon(yielded, kCommonWaitForSeconds))
+    switch (yielded != nullptr ? YieldInstructionClass(yielded) : kNoYieldInstruction)
     {
-        float seconds = 0.0f;
-        std::memcpy(&seconds, FirstInstanceFieldAddress(yielded), sizeof(seconds));
-        ScheduleResume(coroutine, seconds, kResumeNextFrame);
+        case kCommonWaitForSeconds:
+        {
+            float seconds = 0.0f;
+            std::memcpy(&seconds, FirstInstanceFieldAddress(yielded), sizeof(seconds));
+            ScheduleResume(coroutine, seconds, kResumeNextFrame);
+            return;
+        }
+        case kCommonWaitForFixedUpdate: ScheduleResume(coroutine, 0.0f, kResumeAtFixedUpdate); return;
+        case kCommonWaitForEndOfFrame: ScheduleResume(coroutine, 0.0f, kResumeAtEndOfFrame); return;
+        case kCommonCoroutine: WaitForCoroutine(coroutine, NativeRecordOf<Coroutine>(yielded)); return;
+        case kCommonWWW: WaitForDownload(coroutine, NativeRecordOf<void>(yielded)); return;
+        case kCommonAsyncOperation: WaitForOperation(coroutine, NativeRecordOf<AsyncOperation>(yielded)); return;
+        default: ScheduleResume(coroutine, 0.0f, kResumeNextFrame); return;
     }
-    else if (IsInstanceOfCommon(yielded, kCommonWaitForFixedUpdate))
-        ScheduleResume(coroutine, 0.0f, kResumeAtFixedUpdate);
-    else if (IsInstanceOfCommon(yielded, kCommonWaitForEndOfFrame))
-        ScheduleResume(coroutine, 0.0f, kResumeAtEndOfFrame);
-    else if (IsInstanceOfCommon(yielded, kCommonCoroutine))
-        WaitForCoroutine(coroutine, NativeRecordOf<Coroutine>(yielded));
-    else if (IsInstanceOfCommon(yielded, kCommonWWW))
-        WaitForDownload(coroutine, NativeRecordOf<void>(yielded));
-    else if (IsInstanceOfCommon(yielded, kCommonAsyncOperation))
-        WaitForOperation(coroutine, NativeRecordOf<AsyncOperation>(yielded));
-    else
-        ScheduleResume(coroutine, 0.0f, kResumeNextFrame);
 }
 
 // The call's result, and false after logging when it threw.
@@ -281,10 +305,13 @@ Coroutine* StartCoroutineFromEnumerator(MonoBehaviour& behaviour, MonoObject* en
 
 Coroutine* StartCoroutineIfEnumerator(MonoBehaviour& behaviour, MonoMethod* method, MonoObject* result)
 {
-    MonoClass* enumeratorClass = GetCommonScriptingClass(kCommonIEnumerator);
-    if (result == nullptr || method == nullptr || enumeratorClass == nullptr)
+    // Most calls return nothing; they need no class lookups.
+    if (result == nullptr || method == nullptr)
         return nullptr;
-    return ReturnClassOfMethod(method) == enumeratorClass ? StartCoroutineFromEnumerator(behaviour, result, method) : nullptr;
+    MonoClass* enumeratorClass = GetCommonScriptingClass(kCommonIEnumerator);
+    if (enumeratorClass == nullptr || ReturnClassOfMethod(method) != enumeratorClass)
+        return nullptr;
+    return StartCoroutineFromEnumerator(behaviour, result, method);
 }
 
 MonoObject* StartCoroutineChecked(MonoBehaviour& behaviour, MonoObject* enumerator)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -37,42 +38,43 @@ bool ReadBoxedNumber(MonoObject* argument, MonoClass* argumentClass, double& val
     static MonoClass* const singleClass = mono_get_single_class();
     static MonoClass* const doubleClass = mono_get_double_class();
     if (argumentClass == int32Class)
-        value = *static_cast<std::int32_t*>(mono_object_unbox(argument));
+        value = *static_cast<std::int32_t*>(BoxedPayload(argument));
     else if (argumentClass == singleClass)
-        value = *static_cast<float*>(mono_object_unbox(argument));
+        value = *static_cast<float*>(BoxedPayload(argument));
     else if (argumentClass == doubleClass)
-        value = *static_cast<double*>(mono_object_unbox(argument));
+        value = *static_cast<double*>(BoxedPayload(argument));
     else
         return false;
     return true;
 }
 } // namespace
 
-void* MatchArgument(MonoMethod* method, MonoObject* argument)
+void* MatchArgument(const ManagedMethodShape& shape, MonoObject* argument)
 {
-    const ManagedMethodShape& shape = GetMethodShape(method);
     MonoClass* parameterClass = shape.firstParameterClass;
-    MonoClass* argumentClass = mono_object_get_class(argument);
+    MonoClass* argumentClass = ClassOfObject(argument);
     const int typeCode = shape.firstParameterType;
     if ((typeCode >= MONO_TYPE_BOOLEAN && typeCode <= MONO_TYPE_R8) || typeCode == MONO_TYPE_VALUETYPE)
-        return argumentClass == parameterClass ? mono_object_unbox(argument) : nullptr;
+        return argumentClass == parameterClass ? BoxedPayload(argument) : nullptr;
     switch (typeCode)
     {
         case MONO_TYPE_CLASS:
-            return mono_class_is_subclass_of(argumentClass, parameterClass, false) ? argument : nullptr;
+            // The exact class is the common case and skips the runtime's slower walk.
+            return argumentClass == parameterClass || mono_class_is_subclass_of(argumentClass, parameterClass, false)
+                       ? argument
+                       : nullptr;
         case MONO_TYPE_STRING: return argumentClass == mono_get_string_class() ? argument : nullptr;
         case MONO_TYPE_OBJECT: return argument;
         default: return nullptr;
     }
 }
 
-MonoObject* ConvertBoxedNumber(MonoMethod* method, MonoObject* argument)
+MonoObject* ConvertBoxedNumber(const ManagedMethodShape& shape, MonoObject* argument)
 {
-    const ManagedMethodShape& shape = GetMethodShape(method);
     const int to = shape.firstParameterType;
     if (!IsNumberType(to))
         return nullptr;
-    MonoClass* argumentClass = mono_object_get_class(argument);
+    MonoClass* argumentClass = ClassOfObject(argument);
     double value = 0.0;
     if (argumentClass == shape.firstParameterClass || !ReadBoxedNumber(argument, argumentClass, value))
         return nullptr;

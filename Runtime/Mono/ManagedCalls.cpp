@@ -6,6 +6,8 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedArguments.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedMethodShape.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
@@ -37,13 +39,15 @@ int InstanceIDOf(MonoObject* instance)
     return GetWrapperInstanceID(instance);
 }
 
-MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** params, int contextInstanceID)
+// The context of a logged exception is the engine object behind
+// `contextInstance`, looked up only when there is something to log.
+MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** params, MonoObject* contextInstance)
 {
     MonoObject* exception = nullptr;
     MonoObject* result = mono_runtime_invoke(method, instance, params, &exception);
     if (exception == nullptr)
         return result;
-    LogManagedException(exception, contextInstanceID, "");
+    LogManagedException(exception, InstanceIDOf(contextInstance), "");
     return nullptr;
 }
 } // namespace
@@ -51,20 +55,20 @@ MonoObject* InvokeLogged(MonoMethod* method, MonoObject* instance, void** params
 MonoObject* CallMethod(MonoClass* klass, MonoObject* instance, MonoMethod* method, MonoObject* argument,
                        Object* context)
 {
-    const int contextID = ContextInstanceID(context);
     if (method == nullptr)
     {
-        LogCallFailure("Failed to call function because it was null", contextID);
+        LogCallFailure("Failed to call function because it was null", ContextInstanceID(context));
         return nullptr;
     }
-    const char* name = mono_method_get_name(method);
-    const bool isStatic = IsStaticMethod(method);
-    if (isStatic)
+    const ManagedMethodShape& shape = GetMethodShape(method);
+    if (shape.isStatic)
     {
         instance = nullptr;
         if (klass == nullptr)
         {
-            LogCallFailure(FormatString("Failed to call function %s because the class was null", name), contextID);
+            LogCallFailure(FormatString("Failed to call function %s because the class was null",
+                                        mono_method_get_name(method)),
+                           ContextInstanceID(context));
             return nullptr;
         }
     }
@@ -72,35 +76,36 @@ MonoObject* CallMethod(MonoClass* klass, MonoObject* instance, MonoMethod* metho
     {
         if (instance == nullptr)
         {
-            LogCallFailure(FormatString("Failed to call function %s because the instance was null", name), contextID);
+            LogCallFailure(FormatString("Failed to call function %s because the instance was null",
+                                        mono_method_get_name(method)),
+                           ContextInstanceID(context));
             return nullptr;
         }
-        klass = mono_object_get_class(instance);
+        klass = ClassOfObject(instance);
     }
 
-    const int parameterCount = MethodParameterCount(method);
-    if (parameterCount == 0)
-        return InvokeLogged(method, instance, nullptr, InstanceIDOf(instance));
-    if (parameterCount != 1 || argument == nullptr)
+    if (shape.parameterCount == 0)
+        return InvokeLogged(method, instance, nullptr, instance);
+    if (shape.parameterCount != 1 || argument == nullptr)
     {
-        LogCallFailure(ParameterCountFailure(method, klass, argument != nullptr), contextID);
+        LogCallFailure(ParameterCountFailure(method, klass, argument != nullptr), ContextInstanceID(context));
         return nullptr;
     }
 
-    if (void* matched = MatchArgument(method, argument))
+    if (void* matched = MatchArgument(shape, argument))
     {
         void* params[] = {matched};
-        return InvokeLogged(method, instance, params, InstanceIDOf(instance));
+        return InvokeLogged(method, instance, params, instance);
     }
     // The engine's managed dispatch converts what the parameter cannot take.
-    MonoMethod* dispatch = GetCommonScriptingMethod(isStatic ? kCommonInvokeStatic : kCommonInvokeMember);
+    MonoMethod* dispatch = GetCommonScriptingMethod(shape.isStatic ? kCommonInvokeStatic : kCommonInvokeMember);
     if (dispatch == nullptr)
         return nullptr;
-    MonoObject* target = isStatic ? reinterpret_cast<MonoObject*>(mono_type_get_object(
-                                        mono_domain_get(), mono_class_get_type(klass)))
-                                  : instance;
-    void* params[] = {target, mono_string_new_wrapper(name), argument};
-    return InvokeLogged(dispatch, nullptr, params, InstanceIDOf(instance));
+    MonoObject* target = shape.isStatic ? reinterpret_cast<MonoObject*>(mono_type_get_object(
+                                              mono_domain_get(), mono_class_get_type(klass)))
+                                        : instance;
+    void* params[] = {target, mono_string_new_wrapper(mono_method_get_name(method)), argument};
+    return InvokeLogged(dispatch, nullptr, params, instance);
 }
 
 MonoObject* CallMethodByNameOnInstance(MonoObject* instance, const char* methodName, MonoObject* argument,

@@ -1,11 +1,34 @@
 #include "Runtime/Mono/ManagedFields.h"
 
-void* FirstInstanceFieldAddress(MonoObject* object)
+#include <cstdint>
+#include <unordered_map>
+
+#include "Runtime/Mono/ManagedObjectHeader.h"
+#include "Runtime/Threads/Mutex.h"
+
+namespace
 {
-    if (object == nullptr)
-        return nullptr;
+// Instance fields follow the object header, so no field lies at offset 0.
+constexpr std::uint32_t kNoInstanceField = 0;
+
+Mutex& OffsetsMutex()
+{
+    static Mutex* mutex = new Mutex;
+    return *mutex;
+}
+
+// Per class, since finding the field walks the class and its bases through
+// the runtime, which costs far more than the read it serves.
+std::unordered_map<MonoClass*, std::uint32_t>& FirstFieldOffsets()
+{
+    static auto* offsets = new std::unordered_map<MonoClass*, std::uint32_t>;
+    return *offsets;
+}
+
+std::uint32_t ReadFirstFieldOffset(MonoClass* objectClass)
+{
     MonoClassField* first = nullptr;
-    for (MonoClass* klass = mono_object_get_class(object); klass != nullptr; klass = mono_class_get_parent(klass))
+    for (MonoClass* klass = objectClass; klass != nullptr; klass = mono_class_get_parent(klass))
     {
         void* iterator = nullptr;
         while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
@@ -16,5 +39,35 @@ void* FirstInstanceFieldAddress(MonoObject* object)
                 first = field;
         }
     }
-    return first != nullptr ? reinterpret_cast<char*>(object) + mono_field_get_offset(first) : nullptr;
+    return first != nullptr ? mono_field_get_offset(first) : kNoInstanceField;
+}
+
+std::uint32_t FirstFieldOffset(MonoClass* klass)
+{
+    {
+        Mutex::AutoLock lock(OffsetsMutex());
+        const auto found = FirstFieldOffsets().find(klass);
+        if (found != FirstFieldOffsets().end())
+            return found->second;
+    }
+    // Read outside the lock: the runtime may take its own locks on the way.
+    const std::uint32_t offset = ReadFirstFieldOffset(klass);
+    Mutex::AutoLock lock(OffsetsMutex());
+    FirstFieldOffsets().emplace(klass, offset);
+    return offset;
+}
+} // namespace
+
+void* FirstInstanceFieldAddress(MonoObject* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const std::uint32_t offset = FirstFieldOffset(ClassOfObject(object));
+    return offset != kNoInstanceField ? reinterpret_cast<char*>(object) + offset : nullptr;
+}
+
+void ForgetFirstFieldOffsets()
+{
+    Mutex::AutoLock lock(OffsetsMutex());
+    FirstFieldOffsets().clear();
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -73,8 +74,8 @@ bool MethodHasAttribute(MonoMethod* method, MonoClass* attributeClass)
 
 bool IsBoxedTrue(MonoObject* object)
 {
-    return object != nullptr && mono_object_get_class(object) == mono_get_boolean_class() &&
-           *static_cast<MonoBoolean*>(mono_object_unbox(object)) != 0;
+    return object != nullptr && ClassOfObject(object) == mono_get_boolean_class() &&
+           *static_cast<MonoBoolean*>(BoxedPayload(object)) != 0;
 }
 
 MonoClassField* GetListItemsField(int typeCode, MonoType* type)

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedArguments.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/RunGUIMethod.h"
@@ -493,18 +494,27 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(MonoMethod* method, MonoObje
     MonoObject* instance = GetInstance();
     if (method == nullptr || instance == nullptr)
         return nullptr;
-    const int parameterCount = MethodParameterCount(method);
-    if (parameterCount == 0)
+    const ManagedMethodShape& shape = GetMethodShape(method);
+    if (shape.parameterCount == 0)
         return mono_runtime_invoke(method, instance, nullptr, exception);
-    if (parameterCount != 1 || argument == nullptr)
+    if (shape.parameterCount != 1 || argument == nullptr)
     {
         LogConsoleMessageString(ParameterCountFailure(method, m_Class, argument != nullptr), 0, __FILE__, __LINE__,
                                 kLogError, GetInstanceID());
         return nullptr;
     }
-    if (MonoObject* converted = ConvertBoxedNumber(method, argument))
-        argument = converted;
-    if (void* matched = MatchArgument(method, argument))
+    // An argument the parameter takes as it is is never converted, so the
+    // common case skips the conversion check.
+    void* matched = MatchArgument(shape, argument);
+    if (matched == nullptr)
+    {
+        if (MonoObject* converted = ConvertBoxedNumber(shape, argument))
+        {
+            argument = converted;
+            matched = MatchArgument(shape, argument);
+        }
+    }
+    if (matched != nullptr)
     {
         void* params[] = {matched};
         return mono_runtime_invoke(method, instance, params, exception);

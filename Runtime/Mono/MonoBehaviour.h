@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -140,7 +139,7 @@ private:
     std::string m_Name;
     MonoClass* m_Class = nullptr;
     const std::vector<MonoMethod*>* m_Methods = nullptr;
-    const std::map<std::string, MonoMethod*>* m_MethodsByName = nullptr;
+    const ScriptMethodsByName* m_MethodsByName = nullptr;
     CoroutineList m_Coroutines;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};

@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -265,6 +266,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     ReleaseScriptsAndWrappers();
     ForgetMethodShapes();
     ForgetScriptFieldPlans();
+    ForgetFirstFieldOffsets();
     m_CommonClasses.Clear();
     SetupScriptingSecurity();
     LoadAssemblies(assemblies);

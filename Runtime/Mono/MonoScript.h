@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,6 +47,38 @@ enum ScriptMessageSlot
     kScriptMessageSlotCount
 };
 
+// Orders method names as std::string does, and compares a key with a C
+// string in place: a call by name then neither measures nor copies the name,
+// and the names are too short for a library call per node to pay off.
+struct ScriptMethodNameLess
+{
+    using is_transparent = void;
+
+    bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+    bool operator()(const std::string& key, const char* name) const { return Compare(key, name) < 0; }
+    bool operator()(const char* name, const std::string& key) const { return Compare(key, name) > 0; }
+
+private:
+    // Negative, zero or positive as `key` sorts before, with or after `name`.
+    static int Compare(const std::string& key, const char* name)
+    {
+        for (std::size_t i = 0;; ++i)
+        {
+            const auto nameChar = static_cast<unsigned char>(name[i]);
+            if (i == key.size())
+                return nameChar == 0 ? 0 : -1;
+            if (nameChar == 0)
+                return 1;
+            const auto keyChar = static_cast<unsigned char>(key[i]);
+            if (keyChar != nameChar)
+                return keyChar < nameChar ? -1 : 1;
+        }
+    }
+};
+
+// The script's instance methods by name, in name order.
+using ScriptMethodsByName = std::map<std::string, MonoMethod*, ScriptMethodNameLess>;
+
 // A script asset: names one managed class by assembly, namespace and name.
 // Once resolved it knows what kind of class that is and keeps the method
 // cache every behaviour of the script shares, its signatures checked once so
@@ -82,7 +115,7 @@ public:
     int GetMethodSlotCount() const { return static_cast<int>(m_Methods.size()); }
     // The tables behaviours of this script share; they live as long as the script.
     const std::vector<MonoMethod*>& GetMethodCache() const { return m_Methods; }
-    const std::map<std::string, MonoMethod*>& GetMethodMap() const { return m_MethodsByName; }
+    const ScriptMethodsByName& GetMethodMap() const { return m_MethodsByName; }
     // The instance method of that name in the class or its bases; null when
     // the script has no class.
     MonoMethod* FindMethod(const char* name) const;
@@ -105,7 +138,7 @@ private:
     std::uint32_t m_PropertiesHash = 0;
     MonoClass* m_Class = nullptr;
     std::vector<MonoMethod*> m_Methods;
-    std::map<std::string, MonoMethod*> m_MethodsByName;
+    ScriptMethodsByName m_MethodsByName;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;

@@ -8,9 +8,12 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {
+constexpr int kStackBehaviourIDs = 16;
+
 Transform* TransformOf(const GameObject& gameObject)
 {
     return gameObject.QueryComponent<Transform>();
@@ -59,7 +62,12 @@ bool SendMessageToScripts(GameObject& gameObject, const char* methodName, MonoOb
 {
     if (!gameObject.IsActive() || methodName == nullptr)
         return false;
-    std::vector<int> behaviours;
+    // A game object carries a handful of scripts: their IDs fit on the stack,
+    // and a message costs no heap block unless there are more.
+    int stackIDs[kStackBehaviourIDs];
+    dynamic_array<int> behaviours;
+    behaviours.AssignExternal(stackIDs, stackIDs + kStackBehaviourIDs);
+    behaviours.clear();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (gameObject.GetComponentClassIDAtIndex(i) == MonoBehaviour::kClassID)

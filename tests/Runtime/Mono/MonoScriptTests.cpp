@@ -376,3 +376,22 @@ TEST_F(MonoScriptTest, BundlesBuiltAgainstAnotherVersionOfALoadedScriptAreRefuse
                              "does not match. Supported: deadbeef, loading: 00000099\n"));
     DestroyObjectLocked(bundle);
 }
+
+// Calls by name look keys up with C strings; the order must stay the one
+// the names' own comparison gives, or lookups miss and RPCs change order.
+TEST(ScriptMethodNameLess, ComparesCStringsAsStringsDo)
+{
+    const std::vector<std::string> names = {"", "T", "Ta", "Take", "TakeAll", "Tb", "take", "\xc3\xa9t"};
+    const ScriptMethodNameLess less;
+    for (const std::string& key : names)
+    {
+        for (const std::string& name : names)
+        {
+            EXPECT_EQ(less(key, name.c_str()), key < name) << key << " / " << name;
+            EXPECT_EQ(less(name.c_str(), key), name < key) << name << " / " << key;
+        }
+    }
+    ScriptMethodsByName methods{{"Take", nullptr}, {"TakeAll", nullptr}, {"Ta", nullptr}};
+    EXPECT_EQ(methods.find("Take")->first, "Take");
+    EXPECT_EQ(methods.find("Tak"), methods.end());
+}
