@@ -4,6 +4,8 @@
 // entry points loaded when the context is made, so no GL library is linked and
 // tests can swap in a table that records the calls. The table only holds what
 // ES 1.1 offers, even where the driver could give more.
+#include "Runtime/GfxDevice/GLEntryPoints.h"
+
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
@@ -124,18 +126,12 @@
 
 struct GLESFunctions
 {
-#define QUORVA_GLES_MEMBER(ret, name, params, args) ret(GL_APIENTRY* name) params = nullptr;
-    QUORVA_GLES_FUNCTIONS(QUORVA_GLES_MEMBER)
-#undef QUORVA_GLES_MEMBER
+    QUORVA_GLES_FUNCTIONS(QUORVA_GL_TABLE_MEMBER)
 };
 
-// Resolves one entry point by its full GL name ("glClear"); the platform
-// layer passes eglGetProcAddress.
-using GLESProcLookup = void* (*)(const char* name);
-
-// Fills the table; false (with the first missing name) when a core entry
-// point cannot be found.
-bool LoadGLESFunctions(GLESFunctions& table, GLESProcLookup lookup, const char** missing);
+// Fills the table through the context's lookup (eglGetProcAddress); false
+// (with the first missing name) when a core entry point cannot be found.
+bool LoadGLESFunctions(GLESFunctions& table, GLEntryPointResolver::Lookup lookup, const char** missing);
 
 // The table the ES 1.1 device and its buffers call through.
 GLESFunctions& GLES1();

@@ -3,6 +3,8 @@
 // The ES 2.0 device never calls GL directly: it goes through one table of
 // entry points loaded when the context is made, so no GL library is linked and
 // tests can swap in a table that records the calls.
+#include "Runtime/GfxDevice/GLEntryPoints.h"
+
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -143,18 +145,12 @@
 
 struct GLES20Functions
 {
-#define QUORVA_GLES20_MEMBER(ret, name, params, args) ret(GL_APIENTRY* name) params = nullptr;
-    QUORVA_GLES20_FUNCTIONS(QUORVA_GLES20_MEMBER)
-#undef QUORVA_GLES20_MEMBER
+    QUORVA_GLES20_FUNCTIONS(QUORVA_GL_TABLE_MEMBER)
 };
 
-// Resolves one entry point by its full GL name ("glClear"); the platform
-// layer passes eglGetProcAddress.
-using GLProcLookup = void* (*)(const char* name);
-
-// Fills the table; false (with the first missing name) when a core entry
-// point cannot be found.
-bool LoadGLES20Functions(GLES20Functions& table, GLProcLookup lookup, const char** missing);
+// Fills the table through the context's lookup (eglGetProcAddress); false
+// (with the first missing name) when a core entry point cannot be found.
+bool LoadGLES20Functions(GLES20Functions& table, GLEntryPointResolver::Lookup lookup, const char** missing);
 
 // The table the device and its buffers and programs call through.
 GLES20Functions& GLES2();
