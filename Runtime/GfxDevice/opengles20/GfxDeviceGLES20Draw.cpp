@@ -176,7 +176,7 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
         SetBuiltinVector(FindBuiltinVectorParam("_glesFogParams"), ComputeFogParams(m_FogParams));
     }
     SetBuiltinVector(FindBuiltinVectorParam("_glesAlphaTestReference"),
-                     Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef));
+                     Vector4f(m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef));
 
     const GpuProgramParameters* params = nullptr;
     if (m_BoundProgram != nullptr)
@@ -229,8 +229,8 @@ void GfxDeviceGLES20::BuildFixedFunctionStateKey(FixedFunctionStateKey& key) con
         key.texGen[unit] = m_Units[unit].texGen;
     }
     key.fogMode = static_cast<std::int8_t>(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
-    const bool noAlphaTest = m_AlphaFunc == -1 || m_AlphaFunc == kFuncDisabled || m_AlphaFunc == kFuncAlways;
-    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : m_AlphaFunc);
+    const bool noAlphaTest = m_State.alphaFunc == -1 || m_State.alphaFunc == kFuncDisabled || m_State.alphaFunc == kFuncAlways;
+    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : m_State.alphaFunc);
 }
 
 void GfxDeviceGLES20::ImmediateBegin(int primitive)
