@@ -3,21 +3,15 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GLRenderStateShadow.h"
+#include "Runtime/GfxDevice/GLSharedEnums.h"
 
 // Sending render state the way both GL ES devices do: the same decisions
 // about what changed, sent through the calling device's own entry-point table
 // (the `GL` template argument), so a device never reaches the other
-// version's GL. The few enums used have the same values in every GL version.
+// version's GL.
 namespace GLRenderStateSend
 {
-inline constexpr unsigned kColorBufferBit = 0x4000;
-inline constexpr unsigned kDepthBufferBit = 0x0100;
-inline constexpr unsigned kStencilBufferBit = 0x0400;
-inline constexpr unsigned kCullFace = 0x0B44;
-inline constexpr unsigned kFront = 0x0404;
-inline constexpr unsigned kBack = 0x0405;
-inline constexpr unsigned kDepthTest = 0x0B71;
-inline constexpr unsigned kPolygonOffsetFill = 0x8037;
+using namespace GLSharedEnums;
 
 inline void SetCap(auto& gl, unsigned cap, bool on)
 {
@@ -124,4 +118,35 @@ void SendDepthState(GL& gl, GLRenderStateShadow& shadow, const DepthStateObject*
         gl.DepthMask(write != 0);
         shadow.depthWrite = write;
     }
+}
+
+// Sends the viewport and keeps it for GetViewport.
+template <class GL> void SendViewport(GL& gl, GLRenderStateShadow& shadow, int x, int y, int width, int height)
+{
+    shadow.viewport[0] = x;
+    shadow.viewport[1] = y;
+    shadow.viewport[2] = width;
+    shadow.viewport[3] = height;
+    gl.Viewport(x, y, width, height);
+}
+
+// Turns the scissor test on or off unless it already is.
+template <class GL> void SendScissorTest(GL& gl, GLRenderStateShadow& shadow, bool on)
+{
+    if (shadow.scissorEnabled == static_cast<int>(on))
+        return;
+    GLRenderStateSend::SetCap(gl, GLRenderStateSend::kScissorTest, on);
+    shadow.scissorEnabled = on ? 1 : 0;
+}
+
+// Scissors to the rectangle (turning the test on) and keeps it for
+// GetScissorRect.
+template <class GL> void SendScissorRect(GL& gl, GLRenderStateShadow& shadow, int x, int y, int width, int height)
+{
+    SendScissorTest(gl, shadow, true);
+    shadow.scissor[0] = x;
+    shadow.scissor[1] = y;
+    shadow.scissor[2] = width;
+    shadow.scissor[3] = height;
+    gl.Scissor(x, y, width, height);
 }

@@ -338,11 +338,7 @@ void GfxDeviceGLES::SetColor(const float color[4])
 
 void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
 {
-    m_State.viewport[0] = x;
-    m_State.viewport[1] = y;
-    m_State.viewport[2] = width;
-    m_State.viewport[3] = height;
-    GLES1().Viewport(x, y, width, height);
+    SendViewport(GLES1(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES::GetViewport(int outRect[4]) const
@@ -352,17 +348,12 @@ void GfxDeviceGLES::GetViewport(int outRect[4]) const
 
 void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
 {
-    SetCapCached(m_State.scissorEnabled, GL_SCISSOR_TEST, true);
-    m_State.scissor[0] = x;
-    m_State.scissor[1] = y;
-    m_State.scissor[2] = width;
-    m_State.scissor[3] = height;
-    GLES1().Scissor(x, y, width, height);
+    SendScissorRect(GLES1(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    SetCapCached(m_State.scissorEnabled, GL_SCISSOR_TEST, false);
+    SendScissorTest(GLES1(), m_State, false);
 }
 
 void GfxDeviceGLES::GetScissorRect(int outRect[4]) const
@@ -379,17 +370,12 @@ void GfxDeviceGLES::SetShaders(const Glazier::SubProgram* vertex, const Glazier:
 
 VBO* GfxDeviceGLES::CreateVBO()
 {
-    auto* vbo = new GLESVBO();
-    RegisterVBO(*vbo);
-    return vbo;
+    return CreateRegisteredVBO<GLESVBO>();
 }
 
 void GfxDeviceGLES::DeleteVBO(VBO* vbo)
 {
-    if (vbo == nullptr)
-        return;
-    UnregisterVBO(*vbo);
-    delete vbo;
+    DeleteRegisteredVBO(vbo);
 }
 
 DynamicVBO& GfxDeviceGLES::GetDynamicVBO()

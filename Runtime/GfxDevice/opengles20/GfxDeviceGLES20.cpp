@@ -390,11 +390,7 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
 {
-    m_State.viewport[0] = x;
-    m_State.viewport[1] = y;
-    m_State.viewport[2] = width;
-    m_State.viewport[3] = height;
-    GLES2().Viewport(x, y, width, height);
+    SendViewport(GLES2(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES20::GetViewport(int outRect[4]) const
@@ -404,24 +400,12 @@ void GfxDeviceGLES20::GetViewport(int outRect[4]) const
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_State.scissorEnabled != 1)
-    {
-        GLES2().Enable(GL_SCISSOR_TEST);
-        m_State.scissorEnabled = 1;
-    }
-    m_State.scissor[0] = x;
-    m_State.scissor[1] = y;
-    m_State.scissor[2] = width;
-    m_State.scissor[3] = height;
-    GLES2().Scissor(x, y, width, height);
+    SendScissorRect(GLES2(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_State.scissorEnabled == 0)
-        return;
-    GLES2().Disable(GL_SCISSOR_TEST);
-    m_State.scissorEnabled = 0;
+    SendScissorTest(GLES2(), m_State, false);
 }
 
 void GfxDeviceGLES20::GetScissorRect(int outRect[4]) const
@@ -640,17 +624,12 @@ Vector4f GfxDeviceGLES20::ComputeFogParams(const FogParams& fog)
 
 VBO* GfxDeviceGLES20::CreateVBO()
 {
-    auto* vbo = new GLES2VBO();
-    RegisterVBO(*vbo);
-    return vbo;
+    return CreateRegisteredVBO<GLES2VBO>();
 }
 
 void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
 {
-    if (vbo == nullptr)
-        return;
-    UnregisterVBO(*vbo);
-    delete vbo;
+    DeleteRegisteredVBO(vbo);
 }
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
