@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -80,6 +81,11 @@ public:
     virtual void Recreate() {}
 
 protected:
+    // Ends the chunk with what was written. False, forgetting the chunk, when
+    // nothing can be drawn: no vertices, an indexed chunk without indices, or
+    // more quad vertices than maxQuadVertices.
+    bool FinishChunk(int actualVertices, int actualIndices, int maxQuadVertices = INT_MAX);
+
     std::uint32_t m_LastChunkChannels = 0;
     int m_LastChunkStride = 0;
     int m_LastChunkVertices = 0;

@@ -2,6 +2,7 @@
 
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
@@ -226,16 +227,8 @@ bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int in
 
 void DynamicGLESVBO::ReleaseChunk(int actualVertices, int actualIndices)
 {
-    m_InsideChunk = false;
-    m_LastChunkVertices = actualVertices;
-    m_LastChunkIndices = actualIndices;
-    const bool indexed = m_LastRenderMode == kDrawIndexedTriangles || m_LastRenderMode == kDrawIndexedTriangleStrip;
-    const bool tooManyQuads = m_LastRenderMode == kDrawQuads && actualVertices > kMaxQuadVertices;
-    if (actualVertices == 0 || (indexed && actualIndices == 0) || tooManyQuads)
-    {
-        m_LastChunkChannels = 0;
+    if (!FinishChunk(actualVertices, actualIndices, kMaxQuadVertices))
         return;
-    }
     m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.GetData());
     m_Streams.stride = m_LastChunkStride;
 }
@@ -251,25 +244,10 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
     SetupClientArrays(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
     device.PrepareDrawState(false);
     const std::int64_t start = GetDrawTimerTicks();
-    switch (m_LastRenderMode)
-    {
-    case kDrawIndexedTriangles:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.GetData());
-        break;
-    case kDrawTriangleStrip:
-        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
-        break;
-    case kDrawQuads:
-        if (m_QuadIndices.empty())
-            m_QuadIndices = MakeQuadIndices(kMaxQuadVertices / 4);
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, m_QuadIndices.data());
-        break;
-    case kDrawIndexedTriangleStrip:
-        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.GetData());
-        break;
-    default:
-        break;
-    }
+    if (m_LastRenderMode == kDrawQuads && m_QuadIndices.empty())
+        m_QuadIndices = MakeQuadIndices(kMaxQuadVertices / 4);
+    DrawDynamicChunk(gl, m_LastRenderMode, m_LastChunkVertices, m_LastChunkIndices, m_Indices.GetData(),
+                     m_QuadIndices.data());
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices,
                                                  GetDrawTimerTicks() - start);
 }

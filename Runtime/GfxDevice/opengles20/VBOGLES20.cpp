@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -398,15 +399,8 @@ bool DynamicGLES2VBO::GetChunk(std::uint32_t channelMask, int vertexCount, int i
 
 void DynamicGLES2VBO::ReleaseChunk(int actualVertices, int actualIndices)
 {
-    m_InsideChunk = false;
-    m_LastChunkVertices = actualVertices;
-    m_LastChunkIndices = actualIndices;
-    const bool needsIndices = m_LastRenderMode == kDrawIndexedTriangles || m_LastRenderMode == kDrawIndexedTriangleStrip;
-    if (actualVertices == 0 || (needsIndices && actualIndices == 0))
-    {
-        m_LastChunkChannels = 0;
+    if (!FinishChunk(actualVertices, actualIndices))
         return;
-    }
     m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.data());
     m_Streams.stride = m_LastChunkStride;
 }
@@ -433,22 +427,6 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCou
     device.PrepareDrawState(false);
     // Channels the bindings want but the chunk lacks are left off.
     SetupVertexAttributes(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
-    switch (m_LastRenderMode)
-    {
-    case kDrawIndexedTriangles:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_IndexBlock.data());
-        break;
-    case kDrawTriangleStrip:
-        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
-        break;
-    case kDrawQuads:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
-        break;
-    case kDrawIndexedTriangleStrip:
-        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_IndexBlock.data());
-        break;
-    default:
-        break;
-    }
+    DrawDynamicChunk(gl, m_LastRenderMode, m_LastChunkVertices, m_LastChunkIndices, m_IndexBlock.data(), nullptr);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices, 0);
 }
