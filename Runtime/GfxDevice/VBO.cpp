@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/VBO.h"
 
-bool DynamicVBO::FinishChunk(int actualVertices, int actualIndices, int maxQuadVertices)
+void DynamicVBO::FinishChunk(int actualVertices, int actualIndices, void* vertexData, int maxQuadVertices)
 {
     m_InsideChunk = false;
     m_LastChunkVertices = actualVertices;
@@ -10,7 +10,8 @@ bool DynamicVBO::FinishChunk(int actualVertices, int actualIndices, int maxQuadV
     if (actualVertices == 0 || (indexed && actualIndices == 0) || tooManyQuads)
     {
         m_LastChunkChannels = 0;
-        return false;
+        return;
     }
-    return true;
+    m_ChunkStreams = MakeInterleavedStreamPointers(m_LastChunkChannels, vertexData);
+    m_ChunkStreams.stride = m_LastChunkStride;
 }

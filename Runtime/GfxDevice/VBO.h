@@ -81,10 +81,13 @@ public:
     virtual void Recreate() {}
 
 protected:
-    // Ends the chunk with what was written. False, forgetting the chunk, when
-    // nothing can be drawn: no vertices, an indexed chunk without indices, or
-    // more quad vertices than maxQuadVertices.
-    bool FinishChunk(int actualVertices, int actualIndices, int maxQuadVertices = INT_MAX);
+    // Ends the chunk with what was written into vertexData, pointing the
+    // chunk's streams at it. Forgets the chunk when nothing can be drawn: no
+    // vertices, an indexed chunk without indices, or more quad vertices than
+    // maxQuadVertices.
+    void FinishChunk(int actualVertices, int actualIndices, void* vertexData, int maxQuadVertices = INT_MAX);
+
+    VertexStreamPointers m_ChunkStreams;
 
     std::uint32_t m_LastChunkChannels = 0;
     int m_LastChunkStride = 0;

@@ -227,10 +227,7 @@ bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int in
 
 void DynamicGLESVBO::ReleaseChunk(int actualVertices, int actualIndices)
 {
-    if (!FinishChunk(actualVertices, actualIndices, kMaxQuadVertices))
-        return;
-    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.GetData());
-    m_Streams.stride = m_LastChunkStride;
+    FinishChunk(actualVertices, actualIndices, m_Vertices.GetData(), kMaxQuadVertices);
 }
 
 void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCount)
@@ -241,7 +238,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
     GfxDevice& device = GetGfxDevice();
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     // Channels the bindings want but the chunk lacks are left off.
-    SetupClientArrays(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
+    SetupClientArrays(channels, m_ChunkStreams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
     device.PrepareDrawState(false);
     const std::int64_t start = GetDrawTimerTicks();
     if (m_LastRenderMode == kDrawQuads && m_QuadIndices.empty())

@@ -65,7 +65,6 @@ public:
     int GetVertexCapacity() const { return static_cast<int>(m_Vertices.GetSize()); }
 
 private:
-    VertexStreamPointers m_Streams;
     std::vector<std::uint16_t> m_QuadIndices;
     GeometryBlock m_Vertices;
     GeometryBlock m_Indices;

@@ -399,10 +399,7 @@ bool DynamicGLES2VBO::GetChunk(std::uint32_t channelMask, int vertexCount, int i
 
 void DynamicGLES2VBO::ReleaseChunk(int actualVertices, int actualIndices)
 {
-    if (!FinishChunk(actualVertices, actualIndices))
-        return;
-    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.data());
-    m_Streams.stride = m_LastChunkStride;
+    FinishChunk(actualVertices, actualIndices, m_Vertices.data());
 }
 
 void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCount)
@@ -426,7 +423,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCou
     device.SetVertexColorsPresent((m_LastChunkChannels & ChannelBit(kShaderChannelColor)) != 0);
     device.PrepareDrawState(false);
     // Channels the bindings want but the chunk lacks are left off.
-    SetupVertexAttributes(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
+    SetupVertexAttributes(channels, m_ChunkStreams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
     DrawDynamicChunk(gl, m_LastRenderMode, m_LastChunkVertices, m_LastChunkIndices, m_IndexBlock.data(), nullptr);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices, 0);
 }

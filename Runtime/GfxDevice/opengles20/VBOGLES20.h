@@ -97,6 +97,5 @@ public:
 private:
     std::vector<std::uint8_t> m_Vertices;
     std::vector<std::uint16_t> m_IndexBlock;
-    VertexStreamPointers m_Streams;
     unsigned m_QuadBuffer = 0;
 };
