@@ -59,6 +59,12 @@ private:
     IntrusiveListNode<VBO> m_ListNode;
 };
 
+// The triangles a draw of indexCount indices makes: a list (topology 0) or a strip.
+inline int CountTrianglesSent(int topology, int indexCount)
+{
+    return topology == 0 ? indexCount / 3 : indexCount - 2;
+}
+
 // Render modes of a dynamic chunk.
 enum DynamicVBORenderMode
 {

@@ -126,18 +126,13 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
         const unsigned buffer = m_StreamMode == kStreamModeClientMemory ? 0 : m_Buffer;
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
         // With a GL buffer bound the pointers are offsets into it.
-        VertexStreamPointers streams = m_Streams;
-        if (buffer != 0)
-            for (void*& channel : streams.channels)
-                if (channel != nullptr)
-                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Block.GetData());
-        SetupClientArrays(channels, streams, channelsToLeaveOff);
+        SetupClientArrays(channels, buffer != 0 ? MakeStreamOffsets(m_Streams, m_Block.GetData()) : m_Streams,
+                          channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
     const std::int64_t start = GetDrawTimerTicks();
     gl.DrawElements(TopologyMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
-    const int trianglesSent = topology == 0 ? indexCount / 3 : indexCount - 2;
-    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount,
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
                                                  GetDrawTimerTicks() - start);
     if (useVertexArray)
     {

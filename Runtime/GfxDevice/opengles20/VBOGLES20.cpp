@@ -259,17 +259,13 @@ void GLES2VBO::Draw(const ChannelBindings& channels, const void* indexPointer, u
     if (needsSetup)
     {
         gl.BindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
-        VertexStreamPointers streams = m_Streams;
-        if (arrayBuffer != 0)
-            for (void*& channel : streams.channels)
-                if (channel != nullptr)
-                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Vertices.data());
-        SetupVertexAttributes(channels, streams, channelsToLeaveOff);
+        SetupVertexAttributes(channels, arrayBuffer != 0 ? MakeStreamOffsets(m_Streams, m_Vertices.data()) : m_Streams,
+                              channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
     gl.DrawElements(topology == 0 ? GL_TRIANGLES : GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_SHORT, indexPointer);
-    const int trianglesSent = topology == 0 ? indexCount / 3 : indexCount - 2;
-    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount, 0);
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
+                                                 0);
     if (useVertexArray)
     {
         gl.BindVertexArrayOES(0);
