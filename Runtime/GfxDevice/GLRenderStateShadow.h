@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "Runtime/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -8,6 +11,16 @@
 // -1000 while "not known".
 struct GLRenderStateShadow
 {
+    // Forgets the GL values sent (not the state objects last set), so each
+    // goes out again on its next change.
+    void ForgetSentValues()
+    {
+        colorMask = blendEnabled = alphaFunc = depthFunc = depthWrite = cullMode = scissorEnabled = -1;
+        std::fill(std::begin(blendFactors), std::end(blendFactors), -1);
+        alphaRef = -1.0f;
+        offsetFactor = offsetUnits = -1000.0f;
+    }
+
     BlendStateCache blendStates;
     DepthStateCache depthStates;
     StencilStateCache stencilStates;

@@ -76,11 +76,8 @@ void GfxDeviceGLES::SetCapCached(int& cache, unsigned cap, bool on)
 void GfxDeviceGLES::InvalidateState()
 {
     GLESFunctions& gl = GLES1();
-    m_State.depthFunc = m_State.depthWrite = m_State.blendEnabled = m_State.alphaFunc = m_State.colorMask = m_State.cullMode = -1;
-    std::fill(std::begin(m_State.blendFactors), std::end(m_State.blendFactors), -1);
-    m_State.alphaRef = -1.0f;
-    m_State.offsetFactor = m_State.offsetUnits = -1000.0f;
-    m_Normalization = m_State.scissorEnabled = m_Lighting = m_ColorMaterial = -1;
+    m_State.ForgetSentValues();
+    m_Normalization = m_Lighting = m_ColorMaterial = -1;
     m_MaterialAmbient = m_MaterialDiffuse = m_MaterialSpecular = m_MaterialEmission = CachedColor();
     m_LightModelAmbient = m_ConstantColor = CachedColor();
     m_Shininess = -1.0f;

@@ -124,11 +124,8 @@ void GfxDeviceGLES20::InvalidateState()
     std::fill(std::begin(m_FogParams.color), std::end(m_FogParams.color), -1.0f);
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
-    m_State.colorMask = m_State.blendEnabled = m_State.alphaFunc = m_State.depthFunc = m_State.depthWrite = m_State.cullMode = m_State.scissorEnabled = -1;
-    std::fill(std::begin(m_State.blendFactors), std::end(m_State.blendFactors), -1);
+    m_State.ForgetSentValues();
     std::fill(std::begin(m_BlendOps), std::end(m_BlendOps), -1);
-    m_State.alphaRef = -1.0f;
-    m_State.offsetFactor = m_State.offsetUnits = -1000.0f;
     m_Lighting = false;
     m_ColorMaterial = kColorMatDisabled;
     m_MaterialAmbient = m_MaterialDiffuse = m_MaterialSpecular = m_MaterialEmission = Vector4f(-1, -1, -1, -1);

@@ -229,8 +229,9 @@ void GfxDeviceGLES20::BuildFixedFunctionStateKey(FixedFunctionStateKey& key) con
         key.texGen[unit] = m_Units[unit].texGen;
     }
     key.fogMode = static_cast<std::int8_t>(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
-    const bool noAlphaTest = m_State.alphaFunc == -1 || m_State.alphaFunc == kFuncDisabled || m_State.alphaFunc == kFuncAlways;
-    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : m_State.alphaFunc);
+    const int alphaFunc = m_State.alphaFunc;
+    const bool noAlphaTest = alphaFunc == -1 || alphaFunc == kFuncDisabled || alphaFunc == kFuncAlways;
+    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : alphaFunc);
 }
 
 void GfxDeviceGLES20::ImmediateBegin(int primitive)
