@@ -22,6 +22,32 @@ inline void SetCap(auto& gl, unsigned cap, bool on)
 }
 } // namespace GLRenderStateSend
 
+// Turns a GL capability on or off unless `cache` (1 on, 0 off, -1 not known)
+// says it already is.
+template <class GL> void SendCapCached(GL& gl, int& cache, unsigned cap, bool on)
+{
+    if (cache == static_cast<int>(on))
+        return;
+    GLRenderStateSend::SetCap(gl, cap, on);
+    cache = on ? 1 : 0;
+}
+
+// Sends a colour write mask (8 red, 4 green, 2 blue, 1 alpha) unless it is
+// the one last sent.
+template <class GL> void SendColorMask(GL& gl, GLRenderStateShadow& shadow, int mask)
+{
+    if (mask == shadow.colorMask)
+        return;
+    gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    shadow.colorMask = mask;
+}
+
+// Turns blending on or off unless it already is.
+template <class GL> void SendBlending(GL& gl, GLRenderStateShadow& shadow, bool on)
+{
+    SendCapCached(gl, shadow.blendEnabled, GLRenderStateSend::kBlend, on);
+}
+
 // Clears the asked buffers; colour only when `colorWritable`, opening the
 // colour mask first (which makes the next blend state go out in full).
 // sendClearColor sets the clear colour, as late as the device needs it.
@@ -133,10 +159,7 @@ template <class GL> void SendViewport(GL& gl, GLRenderStateShadow& shadow, int x
 // Turns the scissor test on or off unless it already is.
 template <class GL> void SendScissorTest(GL& gl, GLRenderStateShadow& shadow, bool on)
 {
-    if (shadow.scissorEnabled == static_cast<int>(on))
-        return;
-    GLRenderStateSend::SetCap(gl, GLRenderStateSend::kScissorTest, on);
-    shadow.scissorEnabled = on ? 1 : 0;
+    SendCapCached(gl, shadow.scissorEnabled, GLRenderStateSend::kScissorTest, on);
 }
 
 // Scissors to the rectangle (turning the test on) and keeps it for

@@ -21,6 +21,26 @@ struct GLRenderStateShadow
         offsetFactor = offsetUnits = -1000.0f;
     }
 
+    // Records the blend state a device is asked to set. False when nothing is
+    // to be sent: the same state and reference as last time, or no state.
+    bool ChangeBlend(const BlendStateObject* state, float alphaReference)
+    {
+        if (state == lastBlend && alphaReference == lastAlphaRef)
+            return false;
+        lastBlend = state;
+        lastAlphaRef = alphaReference;
+        return state != nullptr;
+    }
+    // The same for a stencil state and its reference value.
+    bool ChangeStencil(const StencilStateObject* state, int stencilReference)
+    {
+        if (state == lastStencil && stencilReference == lastStencilRef)
+            return false;
+        lastStencil = state;
+        lastStencilRef = stencilReference;
+        return state != nullptr;
+    }
+
     BlendStateCache blendStates;
     DepthStateCache depthStates;
     StencilStateCache stencilStates;

@@ -13,6 +13,7 @@ inline constexpr unsigned kBack = 0x0405;
 inline constexpr unsigned kDepthTest = 0x0B71;
 inline constexpr unsigned kPolygonOffsetFill = 0x8037;
 inline constexpr unsigned kScissorTest = 0x0C11;
+inline constexpr unsigned kBlend = 0x0BE2;
 inline constexpr unsigned kTriangles = 0x0004;
 inline constexpr unsigned kTriangleStrip = 0x0005;
 inline constexpr unsigned kUnsignedShort = 0x1403;

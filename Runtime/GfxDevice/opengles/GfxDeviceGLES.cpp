@@ -64,13 +64,7 @@ GfxDeviceGLES::~GfxDeviceGLES() = default;
 
 void GfxDeviceGLES::SetCapCached(int& cache, unsigned cap, bool on)
 {
-    if (cache == static_cast<int>(on))
-        return;
-    if (on)
-        GLES1().Enable(cap);
-    else
-        GLES1().Disable(cap);
-    cache = on ? 1 : 0;
+    SendCapCached(GLES1(), cache, cap, on);
 }
 
 void GfxDeviceGLES::InvalidateState()
@@ -162,37 +156,23 @@ const RasterStateObject* GfxDeviceGLES::CreateRasterState(const RasterDescriptio
     return m_State.rasterStates.GetOrCreate(state);
 }
 
-void GfxDeviceGLES::SetBlendingEnabled(bool on)
-{
-    SetCapCached(m_State.blendEnabled, GL_BLEND, on);
-}
-
 void GfxDeviceGLES::SetBlendState(const BlendStateObject* state, float alphaRef)
 {
-    if (state == m_State.lastBlend && alphaRef == m_State.lastAlphaRef)
-        return;
-    m_State.lastBlend = state;
-    m_State.lastAlphaRef = alphaRef;
-    if (state == nullptr)
+    if (!m_State.ChangeBlend(state, alphaRef))
         return;
     GLESFunctions& gl = GLES1();
     const BlendDescription& d = state->description;
     const int mask = CanWriteColorGLES() ? static_cast<int>(d.renderTargetWriteMask) : 0;
-    if (mask != m_State.colorMask)
-    {
-        // Write-mask bits: 8 red, 4 green, 2 blue, 1 alpha.
-        gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        m_State.colorMask = mask;
-    }
+    SendColorMask(gl, m_State, mask);
     const GLESBlendFactors factors = TranslateBlendFactorsGLES(d.srcBlend, d.dstBlend);
     if (factors.error != nullptr)
     {
         LogGLESDeviceError(factors.error, __LINE__);
-        SetBlendingEnabled(false);
+        SendBlending(gl, m_State, false);
     }
     else if (d.srcBlend == kBlendOne && d.dstBlend == kBlendZero && d.srcBlendAlpha == kBlendOne &&
              d.dstBlendAlpha == kBlendZero)
-        SetBlendingEnabled(false);
+        SendBlending(gl, m_State, false);
     else
     {
         // The alpha factors only decide whether anything changed: ES 1.1
@@ -204,7 +184,7 @@ void GfxDeviceGLES::SetBlendState(const BlendStateObject* state, float alphaRef)
             gl.BlendFunc(factors.source, factors.destination);
             std::copy(std::begin(wanted), std::end(wanted), m_State.blendFactors);
         }
-        SetBlendingEnabled(true);
+        SendBlending(gl, m_State, true);
     }
     int alphaFunc = d.alphaTest;
     // PowerVR draws a near-zero greater-than test slower than no test at all.
@@ -238,11 +218,7 @@ void GfxDeviceGLES::SetDepthState(const DepthStateObject* state)
 
 void GfxDeviceGLES::SetStencilState(const StencilStateObject* state, int stencilRef)
 {
-    if (state == m_State.lastStencil && stencilRef == m_State.lastStencilRef)
-        return;
-    m_State.lastStencil = state;
-    m_State.lastStencilRef = stencilRef;
-    if (state == nullptr)
+    if (!m_State.ChangeStencil(state, stencilRef))
         return;
     GLESFunctions& gl = GLES1();
     const StencilDescription& d = state->description;

@@ -168,7 +168,6 @@ private:
     void LoadTexGenMatrix(int unit);
     void SendFrontFace();
     void SetCapCached(int& cache, unsigned cap, bool on);
-    void SetBlendingEnabled(bool on);
     void SendMaterialColor(CachedColor& cache, unsigned pname, const float color[4]);
     void CountImmediateDraw(const GLESImmediate::DrawnCounts& drawn);
 

@@ -218,11 +218,7 @@ const RasterStateObject* GfxDeviceGLES20::CreateRasterState(const RasterDescript
 
 void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRef)
 {
-    if (state == m_State.lastBlend && alphaRef == m_State.lastAlphaRef)
-        return;
-    m_State.lastBlend = state;
-    m_State.lastAlphaRef = alphaRef;
-    if (state == nullptr)
+    if (!m_State.ChangeBlend(state, alphaRef))
         return;
     GLES20Functions& gl = GLES2();
     const BlendDescription& d = state->description;
@@ -236,12 +232,7 @@ void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRe
     if (GetGLES20Caps().needsPartialColorMaskWorkaround && mask != 0 && mask != 15 && blending &&
         TextureHooks().IsRenderTextureMsaaResolveNeeded())
         mask = 15;
-    if (mask != m_State.colorMask)
-    {
-        // Write-mask bits: 8 red, 4 green, 2 blue, 1 alpha.
-        gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        m_State.colorMask = mask;
-    }
+    SendColorMask(gl, m_State, mask);
     if (blending)
     {
         if (!std::equal(std::begin(factors), std::end(factors), m_State.blendFactors))
@@ -255,17 +246,8 @@ void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRe
             m_BlendOps[0] = ops[0];
             m_BlendOps[1] = ops[1];
         }
-        if (m_State.blendEnabled != 1)
-        {
-            gl.Enable(GL_BLEND);
-            m_State.blendEnabled = 1;
-        }
     }
-    else if (m_State.blendEnabled != 0)
-    {
-        gl.Disable(GL_BLEND);
-        m_State.blendEnabled = 0;
-    }
+    SendBlending(gl, m_State, blending);
     int alphaFunc = d.alphaTest;
     if (GetGLES20Caps().isPowerVROrAdreno && alphaFunc == kFuncGreater && alphaRef <= 0.01f)
         alphaFunc = kFuncDisabled;
@@ -282,10 +264,7 @@ void GfxDeviceGLES20::SetDepthState(const DepthStateObject* state)
 
 void GfxDeviceGLES20::SetStencilState(const StencilStateObject* state, int stencilRef)
 {
-    if (state == m_State.lastStencil && stencilRef == m_State.lastStencilRef)
-        return;
-    m_State.lastStencil = state;
-    if (state == nullptr)
+    if (!m_State.ChangeStencil(state, stencilRef))
         return;
     GLES20Functions& gl = GLES2();
     const StencilDescription& d = state->description;
@@ -304,7 +283,6 @@ void GfxDeviceGLES20::SetStencilState(const StencilStateObject* state, int stenc
         gl.StencilOp(v[1], v[2], v[3]);
     }
     gl.StencilMask(d.writeMask);
-    m_State.lastStencilRef = stencilRef;
 }
 
 void GfxDeviceGLES20::SetRasterState(const RasterStateObject* state)
