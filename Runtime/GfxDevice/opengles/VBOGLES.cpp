@@ -3,6 +3,7 @@
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
@@ -101,26 +102,8 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
                                 !device.IsPositionRequiredForTexGenAny() && !device.IsNormalRequiredForTexGenAny() &&
                                 channels.IsDirect();
     const std::uint32_t savedArrays = GetEnabledClientArrays();
-    bool needsSetup = true;
-    if (useVertexArray)
-    {
-        auto found = m_VertexArrays.find(channels.GetSourceMask());
-        if (found != m_VertexArrays.end())
-        {
-            gl.BindVertexArrayOES(found->second);
-            needsSetup = false;
-        }
-        else
-        {
-            gl.BindVertexArrayOES(0);
-            unsigned name = 0;
-            gl.GenVertexArraysOES(1, &name);
-            m_VertexArrays[channels.GetSourceMask()] = name;
-            // A new object starts with every array off.
-            SetEnabledClientArrays(0);
-            gl.BindVertexArrayOES(name);
-        }
-    }
+    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, m_VertexArrays, channels.GetSourceMask(),
+                                                                      [] { SetEnabledClientArrays(0); });
     if (needsSetup)
     {
         const unsigned buffer = m_StreamMode == kStreamModeClientMemory ? 0 : m_Buffer;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/GeometryBlock.h"
 
@@ -44,7 +44,7 @@ private:
     unsigned m_Buffer = 0;
     GeometryBlock m_Block;
     // A vertex-array object per set of source channels drawn.
-    std::map<std::uint32_t, unsigned> m_VertexArrays;
+    GLVertexArrayCache m_VertexArrays;
 };
 
 // The ES 1.1 device's one streaming buffer: chunks stay in CPU memory and are

@@ -4,6 +4,7 @@
 
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -236,25 +237,8 @@ void GLES2VBO::Draw(const ChannelBindings& channels, const void* indexPointer, u
                                 channels.IsDirect();
     const std::uint32_t savedInputs = gEnabledInputs;
     device.SetVertexColorsPresent(channels.GetSourceForInput(kVertexInputColor) == kShaderChannelColor);
-    bool needsSetup = true;
-    if (useVertexArray)
-    {
-        auto found = cache->find(channels.GetSourceMask());
-        if (found != cache->end())
-        {
-            gl.BindVertexArrayOES(found->second);
-            needsSetup = false;
-        }
-        else
-        {
-            gl.BindVertexArrayOES(0);
-            unsigned name = 0;
-            gl.GenVertexArraysOES(1, &name);
-            (*cache)[channels.GetSourceMask()] = name;
-            gEnabledInputs = 0;
-            gl.BindVertexArrayOES(name);
-        }
-    }
+    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, *cache, channels.GetSourceMask(),
+                                                                      [] { gEnabledInputs = 0; });
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
     if (needsSetup)
     {
