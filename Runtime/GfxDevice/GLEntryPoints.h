@@ -29,3 +29,11 @@ private:
     const char** m_Missing;
     bool m_Complete = true;
 };
+
+// A device's table holds one pointer per entry of its X(return type, name,
+// parameter list, argument list) list, null until resolved.
+#define QUORVA_GL_TABLE_MEMBER(ret, name, params, args) ret(GL_APIENTRY* name) params = nullptr;
+// Resolves one listed entry into `table` through `resolver`: core entry points
+// are required, extension ones optional.
+#define QUORVA_GL_RESOLVE_CORE(ret, name, params, args) resolver.Resolve(table.name, "gl" #name, true);
+#define QUORVA_GL_RESOLVE_EXTENSION(ret, name, params, args) resolver.Resolve(table.name, "gl" #name, false);

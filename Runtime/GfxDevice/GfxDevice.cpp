@@ -126,6 +126,14 @@ void GfxDevice::UnregisterVBO(VBO& vbo)
     vbo.GetListNode().Unlink();
 }
 
+void GfxDevice::DeleteRegisteredVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVBO(*vbo);
+    delete vbo;
+}
+
 void GfxDevice::RecreateAllVBOs()
 {
     for (IntrusiveListNode<VBO>* node = m_VBOList.front(); node != nullptr && node != m_VBOList.end();

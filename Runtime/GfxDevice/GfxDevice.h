@@ -210,6 +210,15 @@ public:
     // Not part of the drawing interface.
     void RegisterVBO(VBO& vbo);
     void UnregisterVBO(VBO& vbo);
+    // A device's own buffer kind, made and kept on the list RecreateAllVBOs walks.
+    template <class DeviceVBO> DeviceVBO* CreateRegisteredVBO()
+    {
+        auto* vbo = new DeviceVBO();
+        RegisterVBO(*vbo);
+        return vbo;
+    }
+    // Takes a buffer made by CreateRegisteredVBO off the list and deletes it; null is ignored.
+    void DeleteRegisteredVBO(VBO* vbo);
     // Every live buffer re-creates its device objects, then the dynamic buffer.
     void RecreateAllVBOs();
     void ResetDeviceBookkeeping();

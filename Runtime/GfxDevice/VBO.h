@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -58,6 +59,12 @@ private:
     IntrusiveListNode<VBO> m_ListNode;
 };
 
+// The triangles a draw of indexCount indices makes: a list (topology 0) or a strip.
+inline int CountTrianglesSent(int topology, int indexCount)
+{
+    return topology == 0 ? indexCount / 3 : indexCount - 2;
+}
+
 // Render modes of a dynamic chunk.
 enum DynamicVBORenderMode
 {
@@ -80,6 +87,14 @@ public:
     virtual void Recreate() {}
 
 protected:
+    // Ends the chunk with what was written into vertexData, pointing the
+    // chunk's streams at it. Forgets the chunk when nothing can be drawn: no
+    // vertices, an indexed chunk without indices, or more quad vertices than
+    // maxQuadVertices.
+    void FinishChunk(int actualVertices, int actualIndices, void* vertexData, int maxQuadVertices = INT_MAX);
+
+    VertexStreamPointers m_ChunkStreams;
+
     std::uint32_t m_LastChunkChannels = 0;
     int m_LastChunkStride = 0;
     int m_LastChunkVertices = 0;

@@ -79,3 +79,13 @@ VertexStreamPointers MakeInterleavedStreamPointers(std::uint32_t channelMask, vo
     }
     return pointers;
 }
+
+VertexStreamPointers MakeStreamOffsets(const VertexStreamPointers& streams, const void* block)
+{
+    const auto* start = static_cast<const std::uint8_t*>(block);
+    VertexStreamPointers offsets = streams;
+    for (void*& channel : offsets.channels)
+        if (channel != nullptr)
+            channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - start);
+    return offsets;
+}

@@ -64,3 +64,6 @@ struct VertexStreamPointers
 int InterleaveVertexData(const VertexBufferData& data, void* block);
 // The pointers of each present channel of mask inside an interleaved block.
 VertexStreamPointers MakeInterleavedStreamPointers(std::uint32_t channelMask, void* block);
+// The same pointers as offsets from the block's start, as GL takes them once
+// the block is in a bound array buffer.
+VertexStreamPointers MakeStreamOffsets(const VertexStreamPointers& streams, const void* block);

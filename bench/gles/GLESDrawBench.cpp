@@ -3,22 +3,17 @@
 // draws issued with raw GL calls, both on Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "Classes/GLSurface.h"
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "bench/support/BenchRatios.h"
+#include "bench/support/GLTriangleScene.h"
 
 namespace
 {
-constexpr int kMeshCount = 10000;
-
-const float kPositions[3][3] = {{-0.01f, -0.01f, 0.0f}, {0.01f, -0.01f, 0.0f}, {0.0f, 0.01f, 0.0f}};
-const std::uint8_t kColors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-const std::uint16_t kIndices[3] = {0, 1, 2};
+using namespace GLTriangleScene;
 
 // One ES 1.1 device and one mesh for the whole program.
 struct Scene
@@ -27,16 +22,7 @@ struct Scene
     {
         InstallGLSurfaceDevice(64, 64, 1);
         InitializeGfxDevice();
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = kPositions;
-        data.channels[kShaderChannelColor] = kColors;
-        data.vertexCount = 3;
-        IndexBufferData indices;
-        indices.indices = kIndices;
-        indices.count = 3;
-        vbo = GetGfxDevice().CreateVBO();
-        vbo->UpdateVertexData(data);
-        vbo->UpdateIndexData(indices);
+        vbo = CreateTriangleVBO();
         bindings.Bind(kShaderChannelVertex, ChannelBindings::IdentityInputOfChannel(kShaderChannelVertex));
         bindings.Bind(kShaderChannelColor, ChannelBindings::IdentityInputOfChannel(kShaderChannelColor));
     }
@@ -49,14 +35,6 @@ Scene& GetScene()
 {
     static Scene scene;
     return scene;
-}
-
-Matrix4x4f Placement(int mesh)
-{
-    Matrix4x4f world;
-    world.SetTranslate(Vector3f(static_cast<float>(mesh % 100) * 0.02f - 1.0f,
-                                static_cast<float>(mesh / 100) * 0.02f - 1.0f, 0.0f));
-    return world;
 }
 
 void BM_DeviceDrawsES11(benchmark::State& state)
@@ -82,14 +60,9 @@ void BM_RawGLDrawsES11(benchmark::State& state)
     GLESFunctions& gl = GLES1();
     GLuint buffer = 0;
     gl.GenBuffers(1, &buffer);
-    std::uint8_t interleaved[3][16];
-    for (int vertex = 0; vertex < 3; ++vertex)
-    {
-        std::memcpy(interleaved[vertex], kPositions[vertex], 12);
-        std::memcpy(interleaved[vertex] + 12, kColors[vertex], 4);
-    }
+    const InterleavedTriangle interleaved = InterleaveTriangle();
     gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof(interleaved), interleaved, GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof(interleaved.vertices), interleaved.vertices, GL_STATIC_DRAW);
     gl.MatrixMode(GL_MODELVIEW);
     for (auto _ : state)
     {

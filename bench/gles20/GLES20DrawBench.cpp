@@ -3,7 +3,6 @@
 // same draws issued with raw GL calls, both on Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 #include "Classes/GLSurface.h"
@@ -14,10 +13,11 @@
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "bench/support/BenchRatios.h"
+#include "bench/support/GLTriangleScene.h"
 
 namespace
 {
-constexpr int kMeshCount = 10000;
+using namespace GLTriangleScene;
 
 const char kProgram[] = "!!GLES\n"
                         "varying lowp vec4 v_color;\n"
@@ -31,10 +31,6 @@ const char kProgram[] = "!!GLES\n"
                         "void main() { gl_FragColor = v_color; }\n"
                         "#endif\n";
 
-const float kPositions[3][3] = {{-0.01f, -0.01f, 0.0f}, {0.01f, -0.01f, 0.0f}, {0.0f, 0.01f, 0.0f}};
-const std::uint8_t kColors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
-const std::uint16_t kIndices[3] = {0, 1, 2};
-
 // One device and one mesh for the whole program.
 struct Scene
 {
@@ -44,16 +40,7 @@ struct Scene
         InitializeGfxDevice();
         ShaderErrors errors;
         program.reset(Glazier::SubProgram::Create(kProgram, errors));
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = kPositions;
-        data.channels[kShaderChannelColor] = kColors;
-        data.vertexCount = 3;
-        IndexBufferData indices;
-        indices.indices = kIndices;
-        indices.count = 3;
-        vbo = GetGfxDevice().CreateVBO();
-        vbo->UpdateVertexData(data);
-        vbo->UpdateIndexData(indices);
+        vbo = CreateTriangleVBO();
     }
 
     std::unique_ptr<Glazier::SubProgram> program;
@@ -64,14 +51,6 @@ Scene& GetScene()
 {
     static Scene scene;
     return scene;
-}
-
-Matrix4x4f Placement(int mesh)
-{
-    Matrix4x4f world;
-    world.SetTranslate(Vector3f(static_cast<float>(mesh % 100) * 0.02f - 1.0f,
-                                static_cast<float>(mesh / 100) * 0.02f - 1.0f, 0.0f));
-    return world;
 }
 
 void BM_DeviceDraws(benchmark::State& state)
@@ -101,14 +80,9 @@ void BM_RawGLDraws(benchmark::State& state)
     const GLint mvp = gl.GetUniformLocation(program, "glstate_matrix_mvp");
     GLuint buffers[2];
     gl.GenBuffers(2, buffers);
-    std::uint8_t interleaved[3][16];
-    for (int vertex = 0; vertex < 3; ++vertex)
-    {
-        std::memcpy(interleaved[vertex], kPositions[vertex], 12);
-        std::memcpy(interleaved[vertex] + 12, kColors[vertex], 4);
-    }
+    const InterleavedTriangle interleaved = InterleaveTriangle();
     gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof(interleaved), interleaved, GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof(interleaved.vertices), interleaved.vertices, GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(kIndices), kIndices, GL_STATIC_DRAW);
     gl.UseProgram(program);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLCompressedFormats.h"
 #include "Runtime/GfxDevice/opengles/GLESExtensions.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -124,16 +125,8 @@ void FillCapsGLES()
     caps.supportsTextureFormat[10] = s3tc || HasGLExtension("GL_EXT_texture_compression_dxt1");
     caps.supportsTextureFormat[11] = s3tc;
     caps.supportsTextureFormat[12] = s3tc;
-    const bool pvrtc = HasGLExtension("GL_IMG_texture_compression_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-        caps.supportsTextureFormat[format] = pvrtc;
-    caps.supportsTextureFormat[34] = HasGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = HasGLExtension("GL_AMD_compressed_ATC_texture") || HasGLExtension("GL_ATI_texture_compression_atitc");
-    caps.supportsTextureFormat[35] = atc;
-    caps.supportsTextureFormat[36] = atc;
+    FillCompressedTextureFormats(caps, HasGLExtension);
     caps.supportsTextureFormat[37] = true;
-    for (int format : {5, 8, 9})
-        caps.supportsTextureFormat[format] = false;
 
     caps.hasRenderToTexture = true;
     caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Geometry/MatrixMultiply.h"
+#include "Runtime/GfxDevice/GLRenderStateSend.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLESBlendFactors.h"
 #include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
@@ -53,41 +54,32 @@ GfxDeviceGLES::GfxDeviceGLES()
     m_Renderer = kGfxRendererOpenGLES;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_LastBlend = nullptr;
-    m_LastDepth = nullptr;
-    m_LastStencil = nullptr;
-    m_LastRaster = nullptr;
+    m_State.lastBlend = nullptr;
+    m_State.lastDepth = nullptr;
+    m_State.lastStencil = nullptr;
+    m_State.lastRaster = nullptr;
 }
 
 GfxDeviceGLES::~GfxDeviceGLES() = default;
 
 void GfxDeviceGLES::SetCapCached(int& cache, unsigned cap, bool on)
 {
-    if (cache == static_cast<int>(on))
-        return;
-    if (on)
-        GLES1().Enable(cap);
-    else
-        GLES1().Disable(cap);
-    cache = on ? 1 : 0;
+    SendCapCached(GLES1(), cache, cap, on);
 }
 
 void GfxDeviceGLES::InvalidateState()
 {
     GLESFunctions& gl = GLES1();
-    m_DepthFunc = m_DepthWrite = m_BlendEnabled = m_AlphaFunc = m_ColorMask = m_CullMode = -1;
-    std::fill(std::begin(m_BlendFactors), std::end(m_BlendFactors), -1);
-    m_AlphaRef = -1.0f;
-    m_OffsetFactor = m_OffsetUnits = -1000.0f;
-    m_Normalization = m_ScissorEnabled = m_Lighting = m_ColorMaterial = -1;
+    m_State.ForgetSentValues();
+    m_Normalization = m_Lighting = m_ColorMaterial = -1;
     m_MaterialAmbient = m_MaterialDiffuse = m_MaterialSpecular = m_MaterialEmission = CachedColor();
     m_LightModelAmbient = m_ConstantColor = CachedColor();
     m_Shininess = -1.0f;
-    m_LastBlend = nullptr;
-    m_LastDepth = nullptr;
-    m_LastStencil = nullptr;
-    m_LastRaster = nullptr;
-    m_LastStencilRef = -1;
+    m_State.lastBlend = nullptr;
+    m_State.lastDepth = nullptr;
+    m_State.lastStencil = nullptr;
+    m_State.lastRaster = nullptr;
+    m_State.lastStencilRef = -1;
     m_ActiveUnit = -1;
     for (int unit = 0; unit < 8; ++unit)
     {
@@ -109,7 +101,7 @@ void GfxDeviceGLES::InvalidateState()
     SetCapCached(m_Lighting, GL_LIGHTING, false);
     gl.Hint(GL_FOG_HINT, GL_NICEST);
     gl.LightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
-    m_GlobalFlip = m_ObjectFlip = false;
+    m_State.globalFlip = m_State.objectFlip = false;
     SendFrontFace();
     m_DynamicVBO.reset();
     m_LastCombiners = nullptr;
@@ -117,8 +109,8 @@ void GfxDeviceGLES::InvalidateState()
     m_World.SetIdentity();
     m_View.SetIdentity();
     m_Projection.SetIdentity();
-    std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
-    std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
+    std::fill(std::begin(m_State.viewport), std::end(m_State.viewport), 0);
+    std::fill(std::begin(m_State.scissor), std::end(m_State.scissor), 0);
     DisableAllClientArrays();
     // Fog starts off, and known to be off.
     gl.Fogf(GL_FOG_DENSITY, 0.0f);
@@ -138,104 +130,67 @@ void GfxDeviceGLES::InvalidateTextureCombiners()
 void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
     GLESFunctions& gl = GLES1();
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) != 0 && CanWriteColorGLES())
-    {
-        if (m_ColorMask != 15)
-        {
-            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorMask = 15;
-            m_LastBlend = nullptr;
-        }
+    SendClear(gl, m_State, clearFlags, CanWriteColorGLES(), depth, stencil, [&] {
         const bool opaque = GetGraphicsCaps().forceOpaqueClear && IsMainFramebufferBoundGLES();
         gl.ClearColor(color[0], color[1], color[2], opaque ? 1.0f : color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if ((clearFlags & kGfxClearDepth) != 0)
-    {
-        gl.DepthMask(GL_TRUE);
-        m_DepthWrite = 1;
-        m_LastDepth = nullptr;
-        gl.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if ((clearFlags & kGfxClearStencil) != 0)
-    {
-        gl.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    gl.Clear(bits);
+    });
 }
 
 const BlendStateObject* GfxDeviceGLES::CreateBlendState(const BlendDescription& state)
 {
-    return m_BlendStates.GetOrCreate(state);
+    return m_State.blendStates.GetOrCreate(state);
 }
 
 const DepthStateObject* GfxDeviceGLES::CreateDepthState(const DepthDescription& state)
 {
-    return m_DepthStates.GetOrCreate(state);
+    return m_State.depthStates.GetOrCreate(state);
 }
 
 const StencilStateObject* GfxDeviceGLES::CreateStencilState(const StencilDescription& state)
 {
-    return m_StencilStates.GetOrCreate(state);
+    return m_State.stencilStates.GetOrCreate(state);
 }
 
 const RasterStateObject* GfxDeviceGLES::CreateRasterState(const RasterDescription& state)
 {
-    return m_RasterStates.GetOrCreate(state);
-}
-
-void GfxDeviceGLES::SetBlendingEnabled(bool on)
-{
-    SetCapCached(m_BlendEnabled, GL_BLEND, on);
+    return m_State.rasterStates.GetOrCreate(state);
 }
 
 void GfxDeviceGLES::SetBlendState(const BlendStateObject* state, float alphaRef)
 {
-    if (state == m_LastBlend && alphaRef == m_LastAlphaRef)
-        return;
-    m_LastBlend = state;
-    m_LastAlphaRef = alphaRef;
-    if (state == nullptr)
+    if (!m_State.ChangeBlend(state, alphaRef))
         return;
     GLESFunctions& gl = GLES1();
     const BlendDescription& d = state->description;
     const int mask = CanWriteColorGLES() ? static_cast<int>(d.renderTargetWriteMask) : 0;
-    if (mask != m_ColorMask)
-    {
-        // Write-mask bits: 8 red, 4 green, 2 blue, 1 alpha.
-        gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        m_ColorMask = mask;
-    }
+    SendColorMask(gl, m_State, mask);
     const GLESBlendFactors factors = TranslateBlendFactorsGLES(d.srcBlend, d.dstBlend);
     if (factors.error != nullptr)
     {
         LogGLESDeviceError(factors.error, __LINE__);
-        SetBlendingEnabled(false);
+        SendBlending(gl, m_State, false);
     }
     else if (d.srcBlend == kBlendOne && d.dstBlend == kBlendZero && d.srcBlendAlpha == kBlendOne &&
              d.dstBlendAlpha == kBlendZero)
-        SetBlendingEnabled(false);
+        SendBlending(gl, m_State, false);
     else
     {
         // The alpha factors only decide whether anything changed: ES 1.1
         // blends alpha like colour.
         const int wanted[4] = {static_cast<int>(factors.source), static_cast<int>(factors.destination),
                                d.srcBlendAlpha, d.dstBlendAlpha};
-        if (!std::equal(std::begin(wanted), std::end(wanted), m_BlendFactors))
+        if (!std::equal(std::begin(wanted), std::end(wanted), m_State.blendFactors))
         {
             gl.BlendFunc(factors.source, factors.destination);
-            std::copy(std::begin(wanted), std::end(wanted), m_BlendFactors);
+            std::copy(std::begin(wanted), std::end(wanted), m_State.blendFactors);
         }
-        SetBlendingEnabled(true);
+        SendBlending(gl, m_State, true);
     }
     int alphaFunc = d.alphaTest;
     // PowerVR draws a near-zero greater-than test slower than no test at all.
     if (GetGraphicsCaps().isPvrGpu && alphaFunc == kFuncGreater && alphaRef <= 0.01f)
         alphaFunc = kFuncDisabled;
-    if (alphaFunc == m_AlphaFunc && alphaRef == m_AlphaRef)
+    if (alphaFunc == m_State.alphaFunc && alphaRef == m_State.alphaRef)
         return;
     if (alphaFunc == kFuncDisabled)
         gl.Disable(GL_ALPHA_TEST);
@@ -244,75 +199,26 @@ void GfxDeviceGLES::SetBlendState(const BlendStateObject* state, float alphaRef)
         gl.AlphaFunc(ToGLESCompare(alphaFunc), alphaRef);
         gl.Enable(GL_ALPHA_TEST);
     }
-    m_AlphaFunc = alphaFunc;
-    m_AlphaRef = alphaRef;
+    m_State.alphaFunc = alphaFunc;
+    m_State.alphaRef = alphaRef;
 }
 
 void GfxDeviceGLES::SetRasterState(const RasterStateObject* state)
 {
-    m_LastRaster = state;
-    if (state == nullptr)
-        return;
-    GLESFunctions& gl = GLES1();
-    const RasterDescription& d = state->description;
-    if (d.cullMode != m_CullMode)
-    {
-        if (d.cullMode == kCullOff)
-            gl.Disable(GL_CULL_FACE);
-        else
-        {
-            gl.CullFace(d.cullMode == kCullFront ? GL_FRONT : GL_BACK);
-            gl.Enable(GL_CULL_FACE);
-        }
-        m_CullMode = d.cullMode;
-    }
-    if (d.slopeScaledDepthBias != m_OffsetFactor || d.depthBias != m_OffsetUnits)
-    {
-        gl.PolygonOffset(d.slopeScaledDepthBias, d.depthBias);
-        if (d.slopeScaledDepthBias != 0.0f || d.depthBias != 0.0f)
-            gl.Enable(GL_POLYGON_OFFSET_FILL);
-        else
-            gl.Disable(GL_POLYGON_OFFSET_FILL);
-        m_OffsetFactor = d.slopeScaledDepthBias;
-        m_OffsetUnits = d.depthBias;
-    }
+    SendRasterState(GLES1(), m_State, state);
 }
 
 void GfxDeviceGLES::SetDepthState(const DepthStateObject* state)
 {
-    if (state == m_LastDepth)
-        return;
-    m_LastDepth = state;
-    if (state == nullptr)
-        return;
-    GLESFunctions& gl = GLES1();
-    const int function = state->description.depthFunc;
-    if (function != m_DepthFunc)
-    {
-        if (function == kFuncDisabled)
-            gl.Disable(GL_DEPTH_TEST);
-        else
-        {
-            gl.DepthFunc(ToGLESCompare(function));
-            gl.Enable(GL_DEPTH_TEST);
-        }
-        m_DepthFunc = function;
-    }
-    const int write = state->description.depthWrite != 0 ? 1 : 0;
-    if (write != m_DepthWrite)
-    {
-        gl.DepthMask(write != 0);
-        m_DepthWrite = write;
-    }
+    SendDepthState(
+        GLES1(), m_State, state, kFuncDisabled,
+        [](const DepthStateObject& object) { return object.description.depthFunc; },
+        [](int test) { return ToGLESCompare(test); });
 }
 
 void GfxDeviceGLES::SetStencilState(const StencilStateObject* state, int stencilRef)
 {
-    if (state == m_LastStencil && stencilRef == m_LastStencilRef)
-        return;
-    m_LastStencil = state;
-    m_LastStencilRef = stencilRef;
-    if (state == nullptr)
+    if (!m_State.ChangeStencil(state, stencilRef))
         return;
     GLESFunctions& gl = GLES1();
     const StencilDescription& d = state->description;
@@ -328,14 +234,14 @@ void GfxDeviceGLES::SetStencilState(const StencilStateObject* state, int stencil
 
 void GfxDeviceGLES::SendFrontFace()
 {
-    GLES1().FrontFace(IsFrontFaceCounterClockwise(m_GlobalFlip, m_ObjectFlip) ? GL_CCW : GL_CW);
+    GLES1().FrontFace(IsFrontFaceCounterClockwise(m_State.globalFlip, m_State.objectFlip) ? GL_CCW : GL_CW);
 }
 
 void GfxDeviceGLES::SetGlobalFrontFaceFlip(bool flip)
 {
-    if (flip == m_GlobalFlip)
+    if (flip == m_State.globalFlip)
         return;
-    m_GlobalFlip = flip;
+    m_State.globalFlip = flip;
     SendFrontFace();
 }
 
@@ -361,9 +267,9 @@ void GfxDeviceGLES::SetNormalizationAndTransformFlip(int normalization, bool fli
         }
         m_Normalization = normalization;
     }
-    if (flip == m_ObjectFlip)
+    if (flip == m_State.objectFlip)
         return;
-    m_ObjectFlip = flip;
+    m_State.objectFlip = flip;
     SendFrontFace();
 }
 
@@ -405,36 +311,27 @@ void GfxDeviceGLES::SetColor(const float color[4])
 
 void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
 {
-    m_Viewport[0] = x;
-    m_Viewport[1] = y;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
-    GLES1().Viewport(x, y, width, height);
+    SendViewport(GLES1(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES::GetViewport(int outRect[4]) const
 {
-    std::copy(std::begin(m_Viewport), std::end(m_Viewport), outRect);
+    std::copy(std::begin(m_State.viewport), std::end(m_State.viewport), outRect);
 }
 
 void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
 {
-    SetCapCached(m_ScissorEnabled, GL_SCISSOR_TEST, true);
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = width;
-    m_Scissor[3] = height;
-    GLES1().Scissor(x, y, width, height);
+    SendScissorRect(GLES1(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    SetCapCached(m_ScissorEnabled, GL_SCISSOR_TEST, false);
+    SendScissorTest(GLES1(), m_State, false);
 }
 
 void GfxDeviceGLES::GetScissorRect(int outRect[4]) const
 {
-    std::copy(std::begin(m_Scissor), std::end(m_Scissor), outRect);
+    std::copy(std::begin(m_State.scissor), std::end(m_State.scissor), outRect);
 }
 
 void GfxDeviceGLES::SetShaders(const Glazier::SubProgram* vertex, const Glazier::SubProgram* fragment,
@@ -446,17 +343,12 @@ void GfxDeviceGLES::SetShaders(const Glazier::SubProgram* vertex, const Glazier:
 
 VBO* GfxDeviceGLES::CreateVBO()
 {
-    auto* vbo = new GLESVBO();
-    RegisterVBO(*vbo);
-    return vbo;
+    return CreateRegisteredVBO<GLESVBO>();
 }
 
 void GfxDeviceGLES::DeleteVBO(VBO* vbo)
 {
-    if (vbo == nullptr)
-        return;
-    UnregisterVBO(*vbo);
-    delete vbo;
+    DeleteRegisteredVBO(vbo);
 }
 
 DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
@@ -487,7 +379,7 @@ void GfxDeviceGLES::SetRenderTargets(int count, RenderSurface** colors, RenderSu
 {
     // The colour mask depends on the target (depth surfaces write no colour).
     if (SwitchRenderTargetsGLES(*this, count > 0 ? colors[0] : nullptr, depth, face))
-        m_LastBlend = nullptr;
+        m_State.lastBlend = nullptr;
 }
 
 RenderSurface* GfxDeviceGLES::GetActiveRenderColorSurface(int)

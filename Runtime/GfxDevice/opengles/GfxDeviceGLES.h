@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Runtime/GfxDevice/DeviceStateCache.h"
+#include "Runtime/GfxDevice/GLRenderStateShadow.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESImmediate.h"
 #include "Runtime/Geometry/Matrix4x4.h"
@@ -55,7 +55,7 @@ public:
     void GetViewport(int outRect[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
     void GetScissorRect(int outRect[4]) const override;
 
     TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
@@ -168,36 +168,12 @@ private:
     void LoadTexGenMatrix(int unit);
     void SendFrontFace();
     void SetCapCached(int& cache, unsigned cap, bool on);
-    void SetBlendingEnabled(bool on);
     void SendMaterialColor(CachedColor& cache, unsigned pname, const float color[4]);
     void CountImmediateDraw(const GLESImmediate::DrawnCounts& drawn);
 
-    BlendStateCache m_BlendStates;
-    DepthStateCache m_DepthStates;
-    StencilStateCache m_StencilStates;
-    RasterStateCache m_RasterStates;
-    const BlendStateObject* m_LastBlend = nullptr;
-    float m_LastAlphaRef = -1.0f;
-    const DepthStateObject* m_LastDepth = nullptr;
-    const StencilStateObject* m_LastStencil = nullptr;
-    int m_LastStencilRef = -1;
-    const RasterStateObject* m_LastRaster = nullptr;
-
-    // Shadow of GL state; -1 is "not known".
-    int m_DepthFunc = -1;
-    int m_DepthWrite = -1;
-    int m_BlendEnabled = -1;
-    int m_BlendFactors[4] = {-1, -1, -1, -1};
-    int m_AlphaFunc = -1;
-    float m_AlphaRef = -1.0f;
-    int m_ColorMask = -1;
-    int m_CullMode = -1;
-    float m_OffsetFactor = -1000.0f;
-    float m_OffsetUnits = -1000.0f;
-    bool m_GlobalFlip = false;
-    bool m_ObjectFlip = false;
+    GLRenderStateShadow m_State;
+    // Shadow of the device's own GL state; -1 is "not known".
     int m_Normalization = -1;
-    int m_ScissorEnabled = -1;
     int m_Lighting = -1;
     int m_ColorMaterial = -1;
     CachedColor m_MaterialAmbient, m_MaterialDiffuse, m_MaterialSpecular, m_MaterialEmission;
@@ -212,8 +188,6 @@ private:
     std::uint32_t m_NormalTexGenMask = 0;
 
     std::unique_ptr<DynamicGLESVBO> m_DynamicVBO;
-    int m_Viewport[4] = {};
-    int m_Scissor[4] = {};
     const TextureCombinerSet* m_LastCombiners = nullptr;
     const Glazier::PropertySheet* m_LastCombinerProps = nullptr;
 

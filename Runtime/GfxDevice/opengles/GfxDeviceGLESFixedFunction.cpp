@@ -11,6 +11,7 @@
 #include "External/glazier/Library/ShaderValues.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
+#include "Runtime/GfxDevice/TextureUnitTransform.h"
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -21,11 +22,6 @@ struct TextureCombinersGLES final : TextureCombinerSet
 {
     std::vector<Glazier::PassTextureStage> stages;
 };
-
-bool UsesPositionsForTexGen(int texGen)
-{
-    return texGen == kTexGenObject || texGen == kTexGenEyeLinear;
-}
 
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 } // namespace
@@ -341,15 +337,7 @@ void GfxDeviceGLES::SetTextureTransform(int unit, int, int texGen, bool identity
 {
     if (unit < 0 || unit >= 8)
         return;
-    TextureUnit& record = m_Units[unit];
-    record.needsPositions = UsesPositionsForTexGen(texGen);
-    record.needsNormals = texGen == kTexGenSphereMap;
-    record.texGen = texGen;
-    record.matrixIsIdentity = identity;
-    if (identity)
-        record.matrix.SetIdentity();
-    else
-        std::memcpy(record.matrix.GetPtr(), matrix, sizeof(float) * 16);
+    RecordTextureTransform(m_Units[unit], texGen, identity, matrix, texGen == kTexGenSphereMap);
     UpdateTexGenMasks(unit);
 }
 

@@ -2,6 +2,8 @@
 
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
@@ -100,43 +102,20 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
                                 !device.IsPositionRequiredForTexGenAny() && !device.IsNormalRequiredForTexGenAny() &&
                                 channels.IsDirect();
     const std::uint32_t savedArrays = GetEnabledClientArrays();
-    bool needsSetup = true;
-    if (useVertexArray)
-    {
-        auto found = m_VertexArrays.find(channels.GetSourceMask());
-        if (found != m_VertexArrays.end())
-        {
-            gl.BindVertexArrayOES(found->second);
-            needsSetup = false;
-        }
-        else
-        {
-            gl.BindVertexArrayOES(0);
-            unsigned name = 0;
-            gl.GenVertexArraysOES(1, &name);
-            m_VertexArrays[channels.GetSourceMask()] = name;
-            // A new object starts with every array off.
-            SetEnabledClientArrays(0);
-            gl.BindVertexArrayOES(name);
-        }
-    }
+    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, m_VertexArrays, channels.GetSourceMask(),
+                                                                      [] { SetEnabledClientArrays(0); });
     if (needsSetup)
     {
         const unsigned buffer = m_StreamMode == kStreamModeClientMemory ? 0 : m_Buffer;
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
         // With a GL buffer bound the pointers are offsets into it.
-        VertexStreamPointers streams = m_Streams;
-        if (buffer != 0)
-            for (void*& channel : streams.channels)
-                if (channel != nullptr)
-                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Block.GetData());
-        SetupClientArrays(channels, streams, channelsToLeaveOff);
+        SetupClientArrays(channels, buffer != 0 ? MakeStreamOffsets(m_Streams, m_Block.GetData()) : m_Streams,
+                          channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
     const std::int64_t start = GetDrawTimerTicks();
     gl.DrawElements(TopologyMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
-    const int trianglesSent = topology == 0 ? indexCount / 3 : indexCount - 2;
-    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount,
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
                                                  GetDrawTimerTicks() - start);
     if (useVertexArray)
     {
@@ -226,18 +205,7 @@ bool DynamicGLESVBO::GetChunk(std::uint32_t channelMask, int vertexCount, int in
 
 void DynamicGLESVBO::ReleaseChunk(int actualVertices, int actualIndices)
 {
-    m_InsideChunk = false;
-    m_LastChunkVertices = actualVertices;
-    m_LastChunkIndices = actualIndices;
-    const bool indexed = m_LastRenderMode == kDrawIndexedTriangles || m_LastRenderMode == kDrawIndexedTriangleStrip;
-    const bool tooManyQuads = m_LastRenderMode == kDrawQuads && actualVertices > kMaxQuadVertices;
-    if (actualVertices == 0 || (indexed && actualIndices == 0) || tooManyQuads)
-    {
-        m_LastChunkChannels = 0;
-        return;
-    }
-    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.GetData());
-    m_Streams.stride = m_LastChunkStride;
+    FinishChunk(actualVertices, actualIndices, m_Vertices.GetData(), kMaxQuadVertices);
 }
 
 void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCount)
@@ -248,28 +216,13 @@ void DynamicGLESVBO::DrawChunk(const ChannelBindings& channels, int triangleCoun
     GfxDevice& device = GetGfxDevice();
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     // Channels the bindings want but the chunk lacks are left off.
-    SetupClientArrays(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
+    SetupClientArrays(channels, m_ChunkStreams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
     device.PrepareDrawState(false);
     const std::int64_t start = GetDrawTimerTicks();
-    switch (m_LastRenderMode)
-    {
-    case kDrawIndexedTriangles:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.GetData());
-        break;
-    case kDrawTriangleStrip:
-        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
-        break;
-    case kDrawQuads:
-        if (m_QuadIndices.empty())
-            m_QuadIndices = MakeQuadIndices(kMaxQuadVertices / 4);
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, m_QuadIndices.data());
-        break;
-    case kDrawIndexedTriangleStrip:
-        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_Indices.GetData());
-        break;
-    default:
-        break;
-    }
+    if (m_LastRenderMode == kDrawQuads && m_QuadIndices.empty())
+        m_QuadIndices = MakeQuadIndices(kMaxQuadVertices / 4);
+    DrawDynamicChunk(gl, m_LastRenderMode, m_LastChunkVertices, m_LastChunkIndices, m_Indices.GetData(),
+                     m_QuadIndices.data());
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices,
                                                  GetDrawTimerTicks() - start);
 }

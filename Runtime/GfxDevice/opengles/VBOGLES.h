@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/GeometryBlock.h"
 
@@ -44,7 +44,7 @@ private:
     unsigned m_Buffer = 0;
     GeometryBlock m_Block;
     // A vertex-array object per set of source channels drawn.
-    std::map<std::uint32_t, unsigned> m_VertexArrays;
+    GLVertexArrayCache m_VertexArrays;
 };
 
 // The ES 1.1 device's one streaming buffer: chunks stay in CPU memory and are
@@ -65,7 +65,6 @@ public:
     int GetVertexCapacity() const { return static_cast<int>(m_Vertices.GetSize()); }
 
 private:
-    VertexStreamPointers m_Streams;
     std::vector<std::uint16_t> m_QuadIndices;
     GeometryBlock m_Vertices;
     GeometryBlock m_Indices;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLCompressedFormats.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -112,15 +113,7 @@ void ProbeGLES20Caps(bool needsPartialColorMaskWorkaround)
     caps.supportsTextureFormat[10] = s3tc || has("GL_EXT_texture_compression_dxt1");
     caps.supportsTextureFormat[11] = s3tc || has("GL_CHROMIUM_texture_compression_dxt3");
     caps.supportsTextureFormat[12] = s3tc || has("GL_CHROMIUM_texture_compression_dxt5");
-    const bool pvrtc = has("GL_IMG_texture_compression_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-        caps.supportsTextureFormat[format] = pvrtc;
-    caps.supportsTextureFormat[34] = has("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = has("GL_AMD_compressed_ATC_texture") || has("GL_ATI_texture_compression_atitc");
-    caps.supportsTextureFormat[35] = atc;
-    caps.supportsTextureFormat[36] = atc;
-    for (int format : {5, 8, 9})
-        caps.supportsTextureFormat[format] = false;
+    FillCompressedTextureFormats(caps, has);
 
     caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
     caps.supportsRenderTextureFormat[kRTFormatDepth] = caps.hasDepthTextures;

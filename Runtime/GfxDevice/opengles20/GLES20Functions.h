@@ -3,6 +3,9 @@
 // The ES 2.0 device never calls GL directly: it goes through one table of
 // entry points loaded when the context is made, so no GL library is linked and
 // tests can swap in a table that records the calls.
+#include "Runtime/GfxDevice/GLEntryPoints.h"
+#include "Runtime/GfxDevice/GLESSharedFunctionList.h"
+
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -11,63 +14,30 @@
 // parameter list, argument list). Extension functions come last and may be
 // missing (null) when the context lacks the extension.
 #define QUORVA_GLES20_CORE_FUNCTIONS(X)                                                                        \
-    X(void, ActiveTexture, (GLenum texture), (texture))                                                        \
+    QUORVA_GLES_SHARED_CORE_FUNCTIONS(X)                                                                       \
     X(void, AttachShader, (GLuint program, GLuint shader), (program, shader))                                  \
     X(void, BindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))    \
-    X(void, BindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                      \
     X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))                       \
     X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))                    \
-    X(void, BindTexture, (GLenum target, GLuint texture), (target, texture))                                   \
     X(void, BlendEquationSeparate, (GLenum modeRGB, GLenum modeAlpha), (modeRGB, modeAlpha))                   \
     X(void, BlendFuncSeparate, (GLenum sRGB, GLenum dRGB, GLenum sA, GLenum dA), (sRGB, dRGB, sA, dA))         \
-    X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage),                      \
-      (target, size, data, usage))                                                                             \
-    X(void, BufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),                \
-      (target, offset, size, data))                                                                            \
     X(GLenum, CheckFramebufferStatus, (GLenum target), (target))                                               \
-    X(void, Clear, (GLbitfield mask), (mask))                                                                  \
-    X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                            \
-    X(void, ClearDepthf, (GLfloat d), (d))                                                                     \
-    X(void, ClearStencil, (GLint s), (s))                                                                      \
-    X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                     \
     X(void, CompileShader, (GLuint shader), (shader))                                                          \
-    X(void, CompressedTexImage2D,                                                                              \
-      (GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h, GLint border, GLsizei size,    \
-       const void* data),                                                                                      \
-      (target, level, internalFormat, w, h, border, size, data))                                               \
-    X(void, CopyTexSubImage2D,                                                                                 \
-      (GLenum target, GLint level, GLint dx, GLint dy, GLint x, GLint y, GLsizei w, GLsizei h),                \
-      (target, level, dx, dy, x, y, w, h))                                                                     \
     X(GLuint, CreateProgram, (void), ())                                                                       \
     X(GLuint, CreateShader, (GLenum type), (type))                                                             \
-    X(void, CullFace, (GLenum mode), (mode))                                                                   \
-    X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                   \
     X(void, DeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                    \
     X(void, DeleteProgram, (GLuint program), (program))                                                        \
     X(void, DeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))                 \
     X(void, DeleteShader, (GLuint shader), (shader))                                                           \
-    X(void, DeleteTextures, (GLsizei n, const GLuint* textures), (n, textures))                                \
-    X(void, DepthFunc, (GLenum func), (func))                                                                  \
-    X(void, DepthMask, (GLboolean flag), (flag))                                                               \
-    X(void, Disable, (GLenum cap), (cap))                                                                      \
     X(void, DisableVertexAttribArray, (GLuint index), (index))                                                 \
-    X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                       \
-    X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),                      \
-      (mode, count, type, indices))                                                                            \
-    X(void, Enable, (GLenum cap), (cap))                                                                       \
     X(void, EnableVertexAttribArray, (GLuint index), (index))                                                  \
-    X(void, Finish, (void), ())                                                                                \
-    X(void, Flush, (void), ())                                                                                 \
     X(void, FramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum rbTarget, GLuint rb),           \
       (target, attachment, rbTarget, rb))                                                                      \
     X(void, FramebufferTexture2D, (GLenum target, GLenum attachment, GLenum texTarget, GLuint tex, GLint lvl), \
       (target, attachment, texTarget, tex, lvl))                                                               \
-    X(void, FrontFace, (GLenum mode), (mode))                                                                  \
-    X(void, GenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                                            \
     X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))                             \
     X(void, GenerateMipmap, (GLenum target), (target))                                                         \
     X(void, GenRenderbuffers, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers))                          \
-    X(void, GenTextures, (GLsizei n, GLuint* textures), (n, textures))                                         \
     X(void, GetActiveAttrib,                                                                                   \
       (GLuint program, GLuint index, GLsizei bufSize, GLsizei* length, GLint* size, GLenum* type,              \
        GLchar* name),                                                                                          \
@@ -77,9 +47,7 @@
        GLchar* name),                                                                                          \
       (program, index, bufSize, length, size, type, name))                                                     \
     X(GLint, GetAttribLocation, (GLuint program, const GLchar* name), (program, name))                         \
-    X(GLenum, GetError, (void), ())                                                                            \
-    X(void, GetIntegerv, (GLenum pname, GLint* data), (pname, data))                                          \
-    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log),               \
+    X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log),                \
       (program, bufSize, length, log))                                                                         \
     X(void, GetProgramiv, (GLuint program, GLenum pname, GLint* params), (program, pname, params))             \
     X(void, GetRenderbufferParameteriv, (GLenum target, GLenum pname, GLint* params), (target, pname, params)) \
@@ -88,34 +56,16 @@
     X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei* length, GLchar* source),                \
       (shader, bufSize, length, source))                                                                       \
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint* params), (shader, pname, params))                \
-    X(const GLubyte*, GetString, (GLenum name), (name))                                                        \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name), (program, name))                        \
     X(void, GetUniformiv, (GLuint program, GLint location, GLint* params), (program, location, params))        \
     X(void, LinkProgram, (GLuint program), (program))                                                          \
-    X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                                          \
-    X(void, PolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                   \
-    X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),    \
-      (x, y, w, h, format, type, pixels))                                                                      \
     X(void, RenderbufferStorage, (GLenum target, GLenum format, GLsizei w, GLsizei h),                         \
       (target, format, w, h))                                                                                  \
-    X(void, Scissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                                   \
     X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length),    \
       (shader, count, string, length))                                                                         \
-    X(void, StencilFunc, (GLenum func, GLint ref, GLuint mask), (func, ref, mask))                             \
     X(void, StencilFuncSeparate, (GLenum face, GLenum func, GLint ref, GLuint mask), (face, func, ref, mask))  \
-    X(void, StencilMask, (GLuint mask), (mask))                                                                \
-    X(void, StencilOp, (GLenum fail, GLenum zfail, GLenum zpass), (fail, zfail, zpass))                        \
     X(void, StencilOpSeparate, (GLenum face, GLenum fail, GLenum zfail, GLenum zpass),                         \
       (face, fail, zfail, zpass))                                                                              \
-    X(void, TexImage2D,                                                                                        \
-      (GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border, GLenum format,    \
-       GLenum type, const void* pixels),                                                                       \
-      (target, level, internalFormat, w, h, border, format, type, pixels))                                     \
-    X(void, TexSubImage2D,                                                                                     \
-      (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,          \
-       const void* pixels),                                                                                    \
-      (target, level, x, y, w, h, format, type, pixels))                                                       \
-    X(void, TexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))                 \
     X(void, TexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param))               \
     X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value), (location, count, value))       \
     X(void, Uniform1i, (GLint location, GLint value), (location, value))                                       \
@@ -129,8 +79,7 @@
     X(void, UseProgram, (GLuint program), (program))                                                           \
     X(void, VertexAttribPointer,                                                                               \
       (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* pointer),      \
-      (index, size, type, normalized, stride, pointer))                                                        \
-    X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
+      (index, size, type, normalized, stride, pointer))
 
 #define QUORVA_GLES20_EXTENSION_FUNCTIONS(X)                                                                   \
     X(void, BindVertexArrayOES, (GLuint array), (array))                                                       \
@@ -143,18 +92,12 @@
 
 struct GLES20Functions
 {
-#define QUORVA_GLES20_MEMBER(ret, name, params, args) ret(GL_APIENTRY* name) params = nullptr;
-    QUORVA_GLES20_FUNCTIONS(QUORVA_GLES20_MEMBER)
-#undef QUORVA_GLES20_MEMBER
+    QUORVA_GLES20_FUNCTIONS(QUORVA_GL_TABLE_MEMBER)
 };
 
-// Resolves one entry point by its full GL name ("glClear"); the platform
-// layer passes eglGetProcAddress.
-using GLProcLookup = void* (*)(const char* name);
-
-// Fills the table; false (with the first missing name) when a core entry
-// point cannot be found.
-bool LoadGLES20Functions(GLES20Functions& table, GLProcLookup lookup, const char** missing);
+// Fills the table through the context's lookup (eglGetProcAddress); false
+// (with the first missing name) when a core entry point cannot be found.
+bool LoadGLES20Functions(GLES20Functions& table, GLEntryPointResolver::Lookup lookup, const char** missing);
 
 // The table the device and its buffers and programs call through.
 GLES20Functions& GLES2();

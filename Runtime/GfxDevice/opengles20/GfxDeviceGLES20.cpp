@@ -8,7 +8,9 @@
 #include "External/glazier/Library/Program.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
+#include "Runtime/GfxDevice/GLRenderStateSend.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureUnitTransform.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionProgramsGLES20.h"
@@ -67,11 +69,6 @@ void SetCap(GLenum cap, bool on)
         GLES2().Disable(cap);
 }
 
-bool PositionsNeeded(int texGen)
-{
-    return texGen == kTexGenObject || texGen == kTexGenEyeLinear;
-}
-
 bool NormalsNeeded(int texGen)
 {
     return texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
@@ -106,10 +103,10 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_Renderer = kGfxRendererOpenGLES20;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_LastBlend = nullptr;
-    m_LastDepth = nullptr;
-    m_LastStencil = nullptr;
-    m_LastRaster = nullptr;
+    m_State.lastBlend = nullptr;
+    m_State.lastDepth = nullptr;
+    m_State.lastStencil = nullptr;
+    m_State.lastRaster = nullptr;
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -127,11 +124,8 @@ void GfxDeviceGLES20::InvalidateState()
     std::fill(std::begin(m_FogParams.color), std::end(m_FogParams.color), -1.0f);
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
-    m_ColorMask = m_BlendEnabled = m_AlphaFunc = m_DepthFunc = m_DepthWrite = m_CullMode = m_ScissorEnabled = -1;
-    std::fill(std::begin(m_BlendFactors), std::end(m_BlendFactors), -1);
+    m_State.ForgetSentValues();
     std::fill(std::begin(m_BlendOps), std::end(m_BlendOps), -1);
-    m_AlphaRef = -1.0f;
-    m_OffsetFactor = m_OffsetUnits = -1000.0f;
     m_Lighting = false;
     m_ColorMaterial = kColorMatDisabled;
     m_MaterialAmbient = m_MaterialDiffuse = m_MaterialSpecular = m_MaterialEmission = Vector4f(-1, -1, -1, -1);
@@ -151,11 +145,11 @@ void GfxDeviceGLES20::InvalidateState()
     m_WorldView.SetIdentity();
     m_MatrixDirty = 7;
     m_VertexColorsPresent = true;
-    m_GlobalFlip = m_ObjectFlip = false;
+    m_State.globalFlip = m_State.objectFlip = false;
     GLES2().FrontFace(GL_CW);
-    m_LastStencilRef = -1;
-    std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
-    std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
+    m_State.lastStencilRef = -1;
+    std::fill(std::begin(m_State.viewport), std::end(m_State.viewport), 0);
+    std::fill(std::begin(m_State.scissor), std::end(m_State.scissor), 0);
     m_BoundProgram = nullptr;
     m_BoundProps = nullptr;
     m_CurrentProgram = -1;
@@ -185,49 +179,25 @@ void GfxDeviceGLES20::SetBuiltinVector(int index, const Vector4f& value)
 void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
     GLES20Functions& gl = GLES2();
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) != 0 && !TextureHooks().IsActiveColorSurfaceDepth())
-    {
-        if (m_ColorMask != 15)
-        {
-            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorMask = 15;
-            m_LastBlend = nullptr;
-        }
-        gl.ClearColor(color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if ((clearFlags & kGfxClearDepth) != 0)
-    {
-        gl.DepthMask(GL_TRUE);
-        m_DepthWrite = 1;
-        m_LastDepth = nullptr;
-        gl.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if ((clearFlags & kGfxClearStencil) != 0)
-    {
-        gl.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    gl.Clear(bits);
+    SendClear(gl, m_State, clearFlags, !TextureHooks().IsActiveColorSurfaceDepth(), depth, stencil,
+              [&] { gl.ClearColor(color[0], color[1], color[2], color[3]); });
 }
 
 const BlendStateObject* GfxDeviceGLES20::CreateBlendState(const BlendDescription& state)
 {
-    return m_BlendStates.GetOrCreate(state);
+    return m_State.blendStates.GetOrCreate(state);
 }
 
 const DepthStateObject* GfxDeviceGLES20::CreateDepthState(const DepthDescription& state)
 {
-    return m_DepthStates.GetOrCreate(state, [](DepthStateObject& object) {
+    return m_State.depthStates.GetOrCreate(state, [](DepthStateObject& object) {
         object.deviceValues[0] = static_cast<int>(ToGLCompare(object.description.depthFunc));
     });
 }
 
 const StencilStateObject* GfxDeviceGLES20::CreateStencilState(const StencilDescription& state)
 {
-    return m_StencilStates.GetOrCreate(state, [](StencilStateObject& object) {
+    return m_State.stencilStates.GetOrCreate(state, [](StencilStateObject& object) {
         const StencilDescription& d = object.description;
         const int values[] = {static_cast<int>(ToGLCompare(d.stencilFuncFront)),
                               static_cast<int>(ToGLStencilOp(d.stencilFailOpFront)),
@@ -243,16 +213,12 @@ const StencilStateObject* GfxDeviceGLES20::CreateStencilState(const StencilDescr
 
 const RasterStateObject* GfxDeviceGLES20::CreateRasterState(const RasterDescription& state)
 {
-    return m_RasterStates.GetOrCreate(state);
+    return m_State.rasterStates.GetOrCreate(state);
 }
 
 void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRef)
 {
-    if (state == m_LastBlend && alphaRef == m_LastAlphaRef)
-        return;
-    m_LastBlend = state;
-    m_LastAlphaRef = alphaRef;
-    if (state == nullptr)
+    if (!m_State.ChangeBlend(state, alphaRef))
         return;
     GLES20Functions& gl = GLES2();
     const BlendDescription& d = state->description;
@@ -266,18 +232,13 @@ void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRe
     if (GetGLES20Caps().needsPartialColorMaskWorkaround && mask != 0 && mask != 15 && blending &&
         TextureHooks().IsRenderTextureMsaaResolveNeeded())
         mask = 15;
-    if (mask != m_ColorMask)
-    {
-        // Write-mask bits: 8 red, 4 green, 2 blue, 1 alpha.
-        gl.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-        m_ColorMask = mask;
-    }
+    SendColorMask(gl, m_State, mask);
     if (blending)
     {
-        if (!std::equal(std::begin(factors), std::end(factors), m_BlendFactors))
+        if (!std::equal(std::begin(factors), std::end(factors), m_State.blendFactors))
         {
             gl.BlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]);
-            std::copy(std::begin(factors), std::end(factors), m_BlendFactors);
+            std::copy(std::begin(factors), std::end(factors), m_State.blendFactors);
         }
         if (GetGLES20Caps().hasBlendMinMax && (ops[0] != m_BlendOps[0] || ops[1] != m_BlendOps[1]))
         {
@@ -285,58 +246,25 @@ void GfxDeviceGLES20::SetBlendState(const BlendStateObject* state, float alphaRe
             m_BlendOps[0] = ops[0];
             m_BlendOps[1] = ops[1];
         }
-        if (m_BlendEnabled != 1)
-        {
-            gl.Enable(GL_BLEND);
-            m_BlendEnabled = 1;
-        }
     }
-    else if (m_BlendEnabled != 0)
-    {
-        gl.Disable(GL_BLEND);
-        m_BlendEnabled = 0;
-    }
+    SendBlending(gl, m_State, blending);
     int alphaFunc = d.alphaTest;
     if (GetGLES20Caps().isPowerVROrAdreno && alphaFunc == kFuncGreater && alphaRef <= 0.01f)
         alphaFunc = kFuncDisabled;
-    m_AlphaFunc = alphaFunc;
-    m_AlphaRef = alphaRef;
+    m_State.alphaFunc = alphaFunc;
+    m_State.alphaRef = alphaRef;
 }
 
 void GfxDeviceGLES20::SetDepthState(const DepthStateObject* state)
 {
-    if (state == m_LastDepth)
-        return;
-    m_LastDepth = state;
-    if (state == nullptr)
-        return;
-    GLES20Functions& gl = GLES2();
-    const int function = state->deviceValues[0];
-    if (function != m_DepthFunc)
-    {
-        if (function == GL_NEVER)
-            gl.Disable(GL_DEPTH_TEST);
-        else
-        {
-            gl.DepthFunc(static_cast<GLenum>(function));
-            gl.Enable(GL_DEPTH_TEST);
-        }
-        m_DepthFunc = function;
-    }
-    const int write = state->description.depthWrite != 0 ? 1 : 0;
-    if (write != m_DepthWrite)
-    {
-        gl.DepthMask(write != 0);
-        m_DepthWrite = write;
-    }
+    SendDepthState(
+        GLES2(), m_State, state, GL_NEVER, [](const DepthStateObject& object) { return object.deviceValues[0]; },
+        [](int test) { return static_cast<GLenum>(test); });
 }
 
 void GfxDeviceGLES20::SetStencilState(const StencilStateObject* state, int stencilRef)
 {
-    if (state == m_LastStencil && stencilRef == m_LastStencilRef)
-        return;
-    m_LastStencil = state;
-    if (state == nullptr)
+    if (!m_State.ChangeStencil(state, stencilRef))
         return;
     GLES20Functions& gl = GLES2();
     const StencilDescription& d = state->description;
@@ -355,51 +283,28 @@ void GfxDeviceGLES20::SetStencilState(const StencilStateObject* state, int stenc
         gl.StencilOp(v[1], v[2], v[3]);
     }
     gl.StencilMask(d.writeMask);
-    m_LastStencilRef = stencilRef;
 }
 
 void GfxDeviceGLES20::SetRasterState(const RasterStateObject* state)
 {
-    m_LastRaster = state;
-    if (state == nullptr)
-        return;
-    GLES20Functions& gl = GLES2();
-    const RasterDescription& d = state->description;
-    if (d.cullMode != m_CullMode)
-    {
-        if (d.cullMode == kCullOff)
-            gl.Disable(GL_CULL_FACE);
-        else
-        {
-            gl.CullFace(d.cullMode == kCullFront ? GL_FRONT : GL_BACK);
-            gl.Enable(GL_CULL_FACE);
-        }
-        m_CullMode = d.cullMode;
-    }
-    if (d.slopeScaledDepthBias != m_OffsetFactor || d.depthBias != m_OffsetUnits)
-    {
-        gl.PolygonOffset(d.slopeScaledDepthBias, d.depthBias);
-        SetCap(GL_POLYGON_OFFSET_FILL, d.slopeScaledDepthBias != 0.0f || d.depthBias != 0.0f);
-        m_OffsetFactor = d.slopeScaledDepthBias;
-        m_OffsetUnits = d.depthBias;
-    }
+    SendRasterState(GLES2(), m_State, state);
 }
 
 void GfxDeviceGLES20::SetGlobalFrontFaceFlip(bool flip)
 {
-    if (flip == m_GlobalFlip)
+    if (flip == m_State.globalFlip)
         return;
-    m_GlobalFlip = flip;
-    GLES2().FrontFace(IsFrontFaceCounterClockwise(m_GlobalFlip, m_ObjectFlip) ? GL_CCW : GL_CW);
+    m_State.globalFlip = flip;
+    GLES2().FrontFace(IsFrontFaceCounterClockwise(m_State.globalFlip, m_State.objectFlip) ? GL_CCW : GL_CW);
 }
 
 void GfxDeviceGLES20::SetNormalizationAndTransformFlip(int normalization, bool flip)
 {
     m_Normalization = normalization;
-    if (flip == m_ObjectFlip)
+    if (flip == m_State.objectFlip)
         return;
-    m_ObjectFlip = flip;
-    GLES2().FrontFace(IsFrontFaceCounterClockwise(m_GlobalFlip, m_ObjectFlip) ? GL_CCW : GL_CW);
+    m_State.objectFlip = flip;
+    GLES2().FrontFace(IsFrontFaceCounterClockwise(m_State.globalFlip, m_State.objectFlip) ? GL_CCW : GL_CW);
 }
 
 void GfxDeviceGLES20::SetWorldMatrix(const float matrix[16])
@@ -460,43 +365,27 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
 {
-    m_Viewport[0] = x;
-    m_Viewport[1] = y;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
-    GLES2().Viewport(x, y, width, height);
+    SendViewport(GLES2(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES20::GetViewport(int outRect[4]) const
 {
-    std::copy(std::begin(m_Viewport), std::end(m_Viewport), outRect);
+    std::copy(std::begin(m_State.viewport), std::end(m_State.viewport), outRect);
 }
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_ScissorEnabled != 1)
-    {
-        GLES2().Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = width;
-    m_Scissor[3] = height;
-    GLES2().Scissor(x, y, width, height);
+    SendScissorRect(GLES2(), m_State, x, y, width, height);
 }
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_ScissorEnabled == 0)
-        return;
-    GLES2().Disable(GL_SCISSOR_TEST);
-    m_ScissorEnabled = 0;
+    SendScissorTest(GLES2(), m_State, false);
 }
 
 void GfxDeviceGLES20::GetScissorRect(int outRect[4]) const
 {
-    std::copy(std::begin(m_Scissor), std::end(m_Scissor), outRect);
+    std::copy(std::begin(m_State.scissor), std::end(m_State.scissor), outRect);
 }
 
 TextureCombinerSet* GfxDeviceGLES20::CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
@@ -594,15 +483,7 @@ void GfxDeviceGLES20::SetTextureBias(int unit, float bias)
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identity, const float matrix[16])
 {
-    TextureUnit& record = m_Units[unit];
-    record.needsPositions = PositionsNeeded(texGen);
-    record.needsNormals = NormalsNeeded(texGen);
-    record.texGen = texGen;
-    record.matrixIsIdentity = identity;
-    if (identity)
-        record.matrix.SetIdentity();
-    else
-        std::memcpy(record.matrix.GetPtr(), matrix, sizeof(float) * 16);
+    RecordTextureTransform(m_Units[unit], texGen, identity, matrix, NormalsNeeded(texGen));
     UpdateTexGenMasks(unit);
 }
 
@@ -718,17 +599,12 @@ Vector4f GfxDeviceGLES20::ComputeFogParams(const FogParams& fog)
 
 VBO* GfxDeviceGLES20::CreateVBO()
 {
-    auto* vbo = new GLES2VBO();
-    RegisterVBO(*vbo);
-    return vbo;
+    return CreateRegisteredVBO<GLES2VBO>();
 }
 
 void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
 {
-    if (vbo == nullptr)
-        return;
-    UnregisterVBO(*vbo);
-    delete vbo;
+    DeleteRegisteredVBO(vbo);
 }
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
@@ -762,8 +638,8 @@ void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurface** colors, Render
     // so a new target must have its mask sent again even for the same blend object.
     if (TextureHooks().SetRenderTargets(count, colors, depth, face))
     {
-        m_LastBlend = nullptr;
-        m_ColorMask = -1;
+        m_State.lastBlend = nullptr;
+        m_State.colorMask = -1;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/GfxDevice/DeviceStateCache.h"
+#include "Runtime/GfxDevice/GLRenderStateShadow.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 
@@ -63,7 +63,7 @@ public:
     void GetViewport(int outRect[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
     void GetScissorRect(int outRect[4]) const override;
 
     TextureCombinerSet* CreateTextureCombiners(int count, const Glazier::PassTextureStage* stages,
@@ -187,32 +187,9 @@ private:
     void SetBuiltinVector(int index, const Vector4f& value);
     void UpdateWorldView() const;
 
-    BlendStateCache m_BlendStates;
-    DepthStateCache m_DepthStates;
-    StencilStateCache m_StencilStates;
-    RasterStateCache m_RasterStates;
-    const BlendStateObject* m_LastBlend = nullptr;
-    float m_LastAlphaRef = 0.0f;
-    const DepthStateObject* m_LastDepth = nullptr;
-    const StencilStateObject* m_LastStencil = nullptr;
-    int m_LastStencilRef = -1;
-    const RasterStateObject* m_LastRaster = nullptr;
-
-    // Shadow of GL state; -1 is "not known".
-    int m_ColorMask = -1;
-    int m_BlendEnabled = -1;
-    int m_BlendFactors[4] = {-1, -1, -1, -1};
+    GLRenderStateShadow m_State;
+    // Shadow of the device's own GL state; -1 is "not known".
     int m_BlendOps[2] = {-1, -1};
-    int m_AlphaFunc = -1;
-    float m_AlphaRef = -1.0f;
-    int m_DepthFunc = -1;
-    int m_DepthWrite = -1;
-    int m_CullMode = -1;
-    float m_OffsetFactor = -1000.0f;
-    float m_OffsetUnits = -1000.0f;
-    int m_ScissorEnabled = -1;
-    bool m_GlobalFlip = false;
-    bool m_ObjectFlip = false;
     int m_Normalization = kNormalizationDisabled;
 
     bool m_Lighting = false;
@@ -240,8 +217,6 @@ private:
     const Glazier::PropertySheet* m_BoundProps = nullptr;
     int m_CurrentProgram = -1;
 
-    int m_Viewport[4] = {};
-    int m_Scissor[4] = {};
 
     std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
     std::vector<ImmediateVertexGLES20> m_Immediate;

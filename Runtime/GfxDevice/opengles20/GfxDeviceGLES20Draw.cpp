@@ -176,7 +176,7 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
         SetBuiltinVector(FindBuiltinVectorParam("_glesFogParams"), ComputeFogParams(m_FogParams));
     }
     SetBuiltinVector(FindBuiltinVectorParam("_glesAlphaTestReference"),
-                     Vector4f(m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef));
+                     Vector4f(m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef));
 
     const GpuProgramParameters* params = nullptr;
     if (m_BoundProgram != nullptr)
@@ -229,8 +229,9 @@ void GfxDeviceGLES20::BuildFixedFunctionStateKey(FixedFunctionStateKey& key) con
         key.texGen[unit] = m_Units[unit].texGen;
     }
     key.fogMode = static_cast<std::int8_t>(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
-    const bool noAlphaTest = m_AlphaFunc == -1 || m_AlphaFunc == kFuncDisabled || m_AlphaFunc == kFuncAlways;
-    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : m_AlphaFunc);
+    const int alphaFunc = m_State.alphaFunc;
+    const bool noAlphaTest = alphaFunc == -1 || alphaFunc == kFuncDisabled || alphaFunc == kFuncAlways;
+    key.alphaFunction = static_cast<std::int8_t>(noAlphaTest ? 0 : alphaFunc);
 }
 
 void GfxDeviceGLES20::ImmediateBegin(int primitive)

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -235,40 +237,19 @@ void GLES2VBO::Draw(const ChannelBindings& channels, const void* indexPointer, u
                                 channels.IsDirect();
     const std::uint32_t savedInputs = gEnabledInputs;
     device.SetVertexColorsPresent(channels.GetSourceForInput(kVertexInputColor) == kShaderChannelColor);
-    bool needsSetup = true;
-    if (useVertexArray)
-    {
-        auto found = cache->find(channels.GetSourceMask());
-        if (found != cache->end())
-        {
-            gl.BindVertexArrayOES(found->second);
-            needsSetup = false;
-        }
-        else
-        {
-            gl.BindVertexArrayOES(0);
-            unsigned name = 0;
-            gl.GenVertexArraysOES(1, &name);
-            (*cache)[channels.GetSourceMask()] = name;
-            gEnabledInputs = 0;
-            gl.BindVertexArrayOES(name);
-        }
-    }
+    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, *cache, channels.GetSourceMask(),
+                                                                      [] { gEnabledInputs = 0; });
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
     if (needsSetup)
     {
         gl.BindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
-        VertexStreamPointers streams = m_Streams;
-        if (arrayBuffer != 0)
-            for (void*& channel : streams.channels)
-                if (channel != nullptr)
-                    channel = reinterpret_cast<void*>(static_cast<std::uint8_t*>(channel) - m_Vertices.data());
-        SetupVertexAttributes(channels, streams, channelsToLeaveOff);
+        SetupVertexAttributes(channels, arrayBuffer != 0 ? MakeStreamOffsets(m_Streams, m_Vertices.data()) : m_Streams,
+                              channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
     gl.DrawElements(topology == 0 ? GL_TRIANGLES : GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_SHORT, indexPointer);
-    const int trianglesSent = topology == 0 ? indexCount / 3 : indexCount - 2;
-    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, trianglesSent, vertexCount, 0);
+    device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
+                                                 0);
     if (useVertexArray)
     {
         gl.BindVertexArrayOES(0);
@@ -398,17 +379,7 @@ bool DynamicGLES2VBO::GetChunk(std::uint32_t channelMask, int vertexCount, int i
 
 void DynamicGLES2VBO::ReleaseChunk(int actualVertices, int actualIndices)
 {
-    m_InsideChunk = false;
-    m_LastChunkVertices = actualVertices;
-    m_LastChunkIndices = actualIndices;
-    const bool needsIndices = m_LastRenderMode == kDrawIndexedTriangles || m_LastRenderMode == kDrawIndexedTriangleStrip;
-    if (actualVertices == 0 || (needsIndices && actualIndices == 0))
-    {
-        m_LastChunkChannels = 0;
-        return;
-    }
-    m_Streams = MakeInterleavedStreamPointers(m_LastChunkChannels, m_Vertices.data());
-    m_Streams.stride = m_LastChunkStride;
+    FinishChunk(actualVertices, actualIndices, m_Vertices.data());
 }
 
 void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCount)
@@ -432,23 +403,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCou
     device.SetVertexColorsPresent((m_LastChunkChannels & ChannelBit(kShaderChannelColor)) != 0);
     device.PrepareDrawState(false);
     // Channels the bindings want but the chunk lacks are left off.
-    SetupVertexAttributes(channels, m_Streams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
-    switch (m_LastRenderMode)
-    {
-    case kDrawIndexedTriangles:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_IndexBlock.data());
-        break;
-    case kDrawTriangleStrip:
-        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, m_LastChunkVertices);
-        break;
-    case kDrawQuads:
-        gl.DrawElements(GL_TRIANGLES, m_LastChunkVertices / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
-        break;
-    case kDrawIndexedTriangleStrip:
-        gl.DrawElements(GL_TRIANGLE_STRIP, m_LastChunkIndices, GL_UNSIGNED_SHORT, m_IndexBlock.data());
-        break;
-    default:
-        break;
-    }
+    SetupVertexAttributes(channels, m_ChunkStreams, ~m_LastChunkChannels & ((1u << kShaderChannelCount) - 1));
+    DrawDynamicChunk(gl, m_LastRenderMode, m_LastChunkVertices, m_LastChunkIndices, m_IndexBlock.data(), nullptr);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, triangleCount, m_LastChunkVertices, 0);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
+#include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 class ChannelBindings;
@@ -53,7 +53,7 @@ public:
     int GetArrayBufferCount() const;
 
 private:
-    using VertexArrayCache = std::map<std::uint32_t, unsigned>;
+    using VertexArrayCache = GLVertexArrayCache;
     void Draw(const ChannelBindings& channels, const void* indexPointer, unsigned elementBuffer, int indexCount,
               int topology, int triangleCount, int vertexCount, std::uint32_t channelsToLeaveOff,
               VertexArrayCache* cache);
@@ -97,6 +97,5 @@ public:
 private:
     std::vector<std::uint8_t> m_Vertices;
     std::vector<std::uint16_t> m_IndexBlock;
-    VertexStreamPointers m_Streams;
     unsigned m_QuadBuffer = 0;
 };
