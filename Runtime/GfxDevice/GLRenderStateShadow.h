@@ -11,14 +11,20 @@
 // -1000 while "not known".
 struct GLRenderStateShadow
 {
-    // Forgets the GL values sent (not the state objects last set), so each
-    // goes out again on its next change.
-    void ForgetSentValues()
+    // Forgets everything sent: the GL values and the state objects last set,
+    // so setting the same object again sends it (someone else touched GL).
+    void Forget()
     {
         colorMask = blendEnabled = alphaFunc = depthFunc = depthWrite = cullMode = scissorEnabled = -1;
         std::fill(std::begin(blendFactors), std::end(blendFactors), -1);
         alphaRef = -1.0f;
         offsetFactor = offsetUnits = -1000.0f;
+        lastBlend = nullptr;
+        lastAlphaRef = -1.0f;
+        lastDepth = nullptr;
+        lastStencil = nullptr;
+        lastStencilRef = -1;
+        lastRaster = nullptr;
     }
 
     // Records the blend state a device is asked to set. False when nothing is

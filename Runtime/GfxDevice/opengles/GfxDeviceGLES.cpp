@@ -54,10 +54,6 @@ GfxDeviceGLES::GfxDeviceGLES()
     m_Renderer = kGfxRendererOpenGLES;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_State.lastBlend = nullptr;
-    m_State.lastDepth = nullptr;
-    m_State.lastStencil = nullptr;
-    m_State.lastRaster = nullptr;
 }
 
 GfxDeviceGLES::~GfxDeviceGLES() = default;
@@ -70,16 +66,11 @@ void GfxDeviceGLES::SetCapCached(int& cache, unsigned cap, bool on)
 void GfxDeviceGLES::InvalidateState()
 {
     GLESFunctions& gl = GLES1();
-    m_State.ForgetSentValues();
+    m_State.Forget();
     m_Normalization = m_Lighting = m_ColorMaterial = -1;
     m_MaterialAmbient = m_MaterialDiffuse = m_MaterialSpecular = m_MaterialEmission = CachedColor();
     m_LightModelAmbient = m_ConstantColor = CachedColor();
     m_Shininess = -1.0f;
-    m_State.lastBlend = nullptr;
-    m_State.lastDepth = nullptr;
-    m_State.lastStencil = nullptr;
-    m_State.lastRaster = nullptr;
-    m_State.lastStencilRef = -1;
     m_ActiveUnit = -1;
     for (int unit = 0; unit < 8; ++unit)
     {

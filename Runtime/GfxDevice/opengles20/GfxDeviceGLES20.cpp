@@ -103,10 +103,6 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_Renderer = kGfxRendererOpenGLES20;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_State.lastBlend = nullptr;
-    m_State.lastDepth = nullptr;
-    m_State.lastStencil = nullptr;
-    m_State.lastRaster = nullptr;
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -124,7 +120,7 @@ void GfxDeviceGLES20::InvalidateState()
     std::fill(std::begin(m_FogParams.color), std::end(m_FogParams.color), -1.0f);
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
 
-    m_State.ForgetSentValues();
+    m_State.Forget();
     std::fill(std::begin(m_BlendOps), std::end(m_BlendOps), -1);
     m_Lighting = false;
     m_ColorMaterial = kColorMatDisabled;
@@ -147,7 +143,6 @@ void GfxDeviceGLES20::InvalidateState()
     m_VertexColorsPresent = true;
     m_State.globalFlip = m_State.objectFlip = false;
     GLES2().FrontFace(GL_CW);
-    m_State.lastStencilRef = -1;
     std::fill(std::begin(m_State.viewport), std::end(m_State.viewport), 0);
     std::fill(std::begin(m_State.scissor), std::end(m_State.scissor), 0);
     m_BoundProgram = nullptr;

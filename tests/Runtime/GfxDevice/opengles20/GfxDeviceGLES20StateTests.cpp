@@ -65,6 +65,22 @@ TEST_F(GLES20StateTest, SameBlendObjectTwiceSendsNothing)
     EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(GLES20StateTest, AfterInvalidationTheSameStateObjectsAreSentAgain)
+{
+    const BlendStateObject* blend = AlphaBlend(Device(), 6);
+    DepthDescription depth;
+    depth.depthFunc = kFuncLess;
+    const DepthStateObject* depthState = Device().CreateDepthState(depth);
+    Device().SetBlendState(blend, 0.0f);
+    Device().SetDepthState(depthState);
+    Device().InvalidateState();
+    Calls().clear();
+    Device().SetBlendState(blend, 0.0f);
+    Device().SetDepthState(depthState);
+    EXPECT_FALSE(RecordingGL::Matching("BlendFuncSeparate").empty());
+    EXPECT_FALSE(RecordingGL::Matching("DepthFunc").empty());
+}
+
 TEST_F(GLES20StateTest, RenderTargetChangeResendsTheColorMask)
 {
     SwitchingTargets targets;
