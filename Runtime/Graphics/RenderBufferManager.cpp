@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GrabPassBuffers.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/TextureHooks.h"
@@ -44,6 +45,7 @@ public:
 };
 
 PoolCollection gPoolCollection;
+RenderTextureGrabBuffers gGrabBuffers;
 } // namespace
 
 RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int depthFormat, int colorFormat,
@@ -173,10 +175,13 @@ void InitRenderBufferManager()
 {
     PoolInstance() = std::make_unique<RenderBufferManager>();
     InstalledHooks<RenderTexturePoolHooks>::Install(&gPoolCollection);
+    InstalledHooks<Glazier::GrabBufferHooks>::Install(&gGrabBuffers);
 }
 
 void CleanupRenderBufferManager()
 {
     InstalledHooks<RenderTexturePoolHooks>::Install(nullptr);
+    InstalledHooks<Glazier::GrabBufferHooks>::Install(nullptr);
+    Glazier::ForgetGrabTextures();
     PoolInstance().reset();
 }
