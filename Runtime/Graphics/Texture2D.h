@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -89,6 +90,11 @@ public:
     void RebuildMipMaps();
     bool EncodeToPNG(std::vector<std::uint8_t>& outBytes) const;
     void Compress();
+    // Packs the textures into this atlas and gives each its rectangle in 0..1
+    // of the atlas (null inputs get an empty one). False, with the atlas
+    // untouched, when they do not fit even shrunk.
+    bool PackTextures(int maximumAtlasSize, const std::vector<Texture2D*>& textures, std::vector<Rectf>& outRects,
+                      int padding, bool upload, bool makeNoLongerReadable);
 
     // Uploads what the loading thread finished.
     static void IntegrateThreadedUploads();
@@ -113,6 +119,8 @@ private:
     void ReadPixelsNow(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flip,
                        bool recalculateMipMaps);
     void ApplyNow(bool updateMipmaps, bool makeNoLongerReadable);
+    void FillUncompressedAtlas(const std::vector<Texture2D*>& textures, const struct AtlasLayout& layout);
+    void FillCompressedAtlas(const std::vector<Texture2D*>& textures, const struct AtlasLayout& layout);
     template <class TransferFunction> void TransferImageData(TransferFunction& transfer);
     // Refuses stored data smaller than width, height, format and image count need.
     bool StoredSizeFits() const;
