@@ -45,8 +45,10 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -141,6 +143,8 @@ void RegisterAllClasses()
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
+    RegisterClassStub<Cubemap>();
+    RegisterClassStub<Texture3D>();
     RegisterClassStub<LightmapSettings>();
     RegisterClassStub<RenderTexture>(&RenderTexture::InitializeClass, &RenderTexture::CleanupClass);
     RegisterClassStub<LightProbeGroup>();

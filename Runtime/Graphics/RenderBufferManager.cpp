@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GrabPassBuffers.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/TextureHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -74,7 +75,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
         if (height == -1)
             height = static_cast<int>(std::floor(cameraHeight + 0.5f));
     }
-    if (cubemap && (width != height || !RenderTexture::IsPowerOfTwo(width)))
+    if (cubemap && (width != height || !IsPowerOfTwo(width)))
         return nullptr;
 
     if (RenderTexture* reused = TakeFree(width, height, depthFormat, colorFormat, cubemap, sRGB))

@@ -102,6 +102,15 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+protected:
+    // Cube maps and volumes send their images to the device their own way.
+    virtual void Upload(bool newTexture);
+    const std::uint8_t* GetRawImageData() const { return m_Data.get(); }
+    int GetCompleteImageSize() const { return m_CompleteImageSize; }
+    void MarkUploaded() { m_Uploaded = true; }
+    // The stored colour space while rendering in linear space, else 0.
+    int GetUploadColorSpace() const;
+
 private:
     struct FreeAligned
     {
@@ -112,7 +121,6 @@ private:
     static ImageMemory AllocateImageMemory(std::size_t bytes);
     void ReleaseDeviceTextures();
     void SetSize(int width, int height);
-    void Upload(bool newTexture);
     bool ExtractImage(ImageView& destination, bool scale, int imageIndex) const;
     bool CanAccessPixels() const;
     std::uint8_t* LevelData(int imageIndex, int mipLevel) const;

@@ -84,7 +84,6 @@ bool Texture2D::PackTextures(int maximumAtlasSize, const std::vector<Texture2D*>
                                                    : kTexFormatARGB32;
     if (!InitTexture(layout.width, layout.height, format, flags, 1))
         return false;
-    std::memset(m_Data.get(), 0, static_cast<std::size_t>(m_CompleteImageSize));
     if (layout.mode == kAtlasUncompressed)
         FillUncompressedAtlas(distinct, layout);
     else
