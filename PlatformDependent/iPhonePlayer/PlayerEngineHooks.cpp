@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/TextureHooks.h"
 
 namespace
 {
@@ -31,6 +33,7 @@ public:
         if (IsGfxDevice())
             RenderTexture::ReleaseAll();
     }
+    void VideoTexturesBeforeLevelChange() override { BaseVideoTexture::PauseAllVideoTextures(); }
     void ApplyQualitySettings() override
     {
         if (QualitySettings* quality = GetQualitySettings())
@@ -48,7 +51,21 @@ public:
     }
 };
 
+class PlayerVideoTextures final : public VideoTextureHooks
+{
+public:
+    void UpdateAllVideoTextures() override { BaseVideoTexture::UpdateAllVideoTextures(); }
+};
+
+class PlayerQuit final : public PlayerQuitHooks
+{
+public:
+    void QuitVideoTextures() override { BaseVideoTexture::StopAllVideoTextures(); }
+};
+
 PlayerLifecycle gPlayerLifecycle;
+PlayerQuit gPlayerQuit;
+PlayerVideoTextures gPlayerVideoTextures;
 PlayerLevelChanges gPlayerLevelChanges;
 } // namespace
 
@@ -56,10 +73,14 @@ void InstallPlayerEngineHooks()
 {
     InstalledHooks<EngineLifecycleHooks>::Install(&gPlayerLifecycle);
     InstalledHooks<LevelLoadingHooks>::Install(&gPlayerLevelChanges);
+    InstalledHooks<VideoTextureHooks>::Install(&gPlayerVideoTextures);
+    InstalledHooks<PlayerQuitHooks>::Install(&gPlayerQuit);
 }
 
 void UninstallPlayerEngineHooks()
 {
     InstalledHooks<EngineLifecycleHooks>::Install(nullptr);
     InstalledHooks<LevelLoadingHooks>::Install(nullptr);
+    InstalledHooks<VideoTextureHooks>::Install(nullptr);
+    InstalledHooks<PlayerQuitHooks>::Install(nullptr);
 }

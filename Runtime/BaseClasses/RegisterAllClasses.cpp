@@ -45,8 +45,12 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -68,6 +72,7 @@
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TextAsset.h"
@@ -138,9 +143,14 @@ void RegisterAllClasses()
     RegisterClassStub<MonoBehaviour>(&MonoBehaviour::InitializeClass);
     RegisterClassStub<Shader>();
     RegisterClassStub<Material>();
+    RegisterClassStub<ProceduralMaterial>(&ProceduralMaterial::InitializeClass, &ProceduralMaterial::CleanupClass);
+    RegisterClassStub<SubstanceArchive>();
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
+    RegisterClassStub<Cubemap>();
+    RegisterClassStub<Texture3D>();
+    RegisterClassStub<ProceduralTexture>();
     RegisterClassStub<LightmapSettings>();
     RegisterClassStub<RenderTexture>(&RenderTexture::InitializeClass, &RenderTexture::CleanupClass);
     RegisterClassStub<LightProbeGroup>();

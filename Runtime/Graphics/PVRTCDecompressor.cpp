@@ -225,11 +225,6 @@ struct Decoder
         }
     }
 };
-
-bool IsPowerOfTwo(int value)
-{
-    return value > 0 && (value & (value - 1)) == 0;
-}
 } // namespace
 
 bool DecompressPVRTC(int format, int width, int height, const std::uint8_t* source, std::uint8_t* destination)

@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GrabPassBuffers.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/TextureHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -44,6 +46,7 @@ public:
 };
 
 PoolCollection gPoolCollection;
+RenderTextureGrabBuffers gGrabBuffers;
 } // namespace
 
 RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int depthFormat, int colorFormat,
@@ -72,7 +75,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, int dep
         if (height == -1)
             height = static_cast<int>(std::floor(cameraHeight + 0.5f));
     }
-    if (cubemap && (width != height || !RenderTexture::IsPowerOfTwo(width)))
+    if (cubemap && (width != height || !IsPowerOfTwo(width)))
         return nullptr;
 
     if (RenderTexture* reused = TakeFree(width, height, depthFormat, colorFormat, cubemap, sRGB))
@@ -173,10 +176,13 @@ void InitRenderBufferManager()
 {
     PoolInstance() = std::make_unique<RenderBufferManager>();
     InstalledHooks<RenderTexturePoolHooks>::Install(&gPoolCollection);
+    InstalledHooks<Glazier::GrabBufferHooks>::Install(&gGrabBuffers);
 }
 
 void CleanupRenderBufferManager()
 {
     InstalledHooks<RenderTexturePoolHooks>::Install(nullptr);
+    InstalledHooks<Glazier::GrabBufferHooks>::Install(nullptr);
+    Glazier::ForgetGrabTextures();
     PoolInstance().reset();
 }

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/ScreenManagerHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -171,11 +171,6 @@ void RenderTexture::SetEnabled(bool enabled)
         ReleaseAll();
     }
     gRenderTexturesEnabled = enabled;
-}
-
-bool RenderTexture::IsPowerOfTwo(int size)
-{
-    return size > 0 && std::has_single_bit(static_cast<unsigned>(size));
 }
 
 bool RenderTexture::IsDepthFormat(int colorFormat)

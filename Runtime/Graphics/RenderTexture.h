@@ -55,7 +55,6 @@ public:
     // Turning render textures off targets the back buffer and releases them all.
     static void SetEnabled(bool enabled);
     static bool IsDepthFormat(int colorFormat);
-    static bool IsPowerOfTwo(int size);
 
     bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
     // Makes the device surfaces, falling back to a smaller size the device takes.

@@ -356,6 +356,11 @@ void PadCompressedLevel(const std::uint8_t* source, int width, int height, std::
 }
 } // namespace
 
+int Texture2D::GetUploadColorSpace() const
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+}
+
 void Texture2D::Upload(bool newTexture)
 {
     if (m_Data == nullptr)
@@ -368,7 +373,7 @@ void Texture2D::Upload(bool newTexture)
     if (m_TextureDimension == kTexDim1D)
         m_TextureDimension = kTexDim2D;
     GfxDevice& device = GetGfxDeviceForTextures();
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+    const int colorSpace = GetUploadColorSpace();
     const int deviceMips = GetGLMipmapCount();
     const auto send = [&](int textureID, const std::uint8_t* data, int imageSize, int format, bool isNew) {
         device.UploadTexture2D(textureID, m_TextureDimension, data, imageSize, m_GLWidth, m_GLHeight, format,
@@ -440,7 +445,7 @@ void Texture2D::Upload(bool newTexture)
 
 void Texture2D::ApplySettings()
 {
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+    const int colorSpace = GetUploadColorSpace();
     m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), colorSpace);
     if (m_UnscaledUploaded)
         m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), HasMipMap(), colorSpace);

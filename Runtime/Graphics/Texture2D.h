@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -89,12 +90,26 @@ public:
     void RebuildMipMaps();
     bool EncodeToPNG(std::vector<std::uint8_t>& outBytes) const;
     void Compress();
+    // Packs the textures into this atlas and gives each its rectangle in 0..1
+    // of the atlas (null inputs get an empty one). False, with the atlas
+    // untouched, when they do not fit even shrunk.
+    bool PackTextures(int maximumAtlasSize, const std::vector<Texture2D*>& textures, std::vector<Rectf>& outRects,
+                      int padding, bool upload, bool makeNoLongerReadable);
 
     // Uploads what the loading thread finished.
     static void IntegrateThreadedUploads();
     // Installs the hooks through which the player loop reaches the class.
     static void InitializeClass();
     static void CleanupClass();
+
+protected:
+    // Cube maps and volumes send their images to the device their own way.
+    virtual void Upload(bool newTexture);
+    const std::uint8_t* GetRawImageData() const { return m_Data.get(); }
+    int GetCompleteImageSize() const { return m_CompleteImageSize; }
+    void MarkUploaded() { m_Uploaded = true; }
+    // The stored colour space while rendering in linear space, else 0.
+    int GetUploadColorSpace() const;
 
 private:
     struct FreeAligned
@@ -106,13 +121,14 @@ private:
     static ImageMemory AllocateImageMemory(std::size_t bytes);
     void ReleaseDeviceTextures();
     void SetSize(int width, int height);
-    void Upload(bool newTexture);
     bool ExtractImage(ImageView& destination, bool scale, int imageIndex) const;
     bool CanAccessPixels() const;
     std::uint8_t* LevelData(int imageIndex, int mipLevel) const;
     void ReadPixelsNow(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flip,
                        bool recalculateMipMaps);
     void ApplyNow(bool updateMipmaps, bool makeNoLongerReadable);
+    void FillUncompressedAtlas(const std::vector<Texture2D*>& textures, const struct AtlasLayout& layout);
+    void FillCompressedAtlas(const std::vector<Texture2D*>& textures, const struct AtlasLayout& layout);
     template <class TransferFunction> void TransferImageData(TransferFunction& transfer);
     // Refuses stored data smaller than width, height, format and image count need.
     bool StoredSizeFits() const;

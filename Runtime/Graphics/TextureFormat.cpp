@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
@@ -101,6 +102,11 @@ int GetMinDecompressionSize(int format)
     default:
         return 1;
     }
+}
+
+bool IsPowerOfTwo(int size)
+{
+    return size > 0 && std::has_single_bit(static_cast<unsigned>(size));
 }
 
 std::uint32_t NextPowerOfTwo(std::uint32_t value)

@@ -43,6 +43,8 @@ int GetBlockFormatAlignedSize(int format, int width, int height);
 int GetMinDecompressionSize(int format);
 
 std::uint32_t NextPowerOfTwo(std::uint32_t value);
+// False for 0 and negative sizes.
+bool IsPowerOfTwo(int size);
 int ComputeRowBytes(int width, int format);
 int ComputeImageSize(int width, int height, int format);
 int ComputeTextureSize(int width, int height, int format, int mipCount);

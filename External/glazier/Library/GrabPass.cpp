@@ -64,15 +64,15 @@ void Publish(int nameId, Texture& texture, const GrabCamera& camera)
     env.SetTexGenMode(kTexGenEyeLinear);
 }
 
-Texture* TakeAndGrab(int width, int height, bool hdr)
+Texture* TakeAndGrab(int width, int height, const GrabCamera& camera)
 {
-    GrabPassHooks& hooks = InstalledHooks<GrabPassHooks>::Get();
+    GrabBufferHooks& hooks = InstalledHooks<GrabBufferHooks>::Get();
     const GfxDevice& device = GetGfxDevice();
-    const int format = hdr ? device.GetDefaultHDRRenderTextureFormat() : device.GetDefaultRenderTextureFormat();
+    const int format = camera.hdr ? device.GetDefaultHDRRenderTextureFormat() : device.GetDefaultRenderTextureFormat();
     Texture* texture = hooks.GetTempBuffer(width, height, format);
     if (texture == nullptr)
         return nullptr;
-    hooks.GrabScreen(*texture);
+    hooks.GrabScreen(*texture, camera);
     if (!device.UsesOpenGLTextureCoords())
         texture->SetTexelSize(texture->GetTexelSizeX(), -texture->GetTexelSizeY());
     return texture;
@@ -82,7 +82,7 @@ Texture* TakeAndGrab(int width, int height, bool hdr)
 void ApplyGrabPass(int nameId)
 {
     GrabCamera camera;
-    if (!IsGfxDevice() || !InstalledHooks<GrabPassHooks>::Get().GetCurrentCamera(camera))
+    if (!IsGfxDevice() || !InstalledHooks<GrabCameraHooks>::Get().GetCurrentCamera(camera))
         return;
     const int width = TruncatedHalfUp(camera.targetWidth);
     const int height = TruncatedHalfUp(camera.targetHeight);
@@ -93,14 +93,14 @@ void ApplyGrabPass(int nameId)
         for (const auto& [name, grabbed] : textures.named)
             if (name == nameId && grabbed != nullptr)
                 return;
-        texture = TakeAndGrab(width, height, camera.hdr);
+        texture = TakeAndGrab(width, height, camera);
         textures.named.emplace_back(nameId, texture);
     }
     else
     {
         if (textures.defaultTexture != nullptr)
-            InstalledHooks<GrabPassHooks>::Get().ReleaseTempBuffer(textures.defaultTexture);
-        texture = textures.defaultTexture = TakeAndGrab(width, height, camera.hdr);
+            InstalledHooks<GrabBufferHooks>::Get().ReleaseTempBuffer(textures.defaultTexture);
+        texture = textures.defaultTexture = TakeAndGrab(width, height, camera);
         nameId = FastPropertyName("_GrabTexture").index;
     }
     if (texture != nullptr)
@@ -110,7 +110,7 @@ void ApplyGrabPass(int nameId)
 void ReleaseGrabTextures()
 {
     GrabTextures& textures = GetGrabTextures();
-    GrabPassHooks& hooks = InstalledHooks<GrabPassHooks>::Get();
+    GrabBufferHooks& hooks = InstalledHooks<GrabBufferHooks>::Get();
     if (textures.defaultTexture != nullptr)
         hooks.ReleaseTempBuffer(textures.defaultTexture);
     for (const auto& [name, texture] : textures.named)

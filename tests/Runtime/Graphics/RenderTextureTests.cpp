@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "External/glazier/Library/GrabPass.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -285,5 +287,29 @@ TEST_F(RenderTextureTest, ThePoolRefusesWhatItCannotServe)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetWidth(), 100);
     EXPECT_EQ(screen->GetHeight(), 50);
+}
+
+TEST_F(RenderTextureTest, GrabPassesCopyTheCameraViewportIntoPooledTextures)
+{
+    Glazier::GrabBufferHooks& buffers = InstalledHooks<Glazier::GrabBufferHooks>::Get();
+    Texture* texture = buffers.GetTempBuffer(32, 32, kRTFormatARGB32);
+    auto* pooled = DynamicCast<RenderTexture>(texture);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(pooled->GetDepthFormat(), kDepthFormat24);
+    Glazier::GrabCamera camera;
+    camera.viewportX = -2;
+    camera.viewportY = 3;
+    camera.viewportWidth = 50;
+    camera.viewportHeight = 20;
+    buffers.GrabScreen(*texture, camera);
+    EXPECT_TRUE(pooled->IsCreated());
+    EXPECT_EQ(device.grab, "0,3,32,20") << "clipped to the texture, starting at the target's edge";
+    buffers.ReleaseTempBuffer(texture);
+    EXPECT_EQ(buffers.GetTempBuffer(32, 32, kRTFormatARGB32), texture) << "given back to the pool";
+
+    CleanupRenderBufferManager();
+    EXPECT_EQ(InstalledHooks<Glazier::GrabBufferHooks>::Get().GetTempBuffer(32, 32, kRTFormatARGB32), nullptr)
+        << "no pool, no buffers";
+    InitRenderBufferManager();
 }
 } // namespace

@@ -35,18 +35,22 @@ const int kPooledTextureRegistered = AddTestClass<PooledTexture>();
 } // namespace
 
 // A camera of 99.6 x 50.2 pixels and a pool that hands out new textures.
-class GrabPassTest : public ::testing::Test, public Glazier::GrabPassHooks
+class GrabPassTest : public ::testing::Test,
+                      public Glazier::GrabCameraHooks,
+                      public Glazier::GrabBufferHooks
 {
 protected:
     GrabPassTest()
     {
         Glazier::InitGlazierGlobals();
-        InstalledHooks<Glazier::GrabPassHooks>::Install(this);
+        InstalledHooks<Glazier::GrabCameraHooks>::Install(this);
+        InstalledHooks<Glazier::GrabBufferHooks>::Install(this);
     }
     ~GrabPassTest() override
     {
         Glazier::ForgetGrabTextures();
-        InstalledHooks<Glazier::GrabPassHooks>::Install(nullptr);
+        InstalledHooks<Glazier::GrabCameraHooks>::Install(nullptr);
+        InstalledHooks<Glazier::GrabBufferHooks>::Install(nullptr);
         for (Texture* texture : made)
             DestroyObjectLocked(texture);
     }
@@ -68,7 +72,7 @@ protected:
         return made.back();
     }
     void ReleaseTempBuffer(Texture* texture) override { released.push_back(texture); }
-    void GrabScreen(Texture&) override { ++grabs; }
+    void GrabScreen(Texture&, const Glazier::GrabCamera&) override { ++grabs; }
 
     ScopedRecordingDevice scoped;
     bool hasCamera = true;

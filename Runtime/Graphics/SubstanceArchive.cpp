@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/SubstanceArchive.h"
+
+IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
