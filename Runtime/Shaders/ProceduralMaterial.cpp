@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
