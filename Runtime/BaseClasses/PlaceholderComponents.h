@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -76,13 +77,23 @@ public:                                                                         
     BEHAVIOUR(NetworkView, 148, Behaviour, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
-    BEHAVIOUR(GUIText, 132, GUIElement, false) \
-    BEHAVIOUR(Cloth, 183, Behaviour, true) \
-    BEHAVIOUR(InteractiveCloth, 160, Cloth, false) \
-    BEHAVIOUR(SkinnedCloth, 163, Cloth, false)
+    BEHAVIOUR(GUIText, 132, GUIElement, false)
+
+// A placeholder cloth kind builds no kit cloth, so it stays an empty cloth.
+#define QUORVA_PLACEHOLDER_CLOTH(Name, ID, Base, Abstract)                                                            \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+        QUORVA_PLACEHOLDER_CLASS_BODY(Name, ID, Base, Abstract)                                                        \
+        void CreateKitCloth() override {}                                                                              \
+    };
+
+#define QUORVA_PLACEHOLDER_CLOTH_CLASSES(CLOTH)                                                                        \
+    CLOTH(InteractiveCloth, 160, Cloth, false)                                                                         \
+    CLOTH(SkinnedCloth, 163, Cloth, false)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                      QUORVA_PLACEHOLDER_COLLIDER)
+QUORVA_PLACEHOLDER_CLOTH_CLASSES(QUORVA_PLACEHOLDER_CLOTH)
 
 
 // Registration stubs for every class above.

@@ -34,6 +34,7 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Joint.h"
@@ -128,6 +129,7 @@ void RegisterAllClasses()
     RegisterClassStub<CharacterJoint>();
     RegisterClassStub<ConfigurableJoint>();
     RegisterClassStub<ConstantForce>();
+    RegisterClassStub<Cloth>();
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();
