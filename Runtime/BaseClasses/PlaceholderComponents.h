@@ -87,9 +87,7 @@ public:                                                                         
         void CreateKitCloth() override {}                                                                              \
     };
 
-#define QUORVA_PLACEHOLDER_CLOTH_CLASSES(CLOTH)                                                                        \
-    CLOTH(InteractiveCloth, 160, Cloth, false)                                                                         \
-    CLOTH(SkinnedCloth, 163, Cloth, false)
+#define QUORVA_PLACEHOLDER_CLOTH_CLASSES(CLOTH) CLOTH(SkinnedCloth, 163, Cloth, false)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                      QUORVA_PLACEHOLDER_COLLIDER)

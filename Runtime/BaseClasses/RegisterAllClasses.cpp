@@ -36,6 +36,7 @@
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -130,6 +131,7 @@ void RegisterAllClasses()
     RegisterClassStub<ConfigurableJoint>();
     RegisterClassStub<ConstantForce>();
     RegisterClassStub<Cloth>();
+    RegisterClassStub<InteractiveCloth>();
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();

@@ -116,11 +116,17 @@ protected:
 
     int GetSourceMesh() const { return m_SourceMesh.GetInstanceID(); }
     void SetSourceMesh(int meshInstanceID) { m_SourceMesh.SetInstanceID(meshInstanceID); }
+    PPtr<MeshReference>& SourceMeshReference() { return m_SourceMesh; }
+    // The kit wrote more vertices than were processed: the cloth tore.
+    bool HasTornSinceProcessed() const { return m_KitVertexCount > m_ProcessedVertexCount; }
+    bool IsSleptByPause() const { return m_SleptByPause; }
+    void MarkSettingsChanged() { m_SettingsChanged = true; }
 
-private:
     // Range checks of the setters: the message is logged and the bound used.
     float AtLeastZero(float value, bool zeroAllowed) const;
     float AtMostOne(float value) const;
+
+private:
     void LogSettingError(const char* message) const;
     void ReapplySettings();
     void CopySourceChannels(const ClothSourceMesh& mesh, const std::vector<std::uint32_t>& meshVertexOf,
