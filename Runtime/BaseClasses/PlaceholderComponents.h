@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -79,19 +78,8 @@ public:                                                                         
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false)
 
-// A placeholder cloth kind builds no kit cloth, so it stays an empty cloth.
-#define QUORVA_PLACEHOLDER_CLOTH(Name, ID, Base, Abstract)                                                            \
-    class Name : public Base                                                                                           \
-    {                                                                                                                  \
-        QUORVA_PLACEHOLDER_CLASS_BODY(Name, ID, Base, Abstract)                                                        \
-        void CreateKitCloth() override {}                                                                              \
-    };
-
-#define QUORVA_PLACEHOLDER_CLOTH_CLASSES(CLOTH) CLOTH(SkinnedCloth, 163, Cloth, false)
-
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                      QUORVA_PLACEHOLDER_COLLIDER)
-QUORVA_PLACEHOLDER_CLOTH_CLASSES(QUORVA_PLACEHOLDER_CLOTH)
 
 
 // Registration stubs for every class above.

@@ -37,6 +37,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -132,6 +133,7 @@ void RegisterAllClasses()
     RegisterClassStub<ConstantForce>();
     RegisterClassStub<Cloth>();
     RegisterClassStub<InteractiveCloth>();
+    RegisterClassStub<SkinnedCloth>();
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();

@@ -121,6 +121,10 @@ protected:
     bool HasTornSinceProcessed() const { return m_KitVertexCount > m_ProcessedVertexCount; }
     bool IsSleptByPause() const { return m_SleptByPause; }
     void MarkSettingsChanged() { m_SettingsChanged = true; }
+    std::uint32_t GetProcessedVertexCount() const { return m_ProcessedVertexCount; }
+    std::vector<Vector3f>& SimulationVertices() { return m_SimulationVertices; }
+    std::vector<Vector3f>& SimulationNormals() { return m_SimulationNormals; }
+    const std::vector<std::uint32_t>& RenderToSimulation() const { return m_RenderToSimulation; }
 
     // Range checks of the setters: the message is logged and the bound used.
     float AtLeastZero(float value, bool zeroAllowed) const;
