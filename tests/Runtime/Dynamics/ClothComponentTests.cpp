@@ -223,3 +223,14 @@ TEST_F(ClothComponentTest, VerticesAndNormalsGoToWorldSpace)
     EXPECT_EQ(cloth->GetNormals()[3], Vector3f(0, 1, 0));
     EXPECT_EQ(cloth->GetKitVertexCount(), 4u);
 }
+
+TEST_F(ClothComponentTest, NormalsTurnWithTheObject)
+{
+    gameObject->QueryComponent<Transform>()->SetLocalRotation(
+        AxisAngleToQuaternion(Vector3f(0, 0, 1), 1.5707963f));
+    cloth->CreateKitCloth();
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    const Vector3f normal = cloth->GetNormals()[0];
+    EXPECT_NEAR(normal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(normal.y, 0.0f, 1e-5f);
+}

@@ -125,3 +125,13 @@ TEST_F(InteractiveClothTest, AQuadHungFromAStaticBoxComesToRest)
     EXPECT_NEAR(cloth->GetVertices()[0].y, 0.0f, 0.02f);
     EXPECT_LT(cloth->GetVertices()[3].y, -0.5f);
 }
+
+TEST_F(InteractiveClothTest, DisablingKeepsTheClothAndDeactivatingReleasesIt)
+{
+    cloth->SetEnabled(false);
+    EXPECT_NE(cloth->GetKitCloth(), nullptr);
+    cloth->GetGameObject()->Deactivate(GameObject::kNormalDeactivate);
+    EXPECT_EQ(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(GetDynamicsScene()->getNbCloths(), 0u);
+    EXPECT_EQ(GetDynamicsSDK()->getNbClothMeshes(), 0u);
+}
