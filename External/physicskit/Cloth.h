@@ -78,6 +78,7 @@ public:
 
     // One entry per vertex, strideBytes apart (at least 16).
     void setConstrainCoefficients(const ClothConstrainCoefficients* coefficients, std::uint32_t strideBytes);
+    const std::vector<ClothConstrainCoefficients>& getConstrainCoefficients() const { return m_Coefficients; }
     void setConstrainPositions(const Vec3* positions, std::uint32_t strideBytes = sizeof(Vec3));
     void setConstrainNormals(const Vec3* normals, std::uint32_t strideBytes = sizeof(Vec3));
     void setPositions(const Vec3* positions, std::uint32_t strideBytes = sizeof(Vec3));

@@ -76,10 +76,7 @@ public:                                                                         
     BEHAVIOUR(NetworkView, 148, Behaviour, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
-    BEHAVIOUR(GUIText, 132, GUIElement, false) \
-    BEHAVIOUR(Cloth, 183, Behaviour, true) \
-    BEHAVIOUR(InteractiveCloth, 160, Cloth, false) \
-    BEHAVIOUR(SkinnedCloth, 163, Cloth, false)
+    BEHAVIOUR(GUIText, 132, GUIElement, false)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                      QUORVA_PLACEHOLDER_COLLIDER)

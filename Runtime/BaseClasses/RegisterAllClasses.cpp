@@ -34,7 +34,10 @@
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -133,6 +136,9 @@ void RegisterAllClasses()
     RegisterClassStub<CharacterJoint>();
     RegisterClassStub<ConfigurableJoint>();
     RegisterClassStub<ConstantForce>();
+    RegisterClassStub<Cloth>();
+    RegisterClassStub<InteractiveCloth>();
+    RegisterClassStub<SkinnedCloth>();
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<ResourceManager>();

@@ -58,6 +58,11 @@ std::span<const Vector2f> PhysicsMeshAccess::GetTexCoords(int, int)
     return {};
 }
 
+bool PhysicsMeshAccess::GetClothSourceMesh(int, ClothSourceMesh&)
+{
+    return false;
+}
+
 bool PhysicsMeshAccess::GetTerrainPlacement(const Collider&, Vector3f&, Vector3f&)
 {
     return false;

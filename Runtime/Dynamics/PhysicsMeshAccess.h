@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class Collider;
@@ -19,6 +22,19 @@ struct MeshReference
 {
     static constexpr int kClassID = 43;
     static constexpr const char* kClassName = "Mesh";
+};
+
+// A mesh's vertex channels as cloth reads them, one entry per mesh vertex in
+// each channel the mesh has (an absent channel is empty), and the triangle
+// list of all its submeshes.
+struct ClothSourceMesh
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<ColorRGBA32> colors;
+    std::vector<Vector2f> texCoords[2];
+    std::vector<Vector4f> tangents;
+    std::vector<std::uint32_t> indices;
 };
 
 // What physics asks of meshes and terrains, whose data belongs to the
@@ -49,6 +65,8 @@ public:
     virtual bool GetTriangle(int meshInstanceID, std::uint32_t face, std::uint32_t (&outIndices)[3]);
     // Texture coordinates of channel 0 or 1; empty when the mesh has none there.
     virtual std::span<const Vector2f> GetTexCoords(int meshInstanceID, int channel);
+    // False when no mesh of that instance ID is loaded.
+    virtual bool GetClothSourceMesh(int meshInstanceID, ClothSourceMesh& outMesh);
     // The terrain's world position and the reciprocals of its size; false without a terrain.
     virtual bool GetTerrainPlacement(const Collider& terrainCollider, Vector3f& outPosition, Vector3f& outReciprocalSize);
 };

@@ -24,6 +24,7 @@ public:
         std::vector<Vector3f> vertices;
         std::vector<std::uint32_t> indices;
         std::vector<Vector2f> texCoords[2];
+        std::vector<Vector3f> normals;
         bool outOfDate = false;
         physicskit::TriangleMesh* sharedTriangles = nullptr;
         physicskit::ConvexMesh* sharedConvex = nullptr;
@@ -122,6 +123,19 @@ public:
     {
         const auto found = meshes.find(id);
         return found == meshes.end() ? std::span<const Vector2f>() : std::span<const Vector2f>(found->second.texCoords[channel]);
+    }
+
+    bool GetClothSourceMesh(int id, ClothSourceMesh& out) override
+    {
+        const auto found = meshes.find(id);
+        if (found == meshes.end())
+            return false;
+        out.positions = found->second.vertices;
+        out.normals = found->second.normals;
+        out.texCoords[0] = found->second.texCoords[0];
+        out.texCoords[1] = found->second.texCoords[1];
+        out.indices = found->second.indices;
+        return true;
     }
 
     std::map<int, Mesh> meshes;
