@@ -86,11 +86,16 @@ Cloth::Cloth(Scene& scene, const ClothDesc& desc)
             m_Body->appendLink(static_cast<int>(corner[e]), static_cast<int>(corner[(e + 1) % 3]), nullptr, true);
         area += triangleArea(mesh, corner);
     }
+    for (int l = 0; l < m_Body->m_links.size(); ++l)
+        m_MeanRestLength += m_Body->m_links[l].m_rl / static_cast<float>(m_Body->m_links.size());
     // Links two steps apart across neighbouring triangles resist bending.
     m_Body->generateBendingConstraints(2, m_Body->appendMaterial());
     m_Body->setTotalMass(std::max(area * desc.density, 1e-6f), area > 0);
     m_Body->m_cfg.piterations = 4;
     m_Body->setActivationState(DISABLE_DEACTIVATION);
+    m_Parents.resize(positions.size());
+    for (std::size_t i = 0; i < m_Parents.size(); ++i)
+        m_Parents[i] = static_cast<std::uint32_t>(i);
     m_Mesh->addUser();
     applySettings();
     m_Body->updateNormals();
@@ -238,7 +243,9 @@ void Cloth::attachToShape(const Shape& shape, std::uint32_t attachmentFlags)
     if (&shape.getActor().getScene() != &m_Scene)
         return m_Scene.reportError(ErrorCode::InvalidOperation, "Cloth::attachToShape: shape of another scene", __FILE__, __LINE__);
     detachFromShape(shape);
-    std::vector<int>& pinned = m_Attachments[&shape];
+    Attachment& attachment = m_Attachments[&shape];
+    attachment.tearable = (attachmentFlags & ClothAttachmentTearable) != 0;
+    std::vector<int>& pinned = attachment.nodes;
     const float influence = (attachmentFlags & ClothAttachmentTwoway) ? 1.0f : 0.0f;
     for (int i = 0; i < m_Body->m_nodes.size(); ++i) {
         if (!shape.checkOverlapSphere(Sphere{fromBt(m_Body->m_nodes[i].m_x), m_Desc.thickness}))
@@ -255,15 +262,20 @@ void Cloth::detachFromShape(const Shape& shape)
     const auto found = m_Attachments.find(&shape);
     if (found == m_Attachments.end())
         return;
+    for (int node : found->second.nodes)
+        removeAnchor(shape, node);
+    m_Attachments.erase(found);
+}
+
+void Cloth::removeAnchor(const Shape& shape, int node)
+{
     const btRigidBody* body = &shape.getActor().body();
     auto& anchors = m_Body->m_anchors;
-    for (int node : found->second)
-        for (int a = anchors.size() - 1; a >= 0; --a)
-            if (anchors[a].m_body == body && anchors[a].m_node == &m_Body->m_nodes[node]) {
-                anchors.swap(a, anchors.size() - 1);
-                anchors.pop_back();
-            }
-    m_Attachments.erase(found);
+    for (int a = anchors.size() - 1; a >= 0; --a)
+        if (anchors[a].m_body == body && anchors[a].m_node == &m_Body->m_nodes[node]) {
+            anchors.swap(a, anchors.size() - 1);
+            anchors.pop_back();
+        }
 }
 
 std::uint32_t Cloth::getNbAttachedVertices() const { return static_cast<std::uint32_t>(m_Body->m_anchors.size()); }
@@ -357,10 +369,13 @@ void Cloth::keepWithinConstraints()
 {
     if (m_Coefficients.empty() || m_ConstrainPositions.empty())
         return;
-    for (int i = 0; i < m_Body->m_nodes.size(); ++i) {
+    // Vertices split off by tearing came after the constraints were handed over.
+    const int constrained = static_cast<int>(std::min({static_cast<std::size_t>(m_Body->m_nodes.size()), m_Coefficients.size(),
+                                                       m_ConstrainPositions.size()}));
+    for (int i = 0; i < constrained; ++i) {
         const ClothConstrainCoefficients& c = m_Coefficients[static_cast<std::size_t>(i)];
         btVector3 anchor = toBt(m_ConstrainPositions[static_cast<std::size_t>(i)]);
-        if (!m_ConstrainNormals.empty())
+        if (static_cast<std::size_t>(i) < m_ConstrainNormals.size())
             anchor += toBt(m_ConstrainNormals[static_cast<std::size_t>(i)]) * c.maxDistanceBias;
         btSoftBody::Node& node = m_Body->m_nodes[i];
         const btVector3 offset = node.m_x - anchor;
@@ -370,11 +385,137 @@ void Cloth::keepWithinConstraints()
     }
 }
 
+void Cloth::tearLinks()
+{
+    const int links = m_Body->m_links.size();
+    bool torn = false;
+    for (int l = 0; l < links; ++l) {
+        if (m_Body->m_nodes.size() >= static_cast<int>(m_Desc.meshData.maxVertices))
+            break;
+        const btSoftBody::Link& link = m_Body->m_links[l];
+        if (link.m_bbending || link.m_n[0]->m_x.distance(link.m_n[1]->m_x) <= m_Desc.tearFactor * link.m_rl)
+            continue;
+        // The end with triangles on both sides of the cut is the one to split.
+        const int first = static_cast<int>(link.m_n[0] - &m_Body->m_nodes[0]);
+        const int second = static_cast<int>(link.m_n[1] - &m_Body->m_nodes[0]);
+        const Vec3 firstAt = fromBt(link.m_n[0]->m_x);
+        torn |= splitVertex(first, fromBt(link.m_n[1]->m_x)) || splitVertex(second, firstAt);
+    }
+    if (!torn)
+        return;
+    m_Body->updateLinkConstants();
+    m_Body->updateNormals();
+}
+
+namespace {
+
+bool faceHas(const btSoftBody::Face& face, const btSoftBody::Node* node)
+{
+    return face.m_n[0] == node || face.m_n[1] == node || face.m_n[2] == node;
+}
+
+}  // namespace
+
+// Cuts through a vertex across the direction it is being pulled: the
+// triangles on the far side take a new vertex, so the two sides part.
+bool Cloth::splitVertex(int node, const Vec3& towards)
+{
+    btSoftBody& body = *m_Body;
+    const btVector3 origin = body.m_nodes[node].m_x;
+    const btVector3 axis = toBt(towards) - origin;
+    std::vector<int> moving;
+    bool staying = false;
+    for (int f = 0; f < body.m_faces.size(); ++f) {
+        const btSoftBody::Face& face = body.m_faces[f];
+        if (!faceHas(face, &body.m_nodes[node]))
+            continue;
+        const btVector3 centre = (face.m_n[0]->m_x + face.m_n[1]->m_x + face.m_n[2]->m_x) / 3;
+        if ((centre - origin).dot(axis) > 0)
+            moving.push_back(f);
+        else
+            staying = true;
+    }
+    if (moving.empty() || !staying)
+        return false;
+
+    // The two halves share the vertex's mass; appending may move the nodes,
+    // which Bullet re-points everywhere, so nodes are fetched by index after.
+    const btScalar inverseMass = body.m_nodes[node].m_im;
+    body.appendNode(origin, inverseMass > 0 ? 0.5f / inverseMass : 0);
+    const int split = body.m_nodes.size() - 1;
+    btSoftBody::Node& original = body.m_nodes[node];
+    btSoftBody::Node& added = body.m_nodes[split];
+    original.m_im = inverseMass * 2;
+    added.m_im = original.m_im;
+    added.m_q = original.m_q;
+    added.m_v = original.m_v;
+    added.m_n = original.m_n;
+    m_Parents.push_back(static_cast<std::uint32_t>(node));
+
+    for (int f : moving)
+        for (btSoftBody::Node*& corner : body.m_faces[f].m_n)
+            if (corner == &original)
+                corner = &added;
+
+    // Links follow the triangles they border; an edge both sides border is
+    // kept on each side; a bending link goes with the side its far end is on.
+    std::vector<btSoftBody::Link> seams;
+    for (int l = 0; l < body.m_links.size(); ++l) {
+        btSoftBody::Link& link = body.m_links[l];
+        const int end = link.m_n[0] == &original ? 0 : (link.m_n[1] == &original ? 1 : -1);
+        if (end < 0)
+            continue;
+        const btSoftBody::Node* other = link.m_n[1 - end];
+        bool onMoving = false;
+        bool onStaying = false;
+        for (int f = 0; f < body.m_faces.size(); ++f) {
+            const btSoftBody::Face& face = body.m_faces[f];
+            onMoving |= faceHas(face, &added) && faceHas(face, other);
+            onStaying |= faceHas(face, &original) && faceHas(face, other);
+        }
+        if (onMoving && onStaying) {
+            seams.push_back(link);
+            seams.back().m_n[end] = &added;
+        } else if (onMoving || (!onStaying && (other->m_x - origin).dot(axis) > 0)) {
+            link.m_n[end] = &added;
+        }
+    }
+    for (const btSoftBody::Link& seam : seams)
+        body.m_links.push_back(seam);
+    return true;
+}
+
+void Cloth::tearAttachments()
+{
+    const float reach = (m_Desc.attachmentTearFactor - 1) * m_MeanRestLength;
+    for (auto& [shape, attachment] : m_Attachments) {
+        if (!attachment.tearable)
+            continue;
+        const btTransform& pose = shape->getActor().body().getWorldTransform();
+        std::vector<int>& nodes = attachment.nodes;
+        for (std::size_t i = nodes.size(); i-- > 0;) {
+            const btSoftBody::Node& node = m_Body->m_nodes[nodes[i]];
+            const btSoftBody::Anchor* anchor = nullptr;
+            for (int a = 0; a < m_Body->m_anchors.size() && !anchor; ++a)
+                if (m_Body->m_anchors[a].m_node == &node && m_Body->m_anchors[a].m_body == &shape->getActor().body())
+                    anchor = &m_Body->m_anchors[a];
+            if (anchor && node.m_x.distance(pose * anchor->m_local) <= reach)
+                continue;
+            removeAnchor(*shape, nodes[i]);
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    std::erase_if(m_Attachments, [](const auto& entry) { return entry.second.nodes.empty(); });
+}
+
 void Cloth::afterStep(float dt)
 {
     if (m_Sleeping || (m_Desc.flags & ClothFlagStatic))
         return;
     keepWithinConstraints();
+    if (m_Desc.flags & ClothFlagTearable)
+        tearLinks();
+    tearAttachments();
     m_Info->m_sparsesdf.GarbageCollect();
     float fastest = 0;
     for (int i = 0; i < m_Body->m_nodes.size(); ++i)
@@ -410,11 +551,10 @@ void Cloth::writeMeshData() const
     if (out.numIndices)
         *out.numIndices = out.indices ? indices : 0;
 
-    // Without tearing every vertex is its own parent.
     const std::uint32_t parents = std::min(vertexCount, out.maxParentIndices);
     if (out.parentIndices)
         for (std::uint32_t i = 0; i < parents; ++i)
-            out.parentIndices[i] = i;
+            out.parentIndices[i] = m_Parents[i];
     if (out.numParentIndices)
         *out.numParentIndices = out.parentIndices ? parents : 0;
 }

@@ -18,7 +18,9 @@ class Shape;
 // A cloth over one of Bullet's soft bodies: a node per cooked vertex, a link
 // per triangle edge and a bending link across every pair of triangles.
 // Forces and external accelerations act for one step and are then cleared,
-// as Bullet clears its node forces.
+// as Bullet clears its node forces. A tearable cloth splits a vertex when a
+// link grows past tear factor x its rest length, while the receivers have
+// room for the new vertex; the parent indices name where each came from.
 class Cloth {
 public:
     Cloth(Scene& scene, const ClothDesc& desc);
@@ -68,7 +70,9 @@ public:
     bool isSleeping() const;
 
     // Pins every vertex touching the shape to its actor. Flags are
-    // ClothAttachmentFlag: two-way lets the cloth pull the body back.
+    // ClothAttachmentFlag: two-way lets the cloth pull the body back;
+    // a tearable pin lets go once its vertex is pulled further from it than
+    // (attachment tear factor - 1) mean link lengths.
     void attachToShape(const Shape& shape, std::uint32_t attachmentFlags);
     void detachFromShape(const Shape& shape);
     std::uint32_t getNbAttachedVertices() const;
@@ -98,6 +102,10 @@ private:
     void refuse(const char* message) const;
     bool setValue(float& field, float value, float low, float high, const char* message);
     void keepWithinConstraints();
+    void tearLinks();
+    bool splitVertex(int node, const Vec3& towards);
+    void tearAttachments();
+    void removeAnchor(const Shape& shape, int node);
 
     Scene& m_Scene;
     ClothMesh* m_Mesh;
@@ -107,7 +115,13 @@ private:
     Vec3 m_ExternalAcceleration;
     float m_WakeCounter = kDefaultWakeCounter;
     bool m_Sleeping = false;
-    std::map<const Shape*, std::vector<int>> m_Attachments;  // pinned node indices per shape
+    struct Attachment {
+        std::vector<int> nodes;  // pinned node indices
+        bool tearable = false;
+    };
+    std::map<const Shape*, Attachment> m_Attachments;
+    std::vector<std::uint32_t> m_Parents;  // the vertex each vertex was split from (itself if never)
+    float m_MeanRestLength = 0;            // of the stretch links, the scale attachments tear at
     std::vector<ClothConstrainCoefficients> m_Coefficients;
     std::vector<Vec3> m_ConstrainPositions;
     std::vector<Vec3> m_ConstrainNormals;

@@ -25,13 +25,13 @@ protected:
         desc.globalPose = at(0, 10, 0);
         desc.meshData.positions = positions.data();
         desc.meshData.normals = normals.data();
-        desc.meshData.maxVertices = kVertices;
+        desc.meshData.maxVertices = static_cast<std::uint32_t>(positions.size());
         desc.meshData.numVertices = &vertexCount;
         desc.meshData.indices = indices.data();
         desc.meshData.maxIndices = static_cast<std::uint32_t>(indices.size());
         desc.meshData.numIndices = &indexCount;
         desc.meshData.parentIndices = parents.data();
-        desc.meshData.maxParentIndices = kVertices;
+        desc.meshData.maxParentIndices = static_cast<std::uint32_t>(parents.size());
         desc.meshData.numParentIndices = &parentCount;
         return desc;
     }
@@ -150,6 +150,74 @@ TEST_F(ClothTest, StaticClothsStayPutAndExternalAccelerationPushes)
     step(0.02f, 10);
     EXPECT_EQ(lowestY(), 10.0f);
     EXPECT_NEAR(positions[0].x, 1.0f * 0.0004f * 55, 1e-3f);
+}
+
+// The grid hangs from a bar along its first row and is pulled down hard;
+// its receivers have room for as many vertices again.
+class TearingClothTest : public ClothTest {
+protected:
+    static constexpr std::uint32_t kCapacity = 2 * kVertices;
+
+    TearingClothTest()
+    {
+        positions.resize(kCapacity);
+        normals.resize(kCapacity);
+        parents.resize(kCapacity);
+    }
+
+    void SetUp() override
+    {
+        ClothTest::SetUp();
+        bar = staticBox(Vec3{1, 0.05f, 0.05f}, at(0.5f, 10, 0));
+    }
+
+    Cloth* pulledCloth(std::uint32_t flags, std::uint32_t attachmentFlags)
+    {
+        ClothDesc desc = clothDesc();
+        desc.flags = flags;
+        desc.tearFactor = 1.1f;
+        desc.attachmentTearFactor = 1.2f;
+        Cloth* cloth = scene->createCloth(desc);
+        cloth->attachToShape(*bar->getShapes()[0], attachmentFlags);
+        cloth->setExternalAcceleration(Vec3{0, -400, 0});
+        return cloth;
+    }
+
+    Actor* bar = nullptr;
+};
+
+TEST_F(TearingClothTest, ATearableClothSplitsVerticesWithinItsCapacityAndNamesTheirParents)
+{
+    Cloth* whole = pulledCloth(0, ClothAttachmentTwoway);
+    step(0.02f, 30);
+    EXPECT_EQ(whole->getNumberOfParticles(), kVertices);
+    EXPECT_EQ(whole->getNbAttachedVertices(), 5u);
+    scene->releaseCloth(*whole);
+
+    Cloth* torn = pulledCloth(ClothFlagTearable, ClothAttachmentTwoway);
+    step(0.02f, 30);
+    const std::uint32_t count = torn->getNumberOfParticles();
+    EXPECT_GT(count, kVertices);
+    EXPECT_LE(count, kCapacity);
+    EXPECT_EQ(vertexCount, count);
+    EXPECT_EQ(parentCount, count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        EXPECT_TRUE(i < kVertices ? parents[i] == i : parents[i] < i) << i;
+    for (std::uint32_t i = 0; i < indexCount; ++i)
+        EXPECT_LT(indices[i], count);
+}
+
+TEST_F(TearingClothTest, TearableAttachmentsLetGoAtTheirTearFactor)
+{
+    Cloth* held = pulledCloth(0, ClothAttachmentTwoway);
+    step(0.02f, 10);
+    EXPECT_EQ(held->getNbAttachedVertices(), 5u);
+    scene->releaseCloth(*held);
+
+    Cloth* freed = pulledCloth(0, ClothAttachmentTwoway | ClothAttachmentTearable);
+    step(0.02f, 10);
+    EXPECT_EQ(freed->getNbAttachedVertices(), 0u);
+    EXPECT_LT(positions[0].y, 9.0f);
 }
 
 TEST_F(ClothTest, ReleasingAClothFreesItsMeshForRelease)

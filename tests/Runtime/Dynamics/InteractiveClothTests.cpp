@@ -11,6 +11,7 @@
 namespace
 {
 constexpr int kQuad = 7;
+constexpr int kGrid = 8;
 }
 
 // An interactive cloth on an active game object over a flat 1 x 1 quad.
@@ -124,6 +125,42 @@ TEST_F(InteractiveClothTest, AQuadHungFromAStaticBoxComesToRest)
     // The pinned edge stays, the free edge hangs below it.
     EXPECT_NEAR(cloth->GetVertices()[0].y, 0.0f, 0.02f);
     EXPECT_LT(cloth->GetVertices()[3].y, -0.5f);
+}
+
+TEST_F(InteractiveClothTest, ATornClothKeepsNoPressure)
+{
+    // A 4 x 4 grid a third apart, hung by its first row and pulled hard.
+    FakePhysicsMeshes::Mesh& grid = meshes.meshes[kGrid];
+    for (int z = 0; z < 4; ++z)
+        for (int x = 0; x < 4; ++x)
+            grid.vertices.push_back(Vector3f(float(x) / 3, 0, float(z) / 3));
+    for (int z = 0; z < 3; ++z)
+        for (int x = 0; x < 3; ++x)
+        {
+            const auto corner = static_cast<std::uint32_t>(z * 4 + x);
+            grid.indices.insert(grid.indices.end(), {corner, corner + 4, corner + 1, corner + 1, corner + 4, corner + 5});
+        }
+    grid.normals.assign(16, Vector3f(0, 1, 0));
+    cloth->SetMesh(kGrid);
+    cloth->SetTearFactor(0.02f);
+    BoxCollider& box = AddCollider<BoxCollider>("BoxCollider");
+    box.SetSize(Vector3f(1.2f, 0.2f, 0.2f));
+    TransformOf(box).SetPosition(Vector3f(0.5f, 0, 0));
+    cloth->AttachToCollider(&box, false, true);
+    Kit().setExternalAcceleration(physicskit::Vec3{0, -1000, 0});
+    for (int step = 0; step < 50 && Kit().getNumberOfParticles() == 16; ++step)
+    {
+        GetDynamicsScene()->simulate(0.02f);
+        GetDynamicsScene()->fetchResults(physicskit::RigidBodyFinished, true);
+    }
+    ASSERT_GT(Kit().getNumberOfParticles(), 16u);
+
+    cloth->ProcessMeshData();
+    EXPECT_TRUE(cloth->GetIsTeared());
+    EXPECT_EQ(Kit().getFlags() & physicskit::ClothFlagPressure, 0u);
+    cloth->SetPressure(2);
+    EXPECT_EQ(cloth->GetPressure(), 2.0f);
+    EXPECT_EQ(Kit().getFlags() & physicskit::ClothFlagPressure, 0u);
 }
 
 TEST_F(InteractiveClothTest, DisablingKeepsTheClothAndDeactivatingReleasesIt)
