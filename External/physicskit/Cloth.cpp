@@ -48,6 +48,11 @@ float triangleArea(const CookedMesh& mesh, const std::uint32_t* corner)
     return 0.5f * (toBt(mesh.vertices[corner[1]]) - a).cross(toBt(mesh.vertices[corner[2]]) - a).length();
 }
 
+bool faceHas(const btSoftBody::Face& face, const btSoftBody::Node* node)
+{
+    return face.m_n[0] == node || face.m_n[1] == node || face.m_n[2] == node;
+}
+
 }  // namespace
 
 bool ClothDesc::isValid() const
@@ -406,15 +411,6 @@ void Cloth::tearLinks()
     m_Body->updateLinkConstants();
     m_Body->updateNormals();
 }
-
-namespace {
-
-bool faceHas(const btSoftBody::Face& face, const btSoftBody::Node* node)
-{
-    return face.m_n[0] == node || face.m_n[1] == node || face.m_n[2] == node;
-}
-
-}  // namespace
 
 // Cuts through a vertex across the direction it is being pulled: the
 // triangles on the far side take a new vertex, so the two sides part.
