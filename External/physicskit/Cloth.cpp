@@ -212,7 +212,10 @@ void Cloth::applySettings()
     cfg.kPR = (m_Desc.flags & ClothFlagPressure) ? -m_Desc.pressure : 0;
     cfg.collisions = (m_Desc.flags & ClothFlagDisableCollision) ? 0 : int(btSoftBody::fCollision::SDF_RS);
     m_Body->getCollisionShape()->setMargin(m_Desc.thickness);
-    m_Body->updateConstants();
+    // Stiffness and masses only: a setting must not make the cloth's current,
+    // stretched shape its rest shape.
+    m_Body->updateLinkConstants();
+    m_Body->updateArea();
 
     // Sleeping and static cloths leave Bullet's world, so nothing steps them.
     const bool simulated = !m_Sleeping && !(m_Desc.flags & ClothFlagStatic);

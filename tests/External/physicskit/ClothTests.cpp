@@ -117,6 +117,23 @@ TEST_F(ClothTest, ParticlesStayWithinTheirMaximumDistance)
         EXPECT_LE(start[i].y - positions[i].y, 0.1001f);
 }
 
+TEST_F(ClothTest, ChangingASettingKeepsTheClothsRestLengths)
+{
+    Actor* bar = staticBox(Vec3{1, 0.05f, 0.05f}, at(0.5f, 10, 0));
+    Cloth* cloth = makeCloth(ClothFlagGravity | ClothFlagDamping);
+    cloth->attachToShape(*bar->getShapes()[0], ClothAttachmentTwoway);
+    cloth->setExternalAcceleration(Vec3{0, -100, 0});
+    cloth->wakeUp(100);
+    step(0.02f, 100);
+    const float settled = lowestY();
+    for (int i = 0; i < 10; ++i) {
+        cloth->setFriction(0.5f);
+        step(0.02f, 5);
+    }
+    EXPECT_FALSE(cloth->isSleeping());
+    EXPECT_NEAR(lowestY(), settled, 0.01f);
+}
+
 TEST_F(ClothTest, RefusedValuesKeepThePreviousOnes)
 {
     Cloth* cloth = makeCloth();
