@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "External/physicskit/Actor.h"
 #include "External/physicskit/BulletConvert.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kSleepSpeed = 0.15f;
 // Bullet divides by link stiffness; switched-off bending keeps this much.
 constexpr float kLeastStiffness = 1e-6f;
+// Below this a cloth counts as enclosing nothing (cubic metres).
+constexpr btScalar kLeastVolume = 1e-6f;
 constexpr std::uint32_t kKnownFlags = ClothFlagPressure | ClothFlagStatic | ClothFlagDisableCollision | ClothFlagSelfCollision |
                                       ClothFlagGravity | ClothFlagBending | ClothFlagDamping | ClothFlagCollisionTwoway |
                                       ClothFlagTearable;
@@ -371,6 +374,10 @@ void Cloth::beforeStep(const Vec3& gravity)
     // the cloth's own info carries its external acceleration with it.
     const btVector3 fall = (m_Desc.flags & ClothFlagGravity) ? toBt(gravity) : btVector3(0, 0, 0);
     m_Info->m_gravity = fall + toBt(m_ExternalAcceleration);
+    // Pressure pushes on the volume the cloth encloses, and Bullet divides by
+    // that volume: a flat, open cloth encloses none and would turn to NaN.
+    if (m_Desc.flags & ClothFlagPressure)
+        m_Body->m_cfg.kPR = std::fabs(m_Body->getVolume()) > kLeastVolume ? -m_Desc.pressure : 0;
 }
 
 void Cloth::keepWithinConstraints()

@@ -76,6 +76,18 @@ TEST_F(ClothTest, AFreeUndampedClothFallsAsABodyDoesAndFillsItsReceivers)
     EXPECT_NEAR(normals[12].y, 1.0f, 1e-3f);
 }
 
+TEST_F(ClothTest, PressureOnAFlatOpenClothLeavesItFalling)
+{
+    ClothDesc desc = clothDesc();
+    desc.flags = ClothFlagGravity | ClothFlagPressure;
+    desc.pressure = 2;
+    ASSERT_NE(scene->createCloth(desc), nullptr);
+    step(0.02f, 10);
+    for (const Vec3& p : positions)
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(lowestY(), 10.0f);
+}
+
 TEST_F(ClothTest, AClothPinnedAlongOneEdgeHangsAndComesToRest)
 {
     Actor* bar = staticBox(Vec3{1, 0.05f, 0.05f}, at(0.5f, 10, 0));
