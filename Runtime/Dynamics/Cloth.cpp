@@ -503,6 +503,18 @@ void Cloth::AppendTornVertices(const std::vector<std::uint32_t>& renderOf)
     m_RenderVertexCount += added;
 }
 
+void Cloth::RepointTornRenderIndices(const std::vector<std::uint32_t>& renderOf)
+{
+    const std::size_t processed = std::min<std::size_t>(m_RenderIndexCount, m_ProcessedIndexCount);
+    for (std::size_t i = 0; i < processed; ++i)
+    {
+        const std::uint32_t simulationVertex = m_SimulationIndices[i];
+        // Render vertices that still show it stay, so texture seams survive.
+        if (m_RenderToSimulation[m_RenderIndices[i]] != simulationVertex)
+            m_RenderIndices[i] = renderOf[simulationVertex];
+    }
+}
+
 void Cloth::ProcessMeshData()
 {
     const bool torn = m_KitVertexCount > m_ProcessedVertexCount && m_KitVertexCount <= m_SimulationVertices.size();
@@ -519,6 +531,7 @@ void Cloth::ProcessMeshData()
     {
         AppendTornVertices(renderOf);
         renderOf = FirstRenderVertices();
+        RepointTornRenderIndices(renderOf);
     }
     const std::size_t shown = std::min(m_RenderToSimulation.size(), m_RenderVertices.size());
     for (std::size_t i = 0; i < shown; ++i)

@@ -89,6 +89,9 @@ public:
     const std::vector<Vector3f>& GetDrawnNormals() const;
     const std::vector<std::uint32_t>& GetDrawnIndices() const;
     bool DrawsSimulationArrays() const { return !m_DrawRenderArrays; }
+    // The kit's triangles, and the simulation vertex each render vertex shows.
+    const std::vector<std::uint32_t>& GetSimulationIndices() const { return m_SimulationIndices; }
+    const std::vector<std::uint32_t>& RenderToSimulation() const { return m_RenderToSimulation; }
     std::uint32_t GetRenderVertexCount() const { return m_RenderVertexCount; }
     std::uint32_t GetRenderIndexCount() const { return m_RenderIndexCount; }
     const std::vector<Vector2f>& GetTexCoords(int channel) const { return m_TexCoords[channel]; }
@@ -124,7 +127,6 @@ protected:
     std::uint32_t GetProcessedVertexCount() const { return m_ProcessedVertexCount; }
     std::vector<Vector3f>& SimulationVertices() { return m_SimulationVertices; }
     std::vector<Vector3f>& SimulationNormals() { return m_SimulationNormals; }
-    const std::vector<std::uint32_t>& RenderToSimulation() const { return m_RenderToSimulation; }
 
     // Range checks of the setters: the message is logged and the bound used.
     float AtLeastZero(float value, bool zeroAllowed) const;
@@ -141,6 +143,10 @@ private:
     // Vertices the kit split off by tearing get render vertices and the
     // attributes of the vertex they were split from.
     void AppendTornVertices(const std::vector<std::uint32_t>& renderOf);
+    // A tear re-points the kit's triangles in place; each render index no longer
+    // showing its simulation vertex follows it. Render and simulation indices
+    // run triangle for triangle, so index i of one is index i of the other.
+    void RepointTornRenderIndices(const std::vector<std::uint32_t>& renderOf);
 
     float m_BendingStiffness = 0;
     float m_StretchingStiffness = 1;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "External/physicskit/Cloth.h"
@@ -29,6 +31,49 @@ protected:
     }
 
     physicskit::Cloth& Kit() const { return *cloth->GetKitCloth(); }
+
+    // A 3 x 3 grid of quads a third apart, hung by its first row and pulled until
+    // the kit tears it. With ownCorners each quad has its own corners and texture
+    // square, so the cloth draws through a render layout.
+    void TearGrid(bool ownCorners)
+    {
+        FakePhysicsMeshes::Mesh& grid = meshes.meshes[kGrid];
+        const auto cornerAt = [&](int x, int z, int dx, int dz) {
+            x += dx;
+            z += dz;
+            if (!ownCorners)
+                return static_cast<std::uint32_t>(z * 4 + x);
+            grid.vertices.push_back(Vector3f(float(x) / 3, 0, float(z) / 3));
+            grid.texCoords[0].push_back(Vector2f(float(dx), float(dz)));
+            return static_cast<std::uint32_t>(grid.vertices.size() - 1);
+        };
+        if (!ownCorners)
+            for (int z = 0; z < 4; ++z)
+                for (int x = 0; x < 4; ++x)
+                    grid.vertices.push_back(Vector3f(float(x) / 3, 0, float(z) / 3));
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+            {
+                const std::uint32_t c0 = cornerAt(x, z, 0, 0), c1 = cornerAt(x, z, 1, 0);
+                const std::uint32_t c2 = cornerAt(x, z, 0, 1), c3 = cornerAt(x, z, 1, 1);
+                grid.indices.insert(grid.indices.end(), {c0, c2, c1, c1, c2, c3});
+            }
+        grid.normals.assign(grid.vertices.size(), Vector3f(0, 1, 0));
+        cloth->SetMesh(kGrid);
+        cloth->SetTearFactor(0.02f);
+        BoxCollider& box = AddCollider<BoxCollider>("BoxCollider");
+        box.SetSize(Vector3f(1.2f, 0.2f, 0.2f));
+        TransformOf(box).SetPosition(Vector3f(0.5f, 0, 0));
+        cloth->AttachToCollider(&box, false, true);
+        Kit().setExternalAcceleration(physicskit::Vec3{0, -1000, 0});
+        for (int step = 0; step < 50 && Kit().getNumberOfParticles() == 16; ++step)
+        {
+            GetDynamicsScene()->simulate(0.02f);
+            GetDynamicsScene()->fetchResults(physicskit::RigidBodyFinished, true);
+        }
+        ASSERT_GT(Kit().getNumberOfParticles(), 16u);
+        cloth->ProcessMeshData();
+    }
 
     FakePhysicsMeshes meshes;
     InteractiveCloth* cloth = nullptr;
@@ -129,38 +174,37 @@ TEST_F(InteractiveClothTest, AQuadHungFromAStaticBoxComesToRest)
 
 TEST_F(InteractiveClothTest, ATornClothKeepsNoPressure)
 {
-    // A 4 x 4 grid a third apart, hung by its first row and pulled hard.
-    FakePhysicsMeshes::Mesh& grid = meshes.meshes[kGrid];
-    for (int z = 0; z < 4; ++z)
-        for (int x = 0; x < 4; ++x)
-            grid.vertices.push_back(Vector3f(float(x) / 3, 0, float(z) / 3));
-    for (int z = 0; z < 3; ++z)
-        for (int x = 0; x < 3; ++x)
-        {
-            const auto corner = static_cast<std::uint32_t>(z * 4 + x);
-            grid.indices.insert(grid.indices.end(), {corner, corner + 4, corner + 1, corner + 1, corner + 4, corner + 5});
-        }
-    grid.normals.assign(16, Vector3f(0, 1, 0));
-    cloth->SetMesh(kGrid);
-    cloth->SetTearFactor(0.02f);
-    BoxCollider& box = AddCollider<BoxCollider>("BoxCollider");
-    box.SetSize(Vector3f(1.2f, 0.2f, 0.2f));
-    TransformOf(box).SetPosition(Vector3f(0.5f, 0, 0));
-    cloth->AttachToCollider(&box, false, true);
-    Kit().setExternalAcceleration(physicskit::Vec3{0, -1000, 0});
-    for (int step = 0; step < 50 && Kit().getNumberOfParticles() == 16; ++step)
-    {
-        GetDynamicsScene()->simulate(0.02f);
-        GetDynamicsScene()->fetchResults(physicskit::RigidBodyFinished, true);
-    }
-    ASSERT_GT(Kit().getNumberOfParticles(), 16u);
-
-    cloth->ProcessMeshData();
+    TearGrid(false);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(cloth->GetIsTeared());
     EXPECT_EQ(Kit().getFlags() & physicskit::ClothFlagPressure, 0u);
     cloth->SetPressure(2);
     EXPECT_EQ(cloth->GetPressure(), 2.0f);
     EXPECT_EQ(Kit().getFlags() & physicskit::ClothFlagPressure, 0u);
+}
+
+TEST_F(InteractiveClothTest, ATornRenderLayoutDrawsTheKitsTriangles)
+{
+    TearGrid(true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(cloth->DrawsSimulationArrays());
+    const std::vector<std::uint32_t>& renderIndices = cloth->GetDrawnIndices();
+    const std::vector<std::uint32_t>& simulationIndices = cloth->GetSimulationIndices();
+    const std::vector<std::uint32_t>& renderToSimulation = cloth->RenderToSimulation();
+    ASSERT_EQ(cloth->GetRenderIndexCount(), 54u);
+    // At least one kit triangle names a vertex the tear split off.
+    EXPECT_TRUE(std::any_of(simulationIndices.begin(), simulationIndices.begin() + 54,
+                            [](std::uint32_t vertex) { return vertex >= 16; }));
+    const std::vector<std::uint32_t>& meshIndices = meshes.meshes[kGrid].indices;
+    for (std::size_t i = 0; i < 54; ++i)
+    {
+        EXPECT_EQ(renderToSimulation[renderIndices[i]], simulationIndices[i]) << "index " << i;
+        // Corners the tear left alone keep their own render vertex, and so their texture square.
+        if (renderToSimulation[meshIndices[i]] == simulationIndices[i])
+        {
+            EXPECT_EQ(renderIndices[i], meshIndices[i]) << "index " << i;
+        }
+    }
 }
 
 TEST_F(InteractiveClothTest, DisablingKeepsTheClothAndDeactivatingReleasesIt)
