@@ -138,10 +138,7 @@ TEST_F(CaptureScreenshotTest, SupersampledTilesAreInterleaved)
     CaptureRequestedScreenshot();
     WaitForScreenshotWriter();
     EXPECT_EQ(window.frames, 4);
-    if (std::system("command -v pngcheck > /dev/null 2>&1") == 0)
-    {
-        EXPECT_EQ(std::system(("pngcheck -q " + folder.file("big.png") + " > /dev/null").c_str()), 0);
-    }
+    EXPECT_EQ(std::system(("pngcheck -q " + folder.file("big.png") + " > /dev/null").c_str()), 0);
     ScreenshotPicture picture;
     ASSERT_TRUE(ReadPicture("big.png", picture));
     ASSERT_EQ(picture.width, 200);

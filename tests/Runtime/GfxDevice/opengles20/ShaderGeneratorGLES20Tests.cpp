@@ -130,8 +130,6 @@ bool Validates(const quorva::test::TemporaryDirectory& folder, const std::string
 
 TEST(ShaderGeneratorGLES20, EveryGeneratedShaderIsValidGlslEs100)
 {
-    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "glslangValidator (glslang-tools) is not installed";
     quorva::test::TemporaryDirectory folder;
     int index = 0;
     for (const FixedFunctionStateKey& key : SweepKeys())
