@@ -510,6 +510,19 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         unsigned char leftPolyType = 0, rightPolyType = 0;
         dtPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
+        // A portal side that crosses the other one becomes the new apex: its
+        // corner is written out and the funnel closes onto it.
+        const auto restartAt = [&](const float* corner, int cornerIndex, dtPolyRef cornerRef,
+                                   unsigned char cornerType)
+        {
+            dtVcopy(portalApex, corner);
+            apexIndex = cornerIndex;
+            const dtStatus stat = out.appendCorner(portalApex, cornerFlags(cornerRef, cornerType), cornerRef);
+            dtVcopy(portalLeft, portalApex);
+            dtVcopy(portalRight, portalApex);
+            leftIndex = rightIndex = apexIndex;
+            return stat;
+        };
 
         // Each restart moves the apex forward on sound geometry; the budget
         // stops coordinates that overflow to infinity from restarting forever.
@@ -557,18 +570,12 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                 }
                 else
                 {
-                    dtVcopy(portalApex, portalLeft);
-                    apexIndex = leftIndex;
-                    const dtStatus stat = out.appendCorner(portalApex, cornerFlags(leftPolyRef, leftPolyType),
-                                                           leftPolyRef);
+                    const dtStatus stat = restartAt(portalLeft, leftIndex, leftPolyRef, leftPolyType);
                     if (stat != DT_IN_PROGRESS)
                     {
                         *straightPathCount = out.count;
                         return stat;
                     }
-                    dtVcopy(portalLeft, portalApex);
-                    dtVcopy(portalRight, portalApex);
-                    leftIndex = rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
@@ -585,18 +592,12 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                 }
                 else
                 {
-                    dtVcopy(portalApex, portalRight);
-                    apexIndex = rightIndex;
-                    const dtStatus stat = out.appendCorner(portalApex, cornerFlags(rightPolyRef, rightPolyType),
-                                                           rightPolyRef);
+                    const dtStatus stat = restartAt(portalRight, rightIndex, rightPolyRef, rightPolyType);
                     if (stat != DT_IN_PROGRESS)
                     {
                         *straightPathCount = out.count;
                         return stat;
                     }
-                    dtVcopy(portalLeft, portalApex);
-                    dtVcopy(portalRight, portalApex);
-                    leftIndex = rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
