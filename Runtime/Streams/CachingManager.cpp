@@ -29,28 +29,29 @@ void CachingManager::SetCurrentCache(const std::string& name, int64_t maximumSpa
     // The name is set before the info is renewed, so the info lands in the
     // cache's own folder.
     m_CurrentCache->Open(name, true);
-    if (!m_CurrentCache->GetFolder("", false).empty() && IsDirectory(m_CurrentCache->GetFolder("", false)))
-        m_CurrentCache->WriteInfo(true);
+    // Writing the info checks that the folder is there.
+    m_CurrentCache->WriteInfo(true);
 }
 
-std::string CachingManager::EntryFolder(const std::string& url, int version)
+bool CachingManager::ReadCachedEntry(const std::string& url, int version, std::string& folder,
+                                     std::vector<std::string>* names)
 {
-    return m_CurrentCache->GetFolder(GetCacheFolderName(url, version), false);
+    folder = m_CurrentCache->GetFolder(GetCacheFolderName(url, version), false);
+    int time = 0;
+    return !folder.empty() && IsDirectory(folder) && ReadEntryInfo(folder, time, names);
 }
 
 bool CachingManager::IsVersionCached(const std::string& url, int version)
 {
-    const std::string folder = EntryFolder(url, version);
-    int time = 0;
-    return !folder.empty() && IsDirectory(folder) && ReadEntryInfo(folder, time, nullptr);
+    std::string folder;
+    return ReadCachedEntry(url, version, folder, nullptr);
 }
 
 bool CachingManager::MarkAsUsed(const std::string& url, int version)
 {
-    const std::string folder = EntryFolder(url, version);
-    int time = 0;
+    std::string folder;
     std::vector<std::string> names;
-    if (folder.empty() || !IsDirectory(folder) || !ReadEntryInfo(folder, time, &names))
+    if (!ReadCachedEntry(url, version, folder, &names))
         return false;
     const int now = CurrentCacheTime();
     WriteEntryInfo(folder, names, now);
@@ -60,10 +61,9 @@ bool CachingManager::MarkAsUsed(const std::string& url, int version)
 
 bool CachingManager::SetNoBackupFlag(const std::string& url, int version, bool noBackup)
 {
-    const std::string folder = EntryFolder(url, version);
-    int time = 0;
+    std::string folder;
     std::vector<std::string> names;
-    if (folder.empty() || !IsDirectory(folder) || !ReadEntryInfo(folder, time, &names))
+    if (!ReadCachedEntry(url, version, folder, &names))
         return false;
     for (const std::string& name : names)
     {

@@ -37,7 +37,9 @@ public:
     const std::vector<std::unique_ptr<NamedCache>>& GetCacheIndex();
 
 private:
-    std::string EntryFolder(const std::string& url, int version);
+    // Finds the (url, version) entry's folder and reads its info (the file
+    // names too, when asked); false when the entry is not cached.
+    bool ReadCachedEntry(const std::string& url, int version, std::string& folder, std::vector<std::string>* names);
 
     bool m_Enabled = true;
     std::unique_ptr<NamedCache> m_CurrentCache;

@@ -42,8 +42,8 @@ bool DiskCacheWriter::Begin(FileStream& stream, const uint8_t* firstPiece, int l
 {
     m_Begun = true;
     NamedCache& cache = GetCachingManager().GetCurrentCache();
-    const int64_t needed = stream.GetTotalSize();
-    if (cache.GetMaximumSpace() - cache.GetBytesOccupied() < needed && !cache.FreeSpace(needed))
+    // Frees space only when the cache lacks it.
+    if (!cache.FreeSpace(stream.GetTotalSize()))
     {
         stream.SetError("Not enough space in cache to write file.");
         return false;

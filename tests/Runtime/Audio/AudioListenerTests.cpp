@@ -5,25 +5,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "tests/Runtime/Audio/AudioClipTestSupport.h"
+#include "tests/Runtime/Audio/AudioGameObjectTestSupport.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
 
 // Listeners on game objects beside a started manager, with a clock the test sets.
-class AudioListenerTest : public AudioClipTestBase
+class AudioListenerTest : public AudioGameObjectTestBase
 {
 protected:
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyGameObjectHierarchy(*gameObject);
-        AudioClipTestBase::TearDown();
-    }
-    GameObject& Make(const char* name, std::initializer_list<const char*> components)
-    {
-        GameObject& gameObject = CreateGameObject(name, components);
-        m_GameObjects.push_back(&gameObject);
-        return gameObject;
-    }
     static AudioListener& ListenerOf(GameObject& gameObject) { return *gameObject.QueryComponent<AudioListener>(); }
     static Transform& TransformOf(GameObject& gameObject) { return *gameObject.QueryComponent<Transform>(); }
 
@@ -39,7 +27,6 @@ protected:
     }
 
     FakeTimeManager m_Time;
-    std::vector<GameObject*> m_GameObjects;
 };
 
 TEST_F(AudioListenerTest, VelocityComesFromTheMoveSinceEnablingAndDirectionsIgnoreScale)

@@ -3,33 +3,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "External/audiokit/System.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
-#include "Runtime/BaseClasses/GlobalManagerTable.h"
-#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
-#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/Audio/AudioClipTestSupport.h"
 
 // A started audio manager in the global slot, and one enabled zone.
-class AudioReverbZoneTest : public ::testing::Test
+class AudioReverbZoneTest : public AudioClipTestBase
 {
 protected:
     void SetUp() override
     {
-        audiokit::SetOfflineForTests(&m_Settings);
-        m_Previous = GetGlobalManager(kAudioManagerSlot);
-        m_Manager = NewTestObject<AudioManager>();
-        SetGlobalManager(kAudioManagerSlot, m_Manager);
-        m_Manager->FinishLoad(0);
+        AudioClipTestBase::SetUp();
         m_Zone = NewTestObject<AudioReverbZone>();
         m_Zone->AddToManager();
     }
     void TearDown() override
     {
         DestroyObjectLocked(m_Zone);
-        SetGlobalManager(kAudioManagerSlot, m_Previous);
-        DestroyObjectLocked(m_Manager);
-        audiokit::SetOfflineForTests(nullptr);
+        AudioClipTestBase::TearDown();
     }
 
     audiokit::ReverbProperties KitProperties() const
@@ -39,9 +29,6 @@ protected:
         return properties;
     }
 
-    audiokit::OfflineSettings m_Settings;
-    Object* m_Previous = nullptr;
-    AudioManager* m_Manager = nullptr;
     AudioReverbZone* m_Zone = nullptr;
 };
 

@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "tests/Runtime/Audio/AudioClipTestSupport.h"
+#include "tests/Runtime/Audio/AudioGameObjectTestSupport.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -22,17 +22,10 @@
 // rendered offline for one second into a float WAV file and read back; each source is told apart by its
 // frequency. The expected amplitudes are worked out by hand from the roll-off
 // modes and the kit's pan law (cos and sin of (p + 1) π/4).
-class AudioSceneTest : public AudioClipTestBase
+class AudioSceneTest : public AudioGameObjectTestBase
 {
 protected:
     static constexpr int kRate = 44100;
-
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyGameObjectHierarchy(*gameObject);
-        AudioClipTestBase::TearDown();
-    }
 
     AudioClip& SineClip(int frequency, bool is3D)
     {
@@ -48,8 +41,7 @@ protected:
 
     AudioSource& Source(int frequency, bool is3D, const Vector3f& position)
     {
-        GameObject& gameObject = CreateGameObject("source", {"Transform", "AudioSource"});
-        m_GameObjects.push_back(&gameObject);
+        GameObject& gameObject = Make("source", {"Transform", "AudioSource"});
         gameObject.QueryComponent<Transform>()->SetPosition(position);
         AudioSource& source = *gameObject.QueryComponent<AudioSource>();
         source.SetClip(&SineClip(frequency, is3D));
@@ -91,13 +83,11 @@ protected:
 
     FakeTimeManager m_Time;
     quorva::test::TemporaryDirectory m_Folder;
-    std::vector<GameObject*> m_GameObjects;
 };
 
 TEST_F(AudioSceneTest, FiveSourcesAreHeardAtTheirRolloffAndPan)
 {
-    GameObject& ear = CreateGameObject("ear", {"Transform", "AudioListener"});
-    m_GameObjects.push_back(&ear);
+    Make("ear", {"Transform", "AudioListener"});
 
     AudioSource& a = Source(500, true, Vector3f(0.0f, 0.0f, 2.0f));
     AudioSource& b = Source(700, true, Vector3f(4.0f, 0.0f, 0.0f));

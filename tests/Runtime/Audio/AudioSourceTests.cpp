@@ -10,33 +10,21 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "tests/Runtime/Audio/AudioClipTestSupport.h"
+#include "tests/Runtime/Audio/AudioGameObjectTestSupport.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
 // Sources on game objects beside a started manager, playing a one-second
 // 16-bit clip, with a clock the test sets.
-class AudioSourceTest : public AudioClipTestBase
+class AudioSourceTest : public AudioGameObjectTestBase
 {
 protected:
     void SetUp() override
     {
-        AudioClipTestBase::SetUp();
+        AudioGameObjectTestBase::SetUp();
         StoredClip stored;
         stored.data = MakeWav16(std::vector<std::int16_t>(8000, 8000), 1, 8000);
         m_Clip = &LoadClip(stored);
-    }
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_GameObjects)
-            DestroyGameObjectHierarchy(*gameObject);
-        AudioClipTestBase::TearDown();
-    }
-    GameObject& Make(const char* name, std::initializer_list<const char*> components)
-    {
-        GameObject& gameObject = CreateGameObject(name, components);
-        m_GameObjects.push_back(&gameObject);
-        return gameObject;
     }
     AudioSource& MakeSource(const char* name = "source")
     {
@@ -53,7 +41,6 @@ protected:
 
     FakeTimeManager m_Time;
     AudioClip* m_Clip = nullptr;
-    std::vector<GameObject*> m_GameObjects;
 };
 
 TEST_F(AudioSourceTest, RolloffFollowsTheModeDistancesAndScale)
