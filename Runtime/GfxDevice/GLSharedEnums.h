@@ -17,4 +17,14 @@ inline constexpr unsigned kBlend = 0x0BE2;
 inline constexpr unsigned kTriangles = 0x0004;
 inline constexpr unsigned kTriangleStrip = 0x0005;
 inline constexpr unsigned kUnsignedShort = 0x1403;
+inline constexpr unsigned kRenderbufferBinding = 0x8CA7;
+inline constexpr unsigned kRenderbufferInternalFormat = 0x8D44;
+inline constexpr unsigned kRenderbuffer = 0x8D41;
+inline constexpr unsigned kRGBA4 = 0x8056;
+inline constexpr unsigned kRGB5A1 = 0x8057;
+inline constexpr unsigned kRGB565 = 0x8D62;
+inline constexpr unsigned kRedBits = 0x0D52;
+inline constexpr unsigned kGreenBits = 0x0D53;
+inline constexpr unsigned kBlueBits = 0x0D54;
+inline constexpr unsigned kAlphaBits = 0x0D55;
 } // namespace GLSharedEnums

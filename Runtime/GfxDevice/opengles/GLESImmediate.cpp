@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
-#include "Runtime/GfxDevice/opengles/GLESQuadIndices.h"
+#include "Runtime/GfxDevice/GLQuadIndices.h"
 
 namespace
 {

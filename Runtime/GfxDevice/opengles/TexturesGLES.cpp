@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLMainTargetFormat.h"
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
@@ -144,35 +145,9 @@ void AttachSurfaces(const RenderSurface& color, const RenderSurface& depth)
 int DetectMainTargetFormat()
 {
     GLESFunctions& gl = GLES1();
-    GLint renderBuffer = 0;
-    gl.GetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderBuffer);
-    if (renderBuffer != 0)
-    {
-        GLint internalFormat = 0;
-        gl.GetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES, &internalFormat);
-        switch (internalFormat)
-        {
-        case GL_RGBA4_OES:
-            return kRTFormatARGB4444;
-        case GL_RGB5_A1_OES:
-            return kRTFormatARGB1555;
-        case GL_RGB565_OES:
-            return kRTFormatRGB565;
-        default:
-            return kRTFormatARGB32;
-        }
-    }
-    GLint bits[4] = {};
-    const GLenum names[4] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS};
-    for (int i = 0; i < 4; ++i)
-        gl.GetIntegerv(names[i], &bits[i]);
-    if (bits[0] == 4 && bits[1] == 4 && bits[2] == 4 && bits[3] == 4)
-        return kRTFormatARGB4444;
-    if (bits[0] == 5 && bits[1] == 5 && bits[2] == 5 && bits[3] == 1)
-        return kRTFormatARGB1555;
-    if (bits[0] == 5 && bits[1] == 6 && bits[2] == 5 && bits[3] == 0)
-        return kRTFormatRGB565;
-    return kRTFormatARGB32;
+    return DetectMainRenderTargetFormat(gl, [&gl](GLenum target, GLenum name, GLint* value) {
+        gl.GetRenderbufferParameterivOES(target, name, value);
+    });
 }
 } // namespace
 

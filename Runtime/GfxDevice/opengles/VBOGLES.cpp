@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESClientArrays.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
-#include "Runtime/GfxDevice/opengles/GLESQuadIndices.h"
+#include "Runtime/GfxDevice/GLQuadIndices.h"
 
 namespace
 {

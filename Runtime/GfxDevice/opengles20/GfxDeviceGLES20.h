@@ -148,9 +148,6 @@ public:
     const FogParams& GetFog() const { return m_FogParams; }
     // The GL program name last made current (-1 unknown).
     int& CurrentGLProgram() { return m_CurrentProgram; }
-    // The quad index table immediate mode and the dynamic buffer share: per
-    // quad with first vertex v, v+1, v+2, v, v+2, v+3, v.
-    static void FillQuadIndices(std::uint16_t* indices, int quadCount);
 
     // Where the fog parameters of a program go: (density x 1.2011224,
     // density x 1.442695, linear scale, linear offset).

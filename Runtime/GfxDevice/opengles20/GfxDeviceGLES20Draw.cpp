@@ -6,6 +6,7 @@
 
 #include "External/glazier/Library/Program.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
+#include "Runtime/GfxDevice/GLQuadIndices.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
@@ -307,8 +308,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     const bool quads = m_ImmediatePrimitive == kPrimitiveQuads;
     if (quads && m_ImmediateQuadBuffer == 0)
     {
-        std::vector<std::uint16_t> indices(static_cast<std::size_t>(kImmediateQuadCount) * 6);
-        FillQuadIndices(indices.data(), kImmediateQuadCount);
+        const std::vector<std::uint16_t> indices = MakeQuadIndices(kImmediateQuadCount);
         gl.GenBuffers(1, &m_ImmediateQuadBuffer);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
@@ -361,15 +361,4 @@ void GfxDeviceGLES20::ImmediateEnd()
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     DisableAllVertexAttributes();
     m_Immediate.clear();
-}
-
-void GfxDeviceGLES20::FillQuadIndices(std::uint16_t* indices, int quadCount)
-{
-    for (int quad = 0; quad < quadCount; ++quad)
-    {
-        const auto v = static_cast<std::uint16_t>(quad * 4);
-        const std::uint16_t six[] = {static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2), v,
-                                     static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 3), v};
-        std::copy(std::begin(six), std::end(six), indices + quad * 6);
-    }
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLMainTargetFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
@@ -275,35 +276,9 @@ bool TexturesGLES20::GrabIntoRenderTexture(RenderSurface* color, RenderSurface*,
 int GetMainRenderTargetFormat()
 {
     GLES20Functions& gl = GLES2();
-    GLint renderBuffer = 0;
-    gl.GetIntegerv(GL_RENDERBUFFER_BINDING, &renderBuffer);
-    if (renderBuffer != 0)
-    {
-        GLint internalFormat = 0;
-        gl.GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &internalFormat);
-        switch (internalFormat)
-        {
-        case GL_RGBA4:
-            return kRTFormatARGB4444;
-        case GL_RGB5_A1:
-            return kRTFormatARGB1555;
-        case GL_RGB565:
-            return kRTFormatRGB565;
-        default:
-            return kRTFormatARGB32;
-        }
-    }
-    GLint bits[4] = {};
-    const GLenum names[4] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS};
-    for (int i = 0; i < 4; ++i)
-        gl.GetIntegerv(names[i], &bits[i]);
-    if (bits[0] == 4 && bits[1] == 4 && bits[2] == 4 && bits[3] == 4)
-        return kRTFormatARGB4444;
-    if (bits[0] == 5 && bits[1] == 5 && bits[2] == 5 && bits[3] == 1)
-        return kRTFormatARGB1555;
-    if (bits[0] == 5 && bits[1] == 6 && bits[2] == 5 && bits[3] == 0)
-        return kRTFormatRGB565;
-    return kRTFormatARGB32;
+    return DetectMainRenderTargetFormat(gl, [&gl](GLenum target, GLenum name, GLint* value) {
+        gl.GetRenderbufferParameteriv(target, name, value);
+    });
 }
 
 int TexturesGLES20::GetDefaultRenderTextureFormat()

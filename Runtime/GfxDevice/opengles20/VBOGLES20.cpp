@@ -4,6 +4,7 @@
 
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/GLDynamicChunkDraw.h"
+#include "Runtime/GfxDevice/GLQuadIndices.h"
 #include "Runtime/GfxDevice/GLVertexArrayCache.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
@@ -391,8 +392,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCou
     const bool quads = m_LastRenderMode == kDrawQuads;
     if (quads && m_QuadBuffer == 0)
     {
-        std::vector<std::uint16_t> table(static_cast<std::size_t>(kQuadTableQuads) * 6);
-        GfxDeviceGLES20::FillQuadIndices(table.data(), kQuadTableQuads);
+        const std::vector<std::uint16_t> table = MakeQuadIndices(kQuadTableQuads);
         gl.GenBuffers(1, &m_QuadBuffer);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadBuffer);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(table.size() * 2), table.data(),

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/GLESImmediate.h"
-#include "Runtime/GfxDevice/opengles/GLESQuadIndices.h"
+#include "Runtime/GfxDevice/GLQuadIndices.h"
 #include "tests/Runtime/GfxDevice/opengles/RecordingGLES.h"
 
 // Named outside an anonymous namespace: the test classes derive from it.

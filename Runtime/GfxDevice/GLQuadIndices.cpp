@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/opengles/GLESQuadIndices.h"
+#include "Runtime/GfxDevice/GLQuadIndices.h"
 
 std::vector<std::uint16_t> MakeQuadIndices(int quadCount)
 {
