@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
@@ -11,30 +10,10 @@
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "tests/Runtime/support/MapPlayerPrefs.h"
 
 namespace
 {
-class MapPrefs final : public PlayerPrefsStore
-{
-public:
-    bool ReadInt(const std::string& key, int& value) override
-    {
-        const auto found = values.find(key);
-        if (found == values.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    bool WriteInt(const std::string& key, int value) override
-    {
-        values[key] = value;
-        return true;
-    }
-    void Synchronize() override {}
-
-    std::map<std::string, int> values;
-};
-
 class WindowRecorder final : public CameraHooks
 {
 public:
@@ -60,7 +39,7 @@ protected:
         SetPlayerPrefsStore(nullptr);
     }
 
-    MapPrefs prefs;
+    MapPlayerPrefs prefs;
     WindowRecorder window;
     ScreenManagerIPhone screen;
 };

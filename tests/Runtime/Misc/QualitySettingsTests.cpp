@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,32 +13,12 @@
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "tests/Runtime/support/MapPlayerPrefs.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
-class MapPrefs final : public PlayerPrefsStore
-{
-public:
-    bool ReadInt(const std::string& key, int& value) override
-    {
-        const auto found = values.find(key);
-        if (found == values.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    bool WriteInt(const std::string& key, int value) override
-    {
-        values[key] = value;
-        return true;
-    }
-    void Synchronize() override {}
-
-    std::map<std::string, int> values;
-};
-
 class RecordingLOD final : public LODGroupManagerHooks
 {
 public:
@@ -92,7 +71,7 @@ protected:
         return requested;
     }
 
-    MapPrefs prefs;
+    MapPlayerPrefs prefs;
     RecordingLOD lod;
     CountingScreen* screen = new CountingScreen;
     QualitySettings* settings = nullptr;

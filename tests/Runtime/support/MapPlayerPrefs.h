@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Runtime/Utilities/PlayerPrefs.h"
+
+// Player preferences kept in memory, so tests can read what was stored.
+class MapPlayerPrefs final : public PlayerPrefsStore
+{
+public:
+    bool ReadInt(const std::string& key, int& value) override
+    {
+        const auto found = values.find(key);
+        if (found == values.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    bool WriteInt(const std::string& key, int value) override
+    {
+        values[key] = value;
+        return true;
+    }
+    void Synchronize() override {}
+
+    std::map<std::string, int> values;
+};
