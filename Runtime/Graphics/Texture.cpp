@@ -106,10 +106,14 @@ void Texture::CheckConsistency()
     m_TextureSettings.CheckConsistency();
 }
 
+int Texture::GetUploadColorSpace() const
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+}
+
 void Texture::ApplySettings()
 {
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
-    m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), colorSpace);
+    m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), GetUploadColorSpace());
     NotifyMipBiasChanged();
 }
 

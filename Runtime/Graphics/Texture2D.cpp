@@ -7,7 +7,6 @@
 #include <new>
 #include <thread>
 
-#include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/ImagePixels.h"
@@ -355,11 +354,6 @@ void PadCompressedLevel(const std::uint8_t* source, int width, int height, std::
                     dest + static_cast<std::ptrdiff_t>(row) * destRowBytes);
 }
 } // namespace
-
-int Texture2D::GetUploadColorSpace() const
-{
-    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
-}
 
 void Texture2D::Upload(bool newTexture)
 {
