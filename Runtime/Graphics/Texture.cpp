@@ -171,12 +171,12 @@ void Texture::SetStoredColorSpace(int colorSpace)
 
 void Texture::InitializeClass()
 {
-    SetTextureAccess(&gTextureObjectAccess);
+    InstalledHooks<TextureAccess>::Install(&gTextureObjectAccess);
 }
 
 void Texture::CleanupClass()
 {
-    SetTextureAccess(nullptr);
+    InstalledHooks<TextureAccess>::Install(nullptr);
 }
 
 Texture* Texture::FindTextureByID(int textureID)
