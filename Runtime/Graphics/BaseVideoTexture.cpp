@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image.h"
@@ -47,11 +46,6 @@ YuvConversionTables BuildYuvConversionTables()
 void LogVideoError(const char* message, int instanceID)
 {
     LogConsoleMessageString(message, 0, "Runtime/Graphics/BaseVideoTexture", 0, kLogError, instanceID);
-}
-
-int UploadColorSpace(int storedColorSpace)
-{
-    return GetActiveColorSpace() == kLinearColorSpace ? storedColorSpace : 0;
 }
 } // namespace
 
@@ -134,7 +128,7 @@ void BaseVideoTexture::InitVideoMemory(int width, int height)
     std::fill_n(words, static_cast<std::size_t>(pixels), kOpaqueFill);
     m_FrameBuffer = words + m_BufferWidth;
 
-    const int colorSpace = UploadColorSpace(m_ColorSpace);
+    const int colorSpace = GetUploadColorSpace();
     if (IsGfxDevice())
     {
         const std::vector<std::uint32_t> opaque(static_cast<std::size_t>(paddedWidth * paddedHeight), kOpaqueFill);
@@ -164,7 +158,7 @@ void BaseVideoTexture::UploadVideoFrame()
     if (IsGfxDevice())
         GetGfxDeviceForTextures().UploadTextureSubData2D(
             GetTextureID(), reinterpret_cast<const std::uint8_t*>(m_FrameBuffer), m_BufferWidth * m_BufferHeight * 4,
-            0, 0, 0, m_BufferWidth, m_BufferHeight, GetBufferTextureFormat(), UploadColorSpace(m_ColorSpace));
+            0, 0, 0, m_BufferWidth, m_BufferHeight, GetBufferTextureFormat(), GetUploadColorSpace());
     m_UpdatedThisFrame = true;
 }
 

@@ -1,6 +1,5 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 
-#include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -64,7 +63,7 @@ void ProceduralTexture::UploadBakedTexture()
     GfxDevice& device = GetGfxDeviceForTextures();
     if (m_Uploaded)
         device.DeleteTexture(GetTextureID());
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+    const int colorSpace = GetUploadColorSpace();
     device.UploadTexture2D(GetTextureID(), kTexDim2D, m_BakedData.data(), static_cast<int>(m_BakedData.size()),
                            m_BakedParameters.width, m_BakedParameters.height, m_BakedParameters.textureFormat,
                            m_BakedParameters.mipLevels, true, Texture::GetMasterTextureLimit(), m_LightmapFormat,

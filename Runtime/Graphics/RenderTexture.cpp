@@ -323,7 +323,7 @@ void RenderTexture::ApplySettings()
     const int saved = m_TextureSettings.m_Aniso;
     if (IsDepthFormat(m_ColorFormat) || m_DepthIsTexture)
         m_TextureSettings.m_Aniso = 0;
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+    const int colorSpace = GetUploadColorSpace();
     m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), colorSpace);
     if (m_DepthIsTexture)
         m_TextureSettings.Apply(m_SecondaryTexID, GetDimension(), HasMipMap(), colorSpace);

@@ -106,10 +106,14 @@ void Texture::CheckConsistency()
     m_TextureSettings.CheckConsistency();
 }
 
+int Texture::GetUploadColorSpace() const
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+}
+
 void Texture::ApplySettings()
 {
-    const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
-    m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), colorSpace);
+    m_TextureSettings.Apply(GetUnscaledTextureID(), GetDimension(), HasMipMap(), GetUploadColorSpace());
     NotifyMipBiasChanged();
 }
 
@@ -167,12 +171,12 @@ void Texture::SetStoredColorSpace(int colorSpace)
 
 void Texture::InitializeClass()
 {
-    SetTextureAccess(&gTextureObjectAccess);
+    InstalledHooks<TextureAccess>::Install(&gTextureObjectAccess);
 }
 
 void Texture::CleanupClass()
 {
-    SetTextureAccess(nullptr);
+    InstalledHooks<TextureAccess>::Install(nullptr);
 }
 
 Texture* Texture::FindTextureByID(int textureID)

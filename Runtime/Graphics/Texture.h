@@ -96,6 +96,8 @@ protected:
     }
     void SetLightmapFormat(int format) { m_LightmapFormat = format; }
     void NotifyMipBiasChanged();
+    // The stored colour space while rendering in linear space, else 0.
+    int GetUploadColorSpace() const;
     // A device texture name that finds this texture; 0 without a device.
     int TakeTextureID();
     void GiveBackTextureID(int textureID);

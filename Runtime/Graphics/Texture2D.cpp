@@ -7,7 +7,6 @@
 #include <new>
 #include <thread>
 
-#include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/ImagePixels.h"
@@ -356,11 +355,6 @@ void PadCompressedLevel(const std::uint8_t* source, int width, int height, std::
 }
 } // namespace
 
-int Texture2D::GetUploadColorSpace() const
-{
-    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
-}
-
 void Texture2D::Upload(bool newTexture)
 {
     if (m_Data == nullptr)
@@ -555,6 +549,17 @@ bool CheckImageIndex(const char* call, int imageIndex, int imageCount)
                     std::to_string(imageCount - 1));
     return false;
 }
+
+// Moves a copy's start on one axis up to 0, moving the matching start on the
+// other side of the copy along and shortening the copy by as much.
+void ClipCopyStart(int& start, int& otherStart, int& size)
+{
+    if (start >= 0)
+        return;
+    size += start;
+    otherStart -= start;
+    start = 0;
+}
 } // namespace
 
 ColorRGBAf Texture2D::GetPixel(int imageIndex, int x, int y) const
@@ -734,30 +739,10 @@ void Texture2D::ReadPixelsNow(int imageIndex, int x, int y, int width, int heigh
     }
     // Clip on every side: the source may start left of or below the target,
     // and the destination may start outside the texture.
-    if (x < 0)
-    {
-        width += x;
-        destX -= x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        destY -= y;
-        y = 0;
-    }
-    if (destX < 0)
-    {
-        width += destX;
-        x -= destX;
-        destX = 0;
-    }
-    if (destY < 0)
-    {
-        height += destY;
-        y -= destY;
-        destY = 0;
-    }
+    ClipCopyStart(x, destX, width);
+    ClipCopyStart(y, destY, height);
+    ClipCopyStart(destX, x, width);
+    ClipCopyStart(destY, y, height);
     width = std::min(width, m_Width - destX);
     height = std::min(height, m_Height - destY);
     if (width <= 0 || height <= 0 || !IsGfxDevice())

@@ -108,8 +108,6 @@ protected:
     const std::uint8_t* GetRawImageData() const { return m_Data.get(); }
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     void MarkUploaded() { m_Uploaded = true; }
-    // The stored colour space while rendering in linear space, else 0.
-    int GetUploadColorSpace() const;
 
 private:
     struct FreeAligned

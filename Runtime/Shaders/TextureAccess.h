@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class Texture;
@@ -22,19 +23,16 @@ struct TextureFacts
     int glHeight = 1;
 };
 
-// Textures are the texture code's; until it installs itself property sheets
-// and texture environments see textures only through this seam.
+// Textures are the texture code's; property sheets and texture environments
+// see textures only through this seam, which the texture code installs
+// (InstalledHooks<TextureAccess>). Until then no texture is known.
 class TextureAccess
 {
 public:
     virtual ~TextureAccess() = default;
-    virtual TextureFacts GetFacts(const Texture& texture) const = 0;
+    virtual TextureFacts GetFacts(const Texture&) const { return TextureFacts(); }
     // Links an environment into the texture's list of users, which the
     // texture updates when its UV scale or mip bias changes.
-    virtual void AddTexEnvUser(Texture& texture, IntrusiveListNode<Glazier::TexEnv>& user) = 0;
-    virtual Texture* FindTextureByID(int textureID) const = 0;
+    virtual void AddTexEnvUser(Texture&, IntrusiveListNode<Glazier::TexEnv>&) {}
+    virtual Texture* FindTextureByID(int) const { return nullptr; }
 };
-
-// Null restores the default, which knows no texture.
-void SetTextureAccess(TextureAccess* access);
-TextureAccess& GetTextureAccess();

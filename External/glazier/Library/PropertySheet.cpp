@@ -148,7 +148,7 @@ TexEnv& PropertySheet::AssignTexture(int id, Texture* texture, bool withPlacemen
         return env;
     }
     EnsureTextureCompanions(id, entry);
-    const TextureFacts facts = GetTextureAccess().GetFacts(*texture);
+    const TextureFacts facts = InstalledHooks<TextureAccess>::Get().GetFacts(*texture);
     // The mismatch is reported once, with the property's name, below.
     env.SetTextureInternal(facts.textureID, facts.dimension, texture, entry.scaleOffset, false);
     if (withPlacement)

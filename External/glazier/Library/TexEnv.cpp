@@ -63,7 +63,7 @@ TexEnv& TexEnv::operator=(const TexEnv& other)
     m_Texture = other.m_Texture;
     m_UserNode.Unlink();
     if (m_Texture != nullptr)
-        GetTextureAccess().AddTexEnvUser(*m_Texture, m_UserNode);
+        InstalledHooks<TextureAccess>::Get().AddTexEnvUser(*m_Texture, m_UserNode);
     return *this;
 }
 
@@ -123,11 +123,11 @@ void TexEnv::SetTextureInternal(int assignedTextureID, int dimension, Texture* t
     m_UserNode.Unlink();
     if (texture == nullptr)
         return;
-    const TextureFacts facts = GetTextureAccess().GetFacts(*texture);
+    const TextureFacts facts = InstalledHooks<TextureAccess>::Get().GetFacts(*texture);
     m_UVScale[0] = facts.uvScaleX;
     m_UVScale[1] = facts.uvScaleY;
     m_MipBias = facts.mipBias;
-    GetTextureAccess().AddTexEnvUser(*texture, m_UserNode);
+    InstalledHooks<TextureAccess>::Get().AddTexEnvUser(*texture, m_UserNode);
     if (reportDimensionMismatch && m_DeclaredDim != kTexDimAny && m_DeclaredDim != facts.dimension)
     {
         const std::string message = std::string("Error assigning ") + TextureDimensionName(facts.dimension) +
@@ -144,7 +144,7 @@ void TexEnv::SetTexture(Texture* texture, Vector4f* outTexelSize, int builtinSlo
         SetTextureInternal(0, kTexDimNone, nullptr, nullptr);
         return;
     }
-    const TextureFacts facts = GetTextureAccess().GetFacts(*texture);
+    const TextureFacts facts = InstalledHooks<TextureAccess>::Get().GetFacts(*texture);
     SetTextureInternal(facts.textureID, facts.dimension, texture, nullptr);
     const Vector4f texelSize(facts.texelSizeX, facts.texelSizeY, static_cast<float>(facts.glWidth),
                              static_cast<float>(facts.glHeight));

@@ -90,15 +90,15 @@ TEST_F(TextureTest, ShaderCodeFindsTexturesByDeviceName)
     CountingTexture* texture = Make();
     texture->SetMipMapBias(-0.5f);
     const int id = texture->GetTextureID();
-    EXPECT_EQ(GetTextureAccess().FindTextureByID(id), texture);
-    const TextureFacts facts = GetTextureAccess().GetFacts(*texture);
+    EXPECT_EQ(InstalledHooks<TextureAccess>::Get().FindTextureByID(id), texture);
+    const TextureFacts facts = InstalledHooks<TextureAccess>::Get().GetFacts(*texture);
     EXPECT_EQ(facts.textureID, id);
     EXPECT_EQ(facts.dimension, kTexDim2D);
     EXPECT_EQ(facts.glWidth, 4);
     EXPECT_FLOAT_EQ(facts.mipBias, -0.5f);
     DestroyObjectLocked(texture);
     made.clear();
-    EXPECT_EQ(GetTextureAccess().FindTextureByID(id), nullptr);
+    EXPECT_EQ(InstalledHooks<TextureAccess>::Get().FindTextureByID(id), nullptr);
 }
 
 TEST_F(TextureTest, SettersApplyOnlyChangedValues)

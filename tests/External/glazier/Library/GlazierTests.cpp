@@ -28,8 +28,8 @@ namespace
 class FakeTextures final : public TextureAccess
 {
 public:
-    FakeTextures() { SetTextureAccess(this); }
-    ~FakeTextures() override { SetTextureAccess(nullptr); }
+    FakeTextures() { InstalledHooks<TextureAccess>::Install(this); }
+    ~FakeTextures() override { InstalledHooks<TextureAccess>::Install(nullptr); }
     TextureFacts GetFacts(const Texture& texture) const override { return texture.facts; }
     void AddTexEnvUser(Texture&, IntrusiveListNode<Glazier::TexEnv>&) override {}
     Texture* FindTextureByID(int) const override { return nullptr; }
