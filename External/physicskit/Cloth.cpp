@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "External/physicskit/Actor.h"
 #include "External/physicskit/BulletConvert.h"
@@ -42,6 +43,15 @@ std::vector<T> copyStrided(const T* first, std::uint32_t strideBytes, std::size_
     std::vector<T> copy(count);
     for (std::size_t i = 0; i < count; ++i)
         copy[i] = strided(first, strideBytes, i);
+    return copy;
+}
+
+// The count vectors at first, or nothing when one of them is not finite.
+std::optional<std::vector<Vec3>> copyFinite(const Vec3* first, std::uint32_t strideBytes, std::size_t count)
+{
+    std::vector<Vec3> copy = copyStrided(first, strideBytes, count);
+    if (!std::all_of(copy.begin(), copy.end(), [](const Vec3& v) { return isFinite(v); }))
+        return std::nullopt;
     return copy;
 }
 
@@ -331,32 +341,32 @@ void Cloth::setConstrainPositions(const Vec3* positions, std::uint32_t strideByt
 {
     if (!positions || strideBytes < sizeof(Vec3))
         return refuse("Cloth::setConstrainPositions: no positions or stride below 12");
-    std::vector<Vec3> copy = copyStrided(positions, strideBytes, getNumberOfParticles());
-    if (!std::all_of(copy.begin(), copy.end(), [](const Vec3& v) { return isFinite(v); }))
+    std::optional<std::vector<Vec3>> copy = copyFinite(positions, strideBytes, getNumberOfParticles());
+    if (!copy)
         return refuse("Cloth::setConstrainPositions: position not finite");
-    m_ConstrainPositions = std::move(copy);
+    m_ConstrainPositions = std::move(*copy);
 }
 
 void Cloth::setConstrainNormals(const Vec3* normals, std::uint32_t strideBytes)
 {
     if (!normals || strideBytes < sizeof(Vec3))
         return refuse("Cloth::setConstrainNormals: no normals or stride below 12");
-    std::vector<Vec3> copy = copyStrided(normals, strideBytes, getNumberOfParticles());
-    if (!std::all_of(copy.begin(), copy.end(), [](const Vec3& v) { return isFinite(v); }))
+    std::optional<std::vector<Vec3>> copy = copyFinite(normals, strideBytes, getNumberOfParticles());
+    if (!copy)
         return refuse("Cloth::setConstrainNormals: normal not finite");
-    m_ConstrainNormals = std::move(copy);
+    m_ConstrainNormals = std::move(*copy);
 }
 
 void Cloth::setPositions(const Vec3* positions, std::uint32_t strideBytes)
 {
     if (!positions || strideBytes < sizeof(Vec3))
         return refuse("Cloth::setPositions: no positions or stride below 12");
-    const std::vector<Vec3> copy = copyStrided(positions, strideBytes, getNumberOfParticles());
-    if (!std::all_of(copy.begin(), copy.end(), [](const Vec3& v) { return isFinite(v); }))
+    const std::optional<std::vector<Vec3>> copy = copyFinite(positions, strideBytes, getNumberOfParticles());
+    if (!copy)
         return refuse("Cloth::setPositions: position not finite");
-    for (std::size_t i = 0; i < copy.size(); ++i) {
+    for (std::size_t i = 0; i < copy->size(); ++i) {
         btSoftBody::Node& node = m_Body->m_nodes[static_cast<int>(i)];
-        node.m_x = node.m_q = toBt(copy[i]);
+        node.m_x = node.m_q = toBt((*copy)[i]);
     }
     m_Body->updateNormals();
 }

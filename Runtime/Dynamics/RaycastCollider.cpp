@@ -40,7 +40,7 @@ void RaycastCollider::FinishLoad(int awakeMode)
 {
     if (GetShape() != nullptr)
     {
-        GetShape()->isCapsule()->setHeight(GetScaledLength());
+        ScaleChanged();
         TransformChanged(Transform::ChangedPosition | Transform::ChangedRotation);
     }
     Super::FinishLoad(awakeMode);

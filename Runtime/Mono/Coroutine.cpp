@@ -176,7 +176,7 @@ std::size_t YieldInstructionClass(MonoObject* yielded)
     MonoClass* yieldedClass = ClassOfObject(yielded);
     for (std::size_t index : kYieldInstructionClasses)
     {
-        if (GetCommonScriptingClass(index) == yieldedClass)
+        if (IsCommonScriptingClass(yieldedClass, index))
             return index;
     }
     for (std::size_t index : kYieldInstructionClasses)

@@ -1,27 +1,20 @@
 #include "Runtime/Mono/ManagedFields.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "Runtime/Mono/ManagedObjectHeader.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Mono/RuntimeMetadataCache.h"
 
 namespace
 {
 // Instance fields follow the object header, so no field lies at offset 0.
 constexpr std::uint32_t kNoInstanceField = 0;
 
-Mutex& OffsetsMutex()
-{
-    static Mutex* mutex = new Mutex;
-    return *mutex;
-}
-
 // Per class, since finding the field walks the class and its bases through
 // the runtime, which costs far more than the read it serves.
-std::unordered_map<MonoClass*, std::uint32_t>& FirstFieldOffsets()
+RuntimeMetadataCache<MonoClass*, std::uint32_t>& FirstFieldOffsets()
 {
-    static auto* offsets = new std::unordered_map<MonoClass*, std::uint32_t>;
+    static auto* offsets = new RuntimeMetadataCache<MonoClass*, std::uint32_t>;
     return *offsets;
 }
 
@@ -42,32 +35,17 @@ std::uint32_t ReadFirstFieldOffset(MonoClass* objectClass)
     return first != nullptr ? mono_field_get_offset(first) : kNoInstanceField;
 }
 
-std::uint32_t FirstFieldOffset(MonoClass* klass)
-{
-    {
-        Mutex::AutoLock lock(OffsetsMutex());
-        const auto found = FirstFieldOffsets().find(klass);
-        if (found != FirstFieldOffsets().end())
-            return found->second;
-    }
-    // Read outside the lock: the runtime may take its own locks on the way.
-    const std::uint32_t offset = ReadFirstFieldOffset(klass);
-    Mutex::AutoLock lock(OffsetsMutex());
-    FirstFieldOffsets().emplace(klass, offset);
-    return offset;
-}
 } // namespace
 
 void* FirstInstanceFieldAddress(MonoObject* object)
 {
     if (object == nullptr)
         return nullptr;
-    const std::uint32_t offset = FirstFieldOffset(ClassOfObject(object));
+    const std::uint32_t offset = FirstFieldOffsets().Get(ClassOfObject(object), ReadFirstFieldOffset);
     return offset != kNoInstanceField ? reinterpret_cast<char*>(object) + offset : nullptr;
 }
 
 void ForgetFirstFieldOffsets()
 {
-    Mutex::AutoLock lock(OffsetsMutex());
-    FirstFieldOffsets().clear();
+    FirstFieldOffsets().Clear();
 }

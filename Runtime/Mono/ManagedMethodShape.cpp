@@ -3,24 +3,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <unordered_map>
-
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Mono/RuntimeMetadataCache.h"
 
 namespace
 {
-// Attached threads (audio filters) call scripts too.
-Mutex& ShapesMutex()
-{
-    static Mutex* mutex = new Mutex;
-    return *mutex;
-}
-
-// Nodes stay where they are until the shapes are forgotten, so the per-thread
+// Shapes stay where they are until they are forgotten, so the per-thread
 // front below may keep pointers to them.
-std::unordered_map<MonoMethod*, ManagedMethodShape>& Shapes()
+RuntimeMetadataCache<MonoMethod*, ManagedMethodShape>& Shapes()
 {
-    static auto* shapes = new std::unordered_map<MonoMethod*, ManagedMethodShape>;
+    static auto* shapes = new RuntimeMetadataCache<MonoMethod*, ManagedMethodShape>;
     return *shapes;
 }
 
@@ -65,15 +56,6 @@ ManagedMethodShape ReadShape(MonoMethod* method)
     shape.returnClass = returned != nullptr ? mono_class_from_mono_type(returned) : nullptr;
     return shape;
 }
-
-const ManagedMethodShape& LockedShape(MonoMethod* method)
-{
-    Mutex::AutoLock lock(ShapesMutex());
-    auto found = Shapes().find(method);
-    if (found == Shapes().end())
-        found = Shapes().emplace(method, ReadShape(method)).first;
-    return found->second;
-}
 } // namespace
 
 const ManagedMethodShape& GetMethodShape(MonoMethod* method)
@@ -87,13 +69,12 @@ const ManagedMethodShape& GetMethodShape(MonoMethod* method)
     }
     ThreadShapeFront::Entry& entry = front.entries[ThreadShapeFront::SlotOf(method)];
     if (entry.method != method)
-        entry = {method, &LockedShape(method)};
+        entry = {method, &Shapes().Get(method, ReadShape)};
     return *entry.shape;
 }
 
 void ForgetMethodShapes()
 {
-    Mutex::AutoLock lock(ShapesMutex());
     gShapesGeneration.fetch_add(1, std::memory_order_acq_rel);
-    Shapes().clear();
+    Shapes().Clear();
 }

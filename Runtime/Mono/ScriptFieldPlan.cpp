@@ -1,11 +1,9 @@
 #include "Runtime/Mono/ScriptFieldPlan.h"
 
-#include <unordered_map>
-
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
+#include "Runtime/Mono/RuntimeMetadataCache.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
-#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
@@ -13,20 +11,11 @@ constexpr std::uint16_t kFieldStatic = 0x0010;
 constexpr std::uint16_t kFieldInitOnly = 0x0020;
 constexpr std::uint16_t kFieldNotSerialized = 0x0080;
 
-// The loading thread reads scripts too.
-Mutex& PlansMutex()
+RuntimeMetadataCache<MonoClass*, ScriptClassPlan>& Plans()
 {
-    static Mutex* mutex = new Mutex;
-    return *mutex;
-}
-
-// Node-based, so plans stay where they are while others are added.
-std::unordered_map<MonoClass*, ScriptClassPlan>& Plans()
-{
-    static auto* plans = new std::unordered_map<MonoClass*, ScriptClassPlan>;
+    static auto* plans = new RuntimeMetadataCache<MonoClass*, ScriptClassPlan>;
     return *plans;
 }
-
 
 bool HasSerializeField(MonoClass* klass, MonoClassField* field)
 {
@@ -179,21 +168,10 @@ ScriptClassPlan MakePlan(MonoClass* klass)
 
 const ScriptClassPlan& GetScriptClassPlan(MonoClass* klass)
 {
-    {
-        Mutex::AutoLock lock(PlansMutex());
-        auto found = Plans().find(klass);
-        if (found != Plans().end())
-            return found->second;
-    }
-    // Made outside the lock: classifying asks the runtime, which may load
-    // classes; two threads making the same plan keep the first.
-    ScriptClassPlan plan = MakePlan(klass);
-    Mutex::AutoLock lock(PlansMutex());
-    return Plans().emplace(klass, std::move(plan)).first->second;
+    return Plans().Get(klass, MakePlan);
 }
 
 void ForgetScriptFieldPlans()
 {
-    Mutex::AutoLock lock(PlansMutex());
-    Plans().clear();
+    Plans().Clear();
 }

@@ -111,7 +111,7 @@ bool MessageParameterTakes(MonoMethod* method, const MessageIdentifier& message,
             return true;
         if (classID == kCollisionMessageParameter)
         {
-            if (parameter == GetCommonScriptingClass(kCommonCollision))
+            if (IsCommonScriptingClass(parameter, kCommonCollision))
                 return true;
             expected = "Collision";
         }

@@ -4,7 +4,6 @@
 #include "app/dialog/Constants.h"
 #include "app/dialog/Context.h"
 #include "app/screens/AnswerViewSupport.h"
-#include "app/screens/IContextDisplayViewLoadedDelegate.h"
 
 namespace quorva {
 
@@ -34,10 +33,7 @@ void ChatBotDisplayViewController::refresh()
     chatStringLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     root->setFrame({14, 0, width, textHeight + 3});
     chatStringLabel_->setFrame({14, 0, width, textHeight + 3});
-    if (context())
-        context()->setStatus(1);
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    markContextComplete();
 }
 
 }  // namespace quorva

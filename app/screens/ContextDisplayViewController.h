@@ -30,6 +30,12 @@ public:
     // The views' own choice of device: the pad idiom.
     static bool deviceIsPad();
 
+protected:
+    // Tells the hosting row, if any, that the view is laid out.
+    void tellHostingRowLoaded();
+    // Marks the context complete (status 1), then tells the hosting row.
+    void markContextComplete();
+
 private:
     std::shared_ptr<Context> context_;
     IContextDisplayViewLoadedDelegate* delegate_ = nullptr;

@@ -1,7 +1,6 @@
 #include "app/screens/GenericActionsViewController.h"
 
 #include "app/dialog/Constants.h"
-#include "app/screens/IContextDisplayViewLoadedDelegate.h"
 #include "Frameworks/foundation/Log.h"
 
 #include <cmath>
@@ -63,8 +62,7 @@ void GenericActionsViewController::refresh()
     root->setFrame({14, 0, width, textHeight + 3});
     displayLabel_->setFrame({14, 0, width, textHeight + 3});
     alignControls();
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    tellHostingRowLoaded();
 }
 
 bool GenericActionsViewController::respondsToSelector(const std::string& selector) const

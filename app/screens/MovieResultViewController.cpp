@@ -1,7 +1,6 @@
 #include "app/screens/MovieResultViewController.h"
 
 #include "app/dialog/Context.h"
-#include "app/screens/IContextDisplayViewLoadedDelegate.h"
 #include "app/screens/ResultRecords.h"
 
 namespace quorva {
@@ -71,10 +70,7 @@ void MovieResultViewController::refresh()
     frame.size.height = viewHeight();
     view()->setFrame(frame);
     movieresultTable_->reloadData();
-    if (context())
-        context()->setStatus(1);
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    markContextComplete();
 }
 
 int MovieResultViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)

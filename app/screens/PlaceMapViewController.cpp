@@ -2,7 +2,6 @@
 
 #include "app/dialog/Context.h"
 #include "app/host/AppController.h"
-#include "app/screens/IContextDisplayViewLoadedDelegate.h"
 #include "app/screens/MapRegionFitting.h"
 #include "app/screens/PlaceAnnotation.h"
 #include "app/screens/PlaceDetailViewController_iPad.h"
@@ -88,10 +87,7 @@ void PlaceMapViewController::refreshMap()
 void PlaceMapViewController::refresh()
 {
     refreshMap();
-    if (context())
-        context()->setStatus(1);
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    markContextComplete();
 }
 
 void PlaceMapViewController::adaptToOrientationChange()

@@ -92,10 +92,7 @@ void PlaceResultViewController::refresh()
     frame.size.height = viewHeight();
     view()->setFrame(frame);
     placeResultTable_->reloadData();
-    if (context())
-        context()->setStatus(1);
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    markContextComplete();
 }
 
 int PlaceResultViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)

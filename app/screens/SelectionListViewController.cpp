@@ -78,8 +78,7 @@ void SelectionListViewController::refresh()
 {
     view()->setFrame({14, 0, widthOfView(), viewHeight()});
     tableView_->reloadData();
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    tellHostingRowLoaded();
 }
 
 bool SelectionListViewController::respondsToSelector(const std::string& selector) const

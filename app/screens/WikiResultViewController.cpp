@@ -3,7 +3,6 @@
 #include "app/answers/Answer.h"
 #include "app/answers/Image.h"
 #include "app/screens/AnswerViewSupport.h"
-#include "app/screens/IContextDisplayViewLoadedDelegate.h"
 
 namespace quorva {
 
@@ -66,7 +65,7 @@ void WikiResultViewController::refresh()
         frame.size.height = height;
         root->setFrame(frame);
     }
-    reportLoaded();
+    tellHostingRowLoaded();
 }
 
 void WikiResultViewController::imageIsAvailable(Image& image)
@@ -83,7 +82,7 @@ void WikiResultViewController::imageIsAvailable(Image& image)
     ui::Rect frame = view()->frame();
     frame.size.height += pictureFrame.height() + kArticlePictureGap;
     view()->setFrame(frame);
-    reportLoaded();
+    tellHostingRowLoaded();
 }
 
 void WikiResultViewController::showPicture(std::shared_ptr<ui::Image> picture)
@@ -95,12 +94,6 @@ void WikiResultViewController::showPicture(std::shared_ptr<ui::Image> picture)
 float WikiResultViewController::textBottom() const
 {
     return resultTextView_->frame().maxY();
-}
-
-void WikiResultViewController::reportLoaded()
-{
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
 }
 
 }  // namespace quorva

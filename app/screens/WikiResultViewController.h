@@ -36,7 +36,6 @@ public:
 private:
     void showPicture(std::shared_ptr<ui::Image> picture);
     float textBottom() const;
-    void reportLoaded();
 
     std::shared_ptr<ui::TextView> resultTextView_;
     std::shared_ptr<ui::Label> titleLabel_;

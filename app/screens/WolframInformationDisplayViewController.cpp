@@ -4,7 +4,6 @@
 #include "app/answers/Image.h"
 #include "app/dialog/Context.h"
 #include "app/screens/AnswerViewSupport.h"
-#include "app/screens/IContextDisplayViewLoadedDelegate.h"
 #include "app/screens/ImageScroller.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/ui/Application.h"
@@ -161,10 +160,7 @@ void WolframInformationDisplayViewController::finishLoading()
         return;
     finished_ = true;
     addGoogleImages();
-    if (context())
-        context()->setStatus(1);
-    if (IContextDisplayViewLoadedDelegate* cell = delegate())
-        cell->finishedLoadingContext();
+    markContextComplete();
 }
 
 void WolframInformationDisplayViewController::adaptToOrientationChange()

@@ -63,6 +63,22 @@ bool shows(const HostRun& run, const std::string& line)
     return run.output.find(line + "\n") != std::string::npos;
 }
 
+// Speaks a knowledge question into a voice file; answers espeak-ng's exit code.
+int speakTheQuestionInto(const std::string& voiceFile)
+{
+    return std::system(("espeak-ng -v en-us -w " + shellQuoted(voiceFile) + " 'what is the capital of France'").c_str());
+}
+
+// Runs the host online against the fake services, its microphone hearing the
+// voice file and its screens written into a folder.
+HostRun runHostHearing(const fakeservices::FakeServices& services, const std::string& voiceFile,
+                       const std::string& screensFolder, const std::string& input)
+{
+    return runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(voiceFile) + " --screens " +
+                       shellQuoted(screensFolder),
+                   input);
+}
+
 TEST(QuorvaHost, CallIsChosenOnlyWhenTheDeviceCanPlaceCalls)
 {
     const HostRun able = runHost("--online", "call mom\n");
@@ -308,15 +324,12 @@ TEST(QuorvaHost, TheMicrophoneHearsTheVoiceFileAndTheAnswerIsSpokenIntoFiles)
 {
     test::TemporaryDirectory folder;
     const std::string question = folder.file("question.wav");
-    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
-              0);
+    ASSERT_EQ(speakTheQuestionInto(question), 0);
     fakeservices::FakeServices services;
     ASSERT_TRUE(services.start());
     // No key yet: the recogniser refuses the first request, and the key
     // endpoint's key is stored and used for the repeat.
-    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
-                                    " --screens " + shellQuoted(folder.file("screens")),
-                                "/tap micButton\n");
+    const HostRun run = runHostHearing(services, question, folder.file("screens"), "/tap micButton\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Character: listening\nCharacter: stopped listening\nHeard: what is the capital of"),
               std::string::npos)
@@ -404,13 +417,11 @@ TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)
 {
     test::TemporaryDirectory folder;
     const std::string question = folder.file("question.wav");
-    ASSERT_EQ(std::system(("espeak-ng -v en-us -w " + shellQuoted(question) + " 'what is the capital of France'").c_str()),
-              0);
+    ASSERT_EQ(speakTheQuestionInto(question), 0);
     fakeservices::FakeServices services;
     ASSERT_TRUE(services.start());
-    const HostRun run = runHost("--online --services " + services.baseURL() + " --voice " + shellQuoted(question) +
-                                    " --screens " + shellQuoted(folder.file("screens")),
-                                "/swipe left\n/swipe right\n/tap robotButton\n");
+    const HostRun run =
+        runHostHearing(services, question, folder.file("screens"), "/swipe left\n/swipe right\n/tap robotButton\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "Arvie: stopAllAnimations")) << run.output;
     EXPECT_TRUE(shows(run, "Page: the conversation")) << run.output;
