@@ -30,8 +30,8 @@ void ReadScriptingObjectLayout(MonoClass* objectClass)
 {
     if (objectClass == nullptr)
         return;
-    ReadOffset(objectClass, "m_InstanceID", gInstanceIDOffset);
-    ReadOffset(objectClass, "m_CachedPtr", gCachedPointerOffset);
+    ReadOffset(objectClass, "instanceID", gInstanceIDOffset);
+    ReadOffset(objectClass, "nativePointer", gCachedPointerOffset);
 }
 
 int GetWrapperInstanceID(MonoObject* wrapper)

@@ -1,0 +1,7 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
+
+void InstallScriptBindings()
+{
+    InstallBaseClassBindings();
+    InstallMirunEngineObjectBindings();
+}

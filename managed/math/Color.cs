@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Color
+    {
+        public float r, g, b, a;
+    }
+}

@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Ray
+    {
+        public Vector3 origin, direction;
+    }
+}

@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Vector2
+    {
+        public float x, y;
+    }
+}

@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Vector3
+    {
+        public float x, y, z;
+    }
+}

@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Vector4
+    {
+        public float x, y, z, w;
+    }
+}
