@@ -40,3 +40,13 @@ static class CallLog
 {
     public static string Calls = "";
 }
+
+// MirunEngine.Object's two fields in the other order, for the layout check.
+[System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
+class MovedObject
+{
+#pragma warning disable 169
+    System.IntPtr nativePointer;
+    int instanceID;
+#pragma warning restore 169
+}
