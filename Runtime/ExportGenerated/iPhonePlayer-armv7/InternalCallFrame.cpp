@@ -2,14 +2,9 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
-#include "Runtime/Mono/ScriptingObjectLayout.h"
 
-Object* ManagedToNativeOfClassID(MonoObject* managed, int classID)
+Object* ResolveManagedByInstanceID(MonoObject* managed, int classID)
 {
-    if (managed == nullptr)
-        return nullptr;
-    if (Object* cached = GetWrapperCachedPointer(managed))
-        return cached;
     const int instanceID = GetWrapperInstanceID(managed);
     Object* found = instanceID != 0 ? ResolveObjectReference(instanceID) : nullptr;
     return found != nullptr && found->IsDerivedFromClassID(classID) ? found : nullptr;

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 
 // What every binding unit shares: turning managed engine objects into native
 // ones, the receiver rule, and the x86_64 forms of values crossing the call.
@@ -50,7 +51,15 @@ void RegisterBinding()
 // stands (only the bind step writes it); without one the instance ID is
 // resolved, loading an object from its file when needed, and the object found
 // is not cached.
-Object* ManagedToNativeOfClassID(MonoObject* managed, int classID);
+Object* ResolveManagedByInstanceID(MonoObject* managed, int classID);
+inline Object* ManagedToNativeOfClassID(MonoObject* managed, int classID)
+{
+    if (managed == nullptr)
+        return nullptr;
+    if (Object* cached = GetWrapperCachedPointer(managed))
+        return cached;
+    return ResolveManagedByInstanceID(managed, classID);
+}
 
 template <class T>
 T* ManagedToNative(MonoObject* managed)
