@@ -6,6 +6,6 @@ namespace MirunEngine
     public class Behaviour : Component {}
     public class MonoBehaviour : Behaviour {}
     public class ScriptableObject : Object {}
-    public sealed class GameObject : Object {}
+    public class GameObject : Object {}
     public class Transform : Component {}
 }

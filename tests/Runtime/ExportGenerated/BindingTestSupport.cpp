@@ -12,6 +12,8 @@ namespace
 {
 constexpr int kCameraClassID = 20;
 
+DEFINE_MANAGED_TO_NATIVE(MonoBehaviour)
+
 MonoObject* Wrap(int instanceID)
 {
     return WrapInstanceID(instanceID);
@@ -29,7 +31,7 @@ MonoString* CameraName(MonoObject* camera)
 
 float PositionX(MonoObject* behaviour)
 {
-    MonoBehaviour& native = RequireNative(ManagedToNative<MonoBehaviour>(behaviour));
+    MonoBehaviour& native = RequireNative(ManagedToNativeMonoBehaviour(behaviour));
     return native.GetGameObject()->QueryComponent<Transform>()->GetPosition().x;
 }
 
