@@ -3,5 +3,7 @@
 void InstallScriptBindings()
 {
     InstallBaseClassBindings();
+    InstallMathBindings();
     InstallMirunEngineObjectBindings();
+    InstallUtilsBindings();
 }

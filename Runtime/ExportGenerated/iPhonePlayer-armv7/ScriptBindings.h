@@ -6,4 +6,6 @@ void InstallScriptBindings();
 
 // One per binding unit.
 void InstallBaseClassBindings();
+void InstallMathBindings();
 void InstallMirunEngineObjectBindings();
+void InstallUtilsBindings();

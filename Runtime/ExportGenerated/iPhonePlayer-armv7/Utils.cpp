@@ -1,0 +1,23 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
+#include "Runtime/Input/TimeManager.h"
+
+// The internal calls of the time and random classes.
+
+namespace
+{
+float GetDeltaTime()
+{
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
+}
+
+constexpr InternalCallRegistration kTimeRegistrations[] = {
+    RegisterBinding<"MirunEngine.Time::get_deltaTime", &GetDeltaTime>,
+};
+} // namespace
+
+void InstallUtilsBindings()
+{
+    SetInternalCallRegistrations("MirunEngine.Time", kTimeRegistrations);
+}
