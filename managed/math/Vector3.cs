@@ -183,10 +183,10 @@ namespace MirunEngine
 
         public static Vector3 Normalize(Vector3 value)
         {
-            float length = Length(value);
+            float length = Mathf.Sqrt(value.x * value.x + value.y * value.y + value.z * value.z);
             if (length > VectorMath.NormalizeThreshold)
-                return value / length;
-            return zero;
+                return new Vector3(value.x / length, value.y / length, value.z / length);
+            return new Vector3(0f, 0f, 0f);
         }
 
         public void Normalize()
