@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-namespace
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace PerlinNoiseLattice
 {
 constexpr std::array<int, 256> kPermutation = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
@@ -51,7 +52,7 @@ float Gradient(int hash, float u, float v)
     const float b = h < 4 ? v : (h == 12 || h == 14 ? u : 0.0f);
     return ((h & 1) != 0 ? -a : a) + ((h & 2) != 0 ? -b : b);
 }
-} // namespace
+} // namespace PerlinNoiseLattice
 
 float PerlinNoise::Noise(float x, float y)
 {
@@ -68,18 +69,18 @@ float PerlinNoise::Noise(float x, float y)
     const int cellX = static_cast<int>(std::fmod(wholeX, 256.0f));
     const int cellY = static_cast<int>(std::fmod(wholeY, 256.0f));
 
-    const int a = kDoubled[cellX] + cellY;
-    const int b = kDoubled[cellX + 1] + cellY;
-    const float g00 = Gradient(kDoubled[kDoubled[a]], xf, yf);
-    const float g10 = Gradient(kDoubled[kDoubled[b]], xf - 1.0f, yf);
-    const float g01 = Gradient(kDoubled[kDoubled[a + 1]], xf, yf - 1.0f);
-    const float g11 = Gradient(kDoubled[kDoubled[b + 1]], xf - 1.0f, yf - 1.0f);
-    const float u = Fade(xf);
-    const float w = Fade(yf);
-    return Lerp(w, Lerp(u, g00, g10), Lerp(u, g01, g11));
+    const int a = PerlinNoiseLattice::kDoubled[cellX] + cellY;
+    const int b = PerlinNoiseLattice::kDoubled[cellX + 1] + cellY;
+    const float g00 = PerlinNoiseLattice::Gradient(PerlinNoiseLattice::kDoubled[PerlinNoiseLattice::kDoubled[a]], xf, yf);
+    const float g10 = PerlinNoiseLattice::Gradient(PerlinNoiseLattice::kDoubled[PerlinNoiseLattice::kDoubled[b]], xf - 1.0f, yf);
+    const float g01 = PerlinNoiseLattice::Gradient(PerlinNoiseLattice::kDoubled[PerlinNoiseLattice::kDoubled[a + 1]], xf, yf - 1.0f);
+    const float g11 = PerlinNoiseLattice::Gradient(PerlinNoiseLattice::kDoubled[PerlinNoiseLattice::kDoubled[b + 1]], xf - 1.0f, yf - 1.0f);
+    const float u = PerlinNoiseLattice::Fade(xf);
+    const float w = PerlinNoiseLattice::Fade(yf);
+    return PerlinNoiseLattice::Lerp(w, PerlinNoiseLattice::Lerp(u, g00, g10), PerlinNoiseLattice::Lerp(u, g01, g11));
 }
 
 float PerlinNoise::NoiseNormalized(float x, float y)
 {
-    return (Noise(x, y) + kNormalizedOffset) / kNormalizedDivisor;
+    return (Noise(x, y) + PerlinNoiseLattice::kNormalizedOffset) / PerlinNoiseLattice::kNormalizedDivisor;
 }

@@ -16,15 +16,15 @@ struct QueuedRelease
 };
 
 // Lets the main thread skip the lock while finalizers queued nothing.
-std::atomic<bool> gHasQueued{false};
+std::atomic<bool> gHasQueuedReleases{false};
 
-Mutex& QueueMutex()
+Mutex& ReleaseQueueMutex()
 {
     static Mutex* mutex = new Mutex;
     return *mutex;
 }
 
-std::vector<QueuedRelease>& Queue()
+std::vector<QueuedRelease>& ReleaseQueue()
 {
     static auto* queue = new std::vector<QueuedRelease>;
     return *queue;
@@ -35,20 +35,20 @@ void QueueManagedRecordRelease(void* record, ManagedRecordRelease release)
 {
     if (record == nullptr)
         return;
-    Mutex::AutoLock lock(QueueMutex());
-    Queue().push_back({record, release});
-    gHasQueued.store(true, std::memory_order_release);
+    Mutex::AutoLock lock(ReleaseQueueMutex());
+    ReleaseQueue().push_back({record, release});
+    gHasQueuedReleases.store(true, std::memory_order_release);
 }
 
 void RunQueuedManagedRecordReleases()
 {
-    if (!gHasQueued.load(std::memory_order_acquire))
+    if (!gHasQueuedReleases.load(std::memory_order_acquire))
         return;
     std::vector<QueuedRelease> queued;
     {
-        Mutex::AutoLock lock(QueueMutex());
-        queued.swap(Queue());
-        gHasQueued.store(false, std::memory_order_relaxed);
+        Mutex::AutoLock lock(ReleaseQueueMutex());
+        queued.swap(ReleaseQueue());
+        gHasQueuedReleases.store(false, std::memory_order_relaxed);
     }
     for (const QueuedRelease& entry : queued)
         entry.release(entry.record);

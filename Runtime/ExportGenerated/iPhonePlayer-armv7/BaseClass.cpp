@@ -7,7 +7,8 @@
 
 // The internal calls of the resource, coroutine, settings and audio classes.
 
-namespace
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace BaseClassBindings
 {
 MonoArray* FindObjectsOfTypeAll(MonoReflectionType* type)
 {
@@ -26,10 +27,10 @@ constexpr InternalCallRegistration kResourcesRegistrations[] = {
 constexpr InternalCallRegistration kCoroutineRegistrations[] = {
     RegisterBinding<"MirunEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutine>,
 };
-} // namespace
+} // namespace BaseClassBindings
 
 void InstallBaseClassBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.Resources", kResourcesRegistrations);
-    SetInternalCallRegistrations("MirunEngine.Coroutine", kCoroutineRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Resources", BaseClassBindings::kResourcesRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Coroutine", BaseClassBindings::kCoroutineRegistrations);
 }

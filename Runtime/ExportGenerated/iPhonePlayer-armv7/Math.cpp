@@ -10,7 +10,8 @@
 // The internal calls of the managed math types: thin adapters over the
 // engine's math, values by reference, results by value. None keeps state.
 
-namespace
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace MathBindings
 {
 // t below 0 gives 0 and above 1 gives 1; NaN passes unchanged.
 float ClampInterpolant(float t)
@@ -99,10 +100,10 @@ constexpr InternalCallRegistration kVector3Registrations[] = {
     RegisterBinding<"MirunEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2", &OrthoNormalize2Binding>,
     RegisterBinding<"MirunEngine.Vector3::INTERNAL_CALL_Slerp", &SlerpBinding>,
 };
-} // namespace
+} // namespace MathBindings
 
 void InstallMathBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.Mathf", kMathfRegistrations);
-    SetInternalCallRegistrations("MirunEngine.Vector3", kVector3Registrations);
+    SetInternalCallRegistrations("MirunEngine.Mathf", MathBindings::kMathfRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Vector3", MathBindings::kVector3Registrations);
 }

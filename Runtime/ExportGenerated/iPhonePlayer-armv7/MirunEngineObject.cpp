@@ -14,7 +14,8 @@
 // DontDestroyOnLoad, ToString, CompareBaseObjects and the finds take a null
 // or destroyed object without raising.
 
-namespace
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace ObjectBindings
 {
 Object* NativeOf(MonoObject* managed)
 {
@@ -110,9 +111,9 @@ constexpr InternalCallRegistration kObjectRegistrations[] = {
     RegisterBinding<"MirunEngine.Object::FindObjectsOfTypeIncludingAssets", &FindObjectsOfTypeIncludingAssets>,
     RegisterBinding<"MirunEngine.Object::ToString", &ToString>,
 };
-} // namespace
+} // namespace ObjectBindings
 
 void InstallMirunEngineObjectBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.Object", kObjectRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Object", ObjectBindings::kObjectRegistrations);
 }

@@ -4,7 +4,8 @@
 
 // The internal calls of the time and random classes.
 
-namespace
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace UtilsBindings
 {
 float GetDeltaTime()
 {
@@ -15,9 +16,9 @@ float GetDeltaTime()
 constexpr InternalCallRegistration kTimeRegistrations[] = {
     RegisterBinding<"MirunEngine.Time::get_deltaTime", &GetDeltaTime>,
 };
-} // namespace
+} // namespace UtilsBindings
 
 void InstallUtilsBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.Time", kTimeRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Time", UtilsBindings::kTimeRegistrations);
 }

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr int kCameraClassID = 20;
-
 DEFINE_MANAGED_TO_NATIVE(MonoBehaviour)
 
 MonoObject* Wrap(int instanceID)
@@ -26,7 +24,7 @@ int NewTransform()
 
 MonoString* CameraName(MonoObject* camera)
 {
-    return NewManagedString(RequireNative(ManagedToNativeOfClassID(camera, kCameraClassID)).GetName());
+    return NewManagedString(RequireNative(ManagedToNativeOfClassID(camera, BindingTest::kCameraClassID)).GetName());
 }
 
 float PositionX(MonoObject* behaviour)

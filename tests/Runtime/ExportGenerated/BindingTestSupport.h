@@ -11,6 +11,9 @@
 // with the engine playing and a game object factory (MonoBehaviourTest).
 class BindingTest : public MonoBehaviourTest
 {
+public:
+    static constexpr int kCameraClassID = 20;
+
 protected:
     void SetUp() override;
 

@@ -11,7 +11,6 @@
 namespace
 {
 constexpr int kComponentClassID = 2;
-constexpr int kCameraClassID = 20;
 
 class InternalCallFrameTest : public BindingTest
 {
