@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -70,4 +71,33 @@ TEST_F(InternalCallFrameTest, ValueArrayElementsFollowTheArrayHeader)
     EXPECT_EQ(reinterpret_cast<char*>(elements) - reinterpret_cast<char*>(array), 32);
     elements[1] = Vector3f(1, 2, 3);
     EXPECT_EQ(mono_array_get(array, Vector3f, 1).y, 2.0f);
+}
+
+TEST_F(InternalCallFrameTest, RequiredArgumentsAndReceiversRaiseNullReferences)
+{
+    struct Raised
+    {
+        std::string className;
+        std::string message;
+    };
+    const auto raisedBy = [](auto action) {
+        try
+        {
+            action();
+        }
+        catch (const ScriptingRaisedException& raised)
+        {
+            return Raised{raised.GetClassName(), raised.GetMessage()};
+        }
+        return Raised{"", "nothing raised"};
+    };
+    const Raised argument = raisedBy([] { RequireArgument(static_cast<MonoArray*>(nullptr)); });
+    EXPECT_EQ(argument.className, "NullReferenceException");
+    EXPECT_EQ(argument.message, "(null)");
+    const Raised receiver = raisedBy([] { RequireNative(static_cast<Object*>(nullptr)); });
+    EXPECT_EQ(receiver.className, "NullReferenceException");
+    EXPECT_EQ(receiver.message, "");
+
+    MonoArray* array = mono_array_new(mono_domain_get(), EngineClass("Vector3"), 0);
+    EXPECT_EQ(RequireArgument(array), array);
 }
