@@ -9,14 +9,11 @@
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 
-namespace
-{
-constexpr int kComponentClassID = 2;
-
 class InternalCallFrameTest : public BindingTest
 {
+protected:
+    static constexpr int kComponentClassID = 2;
 };
-} // namespace
 
 TEST_F(InternalCallFrameTest, ConvertersTrustTheCachedPointerAndCheckWhatTheyResolve)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,6 @@
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
-namespace
-{
 class ObjectBindingTest : public BindingTest
 {
 protected:
@@ -30,7 +29,7 @@ protected:
     }
     static bool Contains(MonoArray* found, MonoObject* wanted)
     {
-        for (uintptr_t i = 0; i < mono_array_length(found); ++i)
+        for (std::uintptr_t i = 0; i < mono_array_length(found); ++i)
         {
             if (mono_array_get(found, MonoObject*, i) == wanted)
                 return true;
@@ -39,6 +38,8 @@ protected:
     }
 };
 
+namespace
+{
 // Loads one named game object, under a fixed positive instance ID, when asked for it.
 class OneObjectLoader final : public PersistentObjectLoader
 {

@@ -14,13 +14,6 @@
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
-namespace
-{
-MonoClass* ScriptClass(const char* name)
-{
-    return GetTestMonoManager().FindClassInAssemblies(name, "");
-}
-
 struct ManagedCase
 {
     const char* className;
@@ -30,6 +23,13 @@ struct ManagedCase
 class ManagedMathCases : public testing::TestWithParam<ManagedCase>
 {
 };
+
+namespace
+{
+MonoClass* ScriptClass(const char* name)
+{
+    return GetTestMonoManager().FindClassInAssemblies(name, "");
+}
 
 std::string CaseName(const testing::TestParamInfo<ManagedCase>& info)
 {
