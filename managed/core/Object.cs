@@ -154,8 +154,7 @@ namespace MirunEngine
             return !CompareBaseObjects(a, b);
         }
 
-        // Kept as the class's last member: tools that read the compiled class
-        // find its end here.
+        // The class's declared shape ends with this empty method; nothing calls it.
         void EndOfMembers() {}
     }
 }
