@@ -1,27 +1,44 @@
-# quorva_mono_test_bundle(<target> <bundle folder>)
-# Builds the scripting host's stand-in engine assembly and test scripts with
-# mcs into <bundle folder>/Data/Managed/, beside a copy of the class library,
-# and makes <target> depend on them; <target> sees the folder as
-# QUORVA_MONO_TEST_BUNDLE.
-function(quorva_mono_test_bundle target bundle)
+# quorva_managed_assembly(<dll> SOURCES <.cs files> [REFERENCES <dlls>])
+# Compiles one assembly with mcs (the output folder is made as needed).
+function(quorva_managed_assembly output)
+  cmake_parse_arguments(ARG "" "" "SOURCES;REFERENCES" ${ARGN})
   find_program(MCS mcs REQUIRED)
+  get_filename_component(folder ${output} DIRECTORY)
+  # The native side writes the objects' instance fields, which mcs cannot see.
+  set(mcs_flags -noconfig -debug -target:library -nowarn:649 -warnaserror)
+  set(references)
+  foreach(reference IN LISTS ARG_REFERENCES)
+    list(APPEND references -r:${reference})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${output} ${output}.mdb
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${MCS} ${mcs_flags} ${references} -out:${output} ${ARG_SOURCES}
+    DEPENDS ${ARG_SOURCES} ${ARG_REFERENCES} VERBATIM)
+endfunction()
+
+# quorva_mono_test_bundle(<target> <bundle folder> [ENGINE <folder>] [SCRIPTS <folder>])
+# Builds an engine assembly and test scripts (every .cs file under the two
+# folders, relative to the source root) with mcs into <bundle folder>/Data/Managed/,
+# beside a copy of the class library, and makes <target> depend on them;
+# <target> sees the folder as QUORVA_MONO_TEST_BUNDLE. By default the engine
+# is the scripting host's stand-in and the scripts are its test scripts.
+function(quorva_mono_test_bundle target bundle)
+  cmake_parse_arguments(ARG "" "ENGINE;SCRIPTS" "" ${ARGN})
+  if(NOT ARG_ENGINE)
+    set(ARG_ENGINE tests/Runtime/Mono/Managed/Engine)
+  endif()
+  if(NOT ARG_SCRIPTS)
+    set(ARG_SCRIPTS tests/Runtime/Mono/Managed/Scripts)
+  endif()
   find_package(PkgConfig REQUIRED)
   pkg_get_variable(MONO_LIBDIR mono-2 libdir)
   set(managed ${bundle}/Data/Managed)
-  set(sources ${PROJECT_SOURCE_DIR}/tests/Runtime/Mono/Managed)
-  file(GLOB engine_sources CONFIGURE_DEPENDS ${sources}/Engine/*.cs)
-  file(GLOB script_sources CONFIGURE_DEPENDS ${sources}/Scripts/*.cs)
-  # The native side writes the objects' instance fields, which mcs cannot see.
-  set(mcs_flags -noconfig -debug -target:library -nowarn:649 -warnaserror)
-  add_custom_command(
-    OUTPUT ${managed}/MirunEngine.dll ${managed}/MirunEngine.dll.mdb
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${managed}
-    COMMAND ${MCS} ${mcs_flags} -out:${managed}/MirunEngine.dll ${engine_sources}
-    DEPENDS ${engine_sources} VERBATIM)
-  add_custom_command(
-    OUTPUT ${managed}/Assembly-CSharp.dll ${managed}/Assembly-CSharp.dll.mdb
-    COMMAND ${MCS} ${mcs_flags} -r:${managed}/MirunEngine.dll -out:${managed}/Assembly-CSharp.dll ${script_sources}
-    DEPENDS ${script_sources} ${managed}/MirunEngine.dll VERBATIM)
+  file(GLOB_RECURSE engine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_ENGINE}/*.cs)
+  file(GLOB_RECURSE script_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_SCRIPTS}/*.cs)
+  quorva_managed_assembly(${managed}/MirunEngine.dll SOURCES ${engine_sources})
+  quorva_managed_assembly(${managed}/Assembly-CSharp.dll SOURCES ${script_sources}
+    REFERENCES ${managed}/MirunEngine.dll)
   add_custom_command(
     OUTPUT ${managed}/mscorlib.dll
     COMMAND ${CMAKE_COMMAND} -E make_directory ${managed}

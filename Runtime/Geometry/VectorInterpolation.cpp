@@ -58,11 +58,12 @@ Vector3f MoveTowards(const Vector3f& current, const Vector3f& target, float maxD
 {
     const Vector3f delta = target - current;
     const float sqrDistance = SqrMagnitude(delta);
-    if (sqrDistance <= maxDistance * maxDistance)
+    // A distance that is not a number is no reason to move: the target is kept.
+    if (!(sqrDistance > maxDistance * maxDistance))
         return target;
     const float distance = std::sqrt(sqrDistance);
     if (distance > kVectorMinLength)
-        return current + delta * (maxDistance / distance);
+        return current + delta / distance * maxDistance;
     return current;
 }
 
@@ -139,8 +140,8 @@ void OrthoNormalize3(Vector3f& u, Vector3f& v, Vector3f& w)
     if (!NormalizeIfLongerThan(v, kVectorMinLength))
         v = OrthogonalUnitVector(u);
 
-    w -= Dot(w, u) * u;
-    w -= Dot(w, v) * v;
+    // Both projections are taken from the original w.
+    w -= Dot(u, w) * u + Dot(v, w) * v;
     if (!NormalizeIfLongerThan(w, kVectorMinLength))
         w = Cross(u, v);
 }

@@ -120,6 +120,13 @@ std::uint32_t NextPowerOfTwo(std::uint32_t value)
     return value + 1;
 }
 
+std::uint32_t ClosestPowerOfTwo(std::uint32_t value)
+{
+    const std::uint32_t next = NextPowerOfTwo(value);
+    const std::uint32_t lower = next >> 1;
+    return value - lower < next - value ? lower : next;
+}
+
 int ComputeRowBytes(int width, int format)
 {
     return width * GetBytesFromTextureFormat(format);

@@ -43,6 +43,8 @@ int GetBlockFormatAlignedSize(int format, int width, int height);
 int GetMinDecompressionSize(int format);
 
 std::uint32_t NextPowerOfTwo(std::uint32_t value);
+// The nearer of the powers of two around value; a tie goes to the larger.
+std::uint32_t ClosestPowerOfTwo(std::uint32_t value);
 // False for 0 and negative sizes.
 bool IsPowerOfTwo(int size);
 int ComputeRowBytes(int width, int format);

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -11,11 +10,11 @@
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedObjectHeader.h"
+#include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptedBehaviourServices.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -35,20 +34,6 @@ constexpr std::size_t kCommonCoroutine = 38;
 constexpr std::size_t kCommonAsyncOperation = 72;
 
 std::atomic<int> gLiveCoroutines{0};
-// Lets the main thread skip the lock while finalizers handed nothing over.
-std::atomic<bool> gHasReleasedByManaged{false};
-
-Mutex& ReleasedByManagedMutex()
-{
-    static Mutex* mutex = new Mutex;
-    return *mutex;
-}
-
-std::vector<Coroutine*>& ReleasedByManaged()
-{
-    static auto* released = new std::vector<Coroutine*>;
-    return *released;
-}
 
 void DeleteCoroutine(Coroutine* coroutine)
 {
@@ -274,7 +259,7 @@ MonoObject* CreateManagedCoroutine(Coroutine* coroutine)
 
 Coroutine* StartCoroutineFromEnumerator(MonoBehaviour& behaviour, MonoObject* enumerator, MonoMethod* method)
 {
-    ProcessCoroutinesReleasedByManaged();
+    RunQueuedManagedRecordReleases();
     MonoClass* klass = enumerator != nullptr ? mono_object_get_class(enumerator) : nullptr;
     MonoMethod* moveNext = FindInstanceMethodByName(klass, "MoveNext");
     MonoMethod* current = FindInstanceMethodBySuffix(klass, "get_Current");
@@ -349,7 +334,7 @@ MonoObject* StartCoroutineByName(MonoBehaviour& behaviour, const char* name, Mon
 
 void StopCoroutinesByName(MonoBehaviour& behaviour, const char* name)
 {
-    ProcessCoroutinesReleasedByManaged();
+    RunQueuedManagedRecordReleases();
     DelayedCallManager* delayed = GetDelayedCallManager();
     if (delayed != nullptr && name != nullptr)
         delayed->CancelCallDelayed(PPtr<Object>(&behaviour), CoroutineContinue, StartedBy,
@@ -358,7 +343,7 @@ void StopCoroutinesByName(MonoBehaviour& behaviour, const char* name)
 
 void StopAllCoroutines(MonoBehaviour& behaviour)
 {
-    ProcessCoroutinesReleasedByManaged();
+    RunQueuedManagedRecordReleases();
     CoroutineList& coroutines = behaviour.GetCoroutines();
     if (coroutines.empty())
         return;
@@ -383,7 +368,7 @@ void StopAllCoroutines(MonoBehaviour& behaviour)
 
 void CoroutineContinue(Object* behaviour, void* userData)
 {
-    ProcessCoroutinesReleasedByManaged();
+    RunQueuedManagedRecordReleases();
     auto& coroutine = *static_cast<Coroutine*>(userData);
     if (coroutine.behaviour == nullptr || static_cast<Object*>(coroutine.behaviour) != behaviour)
     {
@@ -427,38 +412,29 @@ void CoroutineRelease(void* userData)
         DeleteCoroutine(coroutine);
 }
 
+namespace
+{
+// The managed twin is gone: the record is freed unless a wait or the
+// behaviour's list still holds it.
+void ReleaseCoroutineOfCollectedTwin(void* record)
+{
+    auto* coroutine = static_cast<Coroutine*>(record);
+    if (!coroutine->referencedByManaged)
+        return;
+    if (coroutine->referenceCount > 0)
+    {
+        coroutine->referencedByManaged = false;
+        return;
+    }
+    if (coroutine->node.IsLinked())
+        LogCoroutineMessage("coroutine->m_Node.is_attached()", kLogError, 0);
+    DeleteCoroutine(coroutine);
+}
+} // namespace
+
 void ReleaseCoroutineFromManaged(Coroutine* coroutine)
 {
-    if (coroutine == nullptr)
-        return;
-    Mutex::AutoLock lock(ReleasedByManagedMutex());
-    ReleasedByManaged().push_back(coroutine);
-    gHasReleasedByManaged.store(true, std::memory_order_release);
-}
-
-void ProcessCoroutinesReleasedByManaged()
-{
-    if (!gHasReleasedByManaged.load(std::memory_order_acquire))
-        return;
-    std::vector<Coroutine*> released;
-    {
-        Mutex::AutoLock lock(ReleasedByManagedMutex());
-        released.swap(ReleasedByManaged());
-        gHasReleasedByManaged.store(false, std::memory_order_relaxed);
-    }
-    for (Coroutine* coroutine : released)
-    {
-        if (!coroutine->referencedByManaged)
-            continue;
-        if (coroutine->referenceCount > 0)
-        {
-            coroutine->referencedByManaged = false;
-            continue;
-        }
-        if (coroutine->node.IsLinked())
-            LogCoroutineMessage("coroutine->m_Node.is_attached()", kLogError, 0);
-        DeleteCoroutine(coroutine);
-    }
+    QueueManagedRecordRelease(coroutine, ReleaseCoroutineOfCollectedTwin);
 }
 
 int GetLiveCoroutineCount()

@@ -60,11 +60,8 @@ void CoroutineContinue(Object* behaviour, void* coroutine);
 void CoroutineRelease(void* coroutine);
 
 // The managed Coroutine's finalizer, on the collector's thread: the record is
-// handed to the main thread, which frees or forgets it at its next coroutine
-// operation.
+// queued for the main thread (ManagedRecordRelease.h), which frees or forgets
+// it at its next delayed-call pass or coroutine operation.
 void ReleaseCoroutineFromManaged(Coroutine* coroutine);
-// Runs on the main thread what finalizers handed over: at every delayed-call
-// pass, and first thing in each coroutine operation.
-void ProcessCoroutinesReleasedByManaged();
 // Records not freed yet, for leak checks.
 int GetLiveCoroutineCount();

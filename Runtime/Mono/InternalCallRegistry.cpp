@@ -169,6 +169,10 @@ constexpr std::array<InternalCallClass, 159> kInternalCallClasses = {{
     {"MirunEngine.NavMeshPath", 4},}};
 
 std::array<std::span<const InternalCallRegistration>, kInternalCallClasses.size()> gRegistrations;
+// Calls registered outside the driver (tests' and benchmarks' own) are not
+// the engine's and are left out.
+bool gDriverRunning = false;
+std::vector<std::string> gRegisteredNames;
 } // namespace
 
 std::span<const InternalCallClass> GetInternalCallClasses()
@@ -191,14 +195,24 @@ bool SetInternalCallRegistrations(const char* className, std::span<const Interna
 
 void RegisterAllInternalCalls()
 {
+    gRegisteredNames.clear();
+    gDriverRunning = true;
     for (const std::span<const InternalCallRegistration>& registrations : gRegistrations)
     {
         for (InternalCallRegistration registration : registrations)
             registration();
     }
+    gDriverRunning = false;
+}
+
+const std::vector<std::string>& GetRegisteredInternalCallNames()
+{
+    return gRegisteredNames;
 }
 
 void RegisterInternalCall(const char* name, const void* function)
 {
+    if (gDriverRunning)
+        gRegisteredNames.emplace_back(name);
     GetScriptingRuntimeCalls().addInternalCall(name, function);
 }

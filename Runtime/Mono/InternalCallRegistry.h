@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "Runtime/Mono/InternalCallBoundary.h"
 
@@ -27,6 +29,9 @@ bool SetInternalCallRegistrations(const char* className, std::span<const Interna
 // Runs every class's registration functions once, in table order. After the
 // root domain exists, before the first managed call reaches native code.
 void RegisterAllInternalCalls();
+// The names the last run of RegisterAllInternalCalls registered, in order,
+// repeats kept: what the managed declarations are checked against.
+const std::vector<std::string>& GetRegisteredInternalCallNames();
 
 // What each registration function calls: "Namespace.Class::Method".
 void RegisterInternalCall(const char* name, const void* function);

@@ -15,9 +15,14 @@
 #include <mono/metadata/object.h>
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/threads.h>
+#include <mono/metadata/tokentype.h>
 
 extern "C"
 {
     void mono_set_defaults(int verboseLevel, uint32_t optimizations);
     uint32_t mono_parse_default_optimizations(const char* options);
+    // A cooperative call runs in the runtime's own state, as its built-in
+    // calls do; mono_add_internal_call's calls run marked as blocked, where
+    // allocating or touching managed objects races the collector.
+    void mono_add_internal_call_with_flags(const char* name, const void* method, int cooperative);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
@@ -343,6 +344,7 @@ void MonoManager::SetupAfterReload()
 {
     m_CommonClasses.Build(*this);
     ReadScriptingObjectLayout(m_CommonClasses.GetClass(kCommonObject));
+    CheckManagedRecordLayouts(*this);
     MonoMethod* setProjectFolder = FindEngineMethod("StackTraceUtility", "SetProjectFolder");
     if (setProjectFolder == nullptr)
         return;

@@ -4,8 +4,8 @@
 
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
-#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/ManagedSampleCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -136,5 +136,5 @@ MonoRuntimeAccess gMonoRuntimeAccess;
 void InstallMonoRuntimeAccess()
 {
     SetManagedRuntimeAccess(&gMonoRuntimeAccess);
-    SetDelayedCallPassHook(ProcessCoroutinesReleasedByManaged);
+    SetDelayedCallPassHook(RunQueuedManagedRecordReleases);
 }

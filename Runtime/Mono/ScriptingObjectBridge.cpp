@@ -76,24 +76,10 @@ MonoObject* WrapInstanceIDIfLoaded(int instanceID, bool onlyLoaded)
     return WrapNativeObject(object != nullptr ? object : InstanceIDToObjectOrLoad(instanceID));
 }
 
-Object* GetNativeObjectOfManaged(MonoObject* const* reference)
+Object* ResolveWrapperInstanceID(MonoObject* wrapper)
 {
-    MonoObject* wrapper = *reference;
-    if (wrapper == nullptr)
-        return nullptr;
-    if (Object* cached = GetWrapperCachedPointer(wrapper))
-        return cached;
     const int instanceID = GetWrapperInstanceID(wrapper);
     return instanceID != 0 ? ObjectOrNull(ResolveObjectReference(instanceID)) : nullptr;
-}
-
-bool CompareBaseObjects(MonoObject* a, MonoObject* b)
-{
-    const bool aDead = GetNativeObjectOfManaged(&a) == nullptr;
-    const bool bDead = GetNativeObjectOfManaged(&b) == nullptr;
-    if (aDead || bDead)
-        return aDead && bDead;
-    return GetWrapperInstanceID(a) == GetWrapperInstanceID(b);
 }
 
 MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass)

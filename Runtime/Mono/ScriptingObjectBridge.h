@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 
 class Object;
 
@@ -31,13 +32,33 @@ MonoObject* WrapInstanceID(int instanceID);
 // otherwise the same as WrapInstanceID.
 MonoObject* WrapInstanceIDIfLoaded(int instanceID, bool onlyLoaded);
 
+// The object a bound-then-orphaned or never-bound wrapper names by its
+// instance ID; null when there is none.
+Object* ResolveWrapperInstanceID(MonoObject* wrapper);
+
 // The native object behind a managed reference (given by address): its cached
 // address, else its instance ID resolved; null when the reference is null or
-// names no live engine object.
-Object* GetNativeObjectOfManaged(MonoObject* const* reference);
+// names no live engine object. Inline: every internal call starts here.
+inline Object* GetNativeObjectOfManaged(MonoObject* const* reference)
+{
+    MonoObject* wrapper = *reference;
+    if (wrapper == nullptr)
+        return nullptr;
+    if (Object* cached = GetWrapperCachedPointer(wrapper))
+        return cached;
+    return ResolveWrapperInstanceID(wrapper);
+}
+
 // A null reference and one whose native object is gone are both dead: when
 // either side is dead, true exactly when both are; else equal instance IDs.
-bool CompareBaseObjects(MonoObject* a, MonoObject* b);
+inline bool CompareBaseObjects(MonoObject* a, MonoObject* b)
+{
+    const bool aDead = GetNativeObjectOfManaged(&a) == nullptr;
+    const bool bDead = GetNativeObjectOfManaged(&b) == nullptr;
+    if (aDead || bDead)
+        return aDead && bDead;
+    return GetWrapperInstanceID(a) == GetWrapperInstanceID(b);
+}
 
 // For native records that are not engine objects: the record starts with the
 // handle of its managed twin, whose first field holds the record's address.

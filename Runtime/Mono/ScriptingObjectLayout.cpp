@@ -2,18 +2,10 @@
 
 #include <cstring>
 
+ScriptingObjectOffsets gScriptingObjectOffsets = {2 * sizeof(void*), 3 * sizeof(void*)};
+
 namespace
 {
-std::uint32_t gInstanceIDOffset = 2 * sizeof(void*);
-std::uint32_t gCachedPointerOffset = 3 * sizeof(void*);
-
-template <class Value> Value ReadField(MonoObject* wrapper, std::uint32_t offset)
-{
-    Value value;
-    std::memcpy(&value, reinterpret_cast<const char*>(wrapper) + offset, sizeof(value));
-    return value;
-}
-
 template <class Value> void WriteField(MonoObject* wrapper, std::uint32_t offset, Value value)
 {
     std::memcpy(reinterpret_cast<char*>(wrapper) + offset, &value, sizeof(value));
@@ -30,26 +22,16 @@ void ReadScriptingObjectLayout(MonoClass* objectClass)
 {
     if (objectClass == nullptr)
         return;
-    ReadOffset(objectClass, "m_InstanceID", gInstanceIDOffset);
-    ReadOffset(objectClass, "m_CachedPtr", gCachedPointerOffset);
-}
-
-int GetWrapperInstanceID(MonoObject* wrapper)
-{
-    return ReadField<int>(wrapper, gInstanceIDOffset);
-}
-
-Object* GetWrapperCachedPointer(MonoObject* wrapper)
-{
-    return ReadField<Object*>(wrapper, gCachedPointerOffset);
+    ReadOffset(objectClass, "instanceID", gScriptingObjectOffsets.instanceID);
+    ReadOffset(objectClass, "nativePointer", gScriptingObjectOffsets.cachedPointer);
 }
 
 void SetWrapperInstanceID(MonoObject* wrapper, int instanceID)
 {
-    WriteField(wrapper, gInstanceIDOffset, instanceID);
+    WriteField(wrapper, gScriptingObjectOffsets.instanceID, instanceID);
 }
 
 void SetWrapperCachedPointer(MonoObject* wrapper, Object* object)
 {
-    WriteField(wrapper, gCachedPointerOffset, object);
+    WriteField(wrapper, gScriptingObjectOffsets.cachedPointer, object);
 }

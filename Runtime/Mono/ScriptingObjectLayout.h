@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/BaseClasses/ScriptingObjectHandles.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -24,8 +25,28 @@ inline ScriptingObject* ToScriptingObject(MonoObject* object)
 // then the pointer).
 void ReadScriptingObjectLayout(MonoClass* objectClass);
 
-int GetWrapperInstanceID(MonoObject* wrapper);
-Object* GetWrapperCachedPointer(MonoObject* wrapper);
+// Read on every internal call, so inline; written only by the layout read.
+struct ScriptingObjectOffsets
+{
+    std::uint32_t instanceID;
+    std::uint32_t cachedPointer;
+};
+extern ScriptingObjectOffsets gScriptingObjectOffsets;
+
+inline int GetWrapperInstanceID(MonoObject* wrapper)
+{
+    int instanceID;
+    std::memcpy(&instanceID, reinterpret_cast<const char*>(wrapper) + gScriptingObjectOffsets.instanceID,
+                sizeof(instanceID));
+    return instanceID;
+}
+inline Object* GetWrapperCachedPointer(MonoObject* wrapper)
+{
+    Object* object;
+    std::memcpy(&object, reinterpret_cast<const char*>(wrapper) + gScriptingObjectOffsets.cachedPointer,
+                sizeof(object));
+    return object;
+}
 // Neither field is a managed reference, so no write barrier is needed.
 void SetWrapperInstanceID(MonoObject* wrapper, int instanceID);
 void SetWrapperCachedPointer(MonoObject* wrapper, Object* object);

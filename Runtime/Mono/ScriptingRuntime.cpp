@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
@@ -110,6 +111,7 @@ bool IsScriptingRuntimeRunning()
 
 void RegisterInternalCallsAtStartup()
 {
+    InstallScriptBindings();
     RegisterAllInternalCalls();
 }
 

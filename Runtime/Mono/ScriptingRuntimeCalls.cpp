@@ -24,7 +24,7 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
     [](const char* domainName, const char* runtimeVersion) { return mono_jit_init_version(domainName, runtimeVersion); },
     [] { mono_thread_set_main(mono_thread_current()); },
     [] { mono_config_parse_memory(kLegacyUnhandledExceptionPolicy); },
-    [](const char* name, const void* function) { mono_add_internal_call(name, function); },
+    [](const char* name, const void* function) { mono_add_internal_call_with_flags(name, function, 1); },
     [] {
         InstallMonoRuntimeAccess();
         InstallMonoComponentScriptingHooks();

@@ -1,5 +1,8 @@
 #include "GeometryTestHelpers.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Runtime/Geometry/VectorInterpolation.h"
 
 namespace
@@ -29,6 +32,11 @@ TEST(MoveTowards, StepsWithoutOvershooting)
 
     EXPECT_EQ(MoveTowards(Vector3f(0, 0, 0), Vector3f(3, 4, 0), 5.0f), Vector3f(3, 4, 0));
     EXPECT_TRUE(VectorsNear(MoveTowards(Vector3f(0, 0, 0), Vector3f(3, 4, 0), 2.5f), Vector3f(1.5f, 2, 0)));
+    // A distance that is not a number moves nowhere but to the target.
+    const Vector3f unreachable(std::numeric_limits<float>::quiet_NaN(), 0, 0);
+    EXPECT_TRUE(std::isnan(MoveTowards(Vector3f(0, 0, 0), unreachable, 1.0f).x));
+    EXPECT_EQ(MoveTowards(Vector3f(0, 0, 0), Vector3f(3, 4, 0), std::numeric_limits<float>::quiet_NaN()),
+              Vector3f(3, 4, 0));
 }
 
 TEST(SlerpVector, TurnsAndBlendsTheLength)

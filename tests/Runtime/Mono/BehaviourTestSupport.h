@@ -70,14 +70,14 @@ protected:
     }
 
     // A stored script asset naming the test class, resolved as on load.
-    MonoScript* Script(const char* className, int executionOrder = 0)
+    MonoScript* Script(const char* className, int executionOrder = 0, const char* nameSpace = "")
     {
         std::vector<std::uint8_t> bytes;
         AppendStreamedString(bytes, std::string(className) + ".cs");
         AppendStreamedCount(bytes, static_cast<std::uint32_t>(executionOrder));
         AppendStreamedCount(bytes, 0);
         AppendStreamedString(bytes, className);
-        AppendStreamedString(bytes, "");
+        AppendStreamedString(bytes, nameSpace);
         AppendStreamedString(bytes, "Assembly-CSharp.dll");
         bytes.push_back(0);
         MonoScript* script = NewTestObject<MonoScript>();

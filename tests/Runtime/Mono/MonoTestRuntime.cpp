@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/InternalCallRegistry.h"
-#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Utilities/File.h"
@@ -16,15 +11,6 @@
 
 namespace
 {
-// What the bindings register for the managed Coroutine's finalizer.
-void ReleaseManagedCoroutine(MonoObject* managedCoroutine)
-{
-    Coroutine* coroutine = nullptr;
-    if (void* field = FirstInstanceFieldAddress(managedCoroutine))
-        std::memcpy(&coroutine, field, sizeof(coroutine));
-    ReleaseCoroutineFromManaged(coroutine);
-}
-
 std::string TestBundlePath()
 {
     return MonoTestBundlePath();
@@ -41,7 +27,6 @@ public:
         const int started = InitializeScriptingRuntime({MonoTestManagedFolder()}, MonoTestManagedFolder());
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(started, 1);
-        RegisterInternalCall<&ReleaseManagedCoroutine>("MirunEngine.Coroutine::ReleaseCoroutine");
     }
 };
 

@@ -1,4 +1,6 @@
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,19 @@ std::string StartAndCaptureConsole(const std::vector<std::string>& paths, int& r
     testing::internal::CaptureStdout();
     result = InitializeScriptingRuntime(paths, "Config");
     return testing::internal::GetCapturedStdout();
+}
+
+// The recorded calls of one kind; start-up also registers the engine's own
+// bindings, which these tests leave aside.
+std::vector<std::string> CallsExcept(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    std::vector<std::string> kept;
+    for (const std::string& call : calls)
+    {
+        if (call.rfind(prefix, 0) != 0)
+            kept.push_back(call);
+    }
+    return kept;
 }
 
 char gScriptsModule[] = "Assembly-CSharp";
@@ -51,7 +66,7 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     int result = 0;
     EXPECT_EQ(StartAndCaptureConsole({"A", "B"}, result), "Mono path[0] = 'A'\nMono path[1] = 'B'\n");
     EXPECT_EQ(result, 1);
-    EXPECT_THAT(recorder.calls(),
+    EXPECT_THAT(CallsExcept(recorder.calls(), "addInternalCall "),
                 ElementsAre("setDirs A Config", "setAssembliesPath A:B", "parseDefaultOptimizations",
                             "setDefaults 0 7", "initDebugInfo", "createRootDomain Mirun Root Domain v2.0.50727",
                             "setMainThread", "useLegacyUnhandledExceptionPolicy", "installRuntimeAccess"));
@@ -60,7 +75,7 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     // Once per process: the first result stands and nothing is redone.
     EXPECT_EQ(StartAndCaptureConsole({"C"}, result), "");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(recorder.calls().size(), 9u);
+    EXPECT_EQ(CallsExcept(recorder.calls(), "addInternalCall ").size(), 9u);
 }
 
 TEST(InitializeScriptingRuntime, OnePathIsTheWholeAssembliesPath)
@@ -163,7 +178,14 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     RuntimeCallRecorder recorder;
     int result = 0;
     StartAndCaptureConsole({"A"}, result);
-    EXPECT_THAT(std::vector<std::string>(recorder.calls().end() - 5, recorder.calls().end() - 1),
+    std::vector<std::string> testCalls;
+    for (const std::string& call : recorder.calls())
+    {
+        if (call.find("::get_text") != std::string::npos || call.find("::get_position") != std::string::npos ||
+            call.find("::get_rotation") != std::string::npos || call.find("::ClearCornersInternal") != std::string::npos)
+            testCalls.push_back(call);
+    }
+    EXPECT_THAT(testCalls,
                 ElementsAre("addInternalCall MirunEngine.WWW::get_text",
                             "addInternalCall MirunEngine.Transform::get_position",
                             "addInternalCall MirunEngine.Transform::get_rotation",

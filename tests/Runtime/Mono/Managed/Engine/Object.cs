@@ -6,11 +6,11 @@ namespace MirunEngine
     // instance ID and the cached native pointer in this order.
     public class Object
     {
-        int m_InstanceID;
-        IntPtr m_CachedPtr;
+        int instanceID;
+        IntPtr nativePointer;
 
-        public int GetInstanceID() { return m_InstanceID; }
-        public IntPtr CachedPointer { get { return m_CachedPtr; } }
+        public int GetInstanceID() { return instanceID; }
+        public IntPtr CachedPointer { get { return nativePointer; } }
     }
 
     public class Component : Object {}

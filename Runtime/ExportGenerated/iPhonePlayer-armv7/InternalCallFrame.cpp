@@ -1,0 +1,19 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+
+Object* ResolveManagedByInstanceID(MonoObject* managed, int classID)
+{
+    const int instanceID = GetWrapperInstanceID(managed);
+    Object* found = instanceID != 0 ? ResolveObjectReference(instanceID) : nullptr;
+    return found != nullptr && found->IsDerivedFromClassID(classID) ? found : nullptr;
+}
+
+MonoArray* NewArrayOfWrappers(MonoClass* elementClass, std::span<Object* const> objects)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        mono_array_setref(array, i, WrapNativeObject(objects[i]));
+    return array;
+}

@@ -1,0 +1,43 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+constexpr MirroredField kMirroredFields[] = {
+    {"Object", "instanceID", offsetof(ManagedObjectMirror, instanceID)},
+    {"Object", "nativePointer", offsetof(ManagedObjectMirror, nativePointer)},
+};
+} // namespace
+
+std::span<const MirroredField> GetMirroredFields()
+{
+    return kMirroredFields;
+}
+
+int CheckMirroredFields(std::span<const MirroredField> fields, const EngineClassFinder& findClass)
+{
+    int mismatches = 0;
+    for (const MirroredField& mirrored : fields)
+    {
+        MonoClass* klass = findClass(mirrored.className);
+        MonoClassField* field = klass != nullptr ? mono_class_get_field_from_name(klass, mirrored.fieldName) : nullptr;
+        const int offset = field != nullptr ? mono_field_get_offset(field) : -1;
+        if (offset == static_cast<int>(mirrored.offset))
+            continue;
+        ++mismatches;
+        LogConsoleMessageString(FormatString("Managed layout mismatch: MirunEngine.%s.%s is at %d, native code "
+                                             "expects %u.",
+                                             mirrored.className, mirrored.fieldName, offset, mirrored.offset),
+                                0, __FILE__, __LINE__, kLogError);
+    }
+    return mismatches;
+}
+
+int CheckManagedRecordLayouts(const MonoManager& manager)
+{
+    return CheckMirroredFields(GetMirroredFields(),
+                               [&manager](const char* className) { return manager.GetEngineClass(className, true); });
+}

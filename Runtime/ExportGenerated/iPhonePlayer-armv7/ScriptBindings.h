@@ -1,0 +1,11 @@
+#pragma once
+
+// Hands every binding unit's registrations to the registry; run at each
+// scripting start-up, before the registry's driver.
+void InstallScriptBindings();
+
+// One per binding unit.
+void InstallBaseClassBindings();
+void InstallMathBindings();
+void InstallMirunEngineObjectBindings();
+void InstallUtilsBindings();

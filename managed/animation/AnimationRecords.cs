@@ -1,0 +1,6 @@
+namespace MirunEngine
+{
+    public struct Keyframe { public float time, value; }
+    public sealed class AnimationCurve {}
+    public sealed class AnimationEvent {}
+}

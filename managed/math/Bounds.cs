@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Bounds
+    {
+        public Vector3 center, extents;
+    }
+}

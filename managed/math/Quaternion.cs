@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Quaternion
+    {
+        public float x, y, z, w;
+    }
+}

@@ -1,0 +1,7 @@
+namespace MirunEngine
+{
+    public struct Rect
+    {
+        public float x, y, width, height;
+    }
+}

@@ -1,0 +1,4 @@
+namespace MirunEngine
+{
+    public struct CacheIndex { public string name; }
+}
