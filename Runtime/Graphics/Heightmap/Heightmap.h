@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/IntrusiveList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class TerrainData;
+class TerrainCollider;
+namespace physicskit {
+class HeightField;
+}
+
+// The height part of a terrain: a square grid of 16-bit samples (0 to 32766
+// for heights 0 to m_Scale.y), a quadtree of 17 x 17-sample patches with a
+// geometric error and a height range each, and the physics kit's height
+// field made from the same samples. Sample (x, y), y running along world z,
+// is m_Heights[x * m_Height + y]. Patch level 0 is the finest; level
+// m_Levels is the single root. Sample coordinates outside the grid are
+// clamped by every query.
+class Heightmap
+{
+public:
+    static const char* GetTypeString() { return "Heightmap"; }
+    static constexpr int kMaxHeight = 32766;
+
+    explicit Heightmap(TerrainData* owner);
+    virtual ~Heightmap();
+    Heightmap(const Heightmap&) = delete;
+    Heightmap& operator=(const Heightmap&) = delete;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    int GetLevels() const { return m_Levels; }
+    const Vector3f& GetScale() const { return m_Scale; }
+    // ((width - 1) x scale.x, scale.y, (height - 1) x scale.z).
+    Vector3f GetSize() const;
+    int GetTotalPatchCount() const;
+    int GetPatchCountPerSide(int level) const { return 1 << (m_Levels - level); }
+    int GetPatchIndex(int x, int y, int level) const;
+    const dynamic_array<std::int16_t>& GetRawHeights() const { return m_Heights; }
+    PPtr<PhysicMaterial> GetDefaultPhysicMaterial() const { return m_DefaultPhysicMaterial; }
+    void SetDefaultPhysicMaterial(PPtr<PhysicMaterial> material) { m_DefaultPhysicMaterial = material; }
+
+    // The resolution SetResolution chooses for size: 16 x 2^levels + 1, at least 33.
+    static int GetAdjustedSize(int size);
+    // A flat grid of that resolution; every error and range 0.
+    void SetResolution(int resolution);
+    void SetSize(const Vector3f& size);
+    // Writes normalised heights, values[j * width + i] at (xBase + i, yBase + j),
+    // rounded and clamped to 0..1. delayLod leaves the touched patches' errors
+    // at +infinity for ComputeDelayedLod. A rectangle with a negative size or
+    // outside the grid is refused with an error and changes nothing.
+    bool SetHeights(int xBase, int yBase, int width, int height, const float* values, bool delayLod);
+    // out[j * width + i] = normalised height of (xBase + i, yBase + j); refused like SetHeights.
+    bool GetHeights(int xBase, int yBase, int width, int height, float* out) const;
+    // Computes every delayed patch, level by level; their indices.
+    std::vector<int> ComputeDelayedLod();
+
+    // World height above the terrain's origin.
+    float GetHeight(int x, int y) const;
+    // At normalised (u, v), on the cell's triangles split from (x, y) to (x + 1, y + 1).
+    float GetInterpolatedHeight(float u, float v) const;
+    Vector3f GetNormal(int x, int y) const;
+    Vector3f GetInterpolatedNormal(float u, float v) const;
+    // Degrees from the vertical.
+    float GetSteepness(float u, float v) const;
+    float GetPatchError(int x, int y, int level) const;
+    // In the terrain's local space.
+    AABB GetPatchBounds(int x, int y, int level) const;
+    // Of the default physic material; 0 when it does not resolve.
+    int GetMaterialIndex() const;
+
+    // The physics height field, made first when there is none; null when the kit refuses it.
+    physicskit::HeightField* GetPhysicsHeightField();
+    // Makes the height field, or reloads the existing one.
+    void CreatePhysicsHeightField();
+    void UpdatePhysicsHeightField();
+    void ReleasePhysicsHeightField();
+    // Every terrain collider with a shape on this heightmap builds it anew, each once.
+    void RecreateColliders();
+    // A collider with a shape on this heightmap joins at the front.
+    void LinkCollider(IntrusiveListNode<TerrainCollider>& node);
+    std::size_t GetColliderCount() const { return m_Colliders.Size(); }
+
+    // Mends stored arrays that disagree with the grid size: heights of the
+    // wrong count or a size that is no 16 x 2^levels + 1 make a flat grid
+    // (with an error); errors and ranges of the wrong length are recomputed.
+    void RepairStoredArrays();
+
+private:
+    void Resize(int resolution);
+    bool IsInsideGrid(int xBase, int yBase, int width, int height) const;
+    float SampleWorldHeight(int x, int y) const;
+    float ComputePatchError(int x, int y, int level) const;
+    void UpdatePatchRange(int x, int y, int level);
+    void UpdatePatchesTouching(int xBase, int yBase, int width, int height, bool delayLod);
+    void RecomputeAllPatches();
+
+    TerrainData* m_TerrainData;
+    dynamic_array<std::int16_t> m_Heights{kMemTerrain};
+    dynamic_array<float> m_PrecomputedError{kMemTerrain};
+    dynamic_array<float> m_MinMaxPatchHeights{kMemTerrain};
+    PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_Levels = 0;
+    Vector3f m_Scale{1.0f, 1.0f, 1.0f};
+    IntrusiveList<TerrainCollider> m_Colliders;
+    physicskit::HeightField* m_HeightField = nullptr;
+};
+
+template <class TransferFunction> void Heightmap::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Heights, "m_Heights");
+    transfer.Align();
+    transfer.Transfer(m_PrecomputedError, "m_PrecomputedError");
+    transfer.Transfer(m_MinMaxPatchHeights, "m_MinMaxPatchHeights");
+    transfer.Transfer(m_DefaultPhysicMaterial, "m_DefaultPhysicMaterial");
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_Levels, "m_Levels");
+    transfer.Transfer(m_Scale, "m_Scale");
+}
