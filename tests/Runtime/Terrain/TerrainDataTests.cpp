@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Misc/TerrainHooks.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Terrain/TerrainDatabaseHooks.h"
@@ -332,4 +333,20 @@ TEST_F(TerrainDataTest, StoredListsThatDisagreeAreMendedAtLoad)
             EXPECT_NEAR(heightmap.GetPatchError(0, 0, 1), 1.0f, 1e-4f) << c.name;
         EXPECT_EQ(terrain.GetSplatDatabase().GetAlphaTextures().size(), 2u) << c.name;
     }
+}
+
+TEST_F(TerrainDataTest, OthersReadItsSizeAndHeightsThroughTheTerrainHooks)
+{
+    TerrainData& terrain = MakeTerrain();
+    terrain.GetHeightmap().SetSize(Vector3f(64, 10, 32));
+    FillHeights(terrain, [](int x, int) { return x / 32.0f; });
+    TerrainHooks& hooks = InstalledHooks<TerrainHooks>::Get();
+    Vector3f size;
+    ASSERT_TRUE(hooks.GetHeightmapSize(terrain, size));
+    EXPECT_EQ(size, Vector3f(64, 10, 32));
+    EXPECT_NEAR(hooks.GetInterpolatedHeight(terrain, 0.25f, 0.6f), 2.5f, 1e-3f);
+
+    GameObject& notATerrain = MakeObject({"Transform"});
+    EXPECT_FALSE(hooks.GetHeightmapSize(notATerrain, size));
+    EXPECT_EQ(hooks.GetInterpolatedHeight(notATerrain, 0.5f, 0.5f), 0.0f);
 }
