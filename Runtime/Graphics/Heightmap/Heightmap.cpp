@@ -32,12 +32,6 @@ int LevelsFor(int resolution)
 
 int SideFor(int levels) { return (kPatchCells << levels) + 1; }
 
-// Samples at or beyond the grid's ends read the end.
-float ClampToGrid(float f, int side)
-{
-    return f >= 0.0f ? std::min(f, static_cast<float>(side - 1)) : 0.0f;
-}
-
 physicskit::HeightFieldSample PhysicsSample(std::int16_t height, int materialIndex)
 {
     const auto material = static_cast<std::uint8_t>(materialIndex & physicskit::kHeightFieldMaterialMask);
@@ -167,29 +161,14 @@ bool Heightmap::GetHeights(int xBase, int yBase, int width, int height, float* o
 
 float Heightmap::GetHeight(int x, int y) const
 {
+    if (m_Heights.empty())
+        return 0.0f;
     x = std::clamp(x, 0, m_Width - 1);
     y = std::clamp(y, 0, m_Height - 1);
     return static_cast<float>(m_Heights[static_cast<std::size_t>(x) * m_Height + y]) * m_Scale.y / kMaxHeight;
 }
 
 float Heightmap::SampleWorldHeight(int x, int y) const { return GetHeight(x, y); }
-
-float Heightmap::GetInterpolatedHeight(float u, float v) const
-{
-    const float fx = ClampToGrid(u * static_cast<float>(m_Width - 1), m_Width);
-    const float fy = ClampToGrid(v * static_cast<float>(m_Height - 1), m_Height);
-    const int x = static_cast<int>(fx);
-    const int y = static_cast<int>(fy);
-    const float tx = fx - static_cast<float>(x);
-    const float ty = fy - static_cast<float>(y);
-    const float h00 = GetHeight(x, y);
-    const float h10 = GetHeight(x + 1, y);
-    const float h01 = GetHeight(x, y + 1);
-    const float h11 = GetHeight(x + 1, y + 1);
-    if (tx > ty)
-        return h00 + tx * (h10 - h00) + ty * (h11 - h10);
-    return h00 + tx * (h11 - h01) + ty * (h01 - h00);
-}
 
 Vector3f Heightmap::GetNormal(int x, int y) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,7 +67,7 @@ public:
     // Computes every delayed patch, level by level; their indices.
     std::vector<int> ComputeDelayedLod();
 
-    // World height above the terrain's origin.
+    // World height above the terrain's origin; 0 before the grid has a size.
     float GetHeight(int x, int y) const;
     // At normalised (u, v), on the cell's triangles split from (x, y) to (x + 1, y + 1).
     float GetInterpolatedHeight(float u, float v) const;
@@ -97,6 +99,21 @@ public:
     void RepairStoredArrays();
 
 private:
+    // A grid coordinate at or beyond the grid's ends reads the end; NaN reads 0.
+    static float ClampToGrid(float f, int side)
+    {
+        // In this form the compiler picks without branching.
+        const float above = f > 0.0f ? f : 0.0f;
+        const float last = static_cast<float>(side - 1);
+        return above < last ? above : last;
+    }
+
+    // a where mask is all ones, b where it is zero.
+    static float PickByMask(std::uint32_t mask, float a, float b)
+    {
+        return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
+    }
+
     void Resize(int resolution);
     bool IsInsideGrid(int xBase, int yBase, int width, int height) const;
     float SampleWorldHeight(int x, int y) const;
@@ -117,6 +134,37 @@ private:
     IntrusiveList<TerrainCollider> m_Colliders;
     physicskit::HeightField* m_HeightField = nullptr;
 };
+
+// Inline: navigation, trees and details sample it in bulk.
+inline float Heightmap::GetInterpolatedHeight(float u, float v) const
+{
+    if (m_Heights.empty()) [[unlikely]]
+        return 0.0f;
+    const float fx = ClampToGrid(u * static_cast<float>(m_Width - 1), m_Width);
+    const float fy = ClampToGrid(v * static_cast<float>(m_Height - 1), m_Height);
+    const int x = static_cast<int>(fx);
+    const int y = static_cast<int>(fy);
+    const float tx = fx - static_cast<float>(x);
+    const float ty = fy - static_cast<float>(y);
+    // The corners straight from the samples, neighbours clamped to the last
+    // row and column. Below the diagonal the cell's third corner is
+    // (x + 1, y) and tx leads; above it (x, y + 1) and ty. Random points
+    // would mispredict a branch on the side half of the time, so the side
+    // picks its values by mask.
+    const std::int16_t* row = m_Heights.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(m_Height);
+    const std::ptrdiff_t nextRow = static_cast<std::ptrdiff_t>(x + 1 < m_Width) * m_Height;
+    const std::ptrdiff_t nextColumn = y + 1 < m_Height;
+    const float h00 = row[y];
+    const float h10 = row[nextRow + y];
+    const float h01 = row[y + nextColumn];
+    const float h11 = row[nextRow + y + nextColumn];
+    const std::uint32_t belowDiagonal = 0u - static_cast<std::uint32_t>(tx > ty);
+    const float side = PickByMask(belowDiagonal, h10, h01);
+    const float lead = PickByMask(belowDiagonal, tx, ty);
+    const float follow = PickByMask(belowDiagonal, ty, tx);
+    const float raw = h00 + lead * (side - h00) + follow * (h11 - side);
+    return raw * (m_Scale.y / kMaxHeight);
+}
 
 template <class TransferFunction> void Heightmap::Transfer(TransferFunction& transfer)
 {
