@@ -168,8 +168,6 @@ float Heightmap::GetHeight(int x, int y) const
     return static_cast<float>(m_Heights[static_cast<std::size_t>(x) * m_Height + y]) * m_Scale.y / kMaxHeight;
 }
 
-float Heightmap::SampleWorldHeight(int x, int y) const { return GetHeight(x, y); }
-
 Vector3f Heightmap::GetNormal(int x, int y) const
 {
     x = std::clamp(x, 0, m_Width - 1);
@@ -234,7 +232,7 @@ float Heightmap::ComputePatchError(int x, int y, int level) const
     float coarse[kPatchSamples][kPatchSamples];
     for (int i = 0; i < kPatchSamples; ++i)
         for (int j = 0; j < kPatchSamples; ++j)
-            coarse[i][j] = SampleWorldHeight(ox + i * step, oy + j * step);
+            coarse[i][j] = GetHeight(ox + i * step, oy + j * step);
     float error = 0.0f;
     for (int a = 0; a <= kPatchCells * step; ++a)
     {
@@ -249,7 +247,7 @@ float Heightmap::ComputePatchError(int x, int y, int level) const
             const float near = coarse[i0][j0] + (coarse[i1][j0] - coarse[i0][j0]) * fa;
             const float far = coarse[i0][j1] + (coarse[i1][j1] - coarse[i0][j1]) * fa;
             const float interpolated = near + (far - near) * fb;
-            error = std::max(error, std::abs(SampleWorldHeight(ox + a, oy + b) - interpolated));
+            error = std::max(error, std::abs(GetHeight(ox + a, oy + b) - interpolated));
         }
     }
     return error;

@@ -116,7 +116,6 @@ private:
 
     void Resize(int resolution);
     bool IsInsideGrid(int xBase, int yBase, int width, int height) const;
-    float SampleWorldHeight(int x, int y) const;
     float ComputePatchError(int x, int y, int level) const;
     void UpdatePatchRange(int x, int y, int level);
     void UpdatePatchesTouching(int xBase, int yBase, int width, int height, bool delayLod);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/TerrainHooks.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Terrain/TerrainDatabaseHooks.h"
@@ -349,4 +350,51 @@ TEST_F(TerrainDataTest, OthersReadItsSizeAndHeightsThroughTheTerrainHooks)
     GameObject& notATerrain = MakeObject({"Transform"});
     EXPECT_FALSE(hooks.GetHeightmapSize(notATerrain, size));
     EXPECT_EQ(hooks.GetInterpolatedHeight(notATerrain, 0.5f, 0.5f), 0.0f);
+}
+
+namespace {
+
+// Moves every reference a remap visits by 1000, remembering what it saw.
+class ShiftReferences final : public GenerateIDFunctor
+{
+public:
+    int MapInstanceID(int instanceID, std::uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID + 1000;
+    }
+    std::vector<int> seen;
+};
+
+}  // namespace
+
+TEST_F(TerrainDataTest, TheRemapReachesEveryReference)
+{
+    TerrainData& terrain = MakeTerrain();
+    SplatDatabase& splats = terrain.GetSplatDatabase();
+    splats.GetSplatPrototypes().resize(1);
+    splats.GetSplatPrototypes()[0].texture.SetInstanceID(1);
+    splats.GetAlphaTextures().resize(1);
+    splats.GetAlphaTextures()[0].SetInstanceID(2);
+    DetailDatabase& details = terrain.GetDetailDatabase();
+    details.GetDetailPrototypes().resize(1);
+    details.GetDetailPrototypes()[0].prototype.SetInstanceID(3);
+    details.GetDetailPrototypes()[0].prototypeTexture.SetInstanceID(4);
+    terrain.GetTreeDatabase().GetTreePrototypes().resize(1);
+    terrain.GetTreeDatabase().GetTreePrototypes()[0].prefab.SetInstanceID(5);
+    details.GetPreloadTextureAtlasData().resize(1);
+    details.GetPreloadTextureAtlasData()[0].SetInstanceID(6);
+    PPtr<PhysicMaterial> material;
+    material.SetInstanceID(7);
+    terrain.GetHeightmap().SetDefaultPhysicMaterial(material);
+
+    ShiftReferences shift;
+    PPtrRemapTransfer transfer(kNoTransferInstructionFlags, true);
+    transfer.SetGenerateIDFunctor(&shift);
+    terrain.VirtualTransfer(transfer);
+    std::sort(shift.seen.begin(), shift.seen.end());
+    EXPECT_EQ(shift.seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(splats.GetSplatPrototypes()[0].texture.GetInstanceID(), 1001);
+    EXPECT_EQ(terrain.GetTreeDatabase().GetTreePrototypes()[0].prefab.GetInstanceID(), 1005);
+    EXPECT_EQ(terrain.GetHeightmap().GetDefaultPhysicMaterial().GetInstanceID(), 1007);
 }
