@@ -170,6 +170,8 @@ float Heightmap::GetHeight(int x, int y) const
 
 Vector3f Heightmap::GetNormal(int x, int y) const
 {
+    if (m_Heights.empty())
+        return Vector3f(0, 1, 0);
     x = std::clamp(x, 0, m_Width - 1);
     y = std::clamp(y, 0, m_Height - 1);
     const auto H = [this](int sx, int sy) { return GetHeight(sx, sy); };
@@ -280,6 +282,9 @@ void Heightmap::UpdatePatchRange(int x, int y, int level)
 
 void Heightmap::UpdatePatchesTouching(int xBase, int yBase, int width, int height, bool delayLod)
 {
+    // A heightmap that never had a grid has no patches.
+    if (m_Heights.empty())
+        return;
     for (int level = 0; level <= m_Levels; ++level)
     {
         const int step = 1 << level;
@@ -308,6 +313,8 @@ void Heightmap::RecomputeAllPatches() { UpdatePatchesTouching(0, 0, m_Width, m_H
 std::vector<int> Heightmap::ComputeDelayedLod()
 {
     std::vector<int> computed;
+    if (m_Heights.empty())
+        return computed;
     for (int level = 0; level <= m_Levels; ++level)
     {
         const int perSide = GetPatchCountPerSide(level);

@@ -66,6 +66,8 @@ TEST_F(HeightmapTest, ResolutionsRoundUpToAPatchTreeAndFlattenTheGrid)
         {0, 33, 1, 5},     {1, 33, 1, 5},       {17, 33, 1, 5},       {33, 33, 1, 5},     {65, 65, 2, 21},
         {129, 129, 3, 85}, {500, 513, 5, 1365}, {513, 513, 5, 1365}, {600, 1025, 6, 5461}, {-4, 33, 1, 5},
     };
+    // Sizes beyond a 16385-sample side stop there rather than overflow.
+    EXPECT_EQ(Heightmap::GetAdjustedSize(std::numeric_limits<int>::max()), 16385);
     Heightmap& heightmap = Terrain33();
     for (const Case& c : cases)
     {
@@ -265,4 +267,19 @@ TEST_F(HeightmapTest, ResizingKeepsSamplesAndRecomputesErrors)
     EXPECT_NEAR(heightmap.GetPatchError(0, 0, 1), 2 * before, 1e-5f);
     EXPECT_EQ(TerrainChangeProbe::Received().size(), 1u);
     EXPECT_EQ(TerrainChangeProbe::Received()[0].second, kHeightmapChanged);
+}
+
+TEST(HeightmapWithoutGrid, AnswersEveryQueryWithoutReadingSamples)
+{
+    Heightmap heightmap(nullptr);
+    EXPECT_EQ(heightmap.GetHeight(3, 4), 0.0f);
+    EXPECT_EQ(heightmap.GetInterpolatedHeight(0.5f, 0.5f), 0.0f);
+    EXPECT_EQ(heightmap.GetNormal(1, 1), Vector3f(0, 1, 0));
+    EXPECT_EQ(heightmap.GetInterpolatedNormal(0.5f, 0.5f), Vector3f(0, 1, 0));
+    EXPECT_TRUE(heightmap.SetHeights(0, 0, 0, 0, nullptr, true));
+    EXPECT_TRUE(heightmap.ComputeDelayedLod().empty());
+    const float value = 0.5f;
+    LogCapture log;
+    EXPECT_FALSE(heightmap.SetHeights(0, 0, 1, 1, &value, false));
+    EXPECT_EQ(log.Count(), 1u);
 }

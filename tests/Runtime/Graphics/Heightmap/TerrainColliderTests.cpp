@@ -146,6 +146,13 @@ TEST_F(TerrainColliderTest, OnlyAnotherTerrainDataRebuildsTheShape)
     collider.SetTerrainData(0);
     EXPECT_EQ(collider.GetShape(), nullptr);
     EXPECT_EQ(second.GetHeightmap().GetColliderCount(), 0u);
+
+    // A disabled collider keeps no shape, whatever terrain it is given.
+    collider.SetEnabled(false);
+    collider.SetTerrainData(first.GetInstanceID());
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    collider.SetEnabled(true);
+    EXPECT_NE(collider.GetShape(), nullptr);
 }
 
 TEST_F(TerrainColliderTest, HeightChangesRebuildEveryColliderOnTheHeightmapOnce)
