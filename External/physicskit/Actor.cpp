@@ -75,6 +75,11 @@ Actor::~Actor()
         m_Scene.shapeReleased(*shape);
 }
 
+btTransform Actor::childTransform(const Shape& shape, const Mat34& localPose) const
+{
+    return toBt(m_MassLocalPose).inverseTimes(toBt(localPose)) * toBt(shape.collisionOffset());
+}
+
 void Actor::refreshBounds()
 {
     if (m_Body->getBroadphaseHandle())
@@ -120,13 +125,13 @@ Shape* Actor::createShape(const ShapeDesc& desc)
         refuse("Actor::createShape: invalid shape descriptor");
         return nullptr;
     }
-    if (desc.kind == ShapeKindTriangleMesh && m_Dynamic) {
-        refuse("Actor::createShape: triangle meshes belong on static actors");
+    if ((desc.kind == ShapeKindTriangleMesh || desc.kind == ShapeKindHeightField) && m_Dynamic) {
+        refuse("Actor::createShape: triangle meshes and height fields belong on static actors");
         return nullptr;
     }
     m_Shapes.push_back(makeShape(*this, desc));
     Shape& shape = *m_Shapes.back();
-    m_Compound->addChildShape(toBt(m_MassLocalPose).inverseTimes(toBt(desc.localPose)), &shape.collisionShape());
+    m_Compound->addChildShape(childTransform(shape, desc.localPose), &shape.collisionShape());
     chooseCollisionRoot();
     refreshBounds();
     return &shape;
@@ -148,7 +153,7 @@ void Actor::refreshChildPose(const Shape& shape, const Mat34& localPose)
 {
     for (int i = 0; i < m_Compound->getNumChildShapes(); ++i)
         if (m_Compound->getChildShape(i) == &shape.collisionShape())
-            m_Compound->updateChildTransform(i, toBt(m_MassLocalPose).inverseTimes(toBt(localPose)));
+            m_Compound->updateChildTransform(i, childTransform(shape, localPose));
     chooseCollisionRoot();
     refreshBounds();
 }
@@ -156,7 +161,7 @@ void Actor::refreshChildPose(const Shape& shape, const Mat34& localPose)
 void Actor::collisionShapeReplaced(const Shape& shape, btCollisionShape& old)
 {
     m_Compound->removeChildShape(&old);
-    m_Compound->addChildShape(toBt(m_MassLocalPose).inverseTimes(toBt(shape.getLocalPose())), &shape.collisionShape());
+    m_Compound->addChildShape(childTransform(shape, shape.getLocalPose()), &shape.collisionShape());
     dropCachedPairs();
     chooseCollisionRoot();
     refreshBounds();

@@ -10,6 +10,7 @@
 class btCompoundShape;
 class btRigidBody;
 class btCollisionShape;
+class btTransform;
 
 namespace physicskit {
 
@@ -131,6 +132,8 @@ public:
 
 private:
     void setBodyFlags(std::uint32_t flags);
+    // The shape's place in the compound, relative to the body's mass frame.
+    btTransform childTransform(const Shape& shape, const Mat34& localPose) const;
     void refreshBounds();
     bool anyShapeCarriesMass() const;
     void chooseCollisionRoot();

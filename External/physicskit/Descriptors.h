@@ -11,6 +11,7 @@ class TriangleMesh;
 class ConvexMesh;
 class CCDSkeleton;
 class ClothMesh;
+class HeightField;
 
 // Every descriptor starts from the kit's defaults written beside each field;
 // callers change only what they need.
@@ -74,7 +75,15 @@ struct BodyDesc {
     std::uint32_t flags = 2304;     // bits the kit keeps but never acts on
 };
 
-enum ShapeKind { ShapeKindBox, ShapeKindSphere, ShapeKindCapsule, ShapeKindConvex, ShapeKindTriangleMesh, ShapeKindWheel };
+enum ShapeKind {
+    ShapeKindBox,
+    ShapeKindSphere,
+    ShapeKindCapsule,
+    ShapeKindConvex,
+    ShapeKindTriangleMesh,
+    ShapeKindWheel,
+    ShapeKindHeightField,
+};
 
 enum ShapeFlag : std::uint32_t {
     ShapeFlagTriggerOnEnter = 1u,
@@ -142,6 +151,25 @@ struct TriangleMeshShapeDesc : ShapeDesc {
     std::uint32_t meshPagingMode = 0;
 };
 
+// A grid of heights on a static actor: rows run along the local x axis,
+// columns along z, and sample (0, 0) lies on the actor's origin at height
+// 0. Every cell is split on its diagonal from (row, column) to
+// (row + 1, column + 1). Material indices are kept with the samples; no
+// sample makes a hole.
+struct HeightFieldShapeDesc : ShapeDesc {
+    HeightFieldShapeDesc() : ShapeDesc(ShapeKindHeightField) {}
+    // False without a height field, for scales that are not finite or not
+    // positive (the height scale may be 0), or for material bits beyond their width.
+    bool isValid() const override;
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    std::uint16_t materialIndexHighBits = 0;  // 9 bits above the samples' 7
+    std::uint16_t holeMaterial = 0;           // 7 bits
+    std::uint32_t meshFlags = 0;
+};
+
 // A static actor has no body. Shapes are created in list order.
 struct ActorDesc {
     Mat34 globalPose;
@@ -188,6 +216,39 @@ struct SimpleTriangleMesh {
 };
 
 struct TriangleMeshDesc : SimpleTriangleMesh {};
+
+// One height-field sample, four bytes: the height, then two 7-bit material
+// indices, one per triangle of the cell; bit 7 of the first is the
+// tessellation flag, bit 7 of the second is unused.
+struct HeightFieldSample {
+    std::int16_t height = 0;
+    std::uint8_t materialIndex0 = 0;
+    std::uint8_t materialIndex1 = 0;
+};
+static_assert(sizeof(HeightFieldSample) == 4, "height-field samples are four bytes");
+constexpr std::uint8_t kHeightFieldTessFlag = 0x80;
+constexpr std::uint8_t kHeightFieldMaterialMask = 0x7F;
+
+// Format 1 is the only one: HeightFieldSample. Samples are read row by row,
+// sample (row, column) at (row x nbColumns + column) x sampleStride bytes,
+// and copied: the block may be freed once the call returns. The vertical
+// extent, thickness, edge threshold and flags are kept for reading back.
+enum HeightFieldFormat : std::uint32_t { HeightFieldFormatS16TriangleMaterials = 1 };
+
+struct HeightFieldDesc {
+    // False for fewer than two rows or columns, another format, a stride
+    // below four bytes, no samples or values that are not finite.
+    bool isValid() const;
+    std::uint32_t nbRows = 0;
+    std::uint32_t nbColumns = 0;
+    std::uint32_t format = HeightFieldFormatS16TriangleMaterials;
+    std::uint32_t sampleStride = 0;
+    const void* samples = nullptr;
+    float verticalExtent = 0.0f;
+    float thickness = 0.0f;
+    float convexEdgeThreshold = 0.0f;
+    std::uint32_t flags = 0;
+};
 
 // Convex hulls are computed from the points; triangles are not read.
 enum ConvexFlag : std::uint32_t { ConvexFlagComputeConvex = 1u };

@@ -7,6 +7,7 @@
 #include "External/physicskit/CCDSkeleton.h"
 #include "External/physicskit/ClothMesh.h"
 #include "External/physicskit/ConvexMesh.h"
+#include "External/physicskit/HeightField.h"
 #include "External/physicskit/Scene.h"
 #include "External/physicskit/Stream.h"
 #include "External/physicskit/TriangleMesh.h"
@@ -174,5 +175,21 @@ ClothMesh* SDK::createClothMesh(const Stream& stream)
 }
 
 void SDK::releaseClothMesh(ClothMesh& mesh) { releaseUnlessUsed(m_ClothMeshes, mesh, "SDK::releaseClothMesh"); }
+
+HeightField* SDK::createHeightField(const HeightFieldDesc& desc)
+{
+    if (!desc.isValid()) {
+        reportError(ErrorCode::InvalidParameter, "SDK::createHeightField: invalid height-field descriptor", __FILE__,
+                    __LINE__);
+        return nullptr;
+    }
+    m_HeightFields.push_back(std::make_unique<HeightField>(*this, desc));
+    return m_HeightFields.back().get();
+}
+
+void SDK::releaseHeightField(HeightField& heightField)
+{
+    releaseUnlessUsed(m_HeightFields, heightField, "SDK::releaseHeightField");
+}
 
 }  // namespace physicskit

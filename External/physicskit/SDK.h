@@ -17,6 +17,7 @@ class TriangleMesh;
 class ClothMesh;
 class ConvexMesh;
 class CCDSkeleton;
+class HeightField;
 
 // The one version this kit answers to.
 constexpr std::uint32_t kSDKVersion = 0x02080300;
@@ -72,6 +73,12 @@ public:
     void releaseClothMesh(ClothMesh& mesh);
     std::uint32_t getNbClothMeshes() const { return static_cast<std::uint32_t>(m_ClothMeshes.size()); }
 
+    // Null with a report for an invalid descriptor. A height field still used
+    // by a shape is not released (with a report), so no shape loses its samples.
+    HeightField* createHeightField(const HeightFieldDesc& desc);
+    void releaseHeightField(HeightField& heightField);
+    std::uint32_t getNbHeightFields() const { return static_cast<std::uint32_t>(m_HeightFields.size()); }
+
     void release();
 
     void reportError(ErrorCode code, const char* message, const char* file, int line) const;
@@ -91,6 +98,7 @@ private:
     std::vector<std::unique_ptr<TriangleMesh>> m_TriangleMeshes;
     std::vector<std::unique_ptr<ConvexMesh>> m_ConvexMeshes;
     std::vector<std::unique_ptr<ClothMesh>> m_ClothMeshes;
+    std::vector<std::unique_ptr<HeightField>> m_HeightFields;
 };
 
 // Null for a version other than kSDKVersion or a missing output stream.

@@ -18,6 +18,7 @@ class CapsuleShape;
 class ConvexShape;
 class TriangleMeshShape;
 class WheelShape;
+class HeightFieldShape;
 
 // One collision volume of an actor, placed at a local pose in the actor's frame.
 class Shape {
@@ -59,6 +60,7 @@ public:
     virtual ConvexShape* isConvexMesh() { return nullptr; }
     virtual TriangleMeshShape* isTriangleMesh() { return nullptr; }
     virtual WheelShape* isWheel() { return nullptr; }
+    virtual HeightFieldShape* isHeightField() { return nullptr; }
 
     // Mass properties for a uniform density; triangle meshes have no volume.
     virtual float volume() const = 0;
@@ -66,6 +68,10 @@ public:
     virtual Vec3 localInertia(float mass) const = 0;
     // Whether updateMassFromShapes counts this shape.
     bool carriesMass() const;
+
+    // Where Bullet's shape lies in this shape's frame: the identity, except for
+    // shapes that Bullet centres on their bounds.
+    virtual Mat34 collisionOffset() const { return Mat34(); }
 
     // Fills the fields every shape descriptor shares.
     void saveCommonToDesc(ShapeDesc& desc) const;

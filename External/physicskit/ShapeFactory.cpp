@@ -1,5 +1,6 @@
 #include "External/physicskit/ShapeFactory.h"
 
+#include "External/physicskit/HeightFieldShape.h"
 #include "External/physicskit/MeshShapes.h"
 #include "External/physicskit/PrimitiveShapes.h"
 #include "External/physicskit/WheelShape.h"
@@ -19,6 +20,8 @@ std::unique_ptr<Shape> makeShape(Actor& actor, const ShapeDesc& desc)
         return std::make_unique<ConvexShape>(actor, static_cast<const ConvexShapeDesc&>(desc));
     case ShapeKindWheel:
         return std::make_unique<WheelShape>(actor, static_cast<const WheelShapeDesc&>(desc));
+    case ShapeKindHeightField:
+        return std::make_unique<HeightFieldShape>(actor, static_cast<const HeightFieldShapeDesc&>(desc));
     case ShapeKindTriangleMesh:
         break;
     }

@@ -119,7 +119,7 @@ std::vector<const btCollisionObject*> objectsInBox(btCollisionWorld& world, cons
     return std::move(collect.objects);
 }
 
-btTransform shapeWorldTransform(const Shape& shape) { return toBt(shape.getGlobalPose()); }
+btTransform shapeWorldTransform(const Shape& shape) { return toBt(shape.getGlobalPose()) * toBt(shape.collisionOffset()); }
 
 bool rayAgainstShape(const Shape& shape, const btTransform& world, const btVector3& from, const btVector3& dir,
                      float maxDist, RaycastHit& hit)

@@ -36,19 +36,8 @@ public:                                                                         
         void RemoveFromManager() override {}                                                                           \
     };
 
-// A placeholder collider never has a shape.
-#define QUORVA_PLACEHOLDER_COLLIDER(Name, ID, Base, Abstract)                                                         \
-    class Name : public Base                                                                                           \
-    {                                                                                                                  \
-        QUORVA_PLACEHOLDER_CLASS_BODY(Name, ID, Base, Abstract)                                                        \
-                                                                                                                       \
-    protected:                                                                                                         \
-        void Create(Rigidbody*) override {}                                                                            \
-        void ScaleChanged() override {}                                                                                \
-    };
-
 // Name, class ID, base class, abstract.
-#define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, COLLIDER) \
+#define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR) \
     COMPONENT(ParticleAnimator, 12, Component, false) \
     COMPONENT(ParticleEmitter, 88, Component, true) \
     COMPONENT(EllipsoidParticleEmitter, 15, ParticleEmitter, false) \
@@ -62,7 +51,6 @@ public:                                                                         
     COMPONENT(ClothRenderer, 161, Renderer, false) \
     COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
     COMPONENT(MeshFilter, 33, Component, false) \
-    COLLIDER(TerrainCollider, 154, Collider, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
     COMPONENT(ParticleSystem, 198, Component, false) \
@@ -78,8 +66,7 @@ public:                                                                         
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false)
 
-QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
-                                     QUORVA_PLACEHOLDER_COLLIDER)
+QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR)
 
 
 // Registration stubs for every class above.

@@ -46,6 +46,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -79,6 +80,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TextAsset.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 void RegisterAllClasses()
 {
@@ -140,7 +142,9 @@ void RegisterAllClasses()
     RegisterClassStub<InteractiveCloth>();
     RegisterClassStub<SkinnedCloth>();
     RegisterClassStub<WheelCollider>();
+    RegisterClassStub<TerrainCollider>(&TerrainCollider::InitializeClass);
     RegisterClassStub<PreloadData>();
+    RegisterClassStub<TerrainData>(&TerrainData::InitializeClass, &TerrainData::CleanupClass);
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);
     RegisterClassStub<TextAsset>();

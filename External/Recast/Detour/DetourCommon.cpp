@@ -7,27 +7,6 @@ void dtVdir2D(float* dest, const float* a, const float* b)
         dtVnormalize(dest);
 }
 
-float dtDistancePtSegParam2D(const float* p, const float* a, const float* b)
-{
-    const float dx = b[0] - a[0];
-    const float dz = b[2] - a[2];
-    const float d = dx * dx + dz * dz;
-    float t = dx * (p[0] - a[0]) + dz * (p[2] - a[2]);
-    if (d > 0.0f)
-        t /= d;
-    else
-        t = 0.0f;
-    return dtClamp(t, 0.0f, 1.0f);
-}
-
-float dtDistancePtSegSqr2D(const float* p, const float* a, const float* b, float& t)
-{
-    t = dtDistancePtSegParam2D(p, a, b);
-    const float x = a[0] + t * (b[0] - a[0]) - p[0];
-    const float z = a[2] + t * (b[2] - a[2]) - p[2];
-    return x * x + z * z;
-}
-
 void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c)
 {
     float ab[3], ac[3], ap[3];
@@ -83,47 +62,6 @@ void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, co
     const float w = vc * denom;
     for (int k = 0; k < 3; ++k)
         closest[k] = a[k] + ab[k] * v + ac[k] * w;
-}
-
-bool dtClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h)
-{
-    float v0[3], v1[3], v2[3];
-    dtVsub(v0, c, a);
-    dtVsub(v1, b, a);
-    dtVsub(v2, p, a);
-    const float dot00 = v0[0] * v0[0] + v0[2] * v0[2];
-    const float dot01 = v0[0] * v1[0] + v0[2] * v1[2];
-    const float dot02 = v0[0] * v2[0] + v0[2] * v2[2];
-    const float dot11 = v1[0] * v1[0] + v1[2] * v1[2];
-    const float dot12 = v1[0] * v2[0] + v1[2] * v2[2];
-    const float denom = dot00 * dot11 - dot01 * dot01;
-    if (denom == 0.0f)
-        return false; // a triangle without horizontal extent holds no point
-    const float invDenom = 1.0f / denom;
-    const float u = (dot11 * dot02 - dot01 * dot12) * invDenom;
-    const float v = (dot00 * dot12 - dot01 * dot02) * invDenom;
-    const float eps = 1e-4f;
-    if (u >= -eps && v >= -eps && (u + v) <= 1.0f + eps)
-    {
-        h = a[1] + v0[1] * u + v1[1] * v;
-        return true;
-    }
-    return false;
-}
-
-bool dtDistancePtPolyEdgesSqr(const float* p, const float* verts, int nverts, float* edgeDist, float* edgeT)
-{
-    bool inside = false;
-    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
-    {
-        const float* vi = &verts[i * 3];
-        const float* vj = &verts[j * 3];
-        if (((vi[2] > p[2]) != (vj[2] > p[2])) &&
-            (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        edgeDist[j] = dtDistancePtSegSqr2D(p, vj, vi, edgeT[j]);
-    }
-    return inside;
 }
 
 bool dtPointInPolygon(const float* p, const float* verts, int nverts)

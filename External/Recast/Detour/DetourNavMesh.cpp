@@ -334,64 +334,6 @@ dtPolyRef dtNavMesh::encodePolyId(unsigned int salt, unsigned int it, unsigned i
     return saltPart | tilePart | ip;
 }
 
-unsigned int dtNavMesh::decodePolyIdSalt(dtPolyRef ref) const
-{
-    const unsigned int shift = static_cast<unsigned int>(m_polyBits + m_tileBits);
-    if (shift >= 32)
-        return 0;
-    const unsigned int mask = m_saltBits >= 32 ? 0xFFFFFFFFu : (1u << m_saltBits) - 1u;
-    return (ref >> shift) & mask;
-}
-
-unsigned int dtNavMesh::decodePolyIdTile(dtPolyRef ref) const
-{
-    if (m_polyBits >= 32)
-        return 0;
-    const unsigned int mask = (1u << m_tileBits) - 1u;
-    return (ref >> m_polyBits) & mask;
-}
-
-unsigned int dtNavMesh::decodePolyIdPoly(dtPolyRef ref) const
-{
-    const unsigned int mask = m_polyBits >= 32 ? 0xFFFFFFFFu : (1u << m_polyBits) - 1u;
-    return ref & mask;
-}
-
-void dtNavMesh::decodePolyId(dtPolyRef ref, unsigned int& salt, unsigned int& it, unsigned int& ip) const
-{
-    salt = decodePolyIdSalt(ref);
-    it = decodePolyIdTile(ref);
-    ip = decodePolyIdPoly(ref);
-}
-
-dtStatus dtNavMesh::getTileAndPolyByRef(dtPolyRef ref, const dtMeshTile** tile, const dtPoly** poly) const
-{
-    if (!ref)
-        return DT_FAILURE;
-    unsigned int salt, it, ip;
-    decodePolyId(ref, salt, it, ip);
-    if (it >= static_cast<unsigned int>(m_maxTiles) || m_tiles[it].salt != salt || !m_tiles[it].header ||
-        ip >= static_cast<unsigned int>(m_tiles[it].header->polyCount))
-        return DT_FAILURE | DT_INVALID_PARAM;
-    *tile = &m_tiles[it];
-    *poly = &m_tiles[it].polys[ip];
-    return DT_SUCCESS;
-}
-
-void dtNavMesh::getTileAndPolyByRefUnsafe(dtPolyRef ref, const dtMeshTile** tile, const dtPoly** poly) const
-{
-    const unsigned int it = decodePolyIdTile(ref);
-    *tile = &m_tiles[it];
-    *poly = &m_tiles[it].polys[decodePolyIdPoly(ref)];
-}
-
-bool dtNavMesh::isValidPolyRef(dtPolyRef ref) const
-{
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    return ref && !dtStatusFailed(getTileAndPolyByRef(ref, &tile, &poly));
-}
-
 dtPolyRef dtNavMesh::getPolyRefBase(const dtMeshTile* tile) const
 {
     if (!tile)

@@ -29,6 +29,7 @@ public:
     dtStatus init(const dtNavMesh* nav, int maxNodes);
     const dtNavMesh* getAttachedNavMesh() const { return m_nav; }
     void setHeightQuery(const dtHeightQuery* heightQuery) { m_heightQuery = heightQuery; }
+    const dtHeightQuery* getHeightQuery() const { return m_heightQuery; }
 
     bool isValidPolyRef(dtPolyRef ref, const dtQueryFilter* filter) const;
     unsigned int getPolyFlags(dtPolyRef ref) const;

@@ -21,7 +21,6 @@ struct dtNode
     dtPolyRef id;
 };
 
-unsigned int dtHashRef(dtPolyRef a);
 
 // A fixed pool of search nodes found by polygon reference; it never grows, so a
 // search allocates nothing.
@@ -58,8 +57,11 @@ private:
     int m_nodeCount;
 };
 
-// Binary min-heap on the nodes' totals. Ties keep insertion-dependent order:
-// only strictly smaller totals move up, which the search's results rely on.
+// Binary min-heap of pointers to pool nodes, on the nodes' totals. Ties keep
+// insertion-dependent order: only strictly smaller totals move up, which the
+// search's results rely on. Each slot carries a copy of its node's total, so
+// sifting compares without reaching into the pool; a node's total changes
+// only through push and modify.
 class dtNodeQueue
 {
 public:
@@ -70,7 +72,7 @@ public:
 
     bool isUsable() const { return m_heap != nullptr; }
     void clear() { m_size = 0; }
-    dtNode* top() { return m_heap[0]; }
+    dtNode* top() { return m_heap[0].node; }
     dtNode* pop();
     void push(dtNode* node);
     void modify(dtNode* node);
@@ -78,10 +80,16 @@ public:
     int getCapacity() const { return m_capacity; }
 
 private:
-    void bubbleUp(int i, dtNode* node);
-    void trickleDown(int i, dtNode* node);
+    struct Slot
+    {
+        float total;
+        dtNode* node;
+    };
 
-    dtNode** m_heap;
+    void bubbleUp(int i, Slot slot);
+    void trickleDown(int i, Slot slot);
+
+    Slot* m_heap;
     const int m_capacity;
     int m_size;
 };
@@ -91,3 +99,87 @@ dtNodePool* dtAllocNodePool(int maxNodes, int hashSize);
 void dtFreeNodePool(dtNodePool* pool);
 dtNodeQueue* dtAllocNodeQueue(int capacity);
 void dtFreeNodeQueue(dtNodeQueue* queue);
+
+// Inline: the search's inner loop runs through them.
+inline unsigned int dtHashRef(dtPolyRef a)
+{
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+inline dtNode* dtNodePool::findNode(dtPolyRef id)
+{
+    const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
+    for (dtNodeIndex i = m_first[bucket]; i != DT_NULL_IDX; i = m_next[i])
+        if (m_nodes[i].id == id)
+            return &m_nodes[i];
+    return nullptr;
+}
+
+inline dtNode* dtNodePool::getNode(dtPolyRef id)
+{
+    if (dtNode* existing = findNode(id))
+        return existing;
+    if (m_nodeCount >= m_maxNodes)
+        return nullptr;
+    const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
+    const auto i = static_cast<dtNodeIndex>(m_nodeCount++);
+    dtNode* node = &m_nodes[i];
+    node->pidx = 0;
+    node->cost = 0;
+    node->total = 0;
+    node->id = id;
+    node->flags = 0;
+    m_next[i] = m_first[bucket];
+    m_first[bucket] = i;
+    return node;
+}
+
+inline void dtNodeQueue::bubbleUp(int i, Slot slot)
+{
+    int parent = (i - 1) / 2;
+    while (i > 0 && m_heap[parent].total > slot.total)
+    {
+        m_heap[i] = m_heap[parent];
+        i = parent;
+        parent = (i - 1) / 2;
+    }
+    m_heap[i] = slot;
+}
+
+inline void dtNodeQueue::trickleDown(int i, Slot slot)
+{
+    int child = i * 2 + 1;
+    while (child < m_size)
+    {
+        if (child + 1 < m_size && m_heap[child].total > m_heap[child + 1].total)
+            ++child;
+        if (!(m_heap[child].total < slot.total))
+            break;
+        m_heap[i] = m_heap[child];
+        i = child;
+        child = i * 2 + 1;
+    }
+    m_heap[i] = slot;
+}
+
+inline dtNode* dtNodeQueue::pop()
+{
+    dtNode* result = m_heap[0].node;
+    --m_size;
+    trickleDown(0, m_heap[m_size]);
+    return result;
+}
+
+inline void dtNodeQueue::push(dtNode* node)
+{
+    if (m_size > m_capacity)
+        return; // the heap has capacity + 1 slots; more would write past them
+    ++m_size;
+    bubbleUp(m_size - 1, Slot{node->total, node});
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "External/Recast/Detour/DetourCommon.h"
 #include "External/Recast/Detour/DetourNavMesh.h"
 
 // Which polygons a query may use and what crossing them costs. Bit i of a
@@ -31,3 +32,30 @@ private:
     unsigned int m_excludeFlags;
     float m_agentRadius;
 };
+
+// Inline: the path search asks them for every link it follows.
+inline bool dtQueryFilter::passFilter(dtPolyRef, const dtMeshTile*, const dtPoly* poly) const
+{
+    if ((poly->flags & m_includeFlags) == 0 || (poly->flags & m_excludeFlags) != 0)
+        return false;
+    return poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION ||
+           (poly->verts[DT_OFFMESH_STATE_SLOT] & DT_OFFMESH_ACTIVATED) != 0;
+}
+
+inline float dtQueryFilter::getCost(const float* pa, const float* pb, const dtPoly* poly) const
+{
+    return dtVdist(pa, pb) * m_areaCost[poly->getArea() & (DT_MAX_AREAS - 1)];
+}
+
+inline float dtQueryFilter::getCostWithOverride(const float* pa, const float* pb, const dtMeshTile* tile,
+                                         const dtPoly* poly) const
+{
+    if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION &&
+        (poly->verts[DT_OFFMESH_STATE_SLOT] & DT_OFFMESH_HAS_COST_OVERRIDE))
+    {
+        const int index = static_cast<int>(poly - tile->polys) - tile->header->offMeshBase;
+        if (index >= 0 && index < tile->header->offMeshConCount)
+            return dtVdist(pa, pb) * tile->offMeshCons[index].costOverride;
+    }
+    return getCost(pa, pb, poly);
+}

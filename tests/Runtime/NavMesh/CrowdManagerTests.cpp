@@ -212,3 +212,49 @@ TEST_F(CrowdManagerTest, UpdateMovesTheCrowdByTheFrameTimeInSlotOrder)
     DestroyObjectLocked(time);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CrowdManagerTest, TheHeightSamplerIsAttachedOnlyForMeshesWithHeightData)
+{
+    NavMesh* heightMesh = NewTestObject<NavMesh>();
+    const navmesh::Bytes blob = LMeshBlob(false, true);
+    heightMesh->SetMeshData(blob.data(), blob.size());
+    heightMesh->Create();
+    const std::vector<HeightmapData> oneTerrain = {HeightmapData{}};
+    const std::vector<HeightmapData> noTerrain;
+    struct Case
+    {
+        const char* name;
+        NavMesh* mesh;
+        const std::vector<HeightmapData>* heightmaps;
+        bool attached;
+    } cases[] = {
+        {"height-mesh bit without heightmaps", heightMesh, &noTerrain, true},
+        {"one heightmap without the bit", mesh, &oneTerrain, true},
+        {"neither", mesh, &noTerrain, false},
+        {"the bit again, no heightmap list", heightMesh, nullptr, true},
+        {"neither, no heightmap list", mesh, nullptr, false},
+        {"one heightmap again", mesh, &oneTerrain, true},
+    };
+    const dtHeightQuery* sampler = nullptr;
+    for (const Case& c : cases)
+    {
+        Manager().Initialize(c.mesh->GetInternalNavMesh(), c.heightmaps);
+        ASSERT_NE(Manager().GetCrowdQuery(), nullptr) << c.name;
+        const dtHeightQuery* attached = Manager().GetCrowdQuery()->getHeightQuery();
+        if (!c.attached)
+        {
+            EXPECT_EQ(attached, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(dynamic_cast<const HeightMeshQuery*>(attached), nullptr) << c.name;
+        // The manager keeps one sampler, detached in between.
+        if (sampler == nullptr)
+            sampler = attached;
+        EXPECT_EQ(attached, sampler) << c.name;
+    }
+    Manager().Initialize(nullptr, nullptr);
+    DestroyObjectLocked(heightMesh);
+}
+} // namespace

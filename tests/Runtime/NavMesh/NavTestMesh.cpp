@@ -19,7 +19,7 @@ dtNavMeshParams OneTileParams()
     return params;
 }
 
-navmesh::Bytes LMeshBlob(bool withIsland)
+navmesh::Bytes LMeshBlob(bool withIsland, bool heightMesh)
 {
     navmesh::TileSpec tile;
     tile.verts = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {2, 0, 1}, {2, 0, 0}, {1, 0, 3}, {2, 0, 3}};
@@ -29,6 +29,7 @@ navmesh::Bytes LMeshBlob(bool withIsland)
         tile.verts.insert(tile.verts.end(), {{3, 0, 0}, {3, 0, 1}, {4, 0, 1}, {4, 0, 0}});
         tile.polys.push_back(Quad(8, 9, 10, 11));
     }
+    tile.heightMesh = heightMesh;
     const dtNavMeshParams params = OneTileParams();
     return navmesh::buildTileSet(params, {{kOnlyTileRef, navmesh::buildTile(tile, params)}});
 }

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+
+// Stands in for a terrain's scripted user: records every "OnTerrainChanged"
+// its object receives as (game object ID, flags), can run a test's code while
+// handling one, and reports the supported-message mask it is given.
+class TerrainChangeProbe : public Component
+{
+public:
+    using Super = Component;
+    static constexpr int kClassID = 219;
+    static constexpr const char* kClassName = "TerrainChangeProbe";
+    static constexpr bool kIsAbstract = false;
+
+    TerrainChangeProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    int GetSupportedMessages() override { return supportedMessages; }
+
+    static void InitializeClass()
+    {
+        RegisterMessageHandler(kClassID, kOnTerrainChanged, &Record, kIntMessageParameter);
+    }
+
+    static void Record(Object* receiver, int, MessageData& data)
+    {
+        Received().emplace_back(static_cast<Component*>(receiver)->GetGameObject()->GetInstanceID(), data.GetInt());
+        if (OnMessage())
+            OnMessage()();
+    }
+
+    static std::vector<std::pair<int, int>>& Received()
+    {
+        static std::vector<std::pair<int, int>> received;
+        return received;
+    }
+    static std::function<void()>& OnMessage()
+    {
+        static std::function<void()> onMessage;
+        return onMessage;
+    }
+
+    int supportedMessages = 0;
+};
+
+inline const int kTerrainChangeProbeRegistered =
+    AddTestClass<TerrainChangeProbe, &TerrainChangeProbe::InitializeClass>();
+
+// Terrain data made as scripts make it, and game objects, all gone after the test.
+class TerrainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TerrainChangeProbe::Received().clear();
+        TerrainChangeProbe::OnMessage() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        TerrainChangeProbe::OnMessage() = nullptr;
+        for (int instanceID : m_GameObjects)
+            if (Object* object = LookUpLoadedObject(instanceID))
+                DestroyObjectImmediately(object);
+        for (int instanceID : m_Terrains)
+            if (Object* object = LookUpLoadedObject(instanceID))
+                DestroySingleObject(object);
+    }
+
+    TerrainData& MakeTerrain()
+    {
+        TerrainData* terrain = TerrainData::CreateFromScript(nullptr);
+        m_Terrains.push_back(terrain->GetInstanceID());
+        return *terrain;
+    }
+
+    GameObject& MakeObject(std::initializer_list<const char*> componentNames, bool active = true)
+    {
+        GameObject& gameObject = CreateGameObjectWithHideFlags("terrain", active, 0, componentNames);
+        m_GameObjects.push_back(gameObject.GetInstanceID());
+        return gameObject;
+    }
+
+    // A game object whose probe hears the terrain's changes.
+    GameObject& MakeUser(TerrainData& terrain)
+    {
+        GameObject& user = MakeObject({"Transform", "TerrainChangeProbe"});
+        terrain.AddUser(&user);
+        return user;
+    }
+
+    // Heights by sample (x, y), normalised.
+    static void FillHeights(TerrainData& terrain, const std::function<float(int, int)>& height)
+    {
+        Heightmap& heightmap = terrain.GetHeightmap();
+        const int width = heightmap.GetWidth();
+        std::vector<float> values(static_cast<std::size_t>(width) * width);
+        for (int y = 0; y < width; ++y)
+            for (int x = 0; x < width; ++x)
+                values[static_cast<std::size_t>(y) * width + x] = height(x, y);
+        ASSERT_TRUE(heightmap.SetHeights(0, 0, width, width, values.data(), false));
+    }
+
+    ScopedPhysicsManager physics;
+
+private:
+    std::vector<int> m_Terrains;
+    std::vector<int> m_GameObjects;
+};
