@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "External/glazier/Library/Program.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
@@ -179,12 +180,13 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
     SetBuiltinVector(FindBuiltinVectorParam("_glesAlphaTestReference"),
                      Vector4f(m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef));
 
-    const GpuProgramParameters* params = nullptr;
     if (m_BoundProgram != nullptr)
     {
         auto* program = static_cast<GlslGpuProgramGLES20*>(m_BoundProgram->GetGpuProgram());
-        const int variant = program->ApplyGlslProgram(m_BoundProps);
-        params = &m_BoundProgram->GetParams(variant);
+        GpuProgramParameters& params = m_BoundProgram->GetParams(program->ApplyGlslProgram(m_BoundProps));
+        ApplyBuiltinMatrices(params);
+        ApplyTextureMatrices(params);
+        ApplyPropertyBlock(params);
     }
     else
     {
@@ -192,12 +194,53 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
         const int firstEnvColor = FindBuiltinVectorParam("_glesTextureEnvColor0");
         for (int unit = 0; unit < m_UsedUnits; ++unit)
             SetBuiltinVector(firstEnvColor + unit, m_Units[unit].envColor);
-        params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram();
+        if (const GpuProgramParameters* params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram())
+        {
+            ApplyBuiltinMatrices(*params);
+            ApplyTextureMatrices(*params);
+        }
     }
-    if (params == nullptr)
-        return;
-    ApplyBuiltinMatrices(*params);
-    ApplyTextureMatrices(*params);
+    m_PropertyBlock.Clear();
+}
+
+void GfxDeviceGLES20::ApplyPropertyBlock(GpuProgramParameters& params)
+{
+    GLES20Functions& gl = GLES2();
+    const std::vector<float>& floats = m_PropertyBlock.GetFloats();
+    for (const MaterialPropertyBlock::Property& property : m_PropertyBlock.GetProperties())
+    {
+        const bool isVector = property.rows == 1;
+        if (!isVector && property.rows != 4)
+            continue;
+        const GpuProgramParameters::ValueParameter* param =
+            isVector ? params.FindVectorParam(property.id) : params.FindMatrixParam(property.id);
+        if (param == nullptr)
+            continue;
+        // An array entry fills no more elements than the uniform holds: GL
+        // refuses the whole call when the count runs past a uniform's size.
+        const GLsizei count = std::min(property.arraySize, param->arraySize);
+        const float* values = floats.data() + property.firstFloat;
+        if (!isVector)
+        {
+            gl.UniformMatrix4fv(param->index, count, GL_FALSE, values);
+            continue;
+        }
+        switch (param->columns)
+        {
+        case 1:
+            gl.Uniform1fv(param->index, count, values);
+            break;
+        case 2:
+            gl.Uniform2fv(param->index, count, values);
+            break;
+        case 3:
+            gl.Uniform3fv(param->index, count, values);
+            break;
+        default:
+            gl.Uniform4fv(param->index, count, values);
+            break;
+        }
+    }
 }
 
 void GfxDeviceGLES20::BuildFixedFunctionStateKey(FixedFunctionStateKey& key) const
