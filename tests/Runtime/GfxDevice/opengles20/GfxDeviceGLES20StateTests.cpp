@@ -375,48 +375,59 @@ TEST_F(GLES20StateTest, StageConstantColourBecomesTheUnitsEnvironmentColour)
 
 namespace
 {
-// Compiles and links every program; each declares a vec4 "_BlockTint" and a
-// mat4 "_BlockMatrix" at locations 11 and 12. Keeps the floats of the calls
-// that set them.
-void MakeEveryProgramLinkWithBlockUniforms()
+struct LinkedUniform
 {
-    struct Uniform
-    {
-        const char* name;
-        GLenum type;
-        GLint location;
-    };
-    static const Uniform kUniforms[] = {{"_BlockTint", GL_FLOAT_VEC4, 11}, {"_BlockMatrix", GL_FLOAT_MAT4, 12}};
+    const char* name;
+    GLenum type;
+    GLint location;
+};
+
+const std::vector<LinkedUniform>*& LinkedUniforms()
+{
+    static const std::vector<LinkedUniform>* uniforms = nullptr;
+    return uniforms;
+}
+
+void RecordWithValues(std::string call, const GLfloat* values, int floatCount)
+{
+    for (int i = 0; i < floatCount; ++i)
+        call += " " + std::to_string(static_cast<int>(values[i]));
+    RecordingGL::Calls().push_back(call);
+}
+
+// Compiles and links every program, each declaring the uniforms given (in
+// the order GL lists them); the calls that set vectors and matrices are
+// written down with their floats. The table must outlive the test.
+void MakeEveryProgramLinkWith(const std::vector<LinkedUniform>& uniforms)
+{
+    LinkedUniforms() = &uniforms;
     GLES20Functions& gl = GLES2();
     gl.CreateProgram = [] { return GLuint(7); };
     gl.GetShaderiv = [](GLuint, GLenum, GLint* value) { *value = GL_TRUE; };
     gl.GetProgramiv = [](GLuint, GLenum what, GLint* value)
-    { *value = what == GL_ACTIVE_UNIFORMS ? GLint(std::size(kUniforms)) : GL_TRUE; };
+    { *value = what == GL_ACTIVE_UNIFORMS ? GLint(LinkedUniforms()->size()) : GL_TRUE; };
     gl.GetActiveUniform = [](GLuint, GLuint index, GLsizei, GLsizei* length, GLint* size, GLenum* type, GLchar* name)
     {
-        std::strcpy(name, kUniforms[index].name);
+        const LinkedUniform& uniform = (*LinkedUniforms())[index];
+        std::strcpy(name, uniform.name);
         *length = static_cast<GLsizei>(std::strlen(name));
         *size = 1;
-        *type = kUniforms[index].type;
+        *type = uniform.type;
     };
     gl.GetUniformLocation = [](GLuint, const GLchar* name)
     {
-        for (const Uniform& uniform : kUniforms)
+        for (const LinkedUniform& uniform : *LinkedUniforms())
             if (std::strcmp(uniform.name, name) == 0)
                 return uniform.location;
         return GLint(-1);
     };
-    auto withValues = [](std::string call, const GLfloat* values, int floatCount)
-    {
-        for (int i = 0; i < floatCount; ++i)
-            call += " " + std::to_string(static_cast<int>(values[i]));
-        RecordingGL::Calls().push_back(call);
-    };
-    static decltype(withValues) record = withValues;
     gl.Uniform4fv = [](GLint location, GLsizei count, const GLfloat* values)
-    { record("Uniform4fv " + std::to_string(location) + " " + std::to_string(count), values, 4 * count); };
+    { RecordWithValues("Uniform4fv " + std::to_string(location) + " " + std::to_string(count), values, 4 * count); };
     gl.UniformMatrix4fv = [](GLint location, GLsizei count, GLboolean, const GLfloat* values)
-    { record("UniformMatrix4fv " + std::to_string(location) + " " + std::to_string(count), values, 16 * count); };
+    {
+        RecordWithValues("UniformMatrix4fv " + std::to_string(location) + " " + std::to_string(count), values,
+                         16 * count);
+    };
 }
 
 const char kBlockProgram[] = "!!GLES\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
@@ -424,7 +435,9 @@ const char kBlockProgram[] = "!!GLES\n#ifdef VERTEX\nvoid main() {}\n#endif\n#if
 
 TEST_F(GLES20StateTest, PropertyBlockIsSentToTheNextProgramDrawOnly)
 {
-    MakeEveryProgramLinkWithBlockUniforms();
+    static const std::vector<LinkedUniform> kUniforms = {{"_BlockTint", GL_FLOAT_VEC4, 11},
+                                                         {"_BlockMatrix", GL_FLOAT_MAT4, 12}};
+    MakeEveryProgramLinkWith(kUniforms);
     ShaderErrors errors;
     std::unique_ptr<Glazier::SubProgram> program(Glazier::SubProgram::Create(kBlockProgram, errors));
     ASSERT_TRUE(program->GetGpuProgram()->IsSupported());
@@ -461,4 +474,18 @@ TEST_F(GLES20StateTest, PropertyBlockIsSentToTheNextProgramDrawOnly)
     Device().PrepareDrawState(false);
     EXPECT_EQ(RecordingGL::Matching("Uniform"), sheetCalls);
     Device().SetShaders(nullptr, nullptr, nullptr);
+}
+
+TEST_F(GLES20StateTest, GeneratedProgramSamplersReadTheUnitTheirNameSays)
+{
+    // GL lists the second unit's sampler first.
+    static const std::vector<LinkedUniform> kUniforms = {
+        {"u_sampler1", GL_SAMPLER_2D, 21}, {"u_sampler0", GL_SAMPLER_2D, 20}, {"_glesFFColor", GL_FLOAT_VEC4, 22}};
+    MakeEveryProgramLinkWith(kUniforms);
+    const GpuProgramParameters* params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram();
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(RecordingGL::Matching("Uniform1i"), (std::vector<std::string> {"Uniform1i 20 0", "Uniform1i 21 1"}));
+    EXPECT_TRUE(params->GetTextureParams().empty());
+    ASSERT_EQ(params->GetValueParams().size(), 1u);
+    EXPECT_EQ(params->GetValueParams()[0].index, 22);
 }
