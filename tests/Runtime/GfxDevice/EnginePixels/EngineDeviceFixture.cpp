@@ -75,7 +75,6 @@ void EngineDeviceFixture::DrawFullScreenQuad()
     GfxDevice& device = Device();
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     device.ImmediateBegin(kPrimitiveQuads);
-    device.ImmediateColor(1, 1, 1, 1);
     for (const auto& corner : corners)
     {
         device.ImmediateTexCoordAll((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);

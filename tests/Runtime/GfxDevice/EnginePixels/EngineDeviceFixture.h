@@ -34,8 +34,9 @@ public:
     static GfxDevice& Device();
     // Clears the active target to a colour (and depth to far).
     static void ClearTarget(float r, float g, float b, float a);
-    // A quad over the whole viewport, identity matrices, white vertex colour,
-    // texture coordinates 0..1 across it on every unit.
+    // A quad over the whole viewport (identity matrices) with texture
+    // coordinates 0..1 across it on every unit; its vertex colour is the one
+    // the pass set.
     static void DrawFullScreenQuad();
     static PixelRGBA ReadPixel(int x, int y);
     static PixelRGBA ReadCenterPixel() { return ReadPixel(kTargetSize / 2, kTargetSize / 2); }
