@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles20/ShaderGeneratorGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -37,6 +38,27 @@ enum StateMatrix
     kMatrixTexture0,
     kMatrixNormal = 15
 };
+
+// The built-in vectors every draw writes, looked up by name once.
+struct DrawBuiltinSlots
+{
+    int emission = FindBuiltinVectorParam("_glesFrontMaterial.emission");
+    int ambient = FindBuiltinVectorParam("_glesFrontMaterial.ambient");
+    int diffuse = FindBuiltinVectorParam("_glesFrontMaterial.diffuse");
+    int specular = FindBuiltinVectorParam("_glesFrontMaterial.specular");
+    int shininess = FindBuiltinVectorParam("_glesFrontMaterial.shininess");
+    int fogColor = FindBuiltinVectorParam("_glesFogColor");
+    int fogParams = FindBuiltinVectorParam("_glesFogParams");
+    int alphaTestReference = FindBuiltinVectorParam("_glesAlphaTestReference");
+    int constantColor = FindBuiltinVectorParam("_glesFFColor");
+    int firstEnvColor = FindBuiltinVectorParam("_glesTextureEnvColor0");
+};
+
+const DrawBuiltinSlots& DrawBuiltins()
+{
+    static const DrawBuiltinSlots slots;
+    return slots;
+}
 
 Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 {
@@ -137,47 +159,60 @@ void GfxDeviceGLES20::ApplyTextureMatrices(const GpuProgramParameters& params)
 
 void GfxDeviceGLES20::ApplyBuiltinMatrices(const GpuProgramParameters& params)
 {
-    SendMatrix(params, kMatrixMVP, Multiply(m_Projection, m_WorldView));
+    // Most programs read two or three of these: the products and inverses
+    // are only worked out for a program that has a place for them.
+    auto wants = [&](int which) { return params.GetStateMatrix(which).index >= 0; };
+    if (wants(kMatrixMVP))
+        SendMatrix(params, kMatrixMVP, Multiply(m_Projection, m_WorldView));
     SendMatrix(params, kMatrixModelView, m_WorldView);
     SendMatrix(params, kMatrixProjection, m_Projection);
-    Matrix4x4f transposed = m_WorldView;
-    SendMatrix(params, kMatrixTransposeModelView, transposed.Transpose());
-    Matrix4x4f inverseTransposed;
-    InvertAffineMatrix4x4(m_WorldView, inverseTransposed);
-    SendMatrix(params, kMatrixInvTransModelView, inverseTransposed.Transpose());
+    if (wants(kMatrixTransposeModelView))
+    {
+        Matrix4x4f transposed = m_WorldView;
+        SendMatrix(params, kMatrixTransposeModelView, transposed.Transpose());
+    }
+    if (wants(kMatrixInvTransModelView))
+    {
+        Matrix4x4f inverseTransposed;
+        InvertAffineMatrix4x4(m_WorldView, inverseTransposed);
+        SendMatrix(params, kMatrixInvTransModelView, inverseTransposed.Transpose());
+    }
     SendMatrix(params, kMatrixObject2World, m_World);
     const float scale = m_Normalization == kNormalizationScale
                             ? m_BuiltinParamValues.GetVectorParam(kBuiltinVectorScale).w
                             : 1.0f;
-    Matrix4x4f scaledWorld = m_World;
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            scaledWorld.Get(row, column) *= scale;
-    Matrix4x4f world2Object;
-    InvertAffineMatrix4x4(scaledWorld, world2Object);
-    SendMatrix(params, kMatrixWorld2Object, world2Object);
+    if (wants(kMatrixWorld2Object))
+    {
+        Matrix4x4f scaledWorld = m_World;
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                scaledWorld.Get(row, column) *= scale;
+        Matrix4x4f world2Object;
+        InvertAffineMatrix4x4(scaledWorld, world2Object);
+        SendMatrix(params, kMatrixWorld2Object, world2Object);
+    }
     SendNormalMatrix(params, m_WorldView, scale);
 }
 
 void GfxDeviceGLES20::PrepareDrawState(bool)
 {
+    const DrawBuiltinSlots& slots = DrawBuiltins();
     UpdateWorldView();
     if (m_Lighting)
     {
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.emission"), m_MaterialEmission);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.ambient"), m_MaterialAmbient);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.diffuse"), m_MaterialDiffuse);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.specular"), m_MaterialSpecular);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.shininess"),
-                         Vector4f(m_Shininess, m_Shininess, m_Shininess, m_Shininess));
+        SetBuiltinVector(slots.emission, m_MaterialEmission);
+        SetBuiltinVector(slots.ambient, m_MaterialAmbient);
+        SetBuiltinVector(slots.diffuse, m_MaterialDiffuse);
+        SetBuiltinVector(slots.specular, m_MaterialSpecular);
+        SetBuiltinVector(slots.shininess, Vector4f(m_Shininess, m_Shininess, m_Shininess, m_Shininess));
     }
     if (m_FogParams.mode >= kFogLinear)
     {
         const float* c = m_FogParams.color;
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFogColor"), Vector4f(c[0], c[1], c[2], c[3]));
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFogParams"), ComputeFogParams(m_FogParams));
+        SetBuiltinVector(slots.fogColor, Vector4f(c[0], c[1], c[2], c[3]));
+        SetBuiltinVector(slots.fogParams, ComputeFogParams(m_FogParams));
     }
-    SetBuiltinVector(FindBuiltinVectorParam("_glesAlphaTestReference"),
+    SetBuiltinVector(slots.alphaTestReference,
                      Vector4f(m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef));
 
     if (m_BoundProgram != nullptr)
@@ -190,10 +225,9 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
     }
     else
     {
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFFColor"), m_ConstantColor);
-        const int firstEnvColor = FindBuiltinVectorParam("_glesTextureEnvColor0");
+        SetBuiltinVector(slots.constantColor, m_ConstantColor);
         for (int unit = 0; unit < m_UsedUnits; ++unit)
-            SetBuiltinVector(firstEnvColor + unit, m_Units[unit].envColor);
+            SetBuiltinVector(slots.firstEnvColor + unit, m_Units[unit].envColor);
         if (const GpuProgramParameters* params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram())
         {
             ApplyBuiltinMatrices(*params);
