@@ -183,6 +183,7 @@ private:
     void ApplyBuiltinMatrices(const GpuProgramParameters& params);
     void ApplyTextureMatrices(const GpuProgramParameters& params);
     void ApplyPropertyBlock(GpuProgramParameters& params);
+    const float* RepackVectors(const float* values, int fromColumns, int toColumns, int count);
     void ImmediateFlushAndRestart();
     void SetBuiltinVector(int index, const Vector4f& value);
     void UpdateWorldView() const;
@@ -218,6 +219,7 @@ private:
     int m_CurrentProgram = -1;
     // The overrides of the next draw only.
     MaterialPropertyBlock m_PropertyBlock;
+    std::vector<float> m_RepackedVectors;
 
     std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
     std::vector<ImmediateVertexGLES20> m_Immediate;

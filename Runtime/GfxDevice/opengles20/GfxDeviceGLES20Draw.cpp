@@ -237,6 +237,18 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
     m_PropertyBlock.Clear();
 }
 
+// GL reads as many floats an element as the uniform has components: an entry
+// of fewer is padded with zeros, so GL never reads past the entry's values.
+const float* GfxDeviceGLES20::RepackVectors(const float* values, int fromColumns, int toColumns, int count)
+{
+    m_RepackedVectors.assign(static_cast<std::size_t>(toColumns) * static_cast<std::size_t>(count), 0.0f);
+    const int kept = std::min(fromColumns, toColumns);
+    for (int element = 0; element < count; ++element)
+        std::copy(values + element * fromColumns, values + element * fromColumns + kept,
+                  m_RepackedVectors.begin() + element * toColumns);
+    return m_RepackedVectors.data();
+}
+
 void GfxDeviceGLES20::ApplyPropertyBlock(GpuProgramParameters& params)
 {
     GLES20Functions& gl = GLES2();
@@ -244,7 +256,8 @@ void GfxDeviceGLES20::ApplyPropertyBlock(GpuProgramParameters& params)
     for (const MaterialPropertyBlock::Property& property : m_PropertyBlock.GetProperties())
     {
         const bool isVector = property.rows == 1;
-        if (!isVector && property.rows != 4)
+        // A matrix call reads 16 floats an element: narrower matrices are not sent.
+        if (!isVector && (property.rows != 4 || property.columns != 4))
             continue;
         const GpuProgramParameters::ValueParameter* param =
             isVector ? params.FindVectorParam(property.id) : params.FindMatrixParam(property.id);
@@ -259,6 +272,8 @@ void GfxDeviceGLES20::ApplyPropertyBlock(GpuProgramParameters& params)
             gl.UniformMatrix4fv(param->index, count, GL_FALSE, values);
             continue;
         }
+        if (property.columns != param->columns)
+            values = RepackVectors(values, property.columns, param->columns, count);
         switch (param->columns)
         {
         case 1:

@@ -465,6 +465,14 @@ TEST_F(GLES20StateTest, PropertyBlockIsSentToTheNextProgramDrawOnly)
     Device().PrepareDrawState(false);
     EXPECT_EQ(RecordingGL::Matching("Uniform"), sheetCalls);
 
+    // A float for a vec4 goes out padded with zeros, never read past its value.
+    MaterialPropertyBlock narrow;
+    narrow.AddFloat(FastPropertyName("_BlockTint").index, 3.0f);
+    Device().SetMaterialProperties(narrow);
+    Calls().clear();
+    Device().PrepareDrawState(false);
+    EXPECT_EQ(RecordingGL::Matching("Uniform").back(), "Uniform4fv 11 1 3 0 0 0");
+
     // A draw without a program sends nothing of the block and drops it too.
     Device().SetMaterialProperties(block);
     Device().SetShaders(nullptr, nullptr, nullptr);
