@@ -1,8 +1,9 @@
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
+#include <string>
 
 #include "Classes/GLSurface.h"
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -2,6 +2,8 @@
 // centre pixel is compared with the value worked out by hand.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
