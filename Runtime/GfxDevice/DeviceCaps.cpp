@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 
+#include <algorithm>
+
 namespace
 {
 // Texture formats 0 to 12 are the plain ones every device takes until it says otherwise.
@@ -16,4 +18,12 @@ DeviceCaps& GetGraphicsCaps()
 {
     static DeviceCaps caps;
     return caps;
+}
+
+int EstimateGraphicsMemoryMB(int physicalMB)
+{
+    int power = 1;
+    while (power < physicalMB)
+        power *= 2;
+    return std::max(physicalMB / 16, std::min(power - physicalMB, power / 4));
 }

@@ -71,3 +71,6 @@ struct DeviceCaps
 
 // The one capabilities record of the run.
 DeviceCaps& GetGraphicsCaps();
+
+// A phone's graphics memory, guessed from its physical memory in megabytes.
+int EstimateGraphicsMemoryMB(int physicalMB);

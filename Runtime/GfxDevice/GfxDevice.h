@@ -13,6 +13,7 @@
 
 class ChannelBindings;
 class ImageBuffer;
+class MaterialPropertyBlock;
 class ShaderErrors;
 struct SkinMeshInfo;
 namespace Glazier
@@ -100,7 +101,8 @@ public:
                                   bool hasMipMaps, int colorSpace) = 0;
     virtual void SetTextureBias(int unit, float bias) = 0;
     virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;
-    virtual void SetMaterialProperties(const MaterialPropertyBlockData&) {}
+    // The per-renderer overrides for the next draw; devices without programs ignore them.
+    virtual void SetMaterialProperties(const MaterialPropertyBlock&) {}
 
     virtual GpuProgram* CreateGpuProgram(Glazier::SubProgram* owner, const std::string& source,
                                          ShaderErrors& errors);

@@ -275,12 +275,3 @@ struct TextureCombinerSet
 {
     virtual ~TextureCombinerSet() = default;
 };
-
-// The per-renderer property overrides: runs of float4 values and of ints.
-struct MaterialPropertyBlockData
-{
-    const float* vectors = nullptr;
-    int vectorCount = 0;
-    const int* ints = nullptr;
-    int intCount = 0;
-};

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "bench/support/BenchRatios.h"
 
 // The sampler's workload: many curves of 30 keys over one second, each
 // sampled with EvaluateClamp once per frame. Advancing times step 1/60 s and
@@ -121,3 +124,14 @@ BENCHMARK_TEMPLATE(BM_EvaluateClamp, Quaternionf, kAdvancing)->Unit(benchmark::k
 BENCHMARK_TEMPLATE(BM_PlainHermite, Quaternionf, kAdvancing)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_EvaluateClamp, Quaternionf, kRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PlainHermite, Quaternionf, kRandom)->Unit(benchmark::kMillisecond);
+namespace
+{
+bool RegisterRatios()
+{
+    for (const char* times : {"<float, kAdvancing>", "<float, kRandom>", "<Quaternionf, kAdvancing>",
+                              "<Quaternionf, kRandom>"})
+        RegisterBenchRatio(std::string("BM_EvaluateClamp") + times, std::string("BM_PlainHermite") + times);
+    return true;
+}
+const bool kRegistered = RegisterRatios();
+} // namespace

@@ -25,15 +25,6 @@ int ReadGLESInt(GLenum name, int fallback)
     return value > 0 ? value : fallback;
 }
 
-// A phone's graphics memory, guessed from its physical memory in megabytes.
-int EstimateGraphicsMemoryMB(int physicalMB)
-{
-    int power = 1;
-    while (power < physicalMB)
-        power *= 2;
-    return std::max(physicalMB / 16, std::min(power - physicalMB, power / 4));
-}
-
 // Whether textures of this pixel form can be rendered into: a probe
 // framebuffer with a 16-bit depth buffer must be complete with one attached.
 bool IsTextureFormRenderable(GLuint texture, GLenum format, GLenum type)

@@ -11,10 +11,12 @@
 #include "External/glazier/Library/ShaderValues.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
+#include "Runtime/GfxDevice/RenderLoopHooks.h"
 #include "Runtime/GfxDevice/TextureUnitTransform.h"
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/InstalledHooks.h"
 
 namespace
 {
@@ -216,7 +218,10 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombinerSet* combiners, const Gla
     auto* set = static_cast<TextureCombinersGLES*>(combiners);
     if (set == nullptr)
         return;
-    if (set != m_LastCombiners || props != m_LastCombinerProps)
+    // Outside a caching render loop the sheet's textures, or the texture on
+    // a unit, may have changed since the same set and sheet were applied.
+    const bool repeated = set == m_LastCombiners && props == m_LastCombinerProps;
+    if (!repeated || !InstalledHooks<RenderLoopHooks>::Get().IsRenderStateCachingOn())
     {
         m_LastCombiners = set;
         m_LastCombinerProps = props;

@@ -40,7 +40,7 @@ struct FixedFunctionProgramGLES20
             program = 0;
             return;
         }
-        GatherGlslUniforms(program, params);
+        GatherFixedFunctionUniforms(program, params);
     }
 };
 

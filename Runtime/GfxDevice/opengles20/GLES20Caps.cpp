@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GLCompressedFormats.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
+#include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
@@ -74,6 +75,7 @@ void ProbeGLES20Caps(bool needsPartialColorMaskWorkaround)
     caps.rendererString = GetGLString(GL_RENDERER);
     caps.vendorString = GetGLString(GL_VENDOR);
     caps.versionString = GetGLString(GL_VERSION);
+    caps.videoMemoryMB = EstimateGraphicsMemoryMB(GetPhysicalMemoryMB());
     const std::string extensions = GetGLString(GL_EXTENSIONS);
     auto has = [&](const char* name) { return FindWordInList(extensions.c_str(), name); };
 

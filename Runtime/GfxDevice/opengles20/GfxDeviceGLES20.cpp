@@ -6,6 +6,7 @@
 
 #include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/Program.h"
+#include "External/glazier/Library/ShaderValues.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
 #include "Runtime/GfxDevice/GLRenderStateSend.h"
@@ -413,6 +414,7 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinerSet* combiners, const G
         Glazier::TextureStage stage;
         Glazier::BuildTextureStage(Glazier::GetStageTexEnv(passStage, props), passStage.textureId, props, stage);
         Glazier::ApplyTextureStage(unit, stage);
+        m_Units[unit].envColor = Glazier::ResolveVectorProperty(props, passStage.constantColor);
     }
     const std::uint32_t keep = (1u << count) - 1;
     m_PositionTexGenMask &= keep;

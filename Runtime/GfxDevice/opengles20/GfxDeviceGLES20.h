@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLRenderStateShadow.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 class DynamicGLES2VBO;
 struct FixedFunctionStateKey;
@@ -75,6 +76,7 @@ public:
                           int colorSpace) override;
     void SetTextureBias(int unit, float bias) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
+    void SetMaterialProperties(const MaterialPropertyBlock& block) override { m_PropertyBlock = block; }
 
     void SetShaders(const Glazier::SubProgram* vertex, const Glazier::SubProgram* fragment,
                     const Glazier::PropertySheet* props) override;
@@ -180,6 +182,8 @@ private:
     void MakeUnitActive(int unit);
     void ApplyBuiltinMatrices(const GpuProgramParameters& params);
     void ApplyTextureMatrices(const GpuProgramParameters& params);
+    void ApplyPropertyBlock(GpuProgramParameters& params);
+    const float* RepackVectors(const float* values, int fromColumns, int toColumns, int count);
     void ImmediateFlushAndRestart();
     void SetBuiltinVector(int index, const Vector4f& value);
     void UpdateWorldView() const;
@@ -213,7 +217,9 @@ private:
     Glazier::SubProgram* m_BoundProgram = nullptr;
     const Glazier::PropertySheet* m_BoundProps = nullptr;
     int m_CurrentProgram = -1;
-
+    // The overrides of the next draw only.
+    MaterialPropertyBlock m_PropertyBlock;
+    std::vector<float> m_RepackedVectors;
 
     std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
     std::vector<ImmediateVertexGLES20> m_Immediate;

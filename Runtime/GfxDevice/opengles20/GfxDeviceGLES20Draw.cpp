@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "External/glazier/Library/Program.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
@@ -15,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles20/ShaderGeneratorGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -36,6 +38,27 @@ enum StateMatrix
     kMatrixTexture0,
     kMatrixNormal = 15
 };
+
+// The built-in vectors every draw writes, looked up by name once.
+struct DrawBuiltinSlots
+{
+    int emission = FindBuiltinVectorParam("_glesFrontMaterial.emission");
+    int ambient = FindBuiltinVectorParam("_glesFrontMaterial.ambient");
+    int diffuse = FindBuiltinVectorParam("_glesFrontMaterial.diffuse");
+    int specular = FindBuiltinVectorParam("_glesFrontMaterial.specular");
+    int shininess = FindBuiltinVectorParam("_glesFrontMaterial.shininess");
+    int fogColor = FindBuiltinVectorParam("_glesFogColor");
+    int fogParams = FindBuiltinVectorParam("_glesFogParams");
+    int alphaTestReference = FindBuiltinVectorParam("_glesAlphaTestReference");
+    int constantColor = FindBuiltinVectorParam("_glesFFColor");
+    int firstEnvColor = FindBuiltinVectorParam("_glesTextureEnvColor0");
+};
+
+const DrawBuiltinSlots& DrawBuiltins()
+{
+    static const DrawBuiltinSlots slots;
+    return slots;
+}
 
 Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 {
@@ -136,68 +159,137 @@ void GfxDeviceGLES20::ApplyTextureMatrices(const GpuProgramParameters& params)
 
 void GfxDeviceGLES20::ApplyBuiltinMatrices(const GpuProgramParameters& params)
 {
-    SendMatrix(params, kMatrixMVP, Multiply(m_Projection, m_WorldView));
+    // Most programs read two or three of these: the products and inverses
+    // are only worked out for a program that has a place for them.
+    auto wants = [&](int which) { return params.GetStateMatrix(which).index >= 0; };
+    if (wants(kMatrixMVP))
+        SendMatrix(params, kMatrixMVP, Multiply(m_Projection, m_WorldView));
     SendMatrix(params, kMatrixModelView, m_WorldView);
     SendMatrix(params, kMatrixProjection, m_Projection);
-    Matrix4x4f transposed = m_WorldView;
-    SendMatrix(params, kMatrixTransposeModelView, transposed.Transpose());
-    Matrix4x4f inverseTransposed;
-    InvertAffineMatrix4x4(m_WorldView, inverseTransposed);
-    SendMatrix(params, kMatrixInvTransModelView, inverseTransposed.Transpose());
+    if (wants(kMatrixTransposeModelView))
+    {
+        Matrix4x4f transposed = m_WorldView;
+        SendMatrix(params, kMatrixTransposeModelView, transposed.Transpose());
+    }
+    if (wants(kMatrixInvTransModelView))
+    {
+        Matrix4x4f inverseTransposed;
+        InvertAffineMatrix4x4(m_WorldView, inverseTransposed);
+        SendMatrix(params, kMatrixInvTransModelView, inverseTransposed.Transpose());
+    }
     SendMatrix(params, kMatrixObject2World, m_World);
     const float scale = m_Normalization == kNormalizationScale
                             ? m_BuiltinParamValues.GetVectorParam(kBuiltinVectorScale).w
                             : 1.0f;
-    Matrix4x4f scaledWorld = m_World;
-    for (int column = 0; column < 3; ++column)
-        for (int row = 0; row < 3; ++row)
-            scaledWorld.Get(row, column) *= scale;
-    Matrix4x4f world2Object;
-    InvertAffineMatrix4x4(scaledWorld, world2Object);
-    SendMatrix(params, kMatrixWorld2Object, world2Object);
+    if (wants(kMatrixWorld2Object))
+    {
+        Matrix4x4f scaledWorld = m_World;
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                scaledWorld.Get(row, column) *= scale;
+        Matrix4x4f world2Object;
+        InvertAffineMatrix4x4(scaledWorld, world2Object);
+        SendMatrix(params, kMatrixWorld2Object, world2Object);
+    }
     SendNormalMatrix(params, m_WorldView, scale);
 }
 
 void GfxDeviceGLES20::PrepareDrawState(bool)
 {
+    const DrawBuiltinSlots& slots = DrawBuiltins();
     UpdateWorldView();
     if (m_Lighting)
     {
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.emission"), m_MaterialEmission);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.ambient"), m_MaterialAmbient);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.diffuse"), m_MaterialDiffuse);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.specular"), m_MaterialSpecular);
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFrontMaterial.shininess"),
-                         Vector4f(m_Shininess, m_Shininess, m_Shininess, m_Shininess));
+        SetBuiltinVector(slots.emission, m_MaterialEmission);
+        SetBuiltinVector(slots.ambient, m_MaterialAmbient);
+        SetBuiltinVector(slots.diffuse, m_MaterialDiffuse);
+        SetBuiltinVector(slots.specular, m_MaterialSpecular);
+        SetBuiltinVector(slots.shininess, Vector4f(m_Shininess, m_Shininess, m_Shininess, m_Shininess));
     }
     if (m_FogParams.mode >= kFogLinear)
     {
         const float* c = m_FogParams.color;
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFogColor"), Vector4f(c[0], c[1], c[2], c[3]));
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFogParams"), ComputeFogParams(m_FogParams));
+        SetBuiltinVector(slots.fogColor, Vector4f(c[0], c[1], c[2], c[3]));
+        SetBuiltinVector(slots.fogParams, ComputeFogParams(m_FogParams));
     }
-    SetBuiltinVector(FindBuiltinVectorParam("_glesAlphaTestReference"),
+    SetBuiltinVector(slots.alphaTestReference,
                      Vector4f(m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef));
 
-    const GpuProgramParameters* params = nullptr;
     if (m_BoundProgram != nullptr)
     {
         auto* program = static_cast<GlslGpuProgramGLES20*>(m_BoundProgram->GetGpuProgram());
-        const int variant = program->ApplyGlslProgram(m_BoundProps);
-        params = &m_BoundProgram->GetParams(variant);
+        GpuProgramParameters& params = m_BoundProgram->GetParams(program->ApplyGlslProgram(m_BoundProps));
+        ApplyBuiltinMatrices(params);
+        ApplyTextureMatrices(params);
+        ApplyPropertyBlock(params);
     }
     else
     {
-        SetBuiltinVector(FindBuiltinVectorParam("_glesFFColor"), m_ConstantColor);
-        const int firstEnvColor = FindBuiltinVectorParam("_glesTextureEnvColor0");
+        SetBuiltinVector(slots.constantColor, m_ConstantColor);
         for (int unit = 0; unit < m_UsedUnits; ++unit)
-            SetBuiltinVector(firstEnvColor + unit, m_Units[unit].envColor);
-        params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram();
+            SetBuiltinVector(slots.firstEnvColor + unit, m_Units[unit].envColor);
+        if (const GpuProgramParameters* params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram())
+        {
+            ApplyBuiltinMatrices(*params);
+            ApplyTextureMatrices(*params);
+        }
     }
-    if (params == nullptr)
-        return;
-    ApplyBuiltinMatrices(*params);
-    ApplyTextureMatrices(*params);
+    m_PropertyBlock.Clear();
+}
+
+// GL reads as many floats an element as the uniform has components: an entry
+// of fewer is padded with zeros, so GL never reads past the entry's values.
+const float* GfxDeviceGLES20::RepackVectors(const float* values, int fromColumns, int toColumns, int count)
+{
+    m_RepackedVectors.assign(static_cast<std::size_t>(toColumns) * static_cast<std::size_t>(count), 0.0f);
+    const int kept = std::min(fromColumns, toColumns);
+    for (int element = 0; element < count; ++element)
+        std::copy(values + element * fromColumns, values + element * fromColumns + kept,
+                  m_RepackedVectors.begin() + element * toColumns);
+    return m_RepackedVectors.data();
+}
+
+void GfxDeviceGLES20::ApplyPropertyBlock(GpuProgramParameters& params)
+{
+    GLES20Functions& gl = GLES2();
+    const std::vector<float>& floats = m_PropertyBlock.GetFloats();
+    for (const MaterialPropertyBlock::Property& property : m_PropertyBlock.GetProperties())
+    {
+        const bool isVector = property.rows == 1;
+        // A matrix call reads 16 floats an element: narrower matrices are not sent.
+        if (!isVector && (property.rows != 4 || property.columns != 4))
+            continue;
+        const GpuProgramParameters::ValueParameter* param =
+            isVector ? params.FindVectorParam(property.id) : params.FindMatrixParam(property.id);
+        if (param == nullptr)
+            continue;
+        // An array entry fills no more elements than the uniform holds: GL
+        // refuses the whole call when the count runs past a uniform's size.
+        const GLsizei count = std::min(property.arraySize, param->arraySize);
+        const float* values = floats.data() + property.firstFloat;
+        if (!isVector)
+        {
+            gl.UniformMatrix4fv(param->index, count, GL_FALSE, values);
+            continue;
+        }
+        if (property.columns != param->columns)
+            values = RepackVectors(values, property.columns, param->columns, count);
+        switch (param->columns)
+        {
+        case 1:
+            gl.Uniform1fv(param->index, count, values);
+            break;
+        case 2:
+            gl.Uniform2fv(param->index, count, values);
+            break;
+        case 3:
+            gl.Uniform3fv(param->index, count, values);
+            break;
+        default:
+            gl.Uniform4fv(param->index, count, values);
+            break;
+        }
+    }
 }
 
 void GfxDeviceGLES20::BuildFixedFunctionStateKey(FixedFunctionStateKey& key) const

@@ -90,7 +90,8 @@ unsigned TextureParamCount(const GpuProgramParameters& params)
     return static_cast<unsigned>(params.GetTextureParams().size());
 }
 
-void RegisterUniform(GpuProgramParameters& params, const std::string& name, GLenum type, int location)
+// Floats, vectors and matrices; false for any other type.
+bool RegisterValueUniform(GpuProgramParameters& params, const std::string& name, GLenum type, int location)
 {
     switch (type)
     {
@@ -112,14 +113,42 @@ void RegisterUniform(GpuProgramParameters& params, const std::string& name, GLen
     case GL_FLOAT_MAT4:
         params.AddMatrixParam(location, name.c_str(), 4, 4);
         break;
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_CUBE:
-        GLES2().Uniform1i(location, static_cast<GLint>(TextureParamCount(params)));
-        params.AddTextureParam(location, name.c_str(), type == GL_SAMPLER_2D ? kTexDim2D : kTexDimCUBE);
-        break;
     default:
-        break;
+        return false;
     }
+    return true;
+}
+
+// Samplers take the next texture unit in the order they are registered.
+void RegisterUniform(GpuProgramParameters& params, const std::string& name, GLenum type, int location)
+{
+    if (RegisterValueUniform(params, name, type, location) || (type != GL_SAMPLER_2D && type != GL_SAMPLER_CUBE))
+        return;
+    GLES2().Uniform1i(location, static_cast<GLint>(TextureParamCount(params)));
+    params.AddTextureParam(location, name.c_str(), type == GL_SAMPLER_2D ? kTexDim2D : kTexDimCUBE);
+}
+
+struct ActiveUniform
+{
+    char name[1024] = {};
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+};
+
+ActiveUniform ReadActiveUniform(unsigned program, GLint index)
+{
+    ActiveUniform uniform;
+    GLES2().GetActiveUniform(program, static_cast<GLuint>(index), sizeof(uniform.name), &uniform.length,
+                             &uniform.size, &uniform.type, uniform.name);
+    return uniform;
+}
+
+GLint ActiveUniformCount(unsigned program)
+{
+    GLint count = 0;
+    GLES2().GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    return count;
 }
 
 // Binds the attributes the source names; false when one has no usable location.
@@ -251,15 +280,14 @@ void GatherGlslUniforms(unsigned program, GpuProgramParameters& params)
 {
     GLES20Functions& gl = GLES2();
     UseGlslProgram(program);
-    GLint count = 0;
-    gl.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    const GLint count = ActiveUniformCount(program);
     for (GLint index = 0; index < count; ++index)
     {
-        char rawName[1024] = {};
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        gl.GetActiveUniform(program, static_cast<GLuint>(index), sizeof(rawName), &length, &size, &type, rawName);
+        const ActiveUniform uniform = ReadActiveUniform(program, index);
+        const char* rawName = uniform.name;
+        const GLsizei length = uniform.length;
+        const GLenum type = uniform.type;
+        GLint size = uniform.size;
         if (std::strcmp(rawName, "_mirun_FogParams") == 0 || std::strcmp(rawName, "_mirun_FogColor") == 0)
             continue;
         std::string name = MapGlslBuiltinName(rawName);
@@ -288,6 +316,28 @@ void GatherGlslUniforms(unsigned program, GpuProgramParameters& params)
             RegisterUniform(params, base + std::to_string(element), type,
                             gl.GetUniformLocation(program, glslElement.c_str()));
         }
+    }
+    params.MakeParamsReady();
+}
+
+void GatherFixedFunctionUniforms(unsigned program, GpuProgramParameters& params)
+{
+    GLES20Functions& gl = GLES2();
+    UseGlslProgram(program);
+    // Generated programs name their samplers by unit, whatever order GL lists them in.
+    for (int unit = 0; unit < 8; ++unit)
+    {
+        const std::string sampler = "u_sampler" + std::to_string(unit);
+        const GLint location = gl.GetUniformLocation(program, sampler.c_str());
+        if (location >= 0)
+            gl.Uniform1i(location, unit);
+    }
+    const GLint count = ActiveUniformCount(program);
+    for (GLint index = 0; index < count; ++index)
+    {
+        const ActiveUniform uniform = ReadActiveUniform(program, index);
+        RegisterValueUniform(params, MapGlslBuiltinName(uniform.name), uniform.type,
+                             gl.GetUniformLocation(program, uniform.name));
     }
     params.MakeParamsReady();
 }

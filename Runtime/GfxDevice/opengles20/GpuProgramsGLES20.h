@@ -26,6 +26,9 @@ bool CompileGlslShader(unsigned shader, const std::string& text);
 // kind 0 and 1 read a shader's log, 2 a program's; true when anything was printed.
 bool PrintGlslLog(unsigned name, int kind, const char* source);
 void GatherGlslUniforms(unsigned program, GpuProgramParameters& params);
+// A generated program's: sampler "u_sampler<i>" reads unit i; only value and
+// matrix parameters are registered (its textures are bound by the stages).
+void GatherFixedFunctionUniforms(unsigned program, GpuProgramParameters& params);
 void UseGlslProgram(unsigned program);
 // Sends every value parameter of a linked program, read from props (null: the global sheet).
 void UploadGlslValueParams(const GpuProgramParameters& params, const Glazier::PropertySheet* props);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "External/glazier/Library/ShaderErrors.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
@@ -295,3 +296,17 @@ TEST(VertexChannels, InterleavingFollowsChannelOrder)
     EXPECT_EQ(secondU, 0.75f);
 }
 } // namespace
+
+TEST(DeviceCaps, GraphicsMemoryIsEstimatedFromPhysicalMemory)
+{
+    struct Case
+    {
+        int physicalMB;
+        int expectedMB;
+    };
+    // A power of two gives a sixteenth; otherwise the gap to the next power
+    // (at most a quarter of it), but never less than a sixteenth.
+    const Case cases[] = {{256, 16}, {1024, 64}, {260, 128}, {700, 256}, {500, 31}, {1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EstimateGraphicsMemoryMB(c.physicalMB), c.expectedMB) << c.physicalMB;
+}

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tools/serialize/SerializedFileWriter.h"
 
 namespace
 {
@@ -113,5 +118,30 @@ TEST_F(ProceduralTextureTest, WithoutUsableBakedPixelsNothingIsUploaded)
     EXPECT_FALSE(shortened->IsUploaded());
     EXPECT_TRUE(log.Contains("Baked procedural texture data is smaller than its size and format need"));
     EXPECT_TRUE(scoped.device.uploads.empty());
+}
+TEST_F(ProceduralTextureTest, AfterADeviceResetTheBakedPixelsAreRereadFromTheirFile)
+{
+    quorva::test::TemporaryDirectory folder;
+    PathNamePersistentManager persistent(2);
+    SerializedFileWriter writer;
+    writer.AddObjectBytes(1, ProceduralTexture::kClassID, StoredTexture(1, 256, kBakedBytes));
+    ASSERT_TRUE(writer.WriteToFile(folder.file("textures.assets")));
+    persistent.SetPathRemap("textures", folder.file("textures.assets"));
+
+    auto* texture = DynamicCast<ProceduralTexture>(
+        ResolveObjectReference(persistent.GetInstanceIDFromPathAndFileID("textures", 1)));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(scoped.device.uploads.size(), 1u);
+    EXPECT_TRUE(texture->GetBakedData().empty());
+
+    ReleaseGraphicsResources(kReloadTextures);
+    ASSERT_EQ(scoped.device.uploads.size(), 2u);
+    const RecordedUpload& reread = scoped.device.uploads[1];
+    EXPECT_EQ(reread.textureID, texture->GetTextureID());
+    EXPECT_EQ(reread.mipCount, 9);
+    EXPECT_EQ(reread.data, scoped.device.uploads[0].data);
+    EXPECT_TRUE(texture->GetBakedData().empty());
+    // Gone before its file's manager.
+    DestroyObjectLocked(texture);
 }
 } // namespace

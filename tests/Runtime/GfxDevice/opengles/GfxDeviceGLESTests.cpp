@@ -5,9 +5,11 @@
 #include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
+#include "Runtime/GfxDevice/RenderLoopHooks.h"
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
 #include "Runtime/GfxDevice/opengles/GLESExtensions.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/GfxDevice/opengles/GLESDeviceFixture.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -220,6 +222,52 @@ TEST_F(GLESDeviceFixture, CombinerSetsApplyTheirStagesAndSwitchOffTheUnitsPastTh
     EXPECT_TRUE(Calls().empty());
     device->DeleteTextureCombiners(set);
     EXPECT_EQ(set, nullptr);
+}
+
+namespace
+{
+// A render loop with its state caching on.
+class CachingRenderLoop final : public RenderLoopHooks
+{
+public:
+    CachingRenderLoop() { InstalledHooks<RenderLoopHooks>::Install(this); }
+    ~CachingRenderLoop() override { InstalledHooks<RenderLoopHooks>::Install(nullptr); }
+    bool IsRenderStateCachingOn() override { return true; }
+};
+} // namespace
+
+TEST_F(GLESDeviceFixture, RepeatedCombinersRebindWhatChangedUnlessALoopCaches)
+{
+    Glazier::PassTextureStage stage;
+    stage.textureId = FastPropertyName("_MainTex").index;
+    TextureCombinerSet* set = device->CreateTextureCombiners(1, &stage, nullptr);
+    ASSERT_NE(set, nullptr);
+    Glazier::PropertySheet sheet;
+    auto bindTexture = [&](int id)
+    { sheet.SetTexture(stage.textureId, nullptr).SetTextureInternal(id, kTexDim2D, nullptr, nullptr, false); };
+    const std::vector<std::string> bindsSecond = {Call("BindTexture", GL_TEXTURE_2D, 6)};
+
+    bindTexture(5);
+    device->SetTextureCombiners(set, &sheet);
+    // The material's texture changes between two draws of the pass.
+    bindTexture(6);
+    Calls().clear();
+    device->SetTextureCombiners(set, &sheet);
+    EXPECT_EQ(RecordingGLES::Matching("BindTexture"), bindsSecond);
+    // An upload between two draws leaves its texture bound on unit 0.
+    const std::uint8_t texel[4] = {};
+    device->UploadTexture2D(8, kTexDim2D, texel, 4, 1, 1, kTexFormatRGBA32, 1, true, 0, 0, 0);
+    Calls().clear();
+    device->SetTextureCombiners(set, &sheet);
+    EXPECT_EQ(RecordingGLES::Matching("BindTexture"), bindsSecond);
+
+    // Inside a caching loop the repeat is skipped, as the loop promises nothing changed.
+    CachingRenderLoop loop;
+    bindTexture(5);
+    Calls().clear();
+    device->SetTextureCombiners(set, &sheet);
+    EXPECT_TRUE(RecordingGLES::Matching("BindTexture").empty());
+    device->DeleteTextureCombiners(set);
 }
 
 TEST_F(GLESDeviceFixture, CapabilitiesFollowTheRendererAndTheExtensions)

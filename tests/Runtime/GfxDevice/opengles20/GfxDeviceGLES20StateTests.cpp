@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "External/glazier/Library/ChannelBindings.h"
+#include "External/glazier/Library/PassTextureStage.h"
+#include "External/glazier/Library/Program.h"
+#include "External/glazier/Library/PropertySheet.h"
+#include "External/glazier/Library/ShaderErrors.h"
+#include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/Vector4.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "tests/Runtime/GfxDevice/opengles20/RecordingGL.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -318,4 +330,169 @@ TEST_F(GLES20StateTest, TexCoordForAUnitPastEightIsRefused)
     LogCapture log;
     Device().ImmediateTexCoord(8, 1, 1, 1);
     EXPECT_TRUE(log.Contains("Invalid unit for texcoord"));
+}
+
+TEST_F(GLES20StateTest, StageConstantColourBecomesTheUnitsEnvironmentColour)
+{
+    const int tint = FastPropertyName("_StageTint").index;
+    // Magenta written into the stage, as an unusable shader draws; a
+    // property's value read from whichever sheet the set is applied with.
+    Glazier::PassTextureStage literal;
+    literal.colorCombiner = literal.alphaCombiner = 0x01020000u;
+    const float magenta[4] = {1, 0, 1, 1};
+    for (int i = 0; i < 4; ++i)
+        literal.constantColor.components[i].value = magenta[i];
+    literal.hasConstantColor = true;
+    Glazier::PassTextureStage named;
+    named.constantColor.vectorId = tint;
+    named.hasConstantColor = true;
+    Glazier::PropertySheet first;
+    first.SetVector(tint, 0.25f, 0.5f, 0.75f, 1.0f);
+    Glazier::PropertySheet second;
+    second.SetVector(tint, 0.0f, 1.0f, 0.0f, 0.5f);
+    const int envColor0 = FindBuiltinVectorParam("_glesTextureEnvColor0");
+
+    struct Case
+    {
+        const Glazier::PassTextureStage* stage;
+        const Glazier::PropertySheet* sheet;
+        Vector4f expected;
+    };
+    const Case cases[] = {{&literal, nullptr, Vector4f(1, 0, 1, 1)},
+                          {&named, &first, Vector4f(0.25f, 0.5f, 0.75f, 1.0f)},
+                          {&named, &second, Vector4f(0.0f, 1.0f, 0.0f, 0.5f)}};
+    for (const Case& c : cases)
+    {
+        TextureCombinerSet* set = Device().CreateTextureCombiners(1, c.stage, nullptr);
+        ASSERT_NE(set, nullptr);
+        Device().SetTextureCombiners(set, c.sheet);
+        Device().PrepareDrawState(false);
+        EXPECT_EQ(Device().GetBuiltinParamValues().GetVectorParam(envColor0), c.expected);
+        Device().DeleteTextureCombiners(set);
+    }
+}
+
+namespace
+{
+struct LinkedUniform
+{
+    const char* name;
+    GLenum type;
+    GLint location;
+};
+
+const std::vector<LinkedUniform>*& LinkedUniforms()
+{
+    static const std::vector<LinkedUniform>* uniforms = nullptr;
+    return uniforms;
+}
+
+void RecordWithValues(std::string call, const GLfloat* values, int floatCount)
+{
+    for (int i = 0; i < floatCount; ++i)
+        call += " " + std::to_string(static_cast<int>(values[i]));
+    RecordingGL::Calls().push_back(call);
+}
+
+// Compiles and links every program, each declaring the uniforms given (in
+// the order GL lists them); the calls that set vectors and matrices are
+// written down with their floats. The table must outlive the test.
+void MakeEveryProgramLinkWith(const std::vector<LinkedUniform>& uniforms)
+{
+    LinkedUniforms() = &uniforms;
+    GLES20Functions& gl = GLES2();
+    gl.CreateProgram = [] { return GLuint(7); };
+    gl.GetShaderiv = [](GLuint, GLenum, GLint* value) { *value = GL_TRUE; };
+    gl.GetProgramiv = [](GLuint, GLenum what, GLint* value)
+    { *value = what == GL_ACTIVE_UNIFORMS ? GLint(LinkedUniforms()->size()) : GL_TRUE; };
+    gl.GetActiveUniform = [](GLuint, GLuint index, GLsizei, GLsizei* length, GLint* size, GLenum* type, GLchar* name)
+    {
+        const LinkedUniform& uniform = (*LinkedUniforms())[index];
+        std::strcpy(name, uniform.name);
+        *length = static_cast<GLsizei>(std::strlen(name));
+        *size = 1;
+        *type = uniform.type;
+    };
+    gl.GetUniformLocation = [](GLuint, const GLchar* name)
+    {
+        for (const LinkedUniform& uniform : *LinkedUniforms())
+            if (std::strcmp(uniform.name, name) == 0)
+                return uniform.location;
+        return GLint(-1);
+    };
+    gl.Uniform4fv = [](GLint location, GLsizei count, const GLfloat* values)
+    { RecordWithValues("Uniform4fv " + std::to_string(location) + " " + std::to_string(count), values, 4 * count); };
+    gl.UniformMatrix4fv = [](GLint location, GLsizei count, GLboolean, const GLfloat* values)
+    {
+        RecordWithValues("UniformMatrix4fv " + std::to_string(location) + " " + std::to_string(count), values,
+                         16 * count);
+    };
+}
+
+const char kBlockProgram[] = "!!GLES\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
+} // namespace
+
+TEST_F(GLES20StateTest, PropertyBlockIsSentToTheNextProgramDrawOnly)
+{
+    static const std::vector<LinkedUniform> kUniforms = {{"_BlockTint", GL_FLOAT_VEC4, 11},
+                                                         {"_BlockMatrix", GL_FLOAT_MAT4, 12}};
+    MakeEveryProgramLinkWith(kUniforms);
+    ShaderErrors errors;
+    std::unique_ptr<Glazier::SubProgram> program(Glazier::SubProgram::Create(kBlockProgram, errors));
+    ASSERT_TRUE(program->GetGpuProgram()->IsSupported());
+    Matrix4x4f matrix;
+    for (int i = 0; i < 16; ++i)
+        matrix.GetPtr()[i] = static_cast<float>(i + 1);
+    MaterialPropertyBlock block;
+    block.AddVector(FastPropertyName("_BlockTint").index, Vector4f(5, 6, 7, 8));
+    block.AddMatrix(FastPropertyName("_BlockMatrix").index, matrix);
+    block.AddVector(FastPropertyName("_NotInTheProgram").index, Vector4f(9, 9, 9, 9));
+    // The sheet's values (none set: zero and identity) go first on every
+    // draw; only the first draw after the block has the block's after them.
+    const std::vector<std::string> sheetCalls = {"Uniform4fv 11 1 0 0 0 0",
+                                                 "UniformMatrix4fv 12 1 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"};
+
+    Device().SetShaders(program.get(), nullptr, nullptr);
+    Device().SetMaterialProperties(block);
+    Calls().clear();
+    Device().PrepareDrawState(false);
+    std::vector<std::string> expected = sheetCalls;
+    expected.push_back("Uniform4fv 11 1 5 6 7 8");
+    expected.push_back("UniformMatrix4fv 12 1 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+    EXPECT_EQ(RecordingGL::Matching("Uniform"), expected);
+    Calls().clear();
+    Device().PrepareDrawState(false);
+    EXPECT_EQ(RecordingGL::Matching("Uniform"), sheetCalls);
+
+    // A float for a vec4 goes out padded with zeros, never read past its value.
+    MaterialPropertyBlock narrow;
+    narrow.AddFloat(FastPropertyName("_BlockTint").index, 3.0f);
+    Device().SetMaterialProperties(narrow);
+    Calls().clear();
+    Device().PrepareDrawState(false);
+    EXPECT_EQ(RecordingGL::Matching("Uniform").back(), "Uniform4fv 11 1 3 0 0 0");
+
+    // A draw without a program sends nothing of the block and drops it too.
+    Device().SetMaterialProperties(block);
+    Device().SetShaders(nullptr, nullptr, nullptr);
+    Device().PrepareDrawState(false);
+    Device().SetShaders(program.get(), nullptr, nullptr);
+    Calls().clear();
+    Device().PrepareDrawState(false);
+    EXPECT_EQ(RecordingGL::Matching("Uniform"), sheetCalls);
+    Device().SetShaders(nullptr, nullptr, nullptr);
+}
+
+TEST_F(GLES20StateTest, GeneratedProgramSamplersReadTheUnitTheirNameSays)
+{
+    // GL lists the second unit's sampler first.
+    static const std::vector<LinkedUniform> kUniforms = {
+        {"u_sampler1", GL_SAMPLER_2D, 21}, {"u_sampler0", GL_SAMPLER_2D, 20}, {"_glesFFColor", GL_FLOAT_VEC4, 22}};
+    MakeEveryProgramLinkWith(kUniforms);
+    const GpuProgramParameters* params = InstalledHooks<GLES20FixedFunctionHooks>::Get().ApplyFixedFunctionProgram();
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(RecordingGL::Matching("Uniform1i"), (std::vector<std::string> {"Uniform1i 20 0", "Uniform1i 21 1"}));
+    EXPECT_TRUE(params->GetTextureParams().empty());
+    ASSERT_EQ(params->GetValueParams().size(), 1u);
+    EXPECT_EQ(params->GetValueParams()[0].index, 22);
 }
