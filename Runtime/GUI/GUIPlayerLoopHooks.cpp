@@ -1,0 +1,26 @@
+#include "Runtime/GUI/GUIPlayerLoopHooks.h"
+
+#include "Runtime/GUI/GUIDispatcher.h"
+#include "Runtime/Misc/GUIHooks.h"
+
+namespace
+{
+class GUIPlayerLoopHooks final : public GUIHooks
+{
+public:
+    void DispatchQueuedEvents() override { GetGUIDispatcher().ProcessEvents(); }
+    void DispatchRepaint() override { GetGUIDispatcher().DispatchRepaint(); }
+};
+
+GUIPlayerLoopHooks gHooks;
+} // namespace
+
+void InstallGUIPlayerLoopHooks()
+{
+    InstalledHooks<GUIHooks>::Install(&gHooks);
+}
+
+void UninstallGUIPlayerLoopHooks()
+{
+    InstalledHooks<GUIHooks>::Install(nullptr);
+}
