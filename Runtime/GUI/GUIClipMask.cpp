@@ -1,10 +1,13 @@
 #include "Runtime/GUI/GUIClipMask.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "External/glazier/Library/GlazierGlobals.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

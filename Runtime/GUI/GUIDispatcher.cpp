@@ -1,7 +1,10 @@
 #include "Runtime/GUI/GUIDispatcher.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GUI/GUIPlayerLoopHooks.h"
 #include "Runtime/GUI/GUIScriptCalls.h"

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GUI/GUIScriptCalls.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/UserAuthorizationManager.h"
+#include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 using ::testing::ElementsAre;
@@ -365,4 +369,48 @@ TEST_F(GUIDispatcherTest, QueueingTracksHeldButtonsAndInputTime)
     dispatcher.ProcessEvents();
     EXPECT_EQ(dispatcher.GetQueuedEventCount(), 0u);
     EXPECT_EQ(std::count(scripts.log.begin(), scripts.log.end(), "A 0 windows"), 4);
+}
+
+TEST_F(GUIDispatcherTest, ClicksAndKeysMarkTheTimeOfTheLastInput)
+{
+    ManualClock clock;
+    TimeManager* time = NewTestObject<TimeManager>();
+    time->SetClock(&clock);
+    time->ResetTime();
+    Object* previous = GetGlobalManager(kTimeManagerSlot);
+    SetGlobalManager(kTimeManagerSlot, time);
+
+    struct Case
+    {
+        int type;
+        double now;
+        float lastInputTime;
+    };
+    const Case cases[] = {
+        {kGUIMouseDown, 101.0, 1.0f}, {kGUIMouseDrag, 102.0, 1.0f}, {kGUIMouseUp, 103.0, 3.0f},
+        {kGUIScrollWheel, 104.0, 3.0f}, {kGUIKeyDown, 105.5, 5.5f},  {kGUIMouseMove, 106.0, 5.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        clock.now = c.now;
+        dispatcher.QueueEvent(MakeEvent(c.type));
+        EXPECT_FLOAT_EQ(dispatcher.GetCursorFlashOffset(), c.lastInputTime);
+    }
+    SetGlobalManager(kTimeManagerSlot, previous);
+    DestroyObjectLocked(time);
+}
+
+TEST_F(GUIDispatcherTest, ARepaintEndsTheTextFieldInputOfTheFrame)
+{
+    InputManager* input = NewTestObject<InputManager>();
+    Object* previous = GetGlobalManager(kInputManagerSlot);
+    SetGlobalManager(kInputManagerSlot, input);
+    input->SetTextFieldInput(true);
+
+    dispatcher.DispatchRepaint();
+    EXPECT_FALSE(input->GetTextFieldInput());
+
+    SetGlobalManager(kInputManagerSlot, previous);
+    DestroyObjectLocked(input);
 }

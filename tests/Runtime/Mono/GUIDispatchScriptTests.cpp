@@ -4,6 +4,7 @@
 
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
+#include "Runtime/Mono/ScriptedBehaviourServices.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 
 namespace
@@ -80,4 +81,18 @@ TEST_F(GUIDispatchScriptTest, AComponentLeavesTheDispatcherWhenDisabled)
     behaviour->SetEnabled(false);
     GetGUIDispatcher().DispatchRepaint();
     EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(GUIDispatchScriptTest, AnEventClassWithoutTheNativeFieldsIsNeverWrittenOrRead)
+{
+    ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
+    GUIEvent event;
+    event.type = kGUIUsed;
+
+    MonoObject* managed = services.CopyEventToManaged(&event, GetTestMonoManager().GetEngineClass("Event"));
+    EXPECT_EQ(services.GetManagedEventType(managed), kGUIUsed);
+    MonoObject* tooSmall = services.CopyEventToManaged(&event, GetTestMonoManager().GetEngineClass("IDList"));
+    ASSERT_NE(tooSmall, nullptr);
+    EXPECT_EQ(services.GetManagedEventType(tooSmall), -1);
+    EXPECT_EQ(services.GetManagedEventType(nullptr), -1);
 }
