@@ -1,5 +1,6 @@
 #include "Runtime/GUI/GUIPlayerLoopHooks.h"
 
+#include "Runtime/Filters/Misc/GlyphRasterizer.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/Misc/GUIHooks.h"
 
@@ -10,6 +11,7 @@ class GUIPlayerLoopHooks final : public GUIHooks
 public:
     void DispatchQueuedEvents() override { GetGUIDispatcher().ProcessEvents(); }
     void DispatchRepaint() override { GetGUIDispatcher().DispatchRepaint(); }
+    void AdvanceFontCacheFrame() override { AdvanceFontCacheStamp(); }
 };
 
 GUIPlayerLoopHooks gHooks;
