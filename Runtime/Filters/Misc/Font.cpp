@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Filters/Misc/FreeTypeGlyphRasterizer.h"
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -62,6 +63,16 @@ Font::Font(MemLabelId label, ObjectCreationMode mode)
 Font::~Font()
 {
     GetGlyphRasterizer().DestroyDynamicFont(*this);
+}
+
+void Font::InitializeClass()
+{
+    SetGlyphRasterizer(&GetFreeTypeGlyphRasterizer());
+}
+
+void Font::CleanupClass()
+{
+    SetGlyphRasterizer(nullptr);
 }
 
 void Font::Reset()

@@ -56,6 +56,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     void Reset() override;
     void FinishLoad(int awakeMode) override;
+    // Installs the engine's glyph rasterizer; cleanup puts the null one back.
+    static void InitializeClass();
+    static void CleanupClass();
 
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
     int GetCharacterIndex(std::uint16_t code) const;

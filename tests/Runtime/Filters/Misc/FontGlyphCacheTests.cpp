@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "tests/Runtime/Filters/Misc/ScopedGlyphRasterizer.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -19,8 +20,6 @@ namespace
 class FakeRasterizer final : public GlyphRasterizer
 {
 public:
-    FakeRasterizer() { SetGlyphRasterizer(this); }
-    ~FakeRasterizer() override { SetGlyphRasterizer(nullptr); }
 
     void SetupDynamicFont(Font&) override { ++setups; }
     bool HasCharacterDynamic(Font&, std::uint16_t code) override { return sizes.count(code) != 0; }
@@ -45,6 +44,9 @@ public:
     std::map<std::uint16_t, std::pair<int, int>> sizes;
     int setups = 0;
     std::uint32_t lastStyle = 0;
+
+private:
+    ScopedGlyphRasterizer m_Installed{this};
 };
 
 // Keeps every sub-image upload.
@@ -227,6 +229,7 @@ TEST_F(FontGlyphCacheTest, FreeRectanglesStayInsideAndOnlyTouchTheirNeighbours)
 
 TEST_F(FontGlyphCacheTest, WithoutARasterizerADynamicFontStaysEmpty)
 {
+    ScopedGlyphRasterizer none(nullptr);
     LogCapture log;
     Font& font = DynamicFont();
     EXPECT_TRUE(log.Contains("Dynamic Font Rendering is not supported on this platform!"));
