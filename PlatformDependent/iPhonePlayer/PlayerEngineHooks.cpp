@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -27,6 +28,7 @@ public:
         InitGUIClip();
         InitGUIDispatcher();
     }
+    void ClearTextMeshGenerators() override { TextMeshGenerator2::Flush(); }
     void WaitForScreenshotWriter() override { ::WaitForScreenshotWriter(); }
     void DestroyRenderBufferPool() override { CleanupRenderBufferManager(); }
     void DestroyGUIDispatcher() override { CleanupGUIDispatcher(); }

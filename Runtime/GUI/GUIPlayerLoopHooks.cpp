@@ -2,6 +2,7 @@
 
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
 #include "Runtime/GUI/GUIDispatcher.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Misc/GUIHooks.h"
 
 namespace
@@ -11,6 +12,7 @@ class GUIPlayerLoopHooks final : public GUIHooks
 public:
     void DispatchQueuedEvents() override { GetGUIDispatcher().ProcessEvents(); }
     void DispatchRepaint() override { GetGUIDispatcher().DispatchRepaint(); }
+    void CleanupTextMeshGenerators() override { TextMeshGenerator2::GarbageCollect(); }
     void AdvanceFontCacheFrame() override { AdvanceFontCacheStamp(); }
 };
 

@@ -117,6 +117,7 @@ public:
     std::vector<std::pair<int, float>>& GetPerCharacterKerning() { return m_PerCharacterKerning; }
     std::vector<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
     KerningValues& GetKerningValues() { return m_KerningValues; }
+    const KerningValues& GetKerningValues() const { return m_KerningValues; }
     std::vector<char>& GetFontData() { return m_FontData; }
     const std::vector<std::string>& GetFontNames() const { return m_FontNames; }
     Texture* GetTexture() const;

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -104,6 +105,8 @@ bool Font::ResetCachedTexture()
     m_FreePositions.insert({0, 0});
     m_PlacedRects.clear();
     m_PositionCursor = m_FreePositions.begin();
+    // Laid-out texts point into the old texture.
+    TextMeshGenerator2::Flush();
     return true;
 }
 
