@@ -174,6 +174,16 @@ TEST_F(TextMeshGenerator2Test, TheCacheIgnoresSizesOfFixedFontsAndForgetsUnusedE
     EXPECT_EQ(TextMeshGenerator2::GetCacheSize(), 0u);
 }
 
+TEST_F(TextMeshGenerator2Test, VeryLongTextsAreCutWhereSixteenBitIndicesEnd)
+{
+    const TextMeshGenerator2& text = Generate(std::string(20000, 'b'));
+    EXPECT_EQ(text.GetCursorPositions().size(), 16383u);
+    EXPECT_EQ(text.GetVertices().size(), 16383u * 4);
+    EXPECT_EQ(text.GetCursorPositions().back(), Vector2f(16382 * 8, 0));
+    EXPECT_EQ(text.GetIndices().back(), 16381 * 4);
+    EXPECT_EQ(text.GetCursorPosition(Rectf(), 20000), Vector2f(16382 * 8, 0));
+}
+
 TEST(UTF16Text, CopiesOwnTheirCharactersAndCompareByContent)
 {
     const std::uint16_t units[] = {'h', 'i'};
