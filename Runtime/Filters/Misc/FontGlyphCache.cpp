@@ -24,32 +24,6 @@ struct GlyphRequest
     std::uint32_t style;
 };
 
-// Wide glyphs are stored turned, so rows stay short and the texture fills
-// from its left edge: source pixel (i, j) goes to row width-1-i, column height-1-j.
-std::vector<std::uint8_t> TurnBitmap(const GlyphBitmap& bitmap)
-{
-    std::vector<std::uint8_t> turned(static_cast<std::size_t>(bitmap.width) * bitmap.height);
-    for (int j = 0; j < bitmap.height; ++j)
-    {
-        for (int i = 0; i < bitmap.width; ++i)
-        {
-            const std::size_t target =
-                static_cast<std::size_t>(bitmap.width - 1 - i) * bitmap.height + (bitmap.height - 1 - j);
-            turned[target] = bitmap.pixels[static_cast<std::size_t>(j) * bitmap.pitch + i];
-        }
-    }
-    return turned;
-}
-
-std::vector<std::uint8_t> PackRows(const GlyphBitmap& bitmap)
-{
-    std::vector<std::uint8_t> packed(static_cast<std::size_t>(bitmap.width) * bitmap.height);
-    for (int j = 0; j < bitmap.height; ++j)
-        std::copy_n(bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(j) * bitmap.pitch, bitmap.width,
-                    packed.begin() + static_cast<std::ptrdiff_t>(j) * bitmap.width);
-    return packed;
-}
-
 bool Overlaps(const Font::IntRect& a, const Font::IntRect& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -159,13 +133,10 @@ bool Font::AddCharacterToTexture(std::uint16_t code, int size, std::uint32_t sty
     GlyphBitmap bitmap;
     if (!GetGlyphRasterizer().GetCharacterBitmap(*this, code, size, style | m_DefaultStyle, bitmap))
         bitmap = GlyphBitmap();
-    const bool hasPixels = !bitmap.pixels.empty() && bitmap.width > 0 && bitmap.height > 0;
-    const bool flipped = bitmap.width > bitmap.height;
-    std::vector<std::uint8_t> stored;
-    if (hasPixels)
-        stored = flipped ? TurnBitmap(bitmap) : PackRows(bitmap);
-    const int storedWidth = flipped ? bitmap.height : bitmap.width;
-    const int storedHeight = flipped ? bitmap.width : bitmap.height;
+    const StoredGlyph stored = StoreGlyph(bitmap);
+    const bool hasPixels = !stored.pixels.empty();
+    const int storedWidth = stored.width;
+    const int storedHeight = stored.height;
 
     IntRect rect;
     if (!PlaceRect(storedWidth + m_GlyphPadding, storedHeight + m_GlyphPadding, rect))
@@ -173,13 +144,13 @@ bool Font::AddCharacterToTexture(std::uint16_t code, int size, std::uint32_t sty
     if (hasPixels)
     {
         if (Texture2D* texture = GetCacheTexture())
-            UploadToCacheTexture(*texture, stored.data(), rect.x, rect.y, storedWidth, storedHeight);
+            UploadToCacheTexture(*texture, stored.pixels.data(), rect.x, rect.y, storedWidth, storedHeight);
     }
     const auto textureWidth = static_cast<float>(m_TexWidth);
     const auto textureHeight = static_cast<float>(m_TexHeight);
     const Rectf uv(rect.x / textureWidth, (rect.y + storedHeight) / textureHeight, storedWidth / textureWidth,
                    -storedHeight / textureHeight);
-    AddCharacterInfo(uv, bitmap.vert, bitmap.advance, code, flipped, size, style);
+    AddCharacterInfo(uv, bitmap.vert, bitmap.advance, code, stored.flipped, size, style);
     return true;
 }
 

@@ -25,6 +25,29 @@ GlyphRasterizer* gRasterizer = &gNullRasterizer;
 std::uint32_t gFontCacheStamp = 0;
 } // namespace
 
+StoredGlyph StoreGlyph(const GlyphBitmap& bitmap)
+{
+    StoredGlyph stored;
+    stored.flipped = bitmap.width > bitmap.height;
+    stored.width = stored.flipped ? bitmap.height : bitmap.width;
+    stored.height = stored.flipped ? bitmap.width : bitmap.height;
+    if (bitmap.pixels.empty() || bitmap.width <= 0 || bitmap.height <= 0)
+        return stored;
+    stored.pixels.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
+    for (int j = 0; j < bitmap.height; ++j)
+    {
+        for (int i = 0; i < bitmap.width; ++i)
+        {
+            const std::size_t target = stored.flipped
+                                           ? static_cast<std::size_t>(bitmap.width - 1 - i) * bitmap.height +
+                                                 (bitmap.height - 1 - j)
+                                           : static_cast<std::size_t>(j) * bitmap.width + i;
+            stored.pixels[target] = bitmap.pixels[static_cast<std::size_t>(j) * bitmap.pitch + i];
+        }
+    }
+    return stored;
+}
+
 void SetGlyphRasterizer(GlyphRasterizer* rasterizer)
 {
     gRasterizer = rasterizer != nullptr ? rasterizer : &gNullRasterizer;

@@ -19,6 +19,18 @@ struct GlyphBitmap
     float advance = 0.0f;
 };
 
+// A glyph as a font texture keeps it: rows packed, and a glyph wider than
+// tall turned (source pixel (i, j) at row width-1-i, column height-1-j) so
+// rows stay short.
+struct StoredGlyph
+{
+    std::vector<std::uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    bool flipped = false;
+};
+StoredGlyph StoreGlyph(const GlyphBitmap& bitmap);
+
 // Renders the glyphs of dynamic fonts from their font data and family names.
 // The engine installs one at start-up; without one the null rasterizer
 // stands in, which renders nothing.
