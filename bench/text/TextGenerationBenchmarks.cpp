@@ -7,22 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/FreeTypeGlyphRasterizer.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/EngineInitialization.h"
 #include "bench/support/BenchRatios.h"
+#include "tools/datafolder/BuiltinFontBaker.h"
 
 namespace
 {
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kPixelSize = 16;
 constexpr float kWrapWidth = 300.0f;
-constexpr std::uint16_t kFirstCharacter = 32;
-constexpr std::uint16_t kLastCharacter = 126;
 
 std::vector<std::uint16_t> Paragraph()
 {
@@ -34,61 +30,13 @@ std::vector<std::uint16_t> Paragraph()
     return std::vector<std::uint16_t>(text.begin(), text.end());
 }
 
-template <class T> T* NewObject()
-{
-    Object* object = CreateObjectOfClass<T>(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateInstanceID(object);
-    return static_cast<T*>(object);
-}
-
-// DejaVu Sans at 16 pixels as a character-rect font: printable ASCII packed
-// by the glyph cache through FreeType, then kept as fixed records with the
-// face's line height and kerning pairs.
+// The built-in "Arial.ttf" as the data-folder tool bakes it.
 Font& BakedFont()
 {
     static Font* baked = [] {
         InitializeEngineNoGraphics();
         SetGlyphRasterizer(&GetFreeTypeGlyphRasterizer());
-        Font* dynamic = NewObject<Font>();
-        dynamic->Reset();
-        dynamic->SetConvertCase(Font::kDynamicFont);
-        dynamic->SetGridFont(false);
-        dynamic->SetFontSize(kPixelSize);
-        dynamic->SetTexture(NewObject<Texture2D>());
-        dynamic->SetFontNames({"DejaVu Sans"});
-        std::vector<std::uint16_t> printable;
-        for (std::uint16_t code = kFirstCharacter; code <= kLastCharacter; ++code)
-            printable.push_back(code);
-        dynamic->CacheFontForText(printable.data(), static_cast<int>(printable.size()));
-
-        Font* font = NewObject<Font>();
-        font->Reset();
-        font->SetGridFont(false);
-        font->SetFontSize(kPixelSize);
-        font->GetCharacterRects() = dynamic->GetCharacterRects();
-        FT_Library library = nullptr;
-        FT_Face face = nullptr;
-        FT_Init_FreeType(&library);
-        if (FT_New_Face(library, kDejaVuSans, 0, &face) == 0)
-        {
-            FT_Set_Pixel_Sizes(face, 0, kPixelSize);
-            font->SetLineSpacing(static_cast<float>(face->size->metrics.height) / 64.0f);
-            for (std::uint16_t previous : printable)
-            {
-                for (std::uint16_t next : printable)
-                {
-                    FT_Vector kerning{};
-                    FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), FT_Get_Char_Index(face, next),
-                                   FT_KERNING_DEFAULT, &kerning);
-                    if (kerning.x != 0)
-                        font->GetKerningValues().push_back({{previous, next}, static_cast<float>(kerning.x) / 64.0f});
-                }
-            }
-            FT_Done_Face(face);
-        }
-        FT_Done_FreeType(library);
-        font->FinishLoad(1);
-        return font;
+        return BakeBuiltinFont().font;
     }();
     return *baked;
 }
