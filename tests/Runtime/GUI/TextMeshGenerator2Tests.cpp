@@ -184,6 +184,13 @@ TEST_F(TextMeshGenerator2Test, VeryLongTextsAreCutWhereSixteenBitIndicesEnd)
     EXPECT_EQ(text.GetCursorPosition(Rectf(), 20000), Vector2f(16382 * 8, 0));
 }
 
+TEST_F(TextMeshGenerator2Test, WithoutAnyFontThereIsNoGenerator)
+{
+    const std::uint16_t units[] = {'a'};
+    EXPECT_EQ(TextMeshGenerator2::Get(UTF16Text(units, 1), nullptr, 0, 0, 16, 0, 0), nullptr);
+    EXPECT_EQ(TextMeshGenerator2::GetCacheSize(), 0u);
+}
+
 TEST(UTF16Text, CopiesOwnTheirCharactersAndCompareByContent)
 {
     const std::uint16_t units[] = {'h', 'i'};
