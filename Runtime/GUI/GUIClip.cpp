@@ -34,18 +34,10 @@ int RoundHalfUp(float value)
     return static_cast<int>(shifted < 0.0f ? shifted - kJustBelowOne : shifted);
 }
 
-Vector3f MultiplyPointProjective(const Matrix4x4f& m, const Vector3f& p)
-{
-    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
-    if (std::fabs(w) <= 0.0000001f)
-        return Vector3f::zero;
-    const Vector3f q = m.MultiplyPoint3(p);
-    return Vector3f(q.x / w, q.y / w, q.z / w);
-}
-
 Vector2f Transform2D(const Matrix4x4f& m, Vector2f p)
 {
-    const Vector3f q = MultiplyPointProjective(m, Vector3f(p.x, p.y, 0.0f));
+    Vector3f q;
+    m.MultiplyPointProjective(Vector3f(p.x, p.y, 0.0f), q);
     return Vector2f(q.x, q.y);
 }
 

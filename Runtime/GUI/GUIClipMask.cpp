@@ -22,7 +22,7 @@ namespace
 {
 constexpr int kMaskSize = 16;
 constexpr int kPointFilter = 0;
-constexpr int kClampWrap = 1;
+constexpr int kClampedWrap = 1;
 constexpr int kHiddenDontSave = 13;
 // The rectangle's edges land on the mask's inner edge, a texel in from each side.
 constexpr float kMaskInset = 1.0f / kMaskSize;
@@ -58,7 +58,7 @@ Texture2D* MakeClipTexture()
         }
     }
     texture->SetFilterMode(kPointFilter);
-    texture->SetWrapMode(kClampWrap);
+    texture->SetWrapMode(kClampedWrap);
     texture->Apply(false, false);
     return texture;
 }

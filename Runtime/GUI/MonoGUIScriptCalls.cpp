@@ -62,16 +62,16 @@ public:
     }
 };
 
-MonoGUIScriptCalls gMonoCalls;
-GUIScriptCalls* gCalls = &gMonoCalls;
+MonoGUIScriptCalls gMonoGUICalls;
+GUIScriptCalls* gInstalledGUICalls = &gMonoGUICalls;
 } // namespace
 
 void SetGUIScriptCalls(GUIScriptCalls* calls)
 {
-    gCalls = calls != nullptr ? calls : &gMonoCalls;
+    gInstalledGUICalls = calls != nullptr ? calls : &gMonoGUICalls;
 }
 
 GUIScriptCalls& GetGUIScriptCalls()
 {
-    return *gCalls;
+    return *gInstalledGUICalls;
 }

@@ -13,14 +13,14 @@
 
 namespace
 {
-constexpr std::uint16_t kLineFeed = 10;
-constexpr std::uint16_t kSpace = 32;
-constexpr std::uint16_t kTab = 9;
+constexpr std::uint16_t kLayoutLineFeed = 10;
+constexpr std::uint16_t kLayoutSpace = 32;
+constexpr std::uint16_t kLayoutTab = 9;
 // Four vertices a quad must stay addressable by 16-bit indices.
 constexpr int kMaxLaidOutCharacters = 16382;
 constexpr int kFramesKept = 6;
 
-std::vector<std::unique_ptr<TextMeshGenerator2>>& Cache()
+std::vector<std::unique_ptr<TextMeshGenerator2>>& GeneratorCache()
 {
     static std::vector<std::unique_ptr<TextMeshGenerator2>> cache;
     return cache;
@@ -60,7 +60,7 @@ TextMeshGenerator2* TextMeshGenerator2::Get(const UTF16Text& text, Font* font, i
         fontSize = 0;
         fontStyle = 0;
     }
-    for (const std::unique_ptr<TextMeshGenerator2>& entry : Cache())
+    for (const std::unique_ptr<TextMeshGenerator2>& entry : GeneratorCache())
     {
         if (entry->Matches(text, font->GetInstanceID(), alignment, wrapWidth, tabSize, fontSize, fontStyle))
         {
@@ -71,17 +71,17 @@ TextMeshGenerator2* TextMeshGenerator2::Get(const UTF16Text& text, Font* font, i
     if (overrideIgnored)
         LogConsoleMessage("Font size and style overrides are only supported for dynamic fonts.", 0, __FILE__,
                           __LINE__, kLogWarning);
-    Cache().push_back(std::make_unique<TextMeshGenerator2>(
+    GeneratorCache().push_back(std::make_unique<TextMeshGenerator2>(
         text, font->GetInstanceID(), alignment == kAnyAlignment ? 0 : alignment, wrapWidth, tabSize, fontSize,
         fontStyle));
-    Cache().back()->Generate();
-    return Cache().back().get();
+    GeneratorCache().back()->Generate();
+    return GeneratorCache().back().get();
 }
 
 void TextMeshGenerator2::GarbageCollect()
 {
     const int frame = CurrentFrame();
-    auto& cache = Cache();
+    auto& cache = GeneratorCache();
     cache.erase(std::remove_if(cache.begin(), cache.end(),
                                [frame](const std::unique_ptr<TextMeshGenerator2>& entry) {
                                    return frame - entry->m_LastUsedFrame >= kFramesKept;
@@ -91,12 +91,12 @@ void TextMeshGenerator2::GarbageCollect()
 
 void TextMeshGenerator2::Flush()
 {
-    Cache().clear();
+    GeneratorCache().clear();
 }
 
 std::size_t TextMeshGenerator2::GetCacheSize()
 {
-    return Cache().size();
+    return GeneratorCache().size();
 }
 
 TextMeshGenerator2::TextMeshGenerator2(const UTF16Text& text, int fontInstanceID, int alignment, float wrapWidth,
@@ -194,8 +194,8 @@ void TextMeshGenerator2::Generate()
     for (int i = 0; i <= laidOut; ++i)
     {
         m_CursorPositions[i] = Vector2f(x, y);
-        const std::uint16_t c = i < laidOut ? m_Text.chars[i] : kLineFeed;
-        if (c == kLineFeed)
+        const std::uint16_t c = i < laidOut ? m_Text.chars[i] : kLayoutLineFeed;
+        if (c == kLayoutLineFeed)
         {
             ZeroQuad(i, x, y);
             endLine(i);
@@ -206,12 +206,12 @@ void TextMeshGenerator2::Generate()
             lineStart = wordStart = i + 1;
             continue;
         }
-        if (c == kSpace)
+        if (c == kLayoutSpace)
         {
             ZeroQuad(i, x, y);
             if (spaceRun == 0.0f)
                 lineEndX = x;
-            const float advance = font->GetCharacterWidth(kSpace, m_FontSize, style);
+            const float advance = font->GetCharacterWidth(kLayoutSpace, m_FontSize, style);
             x += advance;
             spaceRun += advance;
             wordStart = i + 1;
@@ -219,7 +219,7 @@ void TextMeshGenerator2::Generate()
             wordWidth = 0.0f;
             continue;
         }
-        if (c == kTab)
+        if (c == kLayoutTab)
         {
             if (spaceRun == 0.0f)
                 lineEndX = x;

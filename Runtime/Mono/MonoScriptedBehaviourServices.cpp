@@ -48,10 +48,10 @@ public:
     }
 };
 
-MonoScriptedBehaviourServices gServices;
+MonoScriptedBehaviourServices gEngineBehaviourServices;
 } // namespace
 
 void InstallMonoScriptedBehaviourServices()
 {
-    SetScriptedBehaviourServices(&gServices);
+    SetScriptedBehaviourServices(&gEngineBehaviourServices);
 }

@@ -13,8 +13,8 @@
 namespace
 {
 constexpr int kCharacterTableSize = 256;
-constexpr std::uint16_t kTab = 9;
-constexpr std::uint16_t kSpace = 32;
+constexpr std::uint16_t kTabCode = 9;
+constexpr std::uint16_t kSpaceCode = 32;
 constexpr int kTextMeshClassID = 102;
 constexpr int kSkipTextMeshRebuild = 1;
 
@@ -42,7 +42,7 @@ bool SameKey(const CharacterInfo& a, const CharacterInfo& b)
     return !(a < b) && !(b < a);
 }
 
-CharacterInfo KeyOf(std::uint32_t index, int size, std::uint32_t style)
+CharacterInfo LookupKey(std::uint32_t index, int size, std::uint32_t style)
 {
     CharacterInfo key;
     key.index = index;
@@ -143,7 +143,7 @@ const CharacterInfo* Font::FindCharacter(std::uint32_t index, int size, std::uin
 {
     if (IsTableRequest(index, size, style))
         return &m_CharacterTable[index];
-    const CharacterInfo key = KeyOf(index, size, style);
+    const CharacterInfo key = LookupKey(index, size, style);
     auto found = std::lower_bound(m_CharacterList.begin(), m_CharacterList.end(), key);
     return found != m_CharacterList.end() && SameKey(*found, key) ? &*found : nullptr;
 }
@@ -193,7 +193,7 @@ float Font::GetCharacterWidth(std::uint16_t code, int size, std::uint32_t style)
 
 float Font::GetTabUnitWidth() const
 {
-    return GetCharacterWidth(m_GridFont ? kTab : kSpace, 0, 0);
+    return GetCharacterWidth(m_GridFont ? kTabCode : kSpaceCode, 0, 0);
 }
 
 float Font::GetLineSpacing(int size) const

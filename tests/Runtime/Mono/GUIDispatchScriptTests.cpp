@@ -9,7 +9,7 @@
 
 namespace
 {
-std::string GUICalls()
+std::string ManagedGUICalls()
 {
     return TakeStaticText(GetTestMonoManager().GetEngineClass("GUIUtility"), "Calls");
 }
@@ -33,7 +33,7 @@ protected:
         MonoBehaviourTest::SetUp();
         InstallMonoScriptedBehaviourServices();
         InitGUIDispatcher();
-        GUICalls();
+        ManagedGUICalls();
     }
     void TearDown() override
     {
@@ -53,7 +53,7 @@ TEST_F(GUIDispatchScriptTest, OnGUISeesEachEventInPlaceAndCanUseIt)
     dispatcher.ProcessEvents();
     EXPECT_EQ(Calls(), "OnGUI 8 5,6;OnGUI 0 5,6;");
     EXPECT_TRUE(dispatcher.GetMouseUsed());
-    const std::string calls = GUICalls();
+    const std::string calls = ManagedGUICalls();
     EXPECT_NE(calls.find("windows 8;"), std::string::npos) << calls;
     EXPECT_NE(calls.find("windows 0;"), std::string::npos) << calls;
     EXPECT_EQ(calls.find("keyboard 0;"), std::string::npos) << "the click was used";
@@ -64,7 +64,7 @@ TEST_F(GUIDispatchScriptTest, OnGUISeesEachEventInPlaceAndCanUseIt)
     dispatcher.QueueEvent(tab);
     dispatcher.ProcessEvents();
     EXPECT_EQ(Calls(), "OnGUI 8 5,6;OnGUI 4 5,6;");
-    const std::string tabCalls = GUICalls();
+    const std::string tabCalls = ManagedGUICalls();
     EXPECT_EQ(tabCalls.rfind("tab search;", 0), 0u) << tabCalls;
     EXPECT_NE(tabCalls.find("tab search ends -1;"), std::string::npos) << tabCalls;
 
