@@ -23,8 +23,6 @@
 
 using ::testing::ElementsAre;
 
-namespace
-{
 // A component with an OnGUI whose answers the test sets: its layout flag,
 // the depth it sets while it runs and the event types it uses.
 class GUITestBehaviour : public Behaviour
@@ -48,16 +46,19 @@ public:
     std::function<void(const GUIEvent&)> onGUI;
 };
 
+namespace
+{
 const int kRegistered = AddTestClass<GUITestBehaviour>();
+} // namespace
 
 // Records every call into scripts as "<who> <event type>", with " windows"
 // when the windows flag is set and " no layout" for calls outside the
 // layout-driven delivery.
-class RecordingScripts final : public GUIScriptCalls
+class RecordingGUIScripts final : public GUIScriptCalls
 {
 public:
-    explicit RecordingScripts(GUIDispatcher& dispatcher) : m_Dispatcher(dispatcher) { SetGUIScriptCalls(this); }
-    ~RecordingScripts() override { SetGUIScriptCalls(nullptr); }
+    explicit RecordingGUIScripts(GUIDispatcher& dispatcher) : m_Dispatcher(dispatcher) { SetGUIScriptCalls(this); }
+    ~RecordingGUIScripts() override { SetGUIScriptCalls(nullptr); }
 
     bool DoGUI(Behaviour& component, const GUIEvent& event, int layoutFlag, int, int endFlag2, int) override
     {
@@ -98,6 +99,8 @@ private:
     GUIDispatcher& m_Dispatcher;
 };
 
+namespace
+{
 GUIEvent MakeEvent(int type, int button = 0)
 {
     GUIEvent event;
@@ -139,7 +142,7 @@ protected:
     }
 
     GUIDispatcher dispatcher;
-    RecordingScripts scripts{dispatcher};
+    RecordingGUIScripts scripts{dispatcher};
 
 private:
     std::vector<GUITestBehaviour*> m_Components;

@@ -14,10 +14,8 @@
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
-namespace
-{
 // Glyph bitmaps of set sizes whose pixels number themselves.
-class FakeRasterizer final : public GlyphRasterizer
+class FakeGlyphRasterizer final : public GlyphRasterizer
 {
 public:
 
@@ -66,6 +64,8 @@ public:
     std::vector<Upload> subUploads;
 };
 
+namespace
+{
 std::vector<std::uint16_t> Text(const std::string& text)
 {
     return std::vector<std::uint16_t>(text.begin(), text.end());
@@ -113,7 +113,7 @@ private:
 
 TEST_F(FontGlyphCacheTest, TheFirstGlyphGoesToTheCornerWithItsGap)
 {
-    FakeRasterizer rasterizer;
+    FakeGlyphRasterizer rasterizer;
     rasterizer.sizes['A'] = {10, 12};
     Font& font = DynamicFont();
     font.SetDefaultStyle(4);
@@ -147,7 +147,7 @@ TEST_F(FontGlyphCacheTest, TheFirstGlyphGoesToTheCornerWithItsGap)
 
 TEST_F(FontGlyphCacheTest, AWideGlyphIsStoredTurned)
 {
-    FakeRasterizer rasterizer;
+    FakeGlyphRasterizer rasterizer;
     rasterizer.sizes['W'] = {12, 5};
     Font& font = DynamicFont();
     device.subUploads.clear();
@@ -171,7 +171,7 @@ TEST_F(FontGlyphCacheTest, AWideGlyphIsStoredTurned)
 
 TEST_F(FontGlyphCacheTest, AFullTextureIsCompactedThenGrownUpToItsLimit)
 {
-    FakeRasterizer rasterizer;
+    FakeGlyphRasterizer rasterizer;
     rasterizer.sizes['a'] = {200, 200};
     rasterizer.sizes['b'] = {200, 200};
     rasterizer.sizes['c'] = {200, 200};
@@ -206,7 +206,7 @@ TEST_F(FontGlyphCacheTest, AFullTextureIsCompactedThenGrownUpToItsLimit)
 
 TEST_F(FontGlyphCacheTest, GrowthAlternatesStartingWithTheHeight)
 {
-    FakeRasterizer rasterizer;
+    FakeGlyphRasterizer rasterizer;
     rasterizer.sizes['q'] = {400, 700};
     Font& font = DynamicFont();
     ASSERT_TRUE(Cache(font, "q"));
@@ -217,7 +217,7 @@ TEST_F(FontGlyphCacheTest, GrowthAlternatesStartingWithTheHeight)
 
 TEST_F(FontGlyphCacheTest, FreeRectanglesStayInsideAndOnlyTouchTheirNeighbours)
 {
-    FakeRasterizer rasterizer;
+    FakeGlyphRasterizer rasterizer;
     rasterizer.sizes['A'] = {10, 12};
     Font& font = DynamicFont();
     ASSERT_TRUE(Cache(font, "A"));
