@@ -113,6 +113,16 @@ TEST_F(TextMeshGenerator2Test, KerningMovesThePenBeforeTheCharacter)
     EXPECT_EQ(kerned.GetVertices()[4], Vector3f(8, 0, 0));
 }
 
+TEST_F(TextMeshGenerator2Test, KerningOfADynamicFontWithoutASizeIsNotScaled)
+{
+    font->SetConvertCase(Font::kDynamicFont);
+    font->SetFontSize(0);
+    font->GetKerningValues().push_back({{'a', 'b'}, -2});
+    // No glyph exists at size 24, so 'a' advances nothing and 'b' starts at the kerning.
+    const TextMeshGenerator2& kerned = Generate("ab", 0, 0, 16, 24);
+    EXPECT_EQ(kerned.GetVertices()[4].x, -2.0f) << "the pair's own value, not one divided by a size of 0";
+}
+
 TEST_F(TextMeshGenerator2Test, CursorsMapToIndicesAndBack)
 {
     const TextMeshGenerator2& wrapped = Generate("ab ab", 30);
