@@ -9,7 +9,9 @@
 #include "External/glazier/Library/GlazierGlobals.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GUI/GUIClipMask.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -338,4 +340,13 @@ TEST_F(GUIClipRepaintTest, TheMaskTextureIsAClearRingAroundAnOpaqueInsidePublish
 
     InitializeGUIClipTexture();
     EXPECT_EQ(device.uploads.size(), 1u);
+
+    // The engine keeps the mask for good; the test takes it down again.
+    std::vector<Object*> textures;
+    FindObjectsOfType(Texture2D::kClassID, &textures, false);
+    for (Object* texture : textures)
+    {
+        if (static_cast<Texture2D*>(texture)->GetTextureID() == upload.textureID)
+            DestroyObjectLocked(texture);
+    }
 }
