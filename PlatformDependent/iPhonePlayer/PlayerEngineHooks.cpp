@@ -2,6 +2,9 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIDispatcher.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -20,8 +23,16 @@ class PlayerLifecycle final : public EngineLifecycleHooks
 public:
     void CreateRenderBufferPool() override { InitRenderBufferManager(); }
     void CreateScreenManager() override { ::CreateScreenManager(); }
+    void CreateGUIState() override
+    {
+        InitGUIClip();
+        InitGUIDispatcher();
+    }
+    void ClearTextMeshGenerators() override { TextMeshGenerator2::Flush(); }
     void WaitForScreenshotWriter() override { ::WaitForScreenshotWriter(); }
     void DestroyRenderBufferPool() override { CleanupRenderBufferManager(); }
+    void DestroyGUIDispatcher() override { CleanupGUIDispatcher(); }
+    void DestroyGUIClipState() override { CleanupGUIClip(); }
     void DestroyScreenManager() override { ReleaseScreenManager(); }
 };
 

@@ -33,7 +33,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {121, "Flare", 130, false},
     {125, "HaloLayer", 8, false},
     {127, "HaloManager", 3, false},
-    {128, "Font", 130, false},
     {158, "WebCamTexture", 27, false},
     {182, "WindZone", 8, false},
     {192, "OcclusionArea", 2, false},

@@ -38,6 +38,21 @@ public:
                         m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
     }
 
+    // The point transformed and divided by w; false and the zero vector when
+    // w is too close to 0 to divide by.
+    bool MultiplyPointProjective(const Vector3f& p, Vector3f& out) const
+    {
+        const float w = m_Data[3] * p.x + m_Data[7] * p.y + m_Data[11] * p.z + m_Data[15];
+        if (w <= 0.0000001f && w >= -0.0000001f)
+        {
+            out = Vector3f(0.0f, 0.0f, 0.0f);
+            return false;
+        }
+        const Vector3f q = MultiplyPoint3(p);
+        out = Vector3f(q.x / w, q.y / w, q.z / w);
+        return true;
+    }
+
     Matrix4x4f& SetIdentity();
     Matrix4x4f& SetTranslate(const Vector3f& translation);
     Matrix4x4f& SetScale(const Vector3f& scale);

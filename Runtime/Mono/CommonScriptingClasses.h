@@ -50,6 +50,10 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonSetBeginGUIArguments = 79,
     kCommonBeginGUI = 80,
     kCommonEndGUI = 81,
+    kCommonBeginTabControlSearch = 82,
+    kCommonEndTabControlSearch = 83,
+    kCommonInternalSetKeyboardControl = 85,
+    kCommonBeginWindows = 86,
     kCommonSingleArray = 89,
     kCommonScriptingClassCount = 95
 };

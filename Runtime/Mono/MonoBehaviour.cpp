@@ -601,33 +601,37 @@ bool MonoBehaviour::DoGUI(const GUIEvent* event, int layoutFlag, int endFlag1, i
 
 MonoObject* MonoBehaviour::GetGUIIDList()
 {
-    if (m_GUIIDListHandle != 0)
+    if (m_GUIRecord == nullptr)
+        m_GUIRecord = std::make_unique<IDListState>();
+    std::uint32_t& handle = m_GUIRecord->managedObject;
+    if (handle != 0)
     {
-        if (MonoObject* live = mono_gchandle_get_target(m_GUIIDListHandle))
+        if (MonoObject* live = mono_gchandle_get_target(handle))
             return live;
-        mono_gchandle_free(m_GUIIDListHandle);
-        m_GUIIDListHandle = 0;
+        mono_gchandle_free(handle);
+        handle = 0;
         LogConsoleMessageString(FormatString("GUI ID List is invalid. Recreating GUI ID List: %s class: %s", GetName(),
                                              GetScriptClassName().c_str()),
                                 0, __FILE__, __LINE__, kLogError, GetInstanceID());
     }
-    m_GUIIDListHandle = NewGUIIDListTwin(&m_GUIIDListHandle);
-    return m_GUIIDListHandle != 0 ? mono_gchandle_get_target(m_GUIIDListHandle) : nullptr;
+    handle = NewGUIIDListTwin(m_GUIRecord.get());
+    return handle != 0 ? mono_gchandle_get_target(handle) : nullptr;
 }
 
 void MonoBehaviour::ReleaseGUIIDList()
 {
-    if (m_GUIIDListHandle == 0)
+    if (m_GUIRecord == nullptr || m_GUIRecord->managedObject == 0)
         return;
-    if (MonoObject* twin = mono_gchandle_get_target(m_GUIIDListHandle))
+    std::uint32_t& handle = m_GUIRecord->managedObject;
+    if (MonoObject* twin = mono_gchandle_get_target(handle))
     {
         void* none = nullptr;
         void* iterator = nullptr;
         if (MonoClassField* recordField = mono_class_get_fields(mono_object_get_class(twin), &iterator))
             mono_field_set_value(twin, recordField, &none);
     }
-    mono_gchandle_free(m_GUIIDListHandle);
-    m_GUIIDListHandle = 0;
+    mono_gchandle_free(handle);
+    handle = 0;
 }
 
 void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)

@@ -10,6 +10,7 @@
 #include "External/audiokit/DSP.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GUI/IDList.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
@@ -146,9 +147,9 @@ private:
     BehaviourListNode m_LateUpdateNode{this};
     BehaviourListNode m_GUINode{this};
     BehaviourListNode m_RenderObjectNode{this};
-    // The pinned handle of the behaviour's managed ID list, whose first field
-    // points at this word: the behaviour's GUI record.
-    std::uint32_t m_GUIIDListHandle = 0;
+    // The behaviour's GUI control IDs, made on first use; its managed ID list
+    // points at it and is kept by the record's pinned handle.
+    std::unique_ptr<IDListState> m_GUIRecord;
     std::unique_ptr<AudioCustomFilter> m_AudioFilter;
     int m_ScriptKind = kScriptKindNotInitialized;
     bool m_AwakeCalled = false;

@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoLoadedScriptLookup.h"
+#include "Runtime/Mono/ScriptedBehaviourServices.h"
 #include "Runtime/Mono/ScriptingRuntimeCalls.h"
 #include "Runtime/Utilities/Console.h"
 
@@ -156,6 +157,7 @@ void ShutdownScriptingRuntime()
     SetManagedRuntimeAccess(nullptr);
     SetComponentScriptingHooks(nullptr);
     RemoveMonoLoadedScriptLookup();
+    SetScriptedBehaviourServices(nullptr);
     SetDelayedCallPassHook(nullptr);
     runtime.setShuttingDown();
     runtime.cleanup(runtime.getRootDomain());

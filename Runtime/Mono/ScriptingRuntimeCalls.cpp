@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoLoadedScriptLookup.h"
 #include "Runtime/Mono/MonoRuntimeAccess.h"
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/MonoScriptingObjectHandles.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
@@ -30,6 +31,7 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
         InstallMonoComponentScriptingHooks();
         InstallMonoScriptingObjectHandles();
         InstallMonoLoadedScriptLookup();
+        InstallMonoScriptedBehaviourServices();
     },
     [] { mono_runtime_set_shutting_down(); },
     [] { return mono_get_root_domain(); },

@@ -40,28 +40,71 @@ std::size_t SequenceLength(unsigned char lead, std::uint32_t& codePoint, std::ui
     }
     return 0;
 }
+enum class Utf8Step
+{
+    kCodePoint,
+    kIllFormed,
+    kCutShort
+};
+
+// Decodes the sequence at i and moves i past it.
+Utf8Step DecodeNext(std::string_view text, std::size_t& i, std::uint32_t& codePoint)
+{
+    std::uint32_t smallest = 0;
+    const std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]), codePoint, smallest);
+    if (length == 0)
+        return Utf8Step::kIllFormed;
+    for (std::size_t k = 1; k < length; ++k)
+    {
+        if (i + k >= text.size())
+            return Utf8Step::kCutShort;
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        if (!IsContinuation(byte))
+            return Utf8Step::kIllFormed;
+        codePoint = (codePoint << 6) | (byte & 0x3Fu);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFFu || (codePoint >= 0xD800u && codePoint <= 0xDFFFu))
+        return Utf8Step::kIllFormed;
+    i += length;
+    return Utf8Step::kCodePoint;
+}
 } // namespace
 
 bool IsValidUtf8(std::string_view text)
 {
     std::size_t i = 0;
+    std::uint32_t codePoint = 0;
     while (i < text.size())
     {
-        std::uint32_t codePoint = 0;
-        std::uint32_t smallest = 0;
-        const std::size_t length = SequenceLength(static_cast<unsigned char>(text[i]), codePoint, smallest);
-        if (length == 0 || i + length > text.size())
+        if (DecodeNext(text, i, codePoint) != Utf8Step::kCodePoint)
             return false;
-        for (std::size_t k = 1; k < length; ++k)
+    }
+    return true;
+}
+
+bool ConvertUTF8ToUTF16String(std::string_view text, dynamic_array<std::uint16_t>& out)
+{
+    out.clear();
+    std::size_t i = 0;
+    std::uint32_t codePoint = 0;
+    while (i < text.size())
+    {
+        const Utf8Step step = DecodeNext(text, i, codePoint);
+        if (step == Utf8Step::kCutShort)
+            return true;
+        if (step == Utf8Step::kIllFormed)
         {
-            const auto byte = static_cast<unsigned char>(text[i + k]);
-            if (!IsContinuation(byte))
-                return false;
-            codePoint = (codePoint << 6) | (byte & 0x3Fu);
-        }
-        if (codePoint < smallest || codePoint > 0x10FFFFu || (codePoint >= 0xD800u && codePoint <= 0xDFFFu))
+            out.clear();
             return false;
-        i += length;
+        }
+        if (codePoint < 0x10000u)
+        {
+            out.push_back(static_cast<std::uint16_t>(codePoint));
+            continue;
+        }
+        codePoint -= 0x10000u;
+        out.push_back(static_cast<std::uint16_t>(0xD800u + (codePoint >> 10)));
+        out.push_back(static_cast<std::uint16_t>(0xDC00u + (codePoint & 0x3FFu)));
     }
     return true;
 }

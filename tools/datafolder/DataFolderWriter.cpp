@@ -3,14 +3,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/ResourceImageGroup.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
+#include "tools/datafolder/BuiltinFontBaker.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -22,6 +27,11 @@ constexpr std::int32_t kFirstExtraObjectFileID = 200;
 constexpr std::int32_t kFirstAudioClipFileID = 2;
 constexpr int kAudioClipClassID = 83;
 constexpr int kStreamFromResourceFile = 2;
+// Where the engine's built-in resource table finds the font and what it is drawn with.
+constexpr std::int32_t kBuiltinFontMaterialPathID = 10100;
+constexpr std::int32_t kBuiltinFontShaderPathID = 10101;
+constexpr std::int32_t kBuiltinFontPathID = 10102;
+constexpr std::int32_t kBuiltinFontTexturePathID = 10103;
 
 void AppendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word)
 {
@@ -148,6 +158,18 @@ bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFold
     DestroyObjectLocked(preload);
     return written;
 }
+bool WriteDefaultResources(const std::string& folder)
+{
+    BakedBuiltinFont baked = BakeBuiltinFont();
+    SerializedFileWriter writer;
+    writer.AddObject(*baked.material, kBuiltinFontMaterialPathID);
+    writer.AddObject(*baked.shader, kBuiltinFontShaderPathID);
+    writer.AddObject(*baked.font, kBuiltinFontPathID);
+    writer.AddObject(*baked.texture, kBuiltinFontTexturePathID);
+    const bool written = writer.WriteToFile(AppendPathName(folder, kDefaultResourcesFileName));
+    DestroyBakedBuiltinFont(baked);
+    return written;
+}
 } // namespace
 
 std::string LevelRootName(int levelIndex)
@@ -168,5 +190,5 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
     }
     for (GameObject* gameObject : made)
         DestroyObjectImmediately(gameObject);
-    return written;
+    return written && WriteDefaultResources(folder);
 }

@@ -38,6 +38,10 @@ struct DataFolderContents
     std::vector<DataFolderClip> audioClips;
 };
 
+// The engine's built-in resources file, beside the levels: the built-in font
+// "Arial.ttf" with its texture, material and shader.
+inline constexpr const char* kDefaultResourcesFileName = "mirun default resources";
+
 // The engine must be running: the objects are made, written and destroyed.
 // False when a file cannot be written.
 bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents);

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Misc/GUIHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "tests/Runtime/support/MapPlayerPrefs.h"
@@ -103,5 +106,28 @@ TEST(PlayerEngineHooks, StartUpAndShutdownMakeAndReleaseThePoolAndTheScreen)
     lifecycle.DestroyScreenManager();
     EXPECT_EQ(GetRenderBufferManager(), nullptr);
     EXPECT_EQ(GetScreenManager(), nullptr);
+    UninstallPlayerEngineHooks();
+}
+
+TEST(PlayerEngineHooks, StartUpMakesTheGUIStateThatThePlayerLoopDrivesUntilShutdown)
+{
+    InstallPlayerEngineHooks();
+    EngineLifecycleHooks& lifecycle = InstalledHooks<EngineLifecycleHooks>::Get();
+    lifecycle.CreateGUIState();
+    ASSERT_NE(GetGUIClipStatePtr(), nullptr);
+    ASSERT_NE(GetGUIDispatcherPtr(), nullptr);
+
+    GUIEvent drag;
+    drag.type = kGUIMouseDrag;
+    GetGUIDispatcher().QueueEvent(drag);
+    InstalledHooks<GUIHooks>::Get().DispatchQueuedEvents();
+    EXPECT_EQ(GetGUIDispatcher().GetQueuedEventCount(), 0u);
+
+    lifecycle.DestroyGUIDispatcher();
+    lifecycle.DestroyGUIClipState();
+    EXPECT_EQ(GetGUIDispatcherPtr(), nullptr);
+    EXPECT_EQ(GetGUIClipStatePtr(), nullptr);
+    // The player loop's GUI steps do nothing again.
+    InstalledHooks<GUIHooks>::Get().DispatchRepaint();
     UninstallPlayerEngineHooks();
 }

@@ -53,7 +53,27 @@ namespace MirunEngine
     public sealed class AssetBundleCreateRequest : AsyncOperation {}
     public sealed class AssetBundleRequest : AsyncOperation {}
 
-    public sealed class Event {}
+    // The native event's fields, in place after the object header.
+    [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
+    public sealed class Event
+    {
+        int m_Type;
+        Vector2 m_MousePosition;
+        Vector2 m_Delta;
+        int m_Button;
+        int m_Modifiers;
+        float m_Pressure;
+        int m_ClickCount;
+        char m_Character;
+        char m_KeyCode;
+        IntPtr m_CommandName;
+
+        public static Event current;
+        public int type { get { return m_Type; } }
+        public Vector2 mousePosition { get { return m_MousePosition; } }
+        public char character { get { return m_Character; } }
+        public void Use() { m_Type = 12; }
+    }
     // Records each hand-over of its read fields to the native style.
     [Serializable]
     public class GUIStyle
@@ -172,20 +192,31 @@ namespace MirunEngine
     }
 
     // Records the native GUI calls as text for the tests.
+    public static class GUI
+    {
+        static void BeginWindows(int skinMode, IDList idList, int second)
+        {
+            GUIUtility.Calls += "windows " + Event.current.type + ";";
+        }
+    }
+
     public static class GUIUtility
     {
         public static string Calls = "";
         public static bool HandleExceptions;
 
         static int Internal_GetKeyboardControl() { return 0; }
-        static void Internal_SetKeyboardControl(int value) {}
+        static void Internal_SetKeyboardControl(int value) { Calls += "keyboard " + value + ";"; }
 
         static void SetBeginGUIArguments(Event evt, int skinMode, int instanceID, int useGUILayout, IDList idList)
         {
+            Event.current = evt;
             Calls += "begin " + (evt != null) + " " + skinMode + " " + instanceID + " " + useGUILayout + " " +
                 (idList != null) + ";";
         }
         static void BeginGUI() { Calls += "BeginGUI;"; }
+        static void BeginTabControlSearch() { Calls += "tab search;"; }
+        static void EndTabControlSearch(int direction) { Calls += "tab search ends " + direction + ";"; }
         static void EndGUI(int layoutType, int endFlag, IDList idList)
         {
             Calls += "end " + layoutType + " " + endFlag + " " + (idList != null) + ";";

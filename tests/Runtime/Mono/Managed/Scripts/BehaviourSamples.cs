@@ -90,6 +90,19 @@ public class GUIScript : MonoBehaviour
     void TakesDepth(int depth) {}
 }
 
+// Uses mouse downs; reports every event it sees.
+public class ClickableGUI : MonoBehaviour
+{
+    void OnGUI()
+    {
+        Event e = Event.current;
+        // Whole numbers: this class library cannot format floats.
+        CallLog.Add("OnGUI " + e.type + " " + (int)e.mousePosition.x + "," + (int)e.mousePosition.y);
+        if (e.type == 0)
+            e.Use();
+    }
+}
+
 public class ThrowingGUI : MonoBehaviour
 {
     void OnGUI() { throw new MirunException("gui failed"); }

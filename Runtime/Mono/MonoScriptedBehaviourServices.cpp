@@ -1,0 +1,57 @@
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
+
+#include <new>
+
+#include "Runtime/GUI/GUIDispatcher.h"
+#include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
+#include "Runtime/Mono/ScriptedBehaviourServices.h"
+
+namespace
+{
+// The managed Event keeps the native event's fields in place after its
+// header; a class too small for them (an engine assembly without the fields)
+// is never written or read there.
+GUIEvent* EventPayload(MonoObject* managedEvent)
+{
+    if (managedEvent == nullptr)
+        return nullptr;
+    const int instanceSize = mono_class_instance_size(ClassOfObject(managedEvent));
+    if (instanceSize < static_cast<int>(sizeof(MonoObject) + sizeof(GUIEvent)))
+        return nullptr;
+    return static_cast<GUIEvent*>(BoxedPayload(managedEvent));
+}
+
+class MonoScriptedBehaviourServices final : public ScriptedBehaviourServices
+{
+public:
+    void AddGUIBehaviour(BehaviourListNode& node) override
+    {
+        if (GUIDispatcher* dispatcher = GetGUIDispatcherPtr())
+            dispatcher->AddBehaviour(node);
+    }
+
+    MonoObject* CopyEventToManaged(const GUIEvent* event, MonoClass* eventClass) override
+    {
+        MonoObject* managedEvent = eventClass != nullptr ? mono_object_new(mono_domain_get(), eventClass) : nullptr;
+        GUIEvent* payload = EventPayload(managedEvent);
+        // The object's memory is zeroed, so constructing over it leaks nothing.
+        if (payload != nullptr && event != nullptr)
+            new (payload) GUIEvent(*event);
+        return managedEvent;
+    }
+
+    int GetManagedEventType(MonoObject* managedEvent) override
+    {
+        const GUIEvent* payload = EventPayload(managedEvent);
+        return payload != nullptr ? payload->type : -1;
+    }
+};
+
+MonoScriptedBehaviourServices gEngineBehaviourServices;
+} // namespace
+
+void InstallMonoScriptedBehaviourServices()
+{
+    SetScriptedBehaviourServices(&gEngineBehaviourServices);
+}

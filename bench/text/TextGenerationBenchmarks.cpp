@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/FreeTypeGlyphRasterizer.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
+#include "Runtime/Misc/EngineInitialization.h"
+#include "bench/support/BenchRatios.h"
+#include "tools/datafolder/BuiltinFontBaker.h"
+
+namespace
+{
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kPixelSize = 16;
+constexpr float kWrapWidth = 300.0f;
+
+std::vector<std::uint16_t> Paragraph()
+{
+    const std::string sentence = "The quick brown fox jumps over the lazy dog while Arvie listens, thinks and talks. ";
+    std::string text;
+    while (text.size() < 600)
+        text += sentence;
+    text.resize(600);
+    return std::vector<std::uint16_t>(text.begin(), text.end());
+}
+
+// The built-in "Arial.ttf" as the data-folder tool bakes it.
+Font& BakedFont()
+{
+    static Font* baked = [] {
+        InitializeEngineNoGraphics();
+        SetGlyphRasterizer(&GetFreeTypeGlyphRasterizer());
+        return BakeBuiltinFont().font;
+    }();
+    return *baked;
+}
+
+void BM_GenerateParagraph(benchmark::State& state)
+{
+    Font& font = BakedFont();
+    const std::vector<std::uint16_t> paragraph = Paragraph();
+    const UTF16Text text(paragraph.data(), static_cast<int>(paragraph.size()));
+    for (auto _ : state)
+    {
+        TextMeshGenerator2::Flush();
+        benchmark::DoNotOptimize(TextMeshGenerator2::Get(text, &font, 0, kWrapWidth, 16.0f, 0, 0));
+    }
+    TextMeshGenerator2::Flush();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paragraph.size()));
+    // 95 when the whole printable range was baked.
+    state.counters["glyphs"] = static_cast<double>(font.GetCharacterRects().size());
+}
+
+void BM_CachedParagraph(benchmark::State& state)
+{
+    Font& font = BakedFont();
+    const std::vector<std::uint16_t> paragraph = Paragraph();
+    const UTF16Text text(paragraph.data(), static_cast<int>(paragraph.size()));
+    TextMeshGenerator2::Get(text, &font, 0, kWrapWidth, 16.0f, 0, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextMeshGenerator2::Get(text, &font, 0, kWrapWidth, 16.0f, 0, 0));
+    TextMeshGenerator2::Flush();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paragraph.size()));
+}
+
+// FreeType measuring the same paragraph directly: index, unhinted advance
+// and kerning per character.
+void BM_FreeTypeMeasureParagraph(benchmark::State& state)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kDejaVuSans, 0, &face) != 0)
+    {
+        state.SkipWithError("DejaVu Sans is missing");
+        return;
+    }
+    FT_Set_Pixel_Sizes(face, 0, kPixelSize);
+    const std::vector<std::uint16_t> paragraph = Paragraph();
+    for (auto _ : state)
+    {
+        FT_Fixed width = 0;
+        FT_UInt previous = 0;
+        for (std::uint16_t code : paragraph)
+        {
+            const FT_UInt glyph = FT_Get_Char_Index(face, code);
+            FT_Fixed advance = 0;
+            FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &advance);
+            FT_Vector kerning{};
+            if (previous != 0)
+                FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
+            width += advance + kerning.x * 1024;
+            previous = glyph;
+        }
+        benchmark::DoNotOptimize(width);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paragraph.size()));
+}
+} // namespace
+
+BENCHMARK(BM_GenerateParagraph);
+BENCHMARK(BM_CachedParagraph);
+BENCHMARK(BM_FreeTypeMeasureParagraph);
+
+namespace
+{
+const bool kRatiosRegistered = RegisterBenchRatio("BM_GenerateParagraph", "BM_FreeTypeMeasureParagraph") &&
+                               RegisterBenchRatio("BM_CachedParagraph", "BM_GenerateParagraph");
+} // namespace
