@@ -2,6 +2,9 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+
+#include "Runtime/Geometry/Matrix4x4.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,7 +19,28 @@ namespace
     const uintptr_t size = 16 * sizeof(float);
     return xBegin < yBegin + size && yBegin < xBegin + size;
 }
+
+using ProductKernel = void (*)(const float*, const float*, float*);
+
+template <ProductKernel Multiply>
+void MultiplyPairs(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        Multiply(a[i].GetPtr(), b[i].GetPtr(), out[i].GetPtr());
 }
+
+template <ProductKernel Multiply>
+void MultiplyPairsByBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
+                         std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Matrix4x4f pair;
+        Multiply(a[i].GetPtr(), b[i].GetPtr(), pair.GetPtr());
+        Multiply(base.GetPtr(), pair.GetPtr(), out[i].GetPtr());
+    }
+}
+} // namespace
 
 void MultiplyMatrices4x4Portable(const float* a, const float* b, float* out)
 {
@@ -30,6 +54,30 @@ void MultiplyMatrices4x4Portable(const float* a, const float* b, float* out)
                 + a[row + 12] * bColumn[3];
         }
     }
+}
+
+void CopyMatrix4x4Portable(const float* source, float* destination)
+{
+    std::memcpy(destination, source, 16 * sizeof(float));
+}
+
+void TransposeMatrix4x4Portable(const float* source, float* destination)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            std::memcpy(destination + row + column * 4, source + column + row * 4, sizeof(float));
+}
+
+void MultiplyMatrix4x4PairsPortable(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
+                                    std::uint32_t count)
+{
+    MultiplyPairs<MultiplyMatrices4x4Portable>(a, b, out, count);
+}
+
+void MultiplyMatrix4x4PairsByBasePortable(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
+                                          Matrix4x4f* out, std::uint32_t count)
+{
+    MultiplyPairsByBase<MultiplyMatrices4x4Portable>(base, a, b, out, count);
 }
 
 #if defined(__SSE2__)
@@ -48,6 +96,45 @@ void MultiplyMatrices4x4SSE2(const float* a, const float* b, float* out)
         _mm_storeu_ps(out + column * 4, sum);
     }
 }
+
+// Integer moves, so no float operation can touch a non-number's bits.
+void CopyMatrix4x4SSE2(const float* source, float* destination)
+{
+    const auto* from = reinterpret_cast<const __m128i*>(source);
+    auto* to = reinterpret_cast<__m128i*>(destination);
+    const __m128i c0 = _mm_loadu_si128(from);
+    const __m128i c1 = _mm_loadu_si128(from + 1);
+    const __m128i c2 = _mm_loadu_si128(from + 2);
+    const __m128i c3 = _mm_loadu_si128(from + 3);
+    _mm_storeu_si128(to, c0);
+    _mm_storeu_si128(to + 1, c1);
+    _mm_storeu_si128(to + 2, c2);
+    _mm_storeu_si128(to + 3, c3);
+}
+
+void TransposeMatrix4x4SSE2(const float* source, float* destination)
+{
+    __m128 c0 = _mm_loadu_ps(source);
+    __m128 c1 = _mm_loadu_ps(source + 4);
+    __m128 c2 = _mm_loadu_ps(source + 8);
+    __m128 c3 = _mm_loadu_ps(source + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    _mm_storeu_ps(destination, c0);
+    _mm_storeu_ps(destination + 4, c1);
+    _mm_storeu_ps(destination + 8, c2);
+    _mm_storeu_ps(destination + 12, c3);
+}
+
+void MultiplyMatrix4x4PairsSSE2(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, std::uint32_t count)
+{
+    MultiplyPairs<MultiplyMatrices4x4SSE2>(a, b, out, count);
+}
+
+void MultiplyMatrix4x4PairsByBaseSSE2(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
+                                      Matrix4x4f* out, std::uint32_t count)
+{
+    MultiplyPairsByBase<MultiplyMatrices4x4SSE2>(base, a, b, out, count);
+}
 #endif
 
 void MultiplyMatrices4x4(const float* a, const float* b, float* out)
@@ -57,5 +144,43 @@ void MultiplyMatrices4x4(const float* a, const float* b, float* out)
     MultiplyMatrices4x4SSE2(a, b, out);
 #else
     MultiplyMatrices4x4Portable(a, b, out);
+#endif
+}
+
+void CopyMatrix4x4(const float* source, float* destination)
+{
+#if defined(__SSE2__)
+    CopyMatrix4x4SSE2(source, destination);
+#else
+    CopyMatrix4x4Portable(source, destination);
+#endif
+}
+
+void TransposeMatrix4x4(const float* source, float* destination)
+{
+    assert(!Overlaps16Floats(source, destination));
+#if defined(__SSE2__)
+    TransposeMatrix4x4SSE2(source, destination);
+#else
+    TransposeMatrix4x4Portable(source, destination);
+#endif
+}
+
+void MultiplyMatrix4x4Pairs(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, std::uint32_t count)
+{
+#if defined(__SSE2__)
+    MultiplyMatrix4x4PairsSSE2(a, b, out, count);
+#else
+    MultiplyMatrix4x4PairsPortable(a, b, out, count);
+#endif
+}
+
+void MultiplyMatrix4x4PairsByBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
+                                  Matrix4x4f* out, std::uint32_t count)
+{
+#if defined(__SSE2__)
+    MultiplyMatrix4x4PairsByBaseSSE2(base, a, b, out, count);
+#else
+    MultiplyMatrix4x4PairsByBasePortable(base, a, b, out, count);
 #endif
 }
