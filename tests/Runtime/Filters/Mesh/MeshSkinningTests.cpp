@@ -244,9 +244,9 @@ TEST(SkinningPalette, IsAlignedFor64ByteMatricesAndFreedOnce)
     EXPECT_EQ(record.palette, nullptr);
 }
 
+// The engine's start-up (run by the test environment) installs the skinning.
 TEST(SkinningThroughTheDevice, SkinMeshRunsTheInstalledSkinningIntoTheMappedBufferAndFreesThePalette)
 {
-    InitializeMeshSkinning();
     RecordingGfxDevice device;
     auto* vbo = static_cast<RecordingVBO*>(device.CreateVBO());
     SkinJob job(kPosition | kNormal | kUV, 2, 6);
@@ -274,7 +274,6 @@ TEST(SkinningThroughTheDevice, SkinMeshRunsTheInstalledSkinningIntoTheMappedBuff
     EXPECT_TRUE(Near(position, bone.MultiplyPoint3(job.SourceVector(0, 0))));
     EXPECT_TRUE(job.Untouched());
     device.DeleteVBO(vbo);
-    CleanupMeshSkinning();
 }
 
 TEST(CalculateNormals, WeighsTrianglesByAreaAndLeavesUnusedVerticesZero)
