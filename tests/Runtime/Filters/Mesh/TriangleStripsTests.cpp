@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Filters/Mesh/RadixSorter.h"
+#include "Runtime/Filters/Mesh/Stripifier.h"
 
 namespace
 {
@@ -131,6 +132,21 @@ TEST(StripifyTriangles, BuildsTheDefinedStripsOfSmallMeshes)
         EXPECT_EQ(StripifyTriangles(c.triangles.data(), static_cast<int>(c.triangles.size()), strip), 1);
         EXPECT_EQ(Contents(strip), c.strip);
     }
+}
+
+TEST(Stripifier, ReadsSixteenBitIndicesWhenGiven)
+{
+    const std::uint16_t indices16[] = {0, 1, 2, 1, 0, 3};
+    const std::uint32_t ignored[] = {5, 6, 7, 8, 9, 10};
+    Stripifier stripifier;
+    ASSERT_TRUE(stripifier.Init(indices16, ignored, 2));
+    std::uint32_t count = 0;
+    dynamic_array<std::uint32_t> lengths(kMemGeometryTemp);
+    dynamic_array<std::uint32_t> vertices(kMemGeometryTemp);
+    ASSERT_TRUE(stripifier.Compute(count, lengths, vertices));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(lengths[0], 4u);
+    EXPECT_EQ(std::vector<std::uint32_t>(vertices.begin(), vertices.end()), (std::vector<std::uint32_t> {2, 0, 1, 3}));
 }
 
 TEST(StripifyTriangles, JoinsStripsThatCannotContinueWithDegenerateTriangles)
