@@ -4,23 +4,19 @@
 #include <cstring>
 
 #include "Runtime/Geometry/Matrix4x4.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "Runtime/Geometry/VectorKernelLoads.h"
 
 namespace
 {
-template <class T>
-T Load(const std::uint8_t* p, int index)
+std::int32_t LoadInt32At(const std::uint8_t* p, int index)
 {
-    T value;
-    std::memcpy(&value, p + index * sizeof(T), sizeof(T));
+    std::int32_t value;
+    std::memcpy(&value, p + index * sizeof(value), sizeof(value));
     return value;
 }
 
 template <int Bones>
-constexpr int InfluenceBytes()
+constexpr int InfluenceRecordBytes()
 {
     return Bones == 1 ? 4 : Bones * 8;
 }
@@ -29,13 +25,13 @@ constexpr int InfluenceBytes()
 template <int Bones>
 int BoneIndex(const std::uint8_t* influence, int slot)
 {
-    return Load<std::int32_t>(influence, Bones == 1 ? 0 : Bones + slot);
+    return LoadInt32At(influence, Bones == 1 ? 0 : Bones + slot);
 }
 
 template <int Bones>
 float BoneWeight(const std::uint8_t* influence, int slot)
 {
-    return Load<float>(influence, slot);
+    return LoadFloatAt(influence, slot);
 }
 
 struct SkinCursor
@@ -46,7 +42,7 @@ struct SkinCursor
     std::uint8_t* out;
 };
 
-SkinCursor MakeCursor(const void* source, const void* sourceEnd, const void* influences, void* destination)
+SkinCursor MakeSkinCursor(const void* source, const void* sourceEnd, const void* influences, void* destination)
 {
     return {static_cast<const std::uint8_t*>(source), static_cast<const std::uint8_t*>(sourceEnd),
             static_cast<const std::uint8_t*>(influences), static_cast<std::uint8_t*>(destination)};
@@ -93,7 +89,7 @@ BoneMatrix3x4 BlendPortable(const Matrix4x4f* palette, const std::uint8_t* influ
 
 void WriteAxesProduct(const BoneMatrix3x4& b, const std::uint8_t* in, std::uint8_t* out)
 {
-    const float x = Load<float>(in, 0), y = Load<float>(in, 1), z = Load<float>(in, 2);
+    const float x = LoadFloatAt(in, 0), y = LoadFloatAt(in, 1), z = LoadFloatAt(in, 2);
     float result[3];
     for (int r = 0; r < 3; ++r)
         result[r] = (b.m[0][r] * x + b.m[1][r] * y) + b.m[2][r] * z;
@@ -105,12 +101,12 @@ void SkinPortable(const Matrix4x4f* palette, const void* source, const void* sou
                   void* destination)
 {
     using Layout = SkinLayout<Channels, CopyBytes>;
-    SkinCursor at = MakeCursor(source, sourceEnd, influences, destination);
+    SkinCursor at = MakeSkinCursor(source, sourceEnd, influences, destination);
     for (; at.source < at.end; at.source += Layout::kStride, at.out += Layout::kStride,
-                               at.influence += InfluenceBytes<Bones>())
+                               at.influence += InfluenceRecordBytes<Bones>())
     {
         const BoneMatrix3x4 b = BlendPortable<Bones>(palette, at.influence);
-        const float x = Load<float>(at.source, 0), y = Load<float>(at.source, 1), z = Load<float>(at.source, 2);
+        const float x = LoadFloatAt(at.source, 0), y = LoadFloatAt(at.source, 1), z = LoadFloatAt(at.source, 2);
         float position[3];
         for (int r = 0; r < 3; ++r)
             position[r] = ((b.m[0][r] * x + b.m[1][r] * y) + b.m[2][r] * z) + b.m[3][r];
@@ -167,22 +163,10 @@ BoneColumns BlendSSE2(const Matrix4x4f* palette, const std::uint8_t* influence)
     }
 }
 
-__m128 Broadcast(const std::uint8_t* p, int index)
-{
-    return _mm_set1_ps(Load<float>(p, index));
-}
-
 __m128 AxesProduct(const BoneColumns& b, const std::uint8_t* in)
 {
-    const __m128 xy = _mm_add_ps(_mm_mul_ps(b.c0, Broadcast(in, 0)), _mm_mul_ps(b.c1, Broadcast(in, 1)));
-    return _mm_add_ps(xy, _mm_mul_ps(b.c2, Broadcast(in, 2)));
-}
-
-// Three lanes to memory; lane 3 is the unused fourth row.
-void Store3(std::uint8_t* out, __m128 v)
-{
-    _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
-    _mm_store_ss(reinterpret_cast<float*>(out + 2 * sizeof(float)), _mm_movehl_ps(v, v));
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(b.c0, BroadcastFloatAt(in, 0)), _mm_mul_ps(b.c1, BroadcastFloatAt(in, 1)));
+    return _mm_add_ps(xy, _mm_mul_ps(b.c2, BroadcastFloatAt(in, 2)));
 }
 
 template <int Bones>
@@ -196,21 +180,21 @@ void SkinSSE2(const Matrix4x4f* palette, const void* source, const void* sourceE
               void* destination)
 {
     using Layout = SkinLayout<Channels, CopyBytes>;
-    SkinCursor at = MakeCursor(source, sourceEnd, influences, destination);
+    SkinCursor at = MakeSkinCursor(source, sourceEnd, influences, destination);
     for (; at.source < at.end; at.source += Layout::kStride, at.out += Layout::kStride,
-                               at.influence += InfluenceBytes<Bones>())
+                               at.influence += InfluenceRecordBytes<Bones>())
     {
         __builtin_prefetch(at.source + PrefetchAhead<Bones>(Layout::kStride));
         if constexpr (Bones == 4)
             __builtin_prefetch(at.influence + PrefetchAhead<Bones>(Layout::kStride));
         const BoneColumns b = BlendSSE2<Bones>(palette, at.influence);
-        Store3(at.out, _mm_add_ps(AxesProduct(b, at.source), b.c3));
+        StoreXYZ(at.out, _mm_add_ps(AxesProduct(b, at.source), b.c3));
         if constexpr (Channels >= 2)
-            Store3(at.out + 12, AxesProduct(b, at.source + 12));
+            StoreXYZ(at.out + 12, AxesProduct(b, at.source + 12));
         std::memcpy(at.out + Layout::kCopy, at.source + Layout::kCopy, CopyBytes);
         if constexpr (Channels == 3)
         {
-            Store3(at.out + Layout::kTangent, AxesProduct(b, at.source + Layout::kTangent));
+            StoreXYZ(at.out + Layout::kTangent, AxesProduct(b, at.source + Layout::kTangent));
             std::memcpy(at.out + Layout::kTangent + 12, at.source + Layout::kTangent + 12, sizeof(float));
         }
     }

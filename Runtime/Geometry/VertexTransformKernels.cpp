@@ -4,17 +4,14 @@
 #include <cstring>
 
 #include "Runtime/Geometry/Matrix4x4.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "Runtime/Geometry/VectorKernelLoads.h"
 
 namespace
 {
 constexpr int kPositionBytes = 12;
 constexpr int kNormalBytes = 12;
 constexpr int kTangentBytes = 16;
-constexpr int kPrefetchAhead = 512;
+constexpr int kTransformPrefetchAhead = 512;
 
 struct VertexCursor
 {
@@ -25,19 +22,12 @@ struct VertexCursor
     std::uint8_t* out;
 };
 
-VertexCursor MakeCursor(const void* source, const void* sourceEnd, const void* copySource, void* destination,
+VertexCursor MakeVertexCursor(const void* source, const void* sourceEnd, const void* copySource, void* destination,
                         const void* tangentSource)
 {
     return {static_cast<const std::uint8_t*>(source), static_cast<const std::uint8_t*>(sourceEnd),
             static_cast<const std::uint8_t*>(copySource), static_cast<const std::uint8_t*>(tangentSource),
             static_cast<std::uint8_t*>(destination)};
-}
-
-float LoadFloat(const std::uint8_t* p, int index)
-{
-    float value;
-    std::memcpy(&value, p + index * sizeof(float), sizeof(value));
-    return value;
 }
 
 // Copy block and tangent w travel as bytes, never through float arithmetic.
@@ -57,11 +47,11 @@ void TransformPortable(const void* source, const void* sourceEnd, const void* co
                        void* destination, unsigned stride, const void* tangentSource)
 {
     const float* m = matrix->m_Data;
-    VertexCursor in = MakeCursor(source, sourceEnd, copySource, destination, tangentSource);
+    VertexCursor in = MakeVertexCursor(source, sourceEnd, copySource, destination, tangentSource);
     std::uint8_t* out = in.out;
     for (; in.position < in.end; in.position += stride, in.copy += stride, in.tangent += stride)
     {
-        const float x = LoadFloat(in.position, 0), y = LoadFloat(in.position, 1), z = LoadFloat(in.position, 2);
+        const float x = LoadFloatAt(in.position, 0), y = LoadFloatAt(in.position, 1), z = LoadFloatAt(in.position, 2);
         float result[3];
         for (int r = 0; r < 3; ++r)
             result[r] = ((m[12 + r] + m[r] * x) + m[4 + r] * y) + m[8 + r] * z;
@@ -69,7 +59,7 @@ void TransformPortable(const void* source, const void* sourceEnd, const void* co
         out += kPositionBytes;
         if constexpr (Channels >= 2)
         {
-            const float nx = LoadFloat(in.position, 3), ny = LoadFloat(in.position, 4), nz = LoadFloat(in.position, 5);
+            const float nx = LoadFloatAt(in.position, 3), ny = LoadFloatAt(in.position, 4), nz = LoadFloatAt(in.position, 5);
             for (int r = 0; r < 3; ++r)
                 result[r] = (m[r] * nx + m[4 + r] * ny) + m[8 + r] * nz;
             std::memcpy(out, result, kNormalBytes);
@@ -78,7 +68,7 @@ void TransformPortable(const void* source, const void* sourceEnd, const void* co
         out = CopyUntransformed<CopyBytes>(out, in);
         if constexpr (Channels == 3)
         {
-            const float tx = LoadFloat(in.tangent, 0), ty = LoadFloat(in.tangent, 1), tz = LoadFloat(in.tangent, 2);
+            const float tx = LoadFloatAt(in.tangent, 0), ty = LoadFloatAt(in.tangent, 1), tz = LoadFloatAt(in.tangent, 2);
             for (int r = 0; r < 3; ++r)
                 result[r] = (m[r] * tx + m[4 + r] * ty) + m[8 + r] * tz;
             std::memcpy(out, result, 3 * sizeof(float));
@@ -89,18 +79,6 @@ void TransformPortable(const void* source, const void* sourceEnd, const void* co
 }
 
 #if defined(__SSE2__)
-// Three lanes to memory; lane 3 is the unused fourth matrix row.
-void Store3(std::uint8_t* out, __m128 v)
-{
-    _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
-    _mm_store_ss(reinterpret_cast<float*>(out + 2 * sizeof(float)), _mm_movehl_ps(v, v));
-}
-
-__m128 Broadcast(const std::uint8_t* p, int index)
-{
-    return _mm_set1_ps(LoadFloat(p, index));
-}
-
 template <int Channels, int CopyBytes>
 void TransformSSE2(const void* source, const void* sourceEnd, const void* copySource, const Matrix4x4f* matrix,
                    void* destination, unsigned stride, const void* tangentSource)
@@ -109,29 +87,29 @@ void TransformSSE2(const void* source, const void* sourceEnd, const void* copySo
     const __m128 c1 = _mm_loadu_ps(matrix->m_Data + 4);
     const __m128 c2 = _mm_loadu_ps(matrix->m_Data + 8);
     const __m128 c3 = _mm_loadu_ps(matrix->m_Data + 12);
-    VertexCursor in = MakeCursor(source, sourceEnd, copySource, destination, tangentSource);
+    VertexCursor in = MakeVertexCursor(source, sourceEnd, copySource, destination, tangentSource);
     std::uint8_t* out = in.out;
     for (; in.position < in.end; in.position += stride, in.copy += stride, in.tangent += stride)
     {
-        __builtin_prefetch(in.position + kPrefetchAhead);
-        __m128 p = _mm_add_ps(c3, _mm_mul_ps(c0, Broadcast(in.position, 0)));
-        p = _mm_add_ps(p, _mm_mul_ps(c1, Broadcast(in.position, 1)));
-        p = _mm_add_ps(p, _mm_mul_ps(c2, Broadcast(in.position, 2)));
-        Store3(out, p);
+        __builtin_prefetch(in.position + kTransformPrefetchAhead);
+        __m128 p = _mm_add_ps(c3, _mm_mul_ps(c0, BroadcastFloatAt(in.position, 0)));
+        p = _mm_add_ps(p, _mm_mul_ps(c1, BroadcastFloatAt(in.position, 1)));
+        p = _mm_add_ps(p, _mm_mul_ps(c2, BroadcastFloatAt(in.position, 2)));
+        StoreXYZ(out, p);
         out += kPositionBytes;
         if constexpr (Channels >= 2)
         {
-            __m128 n = _mm_add_ps(_mm_mul_ps(c0, Broadcast(in.position, 3)), _mm_mul_ps(c1, Broadcast(in.position, 4)));
-            n = _mm_add_ps(n, _mm_mul_ps(c2, Broadcast(in.position, 5)));
-            Store3(out, n);
+            __m128 n = _mm_add_ps(_mm_mul_ps(c0, BroadcastFloatAt(in.position, 3)), _mm_mul_ps(c1, BroadcastFloatAt(in.position, 4)));
+            n = _mm_add_ps(n, _mm_mul_ps(c2, BroadcastFloatAt(in.position, 5)));
+            StoreXYZ(out, n);
             out += kNormalBytes;
         }
         out = CopyUntransformed<CopyBytes>(out, in);
         if constexpr (Channels == 3)
         {
-            __m128 t = _mm_add_ps(_mm_mul_ps(c0, Broadcast(in.tangent, 0)), _mm_mul_ps(c1, Broadcast(in.tangent, 1)));
-            t = _mm_add_ps(t, _mm_mul_ps(c2, Broadcast(in.tangent, 2)));
-            Store3(out, t);
+            __m128 t = _mm_add_ps(_mm_mul_ps(c0, BroadcastFloatAt(in.tangent, 0)), _mm_mul_ps(c1, BroadcastFloatAt(in.tangent, 1)));
+            t = _mm_add_ps(t, _mm_mul_ps(c2, BroadcastFloatAt(in.tangent, 2)));
+            StoreXYZ(out, t);
             std::memcpy(out + 3 * sizeof(float), in.tangent + 3 * sizeof(float), sizeof(float));
             out += kTangentBytes;
         }

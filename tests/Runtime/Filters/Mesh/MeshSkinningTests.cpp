@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Runtime/Filters/Mesh/ChannelMasks.h"
+
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -115,7 +117,6 @@ bool Near(const Vector3f& a, const Vector3f& b)
     return SqrMagnitude(a - b) < 1e-8f;
 }
 
-constexpr std::uint32_t kPosition = 1, kNormal = 2, kColor = 4, kUV = 8, kUV2 = 16, kTangent = 32;
 } // namespace
 
 // Layouts with and without a kernel: every one skins positions, normals and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Runtime/Filters/Mesh/ChannelMasks.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,7 +15,6 @@
 
 namespace
 {
-constexpr std::uint32_t kPosition = 1, kNormal = 2, kColor = 4, kUV = 8, kUV2 = 16, kTangent = 32;
 
 void FillPositions(VertexData& data)
 {
