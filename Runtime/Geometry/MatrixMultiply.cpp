@@ -28,18 +28,6 @@ void MultiplyPairs(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, st
     for (std::uint32_t i = 0; i < count; ++i)
         Multiply(a[i].GetPtr(), b[i].GetPtr(), out[i].GetPtr());
 }
-
-template <ProductKernel Multiply>
-void MultiplyPairsByBase(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
-                         std::uint32_t count)
-{
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        Matrix4x4f pair;
-        Multiply(a[i].GetPtr(), b[i].GetPtr(), pair.GetPtr());
-        Multiply(base.GetPtr(), pair.GetPtr(), out[i].GetPtr());
-    }
-}
 } // namespace
 
 void MultiplyMatrices4x4Portable(const float* a, const float* b, float* out)
@@ -77,24 +65,49 @@ void MultiplyMatrix4x4PairsPortable(const Matrix4x4f* a, const Matrix4x4f* b, Ma
 void MultiplyMatrix4x4PairsByBasePortable(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
                                           Matrix4x4f* out, std::uint32_t count)
 {
-    MultiplyPairsByBase<MultiplyMatrices4x4Portable>(base, a, b, out, count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Matrix4x4f pair;
+        MultiplyMatrices4x4Portable(a[i].GetPtr(), b[i].GetPtr(), pair.GetPtr());
+        MultiplyMatrices4x4Portable(base.GetPtr(), pair.GetPtr(), out[i].GetPtr());
+    }
 }
 
 #if defined(__SSE2__)
+namespace
+{
+struct MatrixColumns
+{
+    __m128 c0, c1, c2, c3;
+};
+
+MatrixColumns LoadMatrixColumns(const float* m)
+{
+    return {_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)};
+}
+
+// One column of a × b: a's columns weighted by the four elements of b's column.
+__m128 ProductColumn(const MatrixColumns& a, __m128 bColumn)
+{
+    __m128 sum = _mm_add_ps(_mm_mul_ps(a.c0, _mm_shuffle_ps(bColumn, bColumn, _MM_SHUFFLE(0, 0, 0, 0))),
+                            _mm_mul_ps(a.c1, _mm_shuffle_ps(bColumn, bColumn, _MM_SHUFFLE(1, 1, 1, 1))));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a.c2, _mm_shuffle_ps(bColumn, bColumn, _MM_SHUFFLE(2, 2, 2, 2))));
+    return _mm_add_ps(sum, _mm_mul_ps(a.c3, _mm_shuffle_ps(bColumn, bColumn, _MM_SHUFFLE(3, 3, 3, 3))));
+}
+} // namespace
+
 void MultiplyMatrices4x4SSE2(const float* a, const float* b, float* out)
 {
-    const __m128 a0 = _mm_loadu_ps(a);
-    const __m128 a1 = _mm_loadu_ps(a + 4);
-    const __m128 a2 = _mm_loadu_ps(a + 8);
-    const __m128 a3 = _mm_loadu_ps(a + 12);
-    for (int column = 0; column < 4; ++column)
-    {
-        const float* bColumn = b + column * 4;
-        __m128 sum = _mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(bColumn[0])), _mm_mul_ps(a1, _mm_set1_ps(bColumn[1])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(a2, _mm_set1_ps(bColumn[2])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(a3, _mm_set1_ps(bColumn[3])));
-        _mm_storeu_ps(out + column * 4, sum);
-    }
+    const MatrixColumns left = LoadMatrixColumns(a);
+    const MatrixColumns right = LoadMatrixColumns(b);
+    const __m128 c0 = ProductColumn(left, right.c0);
+    const __m128 c1 = ProductColumn(left, right.c1);
+    const __m128 c2 = ProductColumn(left, right.c2);
+    const __m128 c3 = ProductColumn(left, right.c3);
+    _mm_storeu_ps(out, c0);
+    _mm_storeu_ps(out + 4, c1);
+    _mm_storeu_ps(out + 8, c2);
+    _mm_storeu_ps(out + 12, c3);
 }
 
 // Integer moves, so no float operation can touch a non-number's bits.
@@ -130,10 +143,21 @@ void MultiplyMatrix4x4PairsSSE2(const Matrix4x4f* a, const Matrix4x4f* b, Matrix
     MultiplyPairs<MultiplyMatrices4x4SSE2>(a, b, out, count);
 }
 
+// The base stays in registers and each pair's product never goes to memory.
 void MultiplyMatrix4x4PairsByBaseSSE2(const Matrix4x4f& base, const Matrix4x4f* a, const Matrix4x4f* b,
                                       Matrix4x4f* out, std::uint32_t count)
 {
-    MultiplyPairsByBase<MultiplyMatrices4x4SSE2>(base, a, b, out, count);
+    const MatrixColumns left = LoadMatrixColumns(base.GetPtr());
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const MatrixColumns pairLeft = LoadMatrixColumns(a[i].GetPtr());
+        const MatrixColumns pairRight = LoadMatrixColumns(b[i].GetPtr());
+        float* result = out[i].GetPtr();
+        _mm_storeu_ps(result, ProductColumn(left, ProductColumn(pairLeft, pairRight.c0)));
+        _mm_storeu_ps(result + 4, ProductColumn(left, ProductColumn(pairLeft, pairRight.c1)));
+        _mm_storeu_ps(result + 8, ProductColumn(left, ProductColumn(pairLeft, pairRight.c2)));
+        _mm_storeu_ps(result + 12, ProductColumn(left, ProductColumn(pairLeft, pairRight.c3)));
+    }
 }
 #endif
 
