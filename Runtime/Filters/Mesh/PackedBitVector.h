@@ -45,7 +45,7 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_NumItems, "m_NumItems");
+        transfer.TransferWithTypeString(m_NumItems, "m_NumItems", "UInt32");
         if (m_Form == kFloats)
         {
             transfer.Transfer(m_Range, "m_Range");

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 
@@ -144,5 +148,38 @@ TEST(PackedBitVector, ReadVectorsThatDoNotHoldTheirItemsUnpackNothing)
         std::uint32_t out[3] = {77, 77, 77};
         read.UnpackInts(out);
         EXPECT_EQ(out[0], 77u);
+    }
+}
+
+TEST(PackedBitVector, TypeTreesOfBothForms)
+{
+    struct Case
+    {
+        PackedBitVector::Form form;
+        std::vector<std::string> names;
+        std::vector<std::string> types;
+    };
+    const Case cases[] = {
+        {PackedBitVector::kFloats,
+         {"m_NumItems", "m_Range", "m_Start", "m_Data", "m_BitSize"},
+         {"UInt32", "float", "float", "vector", "UInt8"}},
+        {PackedBitVector::kIntegers, {"m_NumItems", "m_Data", "m_BitSize"}, {"UInt32", "vector", "UInt8"}},
+    };
+    for (const Case& c : cases)
+    {
+        PackedBitVector vector(c.form);
+        TypeTree tree;
+        TypeTreeTransfer transfer(tree, 0, &vector, sizeof(vector));
+        transfer.Transfer(vector, "m_Vertices");
+        EXPECT_EQ(tree.m_Type, "PackedBitVector");
+        std::vector<std::string> names, types;
+        for (const TypeTree& field : tree.m_Children)
+        {
+            names.push_back(field.m_Name);
+            types.push_back(field.m_Type);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(types, c.types);
+        EXPECT_NE(tree.m_Children.back().m_MetaFlag & kAlignBytesMetaFlag, 0u);
     }
 }
