@@ -4,11 +4,14 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/VertexTransformKernels.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -64,7 +67,11 @@ std::uint32_t VertexData::UpdateStreams(const VertexStreamLayout* layout, std::u
     }
     if (layout != &m_Streams)
         m_Streams = *layout;
+    return LayOutStreams(channels, vertexCount);
+}
 
+std::uint32_t VertexData::LayOutStreams(std::uint32_t channels, std::uint32_t vertexCount)
+{
     // 64-bit, so a count too large for the block saturates instead of wrapping.
     std::uint64_t end = 0;
     std::uint32_t size = 0;
@@ -159,6 +166,71 @@ bool VertexData::Resize(std::uint32_t vertexCount, std::uint32_t channels, const
     m_DataSize = dataSize;
     m_VertexCount = vertexCount;
     return true;
+}
+
+template <class TransferFunction> void VertexData::Transfer(TransferFunction& transfer)
+{
+    transfer.TransferWithTypeString(m_CurrentChannels, "m_CurrentChannels", "UInt32", 1);
+    transfer.TransferWithTypeString(m_VertexCount, "m_VertexCount", "UInt32", 1);
+    static const char* const kStreamNames[kMaxVertexStreams] = {"m_Streams[0]", "m_Streams[1]", "m_Streams[2]",
+                                                                "m_Streams[3]"};
+    for (int i = 0; i < kMaxVertexStreams; ++i)
+        transfer.Transfer(m_Streams.streams[i], kStreamNames[i]);
+    if constexpr (std::is_same_v<TransferFunction, StreamedReadTransfer>)
+    {
+        ReadBlock(transfer);
+    }
+    else
+    {
+        std::uint32_t size = m_Data != nullptr ? m_DataSize : 0;
+        transfer.TransferTypeless(size, "m_DataSize", 1);
+        transfer.TransferTypelessData(size, m_Data);
+    }
+}
+
+template void VertexData::Transfer(StreamedWriteTransfer&);
+template void VertexData::Transfer(StreamedReadTransfer&);
+template void VertexData::Transfer(PPtrRemapTransfer&);
+template void VertexData::Transfer(TypeTreeTransfer&);
+
+void VertexData::ReadBlock(StreamedReadTransfer& transfer)
+{
+    // Data written without its channel set still names its channels in the streams.
+    if (m_VertexCount != 0 && m_CurrentChannels == 0)
+        for (const StreamInfo& stream : m_Streams.streams)
+            m_CurrentChannels |= stream.channelMask;
+    // Always laid out again: offsets and strides as stored are not trusted.
+    const std::uint32_t needed = LayOutStreams(m_CurrentChannels, m_VertexCount);
+    m_Channels = UpdateChannels(m_CurrentChannels);
+
+    std::uint32_t stored = 0;
+    transfer.TransferTypeless(stored, "m_DataSize", 1);
+    if (m_Data != nullptr)
+        FreeWithLabel(m_Data, kMemVertexData);
+    m_Data = nullptr;
+    m_DataSize = 0;
+    // Bytes past the layout are skipped rather than kept.
+    const bool fits = stored >= needed && needed <= std::numeric_limits<std::uint32_t>::max() - kBlockPadding;
+    auto* block = fits ? static_cast<std::uint8_t*>(MallocWithLabel(std::size_t{needed} + kBlockPadding,
+                                                                    kBlockAlignment, kMemVertexData,
+                                                                    kAllocateOptionReturnNullIfOutOfMemory))
+                       : nullptr;
+    if (block == nullptr)
+    {
+        transfer.TransferTypelessData(stored, nullptr);
+        LogConsoleMessageString(fits ? "The vertex data could not be read: out of memory"
+                                     : "The vertex data is damaged: its block is smaller than its channels and "
+                                       "vertex count need",
+                                0, "Runtime/Filters/Mesh/VertexData", __LINE__, kLogError, 0);
+        VertexData empty;
+        Swap(empty);
+        return;
+    }
+    transfer.TransferTypelessData(needed, block);
+    if (stored > needed)
+        transfer.TransferTypelessData(stored - needed, nullptr);
+    m_Data = block;
+    m_DataSize = needed;
 }
 
 void VertexData::Swap(VertexData& other)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/VertexChannels.h"
 
 class Matrix4x4f;
+class StreamedReadTransfer;
 
 // One stream of the vertex block: its channels interleaved per vertex.
 struct StreamInfo
@@ -20,6 +21,16 @@ struct StreamInfo
     std::uint32_t align = 16;
 
     friend bool operator==(const StreamInfo&, const StreamInfo&) = default;
+
+    static const char* GetTypeString() { return "StreamInfo"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferWithTypeString(channelMask, "channelMask", "UInt32", 1);
+        transfer.TransferWithTypeString(offset, "offset", "UInt32", 1);
+        transfer.TransferWithTypeString(stride, "stride", "UInt32", 1);
+        transfer.TransferWithTypeString(align, "align", "UInt32", 1);
+    }
 };
 
 // Where one channel lives: offset of vertex 0 in the block (-1 when absent)
@@ -74,6 +85,12 @@ public:
     bool Resize(std::uint32_t vertexCount, std::uint32_t channels, const VertexStreamLayout* layout = nullptr);
     void Swap(VertexData& other);
 
+    // The channel set, count, streams and block. A read lays the streams out
+    // again from the stored masks and aligns; a stored block smaller than that
+    // layout logs an error and leaves the vertex data empty.
+    static const char* GetTypeString() { return "VertexData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
     StrideIterator<Vector3f> GetChannelVector3f(int channel) const { return Begin<Vector3f>(channel); }
     StrideIterator<Vector3f> GetChannelVector3fEnd(int channel) const { return End<Vector3f>(channel); }
     StrideIterator<ColorRGBA32> GetChannelColor32(int channel) const { return Begin<ColorRGBA32>(channel); }
@@ -107,6 +124,9 @@ private:
         return begin.GetPointer() != nullptr ? begin + m_VertexCount : begin;
     }
     bool CanResizeInPlace(std::uint32_t channels, const VertexChannelTable& channelTable) const;
+    // Lays out m_Streams for channels and vertexCount; returns the data size.
+    std::uint32_t LayOutStreams(std::uint32_t channels, std::uint32_t vertexCount);
+    void ReadBlock(StreamedReadTransfer& transfer);
 
     VertexStreamLayout m_Streams;
     VertexChannelTable m_Channels;
