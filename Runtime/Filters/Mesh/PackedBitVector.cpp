@@ -47,19 +47,20 @@ private:
     int m_PendingBits = 0;
 };
 
-std::uint32_t ReadBits(const std::uint8_t* bytes, std::uint64_t item, int bitSize)
+// Value item of a stream of byteCount bytes: at most 39 bits from its first
+// byte on, read as one little-endian window.
+std::uint32_t ReadBits(const std::uint8_t* bytes, std::size_t byteCount, std::uint64_t item, int bitSize)
 {
-    std::uint64_t bit = item * static_cast<std::uint64_t>(bitSize);
-    std::uint64_t value = 0;
-    for (int read = 0; read < bitSize;)
-    {
-        const int inByte = static_cast<int>(bit % 8);
-        const int take = std::min(8 - inByte, bitSize - read);
-        value |= static_cast<std::uint64_t>((bytes[bit / 8] >> inByte) & ((1u << take) - 1)) << read;
-        read += take;
-        bit += static_cast<std::uint64_t>(take);
-    }
-    return static_cast<std::uint32_t>(value);
+    if (bitSize == 0)
+        return 0;
+    const std::uint64_t bit = item * static_cast<std::uint64_t>(bitSize);
+    const std::size_t first = static_cast<std::size_t>(bit / 8);
+    std::uint64_t window = 0;
+    if (first + sizeof(window) <= byteCount)
+        std::memcpy(&window, bytes + first, sizeof(window));
+    else
+        std::memcpy(&window, bytes + first, byteCount - first);
+    return static_cast<std::uint32_t>((window >> (bit % 8)) & MaxCode(bitSize));
 }
 
 float ReadFloat(const void* data, int chunk, int chunkStride, int item)
@@ -157,7 +158,7 @@ void PackedBitVector::UnpackFloats(void* out, int itemsPerChunk, int chunkStride
         for (int i = 0; i < itemsPerChunk; ++i, ++item)
         {
             const float value = m_BitSize == 0 ? m_Start
-                                               : static_cast<float>(ReadBits(m_Data.data(), item, m_BitSize)) / scale +
+                                               : static_cast<float>(ReadBits(m_Data.data(), m_Data.size(), item, m_BitSize)) / scale +
                                                      m_Start;
             WriteFloat(out, chunk, chunkStride, i, value);
         }
@@ -190,7 +191,7 @@ void PackedBitVector::UnpackIntegers(Value* out) const
     if (!IsValid())
         return;
     for (std::uint32_t i = 0; i < m_NumItems; ++i)
-        out[i] = static_cast<Value>(ReadBits(m_Data.data(), i, m_BitSize));
+        out[i] = static_cast<Value>(ReadBits(m_Data.data(), m_Data.size(), i, m_BitSize));
 }
 
 void PackedBitVector::PackInts(const std::uint32_t* values, int count)
