@@ -45,11 +45,8 @@ struct Bone3x4
 
     Vector3f Axes(const Vector3f& v) const
     {
-        Vector3f out;
-        float* result = &out.x;
-        for (int r = 0; r < 3; ++r)
-            result[r] = m[0][r] * v.x + m[1][r] * v.y + m[2][r] * v.z;
-        return out;
+        const auto row = [&](int r) { return m[0][r] * v.x + m[1][r] * v.y + m[2][r] * v.z; };
+        return Vector3f(row(0), row(1), row(2));
     }
     Vector3f Point(const Vector3f& p) const
     {
