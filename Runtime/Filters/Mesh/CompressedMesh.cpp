@@ -18,6 +18,10 @@ namespace
 const char* const kSourcePath = "Runtime/Filters/Mesh/CompressedMesh";
 constexpr int kUVDroppedLine = 346;
 constexpr std::uint32_t kMaxVertices = 65535;
+// A zero-bit stream holds its item count alone, so a tiny file could claim
+// billions of values; none of a mesh's streams needs more equal values than
+// four per vertex of the largest mesh.
+constexpr std::uint32_t kMaxZeroBitItems = 4 * kMaxVertices;
 // Bone weights are stored in 31 steps; a vertex's weights add up to 31.
 constexpr std::uint32_t kWeightSteps = 31;
 
@@ -212,9 +216,9 @@ bool CompressedMesh::Validate(std::uint32_t& vertexCount) const
                                     &m_TangentSigns, &m_Weights, &m_BoneIndices, &m_Triangles, &m_Colors};
     for (const PackedBitVector* vector : all)
     {
-        if (!vector->IsValid())
+        if (!vector->IsValid() || (vector->GetBitSize() == 0 && vector->GetNumItems() > kMaxZeroBitItems))
         {
-            LogCompressedMeshError("Compressed mesh data is damaged: a stream is shorter than its items", __LINE__);
+            LogCompressedMeshError("Compressed mesh data is damaged: a stream does not hold the items it claims", __LINE__);
             return false;
         }
     }
@@ -228,7 +232,9 @@ bool CompressedMesh::Validate(std::uint32_t& vertexCount) const
         (m_UV.GetNumItems() == 0 || HasItems(m_UV, 2 * n) || HasItems(m_UV, 4 * n)) &&
         (m_Normals.GetNumItems() == 0 || (HasItems(m_Normals, 2 * n) && HasItems(m_NormalSigns, n))) &&
         (m_Tangents.GetNumItems() == 0 || (HasItems(m_Tangents, 2 * n) && HasItems(m_TangentSigns, 2 * n))) &&
-        (m_Colors.GetNumItems() == 0 || HasItems(m_Colors, n));
+        (m_Colors.GetNumItems() == 0 || HasItems(m_Colors, n)) &&
+        // At most three stored weights and four bone indices per vertex.
+        m_Weights.GetNumItems() <= 3 * n && m_BoneIndices.GetNumItems() <= 4 * n;
     if (!perVertexSizesHold)
     {
         LogCompressedMeshError("Compressed mesh data is damaged: its vertex attributes do not match its vertices",

@@ -270,6 +270,18 @@ TEST(CompressedMesh, DamagedFormsLeaveTheGeometryEmpty)
              std::vector<float> many(3 * 65536, 0.0f);
              c.m_Vertices.PackFloats(many.data(), 3, 12, 65536, 1, false);
          }},
+        {"billions of equal bind-pose values in zero bits",
+         [](CompressedMesh& c) {
+             // Item count 2^31, range 0, no bytes, bit size 0.
+             ReadTransferredBytes({0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, c.m_BindPoses);
+         }},
+        {"more weights than three per vertex",
+         [](CompressedMesh& c) {
+             const std::uint32_t weights[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+             const std::uint32_t bones[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+             c.m_Weights.PackInts(weights, 10);
+             c.m_BoneIndices.PackInts(bones, 12);
+         }},
         {"a stream shorter than its items",
          [](CompressedMesh& c) {
              ReadTransferredBytes({3, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0, 0, 0, 16, 0, 0, 0}, c.m_Triangles);
