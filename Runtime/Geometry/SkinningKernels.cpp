@@ -219,11 +219,25 @@ void SkinSSE2(const Matrix4x4f* palette, const void* source, const void* sourceE
 QUORVA_SKINNING_KERNELS(QUORVA_DEFINE_SKINNING_KERNEL)
 #undef QUORVA_DEFINE_SKINNING_KERNEL
 
+namespace
+{
+// The kernel list runs bones, then channels, then copy size.
+constexpr int kSkinningKernelCount = kSkinningBoneForms * kSkinningChannelForms * kSkinningCopyForms;
+
+constexpr SkinningKernelTable MakeSkinningKernelTable(const SkinningKernel (&kernels)[kSkinningKernelCount])
+{
+    SkinningKernelTable table {};
+    for (int i = 0; i < kSkinningKernelCount; ++i)
+        table[i / (kSkinningChannelForms * kSkinningCopyForms)][(i / kSkinningCopyForms) % kSkinningChannelForms]
+             [i % kSkinningCopyForms] = kernels[i];
+    return table;
+}
+} // namespace
+
 #define QUORVA_SKINNING_KERNEL_ENTRY(name, bones, channels, copyBytes) name,
-const SkinningKernel kSkinningKernels[kSkinningBoneForms][kSkinningChannelForms][kSkinningCopyForms] = {
-    QUORVA_SKINNING_KERNELS(QUORVA_SKINNING_KERNEL_ENTRY)};
+const SkinningKernelTable kSkinningKernels = MakeSkinningKernelTable({QUORVA_SKINNING_KERNELS(QUORVA_SKINNING_KERNEL_ENTRY)});
 #undef QUORVA_SKINNING_KERNEL_ENTRY
 #define QUORVA_SKINNING_KERNEL_ENTRY(name, bones, channels, copyBytes) name##Portable,
-const SkinningKernel kSkinningKernelsPortable[kSkinningBoneForms][kSkinningChannelForms][kSkinningCopyForms] = {
-    QUORVA_SKINNING_KERNELS(QUORVA_SKINNING_KERNEL_ENTRY)};
+const SkinningKernelTable kSkinningKernelsPortable =
+    MakeSkinningKernelTable({QUORVA_SKINNING_KERNELS(QUORVA_SKINNING_KERNEL_ENTRY)});
 #undef QUORVA_SKINNING_KERNEL_ENTRY

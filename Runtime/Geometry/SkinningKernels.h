@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 class Matrix4x4f;
 
 // Skin one interleaved vertex stream: each vertex's matrix is its bones'
@@ -42,9 +44,10 @@ QUORVA_SKINNING_KERNELS(QUORVA_DECLARE_SKINNING_KERNEL)
 
 // Indexed [bones 1, 2, 4][channels position, +normal, +tangent][copy 8, 16].
 enum { kSkinningBoneForms = 3, kSkinningChannelForms = 3, kSkinningCopyForms = 2 };
-extern const SkinningKernel kSkinningKernels[kSkinningBoneForms][kSkinningChannelForms][kSkinningCopyForms];
-extern const SkinningKernel kSkinningKernelsPortable[kSkinningBoneForms][kSkinningChannelForms]
-                                                    [kSkinningCopyForms];
+using SkinningKernelTable =
+    std::array<std::array<std::array<SkinningKernel, kSkinningCopyForms>, kSkinningChannelForms>, kSkinningBoneForms>;
+extern const SkinningKernelTable kSkinningKernels;
+extern const SkinningKernelTable kSkinningKernelsPortable;
 // The vertex stride of a kernel: 12, +12 with normals, + copy bytes, +16 with tangents.
 constexpr int SkinningKernelStride(int channels, int copyBytes)
 {
