@@ -48,6 +48,12 @@ constexpr Vector3f Cross(const Vector3f& a, const Vector3f& b)
 {
     return Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+// Unnormalised: its length is twice the triangle's area, so summing these
+// weighs larger triangles more. Degenerate triangles give zero.
+constexpr Vector3f TriangleCrossNormal(const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    return Cross(b - a, c - a);
+}
 constexpr float SqrMagnitude(const Vector3f& v) { return Dot(v, v); }
 inline float Magnitude(const Vector3f& v) { return std::sqrt(SqrMagnitude(v)); }
 constexpr Vector3f Abs(const Vector3f& v)

@@ -15,7 +15,7 @@ class ChannelBindings;
 class ImageBuffer;
 class MaterialPropertyBlock;
 class ShaderErrors;
-struct SkinMeshInfo;
+struct SkinningRecord;
 namespace Glazier
 {
 class PropertySheet;
@@ -125,7 +125,7 @@ public:
     virtual DynamicVBO& GetDynamicVBO() = 0;
 
     virtual void BeginSkinning(int jobCount);
-    virtual bool SkinMesh(const SkinMeshInfo& job, VBO* vbo, std::uint32_t flags);
+    virtual bool SkinMesh(const SkinningRecord& job, VBO* vbo, std::uint32_t flags);
     virtual void EndSkinning();
 
     virtual void BeginStaticBatch(const ChannelBindings& channels, bool strip);

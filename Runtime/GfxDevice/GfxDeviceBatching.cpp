@@ -7,7 +7,7 @@
 
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/SkinningRecord.h"
 #include "Runtime/Shaders/BatchingUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -46,7 +46,7 @@ struct DynamicBatch
 
 struct SkinJob
 {
-    SkinMeshInfo info;
+    SkinningRecord info;
     VBO* vbo = nullptr;
 };
 
@@ -84,7 +84,7 @@ void GfxDevice::BeginSkinning(int jobCount)
     State().insideSkinning = true;
 }
 
-bool GfxDevice::SkinMesh(const SkinMeshInfo& job, VBO* vbo, std::uint32_t)
+bool GfxDevice::SkinMesh(const SkinningRecord& job, VBO* vbo, std::uint32_t)
 {
     SkinningHooks& skinning = InstalledHooks<SkinningHooks>::Get();
     SkinJob record {job, vbo};
@@ -93,16 +93,16 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& job, VBO* vbo, std::uint32_t)
     {
         if (!vbo->MapVertexStream(mapped))
         {
-            skinning.FreeSkinJob(record.info);
+            skinning.FreeSkinningPalette(record.info);
             return false;
         }
-        record.info.outVertices = mapped.channels[kShaderChannelVertex];
+        record.info.destination = mapped.channels[kShaderChannelVertex];
     }
     State().skinJobs.push_back(record);
     skinning.DeformSkinnedMesh(record.info);
     if (vbo != nullptr)
         vbo->UnmapVertexStream();
-    skinning.FreeSkinJob(record.info);
+    skinning.FreeSkinningPalette(record.info);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Shaders/Shader.h"
@@ -61,6 +62,7 @@ bool InitializeEngineGraphics()
     CreateJobScheduler();
     Shader::InitializeGlobals();
     InitializeAllClasses();
+    InitializeMeshSkinning();
     InitializeMessageHandlers();
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
     resources.InitializeDefaultResources();
@@ -73,6 +75,7 @@ bool InitializeEngineGraphics()
 void ShutdownEngineSingletons()
 {
     CleanupAllClasses();
+    CleanupMeshSkinning();
     EngineLifecycleHooks& hooks = InstalledHooks<EngineLifecycleHooks>::Get();
     Shader::Cleanup();
     hooks.DestroyRenderBufferPool();

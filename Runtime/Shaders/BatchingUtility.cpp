@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 
 int AppendedStripIndexCount(int count, int n, bool isStrip)
@@ -77,6 +78,20 @@ std::uint8_t* WriteVector3(std::uint8_t* destination, const Vector3f& value)
 int TransformVerticesForBatch(void* destination, const Matrix4x4f& matrix, const VertexStreamPointers& source,
                               int firstVertex, int vertexCount)
 {
+    // Interleaved sources go through the mesh code's vertex transform, so
+    // batched vertices get the same sums as every other transformed stream.
+    if (source.stride != 0 && source.channels[kShaderChannelVertex] != nullptr && vertexCount > 0)
+    {
+        const void* first[kShaderChannelCount] = {};
+        for (int channel = 0; channel < kShaderChannelCount; ++channel)
+            if (source.channels[channel] != nullptr)
+                first[channel] = ChannelAt(source, channel, firstVertex);
+        TransformVertices(first[kShaderChannelVertex], first[kShaderChannelNormal], first[kShaderChannelColor],
+                          first[kShaderChannelTexCoord0], first[kShaderChannelTexCoord1],
+                          first[kShaderChannelTangent], destination, matrix, static_cast<std::uint32_t>(vertexCount),
+                          static_cast<std::uint32_t>(source.stride));
+        return vertexCount;
+    }
     auto* out = static_cast<std::uint8_t*>(destination);
     for (int i = 0; i < vertexCount; ++i)
     {

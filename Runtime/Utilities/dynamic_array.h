@@ -211,3 +211,6 @@ private:
     uint32_t m_Size = 0;
     uint32_t m_Capacity = 0;
 };
+
+// 32-bit indices under a memory label.
+using LabelledUInt32Vector = dynamic_array<uint32_t>;

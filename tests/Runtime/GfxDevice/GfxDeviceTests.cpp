@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/GfxDevice/SkinningRecord.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -190,9 +190,9 @@ TEST(GfxDeviceBatching, SkinningRefusesABufferThatCannotBeMapped)
     auto* vbo = static_cast<RecordingVBO*>(device.CreateVBO());
     device.BeginSkinning(1);
     vbo->failMapping = true;
-    EXPECT_FALSE(device.SkinMesh(SkinMeshInfo(), vbo, 0));
+    EXPECT_FALSE(device.SkinMesh(SkinningRecord(), vbo, 0));
     vbo->failMapping = false;
-    EXPECT_TRUE(device.SkinMesh(SkinMeshInfo(), vbo, 0));
+    EXPECT_TRUE(device.SkinMesh(SkinningRecord(), vbo, 0));
     EXPECT_FALSE(vbo->IsMapped());
     device.EndSkinning();
     device.DeleteVBO(vbo);
