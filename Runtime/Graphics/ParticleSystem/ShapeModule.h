@@ -79,6 +79,7 @@ public:
     int GetMesh() const { return m_Mesh.GetInstanceID(); }
     bool HasCachedMesh() const { return m_HasMesh; }
     float GetTotalArea() const { return m_TotalArea; }
+    XorShiftRandom& GetRandom() { return m_Random; }
 
 private:
     struct Triangle
