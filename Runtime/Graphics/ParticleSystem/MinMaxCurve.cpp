@@ -88,20 +88,9 @@ void MinMaxCurve::BuildOptimized()
                     m_MinPolynomial.Build(usesMinCurve ? m_MinCurve : m_MaxCurve, m_Scalar);
 }
 
-float MinMaxCurve::Evaluate(float t, float r) const
+float MinMaxCurve::EvaluateTwoScalars(float r) const
 {
-    if (m_MinMaxState == kMinMaxCurveScalar)
-        return m_Scalar;
-    if (m_MinMaxState == kMinMaxCurveTwoScalars)
-        return r * (m_Scalar * FirstKeyValue(m_MaxCurve)) + (1.0f - r) * (m_Scalar * FirstKeyValue(m_MinCurve));
-    return EvaluateCurve(t, r);
-}
-
-float MinMaxCurve::EvaluateCurve(float t, float r) const
-{
-    if (m_IsOptimized)
-        return r * m_MaxPolynomial.Evaluate(t) + (1.0f - r) * m_MinPolynomial.Evaluate(t);
-    return EvaluateKeyCurves(t, r);
+    return r * (m_Scalar * FirstKeyValue(m_MaxCurve)) + (1.0f - r) * (m_Scalar * FirstKeyValue(m_MinCurve));
 }
 
 // The uncached evaluation keeps a curve shared by jobs and the drawing thread

@@ -14,15 +14,13 @@ struct PolynomialCurve
     float segments[2][4] = {};
     float split = 1.0f;
 
-    // Piece 1 is relative to the split time.
+    // Piece 1 is relative to the split time. The piece is picked without a
+    // branch: particle times come in no order, so a branch would mispredict.
     float Evaluate(float x) const
     {
-        const float* c = segments[0];
-        if (x > split)
-        {
-            x -= split;
-            c = segments[1];
-        }
+        const int piece = x > split ? 1 : 0;
+        const float* c = segments[piece];
+        x -= piece != 0 ? split : 0.0f;
         return ((c[0] * x + c[1]) * x + c[2]) * x + c[3];
     }
 
@@ -50,9 +48,26 @@ public:
     static const char* GetTypeString() { return "MinMaxCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    float Evaluate(float t, float r) const;
+    // Inline: particles evaluate their curves once per particle and step.
+    float Evaluate(float t, float r) const
+    {
+        if (m_MinMaxState == kMinMaxCurveScalar)
+            return m_Scalar;
+        if (m_MinMaxState == kMinMaxCurveTwoScalars)
+            return EvaluateTwoScalars(r);
+        return EvaluateCurve(t, r);
+    }
     // The curves alone: states 0 and 3 act as curves here.
-    float EvaluateCurve(float t, float r) const;
+    float EvaluateCurve(float t, float r) const
+    {
+        if (!m_IsOptimized)
+            return EvaluateKeyCurves(t, r);
+        // Outside the two-curve states both forms hold the same curve.
+        const float max = m_MaxPolynomial.Evaluate(t);
+        if (m_MinMaxState != kMinMaxCurveTwoCurves && m_MinMaxState != kMinMaxCurveTwoScalars)
+            return max;
+        return r * max + (1.0f - r) * m_MinPolynomial.Evaluate(t);
+    }
     void BuildOptimized();
 
     bool IsOptimized() const { return m_IsOptimized; }
@@ -75,6 +90,7 @@ public:
     const AnimationCurve& GetMinCurve() const { return m_MinCurve; }
 
 private:
+    float EvaluateTwoScalars(float r) const;
     float EvaluateKeyCurves(float t, float r) const;
 
     PolynomialCurve m_MaxPolynomial;
