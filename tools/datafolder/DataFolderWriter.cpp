@@ -1,4 +1,5 @@
 #include "tools/datafolder/DataFolderWriter.h"
+#include "tools/datafolder/BuiltinResourcesWriter.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -158,7 +159,8 @@ std::string LevelRootName(int levelIndex)
 bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents)
 {
     std::vector<GameObject*> made;
-    bool written = WriteMainData(folder, contents, made);
+    bool written = WriteMainData(folder, contents, made) &&
+                   WriteBuiltinResources(AppendPathName(folder, "mirun default resources"));
     const int levelCount = contents.levels.empty() ? 1 : static_cast<int>(contents.levels.size());
     for (int level = 0; level < levelCount && written; ++level)
     {

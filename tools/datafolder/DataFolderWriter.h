@@ -20,7 +20,8 @@ struct DataFolderClip
 // local file ID slot + 1 and the first level's objects, one file per further
 // level ("level0", "level1", ...) and a shared-assets file per level
 // ("sharedassets<n>.assets") with its preload list at file ID 1, and the
-// first one's audio clips from file ID 2 on.
+// first one's audio clips from file ID 2 on; and "mirun default resources",
+// the built-in resources.
 struct DataFolderContents
 {
     // The build's level paths; the first is the main data's level.
