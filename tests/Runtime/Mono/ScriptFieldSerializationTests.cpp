@@ -453,6 +453,19 @@ TEST_F(ScriptFieldSerializationTest, AValueArrayReadsFromAnActiveResourceImageAn
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 42);
 
+    // An engine value array takes its elements from the image alike.
+    MonoBehaviour* pointSource = Behaviour("PointArrays");
+    const std::vector<std::uint8_t> afterPoints = FieldsAfterFirst(FieldBytes(*pointSource), 4);
+    ResourceImage pointImage("points.resS", 24);
+    const float coordinates[6] = {1, 2, 3, 4, 5, 6};
+    std::memcpy(pointImage.GetData(), coordinates, sizeof(coordinates));
+    MonoBehaviour* pointReader = Loose(pointSource->GetScript());
+    ReadFieldsWithImage(*pointReader, Join({Ints({2, 0}), afterPoints}), &pointImage);
+    MonoArray* points = Get<MonoArray*>(pointReader->GetInstance(), "points");
+    ASSERT_EQ(mono_array_length(points), 2u);
+    EXPECT_EQ(mono_array_get(points, Vector3f, 1), Vector3f(4, 5, 6));
+    EXPECT_EQ(Get<int>(pointReader->GetInstance(), "last"), 3);
+
     // Without the image the array keeps no data; the loss is reported.
     MonoBehaviour* missing = Loose(source->GetScript());
     LogCapture log;
