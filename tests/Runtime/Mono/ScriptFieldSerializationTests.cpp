@@ -10,12 +10,15 @@
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/StreamedReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tools/serialize/SerializedFileWriter.h"
 
 namespace
 {
@@ -276,6 +279,51 @@ TEST_F(ScriptFieldSerializationTest, EveryKindSurvivesWriteReadWrite)
     MonoString* missing = Get<MonoString*>(copy->GetInstance(), "missing");
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(mono_string_length(missing), 0);
+}
+
+TEST_F(ScriptFieldSerializationTest, EveryKindRoundTripsThroughAFile)
+{
+    // Every field kind, nested objects, lists and class-element arrays; each
+    // behaviour refers to its script in the same file, at path ID 2n + 1.
+    std::vector<Object*> objects;
+    for (const char* className : {"EveryKind", "ArrayFields", "ClassArrays"})
+    {
+        MonoBehaviour* behaviour = Behaviour(className);
+        objects.push_back(behaviour->GetScript());
+        objects.push_back(behaviour);
+    }
+    Set(static_cast<MonoBehaviour*>(objects[1])->GetInstance(), "number", 123456);
+    const auto addAll = [](SerializedFileWriter& writer, const std::vector<Object*>& these)
+    {
+        for (std::size_t i = 0; i < these.size(); ++i)
+            writer.AddObject(*these[i], static_cast<std::int32_t>(i + 1));
+    };
+    quorva::test::TemporaryDirectory folder;
+    const std::string path = folder.file("fields.assets");
+    SerializedFileWriter first;
+    addAll(first, objects);
+    ASSERT_TRUE(first.WriteToFile(path));
+
+    PathNamePersistentManager manager{2};
+    std::vector<Object*> loaded;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        const int instanceID = manager.GetInstanceIDFromPathAndFileID(path, static_cast<std::int32_t>(i + 1));
+        Object* object = ResolveObjectReference(instanceID);
+        ASSERT_NE(object, nullptr) << i;
+        EXPECT_NE(object, objects[i]);
+        loaded.push_back(object);
+    }
+    EXPECT_EQ(Get<int>(static_cast<MonoBehaviour*>(loaded[1])->GetInstance(), "number"), 123456);
+    EXPECT_EQ(static_cast<MonoBehaviour*>(loaded[1])->GetScript(), loaded[0]);
+
+    SerializedFileWriter again;
+    addAll(again, loaded);
+    SerializedFileWriter original;
+    addAll(original, objects);
+    EXPECT_EQ(again.Write(), original.Write());
+    for (Object* object : loaded)
+        UnloadObject(object->GetInstanceID());
 }
 
 TEST_F(ScriptFieldSerializationTest, TruncatedFieldDataIsReportedWithoutACrash)
