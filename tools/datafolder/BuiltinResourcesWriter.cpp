@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
