@@ -18,12 +18,6 @@ void ApplyListenerFilters(Object* receiver, int, MessageData&)
 }
 } // namespace
 
-Vector3f NormalizeSafe(const Vector3f& v)
-{
-    const float length = Magnitude(v);
-    return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
-}
-
 AudioListener::AudioListener(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode) {}
 
 AudioListener::~AudioListener()

@@ -53,7 +53,6 @@ public:                                                                         
     COMPONENT(MeshFilter, 33, Component, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
-    COMPONENT(ParticleSystem, 198, Component, false) \
     BEHAVIOUR(Camera, 20, Behaviour, false) \
     BEHAVIOUR(Skybox, 45, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \

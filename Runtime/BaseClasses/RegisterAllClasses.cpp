@@ -47,6 +47,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -144,6 +145,7 @@ void RegisterAllClasses()
     RegisterClassStub<SkinnedCloth>();
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<TerrainCollider>(&TerrainCollider::InitializeClass);
+    RegisterClassStub<ParticleSystem>(&ParticleSystem::InitializeClass);
     RegisterClassStub<PreloadData>();
     RegisterClassStub<TerrainData>(&TerrainData::InitializeClass, &TerrainData::CleanupClass);
     RegisterClassStub<ResourceManager>();

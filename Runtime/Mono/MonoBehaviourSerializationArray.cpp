@@ -319,6 +319,13 @@ void TransferScriptObjectArray(const ArrayField& array, int elementDepth, Transf
     }
     else if constexpr (kIsScriptRead<TransferFunction>)
     {
+        // Managed objects cannot live in an image: the pair is consumed and,
+        // as standard vectors do, the field keeps the array it has.
+        if (transfer.GetCachedReader().HasActiveResourceImage())
+        {
+            transfer.SkipResourceImageArray();
+            return;
+        }
         const std::size_t minimumSize = MinimumElementStoredSize(array.elementClass, elementDepth);
         std::size_t count = transfer.ReadElementCount(minimumSize);
         if (minimumSize == 0 && count > kMaximumEmptyElementCount)

@@ -98,13 +98,16 @@ public:
     // 0 after a report when the count is negative or needs more bytes than
     // the range has left. For arrays whose elements the caller makes itself.
     std::size_t ReadElementCount(std::size_t minimumElementSize);
+    // Consumes the stored element count and image offset of an array whose
+    // elements this reader cannot take from an image, and clears the active
+    // image, which serves exactly one array.
+    void SkipResourceImageArray();
 
 private:
     // Consumes the stored element count and image offset of an array and
     // clears the active image, which serves exactly one array. The memory of
     // the elements in the image, or null (after a report) with count 0.
     std::uint8_t* ReadResourceImageArray(std::size_t elementSize, std::size_t& count);
-    void SkipResourceImageArray();
 
     template <class Container> bool ResizeContainer(Container& data, std::size_t count)
     {

@@ -6,7 +6,8 @@ execute_process(COMMAND "${MAKEDATAFOLDER}" "${WORK_DIR}" RESULT_VARIABLE result
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "makedatafolder failed (${result}):\n${output}")
 endif()
-foreach(name mainData level0 level1 sharedassets0.assets sharedassets1.assets sharedassets2.assets)
+foreach(name mainData level0 level1 sharedassets0.assets sharedassets1.assets sharedassets2.assets
+             "mirun default resources")
   if(NOT EXISTS "${WORK_DIR}/${name}")
     message(FATAL_ERROR "makedatafolder did not write ${name}")
   endif()

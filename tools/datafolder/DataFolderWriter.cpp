@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/datafolder/BuiltinFontBaker.h"
+#include "tools/datafolder/BuiltinParticleResources.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -158,19 +159,25 @@ bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFold
     DestroyObjectLocked(preload);
     return written;
 }
-bool WriteDefaultResources(const std::string& folder)
+} // namespace
+
+bool WriteDefaultResources(const std::string& path)
 {
     BakedBuiltinFont baked = BakeBuiltinFont();
+    BuiltinParticleResources particles = MakeBuiltinParticleResources();
     SerializedFileWriter writer;
     writer.AddObject(*baked.material, kBuiltinFontMaterialPathID);
     writer.AddObject(*baked.shader, kBuiltinFontShaderPathID);
     writer.AddObject(*baked.font, kBuiltinFontPathID);
     writer.AddObject(*baked.texture, kBuiltinFontTexturePathID);
-    const bool written = writer.WriteToFile(AppendPathName(folder, kDefaultResourcesFileName));
+    writer.AddObject(*particles.shader, kParticleAlphaBlendShaderFileID);
+    writer.AddObject(*particles.texture, kDefaultParticleTextureFileID);
+    writer.AddObject(*particles.material, kDefaultParticleMaterialFileID);
+    const bool written = writer.WriteToFile(path);
+    DestroyBuiltinParticleResources(particles);
     DestroyBakedBuiltinFont(baked);
     return written;
 }
-} // namespace
 
 std::string LevelRootName(int levelIndex)
 {
@@ -190,5 +197,5 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
     }
     for (GameObject* gameObject : made)
         DestroyObjectImmediately(gameObject);
-    return written && WriteDefaultResources(folder);
+    return written && WriteDefaultResources(AppendPathName(folder, kDefaultResourcesFileName));
 }

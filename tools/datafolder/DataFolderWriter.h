@@ -39,12 +39,18 @@ struct DataFolderContents
 };
 
 // The engine's built-in resources file, beside the levels: the built-in font
-// "Arial.ttf" with its texture, material and shader.
+// "Arial.ttf" with its texture, material and shader, and the default particle
+// material with its shader and texture.
 inline constexpr const char* kDefaultResourcesFileName = "mirun default resources";
 
 // The engine must be running: the objects are made, written and destroyed.
 // False when a file cannot be written.
 bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents);
+
+// Writes the engine's built-in resources (the font the GUI draws, the default
+// particle material with its shader and texture) to path. The engine must be
+// running. False when the file cannot be written.
+bool WriteDefaultResources(const std::string& path);
 
 // The root game object of level n is named "Level<n>Root" and carries a Transform.
 std::string LevelRootName(int levelIndex);

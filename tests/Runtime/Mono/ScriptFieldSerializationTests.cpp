@@ -9,10 +9,16 @@
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/StreamedReadTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tools/serialize/SerializedFileWriter.h"
 
 namespace
 {
@@ -275,6 +281,51 @@ TEST_F(ScriptFieldSerializationTest, EveryKindSurvivesWriteReadWrite)
     EXPECT_EQ(mono_string_length(missing), 0);
 }
 
+TEST_F(ScriptFieldSerializationTest, EveryKindRoundTripsThroughAFile)
+{
+    // Every field kind, nested objects, lists and class-element arrays; each
+    // behaviour refers to its script in the same file, at path ID 2n + 1.
+    std::vector<Object*> objects;
+    for (const char* className : {"EveryKind", "ArrayFields", "ClassArrays"})
+    {
+        MonoBehaviour* behaviour = Behaviour(className);
+        objects.push_back(behaviour->GetScript());
+        objects.push_back(behaviour);
+    }
+    Set(static_cast<MonoBehaviour*>(objects[1])->GetInstance(), "number", 123456);
+    const auto addAll = [](SerializedFileWriter& writer, const std::vector<Object*>& these)
+    {
+        for (std::size_t i = 0; i < these.size(); ++i)
+            writer.AddObject(*these[i], static_cast<std::int32_t>(i + 1));
+    };
+    quorva::test::TemporaryDirectory folder;
+    const std::string path = folder.file("fields.assets");
+    SerializedFileWriter first;
+    addAll(first, objects);
+    ASSERT_TRUE(first.WriteToFile(path));
+
+    PathNamePersistentManager manager{2};
+    std::vector<Object*> loaded;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        const int instanceID = manager.GetInstanceIDFromPathAndFileID(path, static_cast<std::int32_t>(i + 1));
+        Object* object = ResolveObjectReference(instanceID);
+        ASSERT_NE(object, nullptr) << i;
+        EXPECT_NE(object, objects[i]);
+        loaded.push_back(object);
+    }
+    EXPECT_EQ(Get<int>(static_cast<MonoBehaviour*>(loaded[1])->GetInstance(), "number"), 123456);
+    EXPECT_EQ(static_cast<MonoBehaviour*>(loaded[1])->GetScript(), loaded[0]);
+
+    SerializedFileWriter again;
+    addAll(again, loaded);
+    SerializedFileWriter original;
+    addAll(original, objects);
+    EXPECT_EQ(again.Write(), original.Write());
+    for (Object* object : loaded)
+        UnloadObject(object->GetInstanceID());
+}
+
 TEST_F(ScriptFieldSerializationTest, TruncatedFieldDataIsReportedWithoutACrash)
 {
     MonoBehaviour* behaviour = Behaviour("EveryKind");
@@ -404,6 +455,96 @@ TEST_F(ScriptFieldSerializationTest, ClassElementArraysFillNullSlotsAndKeepMatch
     EXPECT_EQ(Get<MonoArray*>(reader->GetInstance(), "items"), kept);
     EXPECT_EQ(Get<int>(mono_array_get(kept, MonoObject*, 1), "value"), 77);
     EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 8);
+}
+
+namespace
+{
+// Reads a behaviour's script fields from `fields` with image slot 1 active
+// before the first field, as a class does for the array its image serves.
+void ReadFieldsWithImage(MonoBehaviour& behaviour, const std::vector<std::uint8_t>& fields, ResourceImage* image)
+{
+    dynamic_array<std::uint8_t> buffer(kMemDefault);
+    buffer.Assign(fields.data(), fields.data() + fields.size());
+    MemoryCacheReader cache(buffer);
+    StreamedReadTransfer transfer;
+    transfer.GetCachedReader().SetResourceImage(1, image);
+    transfer.GetCachedReader().InitRead(cache, 0, fields.size());
+    transfer.GetCachedReader().SetActiveResourceImage(1);
+    TransferScriptInstance(transfer, behaviour.GetInstance(), mono_object_get_class(behaviour.GetInstance()));
+    EXPECT_EQ(transfer.GetCachedReader().End(), fields.size());
+}
+
+// The fields after the first one, whose stored form takes `firstSize` bytes.
+std::vector<std::uint8_t> FieldsAfterFirst(const std::vector<std::uint8_t>& fields, std::size_t firstSize)
+{
+    return std::vector<std::uint8_t>(fields.begin() + static_cast<std::ptrdiff_t>(firstSize), fields.end());
+}
+} // namespace
+
+TEST_F(ScriptFieldSerializationTest, AValueArrayReadsFromAnActiveResourceImageAndTheNextArrayFromTheStream)
+{
+    MonoBehaviour* source = Behaviour("ArrayFields");
+    // numbers {1, 2, 3} is stored first: its count and three ints.
+    const std::vector<std::uint8_t> rest = FieldsAfterFirst(FieldBytes(*source), 16);
+    ResourceImage image("fields.resS", 16);
+    const std::vector<std::uint8_t> stored = Ints({0, 4, 5, 6});
+    std::memcpy(image.GetData(), stored.data(), stored.size());
+
+    MonoBehaviour* reader = Loose(source->GetScript());
+    ReadFieldsWithImage(*reader, Join({Ints({3, 4}), rest}), &image);
+    MonoArray* numbers = Get<MonoArray*>(reader->GetInstance(), "numbers");
+    ASSERT_EQ(mono_array_length(numbers), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mono_array_get(numbers, std::int32_t, i), 4 + i);
+    std::int32_t count = 0;
+    ListItems(Get<MonoObject*>(reader->GetInstance(), "counted"), count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 42);
+
+    // An engine value array takes its elements from the image alike.
+    MonoBehaviour* pointSource = Behaviour("PointArrays");
+    const std::vector<std::uint8_t> afterPoints = FieldsAfterFirst(FieldBytes(*pointSource), 4);
+    ResourceImage pointImage("points.resS", 24);
+    const float coordinates[6] = {1, 2, 3, 4, 5, 6};
+    std::memcpy(pointImage.GetData(), coordinates, sizeof(coordinates));
+    MonoBehaviour* pointReader = Loose(pointSource->GetScript());
+    ReadFieldsWithImage(*pointReader, Join({Ints({2, 0}), afterPoints}), &pointImage);
+    MonoArray* points = Get<MonoArray*>(pointReader->GetInstance(), "points");
+    ASSERT_EQ(mono_array_length(points), 2u);
+    EXPECT_EQ(mono_array_get(points, Vector3f, 1), Vector3f(4, 5, 6));
+    EXPECT_EQ(Get<int>(pointReader->GetInstance(), "last"), 3);
+
+    // Without the image the array keeps no data; the loss is reported.
+    MonoBehaviour* missing = Loose(source->GetScript());
+    LogCapture log;
+    ReadFieldsWithImage(*missing, Join({Ints({3, 4}), rest}), nullptr);
+    EXPECT_EQ(mono_array_length(Get<MonoArray*>(missing->GetInstance(), "numbers")), 0u);
+    EXPECT_TRUE(log.Contains("Resource image for 'MemoryStream' couldn't be loaded!"));
+    EXPECT_EQ(Get<int>(missing->GetInstance(), "last"), 42);
+}
+
+TEST_F(ScriptFieldSerializationTest, AClassElementArrayConsumesItsImagePairAndKeepsItsElements)
+{
+    MonoBehaviour* source = Behaviour("ClassArrays");
+    // items: a count and two elements of an int, a count and a padded word.
+    const std::vector<std::uint8_t> rest = FieldsAfterFirst(FieldBytes(*source), 4 + 2 * 12);
+    // The write made the source's elements; the reader holds one of them.
+    MonoObject* element = mono_array_get(Get<MonoArray*>(source->GetInstance(), "items"), MonoObject*, 0);
+    ASSERT_NE(element, nullptr);
+    MonoBehaviour* reader = Loose(source->GetScript());
+    MonoArray* kept = mono_array_new(mono_domain_get(), mono_object_get_class(element), 1);
+    mono_array_setref(kept, 0, element);
+    Set(reader->GetInstance(), "items", kept);
+    Set(element, "value", 55);
+    ResourceImage image("fields.resS", 64);
+
+    LogCapture log;
+    ReadFieldsWithImage(*reader, Join({Ints({2, 0}), rest}), &image);
+    EXPECT_EQ(Get<MonoArray*>(reader->GetInstance(), "items"), kept);
+    EXPECT_EQ(mono_array_get(kept, MonoObject*, 0), element);
+    EXPECT_EQ(Get<int>(element, "value"), 55);
+    EXPECT_EQ(Get<int>(reader->GetInstance(), "last"), 8);
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(ScriptFieldSerializationTest, AHugeCountOfElementsThatStoreNothingIsRefused)

@@ -143,6 +143,13 @@ public class ArrayFields : MonoBehaviour
 
 [Serializable] public class Nothing {}
 
+// An engine value array first, for reads from a resource image.
+public class PointArrays : MonoBehaviour
+{
+    public Vector3[] points = new Vector3[0];
+    public int last = 3;
+}
+
 public class ClassArrays : MonoBehaviour
 {
     public Inner[] items = new Inner[2];
