@@ -1,13 +1,14 @@
 #include "External/netkit/BitStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace netkit {
 
 BitStream::BitStream(const std::uint8_t* data, std::size_t byteCount)
     : m_Bytes(data, data + byteCount), m_WriteBits(std::uint32_t(byteCount * 8))
 {
-    m_Bytes.push_back(0);
+    m_Bytes.resize(byteCount + kSpareBytes, 0);
 }
 
 BitStream BitStream::WithBits(const std::uint8_t* data, std::uint32_t bitCount)
@@ -15,15 +16,20 @@ BitStream BitStream::WithBits(const std::uint8_t* data, std::uint32_t bitCount)
     BitStream stream(data, (std::size_t(bitCount) + 7) / 8);
     stream.m_WriteBits = bitCount;
     if (bitCount % 8 != 0)
-        stream.m_Bytes[bitCount / 8] &= std::uint8_t(0xFF00 >> (bitCount % 8));
+        stream.m_Bytes[bitCount / 8] &= char8_t(0xFF00 >> (bitCount % 8));
     return stream;
+}
+
+void BitStream::Grow(std::size_t bytes)
+{
+    m_Bytes.resize(std::max(bytes, m_Bytes.size() * 2), 0);
 }
 
 void BitStream::Write(bool bit)
 {
     Reserve(1);
     if (bit)
-        m_Bytes[m_WriteBits >> 3] |= std::uint8_t(0x80 >> (m_WriteBits & 7));
+        m_Bytes[m_WriteBits >> 3] |= char8_t(0x80 >> (m_WriteBits & 7));
     ++m_WriteBits;
 }
 
@@ -86,7 +92,7 @@ bool BitStream::Read(bool& bit)
 bool BitStream::Read(std::int32_t& value)
 {
     std::uint32_t bits;
-    const bool ok = ReadValueBytes(bits, 4);
+    const bool ok = ReadValueBytes(bits);
     value = static_cast<std::int32_t>(bits);
     return ok;
 }
@@ -94,7 +100,7 @@ bool BitStream::Read(std::int32_t& value)
 bool BitStream::Read(std::int64_t& value)
 {
     std::uint64_t bits;
-    const bool ok = ReadValueBytes(bits, 8);
+    const bool ok = ReadValueBytes(bits);
     value = static_cast<std::int64_t>(bits);
     return ok;
 }
@@ -161,7 +167,7 @@ void BitStream::SetReadOffset(std::uint32_t bit)
 
 void BitStream::Reset()
 {
-    std::fill_n(m_Bytes.begin(), std::min<std::size_t>(m_Bytes.size(), GetNumberOfBytesUsed() + 1), 0);
+    std::fill_n(m_Bytes.begin(), std::min<std::size_t>(m_Bytes.size(), GetNumberOfBytesUsed()), 0);
     m_WriteBits = 0;
     m_ReadBits = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,11 +23,11 @@ public:
     void Write(bool bit);
     void Write1() { Write(true); }
     void Write0() { Write(false); }
-    void Write(std::uint8_t value) { WriteValueBytes(value, 1); }
-    void Write(std::uint16_t value) { WriteValueBytes(value, 2); }
-    void Write(std::int32_t value) { WriteValueBytes(static_cast<std::uint32_t>(value), 4); }
-    void Write(std::uint32_t value) { WriteValueBytes(value, 4); }
-    void Write(std::int64_t value) { WriteValueBytes(static_cast<std::uint64_t>(value), 8); }
+    void Write(std::uint8_t value) { WriteValueBytes(value); }
+    void Write(std::uint16_t value) { WriteValueBytes(value); }
+    void Write(std::int32_t value) { WriteValueBytes(static_cast<std::uint32_t>(value)); }
+    void Write(std::uint32_t value) { WriteValueBytes(value); }
+    void Write(std::int64_t value) { WriteValueBytes(static_cast<std::uint64_t>(value)); }
     void Write(float value);
     void WriteBytes(const void* data, std::size_t byteCount);
     // The low bitCount (at most 32) bits of value as a right-aligned field:
@@ -38,10 +39,10 @@ public:
     void AlignWriteToByteBoundary();
 
     bool Read(bool& bit);
-    bool Read(std::uint8_t& value) { return ReadValueBytes(value, 1); }
-    bool Read(std::uint16_t& value) { return ReadValueBytes(value, 2); }
+    bool Read(std::uint8_t& value) { return ReadValueBytes(value); }
+    bool Read(std::uint16_t& value) { return ReadValueBytes(value); }
     bool Read(std::int32_t& value);
-    bool Read(std::uint32_t& value) { return ReadValueBytes(value, 4); }
+    bool Read(std::uint32_t& value) { return ReadValueBytes(value); }
     bool Read(std::int64_t& value);
     bool Read(float& value);
     bool ReadBytes(void* out, std::size_t byteCount);
@@ -58,61 +59,75 @@ public:
     void ResetReadPointer() { m_ReadBits = 0; }
     // Empties the stream for reuse, keeping its storage.
     void Reset();
-    const std::uint8_t* GetData() const { return m_Bytes.data(); }
+    const std::uint8_t* GetData() const { return reinterpret_cast<const std::uint8_t*>(m_Bytes.data()); }
 
 private:
     template <typename T>
-    void WriteValueBytes(T value, int byteCount);
+    void WriteValueBytes(T value);
     template <typename T>
-    bool ReadValueBytes(T& value, int byteCount);
+    bool ReadValueBytes(T& value);
+    // One spare byte lets unaligned reads and writes touch the byte after.
+    static constexpr std::size_t kSpareBytes = 1;
     void Reserve(std::uint32_t extraBits);
+    void Grow(std::size_t bytes);
 
     // Bytes past the written bits are always zero, so unaligned writes can OR.
-    std::vector<std::uint8_t> m_Bytes;
+    // Held as char8_t, which unlike unsigned char aliases nothing else: the
+    // compiler may then keep the positions in registers across a run of
+    // typed writes instead of reloading them after every byte stored.
+    std::vector<char8_t> m_Bytes;
     std::uint32_t m_WriteBits = 0;
     std::uint32_t m_ReadBits = 0;
 };
 
-// The typed paths are inline: state packing writes thousands of them a frame.
+// The typed paths are inline: state packing writes thousands of them a
+// frame. Writes go byte by byte, which the compiler merges into one swapped
+// store of the buffer's own (non-aliasing) byte type.
 inline void BitStream::Reserve(std::uint32_t extraBits)
 {
-    // One spare byte lets unaligned reads and writes touch the byte after.
-    const std::size_t needed = (std::size_t(m_WriteBits) + extraBits + 7) / 8 + 1;
+    const std::size_t needed = (std::size_t(m_WriteBits) + extraBits + 7) / 8 + kSpareBytes;
     if (m_Bytes.size() < needed)
-        m_Bytes.resize(needed < m_Bytes.size() * 2 ? m_Bytes.size() * 2 : needed, 0);
+        Grow(needed);
 }
 
 template <typename T>
-inline void BitStream::WriteValueBytes(T value, int byteCount)
+inline void BitStream::WriteValueBytes(T value)
 {
+    constexpr int byteCount = int(sizeof(T));
     Reserve(std::uint32_t(byteCount) * 8);
-    std::uint8_t* out = m_Bytes.data() + (m_WriteBits >> 3);
+    char8_t* out = m_Bytes.data() + (m_WriteBits >> 3);
     const unsigned offset = m_WriteBits & 7;
     if (offset == 0) {
         for (int i = 0; i < byteCount; ++i)
-            out[i] = std::uint8_t(value >> (8 * (byteCount - 1 - i)));
+            out[i] = char8_t(value >> (8 * (byteCount - 1 - i)));
     } else {
         for (int i = 0; i < byteCount; ++i) {
             const std::uint8_t byte = std::uint8_t(value >> (8 * (byteCount - 1 - i)));
-            out[i] |= std::uint8_t(byte >> offset);
-            out[i + 1] = std::uint8_t(byte << (8 - offset));
+            out[i] = char8_t(out[i] | (byte >> offset));
+            out[i + 1] = char8_t(std::uint8_t(byte << (8 - offset)));
         }
     }
     m_WriteBits += std::uint32_t(byteCount) * 8;
 }
 
 template <typename T>
-inline bool BitStream::ReadValueBytes(T& value, int byteCount)
+inline bool BitStream::ReadValueBytes(T& value)
 {
+    constexpr int byteCount = int(sizeof(T));
     value = 0;
     if (GetNumberOfUnreadBits() < std::uint32_t(byteCount) * 8)
         return false;
-    const std::uint8_t* in = m_Bytes.data() + (m_ReadBits >> 3);
+    const char8_t* in = m_Bytes.data() + (m_ReadBits >> 3);
     const unsigned offset = m_ReadBits & 7;
     T result = 0;
     if (offset == 0) {
-        for (int i = 0; i < byteCount; ++i)
-            result = T((result << 8) | in[i]);
+        std::memcpy(&result, in, sizeof(T));
+        if constexpr (sizeof(T) == 2)
+            result = T(__builtin_bswap16(result));
+        else if constexpr (sizeof(T) == 4)
+            result = T(__builtin_bswap32(result));
+        else if constexpr (sizeof(T) == 8)
+            result = T(__builtin_bswap64(result));
     } else {
         for (int i = 0; i < byteCount; ++i)
             result = T((result << 8) | std::uint8_t((in[i] << offset) | (in[i + 1] >> (8 - offset))));
@@ -124,16 +139,16 @@ inline bool BitStream::ReadValueBytes(T& value, int byteCount)
 
 inline void BitStream::Write(float value)
 {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    WriteValueBytes(bits, 4);
+    WriteValueBytes(std::bit_cast<std::uint32_t>(value));
 }
 
+// bit_cast, not memcpy, so the store is a float's and cannot alias the
+// stream's own positions.
 inline bool BitStream::Read(float& value)
 {
     std::uint32_t bits;
-    const bool ok = ReadValueBytes(bits, 4);
-    std::memcpy(&value, &bits, sizeof value);
+    const bool ok = ReadValueBytes(bits);
+    value = std::bit_cast<float>(bits);
     return ok;
 }
 
