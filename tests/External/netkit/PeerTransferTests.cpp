@@ -93,6 +93,19 @@ TEST_F(PeerTransfer, EachReliabilityKeepsItsPromiseUnderLossDuplicatesAndReorder
     EXPECT_TRUE(client->IsConnected(ServerAddress()));
 }
 
+TEST_F(PeerTransfer, AddedDelayHoldsEveryDatagramBack)
+{
+    client->SetFaultInjection({5, 0, 0, 0, 4, 200});
+    const std::uint8_t message[] = {kUserId};
+    const std::int64_t sentAt = now;
+    ASSERT_TRUE(client->Send(message, 1, Priority::High, Reliability::ReliableOrdered, 0, ServerAddress(), false));
+    ASSERT_TRUE(StepUntil([&] { return Has(serverInbox, kUserId); }, 100));
+    EXPECT_GE(now - sentAt, 200);
+    EXPECT_LE(now - sentAt, 220);
+    EXPECT_GT(client->GetFaultCounters().delayed, 0u);
+    EXPECT_EQ(client->GetFaultCounters().dropped, 0u);
+}
+
 TEST_F(PeerTransfer, LargeMessageIsSplitAndReassembledUnderLoss)
 {
     SpoilBothDirections(0.1, 0, 0);
