@@ -25,14 +25,6 @@ void BitStream::Grow(std::size_t bytes)
     m_Bytes.resize(std::max(bytes, m_Bytes.size() * 2), 0);
 }
 
-void BitStream::Write(bool bit)
-{
-    Reserve(1);
-    if (bit)
-        m_Bytes[m_WriteBits >> 3] |= char8_t(0x80 >> (m_WriteBits & 7));
-    ++m_WriteBits;
-}
-
 void BitStream::WriteBytes(const void* data, std::size_t byteCount)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -137,6 +137,14 @@ inline bool BitStream::ReadValueBytes(T& value)
     return true;
 }
 
+inline void BitStream::Write(bool bit)
+{
+    Reserve(1);
+    if (bit)
+        m_Bytes[m_WriteBits >> 3] |= char8_t(0x80 >> (m_WriteBits & 7));
+    ++m_WriteBits;
+}
+
 inline void BitStream::Write(float value)
 {
     WriteValueBytes(std::bit_cast<std::uint32_t>(value));

@@ -55,13 +55,6 @@ std::string StatePacker::PreviousString()
     return value;
 }
 
-template <typename T>
-void StatePacker::Append(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-    m_NewState->insert(m_NewState->end(), bytes, bytes + sizeof(T));
-}
-
 void StatePacker::AppendViewID(const NetworkViewID& value)
 {
     Append(value.m_LevelPrefix);
@@ -151,7 +144,7 @@ void StatePacker::Serialize(std::int32_t& value)
     SerializeNumber(value);
 }
 
-void StatePacker::Serialize(float& value, float maxDelta)
+void StatePacker::SerializeFloatRead(float& value, float maxDelta)
 {
     if (!DeltaMode()) {
         SerializeNumber(value);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,13 +51,22 @@ public:
     bool IsOk() const { return m_Ok; }
 
 private:
+    void SerializeFloatRead(float& value, float maxDelta);
     bool DeltaMode() const { return m_NewState != nullptr; }
     template <typename T>
     T PreviousValue();
     std::string PreviousString();
     NetworkViewID PreviousViewID();
     template <typename T>
-    void Append(const T& value);
+    void Append(const T& value)
+    {
+        // Byte by byte: push_back's fast path stays inline, where resize and
+        // range insert call out of line for every value.
+        std::uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (std::uint8_t byte : bytes)
+            m_NewState->push_back(byte);
+    }
     void AppendString(const std::string& value);
     void AppendViewID(const NetworkViewID& value);
     // The shared shape of every compared value: change bit, then the value.
@@ -73,3 +84,30 @@ private:
     bool m_Changed = false;
     bool m_Ok = true;
 };
+
+// Writing floats is the bulk of every state update, so that path is inline.
+inline void StatePacker::Serialize(float& value, float maxDelta)
+{
+    if (m_NewState == nullptr && !m_Reading) {
+        m_Stream.Write(value);
+        m_Changed = true;
+        return;
+    }
+    if (m_Reading) {
+        SerializeFloatRead(value, maxDelta);
+        return;
+    }
+    float previous = 0;
+    if (m_PreviousPosition + 4 <= m_PreviousSize)
+        std::memcpy(&previous, m_Previous + m_PreviousPosition, 4);
+    m_PreviousPosition += 4;
+    if (std::fabs(value - previous) < maxDelta) {
+        m_Stream.Write0();
+        Append(previous);
+        return;
+    }
+    m_Stream.Write1();
+    m_Stream.Write(value);
+    Append(value);
+    m_Changed = true;
+}
