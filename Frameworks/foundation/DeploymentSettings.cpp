@@ -102,6 +102,12 @@ void DeploymentSettings::pointEveryServiceAt(const std::string& baseURL) {
                                 kDirections, kShareLink, kVideoSite}) {
         setValue(service, kHost, baseURL);
     }
+    // "http://127.0.0.1:8080/x" -> "127.0.0.1"
+    const std::size_t schemeEnd = baseURL.find("://");
+    const std::size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
+    const std::string hostName = baseURL.substr(hostStart, baseURL.find_first_of(":/", hostStart) - hostStart);
+    for (const char* service : {kMasterServer, kNatFacilitator, kRelayProxy, kConnectionTester, kLocalAddressProbe})
+        setValue(service, kHost, hostName);
 }
 
 }  // namespace foundation

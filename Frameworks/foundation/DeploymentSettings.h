@@ -37,7 +37,12 @@
 //     "movieShowtimes":  { "host": "https://movies.example" },
 //     "directions":      { "host": "https://directions.example" },
 //     "shareLink":       { "host": "https://store.example/quorva" },
-//     "videoSite":       { "host": "https://video.example" }
+//     "videoSite":       { "host": "https://video.example" },
+//     "masterServer":    { "host": "master.example" },
+//     "natFacilitator":  { "host": "facilitator.example" },
+//     "relayProxy":      { "host": "proxy.example" },
+//     "connectionTester": { "host": "tester.example" },
+//     "localAddressProbe": { "host": "192.0.2.1" }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
@@ -53,6 +58,15 @@
 // "movieShowtimes"; "directions" draws routes. "shareLink" is the app's
 // store page, linked from shared mails and posts; "videoSite" serves the
 // video search page the video action opens.
+//
+// The multiplayer services are reached over UDP, so their "host" is a bare
+// host name or dotted address, no URL: "masterServer" lists game hosts,
+// "natFacilitator" helps peers behind address translation meet,
+// "relayProxy" relays a game whose players cannot reach each other, and
+// "connectionTester" tells a peer how reachable it is; each listens on its
+// default port. "localAddressProbe" is an outside IPv4 address that is never
+// sent to: connecting a datagram socket to it shows which local address
+// reaches outside.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -98,6 +112,11 @@ public:
     static constexpr const char* kDirections = "directions";
     static constexpr const char* kShareLink = "shareLink";
     static constexpr const char* kVideoSite = "videoSite";
+    static constexpr const char* kMasterServer = "masterServer";
+    static constexpr const char* kNatFacilitator = "natFacilitator";
+    static constexpr const char* kRelayProxy = "relayProxy";
+    static constexpr const char* kConnectionTester = "connectionTester";
+    static constexpr const char* kLocalAddressProbe = "localAddressProbe";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";
@@ -140,7 +159,9 @@ public:
     std::optional<std::string> serviceURL(std::string_view service, std::string_view pathAndQuery) const;
 
     // Every service of this app gets baseURL as its host, keeping its other
-    // values: one local server then stands in for all of them.
+    // values: one local server then stands in for all of them. The
+    // multiplayer services get baseURL's host name, their stand-ins
+    // listening there on their default ports.
     void pointEveryServiceAt(const std::string& baseURL);
 
 private:

@@ -73,6 +73,10 @@ TEST(DeploymentSettingsTests, PointingEveryServiceAtOneServerKeepsCredentials) {
           DeploymentSettings::kDirections}) {
         EXPECT_EQ(settings.host(service), "http://127.0.0.1:4000") << service;
     }
+    for (const char* service : {DeploymentSettings::kMasterServer, DeploymentSettings::kNatFacilitator,
+                                DeploymentSettings::kRelayProxy, DeploymentSettings::kConnectionTester,
+                                DeploymentSettings::kLocalAddressProbe})
+        EXPECT_EQ(settings.value(service, DeploymentSettings::kHost), "127.0.0.1") << service;
     EXPECT_EQ(settings.value(DeploymentSettings::kDirectAnswer, DeploymentSettings::kAccountId), "account_x");
 }
 

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "External/netkit/Reliability.h"
+
+namespace netkit {
+
+// A message the connection handed up, whole and in its channel's order.
+struct DeliveredMessage {
+    std::vector<std::uint8_t> bytes;
+    bool system = false;  // the kit's own (close notice, keep-alive)
+};
+
+// Counts of what a connection refused from its peer.
+struct ReceiveCounters {
+    std::uint64_t malformed = 0;
+    std::uint64_t duplicates = 0;
+    std::uint64_t stale = 0;  // sequenced messages older than one delivered
+};
+
+// Reliability and ordering of one connection, without sockets or clocks of
+// its own: the peer feeds it datagram bodies and the time, and sends what
+// Flush produces. Reliable messages carry numbers acknowledged cumulatively
+// with a bit mask for those past the first gap; unacknowledged ones are sent
+// again after a time-out from the measured round trip. Messages larger than
+// a datagram travel as numbered fragments.
+class Connection {
+public:
+    static constexpr std::uint32_t kWindow = 1024;
+
+    explicit Connection(std::int64_t now) : m_LastReceiveTime(now) {}
+
+    // Queues one message; false for an empty or oversized message or a bad
+    // channel or reliability.
+    bool Queue(const std::uint8_t* data, std::size_t length, Reliability reliability, std::uint8_t channel, bool system);
+    // Takes one data datagram's body (the bytes after its kind byte, without
+    // any authentication tag). Messages that become deliverable are appended
+    // to out. False when the body is malformed; nothing is changed then.
+    bool Receive(const std::uint8_t* body, std::size_t length, std::int64_t now, std::vector<DeliveredMessage>& out);
+    // Appends the datagrams to send now; each begins with its kind byte and
+    // leaves room for a tag of tagBytes.
+    void Flush(std::int64_t now, std::size_t tagBytes, std::vector<std::vector<std::uint8_t>>& datagrams);
+
+    // Round trip in ms, -1 before the first measurement.
+    int LastRoundTrip() const { return m_LastRoundTrip; }
+    void NoteRoundTrip(std::int64_t sample);
+    std::int64_t LastReceiveTime() const { return m_LastReceiveTime; }
+    std::size_t UnackedBytes() const { return m_UnackedBytes; }
+    bool HasUnackedMessages() const { return !m_InFlight.empty() || !m_Waiting.empty(); }
+    const ReceiveCounters& Counters() const { return m_Counters; }
+
+private:
+    struct Outgoing {
+        std::shared_ptr<const std::vector<std::uint8_t>> payload;  // shared by a message's fragments
+        std::uint32_t begin = 0, end = 0;  // this fragment's bytes
+        Reliability reliability = Reliability::Reliable;
+        std::uint8_t channel = 0;
+        bool system = false;
+        bool split = false;
+        std::uint32_t number = 0;  // reliable number (fragments always have one)
+        std::uint32_t orderIndex = 0;
+        std::uint32_t splitId = 0, splitIndex = 0, splitCount = 0;
+        std::int64_t sentTime = 0;
+        std::int64_t resendTime = 0;
+        int sendCount = 0;
+
+        bool HasNumber() const { return split || reliability == Reliability::Reliable || reliability == Reliability::ReliableOrdered; }
+        std::size_t PayloadBytes() const { return end - begin; }
+    };
+    struct Incoming {
+        Reliability reliability = Reliability::Unreliable;
+        std::uint8_t channel = 0;
+        bool system = false;
+        bool split = false;
+        std::uint32_t number = 0, orderIndex = 0;
+        std::uint32_t splitId = 0, splitIndex = 0, splitCount = 0;
+        const std::uint8_t* data = nullptr;
+        std::size_t length = 0;
+    };
+    struct Reassembly {
+        std::uint32_t count = 0, received = 0;
+        std::size_t bytes = 0;
+        std::vector<std::vector<std::uint8_t>> parts;
+        std::vector<bool> have;
+    };
+    struct Channel {
+        std::uint32_t nextOrderIndex = 0;      // sending, ordered
+        std::uint32_t nextSequenceIndex = 0;   // sending, sequenced
+        std::uint32_t expectedOrderIndex = 0;  // receiving, ordered
+        std::int64_t newestSequenceIndex = -1;
+        std::map<std::uint32_t, DeliveredMessage> heldBack;
+    };
+
+    static std::size_t HeaderBytes(const Outgoing& message);
+    bool ParseMessage(const std::uint8_t*& cursor, const std::uint8_t* end, Incoming& message) const;
+    // Whether a numbered message can be taken now (not a duplicate, within
+    // the window, and within the reassembly bounds).
+    bool Accepts(const Incoming& message);
+    void Take(const Incoming& message, std::vector<DeliveredMessage>& out);
+    void Deliver(Reliability reliability, std::uint8_t channel, std::uint32_t orderIndex, DeliveredMessage message,
+                 std::vector<DeliveredMessage>& out);
+    void MarkReceived(std::uint32_t number);
+    void ApplyAcks(std::uint32_t base, const std::uint8_t* mask, std::size_t maskBytes, std::int64_t now);
+    void Acknowledge(std::uint32_t number, std::int64_t now, std::int64_t& newestSample);
+    std::int64_t RetransmitTimeout() const;
+    void WriteAckHeader(std::vector<std::uint8_t>& datagram) const;
+    void WriteMessage(const Outgoing& message, std::vector<std::uint8_t>& datagram) const;
+
+    // Sending.
+    std::uint32_t m_NextNumber = 0;
+    std::uint32_t m_NextSplitId = 0;
+    std::deque<Outgoing> m_Waiting;             // not sent yet
+    std::map<std::uint32_t, Outgoing> m_InFlight;  // numbered, sent, not acknowledged
+    std::size_t m_UnackedBytes = 0;
+    Channel m_Channels[kOrderingChannels];
+
+    // Receiving.
+    std::uint32_t m_ReceiveBase = 0;          // first number not yet received
+    std::set<std::uint32_t> m_ReceivedAhead;  // received numbers past the first gap
+    bool m_AckDue = false;
+    std::map<std::uint32_t, Reassembly> m_Reassemblies;
+    std::size_t m_ReassemblyBytes = 0;
+    std::size_t m_HeldBackBytes = 0;
+    std::int64_t m_LastReceiveTime;
+    ReceiveCounters m_Counters;
+
+    // Round trip.
+    int m_LastRoundTrip = -1;
+    double m_SmoothedRoundTrip = -1;
+    double m_RoundTripVariance = 0;
+};
+
+}  // namespace netkit

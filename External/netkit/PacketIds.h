@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace netkit {
+
+// Byte 0 of the packets the kit hands up; callers use the ids from 127 up for
+// their own messages.
+enum PacketId : std::uint8_t {
+    ID_RESERVED = 1,  // never delivered as data
+    ID_RPC = 11,
+    ID_CONNECTION_REQUEST_ACCEPTED = 14,
+    ID_CONNECTION_ATTEMPT_FAILED = 15,
+    ID_ALREADY_CONNECTED = 16,
+    ID_NEW_INCOMING_CONNECTION = 17,
+    ID_NO_FREE_INCOMING_CONNECTIONS = 18,
+    ID_DISCONNECTION_NOTIFICATION = 19,
+    ID_CONNECTION_LOST = 20,
+    ID_SECURITY_MISMATCH = 21,  // this side asked for security, the server offers none
+    ID_CONNECTION_BANNED = 22,
+    ID_INVALID_PASSWORD = 23,
+    ID_MODIFIED_PACKET = 26,  // a datagram failed authentication
+    ID_TIMESTAMP = 27,        // 27, int64 ms, then the real id
+    ID_PONG = 28,             // 28, int64 the ping's send time in our clock
+    ID_RELAY_TO_SERVER = 133,
+    ID_RELAY_TO_CLIENT = 134,
+};
+
+}  // namespace netkit

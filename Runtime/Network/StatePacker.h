@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "External/netkit/BitStream.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Network/NetworkViewID.h"
+
+// Puts typed values on a bit stream or takes them off it. In plain mode every
+// value travels. In delta mode each value is compared with the one at the
+// same place of the previous state: an unchanged value costs one 0 bit, a
+// changed one a 1 bit and the value; either way the value is appended to the
+// new state (native byte order: bool and char 1 byte, short 2, int and float
+// 4, view ID 12, string int32 length then bytes) for the next comparison.
+// A place beyond the previous state counts as 0, empty or unassigned.
+//
+// The stream's typed writes put values most significant byte first; the
+// packer hands them native values and never swaps on its own.
+//
+// Reads never stop the packer: a failed read clears ok and leaves 0 (or the
+// empty text, or the unassigned ID); callers look at ok at the end.
+class StatePacker {
+public:
+    StatePacker(netkit::BitStream& stream, bool reading);
+    StatePacker(netkit::BitStream& stream, std::vector<std::uint8_t>* newState, const std::uint8_t* previousState,
+                int previousSize, bool reading);
+
+    void Serialize(bool& value);
+    void Serialize(char& value);
+    void Serialize(std::int16_t& value);
+    void Serialize(std::int32_t& value);
+    // In delta mode a value less than maxDelta away from the previous one
+    // counts as unchanged and the previous value is kept, so drift adds up
+    // against the last value sent.
+    void Serialize(float& value, float maxDelta);
+    void Serialize(Vector3f& value, float maxDelta);
+    void Serialize(Quaternionf& value, float maxDelta);
+    void Serialize(NetworkViewID& value);
+    void Serialize(std::string& value);
+    // A byte run whose length the caller sends separately; never compared.
+    void Serialize(std::uint8_t* bytes, std::size_t length);
+
+    bool IsReading() const { return m_Reading; }
+    bool IsWriting() const { return !m_Reading; }
+    bool HasChanged() const { return m_Changed; }
+    bool IsOk() const { return m_Ok; }
+
+private:
+    void SerializeFloatRead(float& value, float maxDelta);
+    bool DeltaMode() const { return m_NewState != nullptr; }
+    template <typename T>
+    T PreviousValue();
+    std::string PreviousString();
+    NetworkViewID PreviousViewID();
+    template <typename T>
+    void Append(const T& value)
+    {
+        // Byte by byte: push_back's fast path stays inline, where resize and
+        // range insert call out of line for every value.
+        std::uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (std::uint8_t byte : bytes)
+            m_NewState->push_back(byte);
+    }
+    void AppendString(const std::string& value);
+    void AppendViewID(const NetworkViewID& value);
+    // The shared shape of every compared value: change bit, then the value.
+    template <typename T, typename Same, typename Write, typename Read, typename Store>
+    void SerializeDelta(T& value, const T& previous, Same same, Write write, Read read, Store store);
+    template <typename T>
+    void SerializeNumber(T& value);
+
+    netkit::BitStream& m_Stream;
+    bool m_Reading;
+    std::vector<std::uint8_t>* m_NewState = nullptr;
+    const std::uint8_t* m_Previous = nullptr;
+    int m_PreviousSize = 0;
+    int m_PreviousPosition = 0;
+    bool m_Changed = false;
+    bool m_Ok = true;
+};
+
+// Writing floats is the bulk of every state update, so that path is inline.
+inline void StatePacker::Serialize(float& value, float maxDelta)
+{
+    if (m_NewState == nullptr && !m_Reading) {
+        m_Stream.Write(value);
+        m_Changed = true;
+        return;
+    }
+    if (m_Reading) {
+        SerializeFloatRead(value, maxDelta);
+        return;
+    }
+    float previous = 0;
+    if (m_PreviousPosition + 4 <= m_PreviousSize)
+        std::memcpy(&previous, m_Previous + m_PreviousPosition, 4);
+    m_PreviousPosition += 4;
+    if (std::fabs(value - previous) < maxDelta) {
+        m_Stream.Write0();
+        Append(previous);
+        return;
+    }
+    m_Stream.Write1();
+    m_Stream.Write(value);
+    Append(value);
+    m_Changed = true;
+}

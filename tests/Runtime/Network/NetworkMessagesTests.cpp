@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "External/netkit/BitStream.h"
+#include "Runtime/Network/NetworkMessages.h"
+
+namespace {
+
+// Writes a message, checks its id byte and leaves the stream after the id,
+// where a dispatcher hands it to the reader.
+template <typename Message>
+netkit::BitStream Written(const Message& message, std::uint8_t id)
+{
+    netkit::BitStream stream;
+    message.Write(stream);
+    std::uint8_t first = 0;
+    EXPECT_TRUE(stream.Read(first));
+    EXPECT_EQ(first, id);
+    return stream;
+}
+
+const netkit::PeerAddress kAddress = netkit::PeerAddress::FromOctets(10, 20, 30, 40, 5000);
+
+TEST(NetworkMessages, WelcomeRoundTripsWithAnyBatchCount)
+{
+    for (const std::vector<std::uint32_t>& batches : {std::vector<std::uint32_t>{}, std::vector<std::uint32_t>{3, 9}}) {
+        const ClientWelcome sent{0, 4, 50, batches};
+        netkit::BitStream stream = Written(sent, kClientWelcomeMessage);
+        EXPECT_EQ(stream.GetNumberOfUnreadBits(), 32u * (5 + batches.size()));
+        ClientWelcome read;
+        ASSERT_TRUE(read.Read(stream));
+        EXPECT_EQ(read.clientPlayer, 4);
+        EXPECT_EQ(read.batchSize, 50u);
+        EXPECT_EQ(read.batches, batches);
+    }
+}
+
+TEST(NetworkMessages, CountsAndLengthsBeyondTheBitsLeftFail)
+{
+    netkit::BitStream welcome;
+    for (std::uint32_t word : {1u, 0u, 1u, 50u, 1000000u, 7u})
+        welcome.Write(word);
+    ClientWelcome readWelcome;
+    EXPECT_FALSE(readWelcome.Read(welcome));
+
+    netkit::BitStream text;
+    text.Write(std::int32_t(100));
+    text.WriteBytes("short", 5);
+    MasterText readText;
+    EXPECT_FALSE(readText.Read(text));
+    netkit::BitStream negative;
+    negative.Write(std::int32_t(-1));
+    EXPECT_FALSE(readText.Read(negative));
+
+    netkit::BitStream proxy;
+    proxy.Write(std::int32_t(1));
+    proxy.Write(std::uint32_t(~kAddress.ip));
+    proxy.Write(kAddress.port);
+    proxy.Write(true);
+    proxy.Write(std::uint32_t(0xFFFFFFFF));
+    ProxyConnect readProxy;
+    EXPECT_FALSE(readProxy.Read(proxy));
+
+    netkit::BitStream instantiate;
+    for (int i = 0; i < 5; ++i)
+        instantiate.Write(std::uint32_t(0));
+    instantiate.Write(std::uint8_t(255));
+    for (int i = 0; i < 7; ++i)
+        instantiate.Write(0.0f);
+    instantiate.Write(std::uint32_t(1000));
+    NetworkInstantiatePayload readInstantiate;
+    EXPECT_FALSE(readInstantiate.Read(instantiate));
+}
+
+TEST(NetworkMessages, ClientInitPlainAndThroughTheRelay)
+{
+    netkit::BitStream plain = Written(ClientInit{}, kClientInitMessage);
+    EXPECT_EQ(plain.GetNumberOfUnreadBits(), 32u);
+    ClientInit read;
+    ASSERT_TRUE(read.Read(plain, false));
+    EXPECT_EQ(read.version, 1);
+    EXPECT_FALSE(read.proxyVersion.has_value());
+
+    netkit::BitStream relayed = Written(ClientInit{7, 1}, kClientInitMessage);
+    ASSERT_TRUE(read.Read(relayed, true));
+    EXPECT_EQ(read.proxyVersion, 7);
+    EXPECT_EQ(read.version, 1);
+}
+
+TEST(NetworkMessages, ProxyConnectWithAndWithoutPassword)
+{
+    for (const std::optional<std::string>& password : {std::optional<std::string>{}, std::optional<std::string>{"pw"}}) {
+        netkit::BitStream stream = Written(ProxyConnect{kAddress, password, true}, kProxyConnectMessage);
+        ProxyConnect read;
+        ASSERT_TRUE(read.Read(stream));
+        EXPECT_EQ(read.server, kAddress);
+        EXPECT_EQ(read.password, password);
+        EXPECT_TRUE(read.useNat);
+        EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
+    }
+}
+
+TEST(NetworkMessages, RelayedMessagesCarryACompleteMessage)
+{
+    const std::vector<std::uint8_t> inner{27, 0, 0, 0, 0, 0, 0, 0, 5, 127, 0x40, 0x40};
+    for (std::uint8_t id : {kRelayToServerMessage, kRelayToClientMessage, kRelayedFromClientMessage}) {
+        netkit::BitStream stream = Written(RelayedMessage{id, kAddress, inner}, id);
+        RelayedMessage read;
+        ASSERT_TRUE(read.Read(stream, id));
+        EXPECT_EQ(read.message, inner);
+        EXPECT_EQ(read.client, id == kRelayToServerMessage ? netkit::PeerAddress{} : kAddress);
+    }
+    netkit::BitStream empty;
+    RelayedMessage read;
+    EXPECT_FALSE(read.Read(empty, kRelayToServerMessage));
+}
+
+TEST(NetworkMessages, SmallMessagesRoundTrip)
+{
+    {
+        netkit::BitStream stream = Written(RemoveRPCs{3, NetworkViewID::Allocated(300), 0xF0}, kRemoveRPCsMessage);
+        RemoveRPCs read;
+        ASSERT_TRUE(read.Read(stream));
+        EXPECT_EQ(read.player, 3);
+        EXPECT_EQ(read.viewID, NetworkViewID::Allocated(300));
+        EXPECT_EQ(read.groupMask, 0xF0u);
+    }
+    {
+        netkit::BitStream stream = Written(RelayRequest{}, kRelayRequestMessage);
+        EXPECT_TRUE(RelayRequest{}.Read(stream));
+        netkit::BitStream answer = Written(RelayAnswer{2, 40001}, kRelayRequestMessage);
+        RelayAnswer read;
+        ASSERT_TRUE(read.Read(answer));
+        EXPECT_EQ(read.proxyVersion, 2);
+        EXPECT_EQ(read.relayedPort, 40001);
+    }
+    {
+        netkit::BitStream stream = Written(TesterRequest{25000}, kTesterRequestMessage);
+        TesterRequest read;
+        ASSERT_TRUE(read.Read(stream));
+        EXPECT_EQ(read.listenPort, 25000);
+        netkit::BitStream nat = Written(TesterNatType{3}, kTesterNatTypeMessage);
+        TesterNatType natRead;
+        ASSERT_TRUE(natRead.Read(nat));
+        EXPECT_EQ(natRead.natType, 3);
+        netkit::BitStream failed;
+        WriteTesterFailed(failed);
+        EXPECT_EQ(failed.GetNumberOfBitsUsed(), 8u);
+    }
+    {
+        netkit::BitStream row = Written(MasterRowID{77}, kMasterRowIDMessage);
+        MasterRowID rowRead;
+        ASSERT_TRUE(rowRead.Read(row));
+        EXPECT_EQ(rowRead.rowID, 77u);
+        const MasterRedirect redirect{kAddress, netkit::PeerAddress::FromOctets(1, 2, 3, 4, 50005)};
+        netkit::BitStream moved = Written(redirect, kMasterRedirectMessage);
+        MasterRedirect redirectRead;
+        ASSERT_TRUE(redirectRead.Read(moved));
+        EXPECT_EQ(redirectRead.masterServer, redirect.masterServer);
+        EXPECT_EQ(redirectRead.facilitator, redirect.facilitator);
+        for (const char* text : {"", "Server is shutting down"}) {
+            netkit::BitStream message = Written(MasterText{text}, kMasterTextMessage);
+            MasterText textRead{"stale"};
+            ASSERT_TRUE(textRead.Read(message));
+            EXPECT_EQ(textRead.text, text);
+        }
+    }
+}
+
+TEST(NetworkMessages, StateFrameWithAndWithoutTheRelayPrefix)
+{
+    for (bool relayed : {false, true}) {
+        const StateMessageFrame sent{relayed, 123456789, kInitialStateMessage, NetworkViewID::Scene(5, 2)};
+        netkit::BitStream stream;
+        ASSERT_TRUE(sent.Write(stream));
+        EXPECT_EQ(stream.GetData()[relayed ? 10 : 9], kInitialStateMessage);
+        StateMessageFrame read;
+        ASSERT_TRUE(read.Read(stream));
+        EXPECT_EQ(read.relayedToServer, relayed);
+        EXPECT_EQ(read.time, 123456789);
+        EXPECT_EQ(read.id, kInitialStateMessage);
+        EXPECT_EQ(read.viewID, NetworkViewID::Scene(5, 2));
+    }
+}
+
+TEST(NetworkMessages, EngineRpcPayloadsRoundTrip)
+{
+    NetworkInstantiatePayload sent;
+    sent.group = 2;
+    sent.assetGUID[3] = 0xABCD;
+    sent.componentIndex = 4;
+    sent.position[1] = 1.5f;
+    sent.rotation[3] = 1.0f;
+    sent.viewIDs = {NetworkViewID::Allocated(101), NetworkViewID::Allocated(20000)};
+    netkit::BitStream stream;
+    ASSERT_TRUE(sent.Write(stream));
+    NetworkInstantiatePayload read;
+    ASSERT_TRUE(read.Read(stream));
+    EXPECT_EQ(read.group, 2u);
+    EXPECT_EQ(read.assetGUID[3], 0xABCDu);
+    EXPECT_EQ(read.componentIndex, 4);
+    EXPECT_EQ(read.position[1], 1.5f);
+    EXPECT_EQ(read.rotation[3], 1.0f);
+    EXPECT_EQ(read.viewIDs, sent.viewIDs);
+
+    netkit::BitStream batch;
+    ReceiveViewIDBatchPayload{6}.Write(batch);
+    ReceiveViewIDBatchPayload batchRead;
+    ASSERT_TRUE(batchRead.Read(batch));
+    EXPECT_EQ(batchRead.batch, 6u);
+
+    netkit::BitStream destroy;
+    ASSERT_TRUE(NetworkDestroyPayload{NetworkViewID::Scene(7, 1)}.Write(destroy));
+    NetworkDestroyPayload destroyRead;
+    ASSERT_TRUE(destroyRead.Read(destroy));
+    EXPECT_EQ(destroyRead.viewID, NetworkViewID::Scene(7, 1));
+    netkit::BitStream uncodable;
+    EXPECT_FALSE(NetworkDestroyPayload{NetworkViewID::Allocated(1u << 30)}.Write(uncodable));
+}
+
+}  // namespace
