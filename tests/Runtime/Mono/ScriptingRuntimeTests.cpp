@@ -67,7 +67,7 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     EXPECT_EQ(StartAndCaptureConsole({"A", "B"}, result), "Mono path[0] = 'A'\nMono path[1] = 'B'\n");
     EXPECT_EQ(result, 1);
     EXPECT_THAT(CallsExcept(recorder.calls(), "addInternalCall "),
-                ElementsAre("setDirs A Config", "setAssembliesPath A:B", "parseDefaultOptimizations",
+                ElementsAre("setDirs A Config", "parseConfiguration", "setAssembliesPath A:B", "parseDefaultOptimizations",
                             "setDefaults 0 7", "initDebugInfo", "createRootDomain Mirun Root Domain v2.0.50727",
                             "setMainThread", "useLegacyUnhandledExceptionPolicy", "installRuntimeAccess"));
     EXPECT_THAT(PlatformAssemblyPaths(), ElementsAre("A", "B"));
@@ -75,7 +75,7 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     // Once per process: the first result stands and nothing is redone.
     EXPECT_EQ(StartAndCaptureConsole({"C"}, result), "");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(CallsExcept(recorder.calls(), "addInternalCall ").size(), 9u);
+    EXPECT_EQ(CallsExcept(recorder.calls(), "addInternalCall ").size(), 10u);
 }
 
 TEST(InitializeScriptingRuntime, OnePathIsTheWholeAssembliesPath)

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Math, ManagedMathCases,
                                          ManagedCase{"VectorCases", "DampTowardsNeverPassesTheTarget"},
                                          ManagedCase{"ValueTypeCases", "Vector4Members"},
                                          ManagedCase{"ValueTypeCases", "RaysAndPlanes"},
-                                         ManagedCase{"ValueTypeCases", "Colours"}),
+                                         ManagedCase{"ValueTypeCases", "Colours"},
+                                         ManagedCase{"TextCases", "TextForms"}),
                          CaseName);
 
 TEST(ManagedMath, ShortDampFormsReadTheFrameTime)
