@@ -67,6 +67,7 @@ public:                                                                         
     COMPONENT(TextMesh, 102, Component, false) \
     COMPONENT(ParticleSystem, 198, Component, false) \
     BEHAVIOUR(Camera, 20, Behaviour, false) \
+    BEHAVIOUR(Animation, 111, Behaviour, false) \
     BEHAVIOUR(Skybox, 45, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Light, 108, Behaviour, false) \

@@ -25,13 +25,6 @@ constexpr std::size_t kStackResults = 496;
 constexpr int kHiddenFlag = 4;
 constexpr int kCubemapClassID = 89;
 
-// A scripted component's wrapper is its script instance.
-MonoObject* WrapperOf(Object* object)
-{
-    auto* behaviour = DynamicCast<MonoBehaviour>(object);
-    return behaviour != nullptr ? behaviour->GetInstance() : WrapNativeObject(object);
-}
-
 bool IsSubclass(MonoObject* wrapper, MonoClass* klass)
 {
     return mono_class_is_subclass_of(mono_object_get_class(wrapper), klass, true) != 0;
@@ -110,6 +103,12 @@ bool SearchComponents(GameObject& gameObject, int nativeClassID, MonoClass* scri
 }
 } // namespace
 
+MonoObject* ScriptingWrapperOf(Object* object)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(object);
+    return behaviour != nullptr ? behaviour->GetInstance() : WrapNativeObject(object);
+}
+
 MonoArray* FindAllObjectsOfType(MonoClass* klass, int mode)
 {
     if (klass == nullptr)
@@ -145,7 +144,7 @@ MonoArray* FindAllObjectsOfType(MonoClass* klass, int mode)
         Object* object = InstanceIDToObjectOrLoad(instanceID);
         if (object == nullptr || !KeptByMode(*object, mode))
             continue;
-        MonoObject* wrapper = WrapperOf(object);
+        MonoObject* wrapper = ScriptingWrapperOf(object);
         if (wrapper == nullptr)
             continue;
         const bool managedTreeDiffers =
@@ -183,7 +182,7 @@ MonoObject* GetComponentOfType(GameObject& gameObject, MonoClass* klass)
 {
     std::vector<Component*> found;
     FindComponentsOfType(gameObject, klass, true, false, true, found);
-    return found.empty() ? nullptr : WrapperOf(found.front());
+    return found.empty() ? nullptr : ScriptingWrapperOf(found.front());
 }
 
 MonoArray* GetComponentsOfType(GameObject& gameObject, MonoClass* klass, bool typedArray, bool recursive,
@@ -193,7 +192,7 @@ MonoArray* GetComponentsOfType(GameObject& gameObject, MonoClass* klass, bool ty
     FindComponentsOfType(gameObject, klass, false, recursive, includeInactive, found);
     std::vector<MonoObject*> wrappers;
     for (Component* component : found)
-        wrappers.push_back(WrapperOf(component));
+        wrappers.push_back(ScriptingWrapperOf(component));
     constexpr int kComponentClassID = 2;
     MonoClass* elementClass = typedArray ? klass : ClassForClassID(kComponentClassID);
     return WrappersArray(elementClass, wrappers.data(), wrappers.size());

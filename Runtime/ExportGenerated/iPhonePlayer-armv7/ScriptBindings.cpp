@@ -4,6 +4,12 @@ void InstallScriptBindings()
 {
     InstallBaseClassBindings();
     InstallMathBindings();
+    InstallMirunEngineBehaviourBindings();
+    InstallMirunEngineComponentBindings();
+    InstallMirunEngineDebugBindings();
+    InstallMirunEngineGameObjectBindings();
+    InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
+    InstallMirunEngineTransformBindings();
     InstallUtilsBindings();
 }

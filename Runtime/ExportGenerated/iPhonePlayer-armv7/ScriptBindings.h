@@ -7,5 +7,11 @@ void InstallScriptBindings();
 // One per binding unit.
 void InstallBaseClassBindings();
 void InstallMathBindings();
+void InstallMirunEngineBehaviourBindings();
+void InstallMirunEngineComponentBindings();
+void InstallMirunEngineDebugBindings();
+void InstallMirunEngineGameObjectBindings();
+void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineObjectBindings();
+void InstallMirunEngineTransformBindings();
 void InstallUtilsBindings();

@@ -1,0 +1,42 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// The internal calls of MirunEngine.Debug: script messages into the engine log.
+
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace DebugBindings
+{
+// Every level carries the bit that marks a message from a script.
+int LogModeOfLevel(int level)
+{
+    switch (level)
+    {
+    case 0:
+        return 0x4400;
+    case 1:
+        return 0x4200;
+    default:
+        return 0x4100;
+    }
+}
+
+// The context need not be alive: tools select it by the instance ID it had.
+void InternalLog(int level, MonoString* message, MonoObject* context)
+{
+    const int instanceID = context != nullptr ? GetWrapperInstanceID(context) : 0;
+    LogConsoleMessageString(ManagedStringToStdStringCopy(message), 0, __FILE__, __LINE__, LogModeOfLevel(level),
+                            instanceID);
+}
+
+constexpr InternalCallRegistration kDebugRegistrations[] = {
+    RegisterBinding<"MirunEngine.Debug::Internal_Log", &InternalLog>,
+};
+} // namespace DebugBindings
+
+void InstallMirunEngineDebugBindings()
+{
+    SetInternalCallRegistrations("MirunEngine.Debug", DebugBindings::kDebugRegistrations);
+}
