@@ -170,8 +170,11 @@ void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtF
 {
     if (klass == nullptr)
         return;
-    const bool native = IsNativeEngineClass(klass);
-    const int nativeClassID = native ? NativeClassIDToMatch(klass) : -1;
+    // A twin of a native class is the common case and needs no name lookup.
+    const ScriptingManager* scripts = GetScriptingManager();
+    const int twinOf = scripts != nullptr ? scripts->ScriptingClassToClassID(klass) : -1;
+    const bool native = twinOf != -1 || IsNativeEngineClass(klass);
+    const int nativeClassID = twinOf != -1 ? twinOf : native ? NativeClassIDToMatch(klass) : -1;
     if (native && nativeClassID == -1)
         return;
     SearchComponents(gameObject, nativeClassID, native ? nullptr : klass, stopAtFirst, recursive, includeInactive,
@@ -180,7 +183,10 @@ void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtF
 
 MonoObject* GetComponentOfType(GameObject& gameObject, MonoClass* klass)
 {
-    std::vector<Component*> found;
+    // Scripts call this every frame: one vector per thread spares an
+    // allocation per call, and no managed code runs while it is in use.
+    thread_local std::vector<Component*> found;
+    found.clear();
     FindComponentsOfType(gameObject, klass, true, false, true, found);
     return found.empty() ? nullptr : ScriptingWrapperOf(found.front());
 }
