@@ -2,8 +2,11 @@
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/ColorSpace.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/PerlinNoise.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/VectorInterpolation.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
@@ -86,6 +89,29 @@ Vector3f SlerpBinding(const Vector3f* a, const Vector3f* b, float t)
     return SlerpVector(*a, *b, ClampInterpolant(t));
 }
 
+// MirunEngine.Ray: the origin, then the direction.
+struct ManagedRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+static_assert(sizeof(ManagedRay) == 24, "MirunEngine.Ray is two Vector3 values");
+
+MonoBoolean BoundsIntersectRay(const ManagedRay* ray, const AABB* bounds, float* distance)
+{
+    return IntersectRayAABB(Ray(ray->origin, ray->direction), *bounds, *distance);
+}
+
+float BoundsSqrDistance(const AABB* bounds, const Vector3f* point)
+{
+    return SqrDistancePointAABB(*point, *bounds);
+}
+
+MonoBoolean BoundsContains(const AABB* bounds, const Vector3f* point)
+{
+    return BoxContainsPoint(*bounds, *point);
+}
+
 constexpr InternalCallRegistration kMathfRegistrations[] = {
     RegisterBinding<"MirunEngine.Mathf::PerlinNoise", &PerlinNoiseBinding>,
     RegisterBinding<"MirunEngine.Mathf::NextPowerOfTwo", &NextPowerOfTwoBinding>,
@@ -100,10 +126,16 @@ constexpr InternalCallRegistration kVector3Registrations[] = {
     RegisterBinding<"MirunEngine.Vector3::INTERNAL_CALL_Internal_OrthoNormalize2", &OrthoNormalize2Binding>,
     RegisterBinding<"MirunEngine.Vector3::INTERNAL_CALL_Slerp", &SlerpBinding>,
 };
+constexpr InternalCallRegistration kBoundsRegistrations[] = {
+    RegisterBinding<"MirunEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", &BoundsIntersectRay>,
+    RegisterBinding<"MirunEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", &BoundsSqrDistance>,
+    RegisterBinding<"MirunEngine.Bounds::INTERNAL_CALL_Internal_Contains", &BoundsContains>,
+};
 } // namespace MathBindings
 
 void InstallMathBindings()
 {
     SetInternalCallRegistrations("MirunEngine.Mathf", MathBindings::kMathfRegistrations);
     SetInternalCallRegistrations("MirunEngine.Vector3", MathBindings::kVector3Registrations);
+    SetInternalCallRegistrations("MirunEngine.Bounds", MathBindings::kBoundsRegistrations);
 }

@@ -142,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Math, ManagedMathCases,
                                          ManagedCase{"ValueTypeCases", "Vector4Members"},
                                          ManagedCase{"ValueTypeCases", "RaysAndPlanes"},
                                          ManagedCase{"ValueTypeCases", "Colours"},
-                                         ManagedCase{"TextCases", "TextForms"}),
+                                         ManagedCase{"TextCases", "TextForms"},
+                                         ManagedCase{"RectBoundsCases", "Rects"},
+                                         ManagedCase{"RectBoundsCases", "BoundsMembers"}),
                          CaseName);
 
 TEST(ManagedMath, ShortDampFormsReadTheFrameTime)
