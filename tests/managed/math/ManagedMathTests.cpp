@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Geometry/Matrix3x3.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Geometry/VectorInterpolation.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 struct ManagedCase
@@ -144,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Math, ManagedMathCases,
                                          ManagedCase{"ValueTypeCases", "Colours"},
                                          ManagedCase{"TextCases", "TextForms"},
                                          ManagedCase{"RectBoundsCases", "Rects"},
-                                         ManagedCase{"RectBoundsCases", "BoundsMembers"}),
+                                         ManagedCase{"RectBoundsCases", "BoundsMembers"},
+                                         ManagedCase{"QuaternionCases", "EqualityAndAngles"},
+                                         ManagedCase{"QuaternionCases", "NativeConversions"}),
                          CaseName);
 
 TEST(ManagedMath, ShortDampFormsReadTheFrameTime)
@@ -194,4 +200,52 @@ TEST(ManagedMath, VectorOperationsMatchTheEngine)
         }
     }
     EXPECT_EQ(at, mono_array_length(managed));
+}
+
+TEST(ManagedMath, LookingAlongNothingLogsOnceAndGivesTheIdentity)
+{
+    LogCapture log;
+    MonoObject* result = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("QuaternionCases"), "LookAtNothing", {}, &result), "");
+    const auto* q = static_cast<const Quaternionf*>(mono_object_unbox(result));
+    EXPECT_TRUE(q->x == 0 && q->y == 0 && q->z == 0 && q->w == 1);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains("Look rotation viewing vector is zero"));
+}
+
+TEST(ManagedMath, QuaternionProductsAndRotationsMatchTheEngine)
+{
+    std::vector<float> inputs = {0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3, 1, 2, 3, 4, -4, 3, -2, 1, 0, 0, 0};
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<float> component(-2.0f, 2.0f);
+    while (inputs.size() < 11 * 1000)
+        inputs.push_back(component(random));
+
+    MonoArray* packed = mono_array_new(mono_domain_get(), mono_get_single_class(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        mono_array_set(packed, float, i, inputs[i]);
+    MonoObject* result = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("QuaternionCases"), "Products", {packed}, &result), "");
+    auto* managed = reinterpret_cast<MonoArray*>(result);
+
+    int mismatches = 0;
+    for (std::size_t i = 0; i * 11 < inputs.size() && mismatches < 10; ++i)
+    {
+        const float* in = &inputs[i * 11];
+        const Quaternionf a(in[0], in[1], in[2], in[3]);
+        const Quaternionf b(in[4], in[5], in[6], in[7]);
+        const Quaternionf product = a * b;
+        Matrix3x3f rotation;
+        QuaternionToMatrix3x3(a, rotation);
+        const Vector3f rotated = rotation.MultiplyVector3(Vector3f(in[8], in[9], in[10]));
+        const float expected[7] = {product.x, product.y, product.z, product.w, rotated.x, rotated.y, rotated.z};
+        for (int k = 0; k < 7; ++k)
+        {
+            if (FloatSteps(expected[k], mono_array_get(managed, float, i * 7 + k)) != 0)
+            {
+                ++mismatches;
+                ADD_FAILURE() << (k < 4 ? "product" : "rotation") << " of case " << i << ", component " << k;
+            }
+        }
+    }
 }
