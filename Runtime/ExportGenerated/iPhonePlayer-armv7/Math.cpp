@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/PerlinNoise.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Ray.h"
@@ -195,6 +196,54 @@ Quaternionf FromToRotationBinding(const Vector3f* from, const Vector3f* to)
     return FromToRotation(*from, *to);
 }
 
+Matrix4x4f Perspective(float fieldOfView, float aspect, float zNear, float zFar)
+{
+    Matrix4x4f result;
+    result.SetPerspective(fieldOfView, aspect, zNear, zFar);
+    return result;
+}
+
+Matrix4x4f Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    Matrix4x4f result;
+    result.SetOrtho(left, right, bottom, top, zNear, zFar);
+    return result;
+}
+
+// The rotation is used as given, not normalised.
+Matrix4x4f TRS(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale)
+{
+    Matrix4x4f result;
+    result.SetTRS(*position, *rotation, *scale);
+    return result;
+}
+
+// An instance call of a value type receives the value's address.
+MonoBoolean GetIsIdentity(const Matrix4x4f* self)
+{
+    return self->IsIdentity();
+}
+
+MonoBoolean Invert(const Matrix4x4f* input, Matrix4x4f* output)
+{
+    return InvertMatrix4x4Full(*input, *output);
+}
+
+Matrix4x4f Transpose(const Matrix4x4f* input)
+{
+    Matrix4x4f result = *input;
+    result.Transpose();
+    return result;
+}
+
+// A singular matrix gives the zero matrix.
+Matrix4x4f MatrixInverse(const Matrix4x4f* input)
+{
+    Matrix4x4f result = *input;
+    InvertMatrix4x4Full(result, result);
+    return result;
+}
+
 constexpr InternalCallRegistration kMathfRegistrations[] = {
     RegisterBinding<"MirunEngine.Mathf::PerlinNoise", &PerlinNoiseBinding>,
     RegisterBinding<"MirunEngine.Mathf::NextPowerOfTwo", &NextPowerOfTwoBinding>,
@@ -213,6 +262,15 @@ constexpr InternalCallRegistration kBoundsRegistrations[] = {
     RegisterBinding<"MirunEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", &BoundsIntersectRay>,
     RegisterBinding<"MirunEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", &BoundsSqrDistance>,
     RegisterBinding<"MirunEngine.Bounds::INTERNAL_CALL_Internal_Contains", &BoundsContains>,
+};
+constexpr InternalCallRegistration kMatrix4x4Registrations[] = {
+    RegisterBinding<"MirunEngine.Matrix4x4::Perspective", &Perspective>,
+    RegisterBinding<"MirunEngine.Matrix4x4::Ortho", &Ortho>,
+    RegisterBinding<"MirunEngine.Matrix4x4::INTERNAL_CALL_TRS", &TRS>,
+    RegisterBinding<"MirunEngine.Matrix4x4::get_isIdentity", &GetIsIdentity>,
+    RegisterBinding<"MirunEngine.Matrix4x4::INTERNAL_CALL_Invert", &Invert>,
+    RegisterBinding<"MirunEngine.Matrix4x4::INTERNAL_CALL_Transpose", &Transpose>,
+    RegisterBinding<"MirunEngine.Matrix4x4::INTERNAL_CALL_Inverse", &MatrixInverse>,
 };
 constexpr InternalCallRegistration kQuaternionRegistrations[] = {
     RegisterBinding<"MirunEngine.Quaternion::INTERNAL_CALL_AxisAngle", &AxisAngle>,
@@ -234,5 +292,6 @@ void InstallMathBindings()
     SetInternalCallRegistrations("MirunEngine.Mathf", MathBindings::kMathfRegistrations);
     SetInternalCallRegistrations("MirunEngine.Vector3", MathBindings::kVector3Registrations);
     SetInternalCallRegistrations("MirunEngine.Bounds", MathBindings::kBoundsRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Matrix4x4", MathBindings::kMatrix4x4Registrations);
     SetInternalCallRegistrations("MirunEngine.Quaternion", MathBindings::kQuaternionRegistrations);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/Geometry/Matrix3x3.h"
+#include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/MatrixMultiply.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Geometry/Vector3.h"
@@ -53,6 +56,27 @@ std::int64_t FloatSteps(float a, float b)
         return bits < 0 ? std::int64_t{INT32_MIN} - bits : std::int64_t{bits};
     };
     return std::llabs(ordered(a) - ordered(b));
+}
+
+// The fixed cases first, then random floats up to the size.
+std::vector<float> CasesAndRandomFloats(std::vector<float> cases, std::size_t size, std::uint32_t seed, float range)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> component(-range, range);
+    while (cases.size() < size)
+        cases.push_back(component(random));
+    return cases;
+}
+
+// Calls className.Products with the floats; the float[] it returns.
+MonoArray* ManagedProducts(const char* className, const std::vector<float>& inputs)
+{
+    MonoArray* packed = mono_array_new(mono_domain_get(), mono_get_single_class(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        mono_array_set(packed, float, i, inputs[i]);
+    MonoObject* result = nullptr;
+    EXPECT_EQ(CallManagedStatic(ScriptClass(className), "Products", {packed}, &result), "");
+    return reinterpret_cast<MonoArray*>(result);
 }
 
 // The managed steps, written the same way in C++.
@@ -150,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Math, ManagedMathCases,
                                          ManagedCase{"RectBoundsCases", "Rects"},
                                          ManagedCase{"RectBoundsCases", "BoundsMembers"},
                                          ManagedCase{"QuaternionCases", "EqualityAndAngles"},
-                                         ManagedCase{"QuaternionCases", "NativeConversions"}),
+                                         ManagedCase{"QuaternionCases", "NativeConversions"},
+                                         ManagedCase{"MatrixCases", "Members"}),
                          CaseName);
 
 TEST(ManagedMath, ShortDampFormsReadTheFrameTime)
@@ -215,18 +240,10 @@ TEST(ManagedMath, LookingAlongNothingLogsOnceAndGivesTheIdentity)
 
 TEST(ManagedMath, QuaternionProductsAndRotationsMatchTheEngine)
 {
-    std::vector<float> inputs = {0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3, 1, 2, 3, 4, -4, 3, -2, 1, 0, 0, 0};
-    std::mt19937 random(20261217);
-    std::uniform_real_distribution<float> component(-2.0f, 2.0f);
-    while (inputs.size() < 11 * 1000)
-        inputs.push_back(component(random));
-
-    MonoArray* packed = mono_array_new(mono_domain_get(), mono_get_single_class(), inputs.size());
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        mono_array_set(packed, float, i, inputs[i]);
-    MonoObject* result = nullptr;
-    ASSERT_EQ(CallManagedStatic(ScriptClass("QuaternionCases"), "Products", {packed}, &result), "");
-    auto* managed = reinterpret_cast<MonoArray*>(result);
+    const std::vector<float> inputs = CasesAndRandomFloats(
+        {0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3, 1, 2, 3, 4, -4, 3, -2, 1, 0, 0, 0}, 11 * 1000, 20261217, 2.0f);
+    MonoArray* managed = ManagedProducts("QuaternionCases", inputs);
+    ASSERT_NE(managed, nullptr);
 
     int mismatches = 0;
     for (std::size_t i = 0; i * 11 < inputs.size() && mismatches < 10; ++i)
@@ -245,6 +262,40 @@ TEST(ManagedMath, QuaternionProductsAndRotationsMatchTheEngine)
             {
                 ++mismatches;
                 ADD_FAILURE() << (k < 4 ? "product" : "rotation") << " of case " << i << ", component " << k;
+            }
+        }
+    }
+}
+
+TEST(ManagedMath, MatrixProductsAndPointsMatchTheEngine)
+{
+    std::vector<float> cases(35, 0.0f);
+    for (int i : {0, 5, 10, 15, 16, 21, 26, 31})
+        cases[i] = 1.0f;
+    const std::vector<float> inputs = CasesAndRandomFloats(cases, 35 * 1000, 20261218, 3.0f);
+    MonoArray* managed = ManagedProducts("MatrixCases", inputs);
+    ASSERT_NE(managed, nullptr);
+
+    int mismatches = 0;
+    for (std::size_t i = 0; i * 35 < inputs.size() && mismatches < 10; ++i)
+    {
+        Matrix4x4f a, b, product;
+        std::copy_n(&inputs[i * 35], 16, a.GetPtr());
+        std::copy_n(&inputs[i * 35 + 16], 16, b.GetPtr());
+        MultiplyMatrices4x4(a.GetPtr(), b.GetPtr(), product.GetPtr());
+        const Vector3f p(inputs[i * 35 + 32], inputs[i * 35 + 33], inputs[i * 35 + 34]);
+        const Vector3f affine = a.MultiplyPoint3(p);
+        const float w = 1.0f / (a[3] * p.x + a[7] * p.y + a[11] * p.z + a[15]);
+        float expected[22];
+        std::copy_n(product.GetPtr(), 16, expected);
+        const float points[6] = {affine.x * w, affine.y * w, affine.z * w, affine.x, affine.y, affine.z};
+        std::copy_n(points, 6, expected + 16);
+        for (int k = 0; k < 22; ++k)
+        {
+            if (FloatSteps(expected[k], mono_array_get(managed, float, i * 22 + k)) != 0)
+            {
+                ++mismatches;
+                ADD_FAILURE() << "case " << i << ", result " << k;
             }
         }
     }
