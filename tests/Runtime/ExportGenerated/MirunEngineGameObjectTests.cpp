@@ -21,7 +21,7 @@ class DerivedTestLight final : public Light
 {
 public:
     using Super = Light;
-    static constexpr int kClassID = 220;
+    static constexpr int kClassID = 212;
     static constexpr const char* kClassName = "DerivedTestLight";
     static constexpr bool kIsAbstract = false;
 
@@ -219,4 +219,14 @@ TEST_F(SceneBindingTest, AnimationsOnTheGameObjectAreOnlyReported)
     EXPECT_EQ(Run("PlayAndStopAnimation", {Wrapped(&target)}), "");
     EXPECT_EQ(log.Count(), 2u);
     EXPECT_TRUE(log.Contains("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();"));
+}
+
+TEST_F(SceneBindingTest, TransformsFromScripts)
+{
+    for (const char* method : {"Hierarchy", "LookingAndTurning", "PlacesAndMatrices"})
+        EXPECT_EQ(RunManagedCase(ScriptClass("TransformCases"), method), "") << method;
+    Transform* doomed = NewTestObject<Transform>();
+    MonoObject* destroyed = Wrapped(doomed);
+    DestroyObjectLocked(doomed);
+    EXPECT_EQ(RunManagedCase(ScriptClass("TransformCases"), "DestroyedReceiversRaise", {destroyed}), "");
 }
