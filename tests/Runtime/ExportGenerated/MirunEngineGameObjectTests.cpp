@@ -31,37 +31,6 @@ public:
 
 const int kDerivedTestLightRegistered = AddTestClass<DerivedTestLight>();
 
-struct LoggedEntry
-{
-    std::string message;
-    int mode;
-    int instanceID;
-};
-
-// Every entry's mode flags and context object, which the log callback does not see.
-class LogModeCapture
-{
-public:
-    LogModeCapture()
-    {
-        Entries().clear();
-        SetLogPreprocessHandler(Record);
-    }
-    ~LogModeCapture() { SetLogPreprocessHandler(nullptr); }
-    const std::vector<LoggedEntry>& entries() const { return Entries(); }
-
-private:
-    static void Record(const std::string& message, std::string&, std::string&, int, std::string&, int&, int mode,
-                       int instanceID)
-    {
-        Entries().push_back({message, mode, instanceID});
-    }
-    static std::vector<LoggedEntry>& Entries()
-    {
-        static std::vector<LoggedEntry> entries;
-        return entries;
-    }
-};
 } // namespace
 
 class SceneBindingTest : public BindingTest

@@ -229,13 +229,14 @@ TEST(ManagedMath, VectorOperationsMatchTheEngine)
 
 TEST(ManagedMath, LookingAlongNothingLogsOnceAndGivesTheIdentity)
 {
-    LogCapture log;
+    LogModeCapture log;
     MonoObject* result = nullptr;
     ASSERT_EQ(CallManagedStatic(ScriptClass("QuaternionCases"), "LookAtNothing", {}, &result), "");
     const auto* q = static_cast<const Quaternionf*>(mono_object_unbox(result));
     EXPECT_TRUE(q->x == 0 && q->y == 0 && q->z == 0 && q->w == 1);
-    ASSERT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains("Look rotation viewing vector is zero"));
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].message, "Look rotation viewing vector is zero");
+    EXPECT_EQ(log.entries()[0].mode, 4) << "a plain message";
 }
 
 TEST(ManagedMath, QuaternionProductsAndRotationsMatchTheEngine)
