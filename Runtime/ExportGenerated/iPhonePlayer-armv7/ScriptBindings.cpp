@@ -4,6 +4,7 @@ void InstallScriptBindings()
 {
     InstallBaseClassBindings();
     InstallMathBindings();
+    InstallMirunEngineAsyncOperationBindings();
     InstallMirunEngineBehaviourBindings();
     InstallMirunEngineComponentBindings();
     InstallMirunEngineDebugBindings();

@@ -7,6 +7,7 @@ void InstallScriptBindings();
 // One per binding unit.
 void InstallBaseClassBindings();
 void InstallMathBindings();
+void InstallMirunEngineAsyncOperationBindings();
 void InstallMirunEngineBehaviourBindings();
 void InstallMirunEngineComponentBindings();
 void InstallMirunEngineDebugBindings();
