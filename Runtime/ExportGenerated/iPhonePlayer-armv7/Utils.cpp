@@ -6,6 +6,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector2.h"
+#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
