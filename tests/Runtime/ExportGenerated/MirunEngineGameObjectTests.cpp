@@ -179,6 +179,21 @@ TEST_F(SceneBindingTest, MessagesReachActiveScriptsInTheirOrder)
     EXPECT_EQ(Calls(), "");
 }
 
+TEST_F(SceneBindingTest, AScriptDestroyingItsObjectMidBroadcastDoesNotStopTheWalk)
+{
+    GameObject& root = MakeGameObject();
+    GameObject& doomed = Child(root, "doomed");
+    GameObject& below = Child(doomed, "below");
+    GameObject& after = Child(root, "after");
+    for (GameObject* listening : {&doomed, &below, &after})
+        Add(*listening, Script("Listener"));
+    Calls();
+    const int doomedID = doomed.GetInstanceID();
+    EXPECT_EQ(Run("Send", {Wrapped(&root), Text("broadcast"), Text("Vanish"), nullptr}), "");
+    EXPECT_EQ(ResolveObjectReference(doomedID), nullptr);
+    EXPECT_EQ(Calls(), "vanish doomed;vanish after;") << "the destroyed child's own child is gone with it";
+}
+
 TEST_F(SceneBindingTest, AnimationsOnTheGameObjectAreOnlyReported)
 {
     LogCapture log;

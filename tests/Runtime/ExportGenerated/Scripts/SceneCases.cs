@@ -172,4 +172,5 @@ public class Listener : MonoBehaviour
     void Hear() { CallLog.Calls += "hear " + name + ";"; }
     void HearNumber(int number) { CallLog.Calls += "number " + number + " " + name + ";"; }
     void Fail() { CallLog.Calls += "fail " + name + ";"; throw new InvalidOperationException("fails"); }
+    void Vanish() { CallLog.Calls += "vanish " + name + ";"; Object.DestroyImmediate(gameObject); }
 }
