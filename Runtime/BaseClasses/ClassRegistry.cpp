@@ -237,13 +237,17 @@ int StringToClassID(const char* name)
     return found != names.end() ? found->second : -1;
 }
 
+// Component searches ask this for every component they pass, so the
+// registry is reached once.
 bool IsDerivedFrom(int derivedClassID, int baseClassID)
 {
-    if (!IsCoveredClassID(derivedClassID) || !IsCoveredClassID(baseClassID))
-        return false;
     const ClassRegistryState& registry = ClassRegistryData();
-    return IsMatrixBitSet(registry.derivedFromMatrix,
-                   static_cast<std::uint32_t>(derivedClassID) * registry.maxClassID + baseClassID);
+    const auto covered = static_cast<std::uint32_t>(registry.maxClassID);
+    const auto derived = static_cast<std::uint32_t>(derivedClassID);
+    const auto base = static_cast<std::uint32_t>(baseClassID);
+    if (derived >= covered || base >= covered)
+        return false;
+    return IsMatrixBitSet(registry.derivedFromMatrix, derived * covered + base);
 }
 
 void FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onlyConcrete)

@@ -28,7 +28,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {43, "Mesh", 130, false},
     {74, "AnimationClip", 130, false},
     {104, "RenderSettings", 3, false},
-    {111, "Animation", 8, false},
     {119, "Projector", 8, false},
     {121, "Flare", 130, false},
     {125, "HaloLayer", 8, false},

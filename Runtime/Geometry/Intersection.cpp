@@ -87,15 +87,25 @@ bool IntersectRayAABB(const Ray& ray, const AABB& box, float& outNear, float& ou
     const float extents[3] = {box.m_Extent.x, box.m_Extent.y, box.m_Extent.z};
     const Vector3f direction = ray.GetDirection();
     const float directions[3] = {direction.x, direction.y, direction.z};
+    // Scripts see these bits: one reciprocal per axis, and a miss ends the test at its axis.
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float t1 = (offsets[axis] + extents[axis]) / directions[axis];
-        const float t2 = (offsets[axis] - extents[axis]) / directions[axis];
-        nearT = std::max(nearT, std::min(t1, t2));
-        farT = std::min(farT, std::max(t1, t2));
+        const float inverse = 1.0f / directions[axis];
+        const float t1 = inverse * (offsets[axis] + extents[axis]);
+        const float t2 = inverse * (offsets[axis] - extents[axis]);
+        if (t1 < t2)
+        {
+            nearT = std::max(nearT, t1);
+            farT = std::min(farT, t2);
+        }
+        else
+        {
+            nearT = std::max(nearT, t2);
+            farT = std::min(farT, t1);
+        }
+        if (nearT > farT || farT < 0.0f)
+            return false;
     }
-    if (nearT > farT || farT < 0.0f)
-        return false;
     outNear = nearT;
     outFar = farT;
     return true;

@@ -9,7 +9,7 @@ namespace
 // Compared in double so that nearly parallel unit vectors are told apart
 // more finely than float rounding of the threshold would allow.
 const double kFromToParallelThreshold = 0.999999;
-const float kFromToAxisFallbackSqrLength = 0.000001f;
+const double kFromToAxisFallbackSqrLength = 0.000001;
 
 void SetColumn3x3(Matrix3x3f& m, int column, const Vector3f& v)
 {

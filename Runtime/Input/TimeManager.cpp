@@ -222,9 +222,11 @@ double TimeManager::GetRealtimeSinceStartup() const
     return Now() - m_RealStartTime;
 }
 
+// A negative scale would run time backwards, which nothing in the engine
+// expects; 0 pauses.
 void TimeManager::SetTimeScale(float scale)
 {
-    if (scale < 100.0f)
+    if (scale >= 0.0f && scale < 100.0f)
     {
         m_TimeScale = scale;
         return;

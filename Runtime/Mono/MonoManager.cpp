@@ -147,6 +147,7 @@ ScriptingManager::~ScriptingManager()
 void ScriptingManager::ResetClassTables()
 {
     m_ClassIDToScriptingClass.clear();
+    m_ScriptingClassToClassID.clear();
     gClassIDToScriptingClass = nullptr;
     gClassIDToScriptingClassSize = 0;
     m_CommonClasses.Clear();
@@ -157,6 +158,12 @@ MonoClass* ScriptingManager::ClassIDToScriptingClass(int classID) const
     return classID >= 0 && static_cast<std::size_t>(classID) < m_ClassIDToScriptingClass.size()
                ? m_ClassIDToScriptingClass[classID]
                : nullptr;
+}
+
+int ScriptingManager::ScriptingClassToClassID(MonoClass* klass) const
+{
+    const auto found = m_ScriptingClassToClassID.find(klass);
+    return found != m_ScriptingClassToClassID.end() ? found->second : -1;
 }
 
 template <typename Matches> MonoScript* ScriptingManager::FindScript(Matches matches)
@@ -202,6 +209,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     std::vector<int> classIDs;
     FindAllDerivedClasses(Object::kClassID, classIDs, false);
     m_ClassIDToScriptingClass.assign(classIDs.empty() ? 0 : classIDs.back() + 1, nullptr);
+    m_ScriptingClassToClassID.clear();
     MonoClass* objectClass = FindClassInLoadedAssemblies(kEngineNamespace, "Object");
     for (int classID : classIDs)
     {
@@ -214,6 +222,9 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
             if (twin != nullptr && objectClass != nullptr && mono_class_is_subclass_of(twin, objectClass, 1))
             {
                 m_ClassIDToScriptingClass[classID] = twin;
+                // Scripts' base class is searched as a script class, by its instances.
+                if (nativeClass == classID && !IsDerivedFrom(classID, MonoBehaviour::kClassID))
+                    m_ScriptingClassToClassID.emplace(twin, classID);
                 break;
             }
             if (nativeClass == Object::kClassID)

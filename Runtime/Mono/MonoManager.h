@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Allocator/STLAllocator.h"
@@ -40,6 +41,9 @@ public:
 
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
     MonoClass* ClassIDToScriptingClass(int classID) const;
+    // The native class whose own twin the class is (not a script's base); -1
+    // for any other class. Searches by type ask this on every call.
+    int ScriptingClassToClassID(MonoClass* klass) const;
 
     // Script searches walk the known scripts in instance-ID order, forget
     // those that no longer exist and return the first match, or null.
@@ -56,6 +60,7 @@ protected:
     ScriptSet m_Scripts;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToScriptingClass;
+    std::unordered_map<MonoClass*, int> m_ScriptingClassToClassID;
 
 private:
     template <typename Matches> MonoScript* FindScript(Matches matches);

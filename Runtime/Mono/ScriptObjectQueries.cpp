@@ -25,13 +25,6 @@ constexpr std::size_t kStackResults = 496;
 constexpr int kHiddenFlag = 4;
 constexpr int kCubemapClassID = 89;
 
-// A scripted component's wrapper is its script instance.
-MonoObject* WrapperOf(Object* object)
-{
-    auto* behaviour = DynamicCast<MonoBehaviour>(object);
-    return behaviour != nullptr ? behaviour->GetInstance() : WrapNativeObject(object);
-}
-
 bool IsSubclass(MonoObject* wrapper, MonoClass* klass)
 {
     return mono_class_is_subclass_of(mono_object_get_class(wrapper), klass, true) != 0;
@@ -110,6 +103,12 @@ bool SearchComponents(GameObject& gameObject, int nativeClassID, MonoClass* scri
 }
 } // namespace
 
+MonoObject* ScriptingWrapperOf(Object* object)
+{
+    auto* behaviour = DynamicCast<MonoBehaviour>(object);
+    return behaviour != nullptr ? behaviour->GetInstance() : WrapNativeObject(object);
+}
+
 MonoArray* FindAllObjectsOfType(MonoClass* klass, int mode)
 {
     if (klass == nullptr)
@@ -145,7 +144,7 @@ MonoArray* FindAllObjectsOfType(MonoClass* klass, int mode)
         Object* object = InstanceIDToObjectOrLoad(instanceID);
         if (object == nullptr || !KeptByMode(*object, mode))
             continue;
-        MonoObject* wrapper = WrapperOf(object);
+        MonoObject* wrapper = ScriptingWrapperOf(object);
         if (wrapper == nullptr)
             continue;
         const bool managedTreeDiffers =
@@ -171,8 +170,11 @@ void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtF
 {
     if (klass == nullptr)
         return;
-    const bool native = IsNativeEngineClass(klass);
-    const int nativeClassID = native ? NativeClassIDToMatch(klass) : -1;
+    // A twin of a native class is the common case and needs no name lookup.
+    const ScriptingManager* scripts = GetScriptingManager();
+    const int twinOf = scripts != nullptr ? scripts->ScriptingClassToClassID(klass) : -1;
+    const bool native = twinOf != -1 || IsNativeEngineClass(klass);
+    const int nativeClassID = twinOf != -1 ? twinOf : native ? NativeClassIDToMatch(klass) : -1;
     if (native && nativeClassID == -1)
         return;
     SearchComponents(gameObject, nativeClassID, native ? nullptr : klass, stopAtFirst, recursive, includeInactive,
@@ -181,9 +183,12 @@ void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtF
 
 MonoObject* GetComponentOfType(GameObject& gameObject, MonoClass* klass)
 {
-    std::vector<Component*> found;
+    // Scripts call this every frame: one vector per thread spares an
+    // allocation per call, and no managed code runs while it is in use.
+    thread_local std::vector<Component*> found;
+    found.clear();
     FindComponentsOfType(gameObject, klass, true, false, true, found);
-    return found.empty() ? nullptr : WrapperOf(found.front());
+    return found.empty() ? nullptr : ScriptingWrapperOf(found.front());
 }
 
 MonoArray* GetComponentsOfType(GameObject& gameObject, MonoClass* klass, bool typedArray, bool recursive,
@@ -193,7 +198,7 @@ MonoArray* GetComponentsOfType(GameObject& gameObject, MonoClass* klass, bool ty
     FindComponentsOfType(gameObject, klass, false, recursive, includeInactive, found);
     std::vector<MonoObject*> wrappers;
     for (Component* component : found)
-        wrappers.push_back(WrapperOf(component));
+        wrappers.push_back(ScriptingWrapperOf(component));
     constexpr int kComponentClassID = 2;
     MonoClass* elementClass = typedArray ? klass : ClassForClassID(kComponentClassID);
     return WrappersArray(elementClass, wrappers.data(), wrappers.size());

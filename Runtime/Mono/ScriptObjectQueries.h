@@ -6,6 +6,7 @@
 
 class Component;
 class GameObject;
+class Object;
 
 // What scripts' searches for objects, components and tags come down to.
 
@@ -15,6 +16,9 @@ enum FindObjectsMode
     kFindSceneObjectsOnly = 1,
     kFindAllObjectsIncludingHidden = 2
 };
+
+// An object's wrapper; a scripted component's is its script instance.
+MonoObject* ScriptingWrapperOf(Object* object);
 
 // The wrappers of every live object of the managed class, in instance-ID
 // order, as an array of that class; null (after logging) for a class that is

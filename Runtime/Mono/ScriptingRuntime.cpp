@@ -91,6 +91,7 @@ int InitializeScriptingRuntime(const std::vector<std::string>& paths, const std:
     for (std::size_t i = 0; i < paths.size(); ++i)
         ConsolePrintf("Mono path[%zu] = '%s'\n", i, paths[i].c_str());
     runtime.setDirs(paths.front().c_str(), configFolder.c_str());
+    runtime.parseConfiguration();
     runtime.setAssembliesPath(JoinPaths(paths).c_str());
     PlatformAssemblyPaths() = paths;
     runtime.setDefaults(0, runtime.parseDefaultOptimizations());

@@ -14,10 +14,24 @@ namespace
 constexpr const char* kLegacyUnhandledExceptionPolicy =
     "<configuration><runtime><legacyUnhandledExceptionPolicy enabled=\"1\"/></runtime></configuration>";
 
+// The installed runtime's own configuration names that module relative to its
+// assembly folder, which here is the bundle's: name it so the system's
+// library search finds it beside the runtime instead.
+constexpr const char* kClassLibraryNativeModule =
+    "<configuration><dllmap dll=\"System.Native\" target=\"libmono-native.so.0\"/></configuration>";
+
+void ParseConfiguration()
+{
+    // The configuration folder's "mono/config" and the user's, as the runtime's own host reads them.
+    mono_config_parse(nullptr);
+    mono_config_parse_memory(kClassLibraryNativeModule);
+}
+
 const ScriptingRuntimeCalls kMonoRuntimeCalls = {
     [] { mono_jit_set_aot_only(1); },
     [](void* moduleInfo) { mono_aot_register_module(static_cast<void**>(moduleInfo)); },
     [](const char* assemblyFolder, const char* configFolder) { mono_set_dirs(assemblyFolder, configFolder); },
+    ParseConfiguration,
     [](const char* path) { mono_set_assemblies_path(path); },
     [] { return mono_parse_default_optimizations(nullptr); },
     [](int verbosity, std::uint32_t optimizations) { mono_set_defaults(verbosity, optimizations); },

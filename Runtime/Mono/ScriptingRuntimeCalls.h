@@ -11,6 +11,9 @@ struct ScriptingRuntimeCalls
     void (*setAotOnly)();
     void (*registerModule)(void* moduleInfo);
     void (*setDirs)(const char* assemblyFolder, const char* configFolder);
+    // Reads the runtime's configuration: without it the class library cannot
+    // reach its native module, and number formatting among much else throws.
+    void (*parseConfiguration)();
     void (*setAssembliesPath)(const char* path);
     std::uint32_t (*parseDefaultOptimizations)();
     void (*setDefaults)(int verbosity, std::uint32_t optimizations);

@@ -30,11 +30,18 @@ public:
         return m_State[3];
     }
 
-    // Between a and b, from the low 23 bits of the next word.
+    // From 0 to exactly 1, both reachable: the low 23 bits of the next word
+    // times a hair above 2^-23.
+    float NextUnit()
+    {
+        constexpr float kUnit = std::bit_cast<float>(0x34000001u);
+        return static_cast<float>(NextUInt32() & 0x7FFFFFu) * kUnit;
+    }
+
+    // Between a and b, either end included.
     float FloatBetween(float a, float b)
     {
-        constexpr float kUnit = std::bit_cast<float>(0x34000001u);  // a hair above 2^-23
-        const float f = static_cast<float>(NextUInt32() & 0x7FFFFFu) * kUnit;
+        const float f = NextUnit();
         return a * f + b * (1.0f - f);
     }
 

@@ -3,6 +3,9 @@ using System;
 namespace MirunEngine
 {
     public sealed class Event {}
+    public class GUIElement : Behaviour {}
+    public sealed class GUIText : GUIElement {}
+    public sealed class GUITexture : GUIElement {}
 
     [Serializable]
     public class GUIStyle {}

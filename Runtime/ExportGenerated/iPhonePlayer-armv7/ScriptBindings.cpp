@@ -4,6 +4,13 @@ void InstallScriptBindings()
 {
     InstallBaseClassBindings();
     InstallMathBindings();
+    InstallMirunEngineAsyncOperationBindings();
+    InstallMirunEngineBehaviourBindings();
+    InstallMirunEngineComponentBindings();
+    InstallMirunEngineDebugBindings();
+    InstallMirunEngineGameObjectBindings();
+    InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
+    InstallMirunEngineTransformBindings();
     InstallUtilsBindings();
 }

@@ -7,5 +7,12 @@ void InstallScriptBindings();
 // One per binding unit.
 void InstallBaseClassBindings();
 void InstallMathBindings();
+void InstallMirunEngineAsyncOperationBindings();
+void InstallMirunEngineBehaviourBindings();
+void InstallMirunEngineComponentBindings();
+void InstallMirunEngineDebugBindings();
+void InstallMirunEngineGameObjectBindings();
+void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineObjectBindings();
+void InstallMirunEngineTransformBindings();
 void InstallUtilsBindings();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -184,10 +185,13 @@ TEST_F(TimeManagerTest, SettersClampAndRefuse)
     LogCapture log;
     manager->SetTimeScale(0.001f);
     EXPECT_FLOAT_EQ(manager->GetTimeScale(), 0.001f);
-    manager->SetTimeScale(100.0f);
+    const std::string refused = "Time.timeScale is out of range. Needs to be between 0.01 and 100.";
+    for (float scale : {100.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+        manager->SetTimeScale(scale);
     EXPECT_FLOAT_EQ(manager->GetTimeScale(), 0.001f);
-    EXPECT_EQ(log.Messages(),
-              std::vector<std::string>{"Time.timeScale is out of range. Needs to be between 0.01 and 100."});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>(3, refused));
+    manager->SetTimeScale(0.0f);
+    EXPECT_EQ(manager->GetTimeScale(), 0.0f) << "0 pauses";
 }
 
 TEST_F(TimeManagerTest, PauseResyncAdvancesOneNominalFrameInsteadOfThePausedTime)

@@ -65,6 +65,23 @@ TEST_F(ManagedCallsTest, AnArgumentMatchesItsParameterOrGoesThroughTheManagedDis
     EXPECT_EQ(log.Count(), 0u);
 }
 
+// The class library formats numbers through its native module, which only
+// the runtime's configuration lets it find.
+TEST_F(ManagedCallsTest, TheClassLibraryFormatsFloats)
+{
+    struct Case
+    {
+        float value;
+        const char* expected;
+    };
+    const Case cases[] = {{1.5f, "1.5"}, {-0.25f, "-0.25"}, {1e10f, "1E+10"}, {0.0f, "0"}};
+    for (Case c : cases)
+    {
+        void* params[] = {&c.value};
+        EXPECT_EQ(Text(CallStaticMethodByNameLogged(m_Class, "FloatText", params)), c.expected);
+    }
+}
+
 TEST_F(ManagedCallsTest, ACallThatCannotBeMadeLogsWhyAndYieldsNull)
 {
     struct Case

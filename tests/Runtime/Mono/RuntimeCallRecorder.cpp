@@ -25,6 +25,7 @@ const ScriptingRuntimeCalls kRecordingCalls = {
     [](const char* assemblyFolder, const char* configFolder) {
         Record("setDirs " + std::string(assemblyFolder) + " " + configFolder);
     },
+    [] { Record("parseConfiguration"); },
     [](const char* path) { Record("setAssembliesPath " + std::string(path)); },
     []() -> std::uint32_t {
         Record("parseDefaultOptimizations");

@@ -67,7 +67,7 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     EXPECT_EQ(StartAndCaptureConsole({"A", "B"}, result), "Mono path[0] = 'A'\nMono path[1] = 'B'\n");
     EXPECT_EQ(result, 1);
     EXPECT_THAT(CallsExcept(recorder.calls(), "addInternalCall "),
-                ElementsAre("setDirs A Config", "setAssembliesPath A:B", "parseDefaultOptimizations",
+                ElementsAre("setDirs A Config", "parseConfiguration", "setAssembliesPath A:B", "parseDefaultOptimizations",
                             "setDefaults 0 7", "initDebugInfo", "createRootDomain Mirun Root Domain v2.0.50727",
                             "setMainThread", "useLegacyUnhandledExceptionPolicy", "installRuntimeAccess"));
     EXPECT_THAT(PlatformAssemblyPaths(), ElementsAre("A", "B"));
@@ -75,7 +75,7 @@ TEST(InitializeScriptingRuntime, PrintsEachPathAndJoinsThemForTheRuntime)
     // Once per process: the first result stands and nothing is redone.
     EXPECT_EQ(StartAndCaptureConsole({"C"}, result), "");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(CallsExcept(recorder.calls(), "addInternalCall ").size(), 9u);
+    EXPECT_EQ(CallsExcept(recorder.calls(), "addInternalCall ").size(), 10u);
 }
 
 TEST(InitializeScriptingRuntime, OnePathIsTheWholeAssembliesPath)
@@ -147,13 +147,13 @@ TEST(IsPlatformAssembly, ComparesTheFolderExactly)
 
 namespace
 {
-void RegisterTransformPosition()
+void RegisterLightIntensity()
 {
-    RegisterInternalCall("MirunEngine.Transform::get_position", nullptr);
+    RegisterInternalCall("MirunEngine.Light::get_intensity", nullptr);
 }
-void RegisterTransformRotation()
+void RegisterLightRange()
 {
-    RegisterInternalCall("MirunEngine.Transform::get_rotation", nullptr);
+    RegisterInternalCall("MirunEngine.Light::get_range", nullptr);
 }
 void RegisterWwwText()
 {
@@ -167,11 +167,12 @@ void RegisterNavMeshPathClear()
 
 TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
 {
-    const InternalCallRegistration transform[] = {RegisterTransformPosition, RegisterTransformRotation};
+    // Classes whose binding units have not landed, so start-up keeps these.
+    const InternalCallRegistration light[] = {RegisterLightIntensity, RegisterLightRange};
     const InternalCallRegistration www[] = {RegisterWwwText};
     const InternalCallRegistration navMeshPath[] = {RegisterNavMeshPathClear};
     ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.NavMeshPath", navMeshPath));
-    ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.Transform", transform));
+    ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.Light", light));
     ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.WWW", www));
     EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", www));
 
@@ -181,17 +182,17 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     std::vector<std::string> testCalls;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("::get_text") != std::string::npos || call.find("::get_position") != std::string::npos ||
-            call.find("::get_rotation") != std::string::npos || call.find("::ClearCornersInternal") != std::string::npos)
+        if (call.find("::get_text") != std::string::npos || call.find("::get_intensity") != std::string::npos ||
+            call.find("::get_range") != std::string::npos || call.find("::ClearCornersInternal") != std::string::npos)
             testCalls.push_back(call);
     }
     EXPECT_THAT(testCalls,
                 ElementsAre("addInternalCall MirunEngine.WWW::get_text",
-                            "addInternalCall MirunEngine.Transform::get_position",
-                            "addInternalCall MirunEngine.Transform::get_rotation",
+                            "addInternalCall MirunEngine.Light::get_intensity",
+                            "addInternalCall MirunEngine.Light::get_range",
                             "addInternalCall MirunEngine.NavMeshPath::ClearCornersInternal"));
 
-    for (const char* className : {"MirunEngine.NavMeshPath", "MirunEngine.Transform", "MirunEngine.WWW"})
+    for (const char* className : {"MirunEngine.Light", "MirunEngine.NavMeshPath", "MirunEngine.WWW"})
         SetInternalCallRegistrations(className, {});
 }
 

@@ -50,3 +50,36 @@ private:
         return messages;
     }
 };
+
+struct LoggedEntry
+{
+    std::string message;
+    int mode;
+    int instanceID;
+};
+
+// Every entry's mode flags and context object, which the log callback does
+// not see; main thread only.
+class LogModeCapture
+{
+public:
+    LogModeCapture()
+    {
+        Entries().clear();
+        SetLogPreprocessHandler(Record);
+    }
+    ~LogModeCapture() { SetLogPreprocessHandler(nullptr); }
+    const std::vector<LoggedEntry>& entries() const { return Entries(); }
+
+private:
+    static void Record(const std::string& message, std::string&, std::string&, int, std::string&, int&, int mode,
+                       int instanceID)
+    {
+        Entries().push_back({message, mode, instanceID});
+    }
+    static std::vector<LoggedEntry>& Entries()
+    {
+        static std::vector<LoggedEntry> entries;
+        return entries;
+    }
+};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -7,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Geometry/Matrix3x3.h"
+#include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/MatrixMultiply.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Geometry/VectorInterpolation.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 struct ManagedCase
@@ -49,6 +56,27 @@ std::int64_t FloatSteps(float a, float b)
         return bits < 0 ? std::int64_t{INT32_MIN} - bits : std::int64_t{bits};
     };
     return std::llabs(ordered(a) - ordered(b));
+}
+
+// The fixed cases first, then random floats up to the size.
+std::vector<float> CasesAndRandomFloats(std::vector<float> cases, std::size_t size, std::uint32_t seed, float range)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> component(-range, range);
+    while (cases.size() < size)
+        cases.push_back(component(random));
+    return cases;
+}
+
+// Calls className.Products with the floats; the float[] it returns.
+MonoArray* ManagedProducts(const char* className, const std::vector<float>& inputs)
+{
+    MonoArray* packed = mono_array_new(mono_domain_get(), mono_get_single_class(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        mono_array_set(packed, float, i, inputs[i]);
+    MonoObject* result = nullptr;
+    EXPECT_EQ(CallManagedStatic(ScriptClass(className), "Products", {packed}, &result), "");
+    return reinterpret_cast<MonoArray*>(result);
 }
 
 // The managed steps, written the same way in C++.
@@ -141,7 +169,13 @@ INSTANTIATE_TEST_SUITE_P(Math, ManagedMathCases,
                                          ManagedCase{"VectorCases", "DampTowardsNeverPassesTheTarget"},
                                          ManagedCase{"ValueTypeCases", "Vector4Members"},
                                          ManagedCase{"ValueTypeCases", "RaysAndPlanes"},
-                                         ManagedCase{"ValueTypeCases", "Colours"}),
+                                         ManagedCase{"ValueTypeCases", "Colours"},
+                                         ManagedCase{"TextCases", "TextForms"},
+                                         ManagedCase{"RectBoundsCases", "Rects"},
+                                         ManagedCase{"RectBoundsCases", "BoundsMembers"},
+                                         ManagedCase{"QuaternionCases", "EqualityAndAngles"},
+                                         ManagedCase{"QuaternionCases", "NativeConversions"},
+                                         ManagedCase{"MatrixCases", "Members"}),
                          CaseName);
 
 TEST(ManagedMath, ShortDampFormsReadTheFrameTime)
@@ -191,4 +225,79 @@ TEST(ManagedMath, VectorOperationsMatchTheEngine)
         }
     }
     EXPECT_EQ(at, mono_array_length(managed));
+}
+
+TEST(ManagedMath, LookingAlongNothingLogsOnceAndGivesTheIdentity)
+{
+    LogModeCapture log;
+    MonoObject* result = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("QuaternionCases"), "LookAtNothing", {}, &result), "");
+    const auto* q = static_cast<const Quaternionf*>(mono_object_unbox(result));
+    EXPECT_TRUE(q->x == 0 && q->y == 0 && q->z == 0 && q->w == 1);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].message, "Look rotation viewing vector is zero");
+    EXPECT_EQ(log.entries()[0].mode, 4) << "a plain message";
+}
+
+TEST(ManagedMath, QuaternionProductsAndRotationsMatchTheEngine)
+{
+    const std::vector<float> inputs = CasesAndRandomFloats(
+        {0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3, 1, 2, 3, 4, -4, 3, -2, 1, 0, 0, 0}, 11 * 1000, 20261217, 2.0f);
+    MonoArray* managed = ManagedProducts("QuaternionCases", inputs);
+    ASSERT_NE(managed, nullptr);
+
+    int mismatches = 0;
+    for (std::size_t i = 0; i * 11 < inputs.size() && mismatches < 10; ++i)
+    {
+        const float* in = &inputs[i * 11];
+        const Quaternionf a(in[0], in[1], in[2], in[3]);
+        const Quaternionf b(in[4], in[5], in[6], in[7]);
+        const Quaternionf product = a * b;
+        Matrix3x3f rotation;
+        QuaternionToMatrix3x3(a, rotation);
+        const Vector3f rotated = rotation.MultiplyVector3(Vector3f(in[8], in[9], in[10]));
+        const float expected[7] = {product.x, product.y, product.z, product.w, rotated.x, rotated.y, rotated.z};
+        for (int k = 0; k < 7; ++k)
+        {
+            if (FloatSteps(expected[k], mono_array_get(managed, float, i * 7 + k)) != 0)
+            {
+                ++mismatches;
+                ADD_FAILURE() << (k < 4 ? "product" : "rotation") << " of case " << i << ", component " << k;
+            }
+        }
+    }
+}
+
+TEST(ManagedMath, MatrixProductsAndPointsMatchTheEngine)
+{
+    std::vector<float> cases(35, 0.0f);
+    for (int i : {0, 5, 10, 15, 16, 21, 26, 31})
+        cases[i] = 1.0f;
+    const std::vector<float> inputs = CasesAndRandomFloats(cases, 35 * 1000, 20261218, 3.0f);
+    MonoArray* managed = ManagedProducts("MatrixCases", inputs);
+    ASSERT_NE(managed, nullptr);
+
+    int mismatches = 0;
+    for (std::size_t i = 0; i * 35 < inputs.size() && mismatches < 10; ++i)
+    {
+        Matrix4x4f a, b, product;
+        std::copy_n(&inputs[i * 35], 16, a.GetPtr());
+        std::copy_n(&inputs[i * 35 + 16], 16, b.GetPtr());
+        MultiplyMatrices4x4(a.GetPtr(), b.GetPtr(), product.GetPtr());
+        const Vector3f p(inputs[i * 35 + 32], inputs[i * 35 + 33], inputs[i * 35 + 34]);
+        const Vector3f affine = a.MultiplyPoint3(p);
+        const float w = 1.0f / (a[3] * p.x + a[7] * p.y + a[11] * p.z + a[15]);
+        float expected[22];
+        std::copy_n(product.GetPtr(), 16, expected);
+        const float points[6] = {affine.x * w, affine.y * w, affine.z * w, affine.x, affine.y, affine.z};
+        std::copy_n(points, 6, expected + 16);
+        for (int k = 0; k < 22; ++k)
+        {
+            if (FloatSteps(expected[k], mono_array_get(managed, float, i * 22 + k)) != 0)
+            {
+                ++mismatches;
+                ADD_FAILURE() << "case " << i << ", result " << k;
+            }
+        }
+    }
 }

@@ -39,8 +39,8 @@ static class Check
         throw new Exception("check failed: " + what + ": nothing thrown");
     }
 
-    // Numbers are shown by their bits: the class library's number formatting
-    // needs culture data that the test bundle does not carry.
+    // Numbers are shown by their bits, so a failure tells floats apart that
+    // print alike.
     static string Text(object value)
     {
         if (value is float)

@@ -1,7 +1,7 @@
 using MirunEngine;
 
-// Methods native code calls with zero or one argument. Floats are shown as
-// whole tenths, since the test class library cannot format them.
+// Methods native code calls with zero or one argument; floats show as whole
+// tenths, which keeps the expected texts free of rounding.
 public class CallTarget
 {
     public string TakeNothing() { return "nothing"; }
@@ -14,6 +14,7 @@ public class CallTarget
     public string TakeVector(Vector3 value) { return "vector " + (int)(value.x * 10); }
     public string Throw() { throw new MirunException("call failed"); }
     public static string StaticFloat(float value) { return "static float " + (int)(value * 10); }
+    public static string FloatText(float value) { return value.ToString(System.Globalization.CultureInfo.InvariantCulture); }
 }
 
 public class DerivedCallTarget : CallTarget
