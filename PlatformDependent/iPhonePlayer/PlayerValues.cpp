@@ -42,19 +42,13 @@ int PlayerGetTargetFrameRate()
     return rate < kMaximumFrameRate ? rate : kMaximumFrameRate;
 }
 
+// The ES 1.1 device's context reads its own table; otherwise the context is
+// the ES 2.0 one the surface was made with.
 bool PlayerHasGLESExtension(const char* name)
 {
-    if (!IsGfxDevice())
-        return false;
-    switch (GetGfxDevice().GetRenderer())
-    {
-    case kGfxRendererOpenGLES20:
-        return GLES20HasExtension(name);
-    case kGfxRendererOpenGLES:
+    if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES)
         return HasGLExtension(name);
-    default:
-        return false;
-    }
+    return GLES20HasExtension(name);
 }
 
 bool PlayerIsGLESApiSupported(int version)
