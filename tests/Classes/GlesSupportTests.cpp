@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,77 +14,16 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
-#include "tests/Runtime/GfxDevice/opengles20/RecordingGL.h"
+#include "tests/Classes/SurfaceGL.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
-constexpr const char* kBothExtensions = "GL_OES_rgb8_rgba8 GL_EXT_discard_framebuffer GL_APPLE_framebuffer_multisample";
-
 class AntiAliasing final : public QualitySettingsHooks
 {
 public:
     int GetAntiAliasing() override { return samples; }
     int samples = 0;
-};
-
-// The recording table with an extension string, GL errors that tests queue,
-// and discards written down with their attachments.
-class SurfaceGL : public RecordingGL
-{
-public:
-    SurfaceGL()
-    {
-        Errors().clear();
-        RefuseStorage() = false;
-        NextName() = 1;
-        GLES20Functions& table = GLES2();
-        table.GenFramebuffers = [](GLsizei n, GLuint* names) { Name("GenFramebuffers", n, names); };
-        table.GenRenderbuffers = [](GLsizei n, GLuint* names) { Name("GenRenderbuffers", n, names); };
-        table.RenderbufferStorage = [](GLenum target, GLenum format, GLsizei width, GLsizei height) {
-            Calls().push_back("RenderbufferStorage " + std::to_string(target) + " " + std::to_string(format) + " " +
-                              std::to_string(width) + " " + std::to_string(height));
-            if (RefuseStorage() && width > 0)
-                Errors().push_back(GL_OUT_OF_MEMORY);
-        };
-        table.GetString = [](GLenum) { return reinterpret_cast<const GLubyte*>(kBothExtensions); };
-        table.GetError = []() -> GLenum {
-            if (Errors().empty())
-                return GL_NO_ERROR;
-            const GLenum error = Errors().front();
-            Errors().pop_front();
-            return error;
-        };
-        table.DiscardFramebufferEXT = [](GLenum target, GLsizei count, const GLenum* attachments) {
-            std::string text = "Discard " + std::to_string(target);
-            for (GLsizei i = 0; i < count; ++i)
-                text += " " + std::to_string(attachments[i]);
-            Calls().push_back(text);
-        };
-    }
-    static std::deque<GLenum>& Errors()
-    {
-        static std::deque<GLenum> errors;
-        return errors;
-    }
-    static bool& RefuseStorage()
-    {
-        static bool refuse = false;
-        return refuse;
-    }
-
-private:
-    static GLuint& NextName()
-    {
-        static GLuint next = 1;
-        return next;
-    }
-    static void Name(const char* call, GLsizei n, GLuint* names)
-    {
-        Calls().push_back(std::string(call) + " " + std::to_string(n));
-        for (GLsizei i = 0; i < n; ++i)
-            names[i] = NextName()++;
-    }
 };
 
 class MainSurfaceTest : public ::testing::Test
@@ -127,13 +65,6 @@ protected:
 class RecordedSurfaceTest : public MainSurfaceTest
 {
 protected:
-    void TearDown() override
-    {
-        MainSurfaceTest::TearDown();
-        // A context without extensions leaves both flags off for the next test.
-        GLES2().GetString = [](GLenum) -> const GLubyte* { return nullptr; };
-        CheckGLESExtensions();
-    }
     SurfaceGL gl;
 };
 
