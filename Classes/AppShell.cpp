@@ -1,5 +1,7 @@
 #include "Classes/AppShell.h"
 
+#include "Classes/EAGLView.h"
+#include "Classes/MainWindow.h"
 #include "Classes/ScreenOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Runtime/Misc/AppShellHooks.h"
@@ -11,6 +13,12 @@ bool gMoviePresented = false;
 class AppShell final : public AppShellHooks
 {
 public:
+    bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVersion) override
+    {
+        return ::CreateWindowAndContext(window, width, height, apiVersion);
+    }
+    void* GetMainGLView() override { return ::GetMainGLView(); }
+    void* GetMainViewController() override { return ::GetMainViewController(); }
     void RequestAutorotationAttempt() override { ::RequestAutorotationAttempt(); }
     void PresentMainSurface() override { PresentSurface(GetMainSurface()); }
     bool ResolveMainMsaaIntoTarget(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
