@@ -12,6 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "Runtime/Utilities/Console.h"
+#include "app/host/AppController.h"
 
 namespace
 {
@@ -137,6 +138,11 @@ void AppController::didFailToRegisterForRemoteNotificationsWithError(const std::
 void AppController::pauseMirun(bool pause)
 {
     PlayerSetPaused(pause);
+}
+
+void AppController::connectAppPauseSwitch()
+{
+    quorva::AppController::shared().setPauseHook([this](bool pause) { pauseMirun(pause); });
 }
 
 bool AppController::isAppPaused() const

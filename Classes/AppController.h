@@ -28,6 +28,9 @@ public:
     // keep being driven.
     void pauseMirun(bool pause);
     bool isAppPaused() const;
+    // Makes the app's pause switch (quorva::AppController::pauseMirun) reach
+    // this delegate; the delegate must outlive the app.
+    void connectAppPauseSwitch();
 
     void handlePushNotification(const foundation::Value& payload);
     // A null title shows none.

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
+#include "app/host/AppController.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -155,6 +156,17 @@ TEST_F(AppControllerTest, ResigningPausesAndBecomingActiveResumes)
     app.pauseMirun(true);
     app.applicationDidBecomeActive();
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedBySystem);
+}
+
+TEST_F(AppControllerTest, TheAppsPauseSwitchPausesTheEngine)
+{
+    app.connectAppPauseSwitch();
+    quorva::AppController::shared().pauseMirun(true);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedBySystem);
+    EXPECT_FALSE(app.isAppPaused());
+    quorva::AppController::shared().pauseMirun(false);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    quorva::AppController::shared().setPauseHook(nullptr);
 }
 
 TEST(SystemVersion, VersionsCompareAsNumbers)
