@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include "Classes/GLFramebufferCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -30,42 +31,6 @@ EGLDisplay OpenSurfacelessDisplay()
     if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
         return EGL_NO_DISPLAY;
     return display;
-}
-
-// The framebuffer calls the surface needs, from whichever table fits the
-// context: ES 2.0 has them in its core, ES 1.1 in the OES framebuffer
-// extension, with the same enumerants.
-struct FramebufferCalls
-{
-    void(GL_APIENTRY* genFramebuffers)(GLsizei, GLuint*);
-    void(GL_APIENTRY* bindFramebuffer)(GLenum, GLuint);
-    void(GL_APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
-    void(GL_APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
-    void(GL_APIENTRY* bindRenderbuffer)(GLenum, GLuint);
-    void(GL_APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
-    void(GL_APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
-    void(GL_APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
-    GLenum(GL_APIENTRY* checkFramebufferStatus)(GLenum);
-    void(GL_APIENTRY* viewport)(GLint, GLint, GLsizei, GLsizei);
-    void(GL_APIENTRY* flush)();
-    void(GL_APIENTRY* getIntegerv)(GLenum, GLint*);
-};
-
-FramebufferCalls FramebufferCallsFor(int apiVersion)
-{
-    if (apiVersion == 1)
-    {
-        const GLESFunctions& gl = GLES1();
-        return {gl.GenFramebuffersOES,  gl.BindFramebufferOES,         gl.DeleteFramebuffersOES,
-                gl.GenRenderbuffersOES, gl.BindRenderbufferOES,        gl.DeleteRenderbuffersOES,
-                gl.RenderbufferStorageOES, gl.FramebufferRenderbufferOES, gl.CheckFramebufferStatusOES,
-                gl.Viewport,            gl.Flush,                      gl.GetIntegerv};
-    }
-    const GLES20Functions& gl = GLES2();
-    return {gl.GenFramebuffers,  gl.BindFramebuffer,         gl.DeleteFramebuffers,
-            gl.GenRenderbuffers, gl.BindRenderbuffer,        gl.DeleteRenderbuffers,
-            gl.RenderbufferStorage, gl.FramebufferRenderbuffer, gl.CheckFramebufferStatus,
-            gl.Viewport,         gl.Flush,                   gl.GetIntegerv};
 }
 
 // Fills the device's own table for the context; false (logged) when an
@@ -145,7 +110,7 @@ std::unique_ptr<GLSurface> GLSurface::Create(int apiVersion, int width, int heig
         return nullptr;
     // Surfaceless contexts have no default framebuffer: the picture goes into
     // renderbuffers of our own.
-    const FramebufferCalls gl = FramebufferCallsFor(apiVersion);
+    const GLFramebufferCalls gl = GLFramebufferCallsFor(apiVersion);
     surface->m_Width = width;
     surface->m_Height = height;
     gl.genFramebuffers(1, &surface->m_Framebuffer);
@@ -171,7 +136,7 @@ GLSurface::~GLSurface()
     {
         if (m_Framebuffer != 0)
         {
-            const FramebufferCalls gl = FramebufferCallsFor(m_ApiVersion);
+            const GLFramebufferCalls gl = GLFramebufferCallsFor(m_ApiVersion);
             gl.deleteFramebuffers(1, &m_Framebuffer);
             gl.deleteRenderbuffers(1, &m_ColorBuffer);
             gl.deleteRenderbuffers(1, &m_DepthBuffer);
@@ -185,12 +150,12 @@ GLSurface::~GLSurface()
 
 void GLSurface::BindMainFramebuffer()
 {
-    FramebufferCallsFor(m_ApiVersion).bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    GLFramebufferCallsFor(m_ApiVersion).bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
 }
 
 void GLSurface::Present()
 {
-    const FramebufferCalls calls = FramebufferCallsFor(m_ApiVersion);
+    const GLFramebufferCalls calls = GLFramebufferCallsFor(m_ApiVersion);
     // A requested screenshot is taken from the finished frame, read from the main framebuffer.
     if (IsScreenshotRequested())
     {

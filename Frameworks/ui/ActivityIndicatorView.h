@@ -15,12 +15,16 @@ public:
     bool isAnimating() const { return animating_; }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool hides);
+    // 0 large white, 1 white, 2 grey.
+    int activityIndicatorViewStyle() const { return style_; }
+    void setActivityIndicatorViewStyle(int style) { style_ = style; }
 
     void drawRect(cairo_t* cr, Rect rect) override;
 
 private:
     bool animating_ = false;
     bool hidesWhenStopped_ = true;
+    int style_ = 1;
 };
 
 }  // namespace ui

@@ -38,6 +38,10 @@ public:
     Window* keyWindow() const { return keyWindow_; }
     void setKeyWindow(Window* window) { keyWindow_ = window; }
 
+    // The number on the app's icon; 0 shows none.
+    long applicationIconBadgeNumber() const { return applicationIconBadgeNumber_; }
+    void setApplicationIconBadgeNumber(long number) { applicationIconBadgeNumber_ = number; }
+
     // Records the address and answers that it could be opened.
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
@@ -58,6 +62,7 @@ public:
 private:
     InterfaceOrientation statusBarOrientation_ = InterfaceOrientation::Portrait;
     bool statusBarHidden_ = false;
+    long applicationIconBadgeNumber_ = 0;
     bool networkActivityIndicatorVisible_ = false;
     Window* keyWindow_ = nullptr;
     View* firstResponder_ = nullptr;

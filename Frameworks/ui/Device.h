@@ -17,6 +17,8 @@ struct DeviceFacts {
     std::string systemVersion = "6.1";
     // Whether the device offers its camera to the app.
     bool hasCamera = false;
+    // Pixels per point of the main screen.
+    float screenScale = 1.0f;
 
     static DeviceFacts phone() { return {}; }
     // The tall phone whose layouts need a 568-point screen.

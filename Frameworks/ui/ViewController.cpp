@@ -58,4 +58,22 @@ void ViewController::dismissViewController(bool animated)
     leaving->viewDidDisappear(animated);
 }
 
+namespace {
+int& rotationAttemptCount()
+{
+    static int count = 0;
+    return count;
+}
+}  // namespace
+
+void ViewController::attemptRotationToDeviceOrientation()
+{
+    ++rotationAttemptCount();
+}
+
+int ViewController::rotationAttempts()
+{
+    return rotationAttemptCount();
+}
+
 }  // namespace ui

@@ -40,6 +40,10 @@ public:
     {
         return orientation == InterfaceOrientation::Portrait;
     }
+    // Asks the system to turn the interface to the device's orientation.
+    // Nothing turns on Linux: the attempts are counted for the host and tests.
+    static void attemptRotationToDeviceOrientation();
+    static int rotationAttempts();
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }

@@ -9,12 +9,15 @@
 #include "Frameworks/foundation/UserConfig.h"
 #include "Frameworks/foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
+#include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 
 namespace
 {
+std::string gPlayerBundlePath;
+
 std::string UserCacheDirectory()
 {
     const char* cacheHome = std::getenv("XDG_CACHE_HOME");
@@ -37,7 +40,12 @@ int QueryPhysicalMemoryMB()
 
 std::string QueryBundlePath()
 {
-    return foundation::Bundle::main().bundlePath();
+    return gPlayerBundlePath.empty() ? foundation::Bundle::main().bundlePath() : gPlayerBundlePath;
+}
+
+void SetPlayerBundlePath(const std::string& bundlePath)
+{
+    gPlayerBundlePath = bundlePath;
 }
 
 std::string QuerySearchPathDirectory(SearchPathDirectory kind)
@@ -52,9 +60,11 @@ std::string QuerySearchPathDirectory(SearchPathDirectory kind)
     return std::string();
 }
 
-int PlayerGetMsaaSampleCount()
+int PlayerGetMsaaSampleCount(int defaultSamples)
 {
     constexpr int kMaximumSamples = 4;
+    if (!PlayerIsFirstLevelLoaded())
+        return defaultSamples;
     return std::clamp(InstalledHooks<QualitySettingsHooks>::Get().GetAntiAliasing(), 0, kMaximumSamples);
 }
 

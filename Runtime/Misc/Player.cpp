@@ -72,7 +72,7 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     gTargetFrameRate = rate;
-    InstalledHooks<AppShellHooks>::Get().SetDisplayLinkFrameRate(rate);
+    InstalledHooks<AppShellHooks>::Get().SetDisplayLinkFrameInterval(rate);
 }
 
 int GetEffectiveTargetFrameRate()

@@ -56,6 +56,12 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
     return m_AllowedAutorotate[orientation];
 }
 
+void PlayerSettings::SetAutorotationAllowed(int orientation, bool allowed)
+{
+    if (orientation >= 0 && orientation < kOrientationCount)
+        m_AllowedAutorotate[orientation] = allowed;
+}
+
 int PlayerSettings::GetRequestedScreenOrientation() const
 {
     // Stored orientations 0-4 (4 rotates automatically) to the screen manager's.

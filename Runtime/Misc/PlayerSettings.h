@@ -63,6 +63,8 @@ public:
     // Orientation 0 portrait, 1 portrait upside down, 2 landscape right,
     // 3 landscape left; any other logs an error and gives false.
     bool GetAutorotationAllowed(int orientation) const;
+    // Orientations outside 0 to 3 are ignored.
+    void SetAutorotationAllowed(int orientation, bool allowed);
     // The screen manager's requested orientation for the stored default one.
     int GetRequestedScreenOrientation() const;
 

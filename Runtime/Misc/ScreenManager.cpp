@@ -104,7 +104,7 @@ void ScreenManager::SetAllowCursorLock(bool allow)
 
 void ScreenManager::SetAllowedOrientation(int orientationBit, bool enabled)
 {
-    InstalledHooks<AppShellHooks>::Get().AllowedOrientationChanging(orientationBit, enabled);
+    InstalledHooks<AppShellHooks>::Get().RequestAutorotationAttempt();
     if (enabled)
         m_AllowedOrientations |= orientationBit;
     else

@@ -56,6 +56,10 @@ public:
     void SetAllowCursorLock(bool allow);
     int GetAllowedOrientations() const { return m_AllowedOrientations; }
     void SetAllowedOrientation(int orientationBit, bool enabled);
+    // What the engine wants the app to turn to (1 to 4, or kAutoRotation);
+    // stored as given, the app decides what to apply after the frame.
+    int GetRequestedOrientation() const { return m_RequestedOrientation; }
+    void SetRequestedOrientation(int orientation) { m_RequestedOrientation = orientation; }
 
 protected:
     void StoreFullScreen(bool fullScreen) { m_IsFullScreen = fullScreen; }
@@ -73,6 +77,7 @@ private:
     int m_Height = 0;
     int m_AllowedOrientations = 0;
     int m_Orientation = 1;
+    int m_RequestedOrientation = 1;
 };
 
 // Null before start-up made it and after shutdown released it.

@@ -108,8 +108,21 @@ void AppController::setWindow(std::shared_ptr<ui::Window> window)
 
 void AppController::pauseMirun(bool pause)
 {
+    PauseHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        mirunPaused_ = pause;
+        hook = pauseHook_;
+    }
+    // Outside the lock: the engine's pause may call back into the app.
+    if (hook)
+        hook(pause);
+}
+
+void AppController::setPauseHook(PauseHook hook)
+{
     std::lock_guard lock(mutex_);
-    mirunPaused_ = pause;
+    pauseHook_ = std::move(hook);
 }
 
 bool AppController::isMirunPaused() const

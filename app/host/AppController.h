@@ -65,8 +65,12 @@ public:
     // The app's one motion manager, made with the app; nothing is started on it.
     location::MotionManager& motionManager() { return motionManager_; }
 
+    // Keeps the flag and hands it to the hook, through which the shell
+    // pauses the engine; without a hook only the flag is kept.
     void pauseMirun(bool pause);
     bool isMirunPaused() const;
+    using PauseHook = std::function<void(bool pause)>;
+    void setPauseHook(PauseHook hook);
 
 private:
     AppController() = default;
@@ -75,6 +79,7 @@ private:
     std::shared_ptr<Model> theModel_;
     std::optional<Location> currentLocation_;
     bool mirunPaused_ = false;
+    PauseHook pauseHook_;
     std::shared_ptr<OverlayView> overlayView_ = std::make_shared<RecordingOverlay>();
     OverlayMaker overlayMaker_;
     std::weak_ptr<OverlayView> iPadOverlay_;

@@ -66,6 +66,11 @@
     X(void, RenderbufferStorageOES, (GLenum target, GLenum format, GLsizei w, GLsizei h),                      \
       (target, format, w, h))                                                                                  \
     X(void, BindVertexArrayOES, (GLuint array), (array))                                                       \
+    X(void, DiscardFramebufferEXT, (GLenum target, GLsizei count, const GLenum* attachments),                  \
+      (target, count, attachments))                                                                            \
+    X(void, RenderbufferStorageMultisampleAPPLE, (GLenum target, GLsizei samples, GLenum format, GLsizei w,    \
+      GLsizei h), (target, samples, format, w, h))                                                             \
+    X(void, ResolveMultisampleFramebufferAPPLE, (void), ())                                                    \
     X(void, DeleteVertexArraysOES, (GLsizei n, const GLuint* arrays), (n, arrays))                             \
     X(void, GenVertexArraysOES, (GLsizei n, GLuint* arrays), (n, arrays))
 

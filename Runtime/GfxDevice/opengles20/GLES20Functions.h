@@ -83,6 +83,11 @@
 
 #define QUORVA_GLES20_EXTENSION_FUNCTIONS(X)                                                                   \
     X(void, BindVertexArrayOES, (GLuint array), (array))                                                       \
+    X(void, DiscardFramebufferEXT, (GLenum target, GLsizei count, const GLenum* attachments),                  \
+      (target, count, attachments))                                                                            \
+    X(void, RenderbufferStorageMultisampleAPPLE, (GLenum target, GLsizei samples, GLenum format, GLsizei w,    \
+      GLsizei h), (target, samples, format, w, h))                                                             \
+    X(void, ResolveMultisampleFramebufferAPPLE, (void), ())                                                    \
     X(void, DeleteVertexArraysOES, (GLsizei n, const GLuint* arrays), (n, arrays))                             \
     X(void, GenVertexArraysOES, (GLsizei n, GLuint* arrays), (n, arrays))                                      \
     X(void*, MapBufferOES, (GLenum target, GLenum access), (target, access))                                   \

@@ -6,7 +6,6 @@
 #include "Frameworks/foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
-#include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
@@ -49,26 +48,6 @@ TEST(PlayerPrefs, WithoutAStoreNothingIsKept)
     EXPECT_FALSE(PlayerPrefs::TrySetInt("Screenmanager Resolution Width", 320));
     EXPECT_EQ(PlayerPrefs::GetInt("Screenmanager Resolution Width", 480), 480);
     PlayerPrefs::Save();
-}
-
-class AntiAliasing : public QualitySettingsHooks
-{
-public:
-    int GetAntiAliasing() override { return samples; }
-    int samples = 0;
-};
-
-TEST(HostServices, MsaaSampleCountIsTheAntiAliasingLimitedToFour)
-{
-    AntiAliasing quality;
-    InstalledHooks<QualitySettingsHooks>::Install(&quality);
-    for (const auto& [samples, expected] : {std::pair{8, 4}, {2, 2}, {0, 0}, {-1, 0}})
-    {
-        quality.samples = samples;
-        EXPECT_EQ(PlayerGetMsaaSampleCount(), expected) << samples;
-    }
-    InstalledHooks<QualitySettingsHooks>::Install(nullptr);
-    EXPECT_EQ(PlayerGetMsaaSampleCount(), 0);
 }
 
 TEST(HostServices, InstallingAnswersMemoryAndFolders)

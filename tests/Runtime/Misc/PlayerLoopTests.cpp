@@ -208,7 +208,7 @@ public:
     void DeliverQueuedObjectMessages() override { Record("app messages"); }
     void DispatchOneGameCenterCallback() override { Record("game centre callback"); }
     void PlatformResume() override { Record("platform resume"); }
-    void SetDisplayLinkFrameRate(int rate) override { Record("display link " + std::to_string(rate)); }
+    void SetDisplayLinkFrameInterval(int rate) override { Record("display link " + std::to_string(rate)); }
 
     bool deviceValid = true;
     int vSyncCount = 0;

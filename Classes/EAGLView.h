@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "Classes/iPhone_GlesSupport.h"
+#include "Frameworks/ui/View.h"
+#include "Frameworks/ui/ViewController.h"
+
+// The GL view: its layer is the main surface's drawable, and what the surface
+// presents is the picture the view shows under the overlay.
+class EAGLView : public ui::View
+{
+public:
+    explicit EAGLView(ui::Rect frame);
+
+    EAGLLayer& eaglLayer() { return m_Layer; }
+    // The layer takes the view's bounds, as a layer follows its view.
+    void updateLayerBounds();
+    bool prefersStatusBarHidden() const { return true; }
+
+private:
+    EAGLLayer m_Layer;
+};
+
+// The controller whose view is the GL view; the engine presents its modal
+// controllers on it.
+class MirunViewController : public ui::ViewController
+{
+public:
+    std::string className() const override { return "MirunViewController"; }
+};

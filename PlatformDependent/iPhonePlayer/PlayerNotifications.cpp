@@ -1,0 +1,89 @@
+#include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace
+{
+std::vector<std::unique_ptr<RemoteNotificationImpl>> gRemoteNotifications;
+std::vector<std::unique_ptr<LocalNotificationImpl>> gLocalNotifications;
+foundation::Data gDeviceToken;
+std::string gRegistrationError;
+
+template <class Record> std::unique_ptr<Record> CopyAt(const std::vector<std::unique_ptr<Record>>& list, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return nullptr;
+    return std::make_unique<Record>(*list[static_cast<std::size_t>(index)]);
+}
+} // namespace
+
+void PlayerDidReceiveRemoteNotification(const foundation::Value& payload)
+{
+    gRemoteNotifications.push_back(std::make_unique<RemoteNotificationImpl>(payload));
+}
+
+void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notification)
+{
+    gLocalNotifications.push_back(std::make_unique<LocalNotificationImpl>(notification));
+}
+
+void PlayerDidRegisterForRemoteNotifications(const foundation::Data& deviceToken)
+{
+    NotificationServicesImpl::SetDeviceToken(deviceToken);
+}
+
+void PlayerDidFailToRegisterForRemoteNotifications(const std::string& errorDescription)
+{
+    NotificationServicesImpl::SetRegistrationError(errorDescription);
+}
+
+int NotificationServicesImpl::GetRemoteNotificationCount()
+{
+    return static_cast<int>(gRemoteNotifications.size());
+}
+
+int NotificationServicesImpl::GetLocalNotificationCount()
+{
+    return static_cast<int>(gLocalNotifications.size());
+}
+
+std::unique_ptr<RemoteNotificationImpl> NotificationServicesImpl::GetRemoteNotification(int index)
+{
+    return CopyAt(gRemoteNotifications, index);
+}
+
+std::unique_ptr<LocalNotificationImpl> NotificationServicesImpl::GetLocalNotification(int index)
+{
+    return CopyAt(gLocalNotifications, index);
+}
+
+void NotificationServicesImpl::ClearRemoteNotifications()
+{
+    gRemoteNotifications.clear();
+}
+
+void NotificationServicesImpl::ClearLocalNotifications()
+{
+    gLocalNotifications.clear();
+}
+
+void NotificationServicesImpl::SetDeviceToken(const foundation::Data& token)
+{
+    gDeviceToken = token;
+}
+
+const foundation::Data& NotificationServicesImpl::GetDeviceToken()
+{
+    return gDeviceToken;
+}
+
+void NotificationServicesImpl::SetRegistrationError(const std::string& description)
+{
+    gRegistrationError = description.empty() ? "unknown error" : description;
+}
+
+const std::string& NotificationServicesImpl::GetRegistrationError()
+{
+    return gRegistrationError;
+}

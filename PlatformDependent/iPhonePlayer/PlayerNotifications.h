@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Frameworks/calendar/LocalNotifications.h"
+#include "Frameworks/foundation/Value.h"
+
+// A remote notification as it arrived: its whole payload.
+class RemoteNotificationImpl
+{
+public:
+    explicit RemoteNotificationImpl(foundation::Value payload) : m_Payload(std::move(payload)) {}
+    const foundation::Value& GetPayload() const { return m_Payload; }
+
+private:
+    foundation::Value m_Payload;
+};
+
+// A local notification that fired, as the system handed it over.
+class LocalNotificationImpl
+{
+public:
+    explicit LocalNotificationImpl(calendar::LocalNotification notification) : m_Notification(std::move(notification)) {}
+    const calendar::LocalNotification& GetNotification() const { return m_Notification; }
+
+private:
+    calendar::LocalNotification m_Notification;
+};
+
+// The app delegate hands over what the system tells it; the received
+// notifications are kept, oldest first, until a script clears them.
+void PlayerDidReceiveRemoteNotification(const foundation::Value& payload);
+void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notification);
+void PlayerDidRegisterForRemoteNotifications(const foundation::Data& deviceToken);
+void PlayerDidFailToRegisterForRemoteNotifications(const std::string& errorDescription);
+
+// What scripts read of the received notifications and the registration.
+class NotificationServicesImpl
+{
+public:
+    static int GetRemoteNotificationCount();
+    static int GetLocalNotificationCount();
+    // A copy the caller owns; null for an index outside the list.
+    static std::unique_ptr<RemoteNotificationImpl> GetRemoteNotification(int index);
+    static std::unique_ptr<LocalNotificationImpl> GetLocalNotification(int index);
+    static void ClearRemoteNotifications();
+    static void ClearLocalNotifications();
+
+    static void SetDeviceToken(const foundation::Data& token);
+    // Empty before registration succeeded.
+    static const foundation::Data& GetDeviceToken();
+    // An empty description is kept as "unknown error".
+    static void SetRegistrationError(const std::string& description);
+    // Empty while registration has not failed.
+    static const std::string& GetRegistrationError();
+};

@@ -1,0 +1,66 @@
+#include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class PlayerNotificationsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        NotificationServicesImpl::ClearRemoteNotifications();
+        NotificationServicesImpl::ClearLocalNotifications();
+    }
+};
+
+std::string AlertOf(const RemoteNotificationImpl& record)
+{
+    return *record.GetPayload().dictionary()->get("aps").dictionary()->get("alert").string();
+}
+
+TEST_F(PlayerNotificationsTest, RemoteNotificationsAreKeptOldestFirstUntilCleared)
+{
+    foundation::Value payload(foundation::Dictionary{{"aps", foundation::Dictionary{{"alert", "first"}}}});
+    PlayerDidReceiveRemoteNotification(payload);
+    PlayerDidReceiveRemoteNotification(foundation::Dictionary{{"aps", foundation::Dictionary{{"alert", "second"}}}});
+    payload = foundation::Value("changed after arrival");
+
+    ASSERT_EQ(NotificationServicesImpl::GetRemoteNotificationCount(), 2);
+    EXPECT_EQ(AlertOf(*NotificationServicesImpl::GetRemoteNotification(0)), "first");
+    EXPECT_EQ(AlertOf(*NotificationServicesImpl::GetRemoteNotification(1)), "second");
+    EXPECT_EQ(NotificationServicesImpl::GetRemoteNotification(2), nullptr);
+    EXPECT_EQ(NotificationServicesImpl::GetRemoteNotification(-1), nullptr);
+
+    NotificationServicesImpl::ClearRemoteNotifications();
+    EXPECT_EQ(NotificationServicesImpl::GetRemoteNotificationCount(), 0);
+}
+
+TEST_F(PlayerNotificationsTest, LocalNotificationsAreCopiesOfWhatFired)
+{
+    calendar::LocalNotification fired;
+    fired.alertBody = "Wake up";
+    PlayerDidReceiveLocalNotification(fired);
+    fired.alertBody = "changed";
+
+    ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
+    auto copy = NotificationServicesImpl::GetLocalNotification(0);
+    EXPECT_EQ(copy->GetNotification().alertBody, "Wake up");
+    EXPECT_EQ(NotificationServicesImpl::GetLocalNotification(1), nullptr);
+    NotificationServicesImpl::ClearLocalNotifications();
+    EXPECT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 0);
+    EXPECT_EQ(copy->GetNotification().alertBody, "Wake up");
+}
+
+TEST_F(PlayerNotificationsTest, RegistrationResultsAreKeptForScripts)
+{
+    PlayerDidRegisterForRemoteNotifications(foundation::Data{0xAB, 0xCD});
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceToken(), (foundation::Data{0xAB, 0xCD}));
+    PlayerDidFailToRegisterForRemoteNotifications("no network");
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), "no network");
+    PlayerDidFailToRegisterForRemoteNotifications("");
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+}
+} // namespace
