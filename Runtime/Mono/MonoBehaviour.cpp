@@ -192,8 +192,8 @@ void MonoBehaviour::WillDestroyComponent()
     Super::WillDestroyComponent();
     if (GetInstance() == nullptr || !m_AwakeCalled)
         return;
-    if (m_ScriptKind == kScriptKindScriptableObject)
-        CallDisablePair();
+    if (m_ScriptKind == kScriptKindScriptableObject && !CallDisablePair())
+        return;
     if (GetInstance() != nullptr)
         CallMethodLogged(GetCachedMethod(kSlotOnDestroy));
 }
@@ -275,8 +275,8 @@ void MonoBehaviour::RemoveFromManager()
     ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
     if (Component* camera = GetCamera(); camera != nullptr && HasCachedMethod(kSlotOnRenderImage))
         services.RemoveImageFilter(*camera, *this);
-    if (m_AwakeCalled)
-        CallDisablePair();
+    if (m_AwakeCalled && !CallDisablePair())
+        return;
     if (HasCachedMethod(kSlotCoroutineStart) || HasCachedMethod(kSlotCoroutineMain))
     {
         if (DelayedCallManager* delayed = GetDelayedCallManager())
@@ -468,10 +468,14 @@ void MonoBehaviour::CallAwake()
     CallCachedMethod(kSlotAwake);
 }
 
-void MonoBehaviour::CallDisablePair()
+bool MonoBehaviour::CallDisablePair()
 {
+    const int instanceID = GetInstanceID();
     CallMethodLogged(GetCachedMethod(kSlotOnDisable));
+    if (!IsObjectAlive(instanceID, this))
+        return false;
     CallMethodLogged(GetCachedMethod(kSlotOnDisableInternal));
+    return IsObjectAlive(instanceID, this);
 }
 
 void MonoBehaviour::CallDisableMessages()

@@ -169,3 +169,18 @@ public class PCMSource : PCMSourceBase
             data[i] = position + i;
     }
 }
+
+// Destroys its own game object at once from OnDisable, as a careless script does.
+public class DestroysItsGameObjectWhenDisabled : MonoBehaviour
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void DestroyGameObjectImmediate(MonoBehaviour behaviour);
+
+    void OnDisable()
+    {
+        CallLog.Add("OnDisable");
+        DestroyGameObjectImmediate(this);
+    }
+    void OnDisableINTERNAL() { CallLog.Add("OnDisableINTERNAL"); }
+    void OnDestroy() { CallLog.Add("OnDestroy"); }
+}
