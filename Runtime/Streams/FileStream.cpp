@@ -55,10 +55,12 @@ bool ParseStreamDirectory(const uint8_t* bytes, int length, int64_t totalSize,
         std::string name;
         int offset = 0;
         int size = 0;
-        if (!reader.ReadName(name) || !reader.ReadInt(offset) || !reader.ReadInt(size) || offset < 0 || size < 0 ||
-            int64_t(offset) + size > totalSize)
+        if (!reader.ReadName(name) || !reader.ReadInt(offset) || !reader.ReadInt(size) || offset < 0 || size < 0)
             return false;
-        addFile(name, offset, offset + size);
+        // A file that runs past the end of the stream never arrives: it is
+        // left out, the others stay usable.
+        if (int64_t(offset) + size <= totalSize)
+            addFile(name, offset, offset + size);
     }
     return true;
 }

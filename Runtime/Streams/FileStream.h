@@ -10,8 +10,8 @@
 
 // Parses a directory (file count, then name, offset and size per file;
 // big-endian int32) and hands each file's [start, end) to addFile in order.
-// False when a field is missing or a range is negative, overflows or ends
-// past totalSize.
+// False when a field is missing or a range is negative; a file that ends past
+// totalSize is skipped.
 bool ParseStreamDirectory(const uint8_t* bytes, int length, int64_t totalSize,
                           const std::function<void(const std::string&, int, int)>& addFile);
 
