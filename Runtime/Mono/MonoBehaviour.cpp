@@ -82,16 +82,18 @@ bool MessageArgument(MonoMethod* method, MessageData& data, void*& argument)
             return argument != nullptr;
         case kControllerHitMessageParameter:
         {
-            MonoObject* object = data.GetPointer<MonoObject>();
+            // The data is the controller's native record, never a managed object.
+            MonoObject* object = GetScriptedBehaviourServices().ControllerHitToManaged(data.GetPointer<void>());
+            if (object == nullptr)
+                return false;
             void* iterator = nullptr;
             MonoClass* expected =
                 mono_class_from_mono_type(mono_signature_get_params(mono_method_signature(method), &iterator));
-            if (object == nullptr || mono_object_isinst(object, expected) == nullptr)
+            if (mono_object_isinst(object, expected) == nullptr)
             {
                 LogConsoleMessageString(
                     FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                                 mono_method_get_name(method),
-                                 object != nullptr ? mono_class_get_name(mono_object_get_class(object)) : "null",
+                                 mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
                                  mono_class_get_name(expected)),
                     0, __FILE__, __LINE__, kLogError);
                 return false;

@@ -108,6 +108,11 @@ public class CollisionListener : MonoBehaviour
     void OnCollisionEnter(Collision collision) { CallLog.Add("collision " + (collision != null)); }
 }
 
+public class ControllerHitListener : MonoBehaviour
+{
+    void OnControllerColliderHit(ControllerColliderHit hit) { CallLog.Add("hit " + (hit != null)); }
+}
+
 // Messages by name reach these; each says who it is.
 public class GreeterA : MonoBehaviour { void Hello() { CallLog.Add("A"); } }
 public class GreeterB : MonoBehaviour { void Hello() { CallLog.Add("B"); } }
