@@ -130,7 +130,8 @@ TEST(MirunWebStreamTests, ProgressFollowsTheCompressedEndOfEachLevel)
 
 TEST(MirunWebStreamTests, DestroyingAStreamStillReceivingStopsItsThread)
 {
-    const std::vector<uint8_t> file = WriteWebStream(kWebFiles, true);
+    // Stored, so the stream is longer than what arrives.
+    const std::vector<uint8_t> file = WriteWebStream(kWebFiles, false);
     MirunWebStream* stream = new MirunWebStream();
     stream->Retain();
     stream->FeedDownloadedData(file.data(), 140000, false);
