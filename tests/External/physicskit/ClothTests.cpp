@@ -173,7 +173,7 @@ TEST_F(ClothTest, AttachedVerticesFollowTheirBodyAndOnlyTwoWayPinsPullIt)
         }
         // On a moving body the pins trail by a few steps' travel, as two-way
         // pins always have; on a resting one they stay put while the rest hangs.
-        EXPECT_LT(outcome.pinnedOffPlace, 0.01f + 0.1f * outcome.barTravel);
+        EXPECT_LT(outcome.pinnedOffPlace, c.kind == kStatic ? 0.01f : 0.1f * alone);
         if (c.kind == kStatic) {
             EXPECT_LT(outcome.lowest, 9.5f);
         }
