@@ -145,8 +145,12 @@ void Actor::releaseShape(Shape& shape)
     m_Compound->removeChildShape(&shape.collisionShape());
     // Contacts cached against the old outline must not survive it.
     dropCachedPairs();
+    // A lone shape may be the body's collision root itself: the body must
+    // let go of it before it is freed.
+    chooseCollisionRoot();
     m_Scene.shapeReleased(shape);
     m_Shapes.erase(found);
+    refreshBounds();
 }
 
 void Actor::refreshChildPose(const Shape& shape, const Mat34& localPose)

@@ -266,16 +266,41 @@ void Cloth::attachToShape(const Shape& shape, std::uint32_t attachmentFlags)
     detachFromShape(shape);
     Attachment& attachment = m_Attachments[&shape];
     attachment.tearable = (attachmentFlags & ClothAttachmentTearable) != 0;
+    btRigidBody& body = shape.getActor().body();
+    if ((attachmentFlags & ClothAttachmentTwoway) == 0) {
+        attachment.follower = std::make_unique<btRigidBody>(0, nullptr, nullptr);
+        attachment.follower->setWorldTransform(body.getWorldTransform());
+        // The cloth still passes through the body it hangs on.
+        if (m_Body->m_collisionDisabledObjects.findLinearSearch(&body) == m_Body->m_collisionDisabledObjects.size())
+            m_Body->m_collisionDisabledObjects.push_back(&body);
+    }
+    btRigidBody* anchor = attachment.follower ? attachment.follower.get() : &body;
     std::vector<int>& pinned = attachment.nodes;
-    const float influence = (attachmentFlags & ClothAttachmentTwoway) ? 1.0f : 0.0f;
     for (int i = 0; i < m_Body->m_nodes.size(); ++i) {
         if (!shape.checkOverlapSphere(Sphere{fromBt(m_Body->m_nodes[i].m_x), m_Desc.thickness}))
             continue;
-        m_Body->appendAnchor(i, &shape.getActor().body(), true, influence);
+        m_Body->appendAnchor(i, anchor, true, 1.0f);
         pinned.push_back(i);
     }
     if (pinned.empty())
         m_Attachments.erase(&shape);
+}
+
+const btRigidBody& Cloth::Attachment::anchorBody(const Shape& shape) const
+{
+    return follower ? *follower : shape.getActor().body();
+}
+
+void Cloth::followAttachedBodies()
+{
+    for (auto& [shape, attachment] : m_Attachments) {
+        if (!attachment.follower)
+            continue;
+        const btRigidBody& body = shape->getActor().body();
+        attachment.follower->setWorldTransform(body.getWorldTransform());
+        attachment.follower->setLinearVelocity(body.getLinearVelocity());
+        attachment.follower->setAngularVelocity(body.getAngularVelocity());
+    }
 }
 
 void Cloth::detachFromShape(const Shape& shape)
@@ -284,16 +309,15 @@ void Cloth::detachFromShape(const Shape& shape)
     if (found == m_Attachments.end())
         return;
     for (int node : found->second.nodes)
-        removeAnchor(shape, node);
+        removeAnchor(found->second.anchorBody(shape), node);
     m_Attachments.erase(found);
 }
 
-void Cloth::removeAnchor(const Shape& shape, int node)
+void Cloth::removeAnchor(const btRigidBody& body, int node)
 {
-    const btRigidBody* body = &shape.getActor().body();
     auto& anchors = m_Body->m_anchors;
     for (int a = anchors.size() - 1; a >= 0; --a)
-        if (anchors[a].m_body == body && anchors[a].m_node == &m_Body->m_nodes[node]) {
+        if (anchors[a].m_body == &body && anchors[a].m_node == &m_Body->m_nodes[node]) {
             anchors.swap(a, anchors.size() - 1);
             anchors.pop_back();
         }
@@ -382,6 +406,7 @@ void Cloth::beforeStep(const Vec3& gravity)
 {
     // Bullet applies the world info's gravity to every node each sub-step;
     // the cloth's own info carries its external acceleration with it.
+    followAttachedBodies();
     const btVector3 fall = (m_Desc.flags & ClothFlagGravity) ? toBt(gravity) : btVector3(0, 0, 0);
     m_Info->m_gravity = fall + toBt(m_ExternalAcceleration);
     // Pressure pushes on the volume the cloth encloses, and Bullet divides by
@@ -507,17 +532,18 @@ void Cloth::tearAttachments()
     for (auto& [shape, attachment] : m_Attachments) {
         if (!attachment.tearable)
             continue;
+        const btRigidBody& anchorBody = attachment.anchorBody(*shape);
         const btTransform& pose = shape->getActor().body().getWorldTransform();
         std::vector<int>& nodes = attachment.nodes;
         for (std::size_t i = nodes.size(); i-- > 0;) {
             const btSoftBody::Node& node = m_Body->m_nodes[nodes[i]];
             const btSoftBody::Anchor* anchor = nullptr;
             for (int a = 0; a < m_Body->m_anchors.size() && !anchor; ++a)
-                if (m_Body->m_anchors[a].m_node == &node && m_Body->m_anchors[a].m_body == &shape->getActor().body())
+                if (m_Body->m_anchors[a].m_node == &node && m_Body->m_anchors[a].m_body == &anchorBody)
                     anchor = &m_Body->m_anchors[a];
             if (anchor && node.m_x.distance(pose * anchor->m_local) <= reach)
                 continue;
-            removeAnchor(*shape, nodes[i]);
+            removeAnchor(anchorBody, nodes[i]);
             nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }

@@ -7,6 +7,7 @@
 
 #include "External/physicskit/Descriptors.h"
 
+class btRigidBody;
 class btSoftBody;
 struct btSoftBodyWorldInfo;
 
@@ -69,10 +70,11 @@ public:
     void putToSleep();
     bool isSleeping() const;
 
-    // Pins every vertex touching the shape to its actor. Flags are
-    // ClothAttachmentFlag: two-way lets the cloth pull the body back;
-    // a tearable pin lets go once its vertex is pulled further from it than
-    // (attachment tear factor - 1) mean link lengths.
+    // Pins every vertex touching the shape to its actor: the vertices follow
+    // the actor as it moves. Flags are ClothAttachmentFlag: two-way lets the
+    // cloth pull the body back as well; a tearable pin lets go once its
+    // vertex is pulled further from it than (attachment tear factor - 1) mean
+    // link lengths.
     void attachToShape(const Shape& shape, std::uint32_t attachmentFlags);
     void detachFromShape(const Shape& shape);
     std::uint32_t getNbAttachedVertices() const;
@@ -105,7 +107,8 @@ private:
     void tearLinks();
     bool splitVertex(int node, const Vec3& towards);
     void tearAttachments();
-    void removeAnchor(const Shape& shape, int node);
+    void followAttachedBodies();
+    void removeAnchor(const btRigidBody& body, int node);
 
     Scene& m_Scene;
     ClothMesh* m_Mesh;
@@ -118,6 +121,11 @@ private:
     struct Attachment {
         std::vector<int> nodes;  // pinned node indices
         bool tearable = false;
+        // One-way pins hold on to this massless stand-in, set to the shape
+        // body's pose and velocity before each step: the cloth follows the
+        // body, and its pull lands on the stand-in, which cannot move.
+        std::unique_ptr<btRigidBody> follower;
+        const btRigidBody& anchorBody(const Shape& shape) const;
     };
     std::map<const Shape*, Attachment> m_Attachments;
     std::vector<std::uint32_t> m_Parents;  // the vertex each vertex was split from (itself if never)

@@ -105,6 +105,10 @@ inline void FindSegmentFromHint(const KeyframeTpl<T>* keys, int n, float t, int 
 
 template <class T> void EraseKeys(dynamic_array<KeyframeTpl<T>>& keys, std::size_t first, std::size_t last)
 {
+    // An empty array may have no storage at all, and memmove wants a real
+    // pointer even for zero bytes.
+    if (first == last)
+        return;
     const std::size_t tail = keys.size() - last;
     std::memmove(keys.data() + first, keys.data() + last, tail * sizeof(KeyframeTpl<T>));
     keys.SetSize(first + tail);

@@ -51,9 +51,16 @@ void AssetBundleCreateRequest::Perform()
 
 void AssetBundleCreateRequest::IntegrateMainThread()
 {
-    AssetBundle* bundle = LoadAssetBundleFromStream(m_Stream, "<unknown>");
+    AssetBundle* bundle = LoadAssetBundleFromStream(m_Stream, "<unknown>", &m_RefusedBundleInstanceID);
     m_BundleInstanceID = bundle ? bundle->GetInstanceID() : 0;
     SetDone();
+}
+
+void AssetBundleCreateRequest::CompleteMainThread()
+{
+    if (auto* refused = DynamicCast<AssetBundle>(ResolveObjectReference(m_RefusedBundleInstanceID)))
+        refused->Unload(true);
+    m_RefusedBundleInstanceID = 0;
 }
 
 AssetBundle* AssetBundleCreateRequest::GetAssetBundle() const

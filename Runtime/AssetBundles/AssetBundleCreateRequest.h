@@ -21,6 +21,8 @@ public:
     void Perform() override;
     void IntegrateMainThread() override;
     bool HasIntegrateMainThread() override { return true; }
+    // Unloads a bundle the integration refused.
+    void CompleteMainThread() override;
 
     // Null until done, or when no bundle could be made.
     AssetBundle* GetAssetBundle() const;
@@ -31,4 +33,5 @@ private:
 
     MirunWebStream* m_Stream = nullptr;
     int m_BundleInstanceID = 0;
+    int m_RefusedBundleInstanceID = 0;
 };

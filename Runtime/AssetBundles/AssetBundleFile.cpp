@@ -63,11 +63,15 @@ bool ReadBundleFileDirectory(std::ifstream& file, std::uint64_t fileLength, std:
                 bytes))
         return false;
     files.clear();
+    // A whole file on disk: every packed file must lie within it.
     const std::int64_t dataLength = static_cast<std::int64_t>(fileLength) - header.headerSize;
-    return ParseStreamDirectory(bytes.data(), header.directorySize, dataLength,
-                                [&](const std::string& name, int start, int) {
-                                    files.push_back({name, static_cast<std::uint32_t>(header.headerSize + start)});
-                                });
+    bool allInside = true;
+    const bool parsed =
+        ParseStreamDirectory(bytes.data(), header.directorySize, [&](const std::string& name, int start, int64_t end) {
+            allInside = allInside && end <= dataLength;
+            files.push_back({name, static_cast<std::uint32_t>(header.headerSize + start)});
+        });
+    return parsed && allInside;
 }
 } // namespace
 

@@ -153,36 +153,30 @@ bool RegisterBundleFiles(const std::vector<std::string>& files, const std::strin
     return ok;
 }
 
-std::string CheckBundleCompatibility(AssetBundle& bundle, const std::string& name)
+std::vector<std::string> CheckBundleCompatibility(AssetBundle& bundle, const std::string& name)
 {
     // Both checks run so that every mismatch is reported.
     const bool classesMatch = CheckClassCompatibility(bundle);
     const bool scriptsMatch = CheckScriptCompatibility(bundle);
+    std::vector<std::string> errors;
     if (!classesMatch)
-        return FormatString("The asset bundle '%s' couldn't be loaded because it contains run-time classes of "
-                            "incompatible version. Rebuild the AssetBundle to fix this error.",
-                            name.c_str());
+        errors.push_back(FormatString("The asset bundle '%s' couldn't be loaded because it contains run-time classes "
+                                      "of incompatible version. Rebuild the AssetBundle to fix this error.",
+                                      name.c_str()));
     if (!scriptsMatch)
-        return FormatString("The asset bundle '%s' couldn't be loaded because it references scripts that are not "
-                            "compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
-                            name.c_str());
-    return std::string();
+        errors.push_back(FormatString("The asset bundle '%s' couldn't be loaded because it references scripts that "
+                                      "are not compatible with the currently loaded ones. Rebuild the AssetBundle to "
+                                      "fix this error.",
+                                      name.c_str()));
+    return errors;
 }
 
-AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string& name,
-                                 const std::function<void(AssetBundle&)>& attach)
+AssetBundle* FindOrMakeBundle(const std::string& firstFile, const std::function<void(AssetBundle&)>& attach)
 {
     AssetBundle* bundle = FindAssetBundleInFile(firstFile);
     if (bundle)
     {
         attach(*bundle);
-        const std::string error = CheckBundleCompatibility(*bundle, name);
-        if (!error.empty())
-        {
-            LogBundleError(error);
-            bundle->Unload(true);
-            return nullptr;
-        }
     }
     else
     {
@@ -196,7 +190,29 @@ AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string
     return bundle;
 }
 
-AssetBundle* LoadAssetBundleFromStream(MirunWebStream* stream, const std::string& name)
+AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string& name,
+                                 const std::function<void(AssetBundle&)>& attach, int* refusedInstanceID)
+{
+    AssetBundle* bundle = FindAssetBundleInFile(firstFile);
+    if (!bundle)
+        return FindOrMakeBundle(firstFile, attach);
+    attach(*bundle);
+    const std::vector<std::string> errors = CheckBundleCompatibility(*bundle, name);
+    if (errors.empty())
+    {
+        RegisterRuntimeCreatedObject(bundle);
+        return bundle;
+    }
+    for (const std::string& error : errors)
+        LogBundleError(error);
+    if (refusedInstanceID != nullptr)
+        *refusedInstanceID = bundle->GetInstanceID();
+    else
+        bundle->Unload(true);
+    return nullptr;
+}
+
+AssetBundle* LoadAssetBundleFromStream(MirunWebStream* stream, const std::string& name, int* refusedInstanceID)
 {
     FileStream* files = stream ? stream->GetFileStream() : nullptr;
     if (!files)
@@ -228,7 +244,7 @@ AssetBundle* LoadAssetBundleFromStream(MirunWebStream* stream, const std::string
     AssetBundle* bundle = MakeBundleFromFiles(entries.front().name, name, [stream](AssetBundle& made) {
         made.SetStream(stream);
         stream->SetBundleInstanceID(made.GetInstanceID());
-    });
+    }, refusedInstanceID);
     if (!bundle)
         stream->SetBundleInstanceID(0);
     return bundle;

@@ -72,9 +72,11 @@ void AsyncCachedMirunWebStream::IntegrateMainThread()
 {
     if (!m_FileNames.empty())
     {
-        AssetBundle* bundle = MakeBundleFromFiles(m_FileNames.front(), m_Url,
-                                                  [this](AssetBundle& made) { made.SetFileNames(m_FileNames); });
-        m_BundleInstanceID = bundle ? bundle->GetInstanceID() : 0;
+        // Unchecked: the download that asked for it checks it once this is
+        // done, outside the loading lock that a refusal's unload waits for.
+        AssetBundle* bundle =
+            FindOrMakeBundle(m_FileNames.front(), [this](AssetBundle& made) { made.SetFileNames(m_FileNames); });
+        m_BundleInstanceID = bundle->GetInstanceID();
     }
     SetDone();
 }

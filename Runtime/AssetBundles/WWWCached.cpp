@@ -1,5 +1,8 @@
 #include "Runtime/AssetBundles/WWWCached.h"
 
+#include <string>
+#include <vector>
+
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
 #include "Runtime/AssetBundles/AsyncCachedMirunWebStream.h"
@@ -122,10 +125,13 @@ bool WWWCached::FinishCacheLoad()
 {
     if (AssetBundle* bundle = m_CacheLoad->GetAssetBundle())
     {
-        const std::string error = CheckBundleCompatibility(*bundle, m_Url);
-        if (error.empty())
+        const std::vector<std::string> errors = CheckBundleCompatibility(*bundle, m_Url);
+        if (errors.empty())
             return true;
-        m_Error = error;
+        // Here, not in the load's integration: the unload waits for the
+        // loading lock that the preload thread holds during an integration.
+        bundle->Unload(true);
+        m_Error = errors.front();
         m_Done = true;
         return false;
     }

@@ -318,14 +318,20 @@ void GameObject::UpdateActiveGONode()
 void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& handler = GetMessageHandler();
+    const int instanceID = GetInstanceID();
     // Handlers may add components; those hear the message in this same loop.
+    // A handler may also destroy this game object, which ends the walk.
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         const int classID = m_Component[i].classID;
         if (!handler.HasMessageCallback(classID, message.messageID))
             continue;
         if (Component* component = GetComponentAtIndex(i))
+        {
             handler.HandleMessage(component, classID, message.messageID, data);
+            if (!IsObjectAlive(instanceID, this))
+                return;
+        }
     }
 }
 

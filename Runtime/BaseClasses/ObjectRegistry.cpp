@@ -115,6 +115,11 @@ Object* LookUpLoadedObjectLocked(int instanceID)
     return LookUpLoadedObject(instanceID);
 }
 
+bool IsObjectAlive(int instanceID, const Object* object)
+{
+    return object != nullptr && LookUpLoadedObject(instanceID) == object;
+}
+
 Object* LoadObjectByInstanceID(int instanceID)
 {
     PersistentObjectLoader* loader = GetPersistentObjectLoader();

@@ -42,6 +42,10 @@ void UnregisterObjectInstanceIDNoLock(Object* object);
 // loading thread inserts. Other threads use the locked form.
 Object* LookUpLoadedObject(int instanceID);
 Object* LookUpLoadedObjectLocked(int instanceID);
+// Whether the ID still leads to this object. Code that calls out to handlers
+// remembers the ID first and asks after each call: a handler may have
+// destroyed the object, whose pointer is then only compared, never read.
+bool IsObjectAlive(int instanceID, const Object* object);
 
 // None for an ID <= 0; otherwise the loader's main-thread load.
 Object* LoadObjectByInstanceID(int instanceID);

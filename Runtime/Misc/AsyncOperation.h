@@ -62,6 +62,10 @@ public:
     // On the main thread, after Perform, when HasIntegrateMainThread.
     virtual void IntegrateMainThread() {}
     virtual bool HasIntegrateMainThread() { return false; }
+    // On the main thread once the preload thread has finished with the
+    // operation, before its callback: the place for work that waits for the
+    // loading lock, which an integration must never do.
+    virtual void CompleteMainThread() {}
     // Loads that must finish within the pass that sees them queued.
     virtual bool GetMustCompleteNextFrame() { return false; }
 

@@ -211,12 +211,6 @@ void DestroyHierarchyObjects(GameObject& gameObject)
     DestroySingleObject(&gameObject);
 }
 
-// False when a handler destroyed the component while it was being told.
-bool StillAlive(int instanceID, const Object* object)
-{
-    return LookUpLoadedObject(instanceID) == object;
-}
-
 void DestroyComponentImmediately(Component& component, bool skipRemovalCheck)
 {
     if (component.GetClassID() == kMonoBehaviourClassID &&
@@ -247,11 +241,11 @@ void DestroyComponentImmediately(Component& component, bool skipRemovalCheck)
     if (gameObject->IsActive())
     {
         component.Deactivate(GameObject::kWillDestroySingleComponentDeactivate);
-        if (!StillAlive(instanceID, &component))
+        if (!IsObjectAlive(instanceID, &component))
             return;
     }
     component.WillDestroyComponent();
-    if (!StillAlive(instanceID, &component))
+    if (!IsObjectAlive(instanceID, &component))
         return;
     const int index = gameObject->GetComponentIndex(&component);
     if (index == -1)

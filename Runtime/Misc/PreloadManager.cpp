@@ -152,6 +152,7 @@ void PreloadManager::ProcessCompleted()
     }
     for (PreloadManagerOperation* operation : completed)
     {
+        operation->CompleteMainThread();
         operation->InvokeCompletionCallback();
         operation->Release();
     }

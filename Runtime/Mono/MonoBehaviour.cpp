@@ -82,16 +82,18 @@ bool MessageArgument(MonoMethod* method, MessageData& data, void*& argument)
             return argument != nullptr;
         case kControllerHitMessageParameter:
         {
-            MonoObject* object = data.GetPointer<MonoObject>();
+            // The data is the controller's native record, never a managed object.
+            MonoObject* object = GetScriptedBehaviourServices().ControllerHitToManaged(data.GetPointer<void>());
+            if (object == nullptr)
+                return false;
             void* iterator = nullptr;
             MonoClass* expected =
                 mono_class_from_mono_type(mono_signature_get_params(mono_method_signature(method), &iterator));
-            if (object == nullptr || mono_object_isinst(object, expected) == nullptr)
+            if (mono_object_isinst(object, expected) == nullptr)
             {
                 LogConsoleMessageString(
                     FormatString("%s couldn't be called because the expected parameter %s doesn't match %s.",
-                                 mono_method_get_name(method),
-                                 object != nullptr ? mono_class_get_name(mono_object_get_class(object)) : "null",
+                                 mono_method_get_name(method), mono_class_get_name(mono_object_get_class(object)),
                                  mono_class_get_name(expected)),
                     0, __FILE__, __LINE__, kLogError);
                 return false;
@@ -192,8 +194,8 @@ void MonoBehaviour::WillDestroyComponent()
     Super::WillDestroyComponent();
     if (GetInstance() == nullptr || !m_AwakeCalled)
         return;
-    if (m_ScriptKind == kScriptKindScriptableObject)
-        CallDisablePair();
+    if (m_ScriptKind == kScriptKindScriptableObject && !CallDisablePair())
+        return;
     if (GetInstance() != nullptr)
         CallMethodLogged(GetCachedMethod(kSlotOnDestroy));
 }
@@ -275,8 +277,8 @@ void MonoBehaviour::RemoveFromManager()
     ScriptedBehaviourServices& services = GetScriptedBehaviourServices();
     if (Component* camera = GetCamera(); camera != nullptr && HasCachedMethod(kSlotOnRenderImage))
         services.RemoveImageFilter(*camera, *this);
-    if (m_AwakeCalled)
-        CallDisablePair();
+    if (m_AwakeCalled && !CallDisablePair())
+        return;
     if (HasCachedMethod(kSlotCoroutineStart) || HasCachedMethod(kSlotCoroutineMain))
     {
         if (DelayedCallManager* delayed = GetDelayedCallManager())
@@ -468,10 +470,14 @@ void MonoBehaviour::CallAwake()
     CallCachedMethod(kSlotAwake);
 }
 
-void MonoBehaviour::CallDisablePair()
+bool MonoBehaviour::CallDisablePair()
 {
+    const int instanceID = GetInstanceID();
     CallMethodLogged(GetCachedMethod(kSlotOnDisable));
+    if (!IsObjectAlive(instanceID, this))
+        return false;
     CallMethodLogged(GetCachedMethod(kSlotOnDisableInternal));
+    return IsObjectAlive(instanceID, this);
 }
 
 void MonoBehaviour::CallDisableMessages()

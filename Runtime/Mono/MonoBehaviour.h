@@ -132,7 +132,8 @@ private:
     void LogScriptProblem(const std::string& text) const;
     void ReportUnusableScript(const MonoScript* script) const;
     bool CreateInstance(MonoObject* instance);
-    void CallDisablePair();
+    // False when OnDisable destroyed this behaviour: nothing of it may be used then.
+    bool CallDisablePair();
     Component* GetCamera() const;
     void ReleaseGUIIDList();
 

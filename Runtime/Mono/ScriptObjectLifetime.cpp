@@ -2,11 +2,35 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/CloneObject.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+void DisableBehavioursDownToTheDirectChildren(GameObject& gameObject)
+{
+    if (!DisableBehavioursOfGameObject(gameObject))
+        return;
+    const int instanceID = gameObject.GetInstanceID();
+    const Transform* transform = gameObject.QueryComponent<Transform>();
+    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount();)
+    {
+        const Transform* child = transform->GetChild(i);
+        GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
+        if (childObject != nullptr)
+            DisableBehavioursOfGameObject(*childObject);
+        if (!IsObjectAlive(instanceID, &gameObject))
+            return;
+        // A child destroyed by its own OnDisable has left the list.
+        if (i < transform->GetChildrenCount() && transform->GetChild(i) == child)
+            ++i;
+    }
+}
+} // namespace
 
 void DestroyObjectDelayed(Object* object, float delay)
 {
@@ -20,22 +44,18 @@ void DestroyObjectDelayed(Object* object, float delay)
     }
     if (object == nullptr)
         return;
+    // A behaviour's OnDisable may destroy the object at once; then it is gone
+    // and nothing is left to schedule.
+    const int instanceID = object->GetInstanceID();
     if (delay <= 0.0f)
     {
         if (auto* behaviour = DynamicCast<Behaviour>(object))
             behaviour->SetEnabled(false);
         else if (auto* gameObject = DynamicCast<GameObject>(object))
-        {
-            DisableBehavioursOfGameObject(*gameObject);
-            const Transform* transform = gameObject->QueryComponent<Transform>();
-            for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
-            {
-                if (const Transform* child = transform->GetChild(i); child != nullptr && child->GetGameObject())
-                    DisableBehavioursOfGameObject(*child->GetGameObject());
-            }
-        }
+            DisableBehavioursDownToTheDirectChildren(*gameObject);
     }
-    ScheduleDelayedDestroy(object, delay);
+    if (IsObjectAlive(instanceID, object))
+        ScheduleDelayedDestroy(object, delay);
 }
 
 void DestroyObjectImmediate(Object* object)
@@ -49,11 +69,17 @@ void UnloadAssetObject(Object* object)
         DestroyObjectLocked(object);
 }
 
-void DisableBehavioursOfGameObject(GameObject& gameObject)
+bool DisableBehavioursOfGameObject(GameObject& gameObject)
 {
+    const int instanceID = gameObject.GetInstanceID();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (auto* behaviour = DynamicCast<Behaviour>(gameObject.GetComponentAtIndex(i)))
+        {
             behaviour->SetEnabled(false);
+            if (!IsObjectAlive(instanceID, &gameObject))
+                return false;
+        }
     }
+    return true;
 }

@@ -11,4 +11,5 @@ void DestroyObjectDelayed(Object* object, float delay);
 void DestroyObjectImmediate(Object* object);
 // An asset deleted at once; null is ignored.
 void UnloadAssetObject(Object* object);
-void DisableBehavioursOfGameObject(GameObject& gameObject);
+// False when a behaviour's OnDisable destroyed the game object.
+bool DisableBehavioursOfGameObject(GameObject& gameObject);

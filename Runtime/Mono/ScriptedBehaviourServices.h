@@ -13,7 +13,7 @@ class GUIEvent;
 
 // What scripted components need from subsystems built after the scripting
 // host: the GUI dispatcher, the render manager and cameras, physics'
-// collision records and the app shell's downloads. Each installs its part
+// collision and controller hit records and the app shell's downloads. Each installs its part
 // when it lands; until then nothing joins their lists, no image filter is
 // made, collisions are not delivered and downloads wait.
 class ScriptedBehaviourServices
@@ -40,6 +40,9 @@ public:
 
     // The managed Collision for a native collision record; null drops the message.
     virtual MonoObject* CollisionToManaged(void* /*collision*/) { return nullptr; }
+    // The managed ControllerColliderHit for a character controller's native
+    // hit record; null drops the message.
+    virtual MonoObject* ControllerHitToManaged(void* /*hit*/) { return nullptr; }
 
     // Polls the download until it is done, then calls resume and release
     // with userData; false when it cannot wait, and nothing is called.

@@ -62,6 +62,11 @@ void LogAgentError(const char* message)
 
 NavMeshAgent::NavMeshAgent(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
+NavMeshAgent::~NavMeshAgent()
+{
+    RemoveFromCrowd();
+}
+
 void NavMeshAgent::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChanged, kIntMessageParameter);

@@ -25,6 +25,9 @@ public:
     static constexpr float kMaximumSpeed = 1e15f;
 
     NavMeshAgent(MemLabelId label, ObjectCreationMode mode);
+    // An agent destroyed without being disabled first (an unload) leaves the
+    // crowd, which would otherwise keep calling it.
+    ~NavMeshAgent() override;
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()

@@ -70,10 +70,14 @@ std::string GetCacheFolderName(const std::string& url, int version)
     return hex;
 }
 
+bool IsSafeCacheFolderName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 bool IsSafeCacheFileName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name != kEntryInfoName && name != kLockName;
+    return IsSafeCacheFolderName(name) && name != kEntryInfoName && name != kLockName;
 }
 
 bool WriteEntryInfo(const std::string& folder, const std::vector<std::string>& names, int time)

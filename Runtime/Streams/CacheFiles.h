@@ -20,6 +20,9 @@ std::string GetCachePath(const std::string& relative, bool create);
 // appended unless the version is 0.
 std::string GetCacheFolderName(const std::string& url, int version);
 
+// One path component: scripts name caches, so a name that could reach the
+// root itself or anything outside it is refused.
+bool IsSafeCacheFolderName(const std::string& name);
 // Names of files written into or read from a cache entry come from the
 // download: a name that could leave the folder or replace its bookkeeping is
 // refused.

@@ -78,6 +78,8 @@ bool CachingManager::SetNoBackupFlag(const std::string& url, int version, bool n
 
 bool CachingManager::CleanNamedCache(const std::string& name)
 {
+    if (!IsSafeCacheFolderName(name))
+        return false;
     const std::string folder = GetCachePath(name, false);
     if (folder.empty() || IsFileOrDirectoryInUse(folder))
         return false;

@@ -1,6 +1,8 @@
 #include "Runtime/Streams/CacheFiles.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Streams/CachingManager.h"
@@ -55,8 +57,10 @@ bool DiskCacheWriter::Begin(FileStream& stream, const uint8_t* firstPiece, int l
     }
     if (!stream.ReadDirectory(firstPiece, std::min(length, kMaxDirectoryPiece)))
         return false;
+    // A name given twice would overwrite the first file in the entry.
+    std::set<std::string> names;
     for (const FileStreamEntry& entry : stream.GetEntries())
-        if (!IsSafeCacheFileName(entry.name))
+        if (!IsSafeCacheFileName(entry.name) || !names.insert(entry.name).second)
         {
             stream.SetError("Couldn't write to cache file!");
             return false;

@@ -43,8 +43,8 @@ private:
 };
 } // namespace
 
-bool ParseStreamDirectory(const uint8_t* bytes, int length, int64_t totalSize,
-                          const std::function<void(const std::string&, int, int)>& addFile)
+bool ParseStreamDirectory(const uint8_t* bytes, int length,
+                          const std::function<void(const std::string&, int, int64_t)>& addFile)
 {
     DirectoryReader reader(bytes, std::max(length, 0));
     int count = 0;
@@ -55,10 +55,9 @@ bool ParseStreamDirectory(const uint8_t* bytes, int length, int64_t totalSize,
         std::string name;
         int offset = 0;
         int size = 0;
-        if (!reader.ReadName(name) || !reader.ReadInt(offset) || !reader.ReadInt(size) || offset < 0 || size < 0 ||
-            int64_t(offset) + size > totalSize)
+        if (!reader.ReadName(name) || !reader.ReadInt(offset) || !reader.ReadInt(size) || offset < 0 || size < 0)
             return false;
-        addFile(name, offset, offset + size);
+        addFile(name, offset, int64_t(offset) + size);
     }
     return true;
 }
@@ -67,10 +66,14 @@ bool FileStream::ReadDirectory(const uint8_t* bytes, int length)
 {
     m_Entries.clear();
     // The range is checked against the whole stream, not the bytes decoded
-    // so far: the memory kinds read incomplete directories on purpose.
-    const bool ok =
-        ParseStreamDirectory(bytes, length, GetTotalSize(),
-                             [this](const std::string& name, int start, int end) { AddFile(name, start, end); });
+    // so far: the memory kinds read incomplete directories on purpose. A file
+    // that runs past the end of the stream never arrives: it is left out, the
+    // others stay usable.
+    const int64_t total = GetTotalSize();
+    const bool ok = ParseStreamDirectory(bytes, length, [this, total](const std::string& name, int start, int64_t end) {
+        if (end <= total)
+            AddFile(name, start, static_cast<int>(end));
+    });
     if (!ok)
         SetError(kDirectoryError);
     return ok;

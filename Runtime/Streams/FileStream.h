@@ -9,11 +9,11 @@
 #include "Runtime/Streams/FileStreamBlocks.h"
 
 // Parses a directory (file count, then name, offset and size per file;
-// big-endian int32) and hands each file's [start, end) to addFile in order.
-// False when a field is missing or a range is negative, overflows or ends
-// past totalSize.
-bool ParseStreamDirectory(const uint8_t* bytes, int length, int64_t totalSize,
-                          const std::function<void(const std::string&, int, int)>& addFile);
+// big-endian int32) and hands each file's [start, end) to addFile in order;
+// the end may lie past the data, or past any int32. False when a field is
+// missing or a range is negative.
+bool ParseStreamDirectory(const uint8_t* bytes, int length,
+                          const std::function<void(const std::string&, int, int64_t)>& addFile);
 
 // One packed file of a stream's decoded data: [startOffset, endOffset).
 // blocks is the stream's block table for the memory kinds, null otherwise.

@@ -231,10 +231,16 @@ void MirunWebStream::RunProcessing()
         m_FileStream->Finish();
 }
 
+const std::string& MirunWebStream::GetError() const
+{
+    static const std::string noError;
+    return m_Error.load(std::memory_order_acquire) ? m_ErrorText : noError;
+}
+
 void MirunWebStream::Fail(const std::string& text, bool abort)
 {
     m_ErrorText = text;
-    m_Error = true;
+    m_Error.store(true, std::memory_order_release);
     if (abort)
         m_Abort = true;
 }
@@ -320,8 +326,22 @@ void MirunWebStream::UpdateProgress()
     const bool inMemory = kind == FileStream::kCompressedMemory || kind == FileStream::kUncompressedMemory;
     // Memory kinds need the directory of what has arrived; a cache entry is
     // usable only once it has been moved into place.
-    if (inMemory ? !fileStream->ReadDirectoryFromFirstBlock(true) : !m_ProcessingFinished)
+    if (inMemory)
+    {
+        // Once every byte is in, a directory that still does not parse never
+        // will: the error ends every wait on this stream.
+        const bool finished = m_ProcessingFinished;
+        if (!fileStream->ReadDirectoryFromFirstBlock(!finished))
+        {
+            if (finished)
+                Fail(fileStream->GetError(), false);
+            return;
+        }
+    }
+    else if (!m_ProcessingFinished)
+    {
         return;
+    }
     m_ReadyLevelCount = ready;
     m_CanStart = ready >= m_Header.levelsRequired;
     if (ready >= levelCount)

@@ -45,7 +45,9 @@ public:
 
     bool CanStart() const { return m_CanStart; }
     bool HasError() const { return m_Error; }
-    const std::string& GetError() const { return m_ErrorText; }
+    // Empty until the flag is raised; the text is written before the flag, so
+    // reading the flag first gives the whole text to another thread.
+    const std::string& GetError() const;
     int GetReadyLevelCount() const { return m_ReadyLevelCount; }
     int GetBytesProcessed() const { return m_BytesProcessed; }
     bool IsProcessingFinished() const { return m_ProcessingFinished; }

@@ -21,6 +21,9 @@ public:
 
     bool ReadText(std::string& text)
     {
+        // memchr wants a real pointer even for no bytes.
+        if (m_Position == m_End)
+            return false;
         const void* nul = std::memchr(m_Position, 0, m_End - m_Position);
         if (!nul)
             return false;

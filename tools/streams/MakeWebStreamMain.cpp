@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -9,17 +10,64 @@
 
 namespace
 {
-constexpr const char* kUsage = "usage: makewebstream [--raw] <output> <name>=<file> ...\n"
-                               "Packs the files under their names into one web stream: LZMA-compressed "
-                               "(\"MirunWeb\"),\nor stored (\"MirunRaw\") with --raw. Files named "
-                               "\"CustomAssetBundle-...\" or \"BuildPlayer-...\"\nmake the stream an asset "
-                               "bundle.\n";
+constexpr const char* kUsage =
+    "usage: makewebstream [--raw] [--levels=N,...] [--required=N] <output> <name>=<file> ...\n"
+    "Packs the files under their names into one web stream: LZMA-compressed "
+    "(\"MirunWeb\"),\nor stored (\"MirunRaw\") with --raw. Files named "
+    "\"CustomAssetBundle-...\" or \"BuildPlayer-...\"\nmake the stream an asset "
+    "bundle. --levels gives, per level, how many files the levels\nup to it hold "
+    "(the last: all of them; default one level); --required how many levels\n"
+    "must be in before the content is used (default 1).\n";
 
 // The engine refuses these names when it writes a stream into its cache.
 bool IsUsableName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name != "__info" && name != "__lock";
+}
+
+// "1,3,4" into {1, 3, 4}; false for anything but counts.
+bool ParseCounts(const std::string& text, std::vector<size_t>& counts)
+{
+    std::size_t at = 0;
+    while (at <= text.size())
+    {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string number = text.substr(at, comma - at);
+        if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        counts.push_back(static_cast<size_t>(std::stoul(number)));
+        at = comma + 1;
+    }
+    return true;
+}
+
+// Takes the leading options; false (with a message) for one it cannot read.
+bool TakeOptions(std::vector<std::string>& arguments, bool& compressed, StreamLevels& levels)
+{
+    while (!arguments.empty() && arguments.front().rfind("--", 0) == 0)
+    {
+        const std::string option = arguments.front();
+        arguments.erase(arguments.begin());
+        std::vector<size_t> required;
+        bool understood = true;
+        if (option == "--raw")
+            compressed = false;
+        else if (option.rfind("--levels=", 0) == 0)
+            understood = ParseCounts(option.substr(9), levels.fileCounts);
+        else if (option.rfind("--required=", 0) == 0)
+            understood = ParseCounts(option.substr(11), required) && required.size() == 1;
+        else
+            understood = false;
+        if (!understood)
+        {
+            std::fprintf(stderr, "makewebstream: cannot read the option \"%s\"\n", option.c_str());
+            return false;
+        }
+        if (!required.empty())
+            levels.required = static_cast<int>(required.front());
+    }
+    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
@@ -38,12 +86,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     bool compressed = true;
-    if (!arguments.empty() && arguments.front() == "--raw")
-    {
-        compressed = false;
-        arguments.erase(arguments.begin());
-    }
-    if (arguments.size() < 2)
+    StreamLevels levels;
+    if (!TakeOptions(arguments, compressed, levels) || arguments.size() < 2)
     {
         std::fputs(kUsage, stderr);
         return 2;
@@ -72,7 +116,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> stream;
     try
     {
-        stream = WriteWebStream(files, compressed);
+        stream = WriteWebStream(files, compressed, levels);
     }
     catch (const std::exception& error)
     {

@@ -20,7 +20,21 @@ std::vector<uint8_t> PackStreamData(const std::vector<PackedFile>& files);
 // the encoder fails.
 std::vector<uint8_t> EncodeLzmaStream(const std::vector<uint8_t>& bytes);
 
-// A complete web stream holding the files as one level: a version-3 header
-// ("MirunWeb" with LZMA-framed data when compressed, else "MirunRaw") followed
-// by the data stream.
-std::vector<uint8_t> WriteWebStream(const std::vector<PackedFile>& files, bool compressed);
+// How the files of a stream form levels: for each level, how many files the
+// levels up to and including it hold (rising; the last is every file). No
+// counts make one level of every file.
+struct StreamLevels
+{
+    std::vector<size_t> fileCounts;
+    int required = 1;
+};
+
+// A complete web stream of the files in levels: a version-3 header ("MirunWeb"
+// with LZMA-framed data when compressed, else "MirunRaw") followed by the data
+// stream. Throws std::invalid_argument for levels that do not fit the files.
+std::vector<uint8_t> WriteWebStream(const std::vector<PackedFile>& files, bool compressed,
+                                    const StreamLevels& levels = {});
+
+// A one-level web stream around decoded data taken as it is, directory
+// included: for streams the writer above never makes.
+std::vector<uint8_t> WriteWebStreamAround(const std::vector<uint8_t>& decoded, bool compressed);

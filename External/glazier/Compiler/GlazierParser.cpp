@@ -104,9 +104,14 @@ private:
     void ParseProperty();
     void ParseTextureOptions(ParserProperty& property);
     void ParseVectorValue(float components[4]);
+    // Categories nest through these two, so every level of nesting costs
+    // their frames: the items that need large frames are parsed out of line,
+    // and the depth cap ends a deep parse before the stack does.
     void ParseShaderItems();
     void ParseCategory();
-    void ParseSubShader();
+    [[gnu::noinline]] void ParseSubShader();
+    [[gnu::noinline]] void ParseFallback();
+    [[gnu::noinline]] void ParseDependency();
     std::unique_ptr<ParserBasePass> ParsePass();
     std::unique_ptr<ParserBasePass> ParseNormalPass();
     std::unique_ptr<ParserBasePass> ParseGrabPass();
@@ -247,28 +252,32 @@ void Parser::ParseShaderItems()
         {
             case kTokenCategory: ParseCategory(); break;
             case kTokenSubShader: ParseSubShader(); break;
-            case kTokenFallback:
-                Advance();
-                if (Accept(kTokenFalse))
-                    m_Shader->fallbackOff = true;
-                else
-                {
-                    m_Shader->fallbackName = ExpectText(kTokenString);
-                    if (Accept(','))
-                        ExpectNumber();
-                }
-                break;
-            case kTokenDependency:
-            {
-                Advance();
-                std::string name = ExpectText(kTokenString);
-                Expect('=');
-                m_Shader->dependencies.emplace_back(std::move(name), ExpectText(kTokenString));
-                break;
-            }
+            case kTokenFallback: ParseFallback(); break;
+            case kTokenDependency: ParseDependency(); break;
             default: return;
         }
     }
+}
+
+void Parser::ParseFallback()
+{
+    Advance();
+    if (Accept(kTokenFalse))
+        m_Shader->fallbackOff = true;
+    else
+    {
+        m_Shader->fallbackName = ExpectText(kTokenString);
+        if (Accept(','))
+            ExpectNumber();
+    }
+}
+
+void Parser::ParseDependency()
+{
+    Advance();
+    std::string name = ExpectText(kTokenString);
+    Expect('=');
+    m_Shader->dependencies.emplace_back(std::move(name), ExpectText(kTokenString));
 }
 
 void Parser::ParseCategory()

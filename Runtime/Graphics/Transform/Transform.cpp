@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectError.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/Rotation.h"
 
 namespace
@@ -652,19 +653,26 @@ bool Transform::SetParent(Transform* newParent, int flags)
         newParent->m_Children.push_back(this);
     m_Father = newParent;
 
+    // Each notification below may reach a handler that destroys this transform.
+    const int instanceID = GetInstanceID();
+    const auto alive = [this, instanceID] { return IsObjectAlive(instanceID, this); };
     if ((flags & kWorldPositionStays) != 0)
     {
         SetRotationSafe(worldRotation);
-        SetPosition(worldPosition);
-        SetWorldRotationAndScale(worldRotationAndScale);
-        SendTransformChanged(ChangedParent);
+        if (alive())
+            SetPosition(worldPosition);
+        if (alive())
+            SetWorldRotationAndScale(worldRotationAndScale);
+        if (alive())
+            SendTransformChanged(ChangedParent);
     }
     else
     {
         SendTransformChanged(kChangedEverything);
     }
     // Handlers above may have read matrices half way through the change.
-    InvalidateCachesRecursive();
+    if (alive())
+        InvalidateCachesRecursive();
     return true;
 }
 
@@ -678,18 +686,30 @@ void Transform::AppendChildForClone(Transform* child)
 void Transform::SendTransformChanged(int mask)
 {
     m_HasCachedMatrix = false;
+    // Any handler below may destroy this transform, a child or an ancestor:
+    // the walk stops when this one is gone.
+    const int instanceID = GetInstanceID();
     if (GameObject* owner = GetGameObject())
     {
         if ((owner->GetSupportedMessages() & GameObject::kSupportsTransformChanged) != 0)
         {
             MessageData data = MessageData::FromInt(mask);
             owner->SendMessageToComponents(kOnTransformChanged, data);
+            if (!IsObjectAlive(instanceID, this))
+                return;
         }
     }
-    for (std::size_t i = 0; i < m_Children.size(); ++i)
+    for (std::size_t i = 0; i < m_Children.size();)
     {
-        if (Transform* child = m_Children[i].Resolve())
+        Transform* child = m_Children[i].Resolve();
+        if (child != nullptr)
             child->SendTransformChanged(mask | ChangedPosition);
+        if (!IsObjectAlive(instanceID, this))
+            return;
+        // A child destroyed during its walk has left the list; the next one
+        // now stands at its place.
+        if (i < m_Children.size() && m_Children[i].Resolve() == child)
+            ++i;
     }
 }
 

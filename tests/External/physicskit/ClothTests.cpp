@@ -1,4 +1,5 @@
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -102,6 +103,81 @@ TEST_F(ClothTest, AClothPinnedAlongOneEdgeHangsAndComesToRest)
     EXPECT_TRUE(cloth->isSleeping());
     cloth->wakeUp(0.4f);
     EXPECT_FALSE(cloth->isSleeping());
+}
+
+TEST_F(ClothTest, AttachedVerticesFollowTheirBodyAndOnlyTwoWayPinsPullIt)
+{
+    enum Kind { kStatic, kKinematic, kDynamic };
+    struct Outcome {
+        float barTravel = 0;      // sideways, over the run
+        float pinnedOffPlace = 0; // the furthest an edge vertex strays from its spot on the bar
+        float lowest = 0;
+    };
+    // 2 s of steps: the kinematic bar is led 1 m sideways, the dynamic one
+    // (weightless itself) pushed sideways by a constant force.
+    const auto run = [this](Kind kind, bool withCloth, std::uint32_t flags) {
+        const Mat34 start = at(0.5f, 10, 0);
+        Actor* bar = kind == kStatic ? staticBox(Vec3{1, 0.05f, 0.05f}, start) : dynamicBox(Vec3{1, 0.05f, 0.05f}, start);
+        if (kind == kKinematic)
+            bar->raiseBodyFlag(BodyFlagKinematic);
+        if (kind == kDynamic)
+            bar->raiseBodyFlag(BodyFlagDisableGravity);
+        Cloth* cloth = withCloth ? makeCloth(ClothFlagGravity | ClothFlagDamping) : nullptr;
+        if (cloth != nullptr) {
+            cloth->attachToShape(*bar->getShapes()[0], flags);
+            EXPECT_EQ(cloth->getNbAttachedVertices(), 5u);
+        }
+        Outcome outcome;
+        for (int i = 1; i <= 100; ++i) {
+            if (kind == kKinematic)
+                bar->moveGlobalPosition(Vec3{0.5f + 0.01f * float(i), 10, 0});
+            if (kind == kDynamic)
+                bar->addForce(Vec3{2, 0, 0});
+            step(0.02f, 1);
+        }
+        outcome.barTravel = bar->getGlobalPosition().x - 0.5f;
+        for (int v = 0; cloth != nullptr && v < 5; ++v) {
+            const Vec3 spot{0.25f * float(v) + outcome.barTravel, bar->getGlobalPosition().y, 0};
+            const float off = std::hypot(positions[v].x - spot.x, positions[v].y - spot.y, positions[v].z - spot.z);
+            outcome.pinnedOffPlace = std::max(outcome.pinnedOffPlace, off);
+        }
+        outcome.lowest = lowestY();
+        if (cloth != nullptr)
+            scene->releaseCloth(*cloth);
+        scene->releaseActor(*bar);
+        return outcome;
+    };
+
+    const float alone = run(kDynamic, false, 0).barTravel;
+    ASSERT_GT(alone, 1.0f);
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::uint32_t flags;
+        float travel;  // expected sideways travel of the bar; < 0: less than alone
+    } const cases[] = {
+        {"static, one-way", kStatic, 0, 0},
+        {"static, two-way", kStatic, ClothAttachmentTwoway, 0},
+        {"kinematic, one-way", kKinematic, 0, 1},
+        {"kinematic, two-way", kKinematic, ClothAttachmentTwoway, 1},
+        {"dynamic, one-way", kDynamic, 0, alone},
+        {"dynamic, two-way", kDynamic, ClothAttachmentTwoway, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(c.kind, true, c.flags);
+        if (c.travel >= 0) {
+            EXPECT_NEAR(outcome.barTravel, c.travel, 0.01f * std::max(c.travel, 1.0f));
+        } else {
+            EXPECT_LT(outcome.barTravel, 0.99f * alone);
+        }
+        // On a moving body the pins trail by a few steps' travel, as two-way
+        // pins always have; on a resting one they stay put while the rest hangs.
+        EXPECT_LT(outcome.pinnedOffPlace, c.kind == kStatic ? 0.01f : 0.1f * alone);
+        if (c.kind == kStatic) {
+            EXPECT_LT(outcome.lowest, 9.5f);
+        }
+    }
 }
 
 TEST_F(ClothTest, ReleasingAnAttachedActorDetachesTheClothFirst)

@@ -61,6 +61,20 @@ TEST_F(MassTest, TriggersAndShapeChangesLeaveMassAlone)
     expectMass(*actor, 2, Vec3{1, 0, 0}, Vec3{1.0f / 3, 7.0f / 3, 7.0f / 3});
 }
 
+TEST_F(MassTest, ABodyWhoseLoneShapeWasReleasedMovesAndStepsWithoutIt)
+{
+    // A lone shape at the body's frame is the body's collision outline itself.
+    Actor* actor = bodyWithOneBox();
+    actor->releaseShape(*actor->getShapes()[0]);
+    actor->setGlobalPose(at(3, 0, 0));
+    scene->simulate(0.02f);
+    scene->fetchResults(RigidBodyFinished, true);
+    EXPECT_EQ(actor->getNbShapes(), 0u);
+    actor->createShape(unitBox(0));
+    actor->setGlobalPose(at(4, 0, 0));
+    EXPECT_NEAR(actor->getShapes()[0]->getGlobalPose().t.x, 4, 1e-5);
+}
+
 TEST_F(MassTest, ShapesKeepTheirPlaceWhenTheCentreOfMassMoves)
 {
     Actor* actor = bodyWithOneBox();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -15,8 +16,10 @@
 #include "Runtime/Streams/MirunWebStream.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/AssetBundles/CachesFolderQueries.h"
+#include "tests/Runtime/AssetBundles/OtherBuildVersions.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
 #include "tools/streams/StreamDataWriter.h"
@@ -35,8 +38,9 @@ MirunWebStream* StreamOf(const std::string& fileName, std::vector<uint8_t> fileB
 }
 
 // A file with an asset named "MyAsset" (local ID 2) and, unless left out, the
-// bundle object at local ID 1 offering it as "myasset" and as "Capital".
-std::vector<uint8_t> BundleFile(bool withBundleObject)
+// bundle object at local ID 1 offering it as "myasset" and as "Capital",
+// changed by edit before it is written.
+std::vector<uint8_t> BundleFile(bool withBundleObject, void (*edit)(AssetBundle&) = nullptr)
 {
     PreloadData* asset = NewTestObject<PreloadData>();
     asset->SetName("MyAsset");
@@ -51,6 +55,8 @@ std::vector<uint8_t> BundleFile(bool withBundleObject)
         bundle->GetContainer().emplace("myasset", info);
         bundle->GetContainer().emplace("Capital", info);
         bundle->GetMainAssetInfo() = info;
+        if (edit != nullptr)
+            edit(*bundle);
         writer.AddObject(*bundle, 1);
     }
     std::vector<uint8_t> bytes = writer.Write();
@@ -202,6 +208,26 @@ TEST_F(AssetBundleTest, BundlesFromMemoryAreMadeThroughThePreloadThread)
     EXPECT_EQ(incomplete->GetAssetBundle(), nullptr);
     EXPECT_TRUE(log.Contains("Asset bundle is incomplete"));
     incomplete->Release();
+    ReleasePreloadManager();
+}
+
+TEST_F(AssetBundleTest, ABundleFromMemoryBuiltAgainstOtherVersionsEndsTheRequestWithoutABundle)
+{
+    OtherBuildVersions versions;
+    const std::vector<uint8_t> web = WriteWebStream(
+        {{"CustomAssetBundle-other", BundleFile(true, &OtherBuildVersions::MarkBuiltAgainstOthers)}}, true);
+    LogCapture log;
+    AssetBundleCreateRequest* request = AssetBundleCreateRequest::Create(web.data(), static_cast<int>(web.size()));
+    {
+        quorva::test::HangGuard guard("Making a refused bundle from memory", std::chrono::seconds(60));
+        GetPreloadManager().WaitForAllOperations();
+    }
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->GetAssetBundle(), nullptr);
+    EXPECT_TRUE(log.Contains(OtherBuildVersions::ClassMessage("<unknown>")));
+    EXPECT_TRUE(log.Contains(OtherBuildVersions::ScriptMessage("<unknown>")));
+    EXPECT_FALSE(m_Manager.IsFileLoaded("CustomAssetBundle-other"));
+    request->Release();
     ReleasePreloadManager();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,16 @@
 #include "Runtime/AssetBundles/WWWCached.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Streams/MirunWebStream.h"
+#include "tests/Runtime/AssetBundles/CachesFolderQueries.h"
+#include "tests/Runtime/AssetBundles/OtherBuildVersions.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/support/HangGuard.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tools/serialize/SerializedFileWriter.h"
 #include "tools/streams/StreamDataWriter.h"
@@ -109,6 +116,44 @@ TEST_F(CurlWWWTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
     bundle->Unload(true);
     www->Release();
     GetCachingManager().SetEnabled(true);
+}
+
+TEST_F(CurlWWWTest, ACachedBundleBuiltAgainstOtherVersionsEndsTheDownloadWithTheMessage)
+{
+    quorva::test::TemporaryDirectory caches;
+    TestCachesFolder() = caches.path();
+    SetHostFolderQueries(NoTestBundlePath, QueryTestCachesFolder);
+    GetCachingManager().ResetToSharedCache();
+    GetCachingManager().GetCurrentCache().WaitForScan();
+    OtherBuildVersions versions;
+    PreloadData* asset = NewTestObject<PreloadData>();
+    AssetBundle* built = NewTestObject<AssetBundle>();
+    OtherBuildVersions::MarkBuiltAgainstOthers(*built);
+    SerializedFileWriter writer;
+    writer.AddObject(*asset, 2);
+    writer.AddObject(*built, 1);
+    const std::vector<std::uint8_t> web = WriteWebStream({{"CustomAssetBundle-other", writer.Write()}}, true);
+    DestroyObjectLocked(asset);
+    DestroyObjectLocked(built);
+    m_Server.route("GET", "/other", LoopbackHttpServer::Reply::withBody(std::string(web.begin(), web.end())));
+
+    testing::internal::CaptureStdout();
+    auto* www = new WWWCached(m_Server.url("/other"), 1);
+    www->Retain();
+    {
+        quorva::test::HangGuard guard("A cached download of a refused bundle", std::chrono::seconds(60));
+        www->BlockUntilDone();
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(www->GetError(), nullptr);
+    EXPECT_EQ(www->GetError(), OtherBuildVersions::ClassMessage(m_Server.url("/other")));
+    LogCapture log;
+    EXPECT_EQ(ExtractAssetBundle(*www), nullptr);
+    EXPECT_EQ(m_Server.requests().size(), 1u);
+    EXPECT_FALSE(m_Manager.IsFileLoaded("CustomAssetBundle-other"));
+    www->Release();
+    ReleasePreloadManager();
+    SetHostFolderQueries(nullptr, nullptr);
 }
 
 TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)

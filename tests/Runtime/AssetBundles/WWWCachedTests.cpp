@@ -14,6 +14,7 @@
 #include "Runtime/Streams/MirunWebStream.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/AssetBundles/CachesFolderQueries.h"
+#include "tests/Runtime/AssetBundles/OtherBuildVersions.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -233,24 +234,6 @@ TEST_F(WWWCachedTest, ADownloadThatIsNoWebStreamReportsItsError)
     www->Release();
 }
 
-namespace
-{
-// One loaded script, Game.Player of Assembly-CSharp with hash 0x1234.
-class OneLoadedScript final : public LoadedScriptLookupHooks
-{
-public:
-    bool FindScript(const std::string& className, const std::string& nameSpace, const std::string& assembly,
-                    std::uint32_t& hash, std::string& fullName) override
-    {
-        if (className != "Player" || nameSpace != "Game" || assembly != "Assembly-CSharp")
-            return false;
-        hash = 0x1234;
-        fullName = "Game.Player";
-        return true;
-    }
-};
-} // namespace
-
 TEST_F(WWWCachedTest, BundlesBuiltAgainstOtherVersionsOfLoadedScriptsAreRefused)
 {
     OneLoadedScript scripts;
@@ -263,8 +246,9 @@ TEST_F(WWWCachedTest, BundlesBuiltAgainstOtherVersionsOfLoadedScriptsAreRefused)
     bundle->GetScriptCompatibility().back().hash = 0x99;
     LogCapture log;
     EXPECT_EQ(CheckBundleCompatibility(*bundle, "b"),
-              "The asset bundle 'b' couldn't be loaded because it references scripts that are not compatible with the "
-              "currently loaded ones. Rebuild the AssetBundle to fix this error.");
+              std::vector<std::string>{"The asset bundle 'b' couldn't be loaded because it references scripts that are "
+                                       "not compatible with the currently loaded ones. Rebuild the AssetBundle to fix "
+                                       "this error."});
     EXPECT_TRUE(log.Contains("AssetBundle loading failed because the Game.Player script serialization hash does not "
                              "match. Supported: 00001234, loading: 00000099\n"));
     InstalledHooks<LoadedScriptLookupHooks>::Install(nullptr);

@@ -83,6 +83,16 @@ TEST_F(AudioSourceTest, RolloffFollowsTheModeDistancesAndScale)
     EXPECT_FLOAT_EQ(AudioSource::RolloffCallback(none, 2.0f), 0.0f);
 }
 
+TEST_F(AudioSourceTest, AnAddedSourceStartsFromTheDefaultCustomCurves)
+{
+    AudioSource& source = *Make("added", {"Transform", "AudioSource"}).QueryComponent<AudioSource>();
+    EXPECT_EQ(source.GetRolloffCurve().GetKeyCount(), 2);
+    EXPECT_EQ(source.GetPanLevelCurve().GetKeyCount(), 1);
+    EXPECT_FLOAT_EQ(source.GetPanLevel(), 1.0f);
+    EXPECT_EQ(source.GetSpreadCurve().GetKeyCount(), 1);
+    EXPECT_FLOAT_EQ(source.GetSpread(), 0.0f);
+}
+
 TEST_F(AudioSourceTest, APlayIsScheduledThenStartedAndCountsAsPlayingWhileItWaits)
 {
     AudioSource& source = MakeSource();

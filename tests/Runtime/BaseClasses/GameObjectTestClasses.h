@@ -67,8 +67,7 @@ inline void RecordMessage(Object* receiver, int messageID, MessageData& data)
 {
     auto& component = *static_cast<RecordingComponent*>(receiver);
     const char* name = GetMessageHandler().GetMessageIdentifier(messageID).messageName;
-    const int value = data.type == kIntMessageParameter ? data.GetInt() : 0;
-    RecordingComponent::Events().push_back(component.label + ":" + name + "(" + std::to_string(value) + ")");
+    component.Record(name, data.type == kIntMessageParameter ? data.GetInt() : 0);
 }
 
 // Rebuilds the handler matrix with only RecordingComponent handling the

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -80,6 +82,66 @@ TEST_F(ColliderTest, TriggersReportAllEventsAndStayHitByRaysWhileTriggersAreHit)
     EXPECT_FALSE(box.GetShape()->getFlag(physicskit::ShapeFlagDisableRaycasting));
     box.SetIsTrigger(false);
     EXPECT_EQ(box.GetShape()->getFlags() & physicskit::ShapeFlagTrigger, 0u);
+}
+
+TEST_F(ColliderTest, ACollidersShapeFollowsTheBodyAboveItThroughReparentingAndDestruction)
+{
+    // A above B (with the body), C (with the collider) moved in and out below.
+    enum Step
+    {
+        kCUnderB,
+        kCUnderA,
+        kBUnderC,
+        kBUnderA,
+        kDestroyB,
+        kDestroyC
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } const cases[] = {
+        {"the collider leaves, then the body moves below it", {kCUnderB, kCUnderA, kBUnderC}},
+        {"the collider leaves, the body moves below it and back", {kCUnderB, kCUnderA, kBUnderC, kBUnderA, kCUnderB}},
+        {"the collider joins again after leaving", {kCUnderB, kCUnderA, kCUnderB, kCUnderA}},
+        {"the body is destroyed while the collider is on it", {kCUnderB, kDestroyB}},
+        {"the collider is destroyed after it left", {kCUnderB, kCUnderA, kBUnderC, kDestroyC}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& a = *MakeObject({"Transform"}).QueryComponent<Transform>();
+        GameObject& bObject = MakeObject({"Transform", "Rigidbody"});
+        Transform& b = *bObject.QueryComponent<Transform>();
+        auto& sphere = AddCollider<SphereCollider>("SphereCollider");
+        Transform& cTransform = TransformOf(sphere);
+        const int bodyID = bObject.QueryComponent<Rigidbody>()->GetInstanceID();
+        const int sphereID = sphere.GetInstanceID();
+        b.SetParent(&a);
+        for (Step step : c.steps)
+        {
+            switch (step)
+            {
+            case kCUnderB: cTransform.SetParent(&b); break;
+            case kCUnderA: cTransform.SetParent(&a); break;
+            case kBUnderC: b.SetParent(&cTransform); break;
+            case kBUnderA: b.SetParent(&a); break;
+            case kDestroyB: DestroyObjectImmediately(&bObject); break;
+            case kDestroyC: DestroyObjectImmediately(sphere.GetGameObject()); break;
+            }
+            auto* body = static_cast<Rigidbody*>(LookUpLoadedObject(bodyID));
+            if (body != nullptr)
+                body->GetActor()->setGlobalPose(body->GetActor()->getGlobalPose());
+            if (LookUpLoadedObject(sphereID) == nullptr)
+                continue;
+            // The shape sits on the body exactly while the body is above it.
+            const bool onBody = body != nullptr && cTransform.IsChildOf(b);
+            EXPECT_EQ(sphere.GetAttachedRigidbody(), onBody ? body : nullptr);
+            ASSERT_NE(sphere.GetShape(), nullptr);
+        }
+        GetDynamicsScene()->simulate(0.02f);
+        GetDynamicsScene()->fetchResults(physicskit::RigidBodyFinished);
+    }
 }
 
 TEST_F(ColliderTest, LayerChangesReachTheShapeGroup)

@@ -172,6 +172,23 @@ TEST_F(InteractiveClothTest, AQuadHungFromAStaticBoxComesToRest)
     EXPECT_LT(cloth->GetVertices()[3].y, -0.5f);
 }
 
+TEST_F(InteractiveClothTest, AStoredOneWayAttachmentHoldsTheClothAfterARebuild)
+{
+    BoxCollider& box = AddCollider<BoxCollider>("BoxCollider");
+    box.SetSize(Vector3f(1.2f, 0.2f, 0.2f));
+    TransformOf(box).SetPosition(Vector3f(0.5f, 0, 0));
+    cloth->GetAttachedColliders().push_back({&box, false, false});
+    cloth->SetDensity(2);
+    ASSERT_GT(Kit().getNbAttachedVertices(), 0u);
+    for (int step = 0; step < 100; ++step)
+    {
+        GetDynamicsScene()->simulate(0.02f);
+        GetDynamicsScene()->fetchResults(physicskit::RigidBodyFinished, true);
+    }
+    EXPECT_NEAR(cloth->GetVertices()[0].y, 0.0f, 0.01f);
+    EXPECT_LT(cloth->GetVertices()[3].y, -0.5f);
+}
+
 TEST_F(InteractiveClothTest, ATornClothKeepsNoPressure)
 {
     TearGrid(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
 #include "tests/Runtime/Dynamics/FakePhysicsMeshes.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -45,6 +47,42 @@ protected:
         return box;
     }
 };
+
+TEST_F(PhysicsQueryTest, RaysPassTriggersOnlyWhileTheManagerSaysTriggersAreNotHit)
+{
+    // The manager keeps the setting only in its stored form, which ends with
+    // it (padded to four bytes) and the matrix of every layer.
+    std::vector<std::uint8_t> bytes = WriteObjectBytes(*manager);
+    const std::size_t matrixAt = bytes.size() - 4 * (1 + PhysicsManager::kLayerCount);
+    ASSERT_EQ(bytes[matrixAt], PhysicsManager::kLayerCount);
+    ASSERT_EQ(bytes[matrixAt - 4], 1);
+    bytes[matrixAt - 4] = 0;
+    ReadObjectBytes(*manager, bytes);
+    ASSERT_FALSE(manager->GetRaycastsHitTriggers());
+
+    BoxCollider& created = BoxAt(Vector3f(0, 0, 10));
+    created.SetIsTrigger(true);
+    created.ReCreate();
+    BoxCollider& switched = BoxAt(Vector3f(0, 0, 20));
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    RaycastHit hit;
+    // A trigger from its creation on, and one made a trigger later.
+    for (bool trigger : {true, false, true})
+    {
+        SCOPED_TRACE(trigger);
+        switched.SetIsTrigger(trigger);
+        EXPECT_TRUE(created.GetShape()->getFlag(physicskit::ShapeFlagDisableRaycasting));
+        EXPECT_EQ(switched.GetShape()->getFlag(physicskit::ShapeFlagDisableRaycasting), trigger);
+        EXPECT_EQ(Raycast(ray, kEndless, hit, kEveryLayer), !trigger);
+        if (!trigger)
+        {
+            EXPECT_EQ(hit.collider, &switched);
+        }
+    }
+    created.SetIsTrigger(false);
+    ASSERT_TRUE(Raycast(ray, kEndless, hit, kEveryLayer));
+    EXPECT_EQ(hit.collider, &created);
+}
 
 TEST_F(PhysicsQueryTest, AnInfiniteRayHitsTheNearFaceOfABox)
 {

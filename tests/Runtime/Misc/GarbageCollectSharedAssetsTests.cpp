@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,11 +186,19 @@ protected:
         GarbageCollectSharedAssets();
         return ::testing::internal::GetCapturedStdout();
     }
+    // The count in "Unloading <count> unused Assets", or -1. Read by hand:
+    // std::regex trips GCC 12's maybe-uninitialized warning under the sanitizers.
     static int UnloadedCount(const std::string& output)
     {
-        std::smatch match;
-        const std::regex summary("Unloading (\\d+) unused Assets");
-        return std::regex_search(output, match, summary) ? std::stoi(match[1]) : -1;
+        const std::string prefix = "Unloading ";
+        const std::size_t start = output.find(prefix);
+        if (start == std::string::npos)
+            return -1;
+        const std::size_t digits = start + prefix.size();
+        const std::size_t end = output.find_first_not_of("0123456789", digits);
+        if (end == digits || end == std::string::npos || output.compare(end, 14, " unused Assets") != 0)
+            return -1;
+        return std::stoi(output.substr(digits, end - digits));
     }
 
     template <class T> T& MakeAsset(const char* name)

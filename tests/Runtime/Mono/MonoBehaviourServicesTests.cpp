@@ -39,6 +39,10 @@ public:
     {
         return mono_object_new(mono_domain_get(), GetTestMonoManager().GetEngineClass("Collision"));
     }
+    MonoObject* ControllerHitToManaged(void*) override
+    {
+        return mono_object_new(mono_domain_get(), GetTestMonoManager().GetEngineClass("ControllerColliderHit"));
+    }
 
     std::vector<std::string> calls;
     BehaviourList guiList;
@@ -146,4 +150,25 @@ TEST_F(MonoBehaviourServicesTest, CollisionsArriveAsTheManagedTwinPhysicsMakes)
     MessageData collision = MessageData::FromPointer(&record, kCollisionMessageParameter);
     behaviour->GetGameObject()->SendMessageToComponents(kOnCollisionEnter, collision);
     EXPECT_EQ(Calls(), "collision True;");
+}
+
+TEST_F(MonoBehaviourServicesTest, ControllerHitsReachScriptsOnlyAsTheManagedHitTheHookMakes)
+{
+    MonoBehaviour* behaviour = Add("ControllerHitListener");
+    // What the controller sends: its own native record.
+    struct
+    {
+        void* controller;
+        float point[3];
+    } record{};
+    MessageData hit = MessageData::FromPointer(&record, kControllerHitMessageParameter);
+    LogCapture log;
+    behaviour->GetGameObject()->SendMessageToComponents(kOnControllerColliderHit, hit);
+    EXPECT_EQ(Calls(), "hit True;");
+
+    // Until the bindings fill the hook, the script is not called at all.
+    SetScriptedBehaviourServices(nullptr);
+    behaviour->GetGameObject()->SendMessageToComponents(kOnControllerColliderHit, hit);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(log.Count(), 0u);
 }

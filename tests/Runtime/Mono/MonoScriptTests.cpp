@@ -365,13 +365,14 @@ TEST_F(MonoScriptTest, BundlesBuiltAgainstAnotherVersionOfALoadedScriptAreRefuse
     AssetBundle* bundle = NewTestObject<AssetBundle>();
     bundle->GetScriptCompatibility().push_back({"PlainBehaviour", "Samples", "Assembly-CSharp.dll", 0xDEADBEEFu});
     bundle->GetScriptCompatibility().push_back({"NotLoaded", "", "Assembly-CSharp.dll", 7});
-    EXPECT_EQ(CheckBundleCompatibility(*bundle, "b"), "");
+    EXPECT_TRUE(CheckBundleCompatibility(*bundle, "b").empty());
 
     bundle->GetScriptCompatibility().front().hash = 0x99;
     LogCapture log;
     EXPECT_EQ(CheckBundleCompatibility(*bundle, "b"),
-              "The asset bundle 'b' couldn't be loaded because it references scripts that are not compatible with the "
-              "currently loaded ones. Rebuild the AssetBundle to fix this error.");
+              std::vector<std::string>{"The asset bundle 'b' couldn't be loaded because it references scripts that are "
+                                       "not compatible with the currently loaded ones. Rebuild the AssetBundle to fix "
+                                       "this error."});
     EXPECT_TRUE(log.Contains("AssetBundle loading failed because the Samples.PlainBehaviour script serialization hash "
                              "does not match. Supported: deadbeef, loading: 00000099\n"));
     DestroyObjectLocked(bundle);

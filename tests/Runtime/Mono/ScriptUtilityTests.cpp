@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptInvokes.h"
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
@@ -13,6 +14,16 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+
+namespace
+{
+// The test script's way to call DestroyImmediate on its own game object.
+void DestroyGameObjectOfBehaviour(MonoObject* behaviour)
+{
+    auto* component = static_cast<Component*>(ResolveObjectReference(GetWrapperInstanceID(behaviour)));
+    DestroyObjectImmediate(component->GetGameObject());
+}
+} // namespace
 
 class ScriptUtilityTest : public MonoBehaviourTest
 {
@@ -126,6 +137,30 @@ TEST_F(ScriptUtilityTest, DestroyStopsBehavioursAtOnceDownToTheDirectChildren)
     EXPECT_NE(ResolveObjectReference(rootID), nullptr);
     m_Delayed->Update(0xFF);
     EXPECT_EQ(ResolveObjectReference(rootID), nullptr);
+}
+
+TEST_F(ScriptUtilityTest, AnOnDisableThatDestroysItsGameObjectAtOnceEndsTheDestroy)
+{
+    static const bool registered = [] {
+        RegisterInternalCall<&DestroyGameObjectOfBehaviour>(
+            "DestroysItsGameObjectWhenDisabled::DestroyGameObjectImmediate");
+        return true;
+    }();
+    (void)registered;
+    // The second behaviour hears OnDisable from the destruction the first began.
+    GameObject& gameObject = Greeters({"DestroysItsGameObjectWhenDisabled", "DestroysItsGameObjectWhenDisabled"});
+    const int instanceID = gameObject.GetInstanceID();
+    RunFrame();
+    Calls();
+
+    LogCapture log;
+    DestroyObjectDelayed(&gameObject, 0.0f);
+    EXPECT_EQ(ResolveObjectReference(instanceID), nullptr);
+    for (int frame = 0; frame < 100; ++frame)
+        RunFrame();
+    EXPECT_EQ(Calls(), "OnDisable;OnDisable;OnDisableINTERNAL;OnDestroy;OnDestroy;");
+    EXPECT_THAT(log.Messages(), testing::ElementsAre("Destroying object multiple times. Don't use DestroyImmediate "
+                                                     "on the same object in OnDisable or OnDestroy."));
 }
 
 TEST_F(ScriptUtilityTest, FindingObjectsOfAScriptClassKeepsItsOwnAndDerivedInIDOrder)

@@ -253,6 +253,10 @@ TEST_F(DiskCacheTests, RefusedStreamsLeaveNoEntry)
               "Couldn't write to cache file!");
     EXPECT_EQ(CacheStream(WriteWebStream({{"__info", {'x'}}}, true), "http://host/bad", 1),
               "Couldn't write to cache file!");
+    // A second file of the same name would overwrite the first in the entry.
+    EXPECT_EQ(CacheStream(WriteWebStream({{"CAB-twice", StreamTestPattern(3000)}, {"CAB-twice", {'x'}}}, false),
+                          "http://host/bad", 1),
+              "Couldn't write to cache file!");
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "escape"));
     EXPECT_FALSE(GetCachingManager().IsVersionCached("http://host/bad", 1));
     EXPECT_TRUE(std::filesystem::is_empty(Root() / "Temp"));
@@ -343,4 +347,24 @@ TEST_F(DiskCacheTests, ACachedStreamOffersItsLevelOnlyOnceTheEntryIsInPlace)
         EXPECT_EQ(stream->GetError(), "");
         stream->Release();
     }
+}
+
+TEST_F(DiskCacheTests, CleaningACacheNamedByMoreThanOneFolderDeletesNothing)
+{
+    std::filesystem::create_directories(Root() / "Kept" / "a" / "b");
+    std::filesystem::create_directories(m_Folder / "victim");
+    WriteText(m_Folder / "beside", "x");
+    CachingManager manager;
+    const std::string names[] = {"..", "../victim", "a/b", "Kept/a", (m_Folder / "victim").string(), "", ".",
+                                 "Kept/.."};
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(manager.CleanNamedCache(name));
+    }
+    EXPECT_TRUE(std::filesystem::exists(Root() / "Kept" / "a" / "b"));
+    EXPECT_TRUE(std::filesystem::exists(m_Folder / "victim"));
+    EXPECT_TRUE(std::filesystem::exists(m_Folder / "beside"));
+    EXPECT_TRUE(manager.CleanNamedCache("Kept"));
+    EXPECT_FALSE(std::filesystem::exists(Root() / "Kept"));
 }

@@ -165,15 +165,17 @@ TEST(FileStreamTests, IncompleteDirectoryIsRetriedQuietly)
     EXPECT_EQ(stream.GetError(), "Invalid Mirun Web File (Can't read Directory).");
 }
 
-TEST(FileStreamTests, DirectoryEntriesOutsideTheStreamAreRefused)
+TEST(FileStreamTests, NegativeRangesAreRefusedAndRangesPastTheEndLeftOut)
 {
     struct Case
     {
         int offset;
         int size;
+        bool readable;
     };
-    // Total size 100: negative, overflowing, and past-the-end ranges.
-    for (Case entry : {Case{-1, 5}, Case{10, -5}, Case{0x7ffffff0, 0x20}, Case{90, 11}})
+    // Total size 100: negative ranges spoil the directory; a file that ends
+    // past the stream (or past any int) never arrives and is left out.
+    for (Case entry : {Case{-1, 5, false}, Case{10, -5, false}, Case{0x7ffffff0, 0x20, true}, Case{90, 11, true}})
     {
         std::vector<uint8_t> directory = {0, 0, 0, 1, 'x', 0};
         for (int value : {entry.offset, entry.size})
@@ -182,8 +184,8 @@ TEST(FileStreamTests, DirectoryEntriesOutsideTheStreamAreRefused)
         directory.resize(100);
         UncompressedFileStream stream(100);
         stream.ProcessData(directory.data(), 100);
-        EXPECT_FALSE(stream.ReadDirectoryFromFirstBlock(false)) << entry.offset << " " << entry.size;
-        EXPECT_EQ(stream.GetError(), "Invalid Mirun Web File (Can't read Directory).");
+        EXPECT_EQ(stream.ReadDirectoryFromFirstBlock(false), entry.readable) << entry.offset << " " << entry.size;
+        EXPECT_EQ(stream.GetError(), entry.readable ? "" : "Invalid Mirun Web File (Can't read Directory).");
         EXPECT_TRUE(stream.GetEntries().empty());
     }
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
 
 #include "Runtime/Streams/MirunWebStream.h"
+#include "Runtime/Threads/Thread.h"
 #include "tests/Runtime/Streams/StreamTestData.h"
+#include "tests/support/HangGuard.h"
 #include "tools/streams/StreamDataWriter.h"
 
 namespace
@@ -126,10 +130,97 @@ TEST(MirunWebStreamTests, ProgressFollowsTheCompressedEndOfEachLevel)
 
 TEST(MirunWebStreamTests, DestroyingAStreamStillReceivingStopsItsThread)
 {
-    const std::vector<uint8_t> file = WriteWebStream(kWebFiles, true);
+    // Stored, so the stream is longer than what arrives.
+    const std::vector<uint8_t> file = WriteWebStream(kWebFiles, false);
     MirunWebStream* stream = new MirunWebStream();
     stream->Retain();
     stream->FeedDownloadedData(file.data(), 140000, false);
     stream->Release();
     EXPECT_LE(MirunWebStream::GetPooledChunkCount(), MirunWebStream::kMaxPooledChunks);
+}
+
+TEST(MirunWebStreamTests, AFinishedStreamWhoseDirectoryNeverParsesEndsWithTheError)
+{
+    // A file count, then a name whose NUL never comes.
+    std::vector<uint8_t> decoded = {0, 0, 0, 5};
+    decoded.resize(2000, 'x');
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed);
+        const std::vector<uint8_t> file = WriteWebStreamAround(decoded, compressed);
+        RetainedStream stream;
+        stream->FeedDownloadedData(file.data(), static_cast<int>(file.size()), true);
+        {
+            // What every download waits for.
+            quorva::test::HangGuard guard("Waiting on a stream with an unreadable directory", std::chrono::seconds(60));
+            while (!stream->HasError() && !stream->CanStart())
+            {
+                stream->UpdateProgress();
+                Thread::Sleep(0.001);
+            }
+        }
+        EXPECT_EQ(stream->GetError(), "Invalid Mirun Web File (Can't read Directory).");
+        EXPECT_FALSE(stream->CanStart());
+    }
+}
+
+TEST(MirunWebStreamTests, AFileRunningPastTheEndIsLeftOutAndTheLevelIsReady)
+{
+    std::vector<uint8_t> decoded = PackStreamData({{"CAB-kept", StreamTestPattern(300)}, {"CAB-cut", {1, 2, 3}}});
+    // The second entry's size, the directory's last int32 just before the two
+    // files' bytes, claims far more than follows.
+    decoded[decoded.size() - 3 - 300 - 4] = 0x7f;
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed);
+        const std::vector<uint8_t> file = WriteWebStreamAround(decoded, compressed);
+        RetainedStream stream;
+        stream->FeedDownloadedData(file.data(), static_cast<int>(file.size()), true);
+        stream->WaitForThreadAndUpdate();
+        EXPECT_EQ(stream->GetError(), "");
+        EXPECT_TRUE(stream->CanStart());
+        EXPECT_EQ(stream->GetReadyLevelCount(), 1);
+        const std::vector<FileStreamEntry>& entries = stream->GetFileStream()->GetEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, "CAB-kept");
+    }
+}
+
+TEST(MirunWebStreamTests, LevelsBecomeReadyInTurnAndTheStreamCanStartWithTheRequiredOnes)
+{
+    // Three stored levels, two required; only the first chunk arrives at first,
+    // which holds the first two levels but not the third.
+    const std::vector<PackedFile> files = {{"CAB-a", StreamTestPattern(10000)},
+                                           {"CAB-b", StreamTestPattern(50000)},
+                                           {"CAB-c", StreamTestPattern(200000)}};
+    const std::vector<uint8_t> file = WriteWebStream(files, false, StreamLevels{{1, 2, 3}, 2});
+    MirunWebStreamHeader header;
+    ASSERT_EQ(ParseWebStreamHeader(header, file.data(), file.data() + file.size()), kWebStreamHeaderComplete);
+    ASSERT_EQ(header.levelEnds.size(), 3u);
+    EXPECT_EQ(header.levelsRequired, 2);
+    RetainedStream stream;
+    stream->FeedDownloadedData(file.data(), 131072, false);
+    for (int i = 0; i < 1000 && stream->GetBytesProcessed() == 0; ++i)
+        Thread::Sleep(0.01);
+    stream->UpdateProgress();
+    EXPECT_EQ(stream->GetReadyLevelCount(), 2);
+    EXPECT_TRUE(stream->CanStart());
+    EXPECT_FLOAT_EQ(stream->GetProgressForLevel(1), 1.0f);
+    EXPECT_FLOAT_EQ(stream->GetProgress(), 1.0f);
+    EXPECT_NEAR(stream->GetProgressForLevel(2),
+                static_cast<float>(stream->GetBytesProcessed()) / header.levelEnds[2].first, 1e-6);
+    EXPECT_LT(stream->GetProgressForLevel(2), 1.0f);
+
+    stream->FeedDownloadedData(file.data() + 131072, static_cast<int>(file.size()) - 131072, true);
+    stream->WaitForThreadAndUpdate();
+    EXPECT_EQ(stream->GetReadyLevelCount(), 3);
+    EXPECT_EQ(stream->GetFileStream()->GetEntries().size(), 3u);
+
+    // Compressed levels end where the coder has produced their bytes.
+    const std::vector<uint8_t> packed = WriteWebStream(files, true, StreamLevels{{1, 2, 3}, 2});
+    ASSERT_EQ(ParseWebStreamHeader(header, packed.data(), packed.data() + packed.size()), kWebStreamHeaderComplete);
+    EXPECT_LT(header.levelEnds[0].first, header.levelEnds[1].first);
+    EXPECT_EQ(header.levelEnds[2].first, static_cast<int>(packed.size()) - header.headerSize);
+    EXPECT_THROW(WriteWebStream(files, true, StreamLevels{{1, 2}, 1}), std::invalid_argument);
+    EXPECT_THROW(WriteWebStream(files, true, StreamLevels{{1, 2, 3}, 4}), std::invalid_argument);
 }

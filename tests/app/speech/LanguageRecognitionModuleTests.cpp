@@ -18,6 +18,15 @@ struct Reports final : LanguageRecognitionModuleDelegate {
         confidence = module.confidence();
         processed = module.speechProcessed();
     }
+    // Field by field: assigning a fresh Reports trips GCC 12's
+    // maybe-uninitialized warning on the optional under the sanitizers.
+    void clear()
+    {
+        count = 0;
+        text.reset();
+        confidence = -1;
+        processed = false;
+    }
     int count = 0;
     std::optional<std::string> text;
     float confidence = -1;
@@ -60,7 +69,7 @@ TEST_F(LanguageRecognitionModuleTest, VersionTwoReadsTheFirstAlternativeAfterThe
     for (const Case& c : cases) {
         useNewTransport();
         transport->addReply(test::kRecognitionV2URL, foundation::FakeURLTransport::Reply::body(c.reply));
-        reports = {};
+        reports.clear();
         recognise(1);
         EXPECT_EQ(reports.count, 1) << c.reply;
         EXPECT_TRUE(reports.processed);
@@ -104,7 +113,7 @@ TEST_F(LanguageRecognitionModuleTest, ARefusedKeyIsRefreshedAtMostOnceAnHour)
     EXPECT_TRUE(requestsTo(kKeyURL).empty());
     EXPECT_EQ(reports.text, "");
 
-    reports = {};
+    reports.clear();
     refusedKeyFailedAgo(60 * 60);
     const auto module = recognise(1);
     EXPECT_EQ(requestsTo(kKeyURL).size(), 1u);
@@ -124,7 +133,7 @@ TEST_F(LanguageRecognitionModuleTest, TheSameKeyOrAnErrorPageIsNoNewKey)
         useNewTransport();
         transport->addReply(test::kRecognitionV2URL, foundation::FakeURLTransport::Reply::body(kRefused, 403));
         transport->addReply(kKeyURL, reply);
-        reports = {};
+        reports.clear();
         recognise(1);
         EXPECT_EQ(reports.text, "");
         EXPECT_EQ(requestsTo(kKeyURL).size(), 1u);

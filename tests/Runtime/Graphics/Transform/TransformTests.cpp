@@ -287,4 +287,58 @@ TEST_F(TransformTest, CheckConsistencyRepairsValuesAndChildLinks)
     // Unlinked from the parent by the redirect: destroy it on its own.
     DestroyObjectImmediately(unloadable.GetGameObject());
 }
+
+TEST_F(TransformTest, AChangeHandlerMayDestroyWhatTheNotificationIsWalking)
+{
+    enum Victim
+    {
+        kOwnGameObject,
+        kParent
+    };
+    struct Case
+    {
+        const char* name;
+        Victim victim;
+        bool reparent;
+        std::vector<std::string> events;
+        bool secondChildLives;
+    } const cases[] = {
+        {"moved parent, handler destroys its own game object", kOwnGameObject, false,
+         {"c1:OnTransformChanged(1)", "c1:Deactivate(3)", "c1:WillDestroy(0)", "c1:destroyed(0)",
+          "c2:OnTransformChanged(1)"},
+         true},
+        {"moved parent, handler destroys the parent", kParent, false,
+         {"c1:OnTransformChanged(1)", "c1:Deactivate(3)", "c1:WillDestroy(0)", "c2:Deactivate(3)",
+          "c2:WillDestroy(0)", "c1:destroyed(0)", "c2:destroyed(0)"},
+         false},
+        {"reparented keeping its pose, handler destroys its own game object", kOwnGameObject, true,
+         {"c1:OnTransformChanged(2)", "c1:Deactivate(3)", "c1:WillDestroy(0)", "c1:destroyed(0)"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& parent = NewTransform("Parent");
+        Transform& first = NewTransform("C1", &parent);
+        Transform& second = NewTransform("C2", &parent);
+        Transform& elsewhere = NewTransform("Elsewhere");
+        elsewhere.SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
+        AddRecorder(first, "c1");
+        AddRecorder(second, "c2");
+        const int secondID = second.GetInstanceID();
+        GameObject* victim = c.victim == kParent ? parent.GetGameObject() : first.GetGameObject();
+        RecordingComponent::Observer() = [victim](RecordingComponent& recorder, const std::string& event) {
+            if (recorder.label == "c1" && event == "OnTransformChanged")
+                DestroyObjectImmediately(victim);
+        };
+
+        if (c.reparent)
+            EXPECT_TRUE(first.SetParent(&elsewhere));
+        else
+            parent.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        RecordingComponent::Observer() = nullptr;
+        EXPECT_EQ(Events(), c.events);
+        EXPECT_EQ(LookUpLoadedObject(secondID) != nullptr, c.secondChildLives);
+        Events().clear();
+    }
+}
 } // namespace

@@ -23,6 +23,7 @@ namespace MirunEngine
     public class Transform : Component {}
     public class Collider : Component {}
     public class Collision {}
+    public class ControllerColliderHit {}
 
     public class MirunException : Exception
     {

@@ -121,6 +121,11 @@ public class CollisionListener : MonoBehaviour
     void OnCollisionEnter(Collision collision) { CallLog.Add("collision " + (collision != null)); }
 }
 
+public class ControllerHitListener : MonoBehaviour
+{
+    void OnControllerColliderHit(ControllerColliderHit hit) { CallLog.Add("hit " + (hit != null)); }
+}
+
 // Messages by name reach these; each says who it is.
 public class GreeterA : MonoBehaviour { void Hello() { CallLog.Add("A"); } }
 public class GreeterB : MonoBehaviour { void Hello() { CallLog.Add("B"); } }
@@ -181,4 +186,19 @@ public class PCMSource : PCMSourceBase
         for (int i = 0; i < data.Length; ++i)
             data[i] = position + i;
     }
+}
+
+// Destroys its own game object at once from OnDisable, as a careless script does.
+public class DestroysItsGameObjectWhenDisabled : MonoBehaviour
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void DestroyGameObjectImmediate(MonoBehaviour behaviour);
+
+    void OnDisable()
+    {
+        CallLog.Add("OnDisable");
+        DestroyGameObjectImmediate(this);
+    }
+    void OnDisableINTERNAL() { CallLog.Add("OnDisableINTERNAL"); }
+    void OnDestroy() { CallLog.Add("OnDestroy"); }
 }
