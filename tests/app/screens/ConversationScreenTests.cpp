@@ -40,6 +40,17 @@ TEST_F(ConversationScreenTest, LoadShowsTheHintAndHidesTheFadingViews)
     EXPECT_EQ(overlay.calls, std::vector<std::string>{"swipedLeft"});
 }
 
+TEST_F(ConversationScreenTest, TheFootsButtonsAndTheSplashHaveTheirPictures)
+{
+    load();
+    for (const auto& button : {screen->keyboardButton(), screen->micButton(), screen->settingsButton()})
+        EXPECT_NE(button->image(), nullptr) << button->title();
+    EXPECT_NE(screen->activeMicrophone()->image(), nullptr);
+    EXPECT_NE(screen->splashImageView()->image(), nullptr);
+    EXPECT_EQ(screen->view()->subviews().front(), screen->splashImageView()) << "behind the conversation, which "
+                                                                               "nothing slides it away from";
+}
+
 TEST_F(ConversationScreenTest, OfflineButtonsOnlyAlert)
 {
     load(false);
