@@ -166,8 +166,9 @@ void PondraWolframViewController::loadView()
 
 void PondraWolframViewController::viewDidLoad()
 {
-    QuorvaViewController::viewDidLoad();
+    // Before the introduction starts, so that its offline alert shows.
     installAlertPresenter();
+    QuorvaViewController::viewDidLoad();
     tView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         [this](ui::SwipeGestureRecognizer&) { rightSwipe(); }, ui::SwipeDirectionRight));
     model_ = AppController::currentModel().get();
