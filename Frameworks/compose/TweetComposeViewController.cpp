@@ -22,6 +22,11 @@ void TweetComposeViewController::cancel()
 
 void TweetComposeViewController::done()
 {
+    // A blank tweet cannot be posted: it is a cancel, and nothing is sent.
+    if (initialText_.find_first_not_of(" \t\r\n") == std::string::npos) {
+        finish(TweetComposeResult::Cancelled);
+        return;
+    }
     const bool sent = Outbox::send("tweet", {{"text", initialText_}}).has_value();
     finish(sent ? TweetComposeResult::Done : TweetComposeResult::Cancelled);
 }

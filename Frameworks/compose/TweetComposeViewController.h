@@ -1,7 +1,8 @@
 #pragma once
 // The tweet composer: an initial text the user sends ("Done") or cancels;
 // its completion handler hears which. A sent tweet goes to the outbox; one
-// that cannot be sent counts as cancelled, since nothing was posted.
+// that cannot be sent, or is blank, counts as cancelled, since nothing was
+// posted.
 
 #include "Frameworks/compose/ComposeViewController.h"
 

@@ -3,6 +3,7 @@
 // sends value-changed.
 
 #include "Frameworks/ui/Control.h"
+#include "Frameworks/ui/Font.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     void setSegmentedControlStyle(SegmentedControlStyle style) { style_ = style; }
     bool isMomentary() const { return momentary_; }
     void setMomentary(bool momentary) { momentary_ = momentary; }
+
+    // The segment's title font: 13-point bold, smaller (down to 9 points)
+    // where the title would not otherwise fit its segment on one line.
+    Font titleFontForSegmentAtIndex(int index) const;
 
     bool handleTap(Point point) override;
     void drawRect(cairo_t* cr, Rect rect) override;

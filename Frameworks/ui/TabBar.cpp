@@ -32,6 +32,25 @@ Rect TabBar::rectForItemAtIndex(int index) const
     return {b.minX() + width * static_cast<float>(index), b.minY(), width, b.height()};
 }
 
+namespace {
+
+TextStyle titleStyle()
+{
+    TextStyle style{Font::boldSystemFontOfSize(11)};
+    style.alignment = TextAlignment::Center;
+    return style;
+}
+
+}  // namespace
+
+Rect TabBar::titleRectForItemAtIndex(int index) const
+{
+    const Rect slot = rectForItemAtIndex(index);
+    const float height =
+        measureText(items_[static_cast<std::size_t>(index)].title, titleStyle(), {slot.width(), slot.height()}).height;
+    return {slot.minX(), slot.minY() + (slot.height() - height) / 2, slot.width(), height};
+}
+
 bool TabBar::handleTap(Point point)
 {
     if (items_.empty())
@@ -62,10 +81,7 @@ void TabBar::drawRect(cairo_t* cr, Rect)
         const Color colour = !items_[i].enabled          ? Color{0.4f, 0.4f, 0.4f, 1}
                              : static_cast<int>(i) == selected_ ? Color{0.35f, 0.65f, 1, 1}
                                                                 : Color{0.75f, 0.75f, 0.75f, 1};
-        TextStyle style{Font::boldSystemFontOfSize(11)};
-        style.alignment = TextAlignment::Center;
-        drawText(cr, items_[i].title, style, {slot.minX(), slot.minY() + slot.height() / 2 - 7, slot.width(), 16},
-                 colour);
+        drawText(cr, items_[i].title, titleStyle(), titleRectForItemAtIndex(static_cast<int>(i)), colour);
     }
 }
 

@@ -39,6 +39,9 @@ public:
 
     // The item's share of the bar (the items are equally wide), in bounds.
     Rect rectForItemAtIndex(int index) const;
+    // Where the item's title is drawn: centred in its share, as tall as the
+    // title needs when it wraps within the share's width.
+    Rect titleRectForItemAtIndex(int index) const;
 
     bool handleTap(Point point) override;
     void drawRect(cairo_t* cr, Rect rect) override;

@@ -148,6 +148,17 @@ void Context::inputResolvedToString(const std::string& text)
         parent->inputResolvedToString(text);
 }
 
+std::optional<std::string> Context::spokenLanguage() const
+{
+    for (const Context* context = this; context;) {
+        if (std::optional<std::string> own = context->language())
+            return own;
+        const std::shared_ptr<Context> parent = context->parentContext();
+        context = parent.get();
+    }
+    return std::nullopt;
+}
+
 void Context::cancel()
 {
     APP_LOG("Cancel in context");

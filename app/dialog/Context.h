@@ -57,6 +57,10 @@ public:
     virtual bool shouldWaitForAnswer() const { return false; }
     virtual std::string displayStringForiPad() const { return {}; }
     virtual std::optional<std::string> language() const { return std::nullopt; }
+    // The language a final message is spoken in: this context's, else that of
+    // the context it follows up (a text asked for by a translation is
+    // spoken in the translation's language).
+    std::optional<std::string> spokenLanguage() const;
     // The view of this context's row.
     virtual ViewControllerChoice viewControler() const { return ViewControllerChoice::genericActions(); }
     virtual std::optional<std::string> messageString() const { return message_; }

@@ -3,6 +3,7 @@
 #include "app/dialog/FBRequestWrapper.h"
 #include "Frameworks/foundation/Json.h"
 #include "Frameworks/foundation/Log.h"
+#include "Frameworks/ui/Application.h"
 
 namespace quorva {
 
@@ -75,6 +76,7 @@ void FBFeedPost::didNotLogin(bool)
 
 void FBFeedPost::requestDidLoad(const foundation::Value& result)
 {
+    ui::Application::shared().setNetworkActivityIndicatorVisible(false);
     APP_LOG("Parsed Response: %s", foundation::jsonWrite(result).c_str());
     if (delegate_)
         delegate_->finishedPublishingPost(*this);
@@ -82,6 +84,7 @@ void FBFeedPost::requestDidLoad(const foundation::Value& result)
 
 void FBFeedPost::requestDidFailWithError(const social::GraphError& error)
 {
+    ui::Application::shared().setNetworkActivityIndicatorVisible(false);
     APP_LOG("ResponseFailed: %s", error.description.c_str());
     if (delegate_)
         delegate_->failedToPublishPost(*this);

@@ -3,6 +3,7 @@
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/social/AccessTokenStore.h"
+#include "Frameworks/ui/Application.h"
 
 namespace quorva {
 
@@ -70,6 +71,7 @@ void FBRequestWrapper::sendFBRequestWithGraphPathParamsAndDelegate(const std::st
 {
     if (path.empty() || params.empty())
         return;
+    ui::Application::shared().setNetworkActivityIndicatorVisible(true);
     facebook().requestWithGraphPath(path, params, "POST", orSelf(std::move(delegate)));
 }
 
@@ -78,6 +80,7 @@ void FBRequestWrapper::getFBRequestWithGraphPathAndDelegate(const std::string& p
 {
     if (path.empty())
         return;
+    ui::Application::shared().setNetworkActivityIndicatorVisible(true);
     facebook().requestWithGraphPath(path, {}, "GET", orSelf(std::move(delegate)));
 }
 
@@ -97,8 +100,14 @@ void FBRequestWrapper::didLogout()
     setIsLoggedIn(false);
 }
 
-void FBRequestWrapper::requestDidLoad(const foundation::Value&) {}
+void FBRequestWrapper::requestDidLoad(const foundation::Value&)
+{
+    ui::Application::shared().setNetworkActivityIndicatorVisible(false);
+}
 
-void FBRequestWrapper::requestDidFailWithError(const social::GraphError&) {}
+void FBRequestWrapper::requestDidFailWithError(const social::GraphError&)
+{
+    ui::Application::shared().setNetworkActivityIndicatorVisible(false);
+}
 
 }  // namespace quorva

@@ -198,16 +198,26 @@ void ScreenHost::handleLine(const std::string& line)
 }
 
 // A keyboard request: the keyboard button, the words typed into the new
-// row's header, the return key.
+// row's header, the return key. While an alert or sheet waits for its
+// answer, or where the tap opens no empty row (no connection), the words are
+// refused: typing them into an earlier row would change what was asked.
 void ScreenHost::type(const std::string& text)
 {
     say("You", text);
+    const auto refuse = [this, &text] { say("Not typed", text + " (the screen takes no typing now)"); };
+    if (!ui::Application::shared().visibleAlerts().empty()) {
+        refuse();
+        return;
+    }
     showConversationPage();
     ui::tapView(*screen_->keyboardButton());
     const std::shared_ptr<IDisplayObject> current = AppController::currentModel()->currentDisplayObject();
     const auto row = std::dynamic_pointer_cast<DisplayObject>(current);
-    if (!row)
+    if (!row || !ui::Application::shared().visibleAlerts().empty() ||
+        !row->headerView()->headerTextView()->text().empty()) {
+        refuse();
         return;
+    }
     ui::TextView& header = *row->headerView()->headerTextView();
     header.becomeFirstResponder();
     header.insertText(text);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kTitleBarHeight = 44;
 constexpr float kTabBarHeight = 49;
+constexpr float kMapOptionsBarHeight = 44;
 
 // A web address fit to open: http or https with a host; anything else is
 // treated as no address at all.
@@ -106,8 +107,11 @@ void DetailViewController::loadView()
     detailScrollView_ = std::make_shared<ui::ScrollView>(pageArea);
     agumetedRealityView_ = std::make_shared<ui::View>(pageArea);
     agumetedRealityView_->setBackgroundColor(ui::Color::blackColor());
-    yelpResultMapView_ = std::make_shared<ui::MapView>(pageArea);
-    mapOptionsToolBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, bottom - 44, 320, 44));
+    // The map ends where the map-type bar begins, so nothing on it hides below the bar.
+    yelpResultMapView_ = std::make_shared<ui::MapView>(
+        ui::Rect(0, kTitleBarHeight, 320, bottom - kMapOptionsBarHeight - kTitleBarHeight));
+    mapOptionsToolBar_ = std::make_shared<ui::Toolbar>(
+        ui::Rect(0, bottom - kMapOptionsBarHeight, 320, kMapOptionsBarHeight));
     mapOptionsSegmentedControl_ =
         std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Standard", "Satellite", "Hybrid"},
                                                ui::Rect(35, 7, 250, 30));
@@ -135,13 +139,13 @@ void DetailViewController::loadView()
     categories_ = plainTextView({10, 115, 300, 60}, text, ui::Color::blackColor());
     address_ = plainTextView({10, 175, 300, 60}, text, ui::Color::blackColor());
     phone_ = plainTextView({10, 235, 300, 30}, text, ui::Color::blackColor());
-    goToWebsite_ = linkButton({10, 270, 140, 30}, "Website");
+    goToWebsite_ = linkButton({10, 270, 110, 30}, "Website");
     goToWebsite_->setHidden(true);
     goToWebsite_->addTarget([this](ui::Control&) { goToWebSite(); }, ui::ControlEventTouchUpInside);
-    yelpLogoButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(160, 270, 40, 20));
+    yelpLogoButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(125, 275, 40, 20));
     yelpLogoButton_->setImage(ui::Image::imageNamed("yelplogo.png"));
     yelpLogoButton_->addTarget([this](ui::Control&) { yelpwebsite(); }, ui::ControlEventTouchUpInside);
-    poweredByYelpButton_ = linkButton({210, 270, 100, 30}, "More on Yelp");
+    poweredByYelpButton_ = linkButton({170, 270, 140, 30}, "More on Yelp");
     poweredByYelpButton_->addTarget([this](ui::Control&) { loadYelpDetailMobilePage(); },
                                     ui::ControlEventTouchUpInside);
     poweredByGoogleImage_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("powered-by-google-on-white.png"));

@@ -11,6 +11,7 @@
 #include "app/screens/PlaceAnnotation.h"
 #include "app/screens/RouteOverlay.h"
 #include "Frameworks/foundation/StringUtils.h"
+#include "Frameworks/ui/MapGeometry.h"
 
 namespace quorva {
 
@@ -107,6 +108,10 @@ void DetailViewController::addSerachToMap()
     if (!placeAnnotation_)
         placeAnnotation_ = std::make_shared<PlaceAnnotation>(place_);
     yelpResultMapView_->addAnnotation(placeAnnotation_);
+    // The user's mark asks for the fit when its view is made, which here is
+    // before the place is on the map: fit again now that both marks are.
+    if (yelpResultMapView_->showsUserLocation())
+        zoomToFitAnnotations();
 }
 
 void DetailViewController::zoomToFitAnnotations()
@@ -144,7 +149,12 @@ void DetailViewController::didFindRoute(const std::optional<location::MapPolylin
         return;
     const std::shared_ptr<ui::MapPolylineOverlay> overlay = routeOverlay(*route);
     yelpResultMapView_->addOverlay(overlay);
-    yelpResultMapView_->setVisibleMapRect(overlay->boundingMapRect(), false);
+    // The route's box has both marks on its edges: widened to their fit, the
+    // pins show whole instead of clipped at the map's edge.
+    ui::MapRect shown = overlay->boundingMapRect();
+    if (const auto fit = regionFittingAnnotations(*yelpResultMapView_, kFitSpanFactor, kFewestToFit))
+        shown = ui::mapRectUnion(shown, ui::mapRectForRegion(*fit));
+    yelpResultMapView_->setVisibleMapRect(shown, false);
 }
 
 void DetailViewController::launchPlayer()

@@ -86,7 +86,8 @@ void DetailsViewController::showpopOver()
     popOverController_ = std::make_shared<ui::PopoverController>(settings);
     popOverController_->setDelegate(this);
     popOverController_->setPopoverContentSize({settings->view()->frame().width(), settings->height()});
-    popOverController_->presentPopoverFromRectInView(settingsButton()->frame(), *view(), true);
+    popOverController_->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        settingsButton()->frame(), *view(), ui::PopoverArrowDirectionDown, true);
 }
 
 void DetailsViewController::popoverControllerDidDismissPopover(ui::PopoverController&)

@@ -22,12 +22,18 @@ std::optional<ui::CoordinateRegion> regionFittingCoordinates(const std::vector<u
         {std::fabs(maxLatitude - minLatitude) * spanFactor, std::fabs(maxLongitude - minLongitude) * spanFactor}};
 }
 
-void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount)
+std::optional<ui::CoordinateRegion> regionFittingAnnotations(const ui::MapView& map, double spanFactor,
+                                                             std::size_t minimumCount)
 {
     std::vector<ui::MapCoordinate> coordinates;
     for (const auto& annotation : map.annotations())
         coordinates.push_back(annotation->coordinate());
-    if (const auto region = regionFittingCoordinates(coordinates, spanFactor, minimumCount))
+    return regionFittingCoordinates(coordinates, spanFactor, minimumCount);
+}
+
+void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount)
+{
+    if (const auto region = regionFittingAnnotations(map, spanFactor, minimumCount))
         map.setRegion(*region, true);
 }
 

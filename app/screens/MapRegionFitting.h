@@ -16,6 +16,10 @@ namespace quorva {
 std::optional<ui::CoordinateRegion> regionFittingCoordinates(const std::vector<ui::MapCoordinate>& coordinates,
                                                              double spanFactor, std::size_t minimumCount = 1);
 
+// The region fitting the map's annotations, the user's mark included while shown.
+std::optional<ui::CoordinateRegion> regionFittingAnnotations(const ui::MapView& map, double spanFactor,
+                                                             std::size_t minimumCount = 1);
+
 // Fits the map's annotations, the user's mark included while shown; animated.
 void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount = 1);
 

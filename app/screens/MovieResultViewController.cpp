@@ -27,7 +27,7 @@ void MovieResultViewController::loadView()
         auto shown = std::make_shared<ui::Label>(frame);
         shown->setText(text);
         shown->setBackgroundColor(ui::Color::clearColor());
-        shown->setFont(ui::Font::boldSystemFontOfSize(15));
+        shown->setFont(ui::Font::boldSystemFontOfSize(geometry_.labelFontSize));
         container->addSubview(shown);
         return shown;
     };

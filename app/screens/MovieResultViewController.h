@@ -48,8 +48,10 @@ protected:
         float rowHeight;
         // The result label's height, above the table.
         float tableTop;
+        // The labels' bold font, small enough for the result label's height.
+        float labelFontSize;
     };
-    MovieResultViewController(std::string nibName, Geometry geometry = {320, 80, kNothingFoundHeight});
+    MovieResultViewController(std::string nibName, Geometry geometry = {320, 80, kNothingFoundHeight, 15});
     virtual float heightForMovies(std::size_t count) const;
     virtual std::shared_ptr<MovieCell> makeCell() const;
 

@@ -8,7 +8,7 @@ namespace quorva {
 
 class MovieResultViewController_ipad final : public MovieResultViewController {
 public:
-    MovieResultViewController_ipad() : MovieResultViewController("MovieResultViewController_ipad", {760, 90, 14}) {}
+    MovieResultViewController_ipad() : MovieResultViewController("MovieResultViewController_ipad", {760, 90, 14, 11}) {}
 
     std::string className() const override { return "MovieResultViewController_ipad"; }
     const std::shared_ptr<ui::Label>& resultView() const { return resultLabel(); }

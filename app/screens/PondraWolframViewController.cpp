@@ -85,9 +85,9 @@ PondraWolframViewController::~PondraWolframViewController()
     }
 }
 
-// The nib: the table over the screen, the hint label, the microphone between
-// the keyboard and settings buttons at the foot, and the full-screen button
-// that ends typing above all of them.
+// The nib: the splash behind everything, the table over the screen, the hint
+// label, the microphone between the keyboard and settings buttons at the
+// foot, and the full-screen button that ends typing above all of them.
 void PondraWolframViewController::loadView()
 {
     const ui::Rect screen = ui::Device::screenBounds();
@@ -153,20 +153,22 @@ void PondraWolframViewController::loadView()
     for (ui::View* view :
          std::initializer_list<ui::View*>{micButton_.get(), activeMicrophone_.get(), activityIndicator_.get()})
         view->setAutoresizingMask(foot | ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin);
-    // The tablet's splash is made when its view has loaded.
+    // The tablet's splash is made when its view has loaded. Nothing slides
+    // the phone's away, so it lies behind the conversation as its backdrop.
     if (!padScreen_) {
         splashImageView_ = std::make_shared<ui::ImageView>(ui::Image::imageNamed("splash.png"));
         splashImageView_->setFrame({0, -20, width, height});
         splashImageView_->setUserInteractionEnabled(false);
-        root->addSubview(splashImageView_);
+        root->insertSubviewAtIndex(splashImageView_, 0);
     }
     setView(root);
 }
 
 void PondraWolframViewController::viewDidLoad()
 {
-    QuorvaViewController::viewDidLoad();
+    // Before the introduction starts, so that its offline alert shows.
     installAlertPresenter();
+    QuorvaViewController::viewDidLoad();
     tView_->addGestureRecognizer(std::make_shared<ui::SwipeGestureRecognizer>(
         [this](ui::SwipeGestureRecognizer&) { rightSwipe(); }, ui::SwipeDirectionRight));
     model_ = AppController::currentModel().get();

@@ -74,7 +74,7 @@ void PondraWolframViewController::didFinishAllContextsDisplayMessageSpeakOut(boo
     const std::shared_ptr<Context> context = row ? row->context() : nullptr;
     if (message) {
         if (speakOut)
-            speakTextInLanguage(message, context ? context->language() : std::nullopt);
+            speakTextInLanguage(message, context ? context->spokenLanguage() : std::nullopt);
         else if (delegate_)
             delegate_->displayOnStatusLabelString(kIdlePrompt);
         if (row)

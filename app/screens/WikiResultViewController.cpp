@@ -19,10 +19,13 @@ WikiResultViewController::WikiResultViewController(std::string nibName)
 
 void WikiResultViewController::loadView()
 {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 280, 300));
-    titleLabel_ = std::make_shared<ui::Label>(ui::Rect(0, 0, 280, 24));
+    // As wide as the text is wrapped for when the height is worked out, so
+    // that every line of it shows on the iPad too.
+    const float width = widthOfView();
+    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, width, 300));
+    titleLabel_ = std::make_shared<ui::Label>(ui::Rect(0, 0, width, 24));
     titleLabel_->setFont(ui::Font::boldSystemFontOfSize(17));
-    resultTextView_ = std::make_shared<ui::TextView>(ui::Rect(0, 30, 280, 100));
+    resultTextView_ = std::make_shared<ui::TextView>(ui::Rect(0, 30, width, 100));
     resultTextView_->setFont(ui::Font::systemFontOfSize(17));
     resultTextView_->setEditable(false);
     resultTextView_->setBackgroundColor(ui::Color::clearColor());

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -68,6 +70,39 @@ FakeReply ratingPictureReply(int stars)
             cairo_rectangle(cr, star * 10 + 1, 1, 8, 8);
             cairo_fill(cr);
         }
+    });
+}
+
+FakeReply captionPictureReply(const std::string& text)
+{
+    constexpr std::size_t kLongest = 120;
+    constexpr double kFontSize = 14;
+    constexpr int kMargin = 8;
+    constexpr int kHeight = 30;
+    // Cut on a character's first byte, so the words stay valid UTF-8.
+    std::size_t end = std::min(text.size(), kLongest);
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    const std::string shown = text.substr(0, end);
+    const auto useFont = [](cairo_t* cr) {
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, kFontSize);
+    };
+    cairo_text_extents_t extents{};
+    {
+        const Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
+        const Drawing cr(cairo_create(scratch.get()), cairo_destroy);
+        useFont(cr.get());
+        cairo_text_extents(cr.get(), shown.c_str(), &extents);
+    }
+    const int width = static_cast<int>(std::ceil(extents.x_advance)) + 2 * kMargin;
+    return drawnPng(width, kHeight, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        useFont(cr);
+        cairo_move_to(cr, kMargin, kHeight / 2.0 + kFontSize / 3);
+        cairo_show_text(cr, shown.c_str());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "tools/fakeservices/FakeServiceReplies.h"
 
 #include "Frameworks/foundation/HtmlEntities.h"
+#include "Frameworks/foundation/PercentEscape.h"
 #include "Frameworks/foundation/StringUtils.h"
 
 
@@ -36,30 +37,47 @@ std::string article(const std::string& title, const std::string& description, co
     return item + "</Item>";
 }
 
+// One section as the service sends it: its picture and its words, and the
+// same picture in the section's markup.
+std::string knowledgeSection(const std::string& baseURL, const std::string& title, int position,
+                             const std::string& words)
+{
+    const std::string picture = foundation::htmlEscape(captionPictureURL(baseURL, words));
+    const std::string text = foundation::htmlEscape(words);
+    return " <pod title='" + title + "' position='" + std::to_string(position) + "'>\n"
+           "  <subpod title=''>\n"
+           "   <img src='" + picture + "' alt='" + text + "' title='" + text + "' />\n"
+           "   <plaintext>" + text + "</plaintext>\n"
+           "  </subpod>\n"
+           "  <markup><![CDATA[<img src=\"" + picture + "\" alt=\"" + text + "\" />]]></markup>\n"
+           " </pod>\n";
+}
+
 }  // namespace
 
-FakeReply knowledgeReply(const std::string& input)
+std::string captionPictureURL(const std::string& baseURL, const std::string& text)
+{
+    return baseURL + "/pictures/caption.png?text=" + foundation::percentEscapeQueryValue(text);
+}
+
+FakeReply knowledgeReply(const std::string& input, const std::string& baseURL)
 {
     if (!asksForCapitalOfFrance(input))
         return {200, xmlType, "<?xml version='1.0' encoding='UTF-8'?>\n<queryresult success='false' error='false'/>\n"};
     return {200, xmlType,
             "<?xml version='1.0' encoding='UTF-8'?>\n"
-            "<queryresult success='true' error='false' numpods='2'>\n"
-            " <pod title='Result' position='200'>\n"
-            "  <markup><![CDATA[<img src=\"http://knowledge.fake/result.gif\" alt=\"Paris, Ile-de-France, France\" />]]></markup>\n"
-            " </pod>\n"
-            " <pod title='Input interpretation' position='100'>\n"
-            "  <markup><![CDATA[<img src=\"http://knowledge.fake/input.gif\" alt=\"France | capital city\" />]]></markup>\n"
-            " </pod>\n"
-            " <sidebarlinks count='1'>\n"
-            "  <sidebarlink source='Wikipedia' url='http://encyclopedia.fake/wiki/Paris' />\n"
-            " </sidebarlinks>\n"
-            "</queryresult>\n"};
+            "<queryresult success='true' error='false' numpods='2'>\n" +
+                knowledgeSection(baseURL, "Result", 200, "Paris, Ile-de-France, France") +
+                knowledgeSection(baseURL, "Input interpretation", 100, "France | capital city") +
+                " <sidebarlinks count='1'>\n"
+                "  <sidebarlink source='Wikipedia' url='http://encyclopedia.fake/wiki/Paris' />\n"
+                " </sidebarlinks>\n"
+                "</queryresult>\n"};
 }
 
 FakeReply imageSearchReply(const std::string& baseURL)
 {
-    const std::string picture = baseURL + "/pictures/result.gif";
+    const std::string picture = captionPictureURL(baseURL, "Paris");
     return {200, "application/json",
             "{\"responseData\": {\"results\": [{\"url\": \"" + picture + "\", \"tbUrl\": \"" + picture +
                 "\"}]}, \"responseStatus\": 200}\n"};
@@ -112,16 +130,6 @@ FakeReply chatReply(const std::string& chat, bool hasDeviceKey)
     if (words.find("how are you") != std::string::npos)
         return {200, textType, "I am fine, thanks for asking."};
     return {200, textType, "I am only a stand-in chat service, but I am listening."};
-}
-
-FakeReply pictureReply()
-{
-    static constexpr unsigned char gif[] = {
-        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff,
-        0xff, 0x00, 0x00, 0x00, ',',  0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02,
-        0x02, 0x44, 0x01, 0x00, ';',
-    };
-    return {200, "image/gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif)};
 }
 
 }  // namespace quorva::fakeservices

@@ -90,14 +90,15 @@ void FakeServices::installRoutes()
         record(request.target);
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_->Get("/v2/query", [](const httplib::Request& request, httplib::Response& response) {
-        send(response, knowledgeReply(request.get_param_value("input")));
+    server_->Get("/v2/query", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, knowledgeReply(request.get_param_value("input"), baseURL()));
     });
     server_->Get("/ajax/services/search/images", [this](const httplib::Request&, httplib::Response& response) {
         send(response, imageSearchReply(baseURL()));
     });
-    server_->Get("/pictures/result.gif",
-                 [](const httplib::Request&, httplib::Response& response) { send(response, pictureReply()); });
+    server_->Get("/pictures/caption.png", [](const httplib::Request& request, httplib::Response& response) {
+        send(response, captionPictureReply(request.get_param_value("text")));
+    });
     server_->Get("/direct_answer", [](const httplib::Request& request, httplib::Response& response) {
         send(response, directAnswerReply(request.get_param_value("question")));
     });

@@ -189,5 +189,18 @@ TEST_F(ComposerTest, ATweetIsDoneOnlyWhenItReachedTheOutbox)
     EXPECT_EQ(outboxSize(), 1u);
 }
 
+TEST_F(ComposerTest, ABlankTweetIsCancelledAndNeverSent)
+{
+    for (const char* text : {"", "  \n\t "}) {
+        std::optional<TweetComposeResult> result;
+        auto tweet = std::make_shared<TweetComposeViewController>();
+        tweet->setInitialText(text);
+        tweet->setCompletionHandler([&result](TweetComposeResult r) { result = r; });
+        tap(*tweet, "Done");
+        EXPECT_EQ(result, TweetComposeResult::Cancelled) << '"' << text << '"';
+    }
+    EXPECT_EQ(outboxSize(), 0u);
+}
+
 }  // namespace
 }  // namespace compose

@@ -1,18 +1,23 @@
 #include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/ActivityIndicatorView.h"
 #include "Frameworks/ui/AlertView.h"
+#include "Frameworks/ui/Bitmap.h"
 #include "Frameworks/ui/PageControl.h"
 #include "Frameworks/ui/PopoverController.h"
 #include "Frameworks/ui/Render.h"
 #include "Frameworks/ui/SegmentedControl.h"
 #include "Frameworks/ui/Slider.h"
 #include "Frameworks/ui/Switch.h"
+#include "Frameworks/ui/TabBar.h"
+#include "Frameworks/ui/TextLayout.h"
 #include "Frameworks/ui/TextField.h"
 #include "Frameworks/ui/Toolbar.h"
 #include "Frameworks/ui/Touch.h"
 #include "tests/Frameworks/ui/UiTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -127,20 +132,82 @@ TEST_F(UiTest, PopoversShowBesideTheirRectAndOnlyTouchesOutsideTellTheDelegate)
 {
     View window({0, 0, 768, 1024});
     auto bar = std::make_shared<View>(Rect(0, 0, 768, 44));
+    auto bottomBar = std::make_shared<View>(Rect(0, 980, 768, 44));
     window.addSubview(bar);
+    window.addSubview(bottomBar);
     PopoverController popover(std::make_shared<ViewController>());
     popover.setPopoverContentSize({320, 400});
     DismissRecorder delegate;
     popover.setDelegate(&delegate);
-    popover.presentPopoverFromRectInView({700, 0, 60, 44}, *bar, false);
+    const View& shown = *popover.contentViewController()->view();
+    popover.presentPopoverFromRectInViewPermittedArrowDirectionsAnimated({700, 0, 60, 44}, *bar,
+                                                                         PopoverArrowDirectionUp, false);
     EXPECT_TRUE(popover.isPopoverVisible());
-    EXPECT_EQ(popover.contentViewController()->view()->frame(), Rect(448, 44, 320, 400)) << "kept on screen";
+    EXPECT_EQ(shown.frame(), Rect(448, 44, 320, 400)) << "below, kept on screen";
     popover.dismissPopoverAnimated(false);
     EXPECT_EQ(delegate.dismissals, 0);
-    popover.presentPopoverFromRectInView({0, 0, 60, 44}, *bar, false);
-    popover.dismissByTouchOutside();
+    EXPECT_EQ(window.subviews().size(), 2u) << "nothing left over the window";
+
+    popover.presentPopoverFromRectInViewPermittedArrowDirectionsAnimated({0, 0, 60, 44}, *bottomBar,
+                                                                         PopoverArrowDirectionDown, false);
+    EXPECT_EQ(shown.frame(), Rect(0, 580, 320, 400)) << "above the button, on screen";
+    tap(window, {300, 700});
+    EXPECT_TRUE(popover.isPopoverVisible()) << "a touch inside is the popover's own";
+    EXPECT_NE(tap(window, {30, 1000}), nullptr) << "a touch outside, even on the button";
     EXPECT_EQ(delegate.dismissals, 1);
-    EXPECT_EQ(popover.contentViewController()->view()->superview(), nullptr);
+    EXPECT_FALSE(popover.isPopoverVisible());
+    EXPECT_EQ(shown.superview(), nullptr);
+    EXPECT_EQ(tap(window, {30, 1000}), nullptr) << "the screen below takes touches again";
+    EXPECT_EQ(delegate.dismissals, 1);
+}
+
+// Each title, laid out with no limit but its box's width, fits its box.
+TEST_F(UiTest, TabAndSegmentTitlesFitWhereTheyAreDrawn)
+{
+    TabBar tabs({0, 0, 320, 49});
+    tabs.setItems({"Detail View", "Map View", "Augmented Reality"});
+    TextStyle tabStyle{Font::boldSystemFontOfSize(11)};
+    for (int i = 0; i < 3; ++i) {
+        const Rect box = tabs.titleRectForItemAtIndex(i);
+        const Size needed = measureText(tabs.items()[std::size_t(i)].title, tabStyle, {box.width(), 1000});
+        EXPECT_LE(needed.height, box.height()) << tabs.items()[std::size_t(i)].title;
+        EXPECT_LE(box.maxY(), tabs.bounds().maxY());
+    }
+    for (const std::vector<std::string>& titles :
+         {std::vector<std::string>{"None", "Summary", "Full"}, std::vector<std::string>{"Slow", "Normal", "Fast"}}) {
+        const SegmentedControl segments(titles, {0, 0, 180, 30});
+        for (int i = 0; i < 3; ++i) {
+            const TextStyle style{segments.titleFontForSegmentAtIndex(i)};
+            EXPECT_LE(measureText(titles[std::size_t(i)], style, {0, 1000}).width, 60) << titles[std::size_t(i)];
+            EXPECT_GE(style.font.pointSize, 9);
+        }
+    }
+}
+
+// The darkest green channel of a rectangle of a bitmap: the titles' ink.
+int darkestGreen(const Bitmap& bitmap, Rect rect)
+{
+    int darkest = 255;
+    for (int y = int(rect.minY()); y < int(rect.maxY()); ++y)
+        for (int x = int(rect.minX()); x < int(rect.maxX()); ++x)
+            darkest = std::min(darkest, int((bitmap.pixelAt(x, y) >> 8) & 0xff));
+    return darkest;
+}
+
+TEST_F(UiTest, AFaintTintStillGivesTitlesThatCanBeRead)
+{
+    // A settings row before iOS 7: pale sage, with segments tinted sage at 0.4.
+    View row({0, 0, 200, 40});
+    row.setBackgroundColor(Color::rgba(0.78f, 0.84f, 0.80f));
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"None", "Summary", "Full"},
+                                                       Rect(10, 5, 180, 30));
+    segments->setTintColor(Color::rgba(132.0f / 255, 169.0f / 255, 150.0f / 255, 0.4f));
+    segments->setSelectedSegmentIndex(1);
+    row.addSubview(segments);
+    const Bitmap drawn = renderToBitmap(row);
+    const int rowGreen = int(0.84f * 255);
+    for (const Rect unselected : {Rect(14, 8, 52, 24), Rect(134, 8, 52, 24)})
+        EXPECT_LT(darkestGreen(drawn, unselected), rowGreen - 100) << "a title stands out from its row";
 }
 
 TEST_F(UiTest, IndicatorsToolbarsAndGradientsDraw)

@@ -9,6 +9,7 @@
 #include "Frameworks/foundation/UserDefaults.h"
 #include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/security/KeyStore.h"
+#include "Frameworks/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,11 @@ protected:
         settings->setValue(foundation::DeploymentSettings::kSocialGraph, foundation::DeploymentSettings::kAppId,
                            "123456789012345");
         foundation::DeploymentSettings::setCurrent(settings);
+        ui::Application::shared().setNetworkActivityIndicatorVisible(false);
     }
     void TearDown() override
     {
+        ui::Application::shared().setNetworkActivityIndicatorVisible(false);
         foundation::DeploymentSettings::setCurrent(nullptr);
         KeyStore::setSharedPath(KeyStore::defaultPath());
         foundation::URLTransport::setShared(previousTransport_);
@@ -199,6 +202,72 @@ TEST_F(FBFeedPostTest, RefusedTokenEndsTheSessionWhileOtherFailuresKeepIt)
         EXPECT_EQ(UserDefaults::standard().objectForKey("exp_date").has_value(), !sessionEnds);
         EXPECT_EQ(wrapper->isLoggedIn(), !sessionEnds);
     }
+}
+
+bool indicatorShown()
+{
+    return ui::Application::shared().isNetworkActivityIndicatorVisible();
+}
+
+// The status bar's indicator shows while the graph request runs, and its end
+// hides it whichever way it ends, before the delegate hears the outcome.
+TEST_F(FBFeedPostTest, TheIndicatorShowsWhileThePostIsSent)
+{
+    const std::pair<FakeURLTransport::Reply, std::string> replies[] = {
+        {FakeURLTransport::Reply::body(R"({"id":"1_2"})", 200, 2), "finished"},
+        {FakeURLTransport::Reply::body("busy", 500, 2), "failed"},
+    };
+    for (const auto& [reply, outcome] : replies) {
+        transport = std::make_shared<FakeURLTransport>();
+        foundation::URLTransport::setShared(transport);
+        delegate.outcomes.clear();
+        storeSession("abc123", 3600);
+        transport->addReply(kFeedURL, reply);
+        const std::shared_ptr<FBFeedPost> post = FBFeedPost::initWithPostMessage("I love pizza");
+        post->setRequestWrapper(wrapper);
+        post->publishPostWithDelegate(&delegate);
+        foundation::RunLoop::main().runFor(1);
+        EXPECT_TRUE(indicatorShown()) << outcome;
+        foundation::RunLoop::main().runFor(10);
+        EXPECT_EQ(delegate.outcomes, std::vector<std::string>{outcome});
+        EXPECT_FALSE(indicatorShown()) << outcome;
+    }
+}
+
+TEST_F(FBFeedPostTest, TheWrappersOwnRequestsHideTheIndicatorThemselves)
+{
+    storeSession("abc123", 3600);
+    transport->addReply("http://graph.test/me", FakeURLTransport::Reply::body(R"({"id":"7"})", 200, 2));
+    transport->addReply(kFeedURL, FakeURLTransport::Reply::body("busy", 500, 2));
+    wrapper->getFBRequestWithGraphPathAndDelegate("me", nullptr);
+    foundation::RunLoop::main().runFor(1);
+    EXPECT_TRUE(indicatorShown());
+    foundation::RunLoop::main().runFor(10);
+    EXPECT_FALSE(indicatorShown()) << "loaded";
+
+    wrapper->sendFBRequestWithGraphPathParamsAndDelegate("me/feed", {{"message", "hi"}}, nullptr);
+    foundation::RunLoop::main().runFor(1);
+    EXPECT_TRUE(indicatorShown());
+    foundation::RunLoop::main().runFor(10);
+    EXPECT_FALSE(indicatorShown()) << "failed";
+
+    // Nothing sent, nothing shown.
+    wrapper->getFBRequestWithGraphPathAndDelegate("", nullptr);
+    wrapper->sendFBRequestWithGraphPathParamsAndDelegate("me/feed", {}, nullptr);
+    EXPECT_FALSE(indicatorShown());
+    EXPECT_EQ(transport->requests().size(), 2u);
+}
+
+TEST_F(FBFeedPostTest, APostRefusedAtLoginLeavesTheIndicatorAsItWas)
+{
+    transport->addReply(kLoginURL, FakeURLTransport::Reply::body(R"({"error":"access_denied"})", 403));
+    for (const bool shown : {false, true}) {
+        delegate.outcomes.clear();
+        ui::Application::shared().setNetworkActivityIndicatorVisible(shown);
+        EXPECT_EQ(publish(), (std::vector<std::string>{"cancelled"}));
+        EXPECT_EQ(indicatorShown(), shown);
+    }
+    EXPECT_EQ(requestedURLs(), (std::vector<std::string>{kLoginURL, kLoginURL}));
 }
 
 }  // namespace

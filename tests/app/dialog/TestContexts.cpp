@@ -87,6 +87,7 @@ void RecordingDelegate::didFindMainContext(const std::shared_ptr<Context>& conte
 
 void RecordingDelegate::didFindContextRequiresInput(const std::shared_ptr<Context>& context, bool requiresInput)
 {
+    lastFollowUp = context;
     events().push_back("follow-up " + context->myClass().name() + " asks " + orNone(context->messageString()) +
                        (requiresInput ? " and needs input" : ""));
 }

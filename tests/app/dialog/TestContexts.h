@@ -72,6 +72,7 @@ public:
     bool respondsToSelector(std::string_view selector) const override;
 
     std::shared_ptr<Context> mainContext;
+    std::shared_ptr<Context> lastFollowUp;
 
 private:
     bool hearsOutOfContext_;

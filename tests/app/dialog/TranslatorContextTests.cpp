@@ -131,6 +131,28 @@ TEST_F(TranslatorContextTest, FollowUpsAnswerThenTheReplyEndsTheRequestOnce)
     EXPECT_EQ(transport->requests().size(), 1u);
 }
 
+// The screen speaks the final message in the language of the row's context,
+// which is the follow-up that took the last answer.
+TEST_F(TranslatorContextTest, EitherWayOfAskingSpeaksInTheTargetLanguage)
+{
+    const test::TemporaryModel model(true);
+    transport->addReply(kRequestBase + "&q=good%20night&source=en&target=fr",
+                        FakeURLTransport::Reply::body(translationReply("bonne nuit")));
+    transport->addReply(kRequestBase + "&q=thank%20you&source=en&target=de",
+                        FakeURLTransport::Reply::body(translationReply("danke")));
+    say("translate french");
+    ASSERT_NE(delegate.lastFollowUp, nullptr);
+    say("good night");
+    EXPECT_EQ(settle(), (Events{"finished 'bonne nuit' spoken"}));
+    EXPECT_EQ(delegate.lastFollowUp->language(), std::nullopt) << "the text's follow-up has none of its own";
+    EXPECT_EQ(delegate.lastFollowUp->spokenLanguage(), "fr");
+
+    say("translate thank you");
+    say("German");
+    EXPECT_EQ(settle(), (Events{"finished 'danke' spoken"}));
+    EXPECT_EQ(delegate.lastFollowUp->spokenLanguage(), "de");
+}
+
 TEST_F(TranslatorContextTest, ACancelledTranslationIgnoresItsReply)
 {
     const test::TemporaryModel model(true);

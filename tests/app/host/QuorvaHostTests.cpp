@@ -294,6 +294,17 @@ TEST(QuorvaHost, DeviceActionsAreDoneOnTheScreenAndAnswerTheirConfirmation)
         << refused.output;
 }
 
+TEST(QuorvaHost, WordsTypedWhileASheetIsUpAreRefusedAndEditNoRow)
+{
+    const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
+    const HostRun run = runHost("--online --contacts " + book, "call chidi okafor\nmaybe later\n/tap +1 555 0199\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(shows(run, "Not typed: maybe later (the screen takes no typing now)")) << run.output;
+    EXPECT_EQ(run.output.find("chidi okaformaybe later"), std::string::npos) << run.output;
+    EXPECT_TRUE(shows(run, "Row 1: \"call chidi okafor\"\n  I hope you had a good talk.\nOpens: tel://+15550199"))
+        << run.output;
+}
+
 TEST(QuorvaHost, AFailedSendAndAMissingAccountAnswerNo)
 {
     const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");

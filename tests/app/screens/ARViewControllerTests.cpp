@@ -79,6 +79,7 @@ TEST_F(CameraViewTest, FacingNorthAPlaceInSightStandsAt224AndOneOutOfItLeaves)
     EXPECT_EQ(marker->superview(), nullptr) << "out of the picture";
     EXPECT_TRUE(marker->layer().transform.isIdentity());
     EXPECT_FALSE(camera->arrowImageView()->isHidden());
+    EXPECT_NE(camera->arrowImageView()->image(), nullptr) << "the turn arrow has its picture";
     EXPECT_EQ(camera->arrowImageView()->transform(),
               ui::AffineTransform::rotation(static_cast<float>(90.0 / 180 * std::numbers::pi)));
 }

@@ -239,6 +239,26 @@ TEST_F(AnswerViewTest, TheEncyclopediaViewGrowsForItsPicture)
     EXPECT_EQ(cell.loads, 3);
 }
 
+TEST_F(AnswerViewTest, OnTheIPadTheEncyclopediaTextShowsEveryLine)
+{
+    useDevice(ui::DeviceFacts::pad());
+    auto answer = std::make_shared<Answer>(Answer::encyclopediaAPI);
+    std::string text;
+    for (int sentence = 0; sentence < 12; ++sentence)
+        text += "Paris is the capital and most populous city of France. ";
+    answer->setAnswerString(text);
+    auto view = std::dynamic_pointer_cast<WikiResultViewController>(
+        ViewHandlerFactory::provideViewForContextExistingViewController(contextAnsweredWith<WikiQueryContext>(answer),
+                                                                        nullptr));
+    ASSERT_TRUE(view);
+    view->refresh();
+    const ui::Rect textFrame = view->resultTextView()->frame();
+    EXPECT_EQ(textFrame.width(), 740);
+    EXPECT_EQ(view->view()->frame().width(), 740);
+    EXPECT_LE(wrappedTextHeight(text, 17, textFrame.width()), textFrame.height() - 10)
+        << "the text wrapped in its own width fits the height worked out for it";
+}
+
 TEST_F(AnswerViewTest, TheChatViewIsAsHighAsItsTextAndCompletes)
 {
     struct Case {

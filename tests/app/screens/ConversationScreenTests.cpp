@@ -1,4 +1,5 @@
 #include "app/answers/Answer.h"
+#include "app/dialog/Constants.h"
 #include "app/dialog/ContactWrapper.h"
 #include "app/dialog/WolframContext.h"
 #include "app/dialog/ContextHandler.h"
@@ -40,6 +41,17 @@ TEST_F(ConversationScreenTest, LoadShowsTheHintAndHidesTheFadingViews)
     EXPECT_EQ(overlay.calls, std::vector<std::string>{"swipedLeft"});
 }
 
+TEST_F(ConversationScreenTest, TheFootsButtonsAndTheSplashHaveTheirPictures)
+{
+    load();
+    for (const auto& button : {screen->keyboardButton(), screen->micButton(), screen->settingsButton()})
+        EXPECT_NE(button->image(), nullptr) << button->title();
+    EXPECT_NE(screen->activeMicrophone()->image(), nullptr);
+    EXPECT_NE(screen->splashImageView()->image(), nullptr);
+    EXPECT_EQ(screen->view()->subviews().front(), screen->splashImageView()) << "behind the conversation, which "
+                                                                               "nothing slides it away from";
+}
+
 TEST_F(ConversationScreenTest, OfflineButtonsOnlyAlert)
 {
     load(false);
@@ -53,6 +65,17 @@ TEST_F(ConversationScreenTest, OfflineButtonsOnlyAlert)
     EXPECT_TRUE(theModel().displayObjects().empty());
     EXPECT_TRUE(overlay.calls.empty());
     EXPECT_FALSE(screen->pleaseClickLabel()->isHidden());
+}
+
+TEST_F(ConversationScreenTest, StartingOfflineShowsTheAlertAtOnce)
+{
+    Constants::setAlertPresenter(nullptr);  // as at the app's start
+    const std::size_t before = ui::Application::shared().visibleAlerts().size();
+    load(false);
+    const auto& alerts = ui::Application::shared().visibleAlerts();
+    ASSERT_EQ(alerts.size(), before + 1);
+    EXPECT_EQ(alerts.back()->title(), "Sorry");
+    EXPECT_EQ(alerts.back()->message(), "No Internet Connection");
 }
 
 TEST_F(ConversationScreenTest, StripsBlanks)

@@ -4,6 +4,8 @@
 #include "app/host/AppController.h"
 #include "app/screens/ARGeoViewController.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
+#include "Frameworks/ui/Button.h"
+#include "Frameworks/ui/TextLayout.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
 #include "tests/app/screens/ScreensTestSupport.h"
@@ -76,6 +78,16 @@ TEST_F(DetailPageTest, ATripAdvisorReplyWithoutReviewsEndsThePageAt331)
     EXPECT_EQ(page.address()->text(), "1 Mill Lane");
     EXPECT_TRUE(place->finishDetaileRequest());
     EXPECT_EQ(page.shopImage()->image(), place->tripAdviserPicture()) << "no photo: the not-found picture";
+}
+
+TEST_F(DetailPageTest, EveryButtonTitleOfThePageShowsWhole)
+{
+    DetailViewController& page = open(tripAdviserPlace());
+    for (const std::shared_ptr<ui::Button>& button : {page.goToWebsite(), page.poweredByYelpButton()}) {
+        const ui::TextStyle oneLine{button->titleFont(), ui::LineBreakMode::Clip, ui::TextAlignment::Center, 1};
+        EXPECT_LE(ui::measureText(button->title(), oneLine, {0, 1000}).width, button->frame().width())
+            << button->title();
+    }
 }
 
 TEST_F(DetailPageTest, ReviewsBecomeCardsAndAReopenedPlaceUsesItsStoredReply)
@@ -269,13 +281,23 @@ TEST_F(DetailMapTabTest, TheRouteIsABlueLineFourWideAndTheMapShowsIt)
     clock_->advance(1);
     ui::MapView& map = *detail->yelpResultMapView();
     ASSERT_EQ(map.overlays().size(), 1u);
-    // The route's rectangle, widened to the map's proportions about its middle.
+    // The route's rectangle and the marks' fit, about the route's middle.
     const ui::MapRect shown = map.visibleMapRect();
     const ui::MapRect route = map.overlays()[0]->boundingMapRect();
     EXPECT_NEAR(shown.origin.x + shown.width / 2, route.origin.x + route.width / 2, 1);
     EXPECT_NEAR(shown.origin.y + shown.height / 2, route.origin.y + route.height / 2, 1);
     EXPECT_GE(shown.width, route.width);
     EXPECT_GE(shown.height, route.height);
+    // Both marks clear of the map's edges, and the map clear of the map-type bar.
+    EXPECT_EQ(map.frame().maxY(), detail->mapOptionsToolBar()->frame().minY());
+    ASSERT_EQ(map.annotations().size(), 2u);
+    for (const auto& annotation : map.annotations()) {
+        const ui::Point mark = map.convertCoordinateToPoint(annotation->coordinate());
+        EXPECT_GT(mark.x, 10);
+        EXPECT_LT(mark.x, map.bounds().width() - 10);
+        EXPECT_GT(mark.y, 10);
+        EXPECT_LT(mark.y, map.bounds().height() - 10);
+    }
     const std::shared_ptr<ui::PolylineView> line = detail->viewForOverlay(map, map.overlays()[0]);
     EXPECT_EQ(line->strokeColor(), ui::Color::blueColor());
     EXPECT_EQ(line->lineWidth(), 4);

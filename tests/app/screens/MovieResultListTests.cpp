@@ -3,6 +3,7 @@
 
 #include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ResultRecords.h"
+#include "Frameworks/ui/TextLayout.h"
 #include "tests/app/screens/ScreensTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,16 @@ TEST_F(MovieResultListTest, TheIPadRowsAreWider)
     MovieResultViewController& list = hostedList("MovieResultViewController_ipad");
     EXPECT_NE(dynamic_cast<MoveCell_iPad*>(&cellAt(list, 0)), nullptr);
     EXPECT_EQ(cellAt(list, 0).review()->frame(), ui::Rect(10, 58, 740, 30));
+}
+
+TEST_F(MovieResultListTest, TheLabelOverTheRowsShowsWhole)
+{
+    movies = {Dictionary{{"title", "Up"}}};
+    for (const char* nib : {"MovieResultViewController", "MovieResultViewController_ipad"}) {
+        const ui::Label& label = *hostedList(nib).resultLabel();
+        const ui::Size needed = ui::measureText(label.text(), {label.font()}, {label.frame().width(), 1000});
+        EXPECT_LE(needed.height, label.frame().height()) << nib;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/NavigationController.h"
 #include "Frameworks/ui/TextView.h"
+#include "Frameworks/ui/Touch.h"
 #include "Frameworks/ui/Window.h"
 #include "tests/app/screens/ConversationScreenTestSupport.h"
 
@@ -82,7 +83,16 @@ TEST_F(PadScreenTest, SettingsOpenInAPopoverThatLeavesTheScreenAlone)
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(popover->popoverContentSize().height, 420);
     EXPECT_EQ(screen->quorvaOverlayState(), 0);
-    popover->dismissByTouchOutside();
+    const ui::Rect shown = popover->contentViewController()->view()->frame();
+    const ui::Rect screenBounds = screen->view()->bounds();
+    EXPECT_TRUE(shown.minX() >= screenBounds.minX() && shown.maxX() <= screenBounds.maxX() &&
+                shown.minY() >= screenBounds.minY() && shown.maxY() <= screenBounds.maxY())
+        << "whole on the screen";
+    EXPECT_LE(shown.maxY(), screen->settingsButton()->frame().minY()) << "above its button, arrow down";
+    // Touching the button again is a touch outside: it closes the popover
+    // rather than stacking a second one.
+    ui::tapView(*screen->settingsButton());
+    EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(overlay.calls.back(), "dissmissSettings");
     EXPECT_EQ(screen->quorvaOverlayState(), 0);
 }
