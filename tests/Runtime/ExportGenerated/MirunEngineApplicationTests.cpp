@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/Rect.h"
+#include "Runtime/Misc/ApplicationHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -87,6 +88,29 @@ TEST_F(ApplicationBindingTest, ConstantsAndVersionNumbers)
     EXPECT_EQ(Unbox<int>(Call("GetNumericMirunVersion", {Text("3.5.5f3")})), 0x03558003);
     EXPECT_EQ(Unbox<int>(Call("GetNumericMirunVersion", {Text("")})), 0);
     EXPECT_FALSE(Unbox<MonoBoolean>(Call("get_isNotEditor", {})) == 0);
+}
+
+namespace
+{
+class RecordingApplicationHooks final : public ApplicationHooks
+{
+public:
+    int GetSystemLanguage() override { return 10; }
+    int GetInternetReachability() override { return 2; }
+    void OpenURL(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+} // namespace
+
+TEST_F(ApplicationBindingTest, HostServicesAndPlayerSettings)
+{
+    RecordingApplicationHooks hooks;
+    InstalledHooks<ApplicationHooks>::Install(&hooks);
+    EXPECT_EQ(RunManagedCase(ScriptClass("ApplicationHostCases"), "HostServices"), "");
+    InstalledHooks<ApplicationHooks>::Install(nullptr);
+    EXPECT_EQ(hooks.opened, (std::vector<std::string>{"https://example.invalid/page", ""}));
+
+    EXPECT_EQ(RunManagedCase(ScriptClass("ApplicationHostCases"), "PlayerSettings"), "");
 }
 
 TEST_F(ApplicationBindingTest, LevelQueriesWithOneLevelAndLoadsOfUnknownLevels)
@@ -187,7 +211,15 @@ TEST_F(ApplicationBindingTest, EngineMessagesReachTheRegisteredHandlerWithTheirT
     RegisterRecorder(false);
     ASSERT_EQ(Run("LogEachLevel"), "");
     EXPECT_EQ(Received(), "3:m\n2:m\n0:m\n");
-    EXPECT_EQ(Run("HandlersThatLogOrThrow"), "");
+
+    // The log drops whatever the handler's thread logs meanwhile, so the
+    // handler's exception goes to the console itself.
+    testing::internal::CaptureStdout();
+    const std::string result = Run("HandlersThatLogOrThrow");
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, "");
+    EXPECT_NE(console.find("handler fails"), std::string::npos) << console;
+    EXPECT_EQ(console.find("from the handler"), std::string::npos) << "a handler's own message is not printed";
 }
 
 TEST_F(ApplicationBindingTest, WorkerThreadMessagesReachOnlyAThreadedHandlerOnTheirThread)

@@ -1,6 +1,7 @@
 using System;
 using System.Threading;
 using MirunEngine;
+using ThreadPriority = MirunEngine.ThreadPriority;
 
 // The application calls, from C#.
 static class ApplicationCases
@@ -118,5 +119,27 @@ static class ApplicationCases
         received = "";
         Debug.LogLevel0("after null");
         Check.Equal("", received, "no handler after null");
+    }
+}
+
+static class ApplicationHostCases
+{
+    // The host reports English over a local network.
+    public static void HostServices()
+    {
+        Check.Equal(SystemLanguage.English, Application.systemLanguage, "language");
+        Check.Equal(NetworkReachability.ReachableViaLocalAreaNetwork, Application.internetReachability, "network");
+        Application.OpenURL("https://example.invalid/page");
+        Application.OpenURL(null);
+    }
+
+    public static void PlayerSettings()
+    {
+        Application.targetFrameRate = 30;
+        Check.Equal(30, Application.targetFrameRate, "frame rate");
+        Application.targetFrameRate = -1;
+        Application.backgroundLoadingPriority = ThreadPriority.Low;
+        Check.Equal(ThreadPriority.Low, Application.backgroundLoadingPriority, "loading priority");
+        Application.backgroundLoadingPriority = ThreadPriority.Normal;
     }
 }
