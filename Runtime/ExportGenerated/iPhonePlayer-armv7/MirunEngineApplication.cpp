@@ -21,6 +21,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Console.h"
@@ -294,7 +295,9 @@ std::atomic<MonoDomain*> gLogCallbackDomain{nullptr};
 // the same thread, so a handler's exception is printed here instead.
 void ForwardLogToScripts(const char* message, const char* stackTrace, LogType type)
 {
-    MonoMethod* callback = GetMonoManager() != nullptr ? GetCommonScriptingMethod(kCommonCallLogCallback) : nullptr;
+    if (GetMonoManager() == nullptr || !IsScriptingRuntimeRunning())
+        return;
+    MonoMethod* callback = GetCommonScriptingMethod(kCommonCallLogCallback);
     MonoDomain* domain = gLogCallbackDomain.load();
     if (callback == nullptr || domain == nullptr)
         return;
