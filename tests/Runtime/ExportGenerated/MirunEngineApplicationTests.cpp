@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/Rect.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ApplicationHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/ScreenManager.h"
@@ -111,6 +112,19 @@ TEST_F(ApplicationBindingTest, HostServicesAndPlayerSettings)
     EXPECT_EQ(hooks.opened, (std::vector<std::string>{"https://example.invalid/page", ""}));
 
     EXPECT_EQ(RunManagedCase(ScriptClass("ApplicationHostCases"), "PlayerSettings"), "");
+}
+
+TEST_F(ApplicationBindingTest, ACancelInTheSameFrameUndoesTheQuit)
+{
+    Object* previous = GetGlobalManager(kInputManagerSlot);
+    auto* input = NewTestObject<InputManager>();
+    SetGlobalManager(kInputManagerSlot, input);
+    Call("Quit", {});
+    EXPECT_TRUE(input->ShouldQuit());
+    Call("CancelQuit", {});
+    EXPECT_FALSE(input->ShouldQuit());
+    SetGlobalManager(kInputManagerSlot, previous);
+    DestroyObjectLocked(input);
 }
 
 TEST_F(ApplicationBindingTest, LevelQueriesWithOneLevelAndLoadsOfUnknownLevels)

@@ -31,6 +31,7 @@ static class ApplicationCases
         Check.That(Application.LoadLevelAsync("Nope") == null, "an unknown level gives no operation");
         Application.LoadLevel("Nope");
         Check.That(Application.LoadLevelAdditiveAsync(5) == null, "an index past the build");
+        Application.DontDestroyOnLoad(null);
     }
 
     public static void ExternalCalls()
