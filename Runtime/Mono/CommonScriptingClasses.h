@@ -43,6 +43,8 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonGetRequiredComponents = 58,
     kCommonExtractStringFromExceptionInternal = 61,
     kCommonPostprocessStacktrace = 62,
+    kCommonCallLogCallback = 63,
+    kCommonAsyncOperation = 72,
     kCommonIDList = 75,
     kCommonEventSecond = 76,
     kCommonImageEffectOpaque = 77,

@@ -145,7 +145,7 @@ constexpr std::array<InternalCallClass, 159> kInternalCallClasses = {{
     {"MirunEngine.Caching", 21},
     {"MirunEngine.MirunLogWriter", 1},
     {"MirunEngine.AsyncOperation", 5},
-    {"MirunEngine.Application", 49},
+    {"MirunEngine.Application", 45},
     {"MirunEngine.Behaviour", 2},
     {"MirunEngine.Camera", 76},
     {"MirunEngine.Debug", 5},

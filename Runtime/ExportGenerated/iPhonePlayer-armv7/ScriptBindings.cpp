@@ -3,7 +3,9 @@
 void InstallScriptBindings()
 {
     InstallBaseClassBindings();
+    InstallGraphicsBindings();
     InstallMathBindings();
+    InstallMirunEngineApplicationBindings();
     InstallMirunEngineAsyncOperationBindings();
     InstallMirunEngineBehaviourBindings();
     InstallMirunEngineComponentBindings();

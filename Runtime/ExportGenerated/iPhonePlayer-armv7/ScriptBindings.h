@@ -6,7 +6,9 @@ void InstallScriptBindings();
 
 // One per binding unit.
 void InstallBaseClassBindings();
+void InstallGraphicsBindings();
 void InstallMathBindings();
+void InstallMirunEngineApplicationBindings();
 void InstallMirunEngineAsyncOperationBindings();
 void InstallMirunEngineBehaviourBindings();
 void InstallMirunEngineComponentBindings();

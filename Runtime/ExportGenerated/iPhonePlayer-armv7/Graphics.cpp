@@ -1,0 +1,32 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
+#include "Runtime/Misc/ScreenManager.h"
+
+// The internal calls of the graphics unit: so far the screen's size, in
+// pixels; 0 before the screen manager exists.
+
+// Named, not anonymous: batched builds merge units, and these names are common.
+namespace GraphicsBindings
+{
+int GetScreenWidth()
+{
+    const ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? screen->GetWidth() : 0;
+}
+
+int GetScreenHeight()
+{
+    const ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? screen->GetHeight() : 0;
+}
+
+constexpr InternalCallRegistration kScreenRegistrations[] = {
+    RegisterBinding<"MirunEngine.Screen::get_width", &GetScreenWidth>,
+    RegisterBinding<"MirunEngine.Screen::get_height", &GetScreenHeight>,
+};
+} // namespace GraphicsBindings
+
+void InstallGraphicsBindings()
+{
+    SetInternalCallRegistrations("MirunEngine.Screen", GraphicsBindings::kScreenRegistrations);
+}
