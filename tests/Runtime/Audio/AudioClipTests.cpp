@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     bool InvokeWithFloatArray(Object&, ScriptingMethod*, ScriptingObject* array) override
     {
         const std::span<float> samples = Samples(array);
+        arrays.insert(array);
         largestRead = std::max(largestRead, samples.size());
         std::fill(samples.begin(), samples.end(), value);
         return true;
@@ -72,6 +74,7 @@ public:
     }
 
     float value = 0.25f;
+    std::set<ScriptingObject*> arrays;
     std::size_t largestRead = 0;
     int lastPosition = -1;
 };
@@ -269,6 +272,7 @@ TEST_F(AudioClipTest, AScriptClipAsksItsScriptForSamplesInPieces)
     std::vector<float> samples(8, 0.0f);
     clip.GetData(samples.data(), samples.size(), 44100 - 4);
     EXPECT_EQ(samples, std::vector<float>(8, 0.25f));
+    EXPECT_EQ(runtime.arrays.size(), 1u);
     EXPECT_STREQ(clip.GetName(), "voice");
 
     AudioClip& streamed = Keep(NewTestObject<AudioClip>());
