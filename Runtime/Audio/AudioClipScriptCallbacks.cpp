@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioClipCallbacks.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 
 namespace
@@ -43,7 +44,7 @@ audiokit::Result ScriptPCMReadCallback(audiokit::Sound sound, void* data, unsign
     AudioClip* clip = ClipOfSound(sound);
     AudioManager* manager = GetAudioManager();
     AudioScriptBuffers* buffers = manager != nullptr ? manager->GetScriptBuffers() : nullptr;
-    if (clip == nullptr || buffers == nullptr || buffers->reader.empty())
+    if (clip == nullptr || buffers == nullptr)
         return audiokit::Ok;
     ScriptThreadAttachment attachment(*clip);
     ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
@@ -53,9 +54,12 @@ audiokit::Result ScriptPCMReadCallback(audiokit::Sound sound, void* data, unsign
     const std::size_t floats = bytes / sizeof(float);
     for (std::size_t done = 0; done < floats;)
     {
-        const std::size_t piece = std::min(floats - done, buffers->reader.size());
-        if (runtime.InvokeWithFloatArray(*clip, clip->GetReadCallback(), buffers->reader.data(), piece))
-            std::memcpy(out + done * sizeof(float), buffers->reader.data(), piece * sizeof(float));
+        const std::size_t piece = std::min(floats - done, buffers->GetClipReaderCapacity());
+        const PinnedFloatArray* array = buffers->GetClipReaderBuffer(piece);
+        if (array == nullptr || piece == 0)
+            break;
+        if (runtime.InvokeWithFloatArray(*clip, clip->GetReadCallback(), array->array))
+            std::memcpy(out + done * sizeof(float), array->elements, piece * sizeof(float));
         done += piece;
     }
     return audiokit::Ok;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Audio/AudioKitSupport.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
@@ -68,14 +69,16 @@ audiokit::Result AudioCustomFilter::ReadCallback(audiokit::DSP, void* userData, 
     void* attachment = runtime.AttachThreadIfNotMain(filter->m_Domain);
     const std::size_t channels = static_cast<std::size_t>(inChannels);
     // A block larger than the script's array goes to the script in parts of whole frames.
-    const std::size_t partFrames = buffers != nullptr ? buffers->filter.size() / channels : 0;
+    const std::size_t partFrames = buffers != nullptr ? buffers->GetFilterCapacity() / channels : 0;
     for (std::size_t done = 0; partFrames != 0 && done < frames;)
     {
         const std::size_t count = std::min<std::size_t>(frames - done, partFrames) * channels;
-        float* array = buffers->filter.data();
-        std::memcpy(array, in + done * channels, count * sizeof(float));
-        if (runtime.InvokeAudioFilterRead(filter->m_Behaviour, array, count, inChannels))
-            std::memcpy(out + done * channels, array, count * sizeof(float));
+        const PinnedFloatArray* array = buffers->GetFilterBuffer(count);
+        if (array == nullptr)
+            break;
+        std::memcpy(array->elements, in + done * channels, count * sizeof(float));
+        if (runtime.InvokeAudioFilterRead(filter->m_Behaviour, array->array, inChannels))
+            std::memcpy(out + done * channels, array->elements, count * sizeof(float));
         done += count / channels;
     }
     if (attachment != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "External/audiokit/DSP.h"
@@ -11,6 +12,16 @@ struct ScriptingClass;
 struct ScriptingDomain;
 struct ScriptingMethod;
 struct ScriptingObject;
+
+// A managed float array made once and pinned, so native code may write its
+// elements at any time while it lives.
+struct PinnedFloatArray
+{
+    ScriptingObject* array = nullptr;
+    float* elements = nullptr;
+    std::size_t capacity = 0;
+    std::uint32_t handle = 0;
+};
 
 // What the game-object utilities and the unused-asset pass ask of the
 // scripting host about scripted components (class 114) and the managed
@@ -65,10 +76,16 @@ public:
     // A method of the object's managed class with that many parameters; null
     // when the object has no managed twin or its class has no such method.
     virtual ScriptingMethod* FindManagedMethod(Object&, const char*, int) { return nullptr; }
+    // Script audio reuses two pinned float arrays for every block. Empty
+    // while no runtime runs; the length may be set to any count up to the
+    // capacity, and the array object stays the same.
+    virtual PinnedFloatArray NewPinnedFloatArray(std::size_t) { return {}; }
+    virtual void FreePinnedFloatArray(const PinnedFloatArray&) {}
+    virtual void SetFloatArrayLength(const PinnedFloatArray&, std::size_t) {}
     // Runs the method on the object's managed twin with one argument: the
-    // float array (count elements) or the integer. An exception is logged
-    // with the object as context. True only when the method ran to its end.
-    virtual bool InvokeWithFloatArray(Object&, ScriptingMethod*, float*, std::size_t) { return false; }
+    // managed array or the integer. An exception is logged with the object as
+    // context. True only when the method ran to its end.
+    virtual bool InvokeWithFloatArray(Object&, ScriptingMethod*, ScriptingObject*) { return false; }
     virtual bool InvokeWithInt(Object&, ScriptingMethod*, int) { return false; }
 
     // The kit unit of a scripted component's audio filter ("OnAudioFilterRead"),
@@ -78,10 +95,10 @@ public:
     virtual audiokit::DSP GetOrCreateAudioCustomFilterDSP(Component&) { return {}; }
     // Releases the unit of the behaviour's audio filter, if it has one.
     virtual void ReleaseAudioCustomFilterDSP(Component&) {}
-    // Runs the behaviour's "OnAudioFilterRead" (samples, channels) on its
-    // managed object. An exception is logged with the object's instance ID.
-    // True only when the method ran to its end.
-    virtual bool InvokeAudioFilterRead(Component&, float*, std::size_t, int) { return false; }
+    // Runs the behaviour's "OnAudioFilterRead" (managed array, channels) on
+    // its managed object. An exception is logged with the object's instance
+    // ID. True only when the method ran to its end.
+    virtual bool InvokeAudioFilterRead(Component&, ScriptingObject*, int) { return false; }
 };
 
 // Null restores the default of a player without scripting.

@@ -1,7 +1,14 @@
 #include "Runtime/Mono/ManagedArrays.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace
 {
+// A one-dimensional array: the object header (class and lock words), the
+// null bounds pointer, then the element count.
+constexpr std::size_t kLengthFieldOffset = 3 * sizeof(void*);
+
 template <std::size_t Rank> MonoArray* NewRectangularArray(MonoClass* elementClass, std::uintptr_t (&lengths)[Rank])
 {
     MonoClass* arrayClass = mono_array_class_get(elementClass, Rank);
@@ -17,6 +24,18 @@ std::uintptr_t ManagedArrayLength(MonoArray* array)
 std::uintptr_t ManagedArrayLengthOrZero(MonoArray* array)
 {
     return array != nullptr ? ManagedArrayLength(array) : 0;
+}
+
+std::uintptr_t ManagedArrayLengthField(MonoArray* array)
+{
+    std::uintptr_t length = 0;
+    std::memcpy(&length, reinterpret_cast<const unsigned char*>(array) + kLengthFieldOffset, sizeof length);
+    return length;
+}
+
+void SetManagedArrayLengthField(MonoArray* array, std::uintptr_t length)
+{
+    std::memcpy(reinterpret_cast<unsigned char*>(array) + kLengthFieldOffset, &length, sizeof length);
 }
 
 MonoArray* NewManagedArray2D(std::uintptr_t length0, std::uintptr_t length1, MonoClass* elementClass)

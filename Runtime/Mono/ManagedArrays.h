@@ -8,6 +8,10 @@
 // reference before they get here).
 std::uintptr_t ManagedArrayLength(MonoArray* array);
 std::uintptr_t ManagedArrayLengthOrZero(MonoArray* array);
+// The element count field of a one-dimensional array object, read and
+// rewritten in place; the new count must not exceed the allocated one.
+std::uintptr_t ManagedArrayLengthField(MonoArray* array);
+void SetManagedArrayLengthField(MonoArray* array, std::uintptr_t length);
 
 // Rectangular arrays of elementClass in the current domain.
 MonoArray* NewManagedArray2D(std::uintptr_t length0, std::uintptr_t length1, MonoClass* elementClass);

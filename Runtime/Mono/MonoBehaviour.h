@@ -119,10 +119,10 @@ public:
     audiokit::DSP GetOrCreateAudioCustomFilterDSP();
     audiokit::DSP GetAudioCustomFilterDSP() const;
     void ReleaseAudioCustomFilterDSP();
-    // OnAudioFilterRead over count samples of channels interleaved channels,
-    // its changes written back; an exception is logged with the behaviour.
-    // True only when the method ran to its end.
-    bool InvokeAudioFilterRead(float* samples, std::size_t count, int channels);
+    // OnAudioFilterRead on the array of samples in channels interleaved
+    // channels; an exception is logged with the behaviour. True only when the
+    // method ran to its end.
+    bool InvokeAudioFilterRead(MonoArray* samples, int channels);
 
     static void InitializeClass();
 

@@ -22,11 +22,11 @@ void MonoBehaviour::ReleaseAudioCustomFilterDSP()
         m_AudioFilter->ReleaseDSP();
 }
 
-bool MonoBehaviour::InvokeAudioFilterRead(float* samples, std::size_t count, int channels)
+bool MonoBehaviour::InvokeAudioFilterRead(MonoArray* samples, int channels)
 {
     MonoMethod* onAudioFilterRead = GetCachedMethod(kSlotOnAudioFilterRead);
     MonoObject* instance = GetInstance();
     if (onAudioFilterRead == nullptr || instance == nullptr)
         return false;
-    return InvokeWithSampleCopy(onAudioFilterRead, instance, samples, count, channels, GetInstanceID());
+    return InvokeWithManagedArray(onAudioFilterRead, instance, samples, channels, GetInstanceID());
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/PinnedFloatArrays.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -89,12 +90,19 @@ public:
         }
         return nullptr;
     }
-    bool InvokeWithFloatArray(Object& object, ScriptingMethod* method, float* samples, std::size_t count) override
+    PinnedFloatArray NewPinnedFloatArray(std::size_t capacity) override { return ::NewPinnedFloatArray(capacity); }
+    void FreePinnedFloatArray(const PinnedFloatArray& pinned) override { ::FreePinnedFloatArray(pinned); }
+    void SetFloatArrayLength(const PinnedFloatArray& pinned, std::size_t length) override
+    {
+        ::SetFloatArrayLength(pinned, length);
+    }
+    bool InvokeWithFloatArray(Object& object, ScriptingMethod* method, ScriptingObject* array) override
     {
         MonoObject* twin = ToMonoObject(object.GetCachedScriptingObject());
         return twin != nullptr && method != nullptr &&
-               InvokeWithSampleCopy(reinterpret_cast<MonoMethod*>(method), twin, samples, count, std::nullopt,
-                                    object.GetInstanceID());
+               InvokeWithManagedArray(reinterpret_cast<MonoMethod*>(method), twin,
+                                      reinterpret_cast<MonoArray*>(ToMonoObject(array)), std::nullopt,
+                                      object.GetInstanceID());
     }
     bool InvokeWithInt(Object& object, ScriptingMethod* method, int value) override
     {
@@ -121,9 +129,10 @@ public:
     {
         AsMonoBehaviour(behaviour).ReleaseAudioCustomFilterDSP();
     }
-    bool InvokeAudioFilterRead(Component& behaviour, float* samples, std::size_t count, int channels) override
+    bool InvokeAudioFilterRead(Component& behaviour, ScriptingObject* samples, int channels) override
     {
-        return AsMonoBehaviour(behaviour).InvokeAudioFilterRead(samples, count, channels);
+        return AsMonoBehaviour(behaviour).InvokeAudioFilterRead(reinterpret_cast<MonoArray*>(ToMonoObject(samples)),
+                                                                channels);
     }
 
 private:

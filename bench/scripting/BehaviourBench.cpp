@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -10,13 +9,12 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingMethodLookup.h"
+#include "bench/scripting/BenchBehaviours.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
@@ -42,23 +40,6 @@ BenchClock& Clock()
         return made;
     }();
     return *clock;
-}
-
-MonoScript* ScriptFor(const char* className)
-{
-    MonoClass* klass = StartedMonoManager().FindClassInAssemblies(className, "");
-    auto* script = static_cast<MonoScript*>(CreateObjectOfClass<MonoScript>(kMemBaseObject, kCreateObjectDefault));
-    Object::AllocateInstanceID(script);
-    script->SetClass(klass);
-    return script;
-}
-
-MonoBehaviour* AddBehaviour(MonoScript* script)
-{
-    InstallMonoComponentScriptingHooks();
-    GameObject& gameObject = CreateGameObject("Bench", {"Transform"});
-    std::string error;
-    return static_cast<MonoBehaviour*>(AddComponent(gameObject, MonoBehaviour::kClassID, script, &error));
 }
 
 // The behaviours the update pass runs, made once.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <span>
 #include <vector>
 
 #include "Encoders.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
+#include "tests/Runtime/Audio/ScriptArrayRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/serialize/SerializedFileWriter.h"
@@ -52,19 +56,15 @@ StoredClip VorbisStreamFromMemory()
 }
 
 // The scripting host as tests see it: every read fills the array with one value.
-class FillingRuntime final : public ManagedRuntimeAccess
+class FillingRuntime final : public ScriptArrayRuntime
 {
 public:
-    std::string GetScriptFullClassName(Component&) override { return {}; }
-    ScriptingClass* GetScriptInstanceClass(Component&) override { return nullptr; }
-    bool CallDisableMessages(Component&) override { return true; }
-    void ReleaseScriptInstance(Component&) override {}
-    void CallPreUnloadMethod() override {}
-    void CollectAllGenerations() override {}
-    bool InvokeWithFloatArray(Object&, ScriptingMethod*, float* data, std::size_t count) override
+    bool InvokeWithFloatArray(Object&, ScriptingMethod*, ScriptingObject* array) override
     {
-        largestRead = std::max(largestRead, count);
-        std::fill(data, data + count, value);
+        const std::span<float> samples = Samples(array);
+        arrays.insert(array);
+        largestRead = std::max(largestRead, samples.size());
+        std::fill(samples.begin(), samples.end(), value);
         return true;
     }
     bool InvokeWithInt(Object&, ScriptingMethod*, int position) override
@@ -74,6 +74,7 @@ public:
     }
 
     float value = 0.25f;
+    std::set<ScriptingObject*> arrays;
     std::size_t largestRead = 0;
     int lastPosition = -1;
 };
@@ -271,6 +272,7 @@ TEST_F(AudioClipTest, AScriptClipAsksItsScriptForSamplesInPieces)
     std::vector<float> samples(8, 0.0f);
     clip.GetData(samples.data(), samples.size(), 44100 - 4);
     EXPECT_EQ(samples, std::vector<float>(8, 0.25f));
+    EXPECT_EQ(runtime.arrays.size(), 1u);
     EXPECT_STREQ(clip.GetName(), "voice");
 
     AudioClip& streamed = Keep(NewTestObject<AudioClip>());

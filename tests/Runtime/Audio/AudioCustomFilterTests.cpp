@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -11,21 +13,16 @@
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
+#include "tests/Runtime/Audio/ScriptArrayRuntime.h"
 
 // Scripted components are added without a script: the host below stands in for it.
 constexpr int kMonoBehaviourClassID = 114;
 
 // A scripting host whose every scripted component has "OnAudioFilterRead",
 // which fills the block with one value.
-class GeneratingRuntime final : public ManagedRuntimeAccess
+class GeneratingRuntime final : public ScriptArrayRuntime
 {
 public:
-    std::string GetScriptFullClassName(Component&) override { return {}; }
-    ScriptingClass* GetScriptInstanceClass(Component&) override { return nullptr; }
-    bool CallDisableMessages(Component&) override { return true; }
-    void ReleaseScriptInstance(Component&) override {}
-    void CallPreUnloadMethod() override {}
-    void CollectAllGenerations() override {}
     audiokit::DSP GetAudioCustomFilterDSP(Component& behaviour) override
     {
         const auto found = filters.find(&behaviour);
@@ -43,11 +40,12 @@ public:
         if (const auto found = filters.find(&behaviour); found != filters.end())
             found->second->ReleaseDSP();
     }
-    bool InvokeAudioFilterRead(Component&, float* data, std::size_t count, int channels) override
+    bool InvokeAudioFilterRead(Component&, ScriptingObject* array, int channels) override
     {
-        blockSizes.push_back(count);
+        const std::span<float> samples = Samples(array);
+        blockSizes.push_back(samples.size());
         lastChannels = channels;
-        std::fill(data, data + count, value);
+        std::fill(samples.begin(), samples.end(), value);
         return true;
     }
 
@@ -124,4 +122,34 @@ TEST_F(AudioCustomFilterTest, ADisabledScriptLeavesTheBlockAlone)
     AudioCustomFilter::ReadCallback(unit, &filter, in.data(), out.data(), 32, 2, 2);
     EXPECT_EQ(out, std::vector<float>(64, 0.25f));
     EXPECT_EQ(m_Runtime.blockSizes.back(), 64u);
+}
+
+TEST_F(AudioCustomFilterTest, TheFilterRunsOnTheArrayOfTheHolderMadeAtEachKitStart)
+{
+    m_GameObject = &CreateGameObject("script", {"Transform"});
+    CreateComponent(*m_GameObject, kMonoBehaviourClassID, nullptr, nullptr);
+    Component& script = *m_GameObject->QueryComponent(kMonoBehaviourClassID);
+    std::vector<float> in(8, 0.5f);
+    std::vector<float> out(8, -1.0f);
+    audiokit::DSP unit = m_Runtime.GetOrCreateAudioCustomFilterDSP(script);
+    AudioCustomFilter* filter = m_Runtime.filters[&script].get();
+    const auto filterBlock = [&] {
+        std::fill(out.begin(), out.end(), -1.0f);
+        AudioCustomFilter::ReadCallback(unit, filter, in.data(), out.data(), 4, 2, 2);
+    };
+
+    // The holder was made before this host was installed: the first block makes its arrays.
+    filterBlock();
+    EXPECT_EQ(out, std::vector<float>(8, 0.25f));
+    const int made = m_Runtime.madeArrays;
+    filterBlock();
+    EXPECT_EQ(m_Runtime.madeArrays, made);
+
+    m_Manager->RestartAudioSystem();
+    EXPECT_EQ(m_Runtime.freedArrays, 1);
+    EXPECT_EQ(m_Runtime.madeArrays, made + 2);
+    m_Runtime.value = 0.75f;
+    filterBlock();
+    EXPECT_EQ(out, std::vector<float>(8, 0.75f));
+    EXPECT_EQ(m_Runtime.madeArrays, made + 2);
 }

@@ -8,6 +8,7 @@
 #include "External/audiokit/System.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -122,8 +123,8 @@ TEST_F(AudioManagerTest, StartUpMakesTheOwnGroupAndScriptBuffers)
     int maxInputChannels = 0;
     manager.GetSystem().getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
     ASSERT_NE(manager.GetScriptBuffers(), nullptr);
-    EXPECT_EQ(manager.GetScriptBuffers()->reader.size(), 4096u);
-    EXPECT_EQ(manager.GetScriptBuffers()->filter.size(),
+    EXPECT_EQ(manager.GetScriptBuffers()->GetClipReaderCapacity(), 4096u);
+    EXPECT_EQ(manager.GetScriptBuffers()->GetFilterCapacity(),
               1024u * static_cast<unsigned>(std::max(outputChannels, maxInputChannels)));
     unsigned streamBuffer = 0;
     audiokit::TimeUnit unit{};

@@ -6,6 +6,7 @@
 #include "External/audiokit/System.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -49,6 +50,10 @@ protected:
     {
         void* filter = nullptr;
         unit.getUserData(&filter);
+        return Filter(unit, filter, std::move(in), channels);
+    }
+    static std::vector<float> Filter(audiokit::DSP unit, void* filter, std::vector<float> in, int channels)
+    {
         std::vector<float> out(in.size(), 9.0f);
         AudioCustomFilter::ReadCallback(unit, filter, in.data(), out.data(),
                                         static_cast<unsigned>(in.size()) / channels, channels, channels);
@@ -100,12 +105,40 @@ TEST_F(MonoBehaviourAudioFilterTest, AThrowingScriptLeavesTheBlockAsTheKitGaveIt
 TEST_F(MonoBehaviourAudioFilterTest, AThreadThatIsNotAttachedRunsNoScript)
 {
     MonoBehaviour* behaviour = Add("AudioDoubler");
-    std::vector<float> samples {1.0f};
+    const PinnedFloatArray* array = m_Audio->GetScriptBuffers()->GetFilterBuffer(1);
+    ASSERT_NE(array, nullptr);
+    array->elements[0] = 1.0f;
     bool ran = true;
-    std::thread([&] { ran = GetManagedRuntimeAccess().InvokeAudioFilterRead(*behaviour, samples.data(), 1, 1); })
-        .join();
+    std::thread([&] { ran = GetManagedRuntimeAccess().InvokeAudioFilterRead(*behaviour, array->array, 1); }).join();
     EXPECT_FALSE(ran);
-    EXPECT_EQ(samples, std::vector<float> {1.0f});
+    EXPECT_EQ(array->elements[0], 1.0f);
+}
+
+// The script keeps the first array it gets: each block reports whether it got
+// that object again, and its length.
+TEST_F(MonoBehaviourAudioFilterTest, EveryBlockHandsTheScriptTheSameArrayAtTheBlocksLength)
+{
+    MonoBehaviour* behaviour = Add("ArrayKeepingFilter");
+    audiokit::DSP unit = GetManagedRuntimeAccess().GetAudioCustomFilterDSP(*behaviour);
+    ASSERT_TRUE(unit);
+    void* filter = nullptr;
+    unit.getUserData(&filter);
+    std::vector<std::vector<float>> outs;
+    std::thread([&] {
+        for (const std::size_t frames : {2u, 3u, 2u})
+            outs.push_back(Filter(unit, filter, std::vector<float>(frames * 2, 0.5f), 2));
+    }).join();
+    for (const std::vector<float>& out : outs)
+    {
+        EXPECT_EQ(out[0], 1.0f) << out.size();
+        EXPECT_EQ(out[1], static_cast<float>(out.size()));
+    }
+
+    // A kit restart makes a new holder: the script gets its array from then on.
+    m_Audio->RestartAudioSystem();
+    const std::vector<float> after = Filter(unit, filter, std::vector<float>(6, 0.5f), 2);
+    EXPECT_EQ(after[0], 0.0f);
+    EXPECT_EQ(after[1], 6.0f);
 }
 
 TEST_F(MonoBehaviourAudioFilterTest, OnlyAScriptWithTheMethodOnAnActiveObjectGetsAFilter)
@@ -129,8 +162,28 @@ TEST_F(MonoClipCallbackTest, TheCallbacksRunOnTheObjectsManagedTwin)
     EXPECT_EQ(runtime.FindManagedMethod(*source, "InvokePCMReaderCallback_Internal", 2), nullptr);
 
     EXPECT_TRUE(runtime.InvokeWithInt(*source, setPosition, 10));
-    std::vector<float> samples(3, 0.0f);
-    EXPECT_TRUE(runtime.InvokeWithFloatArray(*source, read, samples.data(), samples.size()));
-    EXPECT_EQ(samples, (std::vector<float> {10.0f, 11.0f, 12.0f}));
+    AudioScriptBuffers buffers(4096, 16);
+    const PinnedFloatArray* array = buffers.GetClipReaderBuffer(3);
+    ASSERT_NE(array, nullptr);
+    EXPECT_TRUE(runtime.InvokeWithFloatArray(*source, read, array->array));
+    EXPECT_EQ(std::vector<float>(array->elements, array->elements + 3), (std::vector<float> {10.0f, 11.0f, 12.0f}));
     EXPECT_FALSE(runtime.InvokeWithInt(*source, nullptr, 1));
+}
+
+TEST_F(MonoClipCallbackTest, EveryReadHandsTheScriptTheSameArrayAtTheReadsLength)
+{
+    MonoBehaviour* reader = Add("ArrayKeepingReader");
+    ManagedRuntimeAccess& runtime = GetManagedRuntimeAccess();
+    ScriptingMethod* read = runtime.FindManagedMethod(*reader, "InvokePCMReaderCallback_Internal", 1);
+    AudioScriptBuffers buffers(4096, 16);
+    for (const std::size_t length : {3u, 4096u, 1u, 3u})
+    {
+        const PinnedFloatArray* array = buffers.GetClipReaderBuffer(length);
+        ASSERT_NE(array, nullptr);
+        EXPECT_TRUE(runtime.InvokeWithFloatArray(*reader, read, array->array));
+        EXPECT_EQ(array->elements[0], static_cast<float>(length));
+        EXPECT_EQ(array->elements[length - 1], static_cast<float>(length));
+    }
+    EXPECT_EQ(buffers.GetClipReaderBuffer(4097), nullptr);
+    EXPECT_EQ(buffers.GetFilterBuffer(17), nullptr);
 }

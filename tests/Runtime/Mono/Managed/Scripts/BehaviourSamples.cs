@@ -202,3 +202,32 @@ public class DestroysItsGameObjectWhenDisabled : MonoBehaviour
     void OnDisableINTERNAL() { CallLog.Add("OnDisableINTERNAL"); }
     void OnDestroy() { CallLog.Add("OnDestroy"); }
 }
+
+// Keeps the first array it is given; each block reports in its first two
+// samples whether it is that same array and its length.
+public class ArrayKeepingFilter : MonoBehaviour
+{
+    float[] first;
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        if (first == null)
+            first = data;
+        data[0] = object.ReferenceEquals(data, first) ? 1 : 0;
+        data[1] = data.Length;
+    }
+}
+
+// The same for a script clip's reader: every sample is the length, negated
+// when the array is not the first one.
+public class ArrayKeepingReader : MonoBehaviour
+{
+    float[] first;
+    void InvokePCMReaderCallback_Internal(float[] data)
+    {
+        if (first == null)
+            first = data;
+        float report = object.ReferenceEquals(data, first) ? data.Length : -data.Length;
+        for (int i = 0; i < data.Length; ++i)
+            data[i] = report;
+    }
+}
