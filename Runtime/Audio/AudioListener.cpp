@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
+#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -17,12 +18,6 @@ void ApplyListenerFilters(Object* receiver, int, MessageData&)
     static_cast<AudioListener*>(receiver)->ApplyFilters();
 }
 } // namespace
-
-Vector3f NormalizeSafe(const Vector3f& v)
-{
-    const float length = Magnitude(v);
-    return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
-}
 
 AudioListener::AudioListener(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode) {}
 

@@ -63,6 +63,3 @@ template <class TransferFunction> void AudioListener::Transfer(TransferFunction&
 {
     Super::Transfer(transfer);
 }
-
-// The unit vector along v, or zero for a vector too short to have a direction.
-Vector3f NormalizeSafe(const Vector3f& v);
