@@ -160,7 +160,7 @@ void RegisterAllClasses()
     RegisterClassStub<ScriptMapper>();
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
-    RegisterClassStub<Mesh>();
+    RegisterClassStub<Mesh>(&Mesh::InitializeClass, &Mesh::CleanupClass);
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Mesh/MeshPhysicsAccess.h"
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Runtime/Filters/Mesh/TriangleStrips.h"
 #include "Runtime/Geometry/Matrix3x3.h"
@@ -70,6 +71,16 @@ Mesh::~Mesh()
     m_ObjectUsers.Clear();
     m_IntermediateUsers.Clear();
     m_CollisionMesh.Release();
+}
+
+void Mesh::InitializeClass()
+{
+    InstallMeshPhysicsAccess();
+}
+
+void Mesh::CleanupClass()
+{
+    RemoveMeshPhysicsAccess();
 }
 
 void Mesh::LogError(const char* message) const

@@ -79,6 +79,10 @@ public:
     Mesh(MemLabelId label, ObjectCreationMode mode);
     ~Mesh() override;
 
+    // Installs the meshes' answers to physics.
+    static void InitializeClass();
+    static void CleanupClass();
+
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()
     void FinishLoad(int awakeMode) override;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/PhysicsMeshAccess.h"
 #include "tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -430,5 +431,44 @@ TEST_F(MeshUploadTest, AskingForColoursAddsWhiteOnes)
     std::vector<ColorRGBA32> colors(4);
     mesh->GetColors32(colors.data());
     EXPECT_EQ(colors[2], (ColorRGBA32 {255, 255, 255, 255}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshTest, PhysicsReachesMeshesByInstanceID)
+{
+    PhysicsMeshAccess& access = GetPhysicsMeshAccess();
+    Mesh* mesh = NewMesh();
+    MakeQuad(*mesh);
+    const Vector2f uv[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    mesh->SetUV(0, uv, 4);
+    const int id = mesh->GetInstanceID();
+
+    EXPECT_TRUE(access.MeshExists(id));
+    EXPECT_FALSE(access.MeshExists(0));
+    EXPECT_EQ(access.GetVertexCount(id), 4u);
+    EXPECT_EQ(access.GetIndexCount(id), 6u);
+    std::uint32_t triangle[3] = {};
+    ASSERT_TRUE(access.GetTriangle(id, 1, triangle));
+    EXPECT_EQ(triangle[2], 3u);
+    EXPECT_FALSE(access.GetTriangle(id, 2, triangle));
+    ASSERT_EQ(access.GetTexCoords(id, 0).size(), 4u);
+    EXPECT_EQ(access.GetTexCoords(id, 0)[3], Vector2f(1.0f, 1.0f));
+    EXPECT_TRUE(access.GetTexCoords(id, 1).empty());
+
+    ClothSourceMesh cloth;
+    ASSERT_TRUE(access.GetClothSourceMesh(id, cloth));
+    EXPECT_EQ(cloth.positions.size(), 4u);
+    EXPECT_TRUE(cloth.normals.empty());
+    EXPECT_EQ(cloth.texCoords[0].size(), 4u);
+    EXPECT_EQ(cloth.indices, std::vector<std::uint32_t>({0, 1, 2, 2, 1, 3}));
+
+    auto* probe = NewTestObject<MeshUserProbe>();
+    access.AddMeshUser(id, probe->meshUser);
+    DestroyMesh(mesh);
+    EXPECT_EQ(probe->received, std::vector<std::string>({"OnDidModifyMeshDelete"}));
+    EXPECT_FALSE(access.MeshExists(id));
+    DestroyObjectLocked(probe);
 }
 } // namespace
