@@ -110,8 +110,13 @@ TextMeshGenerator2::TextMeshGenerator2(const UTF16Text& text, int fontInstanceID
 
 TextMeshGenerator2::~TextMeshGenerator2()
 {
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
+    if (Mesh* mesh = GetMesh())
+        DestroySingleObject(mesh);
+}
+
+Mesh* TextMeshGenerator2::GetMesh() const
+{
+    return m_MeshInstanceID != 0 ? DynamicCast<Mesh>(LookUpLoadedObject(m_MeshInstanceID)) : nullptr;
 }
 
 bool TextMeshGenerator2::Matches(const UTF16Text& text, int fontInstanceID, int alignment, float wrapWidth,
@@ -331,20 +336,22 @@ void TextMeshGenerator2::FillMesh()
 {
     constexpr std::uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
     constexpr int kHiddenAndNotSaved = 13;
-    if (m_Mesh == nullptr)
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
     {
-        m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Mesh->Reset();
-        m_Mesh->FinishLoad(Mesh::kAwakeCreated);
-        m_Mesh->SetHideFlags(kHiddenAndNotSaved);
+        mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->Reset();
+        mesh->FinishLoad(Mesh::kAwakeCreated);
+        mesh->SetHideFlags(kHiddenAndNotSaved);
+        m_MeshInstanceID = mesh->GetInstanceID();
     }
     else
     {
-        m_Mesh->Clear(false);
+        mesh->Clear(false);
     }
     const auto count = static_cast<std::uint32_t>(m_Vertices.size());
-    m_Mesh->ResizeVertices(count, kPositionAndUV);
-    const VertexData& vertices = m_Mesh->GetVertexData();
+    mesh->ResizeVertices(count, kPositionAndUV);
+    const VertexData& vertices = mesh->GetVertexData();
     StrideIterator<Vector3f> position = vertices.GetChannelVector3f(kShaderChannelVertex);
     StrideIterator<Vector2f> uv = vertices.GetChannelVector2f(kShaderChannelTexCoord0);
     if (position.GetPointer() == nullptr || uv.GetPointer() == nullptr)
@@ -354,20 +361,21 @@ void TextMeshGenerator2::FillMesh()
         position[i] = m_Vertices[i];
         uv[i] = m_UVs[i];
     }
-    m_Mesh->SetTriangles(m_Indices.data(), static_cast<std::uint32_t>(m_Indices.size()), 0, kTriangles16Bit);
-    m_Mesh->SetChannelsDirty(kPositionAndUV, false);
+    mesh->SetTriangles(m_Indices.data(), static_cast<std::uint32_t>(m_Indices.size()), 0, kTriangles16Bit);
+    mesh->SetChannelsDirty(kPositionAndUV, false);
 }
 
 void TextMeshGenerator2::Render(const ChannelBindings& channels)
 {
     m_LastUsedFrame = CurrentFrame();
-    if (m_Mesh == nullptr || m_Mesh->GetSubMeshCount() == 0)
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return;
     std::uint32_t missing = 0;
-    VBO* vbo = m_Mesh->GetSharedVBO(channels.GetSourceMask(), missing);
+    VBO* vbo = mesh->GetSharedVBO(channels.GetSourceMask(), missing);
     if (vbo == nullptr)
         return;
-    const SubMesh& submesh = m_Mesh->GetSubMesh(0);
+    const SubMesh& submesh = mesh->GetSubMesh(0);
     vbo->DrawVBO(channels, static_cast<int>(submesh.firstByte), static_cast<int>(submesh.indexCount),
                  static_cast<int>(submesh.isTriStrip), static_cast<int>(submesh.triangleCount),
                  static_cast<int>(submesh.firstVertex), static_cast<int>(submesh.vertexCount), missing);

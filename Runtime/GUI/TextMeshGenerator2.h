@@ -50,7 +50,7 @@ public:
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
     // The runtime mesh of the quads (position and uv, one submesh); null
     // before generation or without a font.
-    Mesh* GetMesh() const { return m_Mesh; }
+    Mesh* GetMesh() const;
     // Draws the mesh's submesh with the active pass's channels and marks the
     // entry used this frame.
     void Render(const ChannelBindings& channels);
@@ -87,5 +87,7 @@ private:
     std::vector<std::uint16_t> m_Indices;
     std::vector<Vector2f> m_CursorPositions;
     int m_LastUsedFrame = 0;
-    Mesh* m_Mesh = nullptr;
+    // By instance ID: the engine destroys every object when it stops, and a
+    // generator may outlive that.
+    int m_MeshInstanceID = 0;
 };

@@ -65,7 +65,8 @@ Mesh::~Mesh()
     WaitOnUseFence();
     NotifyObjectUsers(kOnDidModifyMeshDelete);
     NotifyIntermediateUsers(IntermediateNotice::kDeleted);
-    if (m_VBO != nullptr)
+    // A device already gone took its buffers with it.
+    if (m_VBO != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteVBO(m_VBO);
     m_VBO = nullptr;
     m_ObjectUsers.Clear();
