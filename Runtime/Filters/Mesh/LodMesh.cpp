@@ -23,7 +23,6 @@ const char* const kSourcePath = "Runtime/Filters/Mesh/LodMesh";
 constexpr std::uint32_t kPositionBit = 1u << kShaderChannelVertex;
 constexpr std::uint32_t kNormalBit = 1u << kShaderChannelNormal;
 constexpr std::uint32_t kColorBit = 1u << kShaderChannelColor;
-constexpr std::uint32_t kUVBit = 1u << kShaderChannelTexCoord0;
 constexpr std::uint32_t kUV2Bit = 1u << kShaderChannelTexCoord1;
 const ColorRGBA32 kWhite32 {255, 255, 255, 255};
 
@@ -619,8 +618,9 @@ bool Mesh::SetTriangles(const void* indices, std::uint32_t count, std::uint32_t 
     if (!sizeOnly)
         for (std::uint32_t i = 0; i < count; ++i)
             stored[i] = static_cast<std::uint16_t>(ReadIndex(indices, i, sixteenBit));
-    range.triangleCount =
-        strip ? static_cast<std::uint32_t>(CountNonDegenerateStripTriangles(stored, static_cast<int>(count))) : count / 3;
+    range.triangleCount = strip ? static_cast<std::uint32_t>(
+                                      CountNonDegenerateStripTriangles(stored, static_cast<int>(count)))
+                                : count / 3;
     if ((flags & kTrianglesWholeMeshRange) != 0)
     {
         range.firstVertex = 0;
@@ -776,7 +776,8 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     if (!m_VertexData.Resize(count, from.GetChannelMask(), &from.GetStreams()))
         return;
     if (count != 0)
-        std::memcpy(m_VertexData.GetDataPtr(), from.GetDataPtr(), std::min(m_VertexData.GetDataSize(), from.GetDataSize()));
+        std::memcpy(m_VertexData.GetDataPtr(), from.GetDataPtr(),
+                    std::min(m_VertexData.GetDataSize(), from.GetDataSize()));
 
     Matrix3x3f normalMatrix = Matrix3x3FromMatrix4x4(matrix);
     InvertTransposeMatrix3x3(normalMatrix);

@@ -313,7 +313,7 @@ TEST_F(MeshTest, SkinFormsAndBoneBounds)
 TEST_F(MeshTest, RecalculateNormalsAndOptimize)
 {
     Mesh* mesh = NewMesh();
-    const std::vector<Vector3f> corners = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}};
+    const std::vector<Vector3f> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     mesh->SetVertices(corners.data(), 4);
     mesh->RecalculateNormals();
     std::vector<Vector3f> normals(4);
