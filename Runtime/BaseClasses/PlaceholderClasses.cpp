@@ -25,7 +25,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {17, "Pipeline", 2, false},
     {29, "Scene", 3, false},
     {41, "OcclusionPortal", 2, false},
-    {43, "Mesh", 130, false},
     {74, "AnimationClip", 130, false},
     {104, "RenderSettings", 3, false},
     {119, "Projector", 8, false},

@@ -11,6 +11,7 @@
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Geometry/Vector4.h"
 
+class Mesh;
 class XorShiftRandom;
 namespace physicskit {
 class Cloth;
@@ -119,7 +120,7 @@ protected:
 
     int GetSourceMesh() const { return m_SourceMesh.GetInstanceID(); }
     void SetSourceMesh(int meshInstanceID) { m_SourceMesh.SetInstanceID(meshInstanceID); }
-    PPtr<MeshReference>& SourceMeshReference() { return m_SourceMesh; }
+    PPtr<Mesh>& SourceMeshReference() { return m_SourceMesh; }
     // The kit wrote more vertices than were processed: the cloth tore.
     bool HasTornSinceProcessed() const { return m_KitVertexCount > m_ProcessedVertexCount; }
     bool IsSleptByPause() const { return m_SleptByPause; }
@@ -157,7 +158,7 @@ private:
     Vector3f m_ExternalAcceleration;
     Vector3f m_RandomAcceleration;
 
-    PPtr<MeshReference> m_SourceMesh;
+    PPtr<Mesh> m_SourceMesh;
     physicskit::Cloth* m_KitCloth = nullptr;
     physicskit::Scene* m_KitScene = nullptr;
     int m_PauseCount = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(InteractiveCloth)
 

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/PhysicsMeshAccess.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class Mesh;
 namespace physicskit {
 class ConvexMesh;
 class TriangleMesh;
@@ -65,9 +66,9 @@ private:
     bool m_SmoothSphereCollisions = false;
     bool m_Convex = false;
     bool m_UsesSharedCookedMesh = false;
-    PPtr<MeshReference> m_Mesh;
+    PPtr<Mesh> m_Mesh;
     int m_CurrentMeshID = 0;
-    IntrusiveListNode<Collider> m_MeshUser{this};
+    IntrusiveListNode<Object> m_MeshUser{this};
 };
 
 template <class TransferFunction> void MeshCollider::Transfer(TransferFunction& transfer)

@@ -46,7 +46,7 @@ bool PhysicsMeshAccess::AreSharedPhysicsMeshesOutOfDate(int)
     return false;
 }
 
-void PhysicsMeshAccess::AddMeshUser(int, IntrusiveListNode<Collider>&) {}
+void PhysicsMeshAccess::AddMeshUser(int, IntrusiveListNode<Object>&) {}
 
 bool PhysicsMeshAccess::GetTriangle(int, std::uint32_t, std::uint32_t (&)[3])
 {

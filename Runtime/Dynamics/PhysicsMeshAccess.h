@@ -12,17 +12,11 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class Collider;
+class Object;
 namespace physicskit {
 class ConvexMesh;
 class TriangleMesh;
 }
-
-// What a mesh reference names: the mesh class of the rendering subsystem.
-struct MeshReference
-{
-    static constexpr int kClassID = 43;
-    static constexpr const char* kClassName = "Mesh";
-};
 
 // A mesh's vertex channels as cloth reads them, one entry per mesh vertex in
 // each channel the mesh has (an absent channel is empty), and the triangle
@@ -60,7 +54,7 @@ public:
     virtual bool AreSharedPhysicsMeshesOutOfDate(int meshInstanceID);
     // Puts a collider on the mesh's user list, which hears "OnDidModifyMeshDelete"
     // when the mesh goes; the collider leaves by unlinking its node.
-    virtual void AddMeshUser(int meshInstanceID, IntrusiveListNode<Collider>& user);
+    virtual void AddMeshUser(int meshInstanceID, IntrusiveListNode<Object>& user);
     // The three vertex indices of triangle `face`; false when the mesh has no such triangle.
     virtual bool GetTriangle(int meshInstanceID, std::uint32_t face, std::uint32_t (&outIndices)[3]);
     // Texture coordinates of channel 0 or 1; empty when the mesh has none there.

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Dynamics/SkinnedClothRenderers.h"
 #include "Runtime/Geometry/Matrix3x3.h"
 #include "Runtime/Geometry/Rotation.h"

@@ -6,7 +6,9 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -104,6 +106,17 @@ TextMeshGenerator2::TextMeshGenerator2(const UTF16Text& text, int fontInstanceID
     : m_WrapWidth(wrapWidth), m_Alignment(alignment), m_TabSize(tabSize), m_FontInstanceID(fontInstanceID),
       m_FontSize(fontSize), m_FontStyle(fontStyle), m_Text(text)
 {
+}
+
+TextMeshGenerator2::~TextMeshGenerator2()
+{
+    if (Mesh* mesh = GetMesh())
+        DestroySingleObject(mesh);
+}
+
+Mesh* TextMeshGenerator2::GetMesh() const
+{
+    return m_MeshInstanceID != 0 ? DynamicCast<Mesh>(LookUpLoadedObject(m_MeshInstanceID)) : nullptr;
 }
 
 bool TextMeshGenerator2::Matches(const UTF16Text& text, int fontInstanceID, int alignment, float wrapWidth,
@@ -316,6 +329,56 @@ void TextMeshGenerator2::Generate()
     const int column = m_Alignment % 3;
     const float left = column == 1 ? -Round(maxWidth * 0.5f) : column == 2 ? -width : 0.0f;
     m_Rect = Rectf(left, 0.0f, width, y);
+    FillMesh();
+}
+
+void TextMeshGenerator2::FillMesh()
+{
+    constexpr std::uint32_t kPositionAndUV = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    constexpr int kHiddenAndNotSaved = 13;
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+    {
+        mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->Reset();
+        mesh->FinishLoad(Mesh::kAwakeCreated);
+        mesh->SetHideFlags(kHiddenAndNotSaved);
+        m_MeshInstanceID = mesh->GetInstanceID();
+    }
+    else
+    {
+        mesh->Clear(false);
+    }
+    const auto count = static_cast<std::uint32_t>(m_Vertices.size());
+    mesh->ResizeVertices(count, kPositionAndUV);
+    const VertexData& vertices = mesh->GetVertexData();
+    StrideIterator<Vector3f> position = vertices.GetChannelVector3f(kShaderChannelVertex);
+    StrideIterator<Vector2f> uv = vertices.GetChannelVector2f(kShaderChannelTexCoord0);
+    if (position.GetPointer() == nullptr || uv.GetPointer() == nullptr)
+        return;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        position[i] = m_Vertices[i];
+        uv[i] = m_UVs[i];
+    }
+    mesh->SetTriangles(m_Indices.data(), static_cast<std::uint32_t>(m_Indices.size()), 0, kTriangles16Bit);
+    mesh->SetChannelsDirty(kPositionAndUV, false);
+}
+
+void TextMeshGenerator2::Render(const ChannelBindings& channels)
+{
+    m_LastUsedFrame = CurrentFrame();
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return;
+    std::uint32_t missing = 0;
+    VBO* vbo = mesh->GetSharedVBO(channels.GetSourceMask(), missing);
+    if (vbo == nullptr)
+        return;
+    const SubMesh& submesh = mesh->GetSubMesh(0);
+    vbo->DrawVBO(channels, static_cast<int>(submesh.firstByte), static_cast<int>(submesh.indexCount),
+                 static_cast<int>(submesh.isTriStrip), static_cast<int>(submesh.triangleCount),
+                 static_cast<int>(submesh.firstVertex), static_cast<int>(submesh.vertexCount), missing);
 }
 
 Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& r) const

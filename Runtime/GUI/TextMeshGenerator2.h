@@ -8,7 +8,9 @@
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/GUI/UTF16Text.h"
 
+class ChannelBindings;
 class Font;
+class Mesh;
 
 // One string laid out for the immediate-mode GUI: a quad per character in
 // pixels (y down) and where the text cursor stands before each character,
@@ -32,6 +34,10 @@ public:
 
     TextMeshGenerator2(const UTF16Text& text, int fontInstanceID, int alignment, float wrapWidth, float tabSize,
                        int fontSize, int fontStyle);
+    // Destroys the mesh with the generator.
+    ~TextMeshGenerator2();
+    TextMeshGenerator2(const TextMeshGenerator2&) = delete;
+    TextMeshGenerator2& operator=(const TextMeshGenerator2&) = delete;
 
     // The generator's font, else the built-in default.
     Font* GetFont() const;
@@ -42,6 +48,12 @@ public:
     // Relative to the alignment point; y is 0.
     const Rectf& GetRect() const { return m_Rect; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
+    // The runtime mesh of the quads (position and uv, one submesh); null
+    // before generation or without a font.
+    Mesh* GetMesh() const;
+    // Draws the mesh's submesh with the active pass's channels and marks the
+    // entry used this frame.
+    void Render(const ChannelBindings& channels);
 
     // Four corners a quad, as positions (z 0) and texture coordinates, and
     // six indices a drawn character.
@@ -59,6 +71,8 @@ private:
     // Moves the quads and cursor positions of count characters from first.
     void Shift(int first, int count, float dx, float dy);
     void AlignLine(int first, int count, float width);
+    // Hands the laid-out quads and indices to the mesh, made on first use.
+    void FillMesh();
 
     float m_WrapWidth;
     int m_Alignment;
@@ -73,4 +87,7 @@ private:
     std::vector<std::uint16_t> m_Indices;
     std::vector<Vector2f> m_CursorPositions;
     int m_LastUsedFrame = 0;
+    // By instance ID: the engine destroys every object when it stops, and a
+    // generator may outlive that.
+    int m_MeshInstanceID = 0;
 };

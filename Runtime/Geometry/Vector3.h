@@ -64,6 +64,12 @@ constexpr Vector3f Abs(const Vector3f& v)
 // Unguarded on purpose: callers on hot paths know their vector is not zero;
 // a zero vector gives non-numbers. Use NormalizeRobust where it may be zero.
 inline Vector3f Normalize(const Vector3f& v) { return v / Magnitude(v); }
+// The zero vector for a length of 1e-5 or less, where dividing would blow up.
+inline Vector3f NormalizeSafe(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
 
 // v / |v|, or zero when |v| is not above 0.00001.
 inline Vector3f NormalizeSafe(const Vector3f& v)

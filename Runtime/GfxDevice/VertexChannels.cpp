@@ -46,10 +46,40 @@ std::uint32_t VertexBufferData::GetChannelMask() const
     return mask;
 }
 
+namespace
+{
+// The start of the source block when the channels already lie interleaved
+// in the device's order and stride (a mesh's default layout); else null.
+const std::uint8_t* AlreadyInterleaved(const VertexBufferData& data, int stride)
+{
+    if (data.stride != stride)
+        return nullptr;
+    const std::uint8_t* base = nullptr;
+    int offset = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const auto* source = static_cast<const std::uint8_t*>(data.channels[channel]);
+        if (source == nullptr)
+            continue;
+        if (base == nullptr)
+            base = source;
+        else if (source != base + offset)
+            return nullptr;
+        offset += kChannelByteSizes[channel];
+    }
+    return base;
+}
+} // namespace
+
 int InterleaveVertexData(const VertexBufferData& data, void* block)
 {
     const int stride = data.GetInterleavedStride();
     auto* destination = static_cast<std::uint8_t*>(block);
+    if (const std::uint8_t* source = AlreadyInterleaved(data, stride); source != nullptr && data.vertexCount > 0)
+    {
+        std::memcpy(destination, source, static_cast<std::size_t>(stride) * static_cast<std::size_t>(data.vertexCount));
+        return stride;
+    }
     int offset = 0;
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
     {

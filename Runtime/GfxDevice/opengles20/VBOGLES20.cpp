@@ -185,7 +185,8 @@ void GLES2VBO::UpdateVertexData(const VertexBufferData& data)
     m_Usage = Usage(m_UsageHint);
     const bool dynamic = m_UsageHint == 1;
     const std::size_t oldSize = m_Vertices.size();
-    m_Vertices.assign(static_cast<std::size_t>(data.GetVertexDataSize()), 0);
+    // Every byte is written by the interleaving; only growth needs filling.
+    m_Vertices.resize(static_cast<std::size_t>(data.GetVertexDataSize()));
     m_Stride = InterleaveVertexData(data, m_Vertices.data());
     m_ChannelMask = data.GetChannelMask();
     m_VertexCount = data.vertexCount;

@@ -28,7 +28,7 @@ public:
         bool outOfDate = false;
         physicskit::TriangleMesh* sharedTriangles = nullptr;
         physicskit::ConvexMesh* sharedConvex = nullptr;
-        IntrusiveList<Collider> users;
+        IntrusiveList<Object> users;
     };
 
     FakePhysicsMeshes() { SetPhysicsMeshAccess(this); }
@@ -54,11 +54,12 @@ public:
     void DestroyMesh(int id)
     {
         Mesh& mesh = meshes.at(id);
-        IntrusiveListSafeIterator<Collider> users(mesh.users);
+        IntrusiveListSafeIterator<Object> users(mesh.users);
         while (users.Next())
         {
             MessageData none;
-            users.GetCurrent().GetData()->GetGameObject()->SendMessageToComponents(kOnDidModifyMeshDelete, none);
+            DynamicCast<Collider>(users.GetCurrent().GetData())->GetGameObject()->SendMessageToComponents(
+                kOnDidModifyMeshDelete, none);
         }
         ReleaseShared(mesh);
         meshes.erase(id);
@@ -109,7 +110,7 @@ public:
         return physicskit::CookConvexMesh(desc, stream) ? GetDynamicsSDK()->createConvexMesh(stream) : nullptr;
     }
     bool AreSharedPhysicsMeshesOutOfDate(int id) override { return meshes.at(id).outOfDate; }
-    void AddMeshUser(int id, IntrusiveListNode<Collider>& user) override { meshes.at(id).users.PushBack(user); }
+    void AddMeshUser(int id, IntrusiveListNode<Object>& user) override { meshes.at(id).users.PushBack(user); }
     bool GetTriangle(int id, std::uint32_t face, std::uint32_t (&indices)[3]) override
     {
         const auto found = meshes.find(id);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/GameCode/GameCodeTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -217,4 +221,29 @@ TEST(UTF16Text, CopiesOwnTheirCharactersAndCompareByContent)
     const UTF16Text empty(nullptr, 0);
     EXPECT_EQ(UTF16Text(empty).chars, nullptr);
     EXPECT_TRUE(UTF16Text() == empty);
+}
+
+TEST_F(TextMeshGenerator2Test, TheQuadsLiveInAHiddenMeshThatRenderDraws)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    TextMeshGenerator2& generator = Generate("ab a");
+    const Mesh* mesh = generator.GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetChannelMask(), 9u);
+    EXPECT_EQ(mesh->GetHideFlags(), 13);
+    ASSERT_EQ(mesh->GetVertexCount(), generator.GetVertices().size());
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+    EXPECT_EQ(positions, generator.GetVertices());
+    ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 18u);
+
+    ChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, ChannelBindings::IdentityInputOfChannel(kShaderChannelVertex));
+    channels.Bind(kShaderChannelTexCoord0, ChannelBindings::IdentityInputOfChannel(kShaderChannelTexCoord0));
+    generator.Render(channels);
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "DrawVBO 18"), device.calls.end());
+    TextMeshGenerator2::Flush();
+    SetGfxDevice(nullptr);
 }

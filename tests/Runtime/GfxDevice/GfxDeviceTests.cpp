@@ -294,6 +294,17 @@ TEST(VertexChannels, InterleavingFollowsChannelOrder)
     float secondU = 0;
     std::memcpy(&secondU, block.data() + 24 + 16, sizeof(float));
     EXPECT_EQ(secondU, 0.75f);
+
+    // Already interleaved at the device's stride: the same bytes come out.
+    VertexBufferData packed;
+    packed.channels[kShaderChannelVertex] = block.data();
+    packed.channels[kShaderChannelColor] = block.data() + 12;
+    packed.channels[kShaderChannelTexCoord0] = block.data() + 16;
+    packed.stride = 24;
+    packed.vertexCount = 2;
+    std::vector<std::uint8_t> copy(block.size());
+    EXPECT_EQ(InterleaveVertexData(packed, copy.data()), 24);
+    EXPECT_EQ(copy, block);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,8 +18,13 @@ class RecordingVBO final : public VBO
 {
 public:
     explicit RecordingVBO(std::vector<std::string>& log) : m_Log(log) {}
-    void UpdateVertexData(const VertexBufferData& data) override { m_Block.resize(data.GetVertexDataSize()); }
-    void UpdateIndexData(const IndexBufferData&) override {}
+    void UpdateVertexData(const VertexBufferData& data) override
+    {
+        ++vertexUploads;
+        uploadedChannels = data.GetChannelMask();
+        m_Block.resize(data.GetVertexDataSize());
+    }
+    void UpdateIndexData(const IndexBufferData&) override { ++indexUploads; }
     void DrawVBO(const ChannelBindings&, int, int indexCount, int, int, int, int, std::uint32_t) override
     {
         m_Log.push_back("DrawVBO " + std::to_string(indexCount));
@@ -44,6 +50,9 @@ public:
     void Recreate() override { m_Log.push_back("Recreate VBO"); }
 
     bool failMapping = false;
+    int vertexUploads = 0;
+    int indexUploads = 0;
+    std::uint32_t uploadedChannels = 0;
     std::vector<std::uint16_t> drawnIndices;
     std::vector<int> drawnRange;
 

@@ -1,0 +1,103 @@
+#include "Runtime/Filters/Mesh/MeshPhysicsAccess.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Dynamics/PhysicsMeshAccess.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+
+namespace
+{
+Mesh* FindMesh(int instanceID)
+{
+    return instanceID == 0 ? nullptr : DynamicCast<Mesh>(LookUpLoadedObject(instanceID));
+}
+
+template <class T, class Read> std::vector<T> ChannelCopy(const Mesh& mesh, int channel, Read read)
+{
+    if (!mesh.GetVertexData().HasChannel(channel))
+        return {};
+    std::vector<T> values(mesh.GetVertexCount());
+    (mesh.*read)(values.data());
+    return values;
+}
+
+class MeshPhysicsAccess final : public PhysicsMeshAccess
+{
+public:
+    bool MeshExists(int meshInstanceID) override { return FindMesh(meshInstanceID) != nullptr; }
+    std::uint32_t GetVertexCount(int meshInstanceID) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr ? mesh->GetVertexCount() : 0;
+    }
+    std::uint32_t GetIndexCount(int meshInstanceID) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr ? static_cast<std::uint32_t>(mesh->GetIndexBuffer().size() / 2) : 0;
+    }
+    void AddMeshUser(int meshInstanceID, IntrusiveListNode<Object>& user) override
+    {
+        if (Mesh* mesh = FindMesh(meshInstanceID))
+            mesh->GetObjectUsers().PushBack(user);
+    }
+    bool GetTriangle(int meshInstanceID, std::uint32_t face, std::uint32_t (&outIndices)[3]) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr && mesh->GetTriangle(face, outIndices);
+    }
+    // The mesh interleaves its channels, so the coordinates are copied out;
+    // the span stays valid until the next call.
+    std::span<const Vector2f> GetTexCoords(int meshInstanceID, int channel) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        m_TexCoords.clear();
+        if (mesh == nullptr || (channel != 0 && channel != 1))
+            return {};
+        const int meshChannel = channel == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1;
+        if (!mesh->GetVertexData().HasChannel(meshChannel))
+            return {};
+        m_TexCoords.resize(mesh->GetVertexCount());
+        mesh->GetUV(channel, m_TexCoords.data());
+        return m_TexCoords;
+    }
+    bool GetClothSourceMesh(int meshInstanceID, ClothSourceMesh& outMesh) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        if (mesh == nullptr)
+            return false;
+        outMesh.positions = ChannelCopy<Vector3f>(*mesh, kShaderChannelVertex, &Mesh::GetVertices);
+        outMesh.normals = ChannelCopy<Vector3f>(*mesh, kShaderChannelNormal, &Mesh::GetNormals);
+        outMesh.colors = ChannelCopy<ColorRGBA32>(*mesh, kShaderChannelColor, &Mesh::GetColors32);
+        outMesh.tangents = ChannelCopy<Vector4f>(*mesh, kShaderChannelTangent, &Mesh::GetTangents);
+        for (int set = 0; set < 2; ++set)
+        {
+            const std::span<const Vector2f> uv = GetTexCoords(meshInstanceID, set);
+            outMesh.texCoords[set].assign(uv.begin(), uv.end());
+        }
+        LabelledUInt32Vector triangles(kMemGeometryTemp);
+        mesh->GetTriangles(triangles);
+        outMesh.indices.assign(triangles.begin(), triangles.end());
+        return true;
+    }
+
+private:
+    std::vector<Vector2f> m_TexCoords;
+};
+
+MeshPhysicsAccess gMeshPhysicsAccess;
+} // namespace
+
+void InstallMeshPhysicsAccess()
+{
+    SetPhysicsMeshAccess(&gMeshPhysicsAccess);
+}
+
+void RemoveMeshPhysicsAccess()
+{
+    if (&GetPhysicsMeshAccess() == &gMeshPhysicsAccess)
+        SetPhysicsMeshAccess(nullptr);
+}
