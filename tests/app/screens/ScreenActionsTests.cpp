@@ -3,6 +3,7 @@
 
 #include "app/dialog/ActionSubscription.h"
 #include "app/dialog/IDeviceCapabilities.h"
+#include "app/screens/ContextDisplayCell.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/compose/MailComposeViewController.h"
 #include "Frameworks/compose/MessageComposeViewController.h"
