@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -61,13 +62,14 @@ public:
 TEST(HostServices, MsaaSampleCountIsTheAntiAliasingLimitedToFour)
 {
     AntiAliasing quality;
-    InstalledHooks<QualitySettingsHooks>::Install(&quality);
-    for (const auto& [samples, expected] : {std::pair{8, 4}, {2, 2}, {0, 0}, {-1, 0}})
     {
-        quality.samples = samples;
-        EXPECT_EQ(PlayerGetMsaaSampleCount(), expected) << samples;
+        const ScopedHooks<QualitySettingsHooks> installed(&quality);
+        for (const auto& [samples, expected] : {std::pair{8, 4}, {2, 2}, {0, 0}, {-1, 0}})
+        {
+            quality.samples = samples;
+            EXPECT_EQ(PlayerGetMsaaSampleCount(), expected) << samples;
+        }
     }
-    InstalledHooks<QualitySettingsHooks>::Install(nullptr);
     EXPECT_EQ(PlayerGetMsaaSampleCount(), 0);
 }
 

@@ -187,11 +187,15 @@ protected:
         GarbageCollectSharedAssets();
         return ::testing::internal::GetCapturedStdout();
     }
-    static int UnloadedCount(const std::string& output)
+    static int UnloadedCount(const std::string& output) { return CountAfter(output, "Unloading (\\d+) unused Assets"); }
+    static int DontSaveCount(const std::string& overview)
+    {
+        return CountAfter(overview, "Objects with HideFlags\\.DontSave: (\\d+)\n");
+    }
+    static int CountAfter(const std::string& output, const char* pattern)
     {
         std::smatch match;
-        const std::regex summary("Unloading (\\d+) unused Assets");
-        return std::regex_search(output, match, summary) ? std::stoi(match[1]) : -1;
+        return std::regex_search(output, match, std::regex(pattern)) ? std::stoi(match[1]) : -1;
     }
 
     template <class T> T& MakeAsset(const char* name)
@@ -336,6 +340,13 @@ TEST_F(GarbageCollectSharedAssetsTest, QuietPassPrintsOnlyTheSummary)
 
 TEST_F(GarbageCollectSharedAssetsTest, VerbosePassesReportRootsDependenciesAndTheOverview)
 {
+    // What the engine keeps for good (the default shader, once an earlier test
+    // made it) is counted too.
+    const int dontSaveBefore = [] {
+        FakePlayerSettings verbose(1);
+        return DontSaveCount(RunPass());
+    }();
+    ASSERT_GE(dontSaveBefore, 0);
     auto& texture = MakeAsset<UnloadTestTexture>("used");
     auto& material = MakeAsset<UnloadTestMaterial>("material");
     material.texture = &texture;
@@ -352,7 +363,7 @@ TEST_F(GarbageCollectSharedAssetsTest, VerbosePassesReportRootsDependenciesAndTh
         EXPECT_THAT(overview, HasSubstr("\n\nDumping class types:\n"));
         EXPECT_THAT(overview, HasSubstr("\tClass: UnloadTestTexture Count: 2\n"));
         EXPECT_THAT(overview, HasSubstr("\n\n --- Resources.UnloadUnusedAssets overview\n"));
-        EXPECT_THAT(overview, HasSubstr("Objects with HideFlags.DontSave: 0\n"));
+        EXPECT_EQ(DontSaveCount(overview), dontSaveBefore);
         EXPECT_THAT(overview, Not(HasSubstr("Root ")));
         EXPECT_EQ(UnloadedCount(overview), 1);
     }

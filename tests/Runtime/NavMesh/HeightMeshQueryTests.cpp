@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "tests/Runtime/NavMesh/NavTestMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -36,7 +38,7 @@ class HeightMeshQueryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InstalledHooks<TerrainHooks>::Install(&fake);
+        installed.emplace(&fake);
         mesh = NewTestObject<NavMesh>();
         const navmesh::Bytes blob = LMeshBlob();
         mesh->SetMeshData(blob.data(), blob.size());
@@ -45,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        InstalledHooks<TerrainHooks>::Install(nullptr);
+        installed.reset();
         DestroyObjectLocked(mesh);
     }
 
@@ -58,6 +60,7 @@ protected:
     }
 
     FlatTerrains fake;
+    std::optional<ScopedHooks<TerrainHooks>> installed;
     NavMesh* mesh = nullptr;
     std::vector<HeightmapData> heightmaps;
     HeightMeshQuery query;

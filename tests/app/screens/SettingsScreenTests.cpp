@@ -208,9 +208,9 @@ TEST_F(SettingsScreenTest, TheCustomSwitchFlipsOnATapAndPlacesItsWords)
     EXPECT_TRUE(custom.isOn());
     EXPECT_EQ(custom.value(), 1);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(ui::View::animationsInFlight(), 1);
+    EXPECT_EQ(animationsInFlight(), 1);
     clock_->advance(0.2);
-    EXPECT_EQ(ui::View::animationsInFlight(), 0);
+    EXPECT_EQ(animationsInFlight(), 0);
 
     // Off, with the bundle's 40-point thumb: d = 55, so the words sit at
     // 0 - 55 - 4 and 95 - 59.

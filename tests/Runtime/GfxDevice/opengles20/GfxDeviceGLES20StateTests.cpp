@@ -11,6 +11,7 @@
 #include "Runtime/Misc/InstalledHooks.h"
 #include "tests/Runtime/GfxDevice/opengles20/RecordingGL.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -84,14 +85,13 @@ TEST_F(GLES20StateTest, AfterInvalidationTheSameStateObjectsAreSentAgain)
 TEST_F(GLES20StateTest, RenderTargetChangeResendsTheColorMask)
 {
     SwitchingTargets targets;
-    InstalledHooks<GLES20TextureHooks>::Install(&targets);
+    const ScopedHooks<GLES20TextureHooks> installed(&targets);
     const BlendStateObject* blend = AlphaBlend(Device(), 7);
     Device().SetBlendState(blend, 0.0f);
     Device().SetRenderTargets(1, nullptr, nullptr, 0);
     Calls().clear();
     Device().SetBlendState(blend, 0.0f);
     EXPECT_EQ(RecordingGL::Matching("ColorMask"), std::vector<std::string> {"ColorMask 0 1 1 1"});
-    InstalledHooks<GLES20TextureHooks>::Install(nullptr);
 }
 
 TEST_F(GLES20StateTest, DepthDisabledOrNeverTurnsTheDepthTestOff)
