@@ -19,6 +19,7 @@ function(quorva_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QUORVA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  quorva_header_check_for(${target})
 endfunction()
 
 # quorva_test(<target> SOURCES ... LIBS ...)

@@ -185,28 +185,33 @@ TEST_F(Effects, SfxReverbFallsSixtyDecibelsInItsDecayTime) {
     EXPECT_NEAR(seconds, 2.0, 0.4);
 }
 
-std::atomic<bool> gInCallback{false};
-std::atomic<bool> gReleased{false};
-std::atomic<bool> gCalledAfterRelease{false};
-Result slowCallback(DSP, void*, float* in, float* out, unsigned frames, int inChannels, int) {
-    gInCallback = true;
-    if (gReleased) gCalledAfterRelease = true;
+// What the slow callback saw; each run of the test starts from a fresh one.
+struct CallbackProbe {
+    std::atomic<bool> inCallback{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> calledAfterRelease{false};
+};
+Result slowCallback(DSP, void* userData, float* in, float* out, unsigned frames, int inChannels, int) {
+    auto& probe = *static_cast<CallbackProbe*>(userData);
+    probe.inCallback = true;
+    if (probe.released) probe.calledAfterRelease = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::copy(in, in + frames * static_cast<unsigned>(inChannels), out);
-    gInCallback = false;
+    probe.inCallback = false;
     return Ok;
 }
 
 TEST_F(Effects, ReleaseWaitsForARunningCallbackAndNoneRunsAfter) {
-    DSP unit = custom(slowCallback, nullptr);
+    CallbackProbe probe;
+    DSP unit = custom(slowCallback, &probe);
     master().addDSP(unit);
     std::thread mixer([&] { render(1024 * 3); });
-    while (!gInCallback) std::this_thread::yield();
-    ASSERT_EQ(unit.release(), Ok);
-    EXPECT_FALSE(gInCallback);
-    gReleased = true;
+    while (!probe.inCallback) std::this_thread::yield();
+    EXPECT_EQ(unit.release(), Ok);  // not ASSERT: the mixer thread must be joined
+    EXPECT_FALSE(probe.inCallback);
+    probe.released = true;
     mixer.join();
-    EXPECT_FALSE(gCalledAfterRelease);
+    EXPECT_FALSE(probe.calledAfterRelease);
     EXPECT_EQ(unit.setBypass(true), ErrInvalidHandle);
 }
 

@@ -182,12 +182,12 @@ TEST_F(UiTest, AnimationsSetEndValuesAtOnceAndCompleteOnTheRunLoopClock)
     bool finished = false;
     View::animateWithDuration(0.3, [&] { view.setFrame({50, 50, 20, 20}); }, [&](bool done) { finished = done; });
     EXPECT_EQ(view.frame(), Rect(50, 50, 20, 20));
-    EXPECT_EQ(View::animationsInFlight(), 1);
+    EXPECT_EQ(animationsInFlight(), 1);
     clock_->advance(0.2);
     EXPECT_FALSE(finished);
     clock_->advance(0.1);
     EXPECT_TRUE(finished);
-    EXPECT_EQ(View::animationsInFlight(), 0);
+    EXPECT_EQ(animationsInFlight(), 0);
 }
 
 TEST_F(UiTest, RotationDuringAnAnimationLeavesEndValuesThenAutoresizes)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "tests/Runtime/support/MapPlayerPrefs.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -34,15 +36,16 @@ protected:
     void SetUp() override
     {
         SetPlayerPrefsStore(&prefs);
-        InstalledHooks<CameraHooks>::Install(&window);
+        installedCamera.emplace(&window);
     }
     void TearDown() override
     {
-        InstalledHooks<CameraHooks>::Install(nullptr);
+        installedCamera.reset();
         SetPlayerPrefsStore(nullptr);
     }
 
     MapPlayerPrefs prefs;
+    std::optional<ScopedHooks<CameraHooks>> installedCamera;
     WindowRecorder window;
     ScreenManagerIPhone screen;
 };

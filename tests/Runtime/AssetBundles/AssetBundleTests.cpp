@@ -236,6 +236,8 @@ TEST_F(AssetBundleTest, CachedDownloadsOpenAsBundles)
     quorva::test::TemporaryDirectory caches;
     TestCachesFolder() = caches.path();
     SetHostFolderQueries(NoTestBundlePath, QueryTestCachesFolder);
+    // The cache reopens in this test's folder: the one it had may be gone.
+    GetCachingManager().ResetToSharedCache();
     GetCachingManager().GetCurrentCache().WaitForScan();
 
     const std::vector<uint8_t> web = WriteWebStream({{"CustomAssetBundle-cached", BundleFile(true)}}, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 #include "tools/serialize/SerializedFileWriter.h"
 #include "tools/streams/StreamDataWriter.h"
 
@@ -124,11 +126,11 @@ protected:
         GetCachingManager().GetCurrentCache().WaitForScan();
         GetCachingManager().SetEnabled(true);
         m_Served.body = BundleStream("CustomAssetBundle-www");
-        InstalledHooks<PlatformWWWHooks>::Install(&m_Served);
+        m_InstalledWWW.emplace(&m_Served);
     }
     void TearDown() override
     {
-        InstalledHooks<PlatformWWWHooks>::Install(nullptr);
+        m_InstalledWWW.reset();
         GetCachingManager().SetEnabled(true);
         ReleasePreloadManager();
         SetHostFolderQueries(nullptr, nullptr);
@@ -147,6 +149,7 @@ protected:
     PathNamePersistentManager m_Manager{2};
     quorva::test::TemporaryDirectory m_Caches;
     ServedDownloads m_Served;
+    std::optional<ScopedHooks<PlatformWWWHooks>> m_InstalledWWW;
 };
 
 TEST_F(WWWCachedTest, WithCachingOffOnePlainDownloadGivesTheBundle)
@@ -237,7 +240,7 @@ TEST_F(WWWCachedTest, ADownloadThatIsNoWebStreamReportsItsError)
 TEST_F(WWWCachedTest, BundlesBuiltAgainstOtherVersionsOfLoadedScriptsAreRefused)
 {
     OneLoadedScript scripts;
-    InstalledHooks<LoadedScriptLookupHooks>::Install(&scripts);
+    const ScopedHooks<LoadedScriptLookupHooks> installed(&scripts);
     AssetBundle* bundle = NewTestObject<AssetBundle>();
     bundle->GetScriptCompatibility().push_back({"Unknown", "", "Assembly-CSharp", 7});
     bundle->GetScriptCompatibility().push_back({"Player", "Game", "Assembly-CSharp", 0x1234});
@@ -251,7 +254,6 @@ TEST_F(WWWCachedTest, BundlesBuiltAgainstOtherVersionsOfLoadedScriptsAreRefused)
                                        "this error."});
     EXPECT_TRUE(log.Contains("AssetBundle loading failed because the Game.Player script serialization hash does not "
                              "match. Supported: 00001234, loading: 00000099\n"));
-    InstalledHooks<LoadedScriptLookupHooks>::Install(nullptr);
     DestroyObjectLocked(bundle);
 }
 

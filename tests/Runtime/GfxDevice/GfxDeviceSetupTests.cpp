@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/BatchRenderer.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 class Renderer
 {
@@ -30,22 +31,15 @@ public:
 class RecordingPlatform final : public PlatformGfxDeviceHooks, public GraphicsResourceReloadHooks
 {
 public:
-    RecordingPlatform()
-    {
-        InstalledHooks<PlatformGfxDeviceHooks>::Install(this);
-        InstalledHooks<GraphicsResourceReloadHooks>::Install(this);
-    }
-    ~RecordingPlatform() override
-    {
-        DestroyGfxDevice();
-        InstalledHooks<PlatformGfxDeviceHooks>::Install(nullptr);
-        InstalledHooks<GraphicsResourceReloadHooks>::Install(nullptr);
-    }
+    ~RecordingPlatform() override { DestroyGfxDevice(); }
     GfxDevice* CreatePlatformGfxDevice() override { return makeDevice ? new RecordingGfxDevice() : nullptr; }
     void ReleaseAllRenderTextures() override { reloads.push_back("render textures"); }
 
     bool makeDevice = true;
     std::vector<std::string> reloads;
+
+private:
+    const ScopedHooks<PlatformGfxDeviceHooks, GraphicsResourceReloadHooks> m_Installed {this};
 };
 
 RecordingGfxDevice& Device()
@@ -111,8 +105,6 @@ TEST(GLImmediateCalls, ModesMapToPrimitives)
 class RecordingBatches final : public BatchRendererHooks
 {
 public:
-    RecordingBatches() { InstalledHooks<BatchRendererHooks>::Install(this); }
-    ~RecordingBatches() override { InstalledHooks<BatchRendererHooks>::Install(nullptr); }
     bool IsBatchable(const Renderer& renderer) override { return renderer.batchable; }
     void RenderSubset(Renderer&, int subset, const ChannelBindings&) override
     {
@@ -123,6 +115,9 @@ public:
         draws.push_back("batch " + std::to_string(count));
     }
     std::vector<std::string> draws;
+
+private:
+    const ScopedHooks<BatchRendererHooks> m_Installed {this};
 };
 
 TEST(BatchRenderer, CollectsPerChannelBindingAndDrawsSinglesDirectly)

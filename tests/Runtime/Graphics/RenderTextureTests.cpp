@@ -16,6 +16,7 @@
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -281,9 +282,11 @@ TEST_F(RenderTextureTest, ThePoolRefusesWhatItCannotServe)
     EXPECT_EQ(pool.GetTempBuffer(-1, -1, 0, 0, true, false, 0), nullptr);
     EXPECT_EQ(pool.GetTempBuffer(64, 32, 0, 0, true, false, 0), nullptr);
     CameraSize camera;
-    InstalledHooks<CameraHooks>::Install(&camera);
-    RenderTexture* screen = pool.GetTempBuffer(-1, -1, 0, 0, false, false, 0);
-    InstalledHooks<CameraHooks>::Install(nullptr);
+    RenderTexture* screen = nullptr;
+    {
+        const ScopedHooks<CameraHooks> installed(&camera);
+        screen = pool.GetTempBuffer(-1, -1, 0, 0, false, false, 0);
+    }
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetWidth(), 100);
     EXPECT_EQ(screen->GetHeight(), 50);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -51,18 +53,19 @@ protected:
         for (const int fileID : {1, 2})
             m_Bundles.table.push_back(m_Manager.GetInstanceIDFromPathAndFileID("bundlefile", fileID));
         m_Bundles.assetID = m_Bundles.table[1];
-        InstalledHooks<AssetBundleHooks>::Install(&m_Bundles);
+        m_InstalledBundles.emplace(&m_Bundles);
     }
     void TearDown() override
     {
         ReleasePreloadManager();
-        InstalledHooks<AssetBundleHooks>::Install(nullptr);
+        m_InstalledBundles.reset();
         DestroyObjectLocked(LookUpLoadedObject(m_BundleID));
     }
 
     quorva::test::TemporaryDirectory m_Folder;
     PathNamePersistentManager m_Manager{2};
     FakeBundles m_Bundles;
+    std::optional<ScopedHooks<AssetBundleHooks>> m_InstalledBundles;
     BuildSettings* m_Bundle = NewTestObject<BuildSettings>();
     // The bundle is destroyed by the unloads; its ID tells whether it is gone.
     const int m_BundleID = m_Bundle->GetInstanceID();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -81,12 +83,12 @@ protected:
         gScreenshotDocuments = folder.path();
         SetHostFolderQueries(&NoScreenshotBundle, &ScreenshotDocumentsFolder);
         SetGfxDevice(&device);
-        InstalledHooks<ScreenshotCameraHooks>::Install(&window);
+        installedCamera.emplace(&window);
     }
     void TearDown() override
     {
         WaitForScreenshotWriter();
-        InstalledHooks<ScreenshotCameraHooks>::Install(nullptr);
+        installedCamera.reset();
         SetGfxDevice(nullptr);
         SetHostFolderQueries(nullptr, nullptr);
     }
@@ -112,6 +114,7 @@ protected:
     quorva::test::TemporaryDirectory folder;
     TileReadbackDevice device;
     ScreenshotWindow window;
+    std::optional<ScopedHooks<ScreenshotCameraHooks>> installedCamera;
 };
 
 TEST_F(CaptureScreenshotTest, OnlyTheLastRequestIsWrittenAtItsPlainSize)

@@ -186,17 +186,22 @@ protected:
         GarbageCollectSharedAssets();
         return ::testing::internal::GetCapturedStdout();
     }
-    // The count in "Unloading <count> unused Assets", or -1. Read by hand:
-    // std::regex trips GCC 12's maybe-uninitialized warning under the sanitizers.
-    static int UnloadedCount(const std::string& output)
+    // The count in "Unloading <count> unused Assets", or -1.
+    static int UnloadedCount(const std::string& output) { return CountBetween(output, "Unloading ", " unused Assets"); }
+    static int DontSaveCount(const std::string& overview)
     {
-        const std::string prefix = "Unloading ";
+        return CountBetween(overview, "Objects with HideFlags.DontSave: ", "\n");
+    }
+    // The number written between prefix and suffix, or -1. Read by hand:
+    // std::regex trips GCC 12's maybe-uninitialized warning under the sanitizers.
+    static int CountBetween(const std::string& output, const std::string& prefix, const std::string& suffix)
+    {
         const std::size_t start = output.find(prefix);
         if (start == std::string::npos)
             return -1;
         const std::size_t digits = start + prefix.size();
         const std::size_t end = output.find_first_not_of("0123456789", digits);
-        if (end == digits || end == std::string::npos || output.compare(end, 14, " unused Assets") != 0)
+        if (end == digits || end == std::string::npos || output.compare(end, suffix.size(), suffix) != 0)
             return -1;
         return std::stoi(output.substr(digits, end - digits));
     }
@@ -343,6 +348,13 @@ TEST_F(GarbageCollectSharedAssetsTest, QuietPassPrintsOnlyTheSummary)
 
 TEST_F(GarbageCollectSharedAssetsTest, VerbosePassesReportRootsDependenciesAndTheOverview)
 {
+    // What the engine keeps for good (the default shader, once an earlier test
+    // made it) is counted too.
+    const int dontSaveBefore = [] {
+        FakePlayerSettings verbose(1);
+        return DontSaveCount(RunPass());
+    }();
+    ASSERT_GE(dontSaveBefore, 0);
     auto& texture = MakeAsset<UnloadTestTexture>("used");
     auto& material = MakeAsset<UnloadTestMaterial>("material");
     material.texture = &texture;
@@ -359,7 +371,7 @@ TEST_F(GarbageCollectSharedAssetsTest, VerbosePassesReportRootsDependenciesAndTh
         EXPECT_THAT(overview, HasSubstr("\n\nDumping class types:\n"));
         EXPECT_THAT(overview, HasSubstr("\tClass: UnloadTestTexture Count: 2\n"));
         EXPECT_THAT(overview, HasSubstr("\n\n --- Resources.UnloadUnusedAssets overview\n"));
-        EXPECT_THAT(overview, HasSubstr("Objects with HideFlags.DontSave: 0\n"));
+        EXPECT_EQ(DontSaveCount(overview), dontSaveBefore);
         EXPECT_THAT(overview, Not(HasSubstr("Root ")));
         EXPECT_EQ(UnloadedCount(overview), 1);
     }

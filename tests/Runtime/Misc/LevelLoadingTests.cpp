@@ -18,6 +18,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "tests/Runtime/Misc/PlayerDataTest.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -177,10 +178,10 @@ TEST_F(LevelLoadingTest, SingleLoadReplacesTheWorldButKeepsMarkedObjects)
     GetTimeManager()->Update();
     RecordingLevelHooks hooks;
     hooks.watched = &kept;
-    InstalledHooks<LevelLoadingHooks>::Install(&hooks);
-
-    Load("Level2", kLoadLevelReplacing);
-    InstalledHooks<LevelLoadingHooks>::Install(nullptr);
+    {
+        const ScopedHooks<LevelLoadingHooks> installed(&hooks);
+        Load("Level2", kLoadLevelReplacing);
+    }
 
     EXPECT_EQ(GetLoadedLevelIndex(), 2);
     EXPECT_EQ(GetLoadedLevelName(), "Level2");

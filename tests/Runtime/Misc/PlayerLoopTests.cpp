@@ -34,6 +34,7 @@
 #include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -152,9 +153,6 @@ class RecordingHooks : public GfxDeviceHooks,
                        public AppShellHooks
 {
 public:
-    RecordingHooks() { InstallAll(this); }
-    ~RecordingHooks() override { InstallAll(nullptr); }
-
     void PresentFrame() override { Record("present"); }
     void ResetFrameStats() override { Record("reset frame stats"); }
     void BeginFrame() override { Record("begin frame"); }
@@ -217,24 +215,10 @@ public:
     std::function<void()> duringGUIEvents;
 
 private:
-    static void InstallAll(RecordingHooks* hooks)
-    {
-        InstalledHooks<GfxDeviceHooks>::Install(hooks);
-        InstalledHooks<ScreenManagerHooks>::Install(hooks);
-        InstalledHooks<QualitySettingsHooks>::Install(hooks);
-        InstalledHooks<PreloadManagerHooks>::Install(hooks);
-        InstalledHooks<WebStreamHooks>::Install(hooks);
-        InstalledHooks<RenderTexturePoolHooks>::Install(hooks);
-        InstalledHooks<PendingReadPixelsHooks>::Install(hooks);
-        InstalledHooks<VideoTextureHooks>::Install(hooks);
-        InstalledHooks<RendererHooks>::Install(hooks);
-        InstalledHooks<CameraHooks>::Install(hooks);
-        InstalledHooks<AudioHooks>::Install(hooks);
-        InstalledHooks<NavigationHooks>::Install(hooks);
-        InstalledHooks<ParticleHooks>::Install(hooks);
-        InstalledHooks<GUIHooks>::Install(hooks);
-        InstalledHooks<AppShellHooks>::Install(hooks);
-    }
+    const ScopedHooks<GfxDeviceHooks, ScreenManagerHooks, QualitySettingsHooks, PreloadManagerHooks, WebStreamHooks,
+                      RenderTexturePoolHooks, PendingReadPixelsHooks, VideoTextureHooks, RendererHooks, CameraHooks,
+                      AudioHooks, NavigationHooks, ParticleHooks, GUIHooks, AppShellHooks>
+        m_Installed {this};
 };
 
 // Passes of exactly one fixed step: the time manager captures at 50 frames

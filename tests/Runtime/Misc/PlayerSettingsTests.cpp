@@ -13,6 +13,7 @@
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -33,11 +34,7 @@ public:
 class PlayerSettingsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        DestroyObjectLocked(settings);
-        InstalledHooks<GfxDeviceHooks>::Install(nullptr);
-    }
+    void TearDown() override { DestroyObjectLocked(settings); }
 
     static void PutInt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value)
     {
@@ -105,7 +102,7 @@ TEST_F(PlayerSettingsTest, LinearColorSpaceNeedsAnSRGBDevice)
     EXPECT_EQ(settings->GetEffectiveColorSpace(), 0);
     EXPECT_EQ(settings->GetDesiredColorSpace(), 1);
     SRGBDevice device;
-    InstalledHooks<GfxDeviceHooks>::Install(&device);
+    const ScopedHooks<GfxDeviceHooks> installed(&device);
     EXPECT_EQ(settings->GetEffectiveColorSpace(), 1);
 }
 

@@ -25,6 +25,7 @@
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/Misc/PlayerDataTest.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -210,12 +211,11 @@ TEST_F(PlayerStartupTest, ShutdownRunsInItsFixedOrder)
     WriteData();
     ASSERT_TRUE(StartPlayer());
     RecordingLifecycle recording;
-    InstalledHooks<EngineLifecycleHooks>::Install(&recording);
-    InstalledHooks<PlayerQuitHooks>::Install(&recording);
-    EXPECT_TRUE(PlayerCleanup(true, true));
-    m_Started = false;
-    InstalledHooks<EngineLifecycleHooks>::Install(nullptr);
-    InstalledHooks<PlayerQuitHooks>::Install(nullptr);
+    {
+        const ScopedHooks<EngineLifecycleHooks, PlayerQuitHooks> installed(&recording);
+        EXPECT_TRUE(PlayerCleanup(true, true));
+        m_Started = false;
+    }
     EXPECT_EQ(recording.steps,
               (std::vector<std::string>{"video textures", "networking", "cursor", "preferences", "finish rendering",
                                         "clear text meshes", "renderers", "material keywords", "screenshots",

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/Runtime/support/MapPlayerPrefs.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -46,7 +48,7 @@ protected:
     void SetUp() override
     {
         SetPlayerPrefsStore(&prefs);
-        InstalledHooks<LODGroupManagerHooks>::Install(&lod);
+        installedLOD.emplace(&lod);
         InstallScreenManager(screen);
         settings = NewTestObject<QualitySettings>();
         settings->Reset();
@@ -55,7 +57,7 @@ protected:
     {
         DestroyObjectLocked(settings);
         ReleaseScreenManager();
-        InstalledHooks<LODGroupManagerHooks>::Install(nullptr);
+        installedLOD.reset();
         SetPlayerPrefsStore(nullptr);
         Texture::SetGlobalAnisoLimits(1);
         Texture::SetMasterTextureLimit(0, false);
@@ -73,6 +75,7 @@ protected:
 
     MapPlayerPrefs prefs;
     RecordingLOD lod;
+    std::optional<ScopedHooks<LODGroupManagerHooks>> installedLOD;
     CountingScreen* screen = new CountingScreen;
     QualitySettings* settings = nullptr;
 };

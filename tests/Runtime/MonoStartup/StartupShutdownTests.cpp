@@ -10,6 +10,11 @@
 // the same process, so this is its own test program.
 TEST(MonoStartup, StartsOnceAndShutsDownForGood)
 {
+    // A repeated run (--gtest_repeat) finds Mono shut down for good.
+    static bool ranInThisProcess = false;
+    if (ranInThisProcess)
+        GTEST_SKIP() << "Mono starts only once per process";
+    ranInThisProcess = true;
     const std::string managed = std::string(QUORVA_MONO_TEST_BUNDLE) + "/Data/Managed";
     RegisterScriptModules();
     testing::internal::CaptureStdout();

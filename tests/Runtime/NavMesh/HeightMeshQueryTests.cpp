@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "tests/Runtime/NavMesh/NavTestMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -39,8 +41,7 @@ class HeightMeshQueryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_InstalledTerrains = &InstalledHooks<TerrainHooks>::Get();
-        InstalledHooks<TerrainHooks>::Install(&fake);
+        installed.emplace(&fake);
         mesh = NewTestObject<NavMesh>();
         const navmesh::Bytes blob = LMeshBlob();
         mesh->SetMeshData(blob.data(), blob.size());
@@ -49,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        InstalledHooks<TerrainHooks>::Install(m_InstalledTerrains);
+        installed.reset();
         DestroyObjectLocked(mesh);
     }
 
@@ -62,15 +63,12 @@ protected:
     }
 
     FlatTerrains fake;
+    std::optional<ScopedHooks<TerrainHooks>> installed;
     NavMesh* mesh = nullptr;
     std::vector<HeightmapData> heightmaps;
     HeightMeshQuery query;
     // Quad A of the L mesh, flat at y = 0.
     static constexpr dtPolyRef kQuadA = kOnlyTileRef;
-
-private:
-    // The terrains' own hooks, back after the test.
-    TerrainHooks* m_InstalledTerrains = nullptr;
 };
 
 TEST_F(HeightMeshQueryTest, DetailHeightAloneAndNothingAtAll)

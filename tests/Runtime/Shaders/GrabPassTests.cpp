@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "External/glazier/Library/GlazierGlobals.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -43,14 +45,12 @@ protected:
     GrabPassTest()
     {
         Glazier::InitGlazierGlobals();
-        InstalledHooks<Glazier::GrabCameraHooks>::Install(this);
-        InstalledHooks<Glazier::GrabBufferHooks>::Install(this);
+        installed.emplace(this);
     }
     ~GrabPassTest() override
     {
         Glazier::ForgetGrabTextures();
-        InstalledHooks<Glazier::GrabCameraHooks>::Install(nullptr);
-        InstalledHooks<Glazier::GrabBufferHooks>::Install(nullptr);
+        installed.reset();
         for (Texture* texture : made)
             DestroyObjectLocked(texture);
     }
@@ -78,6 +78,7 @@ protected:
     bool hasCamera = true;
     std::vector<std::vector<int>> requests;
     std::vector<Texture*> made;
+    std::optional<ScopedHooks<Glazier::GrabCameraHooks, Glazier::GrabBufferHooks>> installed;
     std::vector<Texture*> released;
     int grabs = 0;
 };

@@ -2,7 +2,8 @@
 // What the screen tests share: a clean UI state on a virtual clock with the
 // device chosen per test (the dialog engine reads the same facts), a context
 // that asks for the view a test chooses, and a screen that records what its
-// rows tell it.
+// rows tell it. The count of animations in flight is process-wide and keeps
+// those left on earlier tests' loops, so tests read it from this test's start.
 
 #include "app/dialog/Context.h"
 #include "app/dialog/IDeviceCapabilities.h"
@@ -13,6 +14,7 @@
 #include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/View.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@ protected:
         ui::Application::shared().reset();
         useDevice(ui::DeviceFacts::phone());
         IDeviceCapabilities::install(std::make_shared<ScreenDeviceCapabilities>(nullptr));
+        animationsBefore_ = ui::View::animationsInFlight();
     }
     void TearDown() override
     {
@@ -39,11 +42,14 @@ protected:
         ui::Application::shared().reset();
     }
     void useDevice(const ui::DeviceFacts& facts) { ui::Device::setCurrent(facts); }
+    // Animations this test started that have not completed.
+    int animationsInFlight() const { return ui::View::animationsInFlight() - animationsBefore_; }
 
     std::shared_ptr<foundation::VirtualClock> clock_ = std::make_shared<foundation::VirtualClock>();
 
 private:
     std::shared_ptr<foundation::RunLoop> previousLoop_;
+    int animationsBefore_ = 0;
 };
 
 // A context whose message and row view the test sets.

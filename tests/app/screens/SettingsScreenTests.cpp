@@ -205,14 +205,13 @@ TEST_F(SettingsScreenTest, TheCustomSwitchFlipsOnATapAndPlacesItsWords)
     custom.addTarget([&changes](ui::Control&) { ++changes; }, ui::ControlEventValueChanged);
 
     // Counted from here: animations another test left behind stay counted.
-    const int earlier = ui::View::animationsInFlight();
     ui::tap(custom, {40, 10});
     EXPECT_TRUE(custom.isOn());
     EXPECT_EQ(custom.value(), 1);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(ui::View::animationsInFlight(), earlier + 1);
+    EXPECT_EQ(animationsInFlight(), 1);
     clock_->advance(0.2);
-    EXPECT_EQ(ui::View::animationsInFlight(), earlier);
+    EXPECT_EQ(animationsInFlight(), 0);
 
     // Off, with the bundle's 40-point thumb: d = 55, so the words sit at
     // 0 - 55 - 4 and 95 - 59.

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/TextureAccess.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 class Texture
 {
@@ -28,8 +29,6 @@ namespace
 class FakeTextures final : public TextureAccess
 {
 public:
-    FakeTextures() { InstalledHooks<TextureAccess>::Install(this); }
-    ~FakeTextures() override { InstalledHooks<TextureAccess>::Install(nullptr); }
     TextureFacts GetFacts(const Texture& texture) const override { return texture.facts; }
     void AddTexEnvUser(Texture&, IntrusiveListNode<Glazier::TexEnv>&) override {}
     Texture* FindTextureByID(int) const override { return nullptr; }
@@ -42,6 +41,7 @@ protected:
     ~GlazierTest() override { Glazier::CleanupGlazierGlobals(); }
     ScopedRecordingDevice scoped;
     FakeTextures textures;
+    const ScopedHooks<TextureAccess> installedTextures {&textures};
 };
 
 Texture MakeTexture(int id, int dimension)
@@ -75,8 +75,6 @@ public:
 class WorkingPrograms final : public GlslProgramHooks
 {
 public:
-    WorkingPrograms() { InstalledHooks<GlslProgramHooks>::Install(this); }
-    ~WorkingPrograms() override { InstalledHooks<GlslProgramHooks>::Install(nullptr); }
     GpuProgram* CreateGlslProgram(const std::string& source, Glazier::SubProgram*) override
     {
         return new WorkingProgram(source != "broken");
@@ -250,6 +248,7 @@ TEST_F(GlazierTest, ATextureWithoutOneDrawsTheDefaultNamesTexture)
 TEST_F(GlazierTest, VariantsAreChosenByKeywordScore)
 {
     WorkingPrograms programs;
+    const ScopedHooks<GlslProgramHooks> installedPrograms(&programs);
     auto make = [](const std::vector<std::vector<const char*>>& variants) {
         auto* program = new Glazier::Program(static_cast<int>(variants.size()));
         for (const auto& names : variants)

@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "tests/Runtime/GfxDevice/opengles20/RecordingGL.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -96,14 +97,13 @@ TEST_F(GLES20StateTest, AfterInvalidationTheSameStateObjectsAreSentAgain)
 TEST_F(GLES20StateTest, RenderTargetChangeResendsTheColorMask)
 {
     SwitchingTargets targets;
-    InstalledHooks<GLES20TextureHooks>::Install(&targets);
+    const ScopedHooks<GLES20TextureHooks> installed(&targets);
     const BlendStateObject* blend = AlphaBlend(Device(), 7);
     Device().SetBlendState(blend, 0.0f);
     Device().SetRenderTargets(1, nullptr, nullptr, 0);
     Calls().clear();
     Device().SetBlendState(blend, 0.0f);
     EXPECT_EQ(RecordingGL::Matching("ColorMask"), std::vector<std::string> {"ColorMask 0 1 1 1"});
-    InstalledHooks<GLES20TextureHooks>::Install(nullptr);
 }
 
 TEST_F(GLES20StateTest, DepthDisabledOrNeverTurnsTheDepthTestOff)
