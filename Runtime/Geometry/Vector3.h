@@ -71,13 +71,6 @@ inline Vector3f NormalizeSafe(const Vector3f& v)
     return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-// v / |v|, or zero when |v| is not above 0.00001.
-inline Vector3f NormalizeSafe(const Vector3f& v)
-{
-    const float length = Magnitude(v);
-    return length > 0.00001f ? v / length : Vector3f::zero;
-}
-
 // Normalises without losing precision for very small or very large vectors:
 // the largest component is divided out first. Components below 0.00001 count
 // as zero; an all-zero vector gives (0, 1, 0) with inverse scale 0 and largest
