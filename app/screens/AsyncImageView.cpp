@@ -44,6 +44,16 @@ void AsyncImageView::load()
     connection_ = foundation::URLConnection::create(foundation::URLRequest(*url_), shared_from_this());
 }
 
+void AsyncImageView::cancel()
+{
+    delegate_ = nullptr;
+    if (!connection_)
+        return;
+    connection_->cancel();
+    connection_.reset();
+    setNetworkActivity(false);
+}
+
 void AsyncImageView::connectionDidReceiveResponse(foundation::URLConnection&, const foundation::URLResponse& response)
 {
     statusCode_ = response.statusCode();

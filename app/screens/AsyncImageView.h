@@ -4,7 +4,7 @@
 // Not a view: it draws nothing. One loader loads once and reports once; the
 // running connection keeps it alive, so the consumer may drop it after load.
 //
-// The consumer is not owned: one that goes away first clears the delegate.
+// The consumer is not owned: one that goes away first cancels the load.
 // A load without an address reports a failure (bad address) on the next
 // turn of the main run loop, as a transfer that could not start would.
 // A reply with a non-2xx status is a failure naming the status; a 2xx body
@@ -31,6 +31,9 @@ public:
 
     // Turns the network activity indicator on and starts the transfer.
     void load();
+    // Stops a transfer under way and forgets the consumer, which hears
+    // nothing more; the running connection lets go of the loader.
+    void cancel();
 
     const std::optional<std::string>& url() const { return url_; }
     const std::string& typeOfImg() const { return typeOfImg_; }

@@ -75,7 +75,7 @@ DetailViewController::~DetailViewController()
         yelpDetailViewToolBar_->setDelegate(nullptr);
     for (AsyncImageView* loader : {shopImageLoader_.get(), ratingImageLoader_.get()})
         if (loader)
-            loader->setDelegate(nullptr);
+            loader->cancel();
     if (googlePlaceDetailPage_)
         googlePlaceDetailPage_->setDelegate(nullptr);
     if (tripAdviserDetailPage_)

@@ -40,8 +40,10 @@ PlaceResultViewController::PlaceResultViewController() : ContextDisplayViewContr
 
 PlaceResultViewController::~PlaceResultViewController()
 {
+    // Nobody is left to show the pictures, and a transfer left running
+    // would keep its loader alive until it ends.
     for (const std::shared_ptr<AsyncImageView>& loader : loaders_)
-        loader->setDelegate(nullptr);
+        loader->cancel();
     if (placeResultTable_) {
         placeResultTable_->setDataSource(nullptr);
         placeResultTable_->setDelegate(nullptr);

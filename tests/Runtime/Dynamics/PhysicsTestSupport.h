@@ -1,30 +1,79 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "External/physicskit/KitMath.h"
+#include "External/physicskit/SDK.h"
 #include "External/physicskit/Scene.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Input/TimeManager.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
+// The kit's settings that outlive a physics manager: the SDK's parameters and
+// the dynamics scene's gravity and group collision flags. A test that changes
+// them through its manager would otherwise hand them to every later test.
+// Without a kit (a failed start) there is nothing to keep.
+class KitSettingsSnapshot
+{
+public:
+    KitSettingsSnapshot() : m_Taken(GetDynamicsSDK() != nullptr)
+    {
+        if (!m_Taken)
+            return;
+        for (std::size_t i = 0; i < kParameters.size(); ++i)
+            m_Parameters[i] = GetDynamicsSDK()->getParameter(kParameters[i]);
+        const physicskit::Scene& scene = *GetDynamicsScene();
+        m_Gravity = scene.getGravity();
+        for (std::uint16_t i = 0; i < kGroups; ++i)
+            for (std::uint16_t j = 0; j < kGroups; ++j)
+                m_Collides.push_back(scene.getGroupCollisionFlag(i, j));
+    }
+    ~KitSettingsSnapshot()
+    {
+        if (!m_Taken || GetDynamicsSDK() == nullptr)
+            return;
+        for (std::size_t i = 0; i < kParameters.size(); ++i)
+            GetDynamicsSDK()->setParameter(kParameters[i], m_Parameters[i]);
+        physicskit::Scene& scene = *GetDynamicsScene();
+        scene.setGravity(m_Gravity);
+        std::size_t flag = 0;
+        for (std::uint16_t i = 0; i < kGroups; ++i)
+            for (std::uint16_t j = 0; j < kGroups; ++j)
+                scene.setGroupCollisionFlag(i, j, m_Collides[flag++]);
+    }
+    KitSettingsSnapshot(const KitSettingsSnapshot&) = delete;
+    KitSettingsSnapshot& operator=(const KitSettingsSnapshot&) = delete;
+
+private:
+    static constexpr std::uint16_t kGroups = 32;
+    static constexpr std::array<std::uint32_t, 8> kParameters = {
+        physicskit::ParamSkinWidth,         physicskit::ParamDefaultSleepLinVelSquared,
+        physicskit::ParamDefaultSleepAngVelSquared, physicskit::ParamBounceThreshold,
+        physicskit::ParamMaxAngularVelocity, physicskit::ParamContinuousCD,
+        physicskit::ParamCCDEpsilon,        physicskit::ParamImprovedSpringSolver};
+
+    bool m_Taken;
+    std::array<float, kParameters.size()> m_Parameters{};
+    physicskit::Vec3 m_Gravity{};
+    std::vector<bool> m_Collides;
+};
+
 // A physics manager of the test's own, put in the global slot for as long as
-// the test runs so that materials find it; the slot's previous manager comes
-// back after. The kit's scene and parameters outlive the manager, so what the
-// test's setters changed there (gravity, thresholds) is put back too.
+// the test runs so that materials find it; the slot's previous manager and the
+// kit's settings come back after.
 class ScopedPhysicsManager
 {
 public:
-    ScopedPhysicsManager()
-        : m_Previous(GetGlobalManager(kPhysicsManagerSlot)), m_Manager(NewTestObject<PhysicsManager>()),
-          m_KitSettings(ReadKitSettings(*m_Manager))
+    ScopedPhysicsManager() : m_Previous(GetGlobalManager(kPhysicsManagerSlot)), m_Manager(NewTestObject<PhysicsManager>())
     {
         SetGlobalManager(kPhysicsManagerSlot, m_Manager);
     }
     ~ScopedPhysicsManager()
     {
-        WriteKitSettings(*m_Manager, m_KitSettings);
         SetGlobalManager(kPhysicsManagerSlot, m_Previous);
         DestroyObjectLocked(m_Manager);
     }
@@ -35,44 +84,9 @@ public:
     PhysicsManager* operator->() const { return m_Manager; }
 
 private:
-    struct KitSettings
-    {
-        Vector3f gravity;
-        float bounceThreshold = 0.0f;
-        float sleepVelocity = 0.0f;
-        float sleepAngularVelocity = 0.0f;
-        float maxAngularVelocity = 0.0f;
-        float minPenetrationForPenalty = 0.0f;
-    };
-
-    static KitSettings ReadKitSettings(const PhysicsManager& manager)
-    {
-        KitSettings settings;
-        if (const physicskit::Scene* scene = GetDynamicsScene())
-        {
-            const physicskit::Vec3 gravity = scene->getGravity();
-            settings.gravity = Vector3f(gravity.x, gravity.y, gravity.z);
-        }
-        settings.bounceThreshold = manager.GetBounceThreshold();
-        settings.sleepVelocity = manager.GetSleepVelocity();
-        settings.sleepAngularVelocity = manager.GetSleepAngularVelocity();
-        settings.maxAngularVelocity = manager.GetMaxAngularVelocity();
-        settings.minPenetrationForPenalty = manager.GetMinPenetrationForPenalty();
-        return settings;
-    }
-    static void WriteKitSettings(PhysicsManager& manager, const KitSettings& settings)
-    {
-        manager.SetGravity(settings.gravity);
-        manager.SetBounceThreshold(settings.bounceThreshold);
-        manager.SetSleepVelocity(settings.sleepVelocity);
-        manager.SetSleepAngularVelocity(settings.sleepAngularVelocity);
-        manager.SetMaxAngularVelocity(settings.maxAngularVelocity);
-        manager.SetMinPenetrationForPenalty(settings.minPenetrationForPenalty);
-    }
-
+    KitSettingsSnapshot m_KitSettings;
     Object* m_Previous;
     PhysicsManager* m_Manager;
-    KitSettings m_KitSettings;
 };
 
 // A time manager of the test's own (fixed step 0.02), in the global slot for

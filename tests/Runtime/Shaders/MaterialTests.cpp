@@ -45,6 +45,14 @@ protected:
         return material;
     }
 
+    // A material made from shader text brings a shader object of its own,
+    // which outlives the material unless destroyed with it.
+    Material* KeepWithShader(Material* material)
+    {
+        m_Objects.push_back(material->GetShader());
+        return Keep(material);
+    }
+
     Material* MakeMaterial(const char* text = kColoredShader)
     {
         return Keep(Material::CreateMaterial(*MakeShader(text), 0));
@@ -197,7 +205,7 @@ TEST_F(MaterialTest, SetPassAppliesTheShadersPass)
 
 TEST_F(MaterialTest, CopiesCarryShaderAndValues)
 {
-    Material* fromText = Keep(Material::CreateWithShaderText(kColoredShader, 0));
+    Material* fromText = KeepWithShader(Material::CreateWithShaderText(kColoredShader, 0));
     EXPECT_STREQ(fromText->GetName(), "Colored");
     ASSERT_TRUE(fromText->GetShader()->IsSupported());
     fromText->SetFloat(gloss, 0.5f);

@@ -10,6 +10,8 @@
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/foundation/NotificationCenter.h"
+#include "Frameworks/foundation/URLConnection.h"
+#include "Frameworks/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,20 @@ TEST_F(PlaceResultListTest, APictureForARowOffScreenChangesThePlaceOnly)
     EXPECT_TRUE(places[1]->placeImageLoaded());
     EXPECT_NE(places[1]->placeImage(), nullptr);
     EXPECT_EQ(list.loadersInFlight(), 0u);
+}
+
+TEST_F(PlaceResultListTest, AListThatGoesAwayCancelsItsDownloadsAndLetsThemGo)
+{
+    web.transport->addReply("http://pics.test/shop", FakeURLTransport::Reply::body(pngBytes(), 200, 1));
+    places = {googlePlace("Far", "http://pics.test/shop")};
+    const int runningBefore = foundation::URLConnection::runningCount();
+    ASSERT_EQ(hostedList().loadersInFlight(), 1u);
+    EXPECT_EQ(foundation::URLConnection::runningCount(), runningBefore + 1);
+    row.reset();
+    EXPECT_EQ(foundation::URLConnection::runningCount(), runningBefore);
+    EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
+    clock_->advance(2);
+    EXPECT_FALSE(places[0]->placeImageLoaded());
 }
 
 TEST_F(PlaceResultListTest, AnyRowSelectedPostsThePlaceUnderYelpResult)
