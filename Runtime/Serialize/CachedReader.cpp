@@ -58,13 +58,13 @@ void CachedReader::InitRead(CacheReaderBase& cache, std::size_t position, std::s
         if (blockFirstPosition + blockLength > m_MaximumPosition)
             m_BlockEnd = m_BlockStart + (m_MaximumPosition - blockFirstPosition);
     }
-    IsRangeValid(position, 0);
+    CheckRange(position, 0);
 }
 
 std::size_t CachedReader::End()
 {
     const std::size_t position = GetPosition();
-    IsRangeValid(position, 0);
+    CheckRange(position, 0);
     UnlockCurrentBlock();
     return position;
 }

@@ -48,6 +48,23 @@ public:
         }
     }
 
+    // A basic value read through a local copy: the typed store that follows
+    // cannot alias the cursor, so consecutive fields keep it in a register.
+    template <class T> void ReadValue(T& value)
+    {
+        if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(sizeof(T)))
+        {
+            T copy;
+            std::memcpy(&copy, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+            value = copy;
+        }
+        else
+        {
+            ReadSlow(&value, sizeof(T));
+        }
+    }
+
     // Bulk bytes: whole blocks are copied by the cache without being locked.
     void ReadDirect(void* destination, std::size_t size)
     {
@@ -114,6 +131,15 @@ private:
     void LockBlockAt(std::size_t position);
     void UnlockCurrentBlock();
     bool IsRangeValid(std::size_t position, std::size_t size);
+    // Every object's read checks its start and end: the passing case stays
+    // inline and only a failure reaches the reporting check.
+    bool CheckRange(std::size_t position, std::size_t size)
+    {
+        const std::size_t end = position + size;
+        if (!m_OutOfBoundsRead && end <= m_DataLength && end <= m_MaximumPosition && position >= m_MinimumPosition)
+            return true;
+        return IsRangeValid(position, size);
+    }
 
     std::uint8_t* m_Cursor = nullptr;
     std::uint8_t* m_BlockStart = nullptr;

@@ -9,20 +9,6 @@ struct StoredResourceImageArray
 };
 } // namespace
 
-std::size_t StreamedReadTransfer::ReadElementCount(std::size_t minimumElementSize)
-{
-    std::int32_t stored = 0;
-    TransferBasicData(stored);
-    std::size_t bytes = 0;
-    if (stored < 0 || __builtin_mul_overflow(static_cast<std::size_t>(stored), minimumElementSize, &bytes) ||
-        bytes > m_Cache.GetBytesLeftInRange())
-    {
-        m_Cache.ReportCorrupted();
-        return 0;
-    }
-    return static_cast<std::size_t>(stored);
-}
-
 void StreamedReadTransfer::TransferTypeless(std::uint32_t& byteSize, const char*, std::uint32_t)
 {
     byteSize = static_cast<std::uint32_t>(ReadElementCount(1));

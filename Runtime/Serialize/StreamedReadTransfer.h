@@ -33,7 +33,7 @@ public:
         TransferBasicData(data);
     }
 
-    template <class T> void TransferBasicData(T& data) { m_Cache.Read(&data, sizeof(T)); }
+    template <class T> void TransferBasicData(T& data) { m_Cache.ReadValue(data); }
 
     template <class Reference> void TransferPPtr(Reference& data)
     {
@@ -97,7 +97,20 @@ public:
 
     // 0 after a report when the count is negative or needs more bytes than
     // the range has left. For arrays whose elements the caller makes itself.
-    std::size_t ReadElementCount(std::size_t minimumElementSize);
+    // Inline: every string and array of every object starts with it.
+    std::size_t ReadElementCount(std::size_t minimumElementSize)
+    {
+        std::int32_t stored = 0;
+        TransferBasicData(stored);
+        std::size_t bytes = 0;
+        if (stored < 0 || __builtin_mul_overflow(static_cast<std::size_t>(stored), minimumElementSize, &bytes) ||
+            bytes > m_Cache.GetBytesLeftInRange())
+        {
+            m_Cache.ReportCorrupted();
+            return 0;
+        }
+        return static_cast<std::size_t>(stored);
+    }
     // Consumes the stored element count and image offset of an array whose
     // elements this reader cannot take from an image, and clears the active
     // image, which serves exactly one array.
