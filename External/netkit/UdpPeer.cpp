@@ -1,10 +1,13 @@
 #include "External/netkit/UdpPeer.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "External/netkit/Clock.h"
 #include "External/netkit/DatagramKind.h"
 #include "External/netkit/PacketIds.h"
+#include "External/netkit/PeerAddress.h"
 #include "External/netkit/Plugin.h"
 #include "External/netkit/WireBytes.h"
 
@@ -18,6 +21,16 @@ constexpr std::uint8_t kSystemClose = 1;
 constexpr std::uint8_t kSystemPing = 2;
 constexpr std::uint8_t kSystemPong = 3;
 constexpr std::size_t kTagBytes = 32;
+
+// Port 0 names no remote endpoint, so it resolves to nothing.
+std::optional<PeerAddress> ResolveRemote(const std::string& host, std::uint16_t port)
+{
+    const auto dotted = LookupHostName(host);
+    const auto address = dotted ? PeerAddress::Parse(*dotted, port) : std::nullopt;
+    if (!address || port == 0)
+        return std::nullopt;
+    return address;
+}
 
 }  // namespace
 
@@ -73,9 +86,8 @@ void UdpPeer::RunThread()
 bool UdpPeer::Connect(const std::string& host, std::uint16_t port, const char* password, int passwordLength,
                       int attempts, int intervalMs)
 {
-    const auto dotted = LookupHostName(host);
-    const auto address = dotted ? PeerAddress::Parse(*dotted, port) : std::nullopt;
-    if (!address || port == 0)
+    const auto address = ResolveRemote(host, port);
+    if (!address)
         return false;
     std::lock_guard lock(m_Mutex);
     if (!m_Active)
@@ -310,9 +322,8 @@ std::optional<std::string> UdpPeer::HandleRPCPacket(const std::uint8_t* data, st
 
 bool UdpPeer::Ping(const std::string& host, std::uint16_t port, bool onlyIfAccepting)
 {
-    const auto dotted = LookupHostName(host);
-    const auto address = dotted ? PeerAddress::Parse(*dotted, port) : std::nullopt;
-    if (!address || port == 0)
+    const auto address = ResolveRemote(host, port);
+    if (!address)
         return false;
     std::lock_guard lock(m_Mutex);
     if (!m_Active)

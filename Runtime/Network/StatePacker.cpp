@@ -92,21 +92,29 @@ void StatePacker::SerializeDelta(T& value, const T& previous, Same same, Write w
     m_Changed = true;
 }
 
+template <typename T, typename Write, typename Read>
+void StatePacker::SerializeWhole(T& value, Write write, Read read)
+{
+    if (m_Reading) {
+        m_Ok = read(value) && m_Ok;
+    } else {
+        write(value);
+        m_Changed = true;
+    }
+}
+
 template <typename T>
 void StatePacker::SerializeNumber(T& value)
 {
+    const auto write = [&](const T& v) { m_Stream.Write(v); };
+    const auto read = [&](T& v) { return m_Stream.Read(v); };
     if (!DeltaMode()) {
-        if (m_Reading) {
-            m_Ok = m_Stream.Read(value) && m_Ok;
-        } else {
-            m_Stream.Write(value);
-            m_Changed = true;
-        }
+        SerializeWhole(value, write, read);
         return;
     }
     SerializeDelta(
-        value, PreviousValue<T>(), [](const T& a, const T& b) { return a == b; }, [&](const T& v) { m_Stream.Write(v); },
-        [&](T& v) { return m_Stream.Read(v); }, [&](const T& v) { Append(v); });
+        value, PreviousValue<T>(), [](const T& a, const T& b) { return a == b; }, write, read,
+        [&](const T& v) { Append(v); });
 }
 
 void StatePacker::Serialize(bool& value)
@@ -175,12 +183,7 @@ void StatePacker::Serialize(NetworkViewID& value)
     const auto write = [&](const NetworkViewID& v) { WriteViewID(m_Stream, v); };
     const auto read = [&](NetworkViewID& v) { return ReadViewID(m_Stream, v); };
     if (!DeltaMode()) {
-        if (m_Reading) {
-            m_Ok = read(value) && m_Ok;
-        } else {
-            write(value);
-            m_Changed = true;
-        }
+        SerializeWhole(value, write, read);
         return;
     }
     SerializeDelta(
@@ -198,12 +201,7 @@ void StatePacker::Serialize(std::string& value)
         return ok;
     };
     if (!DeltaMode()) {
-        if (m_Reading) {
-            m_Ok = read(value) && m_Ok;
-        } else {
-            write(value);
-            m_Changed = true;
-        }
+        SerializeWhole(value, write, read);
         return;
     }
     SerializeDelta(

@@ -73,6 +73,9 @@ private:
     // The shared shape of every compared value: change bit, then the value.
     template <typename T, typename Same, typename Write, typename Read, typename Store>
     void SerializeDelta(T& value, const T& previous, Same same, Write write, Read read, Store store);
+    // Without a previous state every value travels whole and counts as a change.
+    template <typename T, typename Write, typename Read>
+    void SerializeWhole(T& value, Write write, Read read);
     template <typename T>
     void SerializeNumber(T& value);
 
