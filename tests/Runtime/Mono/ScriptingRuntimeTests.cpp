@@ -208,7 +208,7 @@ TEST(RegisterAllInternalCalls, TheTableHasEveryClassOnce)
     }
     EXPECT_EQ(classes.size(), 159u);
     EXPECT_EQ(names.size(), 159u);
-    EXPECT_EQ(calls, 2305);
+    EXPECT_EQ(calls, 2301); // Application has 45 calls, not 49
     EXPECT_STREQ(classes.front().name, "MirunEngine.SocialPlatforms.GameCenter.GameCenterPlatform");
     EXPECT_STREQ(classes.back().name, "MirunEngine.NavMeshPath");
 }
