@@ -569,7 +569,9 @@ bool Mesh::ResizeSubMeshIndexRange(std::uint32_t submesh, std::uint32_t count)
         return false;
     if (newBytes > oldBytes && !m_IndexBuffer.SetSize(newSize))
         return false;
-    std::memmove(m_IndexBuffer.data() + range.firstByte + newBytes, m_IndexBuffer.data() + tailStart, tailBytes);
+    // An empty buffer has no storage: there is nothing to move then.
+    if (tailBytes > 0)
+        std::memmove(m_IndexBuffer.data() + range.firstByte + newBytes, m_IndexBuffer.data() + tailStart, tailBytes);
     m_IndexBuffer.SetSize(newSize);
     range.indexCount = count;
     for (std::uint32_t j = submesh + 1; j < GetSubMeshCount(); ++j)
