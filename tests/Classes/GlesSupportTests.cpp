@@ -230,8 +230,7 @@ protected:
     {
         MainSurfaceTest::SetUp();
         context = GLSurface::Create(2, 1, 1);
-        if (context == nullptr)
-            GTEST_SKIP() << "no surfaceless EGL";
+        ASSERT_NE(context, nullptr) << "Mesa's surfaceless EGL (tools/setup installs it) gave no ES 2.0 context";
     }
     void TearDown() override
     {

@@ -102,8 +102,7 @@ TEST_F(MainWindowTest, TheEngineGetsAWindowAndADrawableInPixels)
     int apiVersion = 0;
     const bool made = InstalledHooks<AppShellHooks>::Get().CreateWindowAndContext(window, width, height, apiVersion);
     UninstallAppShell();
-    if (!made)
-        GTEST_SKIP() << "no surfaceless EGL";
+    ASSERT_TRUE(made) << "Mesa's surfaceless EGL (tools/setup installs it) gave no ES 2.0 context";
     EXPECT_EQ(window, GetMainWindow().window.get());
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 960);
@@ -131,8 +130,8 @@ TEST_F(MainWindowTest, TheContextFollowsTheSupportedVersions)
     int height = 0;
     int apiVersion = 0;
     PlayerLimitGLESApi(1);
-    if (!CreateWindowAndContext(window, width, height, apiVersion))
-        GTEST_SKIP() << "no surfaceless EGL for ES 1.1";
+    ASSERT_TRUE(CreateWindowAndContext(window, width, height, apiVersion))
+        << "Mesa's surfaceless EGL (tools/setup installs it) gave no ES 1.1 context";
     EXPECT_EQ(apiVersion, 1);
     EXPECT_EQ(width, 320);
     DestroyWindowAndContext();

@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
-// The real runtime's one start and one shutdown; Mono cannot start again in
-// the same process, so this is its own test program.
-TEST(MonoStartup, StartsOnceAndShutsDownForGood)
+namespace
 {
-    // A repeated run (--gtest_repeat) finds Mono shut down for good.
-    static bool ranInThisProcess = false;
-    if (ranInThisProcess)
-        GTEST_SKIP() << "Mono starts only once per process";
-    ranInThisProcess = true;
+void StartOnceAndShutDownForGood()
+{
     const std::string managed = std::string(QUORVA_MONO_TEST_BUNDLE) + "/Data/Managed";
     RegisterScriptModules();
     testing::internal::CaptureStdout();
@@ -31,4 +27,18 @@ TEST(MonoStartup, StartsOnceAndShutsDownForGood)
     GetManagedRuntimeAccess().ShutdownScriptingRuntime();
     EXPECT_FALSE(IsScriptingRuntimeRunning());
     EXPECT_EQ(InitializeScriptingRuntime({managed}, managed), 0);
+}
+} // namespace
+
+// The real runtime's one start and one shutdown. Mono cannot start again in
+// the same process, so each run (--gtest_repeat included) goes through it in
+// a child process of its own; the child's exit code says whether it held.
+TEST(MonoStartup, StartsOnceAndShutsDownForGood)
+{
+    EXPECT_EXIT(
+        {
+            StartOnceAndShutDownForGood();
+            std::exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }

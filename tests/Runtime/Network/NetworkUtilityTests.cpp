@@ -73,8 +73,7 @@ TEST(NetworkUtility, WithoutInterfacesThereIsNoLocalAddress)
     waitpid(child, &status, 0);
     foundation::DeploymentSettings::setCurrent(nullptr);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "this system does not let the test make a network namespace (unshare needs CAP_SYS_ADMIN)";
+    ASSERT_NE(WEXITSTATUS(status), 77) << "unshare(CLONE_NEWNET) refused: the tests run as root, as CI does";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -141,8 +141,8 @@ TEST(Ping, RealPingOfLoopback)
 {
     SystemIcmpSocket probe;
     const int fd = probe.Open();
-    if (fd < 0)
-        GTEST_SKIP() << "this system allows neither unprivileged ICMP datagram sockets nor raw sockets: " << std::strerror(errno);
+    ASSERT_GE(fd, 0) << "neither an ICMP datagram socket nor a raw one (the tests run as root, as CI does): "
+                     << std::strerror(errno);
     probe.Close(fd);
     SystemIcmpSocket socket;
     PingRecord* record = PingRecord::Create("127.0.0.1");
