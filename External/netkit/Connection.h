@@ -85,10 +85,10 @@ private:
         std::size_t length = 0;
     };
     struct Reassembly {
-        std::uint32_t count = 0, received = 0;
+        std::uint32_t received = 0;
         std::size_t bytes = 0;
+        // One entry per fragment; empty until it arrives (fragments are never empty).
         std::vector<std::vector<std::uint8_t>> parts;
-        std::vector<bool> have;
     };
     struct Channel {
         std::uint32_t nextOrderIndex = 0;      // sending, ordered
