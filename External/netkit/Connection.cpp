@@ -41,6 +41,11 @@ bool Indexed(Reliability reliability)
 
 }  // namespace
 
+bool Connection::Outgoing::HasNumber() const
+{
+    return Numbered(reliability, split);
+}
+
 bool Connection::Queue(const std::uint8_t* data, std::size_t length, Reliability reliability, std::uint8_t channel, bool system)
 {
     if (length == 0 || length > kMaxMessageBytes || channel >= kOrderingChannels ||

@@ -71,7 +71,7 @@ private:
         std::int64_t resendTime = 0;
         int sendCount = 0;
 
-        bool HasNumber() const { return split || reliability == Reliability::Reliable || reliability == Reliability::ReliableOrdered; }
+        bool HasNumber() const;
         std::size_t PayloadBytes() const { return end - begin; }
     };
     struct Incoming {
