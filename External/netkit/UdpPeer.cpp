@@ -151,9 +151,7 @@ void UdpPeer::Shutdown(int blockMs, std::uint8_t channel, Priority priority)
     if (m_Thread.joinable())
         m_Thread.join();
     std::lock_guard lock(m_Mutex);
-    m_Faults.Release(INT64_MAX, [this](const std::vector<std::uint8_t>& datagram, const PeerAddress& to) {
-        m_Socket.SendTo(datagram.data(), datagram.size(), to);
-    });
+    m_Faults.Release(INT64_MAX, m_SendToSocket);
     m_Remotes.clear();
     m_Incoming.clear();
     m_Pinged.clear();
@@ -519,9 +517,7 @@ void UdpPeer::Process(std::int64_t now)
     }
     RunTimers(now);
     FlushConnections(now);
-    m_Faults.Release(now, [this](const std::vector<std::uint8_t>& datagram, const PeerAddress& to) {
-        m_Socket.SendTo(datagram.data(), datagram.size(), to);
-    });
+    m_Faults.Release(now, m_SendToSocket);
     std::erase_if(m_Pinged, [now](const auto& entry) { return entry.second <= now; });
 }
 
@@ -717,9 +713,7 @@ void UdpPeer::FlushConnections(std::int64_t now)
 
 void UdpPeer::SendDatagram(std::vector<std::uint8_t> datagram, const PeerAddress& to, std::int64_t now)
 {
-    m_Faults.Submit(std::move(datagram), to, now, [this](const std::vector<std::uint8_t>& bytes, const PeerAddress& address) {
-        m_Socket.SendTo(bytes.data(), bytes.size(), address);
-    });
+    m_Faults.Submit(std::move(datagram), to, now, m_SendToSocket);
 }
 
 void UdpPeer::PushPacket(std::uint8_t id, const PeerAddress& from, Guid guid)

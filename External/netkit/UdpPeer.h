@@ -176,6 +176,11 @@ private:
     KeyBytes m_CookieSecret{};
     std::unordered_set<std::uint32_t> m_Banned;
     FaultInjector m_Faults;
+    // Where every datagram the injector lets through leaves.
+    const FaultInjector::SendFunction m_SendToSocket = [this](const std::vector<std::uint8_t>& datagram,
+                                                              const PeerAddress& to) {
+        m_Socket.SendTo(datagram.data(), datagram.size(), to);
+    };
     DatagramCounters m_Counters;
     PeerAddress m_ExternalAddress;
     std::unordered_map<PeerAddress, Remote, PeerAddressHash> m_Remotes;
