@@ -30,7 +30,7 @@ bool InRange(std::uint32_t address, std::uint32_t first, std::uint32_t last)
 
 std::uint32_t Dotted(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
-    return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | d;
+    return netkit::PeerAddress::FromOctets(a, b, c, d, 0).ip;
 }
 
 std::string FirstLocalAddress()
