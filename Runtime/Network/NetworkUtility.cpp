@@ -18,11 +18,6 @@ namespace {
 
 constexpr char kNoAddress[] = "0.0.0.0";
 
-void ReportSystemError(const char* message)
-{
-    std::fprintf(stderr, "%s: %s\n", message, std::strerror(errno));
-}
-
 bool InRange(std::uint32_t address, std::uint32_t first, std::uint32_t last)
 {
     return address >= first && address <= last;
@@ -40,6 +35,11 @@ std::string FirstLocalAddress()
 }
 
 }  // namespace
+
+void ReportSystemError(const char* message)
+{
+    std::fprintf(stderr, "%s: %s\n", message, std::strerror(errno));
+}
 
 int GetLocalAddresses(char (&buffer)[kMaxLocalAddresses * kLocalAddressSlotBytes])
 {
