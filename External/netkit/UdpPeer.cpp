@@ -20,7 +20,6 @@ constexpr int kMaxDatagramsPerPass = 8192;
 constexpr std::uint8_t kSystemClose = 1;
 constexpr std::uint8_t kSystemPing = 2;
 constexpr std::uint8_t kSystemPong = 3;
-constexpr std::size_t kTagBytes = 32;
 
 // Port 0 names no remote endpoint, so it resolves to nothing.
 std::optional<PeerAddress> ResolveRemote(const std::string& host, std::uint16_t port)

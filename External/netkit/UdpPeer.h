@@ -88,6 +88,8 @@ private:
         Disconnecting,       // close notice sent, waiting for its acknowledgement
         ClosedByOtherSide,   // close notice received; goes after this pass
     };
+    // Every datagram of a secured connection ends in one.
+    static constexpr std::size_t kTagBytes = sizeof(Digest);
     using Nonce = std::uint8_t[16];
     struct Remote {
         PeerAddress address;
