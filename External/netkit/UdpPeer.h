@@ -90,7 +90,6 @@ private:
     };
     // Every datagram of a secured connection ends in one.
     static constexpr std::size_t kTagBytes = sizeof(Digest);
-    using Nonce = std::uint8_t[16];
     struct Remote {
         PeerAddress address;
         bool outgoing = false;
