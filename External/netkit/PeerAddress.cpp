@@ -70,10 +70,10 @@ std::string PeerAddress::ToString(bool withPort) const
     return text;
 }
 
-std::optional<std::string> LookupHostName(const std::string& host)
+std::optional<PeerAddress> LookupHost(const std::string& host, std::uint16_t port)
 {
     if (const auto dotted = PeerAddress::Parse(host))
-        return dotted->ToString(false);
+        return PeerAddress{dotted->ip, port};
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
@@ -81,9 +81,17 @@ std::optional<std::string> LookupHostName(const std::string& host)
     if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
         return std::nullopt;
     const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const PeerAddress address{ntohl(ipv4->sin_addr.s_addr), 0};
+    const PeerAddress address{ntohl(ipv4->sin_addr.s_addr), port};
     freeaddrinfo(found);
-    return address.ToString(false);
+    return address;
+}
+
+std::optional<std::string> LookupHostName(const std::string& host)
+{
+    const auto address = LookupHost(host, 0);
+    if (!address)
+        return std::nullopt;
+    return address->ToString(false);
 }
 
 }  // namespace netkit

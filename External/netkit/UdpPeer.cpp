@@ -24,11 +24,9 @@ constexpr std::uint8_t kSystemPong = 3;
 // Port 0 names no remote endpoint, so it resolves to nothing.
 std::optional<PeerAddress> ResolveRemote(const std::string& host, std::uint16_t port)
 {
-    const auto dotted = LookupHostName(host);
-    const auto address = dotted ? PeerAddress::Parse(*dotted, port) : std::nullopt;
-    if (!address || port == 0)
+    if (port == 0)
         return std::nullopt;
-    return address;
+    return LookupHost(host, port);
 }
 
 }  // namespace

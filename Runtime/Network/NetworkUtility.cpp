@@ -137,8 +137,7 @@ bool ResolveServiceAddress(netkit::PeerAddress& address, const std::string& defa
     (void)alternativeHostName;
     if (address.ip != 0)
         return true;
-    const auto dotted = defaultHostName.empty() ? std::nullopt : netkit::LookupHostName(defaultHostName);
-    const auto parsed = dotted ? netkit::PeerAddress::Parse(*dotted, address.port) : std::nullopt;
+    const auto parsed = defaultHostName.empty() ? std::nullopt : netkit::LookupHost(defaultHostName, address.port);
     if (!parsed) {
         LogConsoleMessage(errorText, 0, __FILE__, __LINE__, kLogError);
         return false;
