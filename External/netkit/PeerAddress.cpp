@@ -63,10 +63,10 @@ std::optional<PeerAddress> PeerAddress::Parse(std::string_view text, std::uint16
 std::string PeerAddress::ToString(bool withPort) const
 {
     char text[32];
-    if (withPort)
-        std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF, port);
-    else
+    const int length =
         std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
+    if (withPort)
+        std::snprintf(text + length, sizeof text - std::size_t(length), ":%u", unsigned(port));
     return text;
 }
 
