@@ -41,6 +41,11 @@ bool Indexed(Reliability reliability)
 
 }  // namespace
 
+bool Connection::Outgoing::HasNumber() const
+{
+    return Numbered(reliability, split);
+}
+
 bool Connection::Queue(const std::uint8_t* data, std::size_t length, Reliability reliability, std::uint8_t channel, bool system)
 {
     if (length == 0 || length > kMaxMessageBytes || channel >= kOrderingChannels ||
@@ -260,7 +265,7 @@ bool Connection::Accepts(const Incoming& message)
     if (found == m_Reassemblies.end())
         return m_Reassemblies.size() < kMaxReassemblies;
     const Reassembly& reassembly = found->second;
-    if (reassembly.count != message.splitCount || reassembly.have[message.splitIndex] ||
+    if (reassembly.parts.size() != message.splitCount || !reassembly.parts[message.splitIndex].empty() ||
         reassembly.bytes + message.length > kMaxMessageBytes) {
         ++m_Counters.malformed;
         return false;
@@ -290,16 +295,12 @@ void Connection::Take(const Incoming& message, std::vector<DeliveredMessage>& ou
         return;
     }
     Reassembly& reassembly = m_Reassemblies[message.splitId];
-    if (reassembly.count == 0) {
-        reassembly.count = message.splitCount;
+    if (reassembly.parts.empty())
         reassembly.parts.resize(message.splitCount);
-        reassembly.have.resize(message.splitCount, false);
-    }
     reassembly.parts[message.splitIndex].assign(message.data, message.data + message.length);
-    reassembly.have[message.splitIndex] = true;
     reassembly.bytes += message.length;
     m_ReassemblyBytes += message.length;
-    if (++reassembly.received < reassembly.count)
+    if (++reassembly.received < reassembly.parts.size())
         return;
     DeliveredMessage whole{{}, message.system};
     whole.bytes.reserve(reassembly.bytes);

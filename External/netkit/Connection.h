@@ -71,7 +71,7 @@ private:
         std::int64_t resendTime = 0;
         int sendCount = 0;
 
-        bool HasNumber() const { return split || reliability == Reliability::Reliable || reliability == Reliability::ReliableOrdered; }
+        bool HasNumber() const;
         std::size_t PayloadBytes() const { return end - begin; }
     };
     struct Incoming {
@@ -85,10 +85,10 @@ private:
         std::size_t length = 0;
     };
     struct Reassembly {
-        std::uint32_t count = 0, received = 0;
+        std::uint32_t received = 0;
         std::size_t bytes = 0;
+        // One entry per fragment; empty until it arrives (fragments are never empty).
         std::vector<std::vector<std::uint8_t>> parts;
-        std::vector<bool> have;
     };
     struct Channel {
         std::uint32_t nextOrderIndex = 0;      // sending, ordered

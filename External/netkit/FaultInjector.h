@@ -34,7 +34,6 @@ public:
     using SendFunction = std::function<void(const std::vector<std::uint8_t>&, const PeerAddress&)>;
 
     void Configure(const FaultSettings& settings);
-    bool Active() const { return m_Active; }
     // Sends now, later or never, as the settings decide.
     void Submit(std::vector<std::uint8_t> datagram, const PeerAddress& to, std::int64_t now, const SendFunction& send);
     // Sends what has waited long enough.

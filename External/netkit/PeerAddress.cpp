@@ -63,17 +63,17 @@ std::optional<PeerAddress> PeerAddress::Parse(std::string_view text, std::uint16
 std::string PeerAddress::ToString(bool withPort) const
 {
     char text[32];
-    if (withPort)
-        std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF, port);
-    else
+    const int length =
         std::snprintf(text, sizeof text, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 0xFF, (ip >> 8) & 0xFF, ip & 0xFF);
+    if (withPort)
+        std::snprintf(text + length, sizeof text - std::size_t(length), ":%u", unsigned(port));
     return text;
 }
 
-std::optional<std::string> LookupHostName(const std::string& host)
+std::optional<PeerAddress> LookupHost(const std::string& host, std::uint16_t port)
 {
     if (const auto dotted = PeerAddress::Parse(host))
-        return dotted->ToString(false);
+        return PeerAddress{dotted->ip, port};
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
@@ -81,9 +81,17 @@ std::optional<std::string> LookupHostName(const std::string& host)
     if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
         return std::nullopt;
     const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const PeerAddress address{ntohl(ipv4->sin_addr.s_addr), 0};
+    const PeerAddress address{ntohl(ipv4->sin_addr.s_addr), port};
     freeaddrinfo(found);
-    return address.ToString(false);
+    return address;
+}
+
+std::optional<std::string> LookupHostName(const std::string& host)
+{
+    const auto address = LookupHost(host, 0);
+    if (!address)
+        return std::nullopt;
+    return address->ToString(false);
 }
 
 }  // namespace netkit

@@ -33,8 +33,10 @@ struct PeerAddressHash {
     }
 };
 
-// Looks a host name up (IPv4 only) and returns the first address as dotted
-// text; none when the resolver finds nothing. Dotted text is returned as is.
+// Looks a host name up (IPv4 only) and returns the first address with the
+// given port; none when the resolver finds nothing. Dotted text is taken as is.
+std::optional<PeerAddress> LookupHost(const std::string& host, std::uint16_t port);
+// The address LookupHost finds, as dotted text.
 std::optional<std::string> LookupHostName(const std::string& host);
 
 }  // namespace netkit

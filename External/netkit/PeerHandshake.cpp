@@ -95,7 +95,7 @@ Digest UdpPeer::PasswordProof(const std::string& password, const Remote& remote,
     PutU64(input, client.value);
     PutU64(input, server.value);
     if (remote.secured) {
-        PutBytes(input, remote.outgoing ? remote.serverPublicKey.data() : remote.keys.publicKey.data(), 32);
+        PutBytes(input, remote.outgoing ? remote.serverPublicKey.data() : remote.keys.publicKey.data(), sizeof(KeyBytes));
         PutBytes(input, clientKey.data(), clientKey.size());
     }
     return HmacSha256(password.data(), password.size(), input.data(), input.size());
@@ -259,7 +259,7 @@ bool UdpPeer::OnChallenge(const std::uint8_t* data, std::size_t length, Remote& 
     const std::int64_t echoedTime = reader.I64();
     const PeerAddress observed = ReadWireAddress(reader);
     const bool secured = reader.U8() != 0;
-    if (const std::uint8_t* key = secured ? reader.Bytes(32) : nullptr)
+    if (const std::uint8_t* key = secured ? reader.Bytes(sizeof(KeyBytes)) : nullptr)
         std::copy_n(key, remote.serverPublicKey.size(), remote.serverPublicKey.begin());
     if (!reader.Ok() || nonce != remote.attemptNonce || echoedTime > now) {
         ++m_Counters.malformed;
@@ -311,13 +311,13 @@ bool UdpPeer::OnResponse(const std::uint8_t* data, std::size_t length, Remote& r
     WireReader reader(data + 1, length - 1);
     const std::uint64_t nonce = reader.U64();
     const std::uint8_t* serverNonce = reader.Bytes(16);
-    const std::uint8_t* proof = reader.Bytes(32);
+    const std::uint8_t* proof = reader.Bytes(sizeof(Digest));
     const std::int64_t clientTime = reader.I64();
     const std::int64_t echoedTime = reader.I64();
     const PeerAddress observed = ReadWireAddress(reader);
     const bool secured = reader.U8() != 0;
     KeyBytes clientKey{};
-    if (const std::uint8_t* key = secured ? reader.Bytes(32) : nullptr)
+    if (const std::uint8_t* key = secured ? reader.Bytes(sizeof(KeyBytes)) : nullptr)
         std::copy_n(key, clientKey.size(), clientKey.begin());
     if (!reader.Ok() || nonce != remote.attemptNonce || !SameBytes(remote.serverNonce, serverNonce) ||
         secured != remote.secured || echoedTime > now) {
@@ -357,12 +357,12 @@ bool UdpPeer::OnResponse(const std::uint8_t* data, std::size_t length, Remote& r
 
 void UdpPeer::OnAccepted(const std::uint8_t* data, std::size_t length, Remote& remote, std::int64_t now)
 {
-    const std::size_t expectedLength = 1 + 8 + (remote.secured ? 32 : 0);
+    const std::size_t expectedLength = 1 + 8 + (remote.secured ? kTagBytes : 0);
     WireReader reader(data + 1, length - 1);
     const std::uint64_t nonce = reader.U64();
     bool authentic = reader.Ok() && length == expectedLength && nonce == remote.attemptNonce;
     if (authentic && remote.secured)
-        authentic = DigestsEqual(Tag(remote, false, data, 9).data(), data + 9, 32);
+        authentic = DigestsEqual(Tag(remote, false, data, 9).data(), data + 9, kTagBytes);
     if (!authentic) {
         ++m_Counters.malformed;
         return;

@@ -20,16 +20,13 @@ constexpr int kMaxDatagramsPerPass = 8192;
 constexpr std::uint8_t kSystemClose = 1;
 constexpr std::uint8_t kSystemPing = 2;
 constexpr std::uint8_t kSystemPong = 3;
-constexpr std::size_t kTagBytes = 32;
 
 // Port 0 names no remote endpoint, so it resolves to nothing.
 std::optional<PeerAddress> ResolveRemote(const std::string& host, std::uint16_t port)
 {
-    const auto dotted = LookupHostName(host);
-    const auto address = dotted ? PeerAddress::Parse(*dotted, port) : std::nullopt;
-    if (!address || port == 0)
+    if (port == 0)
         return std::nullopt;
-    return address;
+    return LookupHost(host, port);
 }
 
 }  // namespace
@@ -151,9 +148,7 @@ void UdpPeer::Shutdown(int blockMs, std::uint8_t channel, Priority priority)
     if (m_Thread.joinable())
         m_Thread.join();
     std::lock_guard lock(m_Mutex);
-    m_Faults.Release(INT64_MAX, [this](const std::vector<std::uint8_t>& datagram, const PeerAddress& to) {
-        m_Socket.SendTo(datagram.data(), datagram.size(), to);
-    });
+    m_Faults.Release(INT64_MAX, m_SendToSocket);
     m_Remotes.clear();
     m_Incoming.clear();
     m_Pinged.clear();
@@ -519,9 +514,7 @@ void UdpPeer::Process(std::int64_t now)
     }
     RunTimers(now);
     FlushConnections(now);
-    m_Faults.Release(now, [this](const std::vector<std::uint8_t>& datagram, const PeerAddress& to) {
-        m_Socket.SendTo(datagram.data(), datagram.size(), to);
-    });
+    m_Faults.Release(now, m_SendToSocket);
     std::erase_if(m_Pinged, [now](const auto& entry) { return entry.second <= now; });
 }
 
@@ -717,9 +710,7 @@ void UdpPeer::FlushConnections(std::int64_t now)
 
 void UdpPeer::SendDatagram(std::vector<std::uint8_t> datagram, const PeerAddress& to, std::int64_t now)
 {
-    m_Faults.Submit(std::move(datagram), to, now, [this](const std::vector<std::uint8_t>& bytes, const PeerAddress& address) {
-        m_Socket.SendTo(bytes.data(), bytes.size(), address);
-    });
+    m_Faults.Submit(std::move(datagram), to, now, m_SendToSocket);
 }
 
 void UdpPeer::PushPacket(std::uint8_t id, const PeerAddress& from, Guid guid)

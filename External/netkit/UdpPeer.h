@@ -88,7 +88,8 @@ private:
         Disconnecting,       // close notice sent, waiting for its acknowledgement
         ClosedByOtherSide,   // close notice received; goes after this pass
     };
-    using Nonce = std::uint8_t[16];
+    // Every datagram of a secured connection ends in one.
+    static constexpr std::size_t kTagBytes = sizeof(Digest);
     struct Remote {
         PeerAddress address;
         bool outgoing = false;
@@ -176,6 +177,11 @@ private:
     KeyBytes m_CookieSecret{};
     std::unordered_set<std::uint32_t> m_Banned;
     FaultInjector m_Faults;
+    // Where every datagram the injector lets through leaves.
+    const FaultInjector::SendFunction m_SendToSocket = [this](const std::vector<std::uint8_t>& datagram,
+                                                              const PeerAddress& to) {
+        m_Socket.SendTo(datagram.data(), datagram.size(), to);
+    };
     DatagramCounters m_Counters;
     PeerAddress m_ExternalAddress;
     std::unordered_map<PeerAddress, Remote, PeerAddressHash> m_Remotes;

@@ -18,11 +18,6 @@ namespace {
 
 constexpr char kNoAddress[] = "0.0.0.0";
 
-void ReportSystemError(const char* message)
-{
-    std::fprintf(stderr, "%s: %s\n", message, std::strerror(errno));
-}
-
 bool InRange(std::uint32_t address, std::uint32_t first, std::uint32_t last)
 {
     return address >= first && address <= last;
@@ -30,7 +25,7 @@ bool InRange(std::uint32_t address, std::uint32_t first, std::uint32_t last)
 
 std::uint32_t Dotted(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
 {
-    return (std::uint32_t(a) << 24) | (std::uint32_t(b) << 16) | (std::uint32_t(c) << 8) | d;
+    return netkit::PeerAddress::FromOctets(a, b, c, d, 0).ip;
 }
 
 std::string FirstLocalAddress()
@@ -40,6 +35,11 @@ std::string FirstLocalAddress()
 }
 
 }  // namespace
+
+void ReportSystemError(const char* message)
+{
+    std::fprintf(stderr, "%s: %s\n", message, std::strerror(errno));
+}
 
 int GetLocalAddresses(char (&buffer)[kMaxLocalAddresses * kLocalAddressSlotBytes])
 {
@@ -137,8 +137,7 @@ bool ResolveServiceAddress(netkit::PeerAddress& address, const std::string& defa
     (void)alternativeHostName;
     if (address.ip != 0)
         return true;
-    const auto dotted = defaultHostName.empty() ? std::nullopt : netkit::LookupHostName(defaultHostName);
-    const auto parsed = dotted ? netkit::PeerAddress::Parse(*dotted, address.port) : std::nullopt;
+    const auto parsed = defaultHostName.empty() ? std::nullopt : netkit::LookupHost(defaultHostName, address.port);
     if (!parsed) {
         LogConsoleMessage(errorText, 0, __FILE__, __LINE__, kLogError);
         return false;

@@ -7,6 +7,10 @@
 
 #include "External/netkit/PeerAddress.h"
 
+// Writes "message: <the text of errno>" to standard error, the way the
+// socket helpers report a failed system call.
+void ReportSystemError(const char* message);
+
 constexpr int kMaxLocalAddresses = 10;
 constexpr int kLocalAddressSlotBytes = 16;
 

@@ -3,11 +3,11 @@
 #include <arpa/inet.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Runtime/Network/IcmpSocket.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/PingRecord.h"
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,11 +15,6 @@
 namespace {
 
 constexpr int kReceiveTimeoutSeconds = 1;
-
-void ReportSystemError(const char* message)
-{
-    std::fprintf(stderr, "%s: %s\n", message, std::strerror(errno));
-}
 
 // Sends the request and waits for the reply; the measured milliseconds, or
 // -1. The socket is open and stays open.

@@ -1,7 +1,6 @@
 #include "Runtime/Network/StatePacker.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "External/netkit/StringCompressor.h"
 #include "Runtime/Network/NetworkCodings.h"
@@ -19,16 +18,6 @@ StatePacker::StatePacker(netkit::BitStream& stream, std::vector<std::uint8_t>* n
     : m_Stream(stream), m_Reading(reading), m_NewState(newState), m_Previous(previousState),
       m_PreviousSize(previousState ? previousSize : 0)
 {
-}
-
-template <typename T>
-T StatePacker::PreviousValue()
-{
-    T value{};
-    if (m_PreviousPosition + int(sizeof(T)) <= m_PreviousSize)
-        std::memcpy(&value, m_Previous + m_PreviousPosition, sizeof(T));
-    m_PreviousPosition += int(sizeof(T));
-    return value;
 }
 
 NetworkViewID StatePacker::PreviousViewID()

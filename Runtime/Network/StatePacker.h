@@ -89,6 +89,16 @@ private:
     bool m_Ok = true;
 };
 
+template <typename T>
+inline T StatePacker::PreviousValue()
+{
+    T value{};
+    if (m_PreviousPosition + int(sizeof(T)) <= m_PreviousSize)
+        std::memcpy(&value, m_Previous + m_PreviousPosition, sizeof(T));
+    m_PreviousPosition += int(sizeof(T));
+    return value;
+}
+
 // Writing floats is the bulk of every state update, so that path is inline.
 inline void StatePacker::Serialize(float& value, float maxDelta)
 {
@@ -101,10 +111,7 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
         SerializeFloatRead(value, maxDelta);
         return;
     }
-    float previous = 0;
-    if (m_PreviousPosition + 4 <= m_PreviousSize)
-        std::memcpy(&previous, m_Previous + m_PreviousPosition, 4);
-    m_PreviousPosition += 4;
+    const float previous = PreviousValue<float>();
     if (std::fabs(value - previous) < maxDelta) {
         m_Stream.Write0();
         Append(previous);
