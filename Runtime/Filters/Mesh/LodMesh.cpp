@@ -63,7 +63,7 @@ Mesh::~Mesh()
 {
     WaitOnUseFence();
     NotifyObjectUsers(kOnDidModifyMeshDelete);
-    NotifyIntermediateUsers(IntermediateNotice::kDeleted);
+    ForgetIntermediateUsers();
     // A device already gone took its buffers with it.
     if (m_VBO != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteVBO(m_VBO);
@@ -238,19 +238,11 @@ void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
     }
 }
 
-void Mesh::NotifyIntermediateUsers(IntermediateNotice notice)
+void Mesh::ForgetIntermediateUsers()
 {
-    if (notice != IntermediateNotice::kDeleted)
-        return;
     for (const IntrusiveListNode<Mesh*>* node = m_IntermediateUsers.front();
          node != nullptr && node != m_IntermediateUsers.end(); node = node->GetNext())
         *node->GetData() = nullptr;
-}
-
-void Mesh::NotifyBoundsChanged()
-{
-    NotifyObjectUsers(kOnDidModifyMeshBounds);
-    NotifyIntermediateUsers(IntermediateNotice::kBoundsChanged);
 }
 
 void Mesh::SetChannelsDirty(std::uint32_t channelsChanged, bool indicesChanged)
@@ -633,7 +625,7 @@ bool Mesh::SetTriangles(const void* indices, std::uint32_t count, std::uint32_t 
     {
         UpdateSubMeshVertexRange(submesh);
         RecalculateSubMeshBounds(submesh);
-        NotifyBoundsChanged();
+        NotifyObjectUsers(kOnDidModifyMeshBounds);
     }
     if ((flags & kTrianglesDirtyCollision) != 0)
         m_CollisionMesh.MarkDirty();
@@ -717,7 +709,7 @@ void Mesh::Clear(bool keepVertexLayout)
 void Mesh::SetBounds(const AABB& bounds)
 {
     m_LocalAABB = bounds;
-    NotifyBoundsChanged();
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
 }
 
 void Mesh::RecalculateBounds()
@@ -730,7 +722,7 @@ void Mesh::RecalculateBounds()
     m_LocalAABB = BoundsOf(box);
     for (std::uint32_t i = 0; i < GetSubMeshCount(); ++i)
         RecalculateSubMeshBounds(i);
-    NotifyBoundsChanged();
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
 }
 
 void Mesh::RecalculateNormals()

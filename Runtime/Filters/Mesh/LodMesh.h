@@ -187,11 +187,9 @@ public:
     IntrusiveList<Mesh*>& GetIntermediateUsers() { return m_IntermediateUsers; }
 
 private:
-    enum class IntermediateNotice { kDeleted, kBoundsChanged };
-
     void NotifyObjectUsers(const MessageIdentifier& message);
-    void NotifyIntermediateUsers(IntermediateNotice notice);
-    void NotifyBoundsChanged();
+    // Intermediate renderers need to hear only of the mesh's deletion.
+    void ForgetIntermediateUsers();
     template <class T, class Convert>
     void SetChannel(int channel, const char* name, const T* values, std::uint32_t count, Convert convert);
     const std::uint16_t* IndexData() const;
