@@ -696,8 +696,7 @@ void Mesh::Clear(bool keepVertexLayout)
     }
     else
     {
-        VertexData empty;
-        m_VertexData.Swap(empty);
+        m_VertexData.Clear();
     }
     m_Skin.clear();
     ClearSkinCache();
@@ -945,8 +944,7 @@ void Mesh::ValidateLoadedGeometry()
     m_SubMeshes.SetSize(1);
     m_SubMeshes[0] = SubMesh();
     m_IndexBuffer.clear();
-    VertexData empty;
-    m_VertexData.Swap(empty);
+    m_VertexData.Clear();
     m_Skin.clear();
     ClearSkinCache();
 }
