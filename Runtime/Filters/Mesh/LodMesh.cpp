@@ -682,24 +682,24 @@ void Mesh::SetSubMeshCount(std::uint32_t count)
     RecalculateBounds();
 }
 
+void Mesh::ClearGeometry(bool keepVertexLayout)
+{
+    m_SubMeshes.SetSize(1);
+    m_SubMeshes[0] = SubMesh();
+    m_IndexBuffer.clear();
+    if (!keepVertexLayout)
+        m_VertexData.Clear();
+    else if (GetVertexCount() != 0)
+        m_VertexData.Resize(0, GetChannelMask());
+    m_Skin.clear();
+    ClearSkinCache();
+}
+
 void Mesh::Clear(bool keepVertexLayout)
 {
     WaitOnUseFence();
     const std::uint32_t previousChannels = GetChannelMask();
-    m_SubMeshes.SetSize(1);
-    m_SubMeshes[0] = SubMesh();
-    m_IndexBuffer.clear();
-    if (keepVertexLayout)
-    {
-        if (GetVertexCount() != 0)
-            m_VertexData.Resize(0, previousChannels);
-    }
-    else
-    {
-        m_VertexData.Clear();
-    }
-    m_Skin.clear();
-    ClearSkinCache();
+    ClearGeometry(keepVertexLayout);
     SetChannelsDirty(previousChannels, true);
 }
 
@@ -941,12 +941,7 @@ void Mesh::ValidateLoadedGeometry()
         return;
     LogError("The mesh data is damaged: its submeshes, indices or skin do not fit its vertices. The mesh is left "
              "empty.");
-    m_SubMeshes.SetSize(1);
-    m_SubMeshes[0] = SubMesh();
-    m_IndexBuffer.clear();
-    m_VertexData.Clear();
-    m_Skin.clear();
-    ClearSkinCache();
+    ClearGeometry(false);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Mesh)

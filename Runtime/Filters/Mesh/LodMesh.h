@@ -197,6 +197,9 @@ private:
     bool ResizeSubMeshIndexRange(std::uint32_t submesh, std::uint32_t count);
     void UpdateSubMeshVertexRange(std::uint32_t submesh);
     void RecalculateSubMeshBounds(std::uint32_t submesh);
+    // One empty submesh and no indices, skin or skin caches; the vertices
+    // keep their channels at count 0 or go altogether.
+    void ClearGeometry(bool keepVertexLayout);
     // Refuses a file whose parts disagree, leaving the mesh cleared.
     void ValidateLoadedGeometry();
     void LogError(const char* message) const;
