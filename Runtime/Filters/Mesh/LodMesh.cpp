@@ -43,6 +43,15 @@ std::string OutOfBoundsMessage(const char* channelName)
            " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
 }
 
+// The skinning kernels index the bone palette with these.
+bool HasNegativeBoneIndex(const BoneInfluence* influences, std::uint32_t count)
+{
+    return std::any_of(influences, influences + count, [](const BoneInfluence& influence) {
+        return std::any_of(std::begin(influence.boneIndex), std::end(influence.boneIndex),
+                           [](std::int32_t index) { return index < 0; });
+    });
+}
+
 template <class T> void CopyChannel(StrideIterator<T> from, std::uint32_t count, T* out)
 {
     if (from.GetPointer() == nullptr)
@@ -442,12 +451,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, std::uint32_t count)
         LogError(OutOfBoundsMessage("boneWeights").c_str());
         return false;
     }
-    // The skinning kernels index the bone palette with these.
-    const bool negative = std::any_of(influences, influences + count, [](const BoneInfluence& influence) {
-        return std::any_of(std::begin(influence.boneIndex), std::end(influence.boneIndex),
-                           [](std::int32_t index) { return index < 0; });
-    });
-    if (negative)
+    if (HasNegativeBoneIndex(influences, count))
     {
         LogError("Mesh.boneWeights holds a negative bone index.");
         return false;
@@ -455,7 +459,6 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, std::uint32_t count)
     if (!m_Skin.Assign(influences, influences + count))
         return false;
     SetChannelsDirty(0, false);
-    m_CachedBonesAABB.clear();
     return true;
 }
 
@@ -933,10 +936,7 @@ void Mesh::ValidateLoadedGeometry()
                 expectedByte + std::uint64_t{range.indexCount} * 2 <= m_IndexBuffer.size();
         expectedByte += std::uint64_t{range.indexCount} * 2;
     }
-    valid = valid && std::all_of(m_Skin.begin(), m_Skin.end(), [](const BoneInfluence& influence) {
-                return std::all_of(std::begin(influence.boneIndex), std::end(influence.boneIndex),
-                                   [](std::int32_t index) { return index >= 0; });
-            });
+    valid = valid && !HasNegativeBoneIndex(m_Skin.data(), static_cast<std::uint32_t>(m_Skin.size()));
     if (valid)
         return;
     LogError("The mesh data is damaged: its submeshes, indices or skin do not fit its vertices. The mesh is left "
