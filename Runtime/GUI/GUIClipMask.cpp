@@ -8,7 +8,6 @@
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -43,8 +42,8 @@ bool IsMaskBorder(int x, int y)
 
 Texture2D* MakeClipTexture()
 {
-    auto* texture = static_cast<Texture2D*>(CreateObjectOfClass<Texture2D>(kMemTexture, kCreateObjectDefault));
-    Object::AllocateInstanceID(texture);
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->SetHideFlags(kHiddenDontSave);
     texture->InitTexture(kMaskSize, kMaskSize, kTexFormatAlpha8, 0, 1);
     ImageView image;
