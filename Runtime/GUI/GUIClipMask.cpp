@@ -20,8 +20,6 @@
 namespace
 {
 constexpr int kMaskSize = 16;
-constexpr int kPointFilter = 0;
-constexpr int kClampedWrap = 1;
 constexpr int kHiddenDontSave = 13;
 // The rectangle's edges land on the mask's inner edge, a texel in from each side.
 constexpr float kMaskInset = 1.0f / kMaskSize;
@@ -56,8 +54,8 @@ Texture2D* MakeClipTexture()
                 row[x] = IsMaskBorder(x, y) ? 0 : 255;
         }
     }
-    texture->SetFilterMode(kPointFilter);
-    texture->SetWrapMode(kClampedWrap);
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->SetWrapMode(kTexWrapClamp);
     texture->Apply(false, false);
     return texture;
 }
