@@ -3,21 +3,15 @@
 // operations that walk its indices, skin and bind poses.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "fuzz/FuzzInput.h"
 
 namespace
 {
-void Require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
 // Submeshes back to back inside the index buffer, every index below the
 // vertex count, a skin of one record per vertex or none.
 void CheckMesh(const Mesh& mesh)
@@ -27,14 +21,15 @@ void CheckMesh(const Mesh& mesh)
     for (std::uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
     {
         const SubMesh& submesh = mesh.GetSubMesh(i);
-        Require(submesh.firstByte == next);
+        quorva::fuzz::require(submesh.firstByte == next, "submeshes lie back to back");
         next += std::uint64_t {submesh.indexCount} * 2;
-        Require(next <= indexBuffer.size());
+        quorva::fuzz::require(next <= indexBuffer.size(), "submeshes lie inside the index buffer");
     }
     const auto* indices = reinterpret_cast<const std::uint16_t*>(indexBuffer.data());
     for (std::size_t i = 0; i < indexBuffer.size() / 2; ++i)
-        Require(indices[i] < mesh.GetVertexCount());
-    Require(mesh.GetSkin().empty() || mesh.GetSkin().size() == mesh.GetVertexCount());
+        quorva::fuzz::require(indices[i] < mesh.GetVertexCount(), "indices reference vertices");
+    quorva::fuzz::require(mesh.GetSkin().empty() || mesh.GetSkin().size() == mesh.GetVertexCount(),
+                          "one skin record per vertex or none");
 }
 } // namespace
 
@@ -59,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mesh->GetCachedBonesBounds();
     mesh->GetSkinInfluences(1);
     mesh->GetSkinInfluences(2);
-    Require(mesh->GetMaxBoneIndex() >= 0);
+    quorva::fuzz::require(mesh->GetMaxBoneIndex() >= 0, "bone indices are not negative");
 
     dynamic_array<std::uint8_t> written(kMemDefault);
     MemoryCacheWriter writer(written);

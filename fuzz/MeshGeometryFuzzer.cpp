@@ -4,20 +4,14 @@
 // VertexData followed by that of a CompressedMesh.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "fuzz/FuzzInput.h"
 
 namespace
 {
-void Require(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
 // Every present channel lies inside the block for every vertex.
 void CheckVertexData(const VertexData& data)
 {
@@ -26,10 +20,10 @@ void CheckVertexData(const VertexData& data)
         const ChannelInfo& info = data.GetChannel(channel);
         if (!info.IsPresent() || data.GetVertexCount() == 0)
             continue;
-        Require(data.GetDataPtr() != nullptr);
+        quorva::fuzz::require(data.GetDataPtr() != nullptr, "present channels have a block");
         const std::uint64_t last = std::uint64_t(info.offset) + std::uint64_t(info.stride) * (data.GetVertexCount() - 1) +
                                    std::uint64_t(GetVertexChannelByteSize(channel));
-        Require(last <= data.GetDataSize());
+        quorva::fuzz::require(last <= data.GetDataSize(), "channels lie inside the block");
     }
 }
 } // namespace
@@ -59,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckVertexData(rebuilt);
         const std::uint16_t* index = reinterpret_cast<const std::uint16_t*>(indices.data());
         for (std::size_t i = 0; i < indices.size() / 2; ++i)
-            Require(index[i] < rebuilt.GetVertexCount());
-        Require(skin.empty() || skin.size() == rebuilt.GetVertexCount());
+            quorva::fuzz::require(index[i] < rebuilt.GetVertexCount(), "indices reference vertices");
+        quorva::fuzz::require(skin.empty() || skin.size() == rebuilt.GetVertexCount(),
+                              "one skin record per vertex or none");
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -21,8 +20,6 @@
 namespace
 {
 constexpr int kMaskSize = 16;
-constexpr int kPointFilter = 0;
-constexpr int kClampedWrap = 1;
 constexpr int kHiddenDontSave = 13;
 // The rectangle's edges land on the mask's inner edge, a texel in from each side.
 constexpr float kMaskInset = 1.0f / kMaskSize;
@@ -43,8 +40,8 @@ bool IsMaskBorder(int x, int y)
 
 Texture2D* MakeClipTexture()
 {
-    auto* texture = static_cast<Texture2D*>(CreateObjectOfClass<Texture2D>(kMemTexture, kCreateObjectDefault));
-    Object::AllocateInstanceID(texture);
+    auto* texture =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->SetHideFlags(kHiddenDontSave);
     texture->InitTexture(kMaskSize, kMaskSize, kTexFormatAlpha8, 0, 1);
     ImageView image;
@@ -57,8 +54,8 @@ Texture2D* MakeClipTexture()
                 row[x] = IsMaskBorder(x, y) ? 0 : 255;
         }
     }
-    texture->SetFilterMode(kPointFilter);
-    texture->SetWrapMode(kClampedWrap);
+    texture->SetFilterMode(kTexFilterNearest);
+    texture->SetWrapMode(kTexWrapClamp);
     texture->Apply(false, false);
     return texture;
 }

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
 #include "Runtime/Graphics/Image.h"
@@ -47,9 +46,7 @@ constexpr const char* kFontShader =
 
 template <class T> T* NewObject()
 {
-    Object* object = CreateObjectOfClass<T>(kMemBaseObject, kCreateObjectDefault);
-    Object::AllocateInstanceID(object);
-    return static_cast<T*>(object);
+    return static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 std::vector<std::uint16_t> PrintableCharacters()

@@ -100,8 +100,7 @@ bool HasItems(const PackedBitVector& vector, std::uint32_t items)
 
 void ClearGeometry(MeshGeometry& geometry)
 {
-    VertexData empty;
-    geometry.vertexData.Swap(empty);
+    geometry.vertexData.Clear();
     geometry.indexBuffer.clear();
     geometry.skin.clear();
     geometry.bindPoses.clear();

@@ -43,6 +43,15 @@ std::string OutOfBoundsMessage(const char* channelName)
            " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
 }
 
+// The skinning kernels index the bone palette with these.
+bool HasNegativeBoneIndex(const BoneInfluence* influences, std::uint32_t count)
+{
+    return std::any_of(influences, influences + count, [](const BoneInfluence& influence) {
+        return std::any_of(std::begin(influence.boneIndex), std::end(influence.boneIndex),
+                           [](std::int32_t index) { return index < 0; });
+    });
+}
+
 template <class T> void CopyChannel(StrideIterator<T> from, std::uint32_t count, T* out)
 {
     if (from.GetPointer() == nullptr)
@@ -63,7 +72,7 @@ Mesh::~Mesh()
 {
     WaitOnUseFence();
     NotifyObjectUsers(kOnDidModifyMeshDelete);
-    NotifyIntermediateUsers(IntermediateNotice::kDeleted);
+    ForgetIntermediateUsers();
     // A device already gone took its buffers with it.
     if (m_VBO != nullptr && IsGfxDevice())
         GetGfxDevice().DeleteVBO(m_VBO);
@@ -238,19 +247,11 @@ void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
     }
 }
 
-void Mesh::NotifyIntermediateUsers(IntermediateNotice notice)
+void Mesh::ForgetIntermediateUsers()
 {
-    if (notice != IntermediateNotice::kDeleted)
-        return;
     for (const IntrusiveListNode<Mesh*>* node = m_IntermediateUsers.front();
          node != nullptr && node != m_IntermediateUsers.end(); node = node->GetNext())
         *node->GetData() = nullptr;
-}
-
-void Mesh::NotifyBoundsChanged()
-{
-    NotifyObjectUsers(kOnDidModifyMeshBounds);
-    NotifyIntermediateUsers(IntermediateNotice::kBoundsChanged);
 }
 
 void Mesh::SetChannelsDirty(std::uint32_t channelsChanged, bool indicesChanged)
@@ -450,12 +451,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, std::uint32_t count)
         LogError(OutOfBoundsMessage("boneWeights").c_str());
         return false;
     }
-    // The skinning kernels index the bone palette with these.
-    const bool negative = std::any_of(influences, influences + count, [](const BoneInfluence& influence) {
-        return std::any_of(std::begin(influence.boneIndex), std::end(influence.boneIndex),
-                           [](std::int32_t index) { return index < 0; });
-    });
-    if (negative)
+    if (HasNegativeBoneIndex(influences, count))
     {
         LogError("Mesh.boneWeights holds a negative bone index.");
         return false;
@@ -463,7 +459,6 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, std::uint32_t count)
     if (!m_Skin.Assign(influences, influences + count))
         return false;
     SetChannelsDirty(0, false);
-    m_CachedBonesAABB.clear();
     return true;
 }
 
@@ -633,7 +628,7 @@ bool Mesh::SetTriangles(const void* indices, std::uint32_t count, std::uint32_t 
     {
         UpdateSubMeshVertexRange(submesh);
         RecalculateSubMeshBounds(submesh);
-        NotifyBoundsChanged();
+        NotifyObjectUsers(kOnDidModifyMeshBounds);
     }
     if ((flags & kTrianglesDirtyCollision) != 0)
         m_CollisionMesh.MarkDirty();
@@ -690,25 +685,24 @@ void Mesh::SetSubMeshCount(std::uint32_t count)
     RecalculateBounds();
 }
 
+void Mesh::ClearGeometry(bool keepVertexLayout)
+{
+    m_SubMeshes.SetSize(1);
+    m_SubMeshes[0] = SubMesh();
+    m_IndexBuffer.clear();
+    if (!keepVertexLayout)
+        m_VertexData.Clear();
+    else if (GetVertexCount() != 0)
+        m_VertexData.Resize(0, GetChannelMask());
+    m_Skin.clear();
+    ClearSkinCache();
+}
+
 void Mesh::Clear(bool keepVertexLayout)
 {
     WaitOnUseFence();
     const std::uint32_t previousChannels = GetChannelMask();
-    m_SubMeshes.SetSize(1);
-    m_SubMeshes[0] = SubMesh();
-    m_IndexBuffer.clear();
-    if (keepVertexLayout)
-    {
-        if (GetVertexCount() != 0)
-            m_VertexData.Resize(0, previousChannels);
-    }
-    else
-    {
-        VertexData empty;
-        m_VertexData.Swap(empty);
-    }
-    m_Skin.clear();
-    ClearSkinCache();
+    ClearGeometry(keepVertexLayout);
     SetChannelsDirty(previousChannels, true);
 }
 
@@ -717,7 +711,7 @@ void Mesh::Clear(bool keepVertexLayout)
 void Mesh::SetBounds(const AABB& bounds)
 {
     m_LocalAABB = bounds;
-    NotifyBoundsChanged();
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
 }
 
 void Mesh::RecalculateBounds()
@@ -730,7 +724,7 @@ void Mesh::RecalculateBounds()
     m_LocalAABB = BoundsOf(box);
     for (std::uint32_t i = 0; i < GetSubMeshCount(); ++i)
         RecalculateSubMeshBounds(i);
-    NotifyBoundsChanged();
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
 }
 
 void Mesh::RecalculateNormals()
@@ -942,21 +936,12 @@ void Mesh::ValidateLoadedGeometry()
                 expectedByte + std::uint64_t{range.indexCount} * 2 <= m_IndexBuffer.size();
         expectedByte += std::uint64_t{range.indexCount} * 2;
     }
-    valid = valid && std::all_of(m_Skin.begin(), m_Skin.end(), [](const BoneInfluence& influence) {
-                return std::all_of(std::begin(influence.boneIndex), std::end(influence.boneIndex),
-                                   [](std::int32_t index) { return index >= 0; });
-            });
+    valid = valid && !HasNegativeBoneIndex(m_Skin.data(), static_cast<std::uint32_t>(m_Skin.size()));
     if (valid)
         return;
     LogError("The mesh data is damaged: its submeshes, indices or skin do not fit its vertices. The mesh is left "
              "empty.");
-    m_SubMeshes.SetSize(1);
-    m_SubMeshes[0] = SubMesh();
-    m_IndexBuffer.clear();
-    VertexData empty;
-    m_VertexData.Swap(empty);
-    m_Skin.clear();
-    ClearSkinCache();
+    ClearGeometry(false);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Mesh)

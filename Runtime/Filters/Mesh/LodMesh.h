@@ -187,11 +187,9 @@ public:
     IntrusiveList<Mesh*>& GetIntermediateUsers() { return m_IntermediateUsers; }
 
 private:
-    enum class IntermediateNotice { kDeleted, kBoundsChanged };
-
     void NotifyObjectUsers(const MessageIdentifier& message);
-    void NotifyIntermediateUsers(IntermediateNotice notice);
-    void NotifyBoundsChanged();
+    // Intermediate renderers need to hear only of the mesh's deletion.
+    void ForgetIntermediateUsers();
     template <class T, class Convert>
     void SetChannel(int channel, const char* name, const T* values, std::uint32_t count, Convert convert);
     const std::uint16_t* IndexData() const;
@@ -199,6 +197,9 @@ private:
     bool ResizeSubMeshIndexRange(std::uint32_t submesh, std::uint32_t count);
     void UpdateSubMeshVertexRange(std::uint32_t submesh);
     void RecalculateSubMeshBounds(std::uint32_t submesh);
+    // One empty submesh and no indices, skin or skin caches; the vertices
+    // keep their channels at count 0 or go altogether.
+    void ClearGeometry(bool keepVertexLayout);
     // Refuses a file whose parts disagree, leaving the mesh cleared.
     void ValidateLoadedGeometry();
     void LogError(const char* message) const;

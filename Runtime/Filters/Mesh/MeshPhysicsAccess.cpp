@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Mesh/MeshPhysicsAccess.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,12 +17,18 @@ Mesh* FindMesh(int instanceID)
     return instanceID == 0 ? nullptr : DynamicCast<Mesh>(LookUpLoadedObject(instanceID));
 }
 
+int TexCoordChannel(int set)
+{
+    return set == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1;
+}
+
+// read is a Mesh getter, or a callable taking the mesh and the output array.
 template <class T, class Read> std::vector<T> ChannelCopy(const Mesh& mesh, int channel, Read read)
 {
     if (!mesh.GetVertexData().HasChannel(channel))
         return {};
     std::vector<T> values(mesh.GetVertexCount());
-    (mesh.*read)(values.data());
+    std::invoke(read, mesh, values.data());
     return values;
 }
 
@@ -57,8 +64,7 @@ public:
         m_TexCoords.clear();
         if (mesh == nullptr || (channel != 0 && channel != 1))
             return {};
-        const int meshChannel = channel == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1;
-        if (!mesh->GetVertexData().HasChannel(meshChannel))
+        if (!mesh->GetVertexData().HasChannel(TexCoordChannel(channel)))
             return {};
         m_TexCoords.resize(mesh->GetVertexCount());
         mesh->GetUV(channel, m_TexCoords.data());
@@ -74,10 +80,8 @@ public:
         outMesh.colors = ChannelCopy<ColorRGBA32>(*mesh, kShaderChannelColor, &Mesh::GetColors32);
         outMesh.tangents = ChannelCopy<Vector4f>(*mesh, kShaderChannelTangent, &Mesh::GetTangents);
         for (int set = 0; set < 2; ++set)
-        {
-            const std::span<const Vector2f> uv = GetTexCoords(meshInstanceID, set);
-            outMesh.texCoords[set].assign(uv.begin(), uv.end());
-        }
+            outMesh.texCoords[set] = ChannelCopy<Vector2f>(
+                *mesh, TexCoordChannel(set), [set](const Mesh& from, Vector2f* out) { from.GetUV(set, out); });
         LabelledUInt32Vector triangles(kMemGeometryTemp);
         mesh->GetTriangles(triangles);
         outMesh.indices.assign(triangles.begin(), triangles.end());

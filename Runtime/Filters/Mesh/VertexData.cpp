@@ -222,8 +222,7 @@ void VertexData::ReadBlock(StreamedReadTransfer& transfer)
                                      : "The vertex data is damaged: its block is smaller than its channels and "
                                        "vertex count need",
                                 0, "Runtime/Filters/Mesh/VertexData", __LINE__, kLogError, 0);
-        VertexData empty;
-        Swap(empty);
+        Clear();
         return;
     }
     transfer.TransferTypelessData(needed, block);
@@ -231,6 +230,12 @@ void VertexData::ReadBlock(StreamedReadTransfer& transfer)
         transfer.TransferTypelessData(stored - needed, nullptr);
     m_Data = block;
     m_DataSize = needed;
+}
+
+void VertexData::Clear()
+{
+    VertexData empty;
+    Swap(empty);
 }
 
 void VertexData::Swap(VertexData& other)

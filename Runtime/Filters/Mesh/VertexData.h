@@ -84,6 +84,8 @@ public:
     // when the block cannot be had.
     bool Resize(std::uint32_t vertexCount, std::uint32_t channels, const VertexStreamLayout* layout = nullptr);
     void Swap(VertexData& other);
+    // Frees the block and returns to the state of a new VertexData.
+    void Clear();
 
     // The channel set, count, streams and block. A read lays the streams out
     // again from the stored masks and aligns; a stored block smaller than that

@@ -9,10 +9,10 @@
 #include "Runtime/GfxDevice/opengles/GLESCombiners.h"
 #include "Runtime/GfxDevice/opengles/GLESExtensions.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/GfxDevice/opengles/GLESDeviceFixture.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -230,8 +230,6 @@ namespace
 class CachingRenderLoop final : public RenderLoopHooks
 {
 public:
-    CachingRenderLoop() { InstalledHooks<RenderLoopHooks>::Install(this); }
-    ~CachingRenderLoop() override { InstalledHooks<RenderLoopHooks>::Install(nullptr); }
     bool IsRenderStateCachingOn() override { return true; }
 };
 } // namespace
@@ -263,6 +261,7 @@ TEST_F(GLESDeviceFixture, RepeatedCombinersRebindWhatChangedUnlessALoopCaches)
 
     // Inside a caching loop the repeat is skipped, as the loop promises nothing changed.
     CachingRenderLoop loop;
+    ScopedHooks<RenderLoopHooks> caching(&loop);
     bindTexture(5);
     Calls().clear();
     device->SetTextureCombiners(set, &sheet);
