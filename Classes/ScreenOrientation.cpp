@@ -1,5 +1,6 @@
 #include "Classes/ScreenOrientation.h"
 
+#include <numbers>
 #include <set>
 
 #include "Classes/EAGLView.h"
@@ -14,8 +15,8 @@
 namespace
 {
 constexpr int kAutoRotation = 5;
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfPi = kPi / 2;
 
 int gAppliedOrientation = 1;
 bool gAutorotationAttempt = false;

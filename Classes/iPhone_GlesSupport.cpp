@@ -17,11 +17,6 @@
 
 namespace
 {
-// The Apple multisample extension's framebuffer targets.
-constexpr GLenum kReadFramebuffer = 0x8CA8;
-constexpr GLenum kDrawFramebuffer = 0x8CA9;
-constexpr GLenum kDepthComponent16 = 0x81A5;
-
 MainSurface gSurface;
 int gApiVersion = 2;
 bool gHasDiscardExtension = false;
@@ -245,7 +240,7 @@ void CreateMsaaAndDepthBuffers(MainSurface& surface)
         {
             GLES_CHK(gl.genRenderbuffers(1, &surface.msaaDepthRenderbuffer));
             GLES_CHK(gl.bindRenderbuffer(GL_RENDERBUFFER, surface.msaaDepthRenderbuffer));
-            GLES_CHK(gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, kDepthComponent16, width, height));
+            GLES_CHK(gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, width, height));
             GLES_CHK(gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                                 surface.msaaDepthRenderbuffer));
         }
@@ -285,8 +280,8 @@ void ResolveAndDiscardBeforePresent(MainSurface& surface)
     const bool multisample = IsMultisampleActive(surface);
     if (multisample)
     {
-        GLES_CHK(gl.bindFramebuffer(kReadFramebuffer, surface.msaaFramebuffer));
-        GLES_CHK(gl.bindFramebuffer(kDrawFramebuffer, surface.framebuffer));
+        GLES_CHK(gl.bindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, surface.msaaFramebuffer));
+        GLES_CHK(gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, surface.framebuffer));
         GLES_CHK(gl.resolveMultisampleFramebuffer());
     }
     if (PlayerIsScreenshotPending())
@@ -305,7 +300,7 @@ void ResolveAndDiscardBeforePresent(MainSurface& surface)
         if (surface.depthFormat != 0)
             attachments[count++] = GL_DEPTH_ATTACHMENT;
         attachments[count++] = GL_STENCIL_ATTACHMENT;
-        GLES_CHK(gl.discardFramebuffer(multisample ? kReadFramebuffer : GL_FRAMEBUFFER, count, attachments));
+        GLES_CHK(gl.discardFramebuffer(multisample ? GL_READ_FRAMEBUFFER_APPLE : GL_FRAMEBUFFER, count, attachments));
     }
 }
 
@@ -359,18 +354,20 @@ bool ResolveMainMsaaIntoTarget(std::uint32_t framebuffer, std::uint32_t colorTex
         return false;
     const GLFramebufferCalls gl = GL();
     const GLuint previous = Bound(GL_FRAMEBUFFER_BINDING);
-    GLES_CHK(gl.bindFramebuffer(kDrawFramebuffer, framebuffer));
+    GLES_CHK(gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, framebuffer));
     if (colorTexture != 0)
-        GLES_CHK(gl.framebufferTexture2D(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0));
+        GLES_CHK(gl.framebufferTexture2D(GL_DRAW_FRAMEBUFFER_APPLE, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture,
+                                         0));
     else if (colorRenderbuffer != 0)
-        GLES_CHK(gl.framebufferRenderbuffer(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+        GLES_CHK(gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER_APPLE, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                             colorRenderbuffer));
     if (depthTexture != 0)
-        GLES_CHK(gl.framebufferTexture2D(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0));
+        GLES_CHK(gl.framebufferTexture2D(GL_DRAW_FRAMEBUFFER_APPLE, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture,
+                                         0));
     else if (depthRenderbuffer != 0)
-        GLES_CHK(gl.framebufferRenderbuffer(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+        GLES_CHK(gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER_APPLE, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                             depthRenderbuffer));
-    GLES_CHK(gl.bindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer));
+    GLES_CHK(gl.bindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, gSurface.msaaFramebuffer));
     GLES_CHK(gl.resolveMultisampleFramebuffer());
     GLES_CHK(gl.bindFramebuffer(GL_FRAMEBUFFER, previous));
     return true;

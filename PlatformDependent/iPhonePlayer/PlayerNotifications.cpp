@@ -5,27 +5,27 @@
 
 namespace
 {
-std::vector<std::unique_ptr<RemoteNotificationImpl>> gRemoteNotifications;
-std::vector<std::unique_ptr<LocalNotificationImpl>> gLocalNotifications;
+std::vector<RemoteNotificationImpl> gRemoteNotifications;
+std::vector<LocalNotificationImpl> gLocalNotifications;
 foundation::Data gDeviceToken;
 std::string gRegistrationError;
 
-template <class Record> std::unique_ptr<Record> CopyAt(const std::vector<std::unique_ptr<Record>>& list, int index)
+template <class Record> std::unique_ptr<Record> CopyAt(const std::vector<Record>& list, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size())
         return nullptr;
-    return std::make_unique<Record>(*list[static_cast<std::size_t>(index)]);
+    return std::make_unique<Record>(list[static_cast<std::size_t>(index)]);
 }
 } // namespace
 
 void PlayerDidReceiveRemoteNotification(const foundation::Value& payload)
 {
-    gRemoteNotifications.push_back(std::make_unique<RemoteNotificationImpl>(payload));
+    gRemoteNotifications.emplace_back(payload);
 }
 
 void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notification)
 {
-    gLocalNotifications.push_back(std::make_unique<LocalNotificationImpl>(notification));
+    gLocalNotifications.emplace_back(notification);
 }
 
 void PlayerDidRegisterForRemoteNotifications(const foundation::Data& deviceToken)

@@ -150,13 +150,10 @@ void Context::inputResolvedToString(const std::string& text)
 
 std::optional<std::string> Context::spokenLanguage() const
 {
-    for (const Context* context = this; context;) {
-        if (std::optional<std::string> own = context->language())
-            return own;
-        const std::shared_ptr<Context> parent = context->parentContext();
-        context = parent.get();
-    }
-    return std::nullopt;
+    if (std::optional<std::string> own = language())
+        return own;
+    const std::shared_ptr<Context> parent = parentContext();
+    return parent ? parent->spokenLanguage() : std::nullopt;
 }
 
 void Context::cancel()

@@ -70,7 +70,6 @@ void FBImageView::load()
     cancelLoad();
     auto self = std::static_pointer_cast<FBImageView>(shared_from_this());
     connection_ = foundation::URLConnection::create(request, std::make_shared<Relay>(self));
-    loading_ = true;
 }
 
 void FBImageView::cancelLoad()
@@ -79,7 +78,6 @@ void FBImageView::cancelLoad()
         connection_->cancel();
         connection_.reset();
     }
-    loading_ = false;
 }
 
 void FBImageView::connectionDidReceiveResponse(foundation::URLConnection&, const foundation::URLResponse&)
@@ -95,7 +93,6 @@ void FBImageView::connectionDidReceiveData(foundation::URLConnection&, const fou
 void FBImageView::connectionDidFinishLoading(foundation::URLConnection&)
 {
     connection_.reset();
-    loading_ = false;
     loaded_ = true;
     if (std::shared_ptr<ui::Image> picture = ui::Image::imageWithData(data_)) {
         setImage(std::move(picture));
@@ -109,7 +106,6 @@ void FBImageView::connectionDidFinishLoading(foundation::URLConnection&)
 void FBImageView::connectionDidFailWithError(foundation::URLConnection&, const foundation::URLError&)
 {
     connection_.reset();
-    loading_ = false;
 }
 
 }  // namespace quorva

@@ -24,7 +24,7 @@ public:
     void load();
     void cancelLoad();
 
-    bool loading() const { return loading_; }
+    bool loading() const { return connection_ != nullptr; }
     bool loaded() const { return loaded_; }
     const foundation::Data& data() const { return data_; }
     const std::shared_ptr<foundation::URLConnection>& connection() const { return connection_; }
@@ -40,7 +40,6 @@ private:
     std::string url_;
     std::shared_ptr<foundation::URLConnection> connection_;
     foundation::Data data_;
-    bool loading_ = false;
     bool loaded_ = false;
 };
 

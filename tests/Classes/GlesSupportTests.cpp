@@ -16,6 +16,7 @@
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "tests/Classes/SurfaceGL.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -34,7 +35,6 @@ protected:
         PlayerEngineSteps steps;
         steps.loadFirstLevel = [] {};
         ResetPlayerEntryPoints(steps);
-        InstalledHooks<QualitySettingsHooks>::Install(&quality);
         SetSurfaceApiVersion(2);
         SetAppPaused(false);
         SetSuppressPresent(false);
@@ -45,7 +45,6 @@ protected:
     }
     void TearDown() override
     {
-        InstalledHooks<QualitySettingsHooks>::Install(nullptr);
         ResetPlayerEntryPoints();
         GetMainSurface() = MainSurface();
         PlayerSetScreenScale(1.0f);
@@ -59,6 +58,7 @@ protected:
     }
 
     AntiAliasing quality;
+    ScopedHooks<QualitySettingsHooks> installedQuality{&quality};
     EAGLLayer layer;
 };
 

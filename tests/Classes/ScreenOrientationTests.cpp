@@ -16,6 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Misc/AppShellHooks.h"
 #include "tests/Classes/SurfaceGL.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -38,14 +39,12 @@ protected:
         SetSurfaceApiVersion(2);
         PlayerSetScreenScale(1.0f);
         InstallScreenManager(new ScreenManagerIPhone);
-        InstalledHooks<AppShellHooks>::Install(&counter);
         view.eaglLayer().screenScale = 2.0f;
         InitGLSurface(GetMainSurface(), view.eaglLayer(), kSurfaceColorRGB565, kSurfaceDepth16, 0);
         gl.Calls().clear();
     }
     void TearDown() override
     {
-        InstalledHooks<AppShellHooks>::Install(nullptr);
         ReleaseScreenManager();
         GetMainSurface() = MainSurface();
         ResetScreenOrientationState();
@@ -58,6 +57,7 @@ protected:
 
     SurfaceGL gl;
     PassCounter counter;
+    ScopedHooks<AppShellHooks> installedCounter{&counter};
     EAGLView view{ui::Device::screenBounds()};
 };
 

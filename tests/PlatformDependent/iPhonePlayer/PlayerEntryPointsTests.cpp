@@ -25,6 +25,7 @@
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace
@@ -110,8 +111,6 @@ protected:
         gFailingStep.clear();
         gEchoSteps = false;
         ResetPlayerEntryPoints(RecordingSteps());
-        InstalledHooks<AppShellHooks>::Install(&shell);
-        InstalledHooks<CameraHooks>::Install(&shell);
         previousSettings = GetGlobalManager(kPlayerSettingsSlot);
         SetGlobalManager(kPlayerSettingsSlot, settings);
         InstallScreenManager(new ScreenManagerIPhone);
@@ -121,8 +120,6 @@ protected:
         ReleaseScreenManager();
         SetGlobalManager(kPlayerSettingsSlot, previousSettings);
         DestroyObjectLocked(settings);
-        InstalledHooks<AppShellHooks>::Install(nullptr);
-        InstalledHooks<CameraHooks>::Install(nullptr);
         InstalledHooks<PlatformGfxDeviceHooks>::Install(nullptr);
         InstalledHooks<GLES20PresentHooks>::Install(nullptr);
         UninstallPlayerEngineHooks();
@@ -135,6 +132,7 @@ protected:
 
     quorva::test::TemporaryDirectory home;
     RecordingShell shell;
+    ScopedHooks<AppShellHooks, CameraHooks> installedShell{&shell};
     PlayerSettings* settings = NewTestObject<PlayerSettings>();
     Object* previousSettings = nullptr;
 };
@@ -271,7 +269,7 @@ TEST_F(PlayerEntryPointsTest, SampleCountFollowsTheQualityOnlyAfterTheFirstLevel
 {
     AntiAliasing quality;
     quality.samples = 4;
-    InstalledHooks<QualitySettingsHooks>::Install(&quality);
+    const ScopedHooks<QualitySettingsHooks> installedQuality(&quality);
     EXPECT_EQ(PlayerGetMsaaSampleCount(), 0);
     EXPECT_EQ(PlayerGetMsaaSampleCount(2), 2);
     EXPECT_FALSE(PlayerIsFirstLevelLoaded());
@@ -284,6 +282,5 @@ TEST_F(PlayerEntryPointsTest, SampleCountFollowsTheQualityOnlyAfterTheFirstLevel
         quality.samples = samples;
         EXPECT_EQ(PlayerGetMsaaSampleCount(1), expected) << samples;
     }
-    InstalledHooks<QualitySettingsHooks>::Install(nullptr);
 }
 } // namespace
