@@ -7,10 +7,9 @@
 namespace
 {
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kUnit23 = 1.1920930e-7f;
 } // namespace
 
-float RandomFloat01(XorShiftRandom& random) { return static_cast<float>(random.NextUInt32() & 0x7FFFFFu) * kUnit23; }
+float RandomFloat01(XorShiftRandom& random) { return random.NextUnit(); }
 
 int RandomRangeInt(XorShiftRandom& random, int a, int b)
 {
