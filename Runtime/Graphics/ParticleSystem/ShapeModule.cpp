@@ -68,9 +68,10 @@ void ShapeModule::AwakeFromLoad(const ParticleSystemReadOnlyState& roState)
     m_Random.SetSeed(PickParticleSeed(roState.randomSeed, s_NextSeed));
     m_MeshUser.Unlink();
     m_MeshData = ParticleSampleMesh();
-    m_HasMesh = m_Mesh.GetInstanceID() != 0 && GetParticleMeshAccess().GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
+    ParticleMeshAccess& meshes = InstalledHooks<ParticleMeshAccess>::Get();
+    m_HasMesh = m_Mesh.GetInstanceID() != 0 && meshes.GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
     if (m_HasMesh)
-        GetParticleMeshAccess().AddMeshUser(m_Mesh.GetInstanceID(), m_MeshUser);
+        meshes.AddMeshUser(m_Mesh.GetInstanceID(), m_MeshUser);
     BuildTriangleTable();
 }
 
@@ -87,7 +88,7 @@ void ShapeModule::OnMeshModified()
 {
     if (!m_HasMesh)
         return;
-    m_HasMesh = GetParticleMeshAccess().GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
+    m_HasMesh = InstalledHooks<ParticleMeshAccess>::Get().GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
     BuildTriangleTable();
 }
 

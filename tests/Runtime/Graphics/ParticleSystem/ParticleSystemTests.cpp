@@ -301,8 +301,8 @@ namespace
 class ChangingMesh final : public ParticleMeshAccess
 {
 public:
-    ChangingMesh() { SetParticleMeshAccess(this); }
-    ~ChangingMesh() override { SetParticleMeshAccess(nullptr); }
+    ChangingMesh() { InstalledHooks<ParticleMeshAccess>::Install(this); }
+    ~ChangingMesh() override { InstalledHooks<ParticleMeshAccess>::Install(nullptr); }
     bool GetSampleMesh(int meshInstanceID, ParticleSampleMesh& outMesh) override
     {
         if (meshInstanceID != 9)

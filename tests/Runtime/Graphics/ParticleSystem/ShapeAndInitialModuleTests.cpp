@@ -38,8 +38,8 @@ protected:
 class OneMesh : public ParticleMeshAccess
 {
 public:
-    OneMesh() { SetParticleMeshAccess(this); }
-    ~OneMesh() override { SetParticleMeshAccess(nullptr); }
+    OneMesh() { InstalledHooks<ParticleMeshAccess>::Install(this); }
+    ~OneMesh() override { InstalledHooks<ParticleMeshAccess>::Install(nullptr); }
     bool GetSampleMesh(int meshInstanceID, ParticleSampleMesh& outMesh) override
     {
         if (meshInstanceID != 5)
