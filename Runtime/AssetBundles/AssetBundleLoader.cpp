@@ -171,21 +171,32 @@ std::vector<std::string> CheckBundleCompatibility(AssetBundle& bundle, const std
     return errors;
 }
 
-AssetBundle* FindOrMakeBundle(const std::string& firstFile, const std::function<void(AssetBundle&)>& attach)
+namespace
+{
+// Lets attach record where the files come from on the bundle object of the
+// first file or, when the files hold none, on an empty bundle made for them;
+// found tells which.
+AssetBundle* AttachBundle(const std::string& firstFile, const std::function<void(AssetBundle&)>& attach, bool& found)
 {
     AssetBundle* bundle = FindAssetBundleInFile(firstFile);
-    if (bundle)
+    found = bundle != nullptr;
+    if (found)
     {
         attach(*bundle);
+        return bundle;
     }
-    else
-    {
-        bundle =
-            static_cast<AssetBundle*>(Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        bundle->Reset();
-        attach(*bundle);
-        bundle->FinishLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    }
+    bundle = static_cast<AssetBundle*>(Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    bundle->Reset();
+    attach(*bundle);
+    bundle->FinishLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return bundle;
+}
+} // namespace
+
+AssetBundle* FindOrMakeBundle(const std::string& firstFile, const std::function<void(AssetBundle&)>& attach)
+{
+    bool found = false;
+    AssetBundle* bundle = AttachBundle(firstFile, attach, found);
     RegisterRuntimeCreatedObject(bundle);
     return bundle;
 }
@@ -193,11 +204,10 @@ AssetBundle* FindOrMakeBundle(const std::string& firstFile, const std::function<
 AssetBundle* MakeBundleFromFiles(const std::string& firstFile, const std::string& name,
                                  const std::function<void(AssetBundle&)>& attach, int* refusedInstanceID)
 {
-    AssetBundle* bundle = FindAssetBundleInFile(firstFile);
-    if (!bundle)
-        return FindOrMakeBundle(firstFile, attach);
-    attach(*bundle);
-    const std::vector<std::string> errors = CheckBundleCompatibility(*bundle, name);
+    bool found = false;
+    AssetBundle* bundle = AttachBundle(firstFile, attach, found);
+    // A bundle made empty was built against nothing.
+    const std::vector<std::string> errors = found ? CheckBundleCompatibility(*bundle, name) : std::vector<std::string>();
     if (errors.empty())
     {
         RegisterRuntimeCreatedObject(bundle);

@@ -30,10 +30,6 @@ void CopySegment(const AnimationCurve& curve, int lhs, float (&out)[4])
 
 float FirstKeyValue(const AnimationCurve& curve) { return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f; }
 
-float ColorChannel(std::uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
-
-std::uint8_t ChannelToByte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // min + floor((max − min) · f / 256): an arithmetic shift floors negative
 // differences too.
 std::uint8_t BlendByteChannel(std::uint8_t min, std::uint8_t max, int f)
@@ -131,11 +127,9 @@ ColorRGBA32 MinMaxGradient::Evaluate(float t, float r) const
     }
     default:
     {
-        const ColorRGBA32 a = minGradient.Evaluate(t);
-        const ColorRGBA32 b = maxGradient.Evaluate(t);
-        const auto blend = [r](std::uint8_t x, std::uint8_t y)
-        { return ChannelToByte((1.0f - r) * ColorChannel(x) + r * ColorChannel(y)); };
-        return ColorRGBA32(blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b), blend(a.a, b.a));
+        const ColorRGBAf a = ColorRGBAf::FromBytes(minGradient.Evaluate(t));
+        const ColorRGBAf b = ColorRGBAf::FromBytes(maxGradient.Evaluate(t));
+        return ColorRGBABytes::FromColorRGBA(LerpColor(a, b, r));
     }
     }
 }

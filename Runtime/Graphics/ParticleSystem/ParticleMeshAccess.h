@@ -5,6 +5,7 @@
 
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class Object;
@@ -21,19 +22,16 @@ struct ParticleSampleMesh
 };
 
 // What particles ask of meshes, whose data belongs to the rendering
-// subsystem; it installs its implementation when it starts. Until then no
-// mesh resolves.
+// subsystem; it installs its implementation through
+// InstalledHooks<ParticleMeshAccess> when it starts. Until then no mesh
+// resolves.
 class ParticleMeshAccess
 {
 public:
     virtual ~ParticleMeshAccess() = default;
     // False when no mesh of that instance ID is loaded.
-    virtual bool GetSampleMesh(int meshInstanceID, ParticleSampleMesh& outMesh);
+    virtual bool GetSampleMesh(int, ParticleSampleMesh&) { return false; }
     // Puts the user on the mesh's list; the mesh sends it "OnDidModifyMesh"
     // and "OnDidModifyMeshDelete". The user leaves by unlinking its node.
-    virtual void AddMeshUser(int meshInstanceID, IntrusiveListNode<Object>& user);
+    virtual void AddMeshUser(int, IntrusiveListNode<Object>&) {}
 };
-
-// Null restores the default, which resolves nothing.
-void SetParticleMeshAccess(ParticleMeshAccess* access);
-ParticleMeshAccess& GetParticleMeshAccess();

@@ -7,17 +7,19 @@
 namespace
 {
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kUnit23 = 1.1920930e-7f;
 } // namespace
 
-float RandomFloat01(XorShiftRandom& random) { return static_cast<float>(random.NextUInt32() & 0x7FFFFFu) * kUnit23; }
+float RandomFloat01(XorShiftRandom& random) { return random.NextUnit(); }
 
+// The span and the remainder are unsigned, so ends far apart do not overflow.
 int RandomRangeInt(XorShiftRandom& random, int a, int b)
 {
+    const auto low = static_cast<std::uint32_t>(a);
+    const auto high = static_cast<std::uint32_t>(b);
     if (a < b)
-        return a + static_cast<int>(random.NextUInt32() % static_cast<std::uint32_t>(b - a));
+        return static_cast<int>(low + random.NextUInt32() % (high - low));
     if (a > b)
-        return a - static_cast<int>(random.NextUInt32() % static_cast<std::uint32_t>(a - b));
+        return static_cast<int>(low - random.NextUInt32() % (low - high));
     return a;
 }
 

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -29,8 +28,6 @@ void OnDidModifyMesh(Object* receiver, int, MessageData&)
 {
     static_cast<ParticleSystem*>(receiver)->GetShapeModule().OnMeshModified();
 }
-
-std::uint8_t ColorByte(float channel) { return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
 } // namespace
 
 ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
@@ -244,12 +241,10 @@ void ParticleSystem::KillParticle(std::size_t index)
 
 ColorRGBAf ParticleSystem::GetStartColor() const
 {
-    const ColorRGBA32 c = m_InitialModule.GetStartColor().maxColor;
-    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    return ColorRGBAf::FromBytes(m_InitialModule.GetStartColor().maxColor);
 }
 
 void ParticleSystem::SetStartColor(const ColorRGBAf& color)
 {
-    m_InitialModule.GetStartColor().maxColor = ColorRGBA32(ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
-                                                           ColorByte(color.a));
+    m_InitialModule.GetStartColor().maxColor = ColorRGBABytes::FromColorRGBA(color);
 }

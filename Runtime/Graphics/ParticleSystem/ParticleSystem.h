@@ -149,7 +149,5 @@ private:
     std::unique_ptr<ColorBySpeedModule> m_ColorBySpeedModule;
     std::unique_ptr<CollisionModule> m_CollisionModule;
     std::unique_ptr<SubModule> m_SubModule;
-    float m_JobDeltaTime = 1.0f;
-    bool m_JobFixedStep = false;
     IntrusiveListNode<ParticleSystem> m_UpdateNode{this};
 };

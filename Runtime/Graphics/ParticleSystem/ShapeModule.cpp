@@ -27,8 +27,6 @@ ColorRGBA32 MultiplyColors(const ColorRGBA32& a, const ColorRGBA32& b)
                        MultiplyChannel(a.a, b.a));
 }
 
-std::uint8_t FloatToByte(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 Vector3f AxisOfRotation(const Vector3f& direction, const Vector3f& offset)
 {
     Vector3f axis = Cross(-direction, Vector3f::zAxis);
@@ -70,9 +68,10 @@ void ShapeModule::AwakeFromLoad(const ParticleSystemReadOnlyState& roState)
     m_Random.SetSeed(PickParticleSeed(roState.randomSeed, s_NextSeed));
     m_MeshUser.Unlink();
     m_MeshData = ParticleSampleMesh();
-    m_HasMesh = m_Mesh.GetInstanceID() != 0 && GetParticleMeshAccess().GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
+    ParticleMeshAccess& meshes = InstalledHooks<ParticleMeshAccess>::Get();
+    m_HasMesh = m_Mesh.GetInstanceID() != 0 && meshes.GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
     if (m_HasMesh)
-        GetParticleMeshAccess().AddMeshUser(m_Mesh.GetInstanceID(), m_MeshUser);
+        meshes.AddMeshUser(m_Mesh.GetInstanceID(), m_MeshUser);
     BuildTriangleTable();
 }
 
@@ -89,7 +88,7 @@ void ShapeModule::OnMeshModified()
 {
     if (!m_HasMesh)
         return;
-    m_HasMesh = GetParticleMeshAccess().GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
+    m_HasMesh = InstalledHooks<ParticleMeshAccess>::Get().GetSampleMesh(m_Mesh.GetInstanceID(), m_MeshData);
     BuildTriangleTable();
 }
 
@@ -152,18 +151,19 @@ bool ShapeModule::SampleMesh(Sample& out)
     const Vector3f w = m_PlacementMode == kPlacementEdge ? RandomBarycentricOnEdge(m_Random) : RandomBarycentric(m_Random);
     const float weights[3] = {w.x, w.y, w.z};
     out.position = out.direction = Vector3f::zero;
-    float color[4] = {};
+    ColorRGBAf color;
     for (int k = 0; k < 3; ++k)
     {
         const std::size_t v = triangle.indices[k];
         out.position = out.position + weights[k] * mesh.positions[v];
         out.direction = out.direction + weights[k] * normalOf(v);
-        const ColorRGBA32 c = colorOf(v);
-        const std::uint8_t channels[4] = {c.r, c.g, c.b, c.a};
-        for (int ch = 0; ch < 4; ++ch)
-            color[ch] += weights[k] * (static_cast<float>(channels[ch]) / 255.0f);
+        const ColorRGBAf c = ColorRGBAf::FromBytes(colorOf(v));
+        color.r += weights[k] * c.r;
+        color.g += weights[k] * c.g;
+        color.b += weights[k] * c.b;
+        color.a += weights[k] * c.a;
     }
-    out.color = ColorRGBA32(FloatToByte(color[0]), FloatToByte(color[1]), FloatToByte(color[2]), FloatToByte(color[3]));
+    out.color = ColorRGBABytes::FromColorRGBA(color);
     return true;
 }
 

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 // One loaded script, Game.Player of Assembly-CSharp with hash 0x1234.
 class OneLoadedScript final : public LoadedScriptLookupHooks
@@ -37,11 +37,9 @@ public:
     {
         m_Settings->SetRuntimeClassHash(PreloadData::kClassID, 0x1111u);
         SetGlobalManager(kBuildSettingsSlot, m_Settings);
-        InstalledHooks<LoadedScriptLookupHooks>::Install(&m_Scripts);
     }
     ~OtherBuildVersions()
     {
-        InstalledHooks<LoadedScriptLookupHooks>::Install(nullptr);
         SetGlobalManager(kBuildSettingsSlot, m_Previous);
         DestroyObjectLocked(m_Settings);
     }
@@ -70,4 +68,5 @@ private:
     Object* m_Previous;
     BuildSettings* m_Settings = NewTestObject<BuildSettings>();
     OneLoadedScript m_Scripts;
+    ScopedHooks<LoadedScriptLookupHooks> m_InstalledScripts{&m_Scripts};
 };

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -301,8 +302,6 @@ namespace
 class ChangingMesh final : public ParticleMeshAccess
 {
 public:
-    ChangingMesh() { SetParticleMeshAccess(this); }
-    ~ChangingMesh() override { SetParticleMeshAccess(nullptr); }
     bool GetSampleMesh(int meshInstanceID, ParticleSampleMesh& outMesh) override
     {
         if (meshInstanceID != 9)
@@ -312,6 +311,9 @@ public:
         return true;
     }
     float scale = 1.0f;
+
+private:
+    const ScopedHooks<ParticleMeshAccess> m_Installed{this};
 };
 } // namespace
 

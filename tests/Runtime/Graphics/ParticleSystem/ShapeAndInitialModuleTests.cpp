@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Graphics/ParticleSystem/ShapeModule.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -38,8 +39,6 @@ protected:
 class OneMesh : public ParticleMeshAccess
 {
 public:
-    OneMesh() { SetParticleMeshAccess(this); }
-    ~OneMesh() override { SetParticleMeshAccess(nullptr); }
     bool GetSampleMesh(int meshInstanceID, ParticleSampleMesh& outMesh) override
     {
         if (meshInstanceID != 5)
@@ -49,6 +48,9 @@ public:
     }
 
     ParticleSampleMesh mesh{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(4, 0, 0)}, {}, {}, {0, 1, 2, 0, 1, 3}};
+
+private:
+    const ScopedHooks<ParticleMeshAccess> m_Installed{this};
 };
 } // namespace
 
