@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PersistentObjectLoader.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
@@ -173,11 +174,7 @@ TEST_F(ObjectBindingTest, ToStringNamesTheManagedClass)
     GameObject& hero = MakeGameObject();
     MonoBehaviour* scripted = Add(hero, Script("AwakePosition", 0, "Bindings.Samples"));
     const auto describe = [](MonoObject* object) {
-        MonoString* text = reinterpret_cast<MonoString*>(CaseResult("Describe", {object}));
-        char* utf8 = mono_string_to_utf8(text);
-        std::string copy = utf8;
-        mono_free(utf8);
-        return copy;
+        return ManagedStringToStdString(reinterpret_cast<MonoString*>(CaseResult("Describe", {object})));
     };
     EXPECT_EQ(describe(Wrapped(TransformOf(hero))), "Hero (MirunEngine.Transform)");
     EXPECT_EQ(describe(scripted->GetInstance()), "Hero (Bindings.Samples.AwakePosition)");
