@@ -126,7 +126,7 @@ MonoArray* FindGameObjectsWithTagBinding(MonoString* tag)
     const int number = TagFromManagedString(tag);
     found.clear();
     FindGameObjectsWithTag(number, found);
-    MonoArray* array = mono_array_new(mono_domain_get(), GetMonoManager()->GetEngineClass("GameObject"), found.size());
+    MonoArray* array = mono_array_new(mono_domain_get(), ClassForClassID(GameObject::kClassID), found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
         mono_array_setref(array, i, WrapNativeObject(found[i]));
     return array;
