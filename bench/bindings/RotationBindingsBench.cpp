@@ -139,13 +139,7 @@ void BM_NativeMatrixProduct(benchmark::State& state)
 }
 void BM_ManagedTransformPosition(benchmark::State& state)
 {
-    const Mover& mover = BenchMover();
-    MonoMethod* method = mono_class_get_method_from_name(Loops(), "ReadPositions", 2);
-    int count = kStepsPerLoop;
-    void* arguments[] = {mover.twin, &count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
-    state.SetItemsProcessed(state.iterations() * kStepsPerLoop);
+    RunManagedCountLoop(state, Loops(), "ReadPositions", kStepsPerLoop, {BenchMover().twin});
 }
 void BM_NativeTransformPosition(benchmark::State& state)
 {
