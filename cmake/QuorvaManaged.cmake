@@ -17,14 +17,15 @@ function(quorva_managed_assembly output)
     DEPENDS ${ARG_SOURCES} ${ARG_REFERENCES} VERBATIM)
 endfunction()
 
-# quorva_mono_test_bundle(<target> <bundle folder> [ENGINE <folder>] [SCRIPTS <folder>])
-# Builds an engine assembly and test scripts (every .cs file under the two
-# folders, relative to the source root) with mcs into <bundle folder>/Data/Managed/,
-# beside a copy of the class library, and makes <target> depend on them;
-# <target> sees the folder as QUORVA_MONO_TEST_BUNDLE. By default the engine
+# quorva_mono_test_bundle(<target> <bundle folder> [ENGINE <folder>] [SCRIPTS <folders>])
+# Builds an engine assembly and test scripts (every .cs file under the engine
+# folder and under the script folders, all relative to the source root) with
+# mcs into <bundle folder>/Data/Managed/, beside a copy of the class library,
+# and makes <target> depend on them; <target> sees the folder as
+# QUORVA_MONO_TEST_BUNDLE. By default the engine
 # is the scripting host's stand-in and the scripts are its test scripts.
 function(quorva_mono_test_bundle target bundle)
-  cmake_parse_arguments(ARG "" "ENGINE;SCRIPTS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENGINE" "SCRIPTS" ${ARGN})
   if(NOT ARG_ENGINE)
     set(ARG_ENGINE tests/Runtime/Mono/Managed/Engine)
   endif()
@@ -35,7 +36,11 @@ function(quorva_mono_test_bundle target bundle)
   pkg_get_variable(MONO_LIBDIR mono-2 libdir)
   set(managed ${bundle}/Data/Managed)
   file(GLOB_RECURSE engine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_ENGINE}/*.cs)
-  file(GLOB_RECURSE script_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_SCRIPTS}/*.cs)
+  set(script_sources)
+  foreach(folder IN LISTS ARG_SCRIPTS)
+    file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cs)
+    list(APPEND script_sources ${folder_sources})
+  endforeach()
   quorva_managed_assembly(${managed}/MirunEngine.dll SOURCES ${engine_sources})
   quorva_managed_assembly(${managed}/Assembly-CSharp.dll SOURCES ${script_sources}
     REFERENCES ${managed}/MirunEngine.dll)

@@ -19,14 +19,13 @@
 namespace
 {
 constexpr const char* kSourcePath = "Runtime/Export/GameObjectExport";
-constexpr int kPlainLogMessage = 4;
 
 // A refusal is a plain message: the script asked for something the object cannot take.
 MonoObject* WrapAddedOrLog(GameObject& gameObject, Component* added, const std::string& reason, int line)
 {
     if (added == nullptr)
     {
-        LogConsoleMessageString(reason, 0, kSourcePath, line, kPlainLogMessage, gameObject.GetInstanceID());
+        LogConsoleMessageString(reason, 0, kSourcePath, line, kLogLog, gameObject.GetInstanceID());
         return nullptr;
     }
     return ScriptingWrapperOf(added);

@@ -25,14 +25,6 @@ constexpr int kResumeAtFixedUpdate = 1;
 constexpr int kResumeNextFrame = kRunOnFrameUpdate | kWaitForNextFrame;
 constexpr int kResumeAtEndOfFrame = 32;
 
-// Common classes of the yield instructions and of the managed Coroutine.
-constexpr std::size_t kCommonWaitForSeconds = 31;
-constexpr std::size_t kCommonWaitForFixedUpdate = 32;
-constexpr std::size_t kCommonWaitForEndOfFrame = 33;
-constexpr std::size_t kCommonWWW = 35;
-constexpr std::size_t kCommonCoroutine = 38;
-constexpr std::size_t kCommonAsyncOperation = 72;
-
 std::atomic<int> gLiveCoroutines{0};
 
 void DeleteCoroutine(Coroutine* coroutine)

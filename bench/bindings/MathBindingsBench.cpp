@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Geometry/VectorInterpolation.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "bench/bindings/ManagedCountLoop.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
@@ -16,13 +17,7 @@ constexpr int kStepsPerLoop = 1000;
 
 void RunManagedLoop(benchmark::State& state, const char* name)
 {
-    MonoClass* loops = StartedMonoManager().FindClassInAssemblies("MathLoops", "");
-    MonoMethod* method = mono_class_get_method_from_name(loops, name, 1);
-    int count = kStepsPerLoop;
-    void* arguments[] = {&count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
-    state.SetItemsProcessed(state.iterations() * kStepsPerLoop);
+    RunManagedCountLoop(state, StartedMonoManager().FindClassInAssemblies("MathLoops", ""), name, kStepsPerLoop);
 }
 
 // The managed damping step, written the same way.

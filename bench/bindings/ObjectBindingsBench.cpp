@@ -5,6 +5,7 @@
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "bench/bindings/ManagedCountLoop.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
@@ -50,13 +51,10 @@ const Loops& BenchLoops()
 void RunLoop(benchmark::State& state, const char* name, bool twoObjects)
 {
     const Loops& loops = BenchLoops();
-    MonoMethod* method = mono_class_get_method_from_name(loops.loops, name, twoObjects ? 3 : 2);
-    int count = kCallsPerLoop;
-    void* twoArguments[] = {loops.first, loops.second, &count};
-    void* oneArgument[] = {loops.first, &count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, twoObjects ? twoArguments : oneArgument, nullptr));
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    if (twoObjects)
+        RunManagedCountLoop(state, loops.loops, name, kCallsPerLoop, {loops.first, loops.second});
+    else
+        RunManagedCountLoop(state, loops.loops, name, kCallsPerLoop, {loops.first});
 }
 
 void BM_CompareObjects(benchmark::State& state)

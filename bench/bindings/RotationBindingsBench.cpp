@@ -8,6 +8,7 @@
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "bench/bindings/ManagedCountLoop.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
@@ -53,12 +54,7 @@ MonoClass* Loops()
 
 void RunManagedLoop(benchmark::State& state, const char* name)
 {
-    MonoMethod* method = mono_class_get_method_from_name(Loops(), name, 1);
-    int count = kStepsPerLoop;
-    void* arguments[] = {&count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
-    state.SetItemsProcessed(state.iterations() * kStepsPerLoop);
+    RunManagedCountLoop(state, Loops(), name, kStepsPerLoop);
 }
 
 // A root transform made from C#, and its twin.
@@ -143,13 +139,7 @@ void BM_NativeMatrixProduct(benchmark::State& state)
 }
 void BM_ManagedTransformPosition(benchmark::State& state)
 {
-    const Mover& mover = BenchMover();
-    MonoMethod* method = mono_class_get_method_from_name(Loops(), "ReadPositions", 2);
-    int count = kStepsPerLoop;
-    void* arguments[] = {mover.twin, &count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
-    state.SetItemsProcessed(state.iterations() * kStepsPerLoop);
+    RunManagedCountLoop(state, Loops(), "ReadPositions", kStepsPerLoop, {BenchMover().twin});
 }
 void BM_NativeTransformPosition(benchmark::State& state)
 {

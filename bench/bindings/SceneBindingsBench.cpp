@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "bench/bindings/ManagedCountLoop.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
@@ -52,12 +53,7 @@ const Character& BenchCharacter()
 void RunLoop(benchmark::State& state, const char* name)
 {
     const Character& character = BenchCharacter();
-    MonoMethod* method = mono_class_get_method_from_name(character.loops, name, 2);
-    int count = kCallsPerLoop;
-    void* arguments[] = {character.transform, &count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    RunManagedCountLoop(state, character.loops, name, kCallsPerLoop, {character.transform});
 }
 
 void BM_AnimationShortcut(benchmark::State& state)

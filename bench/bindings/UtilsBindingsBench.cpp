@@ -7,6 +7,7 @@
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/bindings/ManagedCountLoop.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
@@ -31,12 +32,7 @@ MonoClass* Loops()
 
 void RunLoop(benchmark::State& state, const char* name)
 {
-    MonoMethod* method = mono_class_get_method_from_name(Loops(), name, 1);
-    int count = kCallsPerLoop;
-    void* arguments[] = {&count};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    RunManagedCountLoop(state, Loops(), name, kCallsPerLoop);
 }
 
 // The console goes to /dev/null while a log loop runs, the same for both sides.

@@ -13,11 +13,9 @@ namespace MirunEngine
     public class Transform : Component, IEnumerable
     {
         // Applied in double precision, as scripts have always been given it.
-        const float RadiansPerDegree = 0.017453292f;
-
         static float ToRadians(float degrees)
         {
-            return (float)(degrees * (double)RadiansPerDegree);
+            return (float)(degrees * (double)VectorMath.RadiansPerDegree);
         }
 
         public Vector3 position

@@ -7,8 +7,6 @@ namespace MirunEngine
     // that is not of unit length also scales what it rotates.
     public struct Quaternion
     {
-        const float DegreesPerRadian = 57.29578f;
-        const float RadiansPerDegree = 0.017453292f;
         const float EqualityThreshold = 0.999999f;
 
         public float x, y, z, w;
@@ -74,7 +72,7 @@ namespace MirunEngine
         public void ToAngleAxis(out float angle, out Vector3 axis)
         {
             Internal_ToAxisAngleRad(this, out axis, out angle);
-            angle *= DegreesPerRadian;
+            angle *= VectorMath.DegreesPerRadian;
         }
 
         public static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection)
@@ -159,23 +157,23 @@ namespace MirunEngine
         public static float Angle(Quaternion a, Quaternion b)
         {
             float dot = Mathf.Min(Mathf.Abs(Dot(a, b)), 1f);
-            return Mathf.Acos(dot) * 2f * DegreesPerRadian;
+            return Mathf.Acos(dot) * 2f * VectorMath.DegreesPerRadian;
         }
 
         public Vector3 eulerAngles
         {
-            get { return Internal_ToEulerRad(this) * DegreesPerRadian; }
-            set { this = Internal_FromEulerRad(value * RadiansPerDegree); }
+            get { return Internal_ToEulerRad(this) * VectorMath.DegreesPerRadian; }
+            set { this = Internal_FromEulerRad(value * VectorMath.RadiansPerDegree); }
         }
 
         public static Quaternion Euler(float x, float y, float z)
         {
-            return Internal_FromEulerRad(new Vector3(x, y, z) * RadiansPerDegree);
+            return Internal_FromEulerRad(new Vector3(x, y, z) * VectorMath.RadiansPerDegree);
         }
 
         public static Quaternion Euler(Vector3 euler)
         {
-            return Internal_FromEulerRad(euler * RadiansPerDegree);
+            return Internal_FromEulerRad(euler * VectorMath.RadiansPerDegree);
         }
 
         static Vector3 Internal_ToEulerRad(Quaternion rotation)
@@ -247,12 +245,8 @@ namespace MirunEngine
 
         public override int GetHashCode()
         {
-            return Bits(x) ^ (Bits(y) << 2) ^ (Bits(z) >> 2) ^ (Bits(w) >> 1);
-        }
-
-        static int Bits(float value)
-        {
-            return BitConverter.ToInt32(BitConverter.GetBytes(value), 0);
+            return VectorMath.Bits(x) ^ (VectorMath.Bits(y) << 2) ^ (VectorMath.Bits(z) >> 2) ^
+                   (VectorMath.Bits(w) >> 1);
         }
 
         // Exact, with two NaNs counting as equal.

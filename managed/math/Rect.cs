@@ -93,12 +93,8 @@ namespace MirunEngine
 
         public override int GetHashCode()
         {
-            return Bits(x) ^ (Bits(width) << 2) ^ (Bits(y) >> 2) ^ (Bits(height) >> 1);
-        }
-
-        static int Bits(float value)
-        {
-            return BitConverter.ToInt32(BitConverter.GetBytes(value), 0);
+            return VectorMath.Bits(x) ^ (VectorMath.Bits(width) << 2) ^ (VectorMath.Bits(y) >> 2) ^
+                   (VectorMath.Bits(height) >> 1);
         }
 
         // Exact, with two NaNs counting as equal.

@@ -2,7 +2,7 @@ using System;
 
 namespace MirunEngine
 {
-    // What the vector and colour types share: their thresholds, hash and
+    // What the math value types share: their thresholds, hash and
     // component comparison rules, and the index error.
     static class VectorMath
     {
@@ -11,6 +11,7 @@ namespace MirunEngine
         // nearest 1e-10 from below, 9.99999944e-11.
         public const float EqualityThreshold = 9.99999944e-11f;
         public const float DegreesPerRadian = 57.29578f;
+        public const float RadiansPerDegree = 0.017453292f;
         public const float SmallestNormal = 1.17549435e-38f;
 
         public static int Bits(float value)

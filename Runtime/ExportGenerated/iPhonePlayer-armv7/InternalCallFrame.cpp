@@ -1,12 +1,10 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 
 Object* ResolveManagedByInstanceID(MonoObject* managed, int classID)
 {
-    const int instanceID = GetWrapperInstanceID(managed);
-    Object* found = instanceID != 0 ? ResolveObjectReference(instanceID) : nullptr;
+    Object* found = ResolveWrapperInstanceID(managed);
     return found != nullptr && found->IsDerivedFromClassID(classID) ? found : nullptr;
 }
 

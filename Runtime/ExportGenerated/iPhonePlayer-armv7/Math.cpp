@@ -119,7 +119,6 @@ MonoBoolean BoundsContains(const AABB* bounds, const Vector3f* point)
 
 constexpr float kSmallestAxis = 1e-6f;
 constexpr float kSmallestDirection = 1e-5f;
-constexpr int kPlainLogMessage = 4;
 
 // The axis need not be of unit length: the sine is divided by its length.
 Quaternionf AxisAngle(const Vector3f* axis, float radians)
@@ -187,7 +186,7 @@ Quaternionf LookRotationBinding(const Vector3f* forward, const Vector3f* upwards
     const float length = Magnitude(*forward);
     if (length > kSmallestDirection)
         return FromToRotation(Vector3f(0.0f, 0.0f, 1.0f), *forward / length);
-    LogConsoleMessage("Look rotation viewing vector is zero", 0, __FILE__, __LINE__, kPlainLogMessage);
+    LogConsoleMessage("Look rotation viewing vector is zero", 0, __FILE__, __LINE__, kLogLog);
     return Quaternionf::identity;
 }
 

@@ -253,7 +253,7 @@ void OpenURL(MonoString* url)
 // No page hosts this player: the call is only written to the log.
 void InternalExternalCall(MonoString* script)
 {
-    LogConsoleMessageString("External Call: " + ManagedStringToStdStringCopy(script), 0, __FILE__, __LINE__, 4);
+    LogConsoleMessageString("External Call: " + ManagedStringToStdStringCopy(script), 0, __FILE__, __LINE__, kLogLog);
 }
 
 void CaptureScreenshot(MonoString* fileName, int sizeFactor)

@@ -23,8 +23,6 @@ namespace GameObjectBindings
 {
 DEFINE_MANAGED_TO_NATIVE(GameObject)
 
-constexpr int kErrorLogMessage = 1;
-
 GameObject& Receiver(MonoObject* self)
 {
     return RequireNative(ManagedToNativeGameObject(self));
@@ -128,7 +126,7 @@ MonoArray* FindGameObjectsWithTagBinding(MonoString* tag)
     const int number = TagFromManagedString(tag);
     found.clear();
     FindGameObjectsWithTag(number, found);
-    MonoArray* array = mono_array_new(mono_domain_get(), GetMonoManager()->GetEngineClass("GameObject"), found.size());
+    MonoArray* array = mono_array_new(mono_domain_get(), ClassForClassID(GameObject::kClassID), found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
         mono_array_setref(array, i, WrapNativeObject(found[i]));
     return array;
@@ -162,13 +160,13 @@ MonoObject* InternalAddComponentWithType(MonoObject* self, MonoReflectionType* t
 void PlayAnimation(MonoObject*, MonoObject*)
 {
     LogConsoleMessage("gameObject.PlayAnimation(); is not supported anymore. Use animation.Play();", 0, __FILE__,
-                      __LINE__, kErrorLogMessage);
+                      __LINE__, kLogError);
 }
 
 void StopAnimation(MonoObject*)
 {
     LogConsoleMessage("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", 0, __FILE__,
-                      __LINE__, kErrorLogMessage);
+                      __LINE__, kLogError);
 }
 
 MonoObject* Find(MonoString* name)

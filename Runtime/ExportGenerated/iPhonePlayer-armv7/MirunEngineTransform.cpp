@@ -1,6 +1,5 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
-#include "Runtime/Geometry/Matrix3x3.h"
 #include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -109,17 +108,13 @@ void GetLocalToWorldMatrix(MonoObject* self, Matrix4x4f* out)
 // up direction turns the shortest way from the forward axis.
 void LookAt(MonoObject* self, const Vector3f* worldPosition, const Vector3f* worldUp)
 {
-    Vector3f direction = *worldPosition - Receiver(self).GetPosition();
+    const Vector3f direction = *worldPosition - Receiver(self).GetPosition();
     Quaternionf rotation = Quaternionf::identity;
     if (!LookRotation(direction, *worldUp, rotation))
     {
-        const float length = Magnitude(direction);
-        if (length <= kSmallestLookDistance)
+        if (Magnitude(direction) <= kSmallestLookDistance)
             return;
-        direction /= length;
-        Matrix3x3f turn;
-        SetFromToRotationMatrix3x3(turn, Vector3f(0.0f, 0.0f, 1.0f), direction);
-        MatrixToQuaternion(turn, rotation);
+        rotation = FromToRotation(Vector3f(0.0f, 0.0f, 1.0f), direction);
     }
     Receiver(self).SetRotationSafe(rotation);
 }

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <ctime>
 
@@ -7,6 +6,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleRandom.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 
@@ -17,8 +17,6 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace UtilsBindings
 {
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kOneThird = 0.33333334f;
 constexpr float kSmallestRotation = 0.00001f;
 
 // Before the time manager exists, every reading is 0 and every setting waits.
@@ -158,23 +156,17 @@ int RandomRangeInt(int a, int b)
 
 void GetRandomUnitCircle(Vector2f* out)
 {
-    const float angle = (1.0f - ScriptRandom().NextUnit()) * kTwoPi;
-    const float radius = std::sqrt(1.0f - ScriptRandom().NextUnit());
-    *out = Vector2f(std::cos(angle) * radius, std::sin(angle) * radius);
+    *out = RandomInsideUnitCircle(ScriptRandom());
 }
 
 Vector3f GetOnUnitSphere()
 {
-    const float z = 1.0f - 2.0f * ScriptRandom().NextUnit();
-    const float angle = (1.0f - ScriptRandom().NextUnit()) * kTwoPi;
-    const float r = std::sqrt(1.0f - z * z);
-    return Vector3f(r * std::cos(angle), r * std::sin(angle), z);
+    return RandomOnUnitSphere(ScriptRandom());
 }
 
 Vector3f GetInsideUnitSphere()
 {
-    const Vector3f onSphere = GetOnUnitSphere();
-    return onSphere * std::pow(ScriptRandom().NextUnit(), kOneThird);
+    return RandomInsideUnitSphere(ScriptRandom());
 }
 
 // Always the half of the sphere with w at or above 0.

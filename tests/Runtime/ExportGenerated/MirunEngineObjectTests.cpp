@@ -6,13 +6,14 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/PersistentObjectLoader.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/OneObjectLoader.h"
 
 class ObjectBindingTest : public BindingTest
 {
@@ -40,48 +41,14 @@ protected:
 
 namespace
 {
-// Loads one named game object, under a fixed positive instance ID, when asked for it.
-class OneObjectLoader final : public PersistentObjectLoader
+constexpr int kFileObjectID = 4244;
+
+// A named game object, as its file holds it.
+void PrepareFileGameObject(Object& made)
 {
-public:
-    static constexpr int kInstanceID = 4244;
-
-    OneObjectLoader() : m_Previous(GetPersistentObjectLoader()) { SetPersistentObjectLoader(this); }
-    ~OneObjectLoader() override
-    {
-        SetPersistentObjectLoader(m_Previous);
-        if (Object* loaded = LookUpLoaded())
-            DestroyObjectLocked(loaded);
-    }
-
-    Object* LoadObjectOnMainThread(int instanceID) override { return Load(instanceID); }
-    Object* LoadObjectOnLoadingThread(int instanceID) override { return Load(instanceID); }
-    bool IsObjectAvailable(int instanceID) override { return instanceID == kInstanceID; }
-    void MakeObjectUnpersistent(int, int) override {}
-    FileIdentifier InstanceIDToLocalIdentifier(int) override { return {}; }
-    int LocalIdentifierToInstanceID(int, int) override { return 0; }
-
-    static Object* LookUpLoaded()
-    {
-        ObjectRegistryLock lock;
-        return LookUpLoadedObjectLocked(kInstanceID);
-    }
-
-private:
-    static Object* Load(int instanceID)
-    {
-        if (instanceID != kInstanceID)
-            return nullptr;
-        if (Object* loaded = LookUpLoaded())
-            return loaded;
-        Object* made = Object::Produce(GameObject::kClassID, kInstanceID, kMemBaseObject, kCreateObjectDefault);
-        made->SetName("Loaded");
-        made->SetIsPersistent(true);
-        return made;
-    }
-
-    PersistentObjectLoader* m_Previous;
-};
+    made.SetName("Loaded");
+    made.SetIsPersistent(true);
+}
 } // namespace
 
 TEST_F(ObjectBindingTest, IdentityAndLivenessFollowTheNativeObject)
@@ -104,11 +71,11 @@ TEST_F(ObjectBindingTest, TwoThreadsWrappingOneObjectGetOneTwin)
 
 TEST_F(ObjectBindingTest, AnUnboundTwinOfAFileObjectResolvesWithoutCaching)
 {
-    OneObjectLoader loader;
-    MonoObject* unbound = Unbound("GameObject", OneObjectLoader::kInstanceID);
+    OneObjectLoader loader(kFileObjectID, GameObject::kClassID, PrepareFileGameObject);
+    MonoObject* unbound = Unbound("GameObject", kFileObjectID);
     EXPECT_EQ(Case("ALoadableObjectWorksUnbound", {unbound}), "");
     EXPECT_EQ(GetWrapperCachedPointer(unbound), nullptr);
-    EXPECT_NE(OneObjectLoader::LookUpLoaded(), nullptr);
+    EXPECT_NE(loader.Loaded(), nullptr);
 }
 
 TEST_F(ObjectBindingTest, ConvertersRefuseWrongClassesAndReceiversRefuseNull)
@@ -173,11 +140,7 @@ TEST_F(ObjectBindingTest, ToStringNamesTheManagedClass)
     GameObject& hero = MakeGameObject();
     MonoBehaviour* scripted = Add(hero, Script("AwakePosition", 0, "Bindings.Samples"));
     const auto describe = [](MonoObject* object) {
-        MonoString* text = reinterpret_cast<MonoString*>(CaseResult("Describe", {object}));
-        char* utf8 = mono_string_to_utf8(text);
-        std::string copy = utf8;
-        mono_free(utf8);
-        return copy;
+        return ManagedStringToStdString(reinterpret_cast<MonoString*>(CaseResult("Describe", {object})));
     };
     EXPECT_EQ(describe(Wrapped(TransformOf(hero))), "Hero (MirunEngine.Transform)");
     EXPECT_EQ(describe(scripted->GetInstance()), "Hero (Bindings.Samples.AwakePosition)");
@@ -226,7 +189,7 @@ TEST_F(ObjectBindingTest, FindsTellSceneObjectsFromAssetsAndSkipHiddenOnes)
     EXPECT_EQ(Case("FindsOfAnInvalidType"), "");
     EXPECT_TRUE(log.Contains("FindAllObjectsOfType: Invalid Type"));
 
-    OneObjectLoader loader;
+    OneObjectLoader loader(kFileObjectID, GameObject::kClassID, PrepareFileGameObject);
     GameObject& activeObject = MakeGameObject();
     GameObject& hiddenObject = MakeGameObject();
     TransformOf(hiddenObject).SetHideFlags(4);
@@ -241,7 +204,7 @@ TEST_F(ObjectBindingTest, FindsTellSceneObjectsFromAssetsAndSkipHiddenOnes)
         {"Transform", Wrapped(TransformOf(MakeGameObject(false))), false, true, true},
         {"Transform", Wrapped(TransformOf(hiddenObject)), false, false, true},
         {"GameObject", Wrapped(activeObject), true, true, true},
-        {"GameObject", WrapInstanceID(OneObjectLoader::kInstanceID), false, true, true},
+        {"GameObject", WrapInstanceID(kFileObjectID), false, true, true},
     };
     for (const Expectation& expected : expectations)
     {

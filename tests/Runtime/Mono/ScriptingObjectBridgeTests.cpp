@@ -5,8 +5,6 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/PersistentObjectLoader.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -15,6 +13,7 @@
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
+#include "tests/Runtime/support/OneObjectLoader.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 class ScriptingObjectBridgeTest : public ::testing::Test
@@ -32,40 +31,7 @@ protected:
 
 namespace
 {
-// Loads one transform, under a fixed instance ID, when asked for that ID.
-class OneObjectLoader final : public PersistentObjectLoader
-{
-public:
-    static constexpr int kInstanceID = 4242;
-
-    OneObjectLoader() : m_Previous(GetPersistentObjectLoader()) { SetPersistentObjectLoader(this); }
-    ~OneObjectLoader() override
-    {
-        SetPersistentObjectLoader(m_Previous);
-        if (loaded != nullptr)
-            DestroyObjectLocked(loaded);
-    }
-
-    Object* LoadObjectOnMainThread(int instanceID) override { return Load(instanceID); }
-    Object* LoadObjectOnLoadingThread(int instanceID) override { return Load(instanceID); }
-    bool IsObjectAvailable(int instanceID) override { return instanceID == kInstanceID; }
-    void MakeObjectUnpersistent(int, int) override {}
-    FileIdentifier InstanceIDToLocalIdentifier(int) override { return {}; }
-    int LocalIdentifierToInstanceID(int, int) override { return 0; }
-
-    Object* loaded = nullptr;
-
-private:
-    Object* Load(int instanceID)
-    {
-        if (instanceID != kInstanceID || loaded != nullptr)
-            return loaded;
-        loaded = Object::Produce(Transform::kClassID, kInstanceID, kMemBaseObject, kCreateObjectDefault);
-        return loaded;
-    }
-
-    PersistentObjectLoader* m_Previous;
-};
+constexpr int kFileTransformID = 4242;
 } // namespace
 
 TEST_F(ScriptingObjectBridgeTest, AnObjectGetsOneBoundWrapperOfItsNearestTwin)
@@ -165,11 +131,11 @@ TEST_F(ScriptingObjectBridgeTest, InstanceIDsWrapTheirObjectsLoadingWhenAsked)
     EXPECT_EQ(WrapInstanceIDIfLoaded(transform->GetInstanceID(), true), wrapper);
     DestroyObjectLocked(transform);
 
-    OneObjectLoader loader;
-    MonoObject* loaded = WrapInstanceIDIfLoaded(OneObjectLoader::kInstanceID, true);
-    ASSERT_NE(loader.loaded, nullptr);
-    EXPECT_EQ(GetWrapperCachedPointer(loaded), loader.loaded);
-    EXPECT_EQ(GetWrapperInstanceID(loaded), OneObjectLoader::kInstanceID);
+    OneObjectLoader loader(kFileTransformID, Transform::kClassID);
+    MonoObject* loaded = WrapInstanceIDIfLoaded(kFileTransformID, true);
+    ASSERT_NE(loader.Loaded(), nullptr);
+    EXPECT_EQ(GetWrapperCachedPointer(loaded), loader.Loaded());
+    EXPECT_EQ(GetWrapperInstanceID(loaded), kFileTransformID);
 }
 
 TEST_F(ScriptingObjectBridgeTest, AHandleWrapperIsReusedWhileItsHandleHoldsIt)

@@ -7,25 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Mono/ManagedStrings.h"
+
 namespace
 {
-std::string ManagedText(MonoString* text)
-{
-    if (text == nullptr)
-        return "";
-    char* utf8 = mono_string_to_utf8(text);
-    std::string copy = utf8;
-    mono_free(utf8);
-    return copy;
-}
-
 std::string DescribeException(MonoObject* exception)
 {
     MonoClass* klass = mono_object_get_class(exception);
     MonoProperty* messageProperty = mono_class_get_property_from_name(mono_get_exception_class(), "Message");
     MonoObject* message = mono_property_get_value(messageProperty, exception, nullptr, nullptr);
     return std::string(mono_class_get_namespace(klass)) + "." + mono_class_get_name(klass) + ": " +
-           ManagedText(reinterpret_cast<MonoString*>(message));
+           ManagedStringToStdString(reinterpret_cast<MonoString*>(message));
 }
 
 constexpr std::size_t kCountingSlots = 8;

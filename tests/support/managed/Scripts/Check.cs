@@ -24,7 +24,8 @@ static class Check
             throw new Exception("check failed: " + what + ": expected " + Text(expected) + ", got " + Text(actual));
     }
 
-    public static void Throws<T>(Action action, string what) where T : Exception
+    // The action throws exactly an exception of type T; its message is returned.
+    public static string Throws<T>(Action action, string what) where T : Exception
     {
         try
         {
@@ -33,8 +34,8 @@ static class Check
         catch (Exception thrown)
         {
             if (thrown.GetType() != typeof(T))
-                throw new Exception("check failed: " + what + ": threw " + thrown.GetType());
-            return;
+                throw new Exception("check failed: " + what + ": threw " + thrown.GetType() + ": " + thrown.Message);
+            return thrown.Message;
         }
         throw new Exception("check failed: " + what + ": nothing thrown");
     }
@@ -49,7 +50,7 @@ static class Check
             return "int " + Hex((int)value);
         if (value is byte)
             return "byte " + Hex((byte)value);
-        return value is string ? (string)value : "a " + value.GetType().Name;
+        return value == null ? "null" : value.ToString();
     }
 
     static string Hex(int value)
