@@ -142,16 +142,9 @@ float Range(float a, float b)
     return ScriptRandom().FloatBetween(a, b);
 }
 
-// The span and the remainder are unsigned, so the full int range works.
 int RandomRangeInt(int a, int b)
 {
-    if (a == b)
-        return a;
-    const auto low = static_cast<std::uint32_t>(a);
-    const auto high = static_cast<std::uint32_t>(b);
-    if (a < b)
-        return static_cast<int>(low + ScriptRandom().NextUInt32() % (high - low));
-    return static_cast<int>(low - ScriptRandom().NextUInt32() % (low - high));
+    return ::RandomRangeInt(ScriptRandom(), a, b);
 }
 
 void GetRandomUnitCircle(Vector2f* out)
