@@ -8,10 +8,10 @@
 
 #include "External/physicskit/HeightField.h"
 #include "External/physicskit/SDK.h"
+#include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -109,8 +109,7 @@ bool Heightmap::IsInsideGrid(int xBase, int yBase, int width, int height) const
 {
     if (width >= 0 && height >= 0 && xBase >= 0 && yBase >= 0 && xBase <= m_Width - width && yBase <= m_Height - height)
         return true;
-    LogConsoleMessage(kOutOfBounds, 0, __FILE__, __LINE__, kLogError,
-                      m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0);
+    QUORVA_OBJECT_ERROR(kOutOfBounds, m_TerrainData);
     return false;
 }
 
@@ -430,8 +429,8 @@ void Heightmap::RepairStoredArrays()
                              m_Heights.size() == static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
     if (!gridMatches)
     {
-        LogConsoleMessage("The terrain's stored heights do not fit its grid size; the heightmap is reset to a flat grid.",
-                          0, __FILE__, __LINE__, kLogError, m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0);
+        QUORVA_OBJECT_ERROR("The terrain's stored heights do not fit its grid size; the heightmap is reset to a flat grid.",
+                            m_TerrainData);
         Resize(m_Width);
         return;
     }
