@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "External/physicskit/HeightField.h"
 #include "External/physicskit/SDK.h"
@@ -31,6 +32,19 @@ int LevelsFor(int resolution)
 }
 
 int SideFor(int levels) { return (kPatchCells << levels) + 1; }
+
+// The first and last patch of one level, along one axis, that the samples
+// base..base + length touch: patch p starts at p x 16 x step and counts as
+// touched up to one step beyond its far border. Found directly, so that a
+// small write to a large grid does not visit every patch.
+std::pair<int, int> TouchedPatches(int base, int length, int step, int perSide)
+{
+    const int span = kPatchCells * step;
+    const int reach = base - kPatchSamples * step;
+    const int first = reach <= 0 ? 0 : (reach + span - 1) / span;
+    const int last = std::min((base + length) / span, perSide - 1);
+    return {first, last};
+}
 
 physicskit::HeightFieldSample PhysicsSample(std::int16_t height, int materialIndex)
 {
@@ -288,17 +302,12 @@ void Heightmap::UpdatePatchesTouching(int xBase, int yBase, int width, int heigh
     {
         const int step = 1 << level;
         const int perSide = GetPatchCountPerSide(level);
-        for (int y = 0; y < perSide; ++y)
+        const auto [firstX, lastX] = TouchedPatches(xBase, width, step, perSide);
+        const auto [firstY, lastY] = TouchedPatches(yBase, height, step, perSide);
+        for (int y = firstY; y <= lastY; ++y)
         {
-            for (int x = 0; x < perSide; ++x)
+            for (int x = firstX; x <= lastX; ++x)
             {
-                const int ox = x * kPatchCells * step;
-                const int oy = y * kPatchCells * step;
-                // One step of margin beyond the patch, borders included.
-                const bool touched = xBase <= ox + kPatchSamples * step && xBase + width >= ox &&
-                                     yBase <= oy + kPatchSamples * step && yBase + height >= oy;
-                if (!touched)
-                    continue;
                 m_PrecomputedError[static_cast<std::size_t>(GetPatchIndex(x, y, level))] =
                     delayLod ? std::numeric_limits<float>::infinity() : ComputePatchError(x, y, level);
                 UpdatePatchRange(x, y, level);
