@@ -195,12 +195,7 @@ Vector3f Heightmap::GetNormal(int x, int y) const
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = ClampToGrid(u * static_cast<float>(m_Width - 1), m_Width);
-    const float fy = ClampToGrid(v * static_cast<float>(m_Height - 1), m_Height);
-    const int x = static_cast<int>(fx);
-    const int y = static_cast<int>(fy);
-    const float tx = fx - static_cast<float>(x);
-    const float ty = fy - static_cast<float>(y);
+    const auto [x, y, tx, ty] = LocateCell(u, v);
     const Vector3f near = GetNormal(x, y) * (1 - tx) + GetNormal(x + 1, y) * tx;
     const Vector3f far = GetNormal(x, y + 1) * (1 - tx) + GetNormal(x + 1, y + 1) * tx;
     return Normalize(near * (1 - ty) + far * ty);
