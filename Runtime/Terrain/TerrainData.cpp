@@ -41,7 +41,7 @@ private:
     {
         if (!object.IsDerivedFromClassID(TerrainData::kClassID))
             return nullptr;
-        return &const_cast<TerrainData&>(static_cast<const TerrainData&>(object)).GetHeightmap();
+        return &static_cast<const TerrainData&>(object).GetHeightmap();
     }
 };
 
