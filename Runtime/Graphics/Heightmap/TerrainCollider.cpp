@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "External/physicskit/Actor.h"
-#include "External/physicskit/HeightFieldShape.h"
-#include "External/physicskit/PrimitiveShapes.h"
+#include "External/physicskit/Descriptors.h"
 #include "External/physicskit/Scene.h"
+#include "External/physicskit/Shape.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
