@@ -15,8 +15,8 @@
 
 namespace
 {
-// Bit 2 of the awake mode: ThreadAwake already ran on the loading thread.
-constexpr int kAwakeAfterThreadAwake = 2;
+// The bit that sets a threaded load apart: ThreadAwake already ran on the loading thread.
+constexpr int kAwakeAfterThreadAwake = kDidLoadThreaded & ~kDidLoadFromDisk;
 
 // How navigation and others read a terrain's heights.
 class TerrainDataHeights final : public TerrainHooks
