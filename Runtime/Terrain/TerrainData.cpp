@@ -15,8 +15,8 @@
 
 namespace
 {
-// Bit 2 of the awake mode: ThreadAwake already ran on the loading thread.
-constexpr int kAwakeAfterThreadAwake = 2;
+// The bit that sets a threaded load apart: ThreadAwake already ran on the loading thread.
+constexpr int kAwakeAfterThreadAwake = kDidLoadThreaded & ~kDidLoadFromDisk;
 
 // How navigation and others read a terrain's heights.
 class TerrainDataHeights final : public TerrainHooks
@@ -41,7 +41,7 @@ private:
     {
         if (!object.IsDerivedFromClassID(TerrainData::kClassID))
             return nullptr;
-        return &const_cast<TerrainData&>(static_cast<const TerrainData&>(object)).GetHeightmap();
+        return &static_cast<const TerrainData&>(object).GetHeightmap();
     }
 };
 

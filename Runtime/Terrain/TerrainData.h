@@ -55,6 +55,7 @@ public:
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
     DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }
     Heightmap& GetHeightmap() { return m_Heightmap; }
+    const Heightmap& GetHeightmap() const { return m_Heightmap; }
 
     // A null game object stands for ID 0.
     void AddUser(GameObject* user);

@@ -68,7 +68,7 @@ void BM_PlainBilinearLookup(benchmark::State& state)
 {
     const HeightScene& scene = Scene();
     const std::int16_t* samples = scene.samples.data();
-    constexpr float kToWorld = kHeightScale / 32766.0f;
+    constexpr float kToWorld = kHeightScale / Heightmap::kMaxHeight;
     const auto at = [samples](int x, int y) {
         return static_cast<float>(samples[static_cast<std::size_t>(x) * kResolution + y]);
     };

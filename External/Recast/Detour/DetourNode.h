@@ -21,7 +21,6 @@ struct dtNode
     dtPolyRef id;
 };
 
-
 // A fixed pool of search nodes found by polygon reference; it never grows, so a
 // search allocates nothing.
 class dtNodePool

@@ -1,7 +1,5 @@
 #include "External/Recast/Detour/DetourQueryFilter.h"
 
-#include "External/Recast/Detour/DetourCommon.h"
-
 dtQueryFilter::dtQueryFilter() : dtQueryFilter(0xFFFFFFFFu) {}
 
 dtQueryFilter::dtQueryFilter(unsigned int includeFlags)
@@ -10,4 +8,3 @@ dtQueryFilter::dtQueryFilter(unsigned int includeFlags)
     for (float& cost : m_areaCost)
         cost = 1.0f;
 }
-

@@ -48,7 +48,7 @@ inline float dtQueryFilter::getCost(const float* pa, const float* pb, const dtPo
 }
 
 inline float dtQueryFilter::getCostWithOverride(const float* pa, const float* pb, const dtMeshTile* tile,
-                                         const dtPoly* poly) const
+                                                const dtPoly* poly) const
 {
     if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION &&
         (poly->verts[DT_OFFMESH_STATE_SLOT] & DT_OFFMESH_HAS_COST_OVERRIDE))

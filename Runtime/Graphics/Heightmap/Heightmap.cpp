@@ -5,13 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "External/physicskit/HeightField.h"
 #include "External/physicskit/SDK.h"
+#include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -31,6 +32,19 @@ int LevelsFor(int resolution)
 }
 
 int SideFor(int levels) { return (kPatchCells << levels) + 1; }
+
+// The first and last patch of one level, along one axis, that the samples
+// base..base + length touch: patch p starts at p x 16 x step and counts as
+// touched up to one step beyond its far border. Found directly, so that a
+// small write to a large grid does not visit every patch.
+std::pair<int, int> TouchedPatches(int base, int length, int step, int perSide)
+{
+    const int span = kPatchCells * step;
+    const int reach = base - kPatchSamples * step;
+    const int first = reach <= 0 ? 0 : (reach + span - 1) / span;
+    const int last = std::min((base + length) / span, perSide - 1);
+    return {first, last};
+}
 
 physicskit::HeightFieldSample PhysicsSample(std::int16_t height, int materialIndex)
 {
@@ -109,8 +123,7 @@ bool Heightmap::IsInsideGrid(int xBase, int yBase, int width, int height) const
 {
     if (width >= 0 && height >= 0 && xBase >= 0 && yBase >= 0 && xBase <= m_Width - width && yBase <= m_Height - height)
         return true;
-    LogConsoleMessage(kOutOfBounds, 0, __FILE__, __LINE__, kLogError,
-                      m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0);
+    QUORVA_OBJECT_ERROR(kOutOfBounds, m_TerrainData);
     return false;
 }
 
@@ -182,12 +195,7 @@ Vector3f Heightmap::GetNormal(int x, int y) const
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = ClampToGrid(u * static_cast<float>(m_Width - 1), m_Width);
-    const float fy = ClampToGrid(v * static_cast<float>(m_Height - 1), m_Height);
-    const int x = static_cast<int>(fx);
-    const int y = static_cast<int>(fy);
-    const float tx = fx - static_cast<float>(x);
-    const float ty = fy - static_cast<float>(y);
+    const auto [x, y, tx, ty] = LocateCell(u, v);
     const Vector3f near = GetNormal(x, y) * (1 - tx) + GetNormal(x + 1, y) * tx;
     const Vector3f far = GetNormal(x, y + 1) * (1 - tx) + GetNormal(x + 1, y + 1) * tx;
     return Normalize(near * (1 - ty) + far * ty);
@@ -289,17 +297,12 @@ void Heightmap::UpdatePatchesTouching(int xBase, int yBase, int width, int heigh
     {
         const int step = 1 << level;
         const int perSide = GetPatchCountPerSide(level);
-        for (int y = 0; y < perSide; ++y)
+        const auto [firstX, lastX] = TouchedPatches(xBase, width, step, perSide);
+        const auto [firstY, lastY] = TouchedPatches(yBase, height, step, perSide);
+        for (int y = firstY; y <= lastY; ++y)
         {
-            for (int x = 0; x < perSide; ++x)
+            for (int x = firstX; x <= lastX; ++x)
             {
-                const int ox = x * kPatchCells * step;
-                const int oy = y * kPatchCells * step;
-                // One step of margin beyond the patch, borders included.
-                const bool touched = xBase <= ox + kPatchSamples * step && xBase + width >= ox &&
-                                     yBase <= oy + kPatchSamples * step && yBase + height >= oy;
-                if (!touched)
-                    continue;
                 m_PrecomputedError[static_cast<std::size_t>(GetPatchIndex(x, y, level))] =
                     delayLod ? std::numeric_limits<float>::infinity() : ComputePatchError(x, y, level);
                 UpdatePatchRange(x, y, level);
@@ -430,8 +433,8 @@ void Heightmap::RepairStoredArrays()
                              m_Heights.size() == static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
     if (!gridMatches)
     {
-        LogConsoleMessage("The terrain's stored heights do not fit its grid size; the heightmap is reset to a flat grid.",
-                          0, __FILE__, __LINE__, kLogError, m_TerrainData != nullptr ? m_TerrainData->GetInstanceID() : 0);
+        QUORVA_OBJECT_ERROR("The terrain's stored heights do not fit its grid size; the heightmap is reset to a flat grid.",
+                            m_TerrainData);
         Resize(m_Width);
         return;
     }

@@ -108,6 +108,23 @@ private:
         return above < last ? above : last;
     }
 
+    // The grid cell under normalised (u, v) and the point's fractions within it.
+    struct CellPoint
+    {
+        int x;
+        int y;
+        float tx;
+        float ty;
+    };
+    CellPoint LocateCell(float u, float v) const
+    {
+        const float fx = ClampToGrid(u * static_cast<float>(m_Width - 1), m_Width);
+        const float fy = ClampToGrid(v * static_cast<float>(m_Height - 1), m_Height);
+        const int x = static_cast<int>(fx);
+        const int y = static_cast<int>(fy);
+        return CellPoint{x, y, fx - static_cast<float>(x), fy - static_cast<float>(y)};
+    }
+
     // a where mask is all ones, b where it is zero.
     static float PickByMask(std::uint32_t mask, float a, float b)
     {
@@ -139,12 +156,7 @@ inline float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
     if (m_Heights.empty()) [[unlikely]]
         return 0.0f;
-    const float fx = ClampToGrid(u * static_cast<float>(m_Width - 1), m_Width);
-    const float fy = ClampToGrid(v * static_cast<float>(m_Height - 1), m_Height);
-    const int x = static_cast<int>(fx);
-    const int y = static_cast<int>(fy);
-    const float tx = fx - static_cast<float>(x);
-    const float ty = fy - static_cast<float>(y);
+    const auto [x, y, tx, ty] = LocateCell(u, v);
     // The corners straight from the samples, neighbours clamped to the last
     // row and column. Below the diagonal the cell's third corner is
     // (x + 1, y) and tx leads; above it (x, y + 1) and ty. Random points

@@ -4,18 +4,18 @@
 #include <cmath>
 
 #include "External/physicskit/Actor.h"
-#include "External/physicskit/HeightFieldShape.h"
-#include "External/physicskit/PrimitiveShapes.h"
+#include "External/physicskit/Descriptors.h"
 #include "External/physicskit/Scene.h"
+#include "External/physicskit/Shape.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Heightmap/Heightmap.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Terrain/TerrainData.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -105,7 +105,7 @@ void TerrainCollider::CreateTreeColliders(TerrainData& terrain)
     {
         if (tree.index < 0 || static_cast<std::size_t>(tree.index) >= prototypes.size())
         {
-            LogConsoleMessage("Prototype for tree missing.", 0, __FILE__, __LINE__, kLogError, GetInstanceID());
+            QUORVA_OBJECT_ERROR("Prototype for tree missing.", this);
             continue;
         }
         GameObject* prefab = prototypes[static_cast<std::size_t>(tree.index)].prefab.Resolve();
@@ -129,8 +129,8 @@ void TerrainCollider::CreateTreeColliders(TerrainData& terrain)
         {
             if (actor != nullptr)
                 scene->releaseActor(*actor);
-            LogConsoleMessage("Could not create tree colliders. Maybe there are more Trees then PhysX can handle?", 0,
-                              __FILE__, __LINE__, kLogError, GetInstanceID());
+            QUORVA_OBJECT_ERROR("Could not create tree colliders. Maybe there are more Trees then PhysX can handle?",
+                                this);
             ReleaseTreeColliders();
             return;
         }

@@ -211,10 +211,7 @@ TEST_F(CrowdManagerTest, UpdateMovesTheCrowdByTheFrameTimeInSlotOrder)
     SetGlobalManager(kTimeManagerSlot, previous);
     DestroyObjectLocked(time);
 }
-} // namespace
 
-namespace
-{
 TEST_F(CrowdManagerTest, TheHeightSamplerIsAttachedOnlyForMeshesWithHeightData)
 {
     NavMesh* heightMesh = NewTestObject<NavMesh>();

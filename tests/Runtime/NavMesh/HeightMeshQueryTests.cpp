@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,24 +35,30 @@ public:
     std::map<const Object*, std::pair<Vector3f, float>> terrains;
 };
 
-class HeightMeshQueryTest : public ::testing::Test
+// The L mesh with a height query over it that samples the listed heightmaps.
+class LMeshHeightTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        installed.emplace(&fake);
         mesh = NewTestObject<NavMesh>();
         const navmesh::Bytes blob = LMeshBlob();
         mesh->SetMeshData(blob.data(), blob.size());
         mesh->Create();
         query.Set(mesh->GetInternalNavMeshQuery(), &heightmaps, 0.0f);
     }
-    void TearDown() override
-    {
-        installed.reset();
-        DestroyObjectLocked(mesh);
-    }
+    void TearDown() override { DestroyObjectLocked(mesh); }
 
+    NavMesh* mesh = nullptr;
+    std::vector<HeightmapData> heightmaps;
+    HeightMeshQuery query;
+    // Quad A of the L mesh, flat at y = 0.
+    static constexpr dtPolyRef kQuadA = kOnlyTileRef;
+};
+
+class HeightMeshQueryTest : public LMeshHeightTest
+{
+protected:
     std::pair<bool, float> Sample(dtPolyRef ref, float y) const
     {
         const float point[3] = {0.5f, y, 0.5f};
@@ -63,12 +68,7 @@ protected:
     }
 
     FlatTerrains fake;
-    std::optional<ScopedHooks<TerrainHooks>> installed;
-    NavMesh* mesh = nullptr;
-    std::vector<HeightmapData> heightmaps;
-    HeightMeshQuery query;
-    // Quad A of the L mesh, flat at y = 0.
-    static constexpr dtPolyRef kQuadA = kOnlyTileRef;
+    ScopedHooks<TerrainHooks> installed{&fake};
 };
 
 TEST_F(HeightMeshQueryTest, DetailHeightAloneAndNothingAtAll)
@@ -88,7 +88,7 @@ TEST_F(HeightMeshQueryTest, EntriesOfAnotherClassAreSkipped)
 
 // Real terrain data under the L mesh's quad A (flat at y = 0), sampled at
 // (0.5, y, 0.5) with no vertical offset.
-class TerrainHeightTest : public ::testing::Test
+class TerrainHeightTest : public LMeshHeightTest
 {
 protected:
     struct Terrain
@@ -99,19 +99,11 @@ protected:
         float height;
     };
 
-    void SetUp() override
-    {
-        mesh = NewTestObject<NavMesh>();
-        const navmesh::Bytes blob = LMeshBlob();
-        mesh->SetMeshData(blob.data(), blob.size());
-        mesh->Create();
-        query.Set(mesh->GetInternalNavMeshQuery(), &heightmaps, 0.0f);
-    }
     void TearDown() override
     {
         for (TerrainData* terrain : m_Terrains)
             DestroySingleObject(terrain);
-        DestroyObjectLocked(mesh);
+        LMeshHeightTest::TearDown();
     }
 
     void Place(const Terrain& spec)
@@ -125,17 +117,12 @@ protected:
         heightmaps.push_back({spec.position, PPtr<Object>(terrain)});
     }
 
-    NavMesh* mesh = nullptr;
-    std::vector<HeightmapData> heightmaps;
-    HeightMeshQuery query;
-
 private:
     std::vector<TerrainData*> m_Terrains;
 };
 
 TEST_F(TerrainHeightTest, TheHighestTerrainBelowThePointAnswersUnlessADetailTriangleIsCloser)
 {
-    constexpr dtPolyRef kQuadA = kOnlyTileRef;
     constexpr dtPolyRef kNoPolygon = 0;
     struct Case
     {

@@ -18,6 +18,7 @@
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ namespace {
 class RecordingDatabases final : public TerrainDatabaseHooks
 {
 public:
-    RecordingDatabases() : m_Heard(TerrainChangeProbe::Received().size())
-    {
-        InstalledHooks<TerrainDatabaseHooks>::Install(this);
-    }
-    ~RecordingDatabases() override { InstalledHooks<TerrainDatabaseHooks>::Install(nullptr); }
+    RecordingDatabases() : m_Installed(this), m_Heard(TerrainChangeProbe::Received().size()) {}
 
     void CreateMissingAlphamaps(SplatDatabase&) override { Note("CreateMissingAlphamaps"); }
     void GenerateBasemap(SplatDatabase&, bool registerTexture) override
@@ -57,6 +54,7 @@ private:
         m_Steps.push_back(step);
     }
 
+    ScopedHooks<TerrainDatabaseHooks> m_Installed;
     std::vector<std::string> m_Steps;
     std::size_t m_Heard;
 };

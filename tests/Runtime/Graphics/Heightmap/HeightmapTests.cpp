@@ -4,19 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "tests/Runtime/Dynamics/ColliderTestSupport.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
-
-namespace {
-
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-}  // namespace
 
 class HeightmapTest : public TerrainTest
 {
