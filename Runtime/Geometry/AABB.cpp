@@ -9,16 +9,6 @@
 
 namespace
 {
-Vector3f MinPerAxis(const Vector3f& a, const Vector3f& b)
-{
-    return Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-}
-
-Vector3f MaxPerAxis(const Vector3f& a, const Vector3f& b)
-{
-    return Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-}
-
 // Clamps one axis of the offset from the centre into the box and returns the
 // squared distance that axis adds.
 float ClampAxisToExtent(float& offset, float extent)
@@ -68,12 +58,6 @@ void MinMaxAABB::Init()
 bool MinMaxAABB::IsValid() const
 {
     return !(m_Min == Vector3f::infinityVec || m_Max == -Vector3f::infinityVec);
-}
-
-void MinMaxAABB::Encapsulate(const Vector3f& point)
-{
-    m_Min = MinPerAxis(m_Min, point);
-    m_Max = MaxPerAxis(m_Max, point);
 }
 
 void MinMaxAABB::EncapsulateAABB(const AABB& box)

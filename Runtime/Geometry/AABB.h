@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Runtime/Geometry/Vector3.h"
 
 class Matrix4x4f;
@@ -36,7 +38,12 @@ struct MinMaxAABB
 
     void Init();
     bool IsValid() const;
-    void Encapsulate(const Vector3f& point);
+    // Inline: bounds are grown once per index over whole meshes.
+    void Encapsulate(const Vector3f& point)
+    {
+        m_Min = Vector3f(std::min(m_Min.x, point.x), std::min(m_Min.y, point.y), std::min(m_Min.z, point.z));
+        m_Max = Vector3f(std::max(m_Max.x, point.x), std::max(m_Max.y, point.y), std::max(m_Max.z, point.z));
+    }
     void EncapsulateAABB(const AABB& box);
 };
 

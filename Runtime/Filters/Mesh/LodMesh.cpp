@@ -658,10 +658,21 @@ void Mesh::RecalculateSubMeshBounds(std::uint32_t submesh)
     const StrideIterator<Vector3f> positions = m_VertexData.GetChannelVector3f(kShaderChannelVertex);
     if (positions.GetPointer() != nullptr)
     {
+        // Grown in locals, not through the box, so the running corners stay in
+        // registers across the whole index list.
+        Vector3f low = box.m_Min;
+        Vector3f high = box.m_Max;
         const std::uint16_t* indices = GetSubMeshIndices(submesh);
+        const std::uint32_t vertexCount = GetVertexCount();
         for (std::uint32_t i = 0; i < range.indexCount; ++i)
-            if (indices[i] < GetVertexCount())
-                box.Encapsulate(positions[indices[i]]);
+        {
+            if (indices[i] >= vertexCount)
+                continue;
+            const Vector3f& p = positions[indices[i]];
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        box = MinMaxAABB(low, high);
     }
     range.localAABB = BoundsOf(box);
 }
