@@ -30,11 +30,13 @@ std::vector<std::uint16_t> Paragraph()
     return std::vector<std::uint16_t>(text.begin(), text.end());
 }
 
-// The built-in "Arial.ttf" as the data-folder tool bakes it.
+// The built-in "Arial.ttf" as the data-folder tool bakes it, on an engine
+// started as the tool starts it.
 Font& BakedFont()
 {
     static Font* baked = [] {
         InitializeEngineNoGraphics();
+        InitializeEngineGraphics();
         SetGlyphRasterizer(&GetFreeTypeGlyphRasterizer());
         return BakeBuiltinFont().font;
     }();
