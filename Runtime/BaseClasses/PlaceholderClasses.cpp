@@ -22,7 +22,6 @@ struct PlaceholderClass
 // them can be produced. A subsystem that builds one of these classes removes
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
-    {17, "Pipeline", 2, false},
     {29, "Scene", 3, false},
     {41, "OcclusionPortal", 2, false},
     {74, "AnimationClip", 130, false},
