@@ -24,7 +24,6 @@ struct PlaceholderClass
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {29, "Scene", 3, false},
     {41, "OcclusionPortal", 2, false},
-    {74, "AnimationClip", 130, false},
     {104, "RenderSettings", 3, false},
     {119, "Projector", 8, false},
     {121, "Flare", 130, false},

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -165,6 +166,7 @@ void RegisterAllClasses()
     RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
     RegisterClassStub<Mesh>(&Mesh::InitializeClass, &Mesh::CleanupClass);
     RegisterClassStub<Pipeline>();
+    RegisterClassStub<AnimationClip>(&AnimationClip::InitializeClass);
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();
