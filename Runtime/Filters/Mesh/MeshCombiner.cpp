@@ -25,7 +25,6 @@ const char* const kSourcePath = "Runtime/Filters/Mesh/MeshCombiner";
 constexpr int kSameMeshLine = 345;
 constexpr int kFirstPassRangeLine = 365;
 constexpr int kSecondPassRangeLine = 402;
-constexpr int kTooManyVerticesLine = 420;
 
 void LogCombineError(const std::string& message, int line, const Mesh& target)
 {
@@ -39,7 +38,7 @@ bool CheckVertexTotal(std::uint64_t total, const Mesh& target)
         return true;
     LogCombineError(FormatString("Combined mesh would have %llu vertices; a mesh holds at most %u.",
                                  static_cast<unsigned long long>(total), Mesh::kMaxVertexCount),
-                    kTooManyVerticesLine, target);
+                    __LINE__, target);
     return false;
 }
 

@@ -335,3 +335,33 @@ TEST_F(AnimationClipTest, CompressedClipsStoreQuantisedRotationsAndLeaveTheirCur
     EXPECT_EQ(again.Count(), 1u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AnimationClipTest, DamagedStoredClipsAreReadWithoutACrash)
+{
+    AnimationClip& clip = KeyedClip();
+    clip.SetCompressed(true);
+    clip.AddEvent(EventAt(0.5f));
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(clip);
+    for (std::size_t length : {bytes.size() / 3, bytes.size() / 2, bytes.size() - 4})
+    {
+        SCOPED_TRACE(length);
+        AnimationClip& read = NewClip();
+        LogCapture log;
+        ReadObjectBytes(read, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
+        EXPECT_LE(read.GetRotationCurves().size(), 1u);
+    }
+
+    // A huge element count in the rotation array claims more than the data holds.
+    std::vector<std::uint8_t> inflated = bytes;
+    inflated[12 + 4] = 0xFF;
+    inflated[12 + 5] = 0xFF;
+    inflated[12 + 6] = 0xFF;
+    inflated[12 + 7] = 0x7F;
+    AnimationClip& read = NewClip();
+    LogCapture log;
+    ReadObjectBytes(read, inflated);
+    EXPECT_LE(read.GetRotationCurves().size(), 1u);
+}
+} // namespace
