@@ -1,8 +1,14 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <string>
+#include <type_traits>
 
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectCreationMode.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -96,6 +102,15 @@ AnimationClip::~AnimationClip()
 void AnimationClip::InitializeClass()
 {
     RegisterFieldRename(kClassName, "m_UseCompression", "m_Compressed");
+}
+
+AnimationClip* AnimationClip::CreateForScript()
+{
+    constexpr int kAwakeFromCode = 4;
+    auto* clip = static_cast<AnimationClip*>(Object::Produce(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->FinishLoad(kAwakeFromCode);
+    return clip;
 }
 
 void AnimationClip::SetClipModifiedHook(ClipModifiedHook hook)

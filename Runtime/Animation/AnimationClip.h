@@ -132,6 +132,9 @@ public:
 
     static void InitializeClass();
     static void SetClipModifiedHook(ClipModifiedHook hook);
+    // The native half of a script's new clip: a runtime object, reset and
+    // awoken; the binding ties the managed object to it.
+    static AnimationClip* CreateForScript();
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()

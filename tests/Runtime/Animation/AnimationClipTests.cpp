@@ -96,6 +96,12 @@ TEST_F(AnimationClipTest, TimeRangeSpansCurvesAndEventsOrFallsBackToOneSecond)
     EXPECT_EQ(empty.GetTimeRange(), std::make_pair(0.0f, 1.0f));
     EXPECT_EQ(empty.GetLength(), 1.0f);
 
+    AnimationClip* scripted = AnimationClip::CreateForScript();
+    EXPECT_NE(scripted->GetInstanceID(), 0);
+    EXPECT_EQ(scripted->GetTimeRange(), std::make_pair(0.0f, 1.0f));
+    EXPECT_EQ(scripted->GetSampleRate(), 60.0f);
+    DestroyObjectLocked(scripted);
+
     AnimationClip& evented = NewClip();
     evented.AddEvent(EventAt(2.5f));
     EXPECT_EQ(evented.GetTimeRange(), std::make_pair(2.5f, 2.5f));
