@@ -124,6 +124,19 @@ public:
     void SetPostInfinity(int wrapMode);
     int GetPreInfinity() const { return WrapModeFromInternal(m_PreInfinity); }
     int GetPostInfinity() const { return WrapModeFromInternal(m_PostInfinity); }
+    // The stored codes themselves, for storage forms that keep them as they are.
+    int GetInternalPreInfinity() const { return m_PreInfinity; }
+    int GetInternalPostInfinity() const { return m_PostInfinity; }
+    void SetInternalPreInfinity(int code)
+    {
+        m_PreInfinity = code;
+        InvalidateCache();
+    }
+    void SetInternalPostInfinity(int code)
+    {
+        m_PostInfinity = code;
+        InvalidateCache();
+    }
 
     // Clip building. Keeps frames [startFrame, endFrame] of the keys, moved to
     // start at time 0; false (and no keys) when fewer than two keys or an

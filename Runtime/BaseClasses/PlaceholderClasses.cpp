@@ -22,10 +22,8 @@ struct PlaceholderClass
 // them can be produced. A subsystem that builds one of these classes removes
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
-    {17, "Pipeline", 2, false},
     {29, "Scene", 3, false},
     {41, "OcclusionPortal", 2, false},
-    {74, "AnimationClip", 130, false},
     {104, "RenderSettings", 3, false},
     {119, "Projector", 8, false},
     {121, "Flare", 130, false},

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -55,6 +56,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -163,6 +165,8 @@ void RegisterAllClasses()
     RegisterClassStub<Texture>(&Texture::InitializeClass, &Texture::CleanupClass);
     RegisterClassStub<Texture2D>(&Texture2D::InitializeClass, &Texture2D::CleanupClass);
     RegisterClassStub<Mesh>(&Mesh::InitializeClass, &Mesh::CleanupClass);
+    RegisterClassStub<Pipeline>();
+    RegisterClassStub<AnimationClip>(&AnimationClip::InitializeClass);
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();

@@ -65,6 +65,17 @@ public:
     // Whether the managed object's class is scriptClass or derives from it,
     // interfaces included; false for null.
     virtual bool IsManagedSubclassOf(ScriptingObject*, ScriptingClass&) { return false; }
+    // The managed class of a script asset (class 115); null when it has none.
+    virtual ScriptingClass* GetScriptClass(Object&) { return nullptr; }
+    // Where the behaviour's script instance lies now, and its size; null and 0
+    // without an instance. The collector moves instances: an address is good
+    // only within the running call.
+    virtual void* GetScriptInstanceAddress(Component&) { return nullptr; }
+    virtual std::size_t GetScriptInstanceSize(Component&) { return 0; }
+    // Where a field of the behaviour's script instance lies inside it: a field
+    // name, or a dotted path into fields of value type. -1 when the instance
+    // has no such field.
+    virtual std::ptrdiff_t GetScriptFieldOffset(Component&, const char*) { return -1; }
 
     // Script sample callbacks run on the audio kit's threads. They attach to
     // the domain a clip remembered only around the call.

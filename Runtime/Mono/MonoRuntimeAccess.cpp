@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
@@ -10,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/PinnedFloatArrays.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
@@ -19,6 +22,37 @@
 
 namespace
 {
+MonoClassField* FindFieldInHierarchy(MonoClass* klass, const std::string& name)
+{
+    for (; klass != nullptr; klass = mono_class_get_parent(klass))
+        if (MonoClassField* field = mono_class_get_field_from_name(klass, name.c_str()))
+            return field;
+    return nullptr;
+}
+
+// Offsets of fields inside a value type count its boxed header, which the
+// value itself does not have when it is stored inside another object.
+std::ptrdiff_t ManagedFieldOffset(MonoClass* klass, const std::string& path)
+{
+    std::ptrdiff_t offset = 0;
+    std::size_t start = 0;
+    for (bool outermost = true;; outermost = false)
+    {
+        const std::size_t dot = path.find('.', start);
+        MonoClassField* field = FindFieldInHierarchy(klass, path.substr(start, dot - start));
+        if (field == nullptr || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+            return -1;
+        offset += static_cast<std::ptrdiff_t>(mono_field_get_offset(field)) -
+                  (outermost ? 0 : static_cast<std::ptrdiff_t>(sizeof(MonoObject)));
+        if (dot == std::string::npos)
+            return offset;
+        klass = mono_class_from_mono_type(mono_field_get_type(field));
+        if (klass == nullptr || !mono_class_is_valuetype(klass))
+            return -1;
+        start = dot + 1;
+    }
+}
+
 class MonoRuntimeAccess final : public ManagedRuntimeAccess
 {
 public:
@@ -66,6 +100,27 @@ public:
     {
         return object != nullptr && mono_class_is_subclass_of(mono_object_get_class(ToMonoObject(object)),
                                                                reinterpret_cast<MonoClass*>(&scriptClass), 1) != 0;
+    }
+
+    ScriptingClass* GetScriptClass(Object& script) override
+    {
+        const MonoScript* asScript = DynamicCast<MonoScript>(&script);
+        return asScript != nullptr ? reinterpret_cast<ScriptingClass*>(asScript->GetClass()) : nullptr;
+    }
+    void* GetScriptInstanceAddress(Component& behaviour) override { return AsMonoBehaviour(behaviour).GetInstance(); }
+    std::size_t GetScriptInstanceSize(Component& behaviour) override
+    {
+        MonoObject* instance = AsMonoBehaviour(behaviour).GetInstance();
+        return instance != nullptr ? static_cast<std::size_t>(mono_class_instance_size(mono_object_get_class(instance)))
+                                   : 0;
+    }
+
+    std::ptrdiff_t GetScriptFieldOffset(Component& behaviour, const char* path) override
+    {
+        MonoObject* instance = AsMonoBehaviour(behaviour).GetInstance();
+        if (instance == nullptr)
+            return -1;
+        return ManagedFieldOffset(mono_object_get_class(instance), path);
     }
 
     ScriptingDomain* GetCurrentDomain() override { return reinterpret_cast<ScriptingDomain*>(mono_domain_get()); }

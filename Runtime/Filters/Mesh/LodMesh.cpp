@@ -104,14 +104,14 @@ void Mesh::FinishLoad(int awakeMode)
     if (m_VBO == nullptr && IsGfxDevice())
         m_VBO = GetGfxDevice().CreateVBO();
     ClearSkinCache();
-    m_CollisionMesh.AwakeFromLoad(awakeMode);
+    m_CollisionMesh.FinishLoad(awakeMode);
     std::uint32_t missing = 0;
     GetSharedVBO(GetChannelMask(), missing);
 }
 
 void Mesh::ThreadAwake()
 {
-    m_CollisionMesh.PreCook(m_MeshUsageFlags);
+    m_CollisionMesh.PreCook(*this);
 }
 
 // ---- Queries ----

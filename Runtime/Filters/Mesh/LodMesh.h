@@ -123,6 +123,12 @@ public:
     void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
     int GetOwnerFilterID() const { return m_OwnerFilterID; }
 
+    // Physics: cooked from the unscaled mesh on the first request and shared
+    // by every collider that uses the mesh unscaled and unchanged.
+    physicskit::ConvexMesh* GetSharedConvexMesh() { return m_CollisionMesh.GetSharedConvexMesh(*this); }
+    physicskit::TriangleMesh* GetSharedTriangleMesh() { return m_CollisionMesh.GetSharedTriangleMesh(*this); }
+    const CollisionMeshData& GetCollisionMeshData() const { return m_CollisionMesh; }
+
     // Edits. Each refuses data that breaks the mesh with a logged error and
     // then changes nothing.
     void SetVertices(const Vector3f* positions, std::uint32_t count);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Dynamics/PhysicsMeshAccess.h"
+#include "Runtime/Filters/Mesh/CollisionMeshData.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 
 namespace
@@ -45,6 +46,31 @@ public:
     {
         const Mesh* mesh = FindMesh(meshInstanceID);
         return mesh != nullptr ? static_cast<std::uint32_t>(mesh->GetIndexBuffer().size() / 2) : 0;
+    }
+    physicskit::TriangleMesh* GetSharedTriangleMesh(int meshInstanceID) override
+    {
+        Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr ? mesh->GetSharedTriangleMesh() : nullptr;
+    }
+    physicskit::ConvexMesh* GetSharedConvexMesh(int meshInstanceID) override
+    {
+        Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr ? mesh->GetSharedConvexMesh() : nullptr;
+    }
+    physicskit::TriangleMesh* CreateTriangleMesh(int meshInstanceID, const Matrix4x4f& scale, int scaleClass) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr ? CreateCollisionMesh<physicskit::TriangleMesh>(*mesh, scale, scaleClass) : nullptr;
+    }
+    physicskit::ConvexMesh* CreateConvexMesh(int meshInstanceID, const Matrix4x4f& scale, int scaleClass) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr ? CreateCollisionMesh<physicskit::ConvexMesh>(*mesh, scale, scaleClass) : nullptr;
+    }
+    bool AreSharedPhysicsMeshesOutOfDate(int meshInstanceID) override
+    {
+        const Mesh* mesh = FindMesh(meshInstanceID);
+        return mesh != nullptr && mesh->GetCollisionMeshData().IsDirty();
     }
     void AddMeshUser(int meshInstanceID, IntrusiveListNode<Object>& user) override
     {

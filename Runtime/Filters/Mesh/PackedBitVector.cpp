@@ -72,6 +72,58 @@ float ReadFloat(const void* data, int chunk, int chunkStride, int item)
     return value;
 }
 
+// The stored component after the dropped one gets a bit less so that the
+// three fit beside the 3-bit header.
+int QuatComponentBits(int component, int dropped)
+{
+    return component == (dropped + 1) % 4 ? 9 : 10;
+}
+
+std::uint32_t EncodeQuat(const Quaternionf& q)
+{
+    const float components[4] = {q.x, q.y, q.z, q.w};
+    int dropped = 0;
+    for (int i = 1; i < 4; ++i)
+        if (std::fabs(components[i]) > std::fabs(components[dropped]))
+            dropped = i;
+    std::uint32_t code = static_cast<std::uint32_t>(dropped) | (components[dropped] < 0.0f ? 4u : 0u);
+    int shift = 3;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i == dropped)
+            continue;
+        const int bits = QuatComponentBits(i, dropped);
+        const float v = (components[i] + 1.0f) * 0.5f;
+        // A non-number stores as code 0.
+        const float clamped = v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
+        code |= static_cast<std::uint32_t>(clamped * static_cast<float>(MaxCode(bits))) << shift;
+        shift += bits;
+    }
+    return code;
+}
+
+Quaternionf DecodeQuat(std::uint32_t code)
+{
+    const int dropped = static_cast<int>(code & 3u);
+    float components[4];
+    float sum = 0.0f;
+    int shift = 3;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i == dropped)
+            continue;
+        const int bits = QuatComponentBits(i, dropped);
+        const std::uint32_t stored = (code >> shift) & MaxCode(bits);
+        shift += bits;
+        components[i] = static_cast<float>(stored / (MaxCode(bits) * 0.5) - 1.0);
+        sum += components[i] * components[i];
+    }
+    // Quantisation can push the three squares past 1; the dropped component is then 0.
+    const float rebuilt = std::sqrt(std::max(0.0f, 1.0f - sum));
+    components[dropped] = (code & 4u) != 0 ? -rebuilt : rebuilt;
+    return Quaternionf(components[0], components[1], components[2], components[3]);
+}
+
 void WriteFloat(void* data, int chunk, int chunkStride, int item, float value)
 {
     std::memcpy(static_cast<std::uint8_t*>(data) + static_cast<std::ptrdiff_t>(chunk) * chunkStride + 4 * item,
@@ -212,4 +264,25 @@ void PackedBitVector::UnpackInts(std::uint32_t* out) const
 void PackedBitVector::UnpackInts16(std::uint16_t* out) const
 {
     UnpackIntegers(out);
+}
+
+void PackedBitVector::PackQuats(const Quaternionf* quaternions, int count)
+{
+    count = std::max(count, 0);
+    if (!StartStream(static_cast<std::uint32_t>(count), 32))
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t code = EncodeQuat(quaternions[i]);
+        for (int byte = 0; byte < 4; ++byte)
+            m_Data[4 * static_cast<std::size_t>(i) + byte] = static_cast<std::uint8_t>(code >> (8 * byte));
+    }
+}
+
+void PackedBitVector::UnpackQuats(Quaternionf* out) const
+{
+    if (!IsValid())
+        return;
+    for (std::uint32_t i = 0; i < m_NumItems; ++i)
+        out[i] = DecodeQuat(ReadBits(m_Data.data(), m_Data.size(), i, 32));
 }
