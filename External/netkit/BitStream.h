@@ -77,8 +77,9 @@ private:
     static void StoreBigEndian(char8_t* out, T value);
     template <typename T>
     static T LoadBigEndian(const char8_t* in);
-    // One spare byte lets unaligned writes touch the byte after the value.
-    static constexpr std::size_t kSpareBytes = 1;
+    // Spare bytes past the written ones let an unaligned write touch the
+    // byte after the value and a read take eight bytes at once.
+    static constexpr std::size_t kSpareBytes = 8;
     void WriteWholeBytesThenBits(std::uint32_t value, int bitCount);
     void WriteFewBits(std::uint32_t value, int bitCount);
     void Reserve(std::uint32_t extraBits);
@@ -148,8 +149,12 @@ inline void BitStream::WriteValueBytes(T value)
     if (offset == 0) {
         StoreBigEndian(out, value);
     } else {
-        out[0] = char8_t(out[0] | std::uint8_t(value >> (bitCount - 8 + offset)));
-        StoreBigEndian(out + 1, T(value << (8 - offset)));
+        // The partly written byte joins the value's high bits in one store;
+        // the byte after takes the low bits. The byte read back was stored
+        // by the previous value's second store, which waits for nothing, so
+        // a run of values does not chain through memory.
+        StoreBigEndian(out, T((T(std::uint8_t(out[0])) << (bitCount - 8)) | (value >> offset)));
+        out[sizeof(T)] = char8_t(std::uint8_t(value << (8 - offset)));
     }
     m_WriteBits += bitCount;
 }
@@ -163,12 +168,18 @@ inline bool BitStream::ReadValueBytes(T& value)
         return false;
     const char8_t* in = m_Bytes.data() + (m_ReadBits >> 3);
     const unsigned offset = m_ReadBits & 7;
-    T result = LoadBigEndian<T>(in);
-    // The byte after the value's whole bytes is within the written ones
-    // whenever the value does not start on a byte boundary.
-    if (offset != 0)
-        result = T((result << offset) | (std::uint8_t(in[sizeof(T)]) >> (8 - offset)));
-    value = result;
+    if constexpr (sizeof(T) <= 4) {
+        // Eight bytes hold the value at any offset; the spare bytes keep the
+        // window inside the storage, and the bits outside it are shifted out.
+        value = T(LoadBigEndian<std::uint64_t>(in) >> (64 - bitCount - offset));
+    } else {
+        T result = LoadBigEndian<T>(in);
+        // The byte after the value's whole bytes is within the written ones
+        // whenever the value does not start on a byte boundary.
+        if (offset != 0)
+            result = T((result << offset) | (std::uint8_t(in[sizeof(T)]) >> (8 - offset)));
+        value = result;
+    }
     m_ReadBits += bitCount;
     return true;
 }
