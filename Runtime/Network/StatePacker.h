@@ -65,7 +65,9 @@ private:
     // A vector's floats, each coded on its own, appended to the new state in
     // one piece.
     template <std::size_t N>
-    void SerializeFloats(float* const (&values)[N], float maxDelta);
+    [[gnu::always_inline]] inline void SerializeFloats(float* const (&values)[N], float maxDelta);
+    template <std::size_t N>
+    void SerializeFloatsCompared(float* const (&values)[N], float maxDelta);
     bool DeltaMode() const { return m_NewState != nullptr; }
     template <typename T>
     T PreviousValue();
@@ -148,15 +150,21 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
 template <std::size_t N>
 inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
 {
+    if (m_Reading || DeltaMode()) {
+        SerializeFloatsCompared(values, maxDelta);
+        return;
+    }
+    for (float* value : values)
+        m_Stream.Write(*value);
+    m_Changed = true;
+}
+
+template <std::size_t N>
+inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], float maxDelta)
+{
     if (m_Reading) {
         for (float* value : values)
             SerializeFloatRead(*value, maxDelta);
-        return;
-    }
-    if (!DeltaMode()) {
-        for (float* value : values)
-            m_Stream.Write(*value);
-        m_Changed = true;
         return;
     }
     float sent[N];
