@@ -143,9 +143,6 @@ void StatePacker::SerializeFloatRead(float& value, float maxDelta)
         [&](float v) { m_Stream.Write(v); }, [&](float& v) { return m_Stream.Read(v); }, [&](float v) { Append(v); });
 }
 
-// Each append to the new state is a load and a store of the buffer's size
-// that the next append waits for (its bytes may alias anything), so a
-// vector's floats go in as one append.
 void StatePacker::Serialize(NetworkViewID& value)
 {
     const auto write = [&](const NetworkViewID& v) { WriteViewID(m_Stream, v); };

@@ -141,12 +141,7 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
     m_Changed = true;
 }
 
-// Inline with the constructors, so a packer's mode is known where it packs
-// and each vector is straight-line code. Appending to the new state is a
-// load and a store of the buffer's size that the next append waits for (its
-// bytes may alias anything), so a vector's floats go in as one block, copied
-// the way the previous ones came in: a copy in wider pieces than the stores
-// that filled the block would wait for those stores to finish.
+// Plain writes of a vector are always inline: a transform is three of them.
 template <std::size_t N>
 inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
 {
@@ -159,6 +154,11 @@ inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDel
     m_Changed = true;
 }
 
+// Appending to the new state is a load and a store of the buffer's size that
+// the next append waits for (its bytes may alias anything), so a vector's
+// floats go in as one block, copied the way the previous ones came in: a copy
+// in wider pieces than the stores that filled the block would wait for those
+// stores to finish.
 template <std::size_t N>
 inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], float maxDelta)
 {
