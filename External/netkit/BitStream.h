@@ -90,7 +90,7 @@ private:
     // compiler may then keep the positions in registers across a run of
     // typed writes instead of reloading them after every byte stored.
     std::vector<char8_t> m_Bytes;
-    // The bits the storage holds short of the spare byte, kept beside it so
+    // The bits the storage holds short of the spare bytes, kept beside it so
     // the check before each write is one subtraction and one comparison.
     std::uint32_t m_WritableBits = 0;
     std::uint32_t m_WriteBits = 0;
@@ -98,9 +98,9 @@ private:
 };
 
 // The typed paths are inline: state packing writes thousands of them a
-// frame. A value at a bit offset is split once into the rest of the partly
-// written byte and whole bytes after it, so it costs two stores however wide
-// it is, and a read is two loads.
+// frame. A value at a bit offset costs two stores, and a read of up to four
+// bytes one load, however the value sits in the bytes.
+
 // Byte by byte, which the compiler merges into one swapped store of the
 // buffer's own byte type. A memcpy store may alias anything, so every
 // position of the stream (and of a packer around it) would be reloaded from
