@@ -1,14 +1,36 @@
 #include "External/netkit/BitStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace netkit {
 
 BitStream::BitStream(const std::uint8_t* data, std::size_t byteCount)
-    : m_Bytes(data, data + byteCount), m_WriteBits(std::uint32_t(byteCount * 8))
+    : m_Bytes(data, data + byteCount), m_WritableBits(std::uint32_t(byteCount * 8)),
+      m_WriteBits(std::uint32_t(byteCount * 8))
 {
     m_Bytes.resize(byteCount + kSpareBytes, 0);
+}
+
+BitStream::BitStream(BitStream&& other) noexcept
+    : m_Bytes(std::move(other.m_Bytes)), m_WritableBits(std::exchange(other.m_WritableBits, 0)),
+      m_WriteBits(std::exchange(other.m_WriteBits, 0)), m_ReadBits(std::exchange(other.m_ReadBits, 0))
+{
+    other.m_Bytes.clear();
+}
+
+BitStream& BitStream::operator=(BitStream&& other) noexcept
+{
+    if (this != &other) {
+        m_Bytes = std::move(other.m_Bytes);
+        other.m_Bytes.clear();
+        m_WritableBits = std::exchange(other.m_WritableBits, 0);
+        m_WriteBits = std::exchange(other.m_WriteBits, 0);
+        m_ReadBits = std::exchange(other.m_ReadBits, 0);
+    }
+    return *this;
 }
 
 BitStream BitStream::WithBits(const std::uint8_t* data, std::uint32_t bitCount)
@@ -20,9 +42,11 @@ BitStream BitStream::WithBits(const std::uint8_t* data, std::uint32_t bitCount)
     return stream;
 }
 
-void BitStream::Grow(std::size_t bytes)
+void BitStream::Grow(std::uint32_t extraBits)
 {
-    m_Bytes.resize(std::max(bytes, m_Bytes.size() * 2), 0);
+    const std::size_t needed = (std::size_t(m_WriteBits) + extraBits + 7) / 8 + kSpareBytes;
+    m_Bytes.resize(std::max(needed, m_Bytes.size() * 2), 0);
+    m_WritableBits = std::uint32_t(std::min<std::size_t>((m_Bytes.size() - kSpareBytes) * 8, UINT32_MAX));
 }
 
 void BitStream::WriteBytes(const void* data, std::size_t byteCount)
@@ -39,13 +63,13 @@ void BitStream::WriteBytes(const void* data, std::size_t byteCount)
     m_WriteBits += std::uint32_t(byteCount * 8);
 }
 
-void BitStream::WriteBits(std::uint32_t value, int bitCount)
+void BitStream::WriteWholeBytesThenBits(std::uint32_t value, int bitCount)
 {
     bitCount = std::clamp(bitCount, 0, 32);
     for (; bitCount >= 8; bitCount -= 8, value >>= 8)
         Write(std::uint8_t(value));
-    for (int bit = bitCount - 1; bit >= 0; --bit)
-        Write(((value >> bit) & 1) != 0);
+    if (bitCount > 0)
+        WriteFewBits(value, bitCount);
 }
 
 bool BitStream::WriteBitsFrom(BitStream& source, std::uint32_t bitCount)

@@ -17,6 +17,11 @@ public:
     BitStream() = default;
     // A stream holding a copy of the bytes, every bit unread.
     BitStream(const std::uint8_t* data, std::size_t byteCount);
+    BitStream(const BitStream&) = default;
+    BitStream& operator=(const BitStream&) = default;
+    // A moved-from stream is empty, never positions left over its lost bytes.
+    BitStream(BitStream&& other) noexcept;
+    BitStream& operator=(BitStream&& other) noexcept;
     // A stream holding the first bitCount bits of data.
     static BitStream WithBits(const std::uint8_t* data, std::uint32_t bitCount);
 
@@ -66,75 +71,138 @@ private:
     void WriteValueBytes(T value);
     template <typename T>
     bool ReadValueBytes(T& value);
-    // One spare byte lets unaligned reads and writes touch the byte after.
-    static constexpr std::size_t kSpareBytes = 1;
+    template <typename T>
+    static T ToBigEndian(T value);
+    template <typename T>
+    static void StoreBigEndian(char8_t* out, T value);
+    template <typename T>
+    static T LoadBigEndian(const char8_t* in);
+    // Spare bytes past the written ones let an unaligned write touch the
+    // byte after the value and a read take eight bytes at once.
+    static constexpr std::size_t kSpareBytes = 8;
+    void WriteWholeBytesThenBits(std::uint32_t value, int bitCount);
+    void WriteFewBits(std::uint32_t value, int bitCount);
     void Reserve(std::uint32_t extraBits);
-    void Grow(std::size_t bytes);
+    void Grow(std::uint32_t extraBits);
 
     // Bytes past the written bits are always zero, so unaligned writes can OR.
     // Held as char8_t, which unlike unsigned char aliases nothing else: the
     // compiler may then keep the positions in registers across a run of
     // typed writes instead of reloading them after every byte stored.
     std::vector<char8_t> m_Bytes;
+    // The bits the storage holds short of the spare bytes, kept beside it so
+    // the check before each write is one subtraction and one comparison.
+    std::uint32_t m_WritableBits = 0;
     std::uint32_t m_WriteBits = 0;
     std::uint32_t m_ReadBits = 0;
 };
 
 // The typed paths are inline: state packing writes thousands of them a
-// frame. Writes go byte by byte, which the compiler merges into one swapped
-// store of the buffer's own (non-aliasing) byte type.
+// frame. A value at a bit offset costs two stores, and a read of up to four
+// bytes one load, however the value sits in the bytes.
+
+// Byte by byte, which the compiler merges into one swapped store of the
+// buffer's own byte type. A memcpy store may alias anything, so every
+// position of the stream (and of a packer around it) would be reloaded from
+// memory after each value, chaining the writes through the store buffer.
+template <typename T>
+inline void BitStream::StoreBigEndian(char8_t* out, T value)
+{
+    for (unsigned i = 0; i < sizeof(T); ++i)
+        out[i] = char8_t(value >> (8 * (sizeof(T) - 1 - i)));
+}
+
+template <typename T>
+inline T BitStream::LoadBigEndian(const char8_t* in)
+{
+    T value;
+    std::memcpy(&value, in, sizeof(T));
+    return ToBigEndian(value);
+}
+
+template <typename T>
+inline T BitStream::ToBigEndian(T value)
+{
+    if constexpr (std::endian::native == std::endian::big || sizeof(T) == 1)
+        return value;
+    else if constexpr (sizeof(T) == 2)
+        return T(__builtin_bswap16(value));
+    else if constexpr (sizeof(T) == 4)
+        return T(__builtin_bswap32(value));
+    else
+        return T(__builtin_bswap64(value));
+}
+
 inline void BitStream::Reserve(std::uint32_t extraBits)
 {
-    const std::size_t needed = (std::size_t(m_WriteBits) + extraBits + 7) / 8 + kSpareBytes;
-    if (m_Bytes.size() < needed)
-        Grow(needed);
+    if (extraBits > m_WritableBits - m_WriteBits) [[unlikely]]
+        Grow(extraBits);
 }
 
 template <typename T>
 inline void BitStream::WriteValueBytes(T value)
 {
-    constexpr int byteCount = int(sizeof(T));
-    Reserve(std::uint32_t(byteCount) * 8);
+    constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
+    Reserve(bitCount);
     char8_t* out = m_Bytes.data() + (m_WriteBits >> 3);
     const unsigned offset = m_WriteBits & 7;
     if (offset == 0) {
-        for (int i = 0; i < byteCount; ++i)
-            out[i] = char8_t(value >> (8 * (byteCount - 1 - i)));
+        StoreBigEndian(out, value);
     } else {
-        for (int i = 0; i < byteCount; ++i) {
-            const std::uint8_t byte = std::uint8_t(value >> (8 * (byteCount - 1 - i)));
-            out[i] = char8_t(out[i] | (byte >> offset));
-            out[i + 1] = char8_t(std::uint8_t(byte << (8 - offset)));
-        }
+        // The partly written byte joins the value's high bits in one store;
+        // the byte after takes the low bits. The byte read back was stored
+        // by the previous value's second store, which waits for nothing, so
+        // a run of values does not chain through memory.
+        StoreBigEndian(out, T((T(std::uint8_t(out[0])) << (bitCount - 8)) | (value >> offset)));
+        out[sizeof(T)] = char8_t(std::uint8_t(value << (8 - offset)));
     }
-    m_WriteBits += std::uint32_t(byteCount) * 8;
+    m_WriteBits += bitCount;
 }
 
 template <typename T>
 inline bool BitStream::ReadValueBytes(T& value)
 {
-    constexpr int byteCount = int(sizeof(T));
+    constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
     value = 0;
-    if (GetNumberOfUnreadBits() < std::uint32_t(byteCount) * 8)
+    if (GetNumberOfUnreadBits() < bitCount)
         return false;
     const char8_t* in = m_Bytes.data() + (m_ReadBits >> 3);
     const unsigned offset = m_ReadBits & 7;
-    T result = 0;
-    if (offset == 0) {
-        std::memcpy(&result, in, sizeof(T));
-        if constexpr (sizeof(T) == 2)
-            result = T(__builtin_bswap16(result));
-        else if constexpr (sizeof(T) == 4)
-            result = T(__builtin_bswap32(result));
-        else if constexpr (sizeof(T) == 8)
-            result = T(__builtin_bswap64(result));
+    if constexpr (sizeof(T) <= 4) {
+        // Eight bytes hold the value at any offset; the spare bytes keep the
+        // window inside the storage, and the bits outside it are shifted out.
+        value = T(LoadBigEndian<std::uint64_t>(in) >> (64 - bitCount - offset));
     } else {
-        for (int i = 0; i < byteCount; ++i)
-            result = T((result << 8) | std::uint8_t((in[i] << offset) | (in[i + 1] >> (8 - offset))));
+        T result = LoadBigEndian<T>(in);
+        // The byte after the value's whole bytes is within the written ones
+        // whenever the value does not start on a byte boundary.
+        if (offset != 0)
+            result = T((result << offset) | (std::uint8_t(in[sizeof(T)]) >> (8 - offset)));
+        value = result;
     }
-    value = result;
-    m_ReadBits += std::uint32_t(byteCount) * 8;
+    m_ReadBits += bitCount;
     return true;
+}
+
+// Short fields (change bits, flags) are inline; wider ones go a byte at a time.
+inline void BitStream::WriteBits(std::uint32_t value, int bitCount)
+{
+    if (bitCount > 0 && bitCount < 8)
+        WriteFewBits(value, bitCount);
+    else
+        WriteWholeBytesThenBits(value, bitCount);
+}
+
+// 1 to 7 bits, most significant first, span at most two bytes.
+inline void BitStream::WriteFewBits(std::uint32_t value, int bitCount)
+{
+    Reserve(std::uint32_t(bitCount));
+    char8_t* out = m_Bytes.data() + (m_WriteBits >> 3);
+    const unsigned high = (value & ((1u << bitCount) - 1)) << (16 - bitCount);
+    const unsigned placed = high >> (m_WriteBits & 7);
+    out[0] = char8_t(out[0] | (placed >> 8));
+    out[1] = char8_t(placed);
+    m_WriteBits += std::uint32_t(bitCount);
 }
 
 inline void BitStream::Write(bool bit)

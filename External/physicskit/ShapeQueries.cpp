@@ -1,5 +1,8 @@
 #include "External/physicskit/ShapeQueries.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "External/physicskit/Actor.h"
@@ -101,6 +104,50 @@ bool rayAgainstSphere(const SphereShape& sphere, const btTransform& world, const
     return true;
 }
 
+// Boxes are solved exactly too, by the slab test in the box's frame: wheels
+// cast against the ground box every step, and Bullet's general convex ray
+// test costs several times as much. A ray starting inside or on the box is
+// left to Bullet (false with handled set to false).
+bool rayAgainstBox(const BoxShape& box, const btBoxShape& collision, const btTransform& world, const btVector3& from,
+                   const btVector3& dir, float maxDist, RaycastHit& hit, bool& handled)
+{
+    handled = true;
+    const btVector3 half = collision.getHalfExtentsWithMargin();
+    const btVector3 localFrom = world.invXform(from);
+    const btVector3 localDir = world.getBasis().transpose() * dir;
+    btScalar enter = 0, leave = maxDist;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (localDir[axis] == 0) {
+            if (std::fabs(localFrom[axis]) > half[axis])
+                return false;
+            continue;
+        }
+        const btScalar a = (-half[axis] - localFrom[axis]) / localDir[axis];
+        const btScalar b = (half[axis] - localFrom[axis]) / localDir[axis];
+        const btScalar nearer = std::min(a, b), farther = std::max(a, b);
+        if (nearer > enter) {
+            enter = nearer;
+            enterAxis = axis;
+        }
+        leave = std::min(leave, farther);
+        if (enter > leave)
+            return false;
+    }
+    if (enterAxis < 0) {
+        handled = false;
+        return false;
+    }
+    btVector3 localNormal(0, 0, 0);
+    localNormal[enterAxis] = localDir[enterAxis] > 0 ? -1 : 1;
+    hit = RaycastHit{};
+    hit.shape = const_cast<BoxShape*>(&box);
+    hit.distance = enter;
+    hit.worldImpact = fromBt(from + dir * enter);
+    hit.worldNormal = fromBt(world.getBasis() * localNormal);
+    return true;
+}
+
 struct CollectObjects : btBroadphaseAabbCallback {
     std::vector<const btCollisionObject*> objects;
     bool process(const btBroadphaseProxy* proxy) override
@@ -126,6 +173,14 @@ bool rayAgainstShape(const Shape& shape, const btTransform& world, const btVecto
 {
     if (auto* sphere = const_cast<Shape&>(shape).isSphere())
         return rayAgainstSphere(*sphere, world, from, dir, maxDist, hit);
+    if (auto* box = const_cast<Shape&>(shape).isBox()) {
+        if (auto* collision = dynamic_cast<const btBoxShape*>(&shape.collisionShape())) {
+            bool handled = false;
+            const bool found = rayAgainstBox(*box, *collision, world, from, dir, maxDist, hit, handled);
+            if (handled)
+                return found;
+        }
+    }
     // Very long rays lose precision in Bullet's fractions: clip them to the
     // shape's reach first.
     btVector3 aabbMin, aabbMax;

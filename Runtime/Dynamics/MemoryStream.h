@@ -55,7 +55,15 @@ private:
     {
         if (static_cast<std::size_t>(m_Size) + sizeof(T) >= m_Capacity)
             Grow(sizeof(T));
-        std::memcpy(m_Buffer + m_Size, &value, sizeof(T));
+        // Byte by byte through char8_t, which the compiler merges into one
+        // store that, unlike a memcpy into the buffer, cannot alias the
+        // stream's own fields: a run of stores then keeps the size in a
+        // register instead of storing and reloading it for every word.
+        std::uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        char8_t* out = reinterpret_cast<char8_t*>(m_Buffer + m_Size);
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            out[i] = char8_t(bytes[i]);
         m_Size += sizeof(T);
         return *this;
     }

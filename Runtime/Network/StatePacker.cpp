@@ -11,15 +11,6 @@ constexpr std::uint32_t kStringLimit = netkit::StringCompressor::kDefaultLimit;
 
 }  // namespace
 
-StatePacker::StatePacker(netkit::BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading) {}
-
-StatePacker::StatePacker(netkit::BitStream& stream, std::vector<std::uint8_t>* newState, const std::uint8_t* previousState,
-                         int previousSize, bool reading)
-    : m_Stream(stream), m_Reading(reading), m_NewState(newState), m_Previous(previousState),
-      m_PreviousSize(previousState ? previousSize : 0)
-{
-}
-
 NetworkViewID StatePacker::PreviousViewID()
 {
     NetworkViewID value;
@@ -150,21 +141,6 @@ void StatePacker::SerializeFloatRead(float& value, float maxDelta)
     SerializeDelta(
         value, PreviousValue<float>(), [maxDelta](float a, float b) { return std::fabs(a - b) < maxDelta; },
         [&](float v) { m_Stream.Write(v); }, [&](float& v) { return m_Stream.Read(v); }, [&](float v) { Append(v); });
-}
-
-void StatePacker::Serialize(Vector3f& value, float maxDelta)
-{
-    Serialize(value.x, maxDelta);
-    Serialize(value.y, maxDelta);
-    Serialize(value.z, maxDelta);
-}
-
-void StatePacker::Serialize(Quaternionf& value, float maxDelta)
-{
-    Serialize(value.x, maxDelta);
-    Serialize(value.y, maxDelta);
-    Serialize(value.z, maxDelta);
-    Serialize(value.w, maxDelta);
 }
 
 void StatePacker::Serialize(NetworkViewID& value)

@@ -27,9 +27,15 @@
 // empty text, or the unassigned ID); callers look at ok at the end.
 class StatePacker {
 public:
-    StatePacker(netkit::BitStream& stream, bool reading);
+    // Inline, so that where a packer is made the compiler sees its mode and
+    // drops the branches of the other modes from every value.
+    StatePacker(netkit::BitStream& stream, bool reading) : m_Stream(stream), m_Reading(reading) {}
     StatePacker(netkit::BitStream& stream, std::vector<std::uint8_t>* newState, const std::uint8_t* previousState,
-                int previousSize, bool reading);
+                int previousSize, bool reading)
+        : m_Stream(stream), m_Reading(reading), m_NewState(newState), m_Previous(previousState),
+          m_PreviousSize(previousState ? previousSize : 0)
+    {
+    }
 
     void Serialize(bool& value);
     void Serialize(char& value);
@@ -39,8 +45,11 @@ public:
     // counts as unchanged and the previous value is kept, so drift adds up
     // against the last value sent.
     void Serialize(float& value, float maxDelta);
-    void Serialize(Vector3f& value, float maxDelta);
-    void Serialize(Quaternionf& value, float maxDelta);
+    void Serialize(Vector3f& value, float maxDelta) { SerializeFloats({&value.x, &value.y, &value.z}, maxDelta); }
+    void Serialize(Quaternionf& value, float maxDelta)
+    {
+        SerializeFloats({&value.x, &value.y, &value.z, &value.w}, maxDelta);
+    }
     void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
     // A byte run whose length the caller sends separately; never compared.
@@ -53,6 +62,12 @@ public:
 
 private:
     void SerializeFloatRead(float& value, float maxDelta);
+    // A vector's floats, each coded on its own, appended to the new state in
+    // one piece.
+    template <std::size_t N>
+    [[gnu::always_inline]] inline void SerializeFloats(float* const (&values)[N], float maxDelta);
+    template <std::size_t N>
+    void SerializeFloatsCompared(float* const (&values)[N], float maxDelta);
     bool DeltaMode() const { return m_NewState != nullptr; }
     template <typename T>
     T PreviousValue();
@@ -61,12 +76,15 @@ private:
     template <typename T>
     void Append(const T& value)
     {
-        // Byte by byte: push_back's fast path stays inline, where resize and
-        // range insert call out of line for every value.
-        std::uint8_t bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (std::uint8_t byte : bytes)
-            m_NewState->push_back(byte);
+        std::memcpy(GrowNewState(sizeof(T)), &value, sizeof(T));
+    }
+    // One size update per value, not one per byte; returns where the value goes.
+    std::uint8_t* GrowNewState(std::size_t length)
+    {
+        std::vector<std::uint8_t>& state = *m_NewState;
+        const std::size_t size = state.size();
+        state.resize(size + length);
+        return state.data() + size;
     }
     void AppendString(const std::string& value);
     void AppendViewID(const NetworkViewID& value);
@@ -121,4 +139,59 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
     m_Stream.Write(value);
     Append(value);
     m_Changed = true;
+}
+
+// Plain writes of a vector are always inline: a transform is three of them.
+template <std::size_t N>
+inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
+{
+    if (m_Reading || DeltaMode()) {
+        SerializeFloatsCompared(values, maxDelta);
+        return;
+    }
+    for (float* value : values)
+        m_Stream.Write(*value);
+    m_Changed = true;
+}
+
+// Appending to the new state is a load and a store of the buffer's size that
+// the next append waits for (its bytes may alias anything), so a vector's
+// floats go in as one block, copied the way the previous ones came in: a copy
+// in wider pieces than the stores that filled the block would wait for those
+// stores to finish.
+template <std::size_t N>
+inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], float maxDelta)
+{
+    if (m_Reading) {
+        for (float* value : values)
+            SerializeFloatRead(*value, maxDelta);
+        return;
+    }
+    float sent[N];
+    constexpr int kBytes = int(sizeof sent);
+    if (m_PreviousPosition + kBytes <= m_PreviousSize) {
+        std::memcpy(sent, m_Previous + m_PreviousPosition, sizeof sent);
+        m_PreviousPosition += kBytes;
+    } else {
+        for (float& previous : sent)
+            previous = PreviousValue<float>();
+    }
+    unsigned changedMask = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (!(std::fabs(*values[i] - sent[i]) < maxDelta))
+            changedMask |= 1u << i;
+    if (changedMask == 0) {
+        m_Stream.WriteBits(0, int(N));  // a 0 bit for each
+    } else {
+        for (std::size_t i = 0; i < N; ++i) {
+            const bool changed = (changedMask >> i) & 1;
+            m_Stream.Write(changed);
+            if (changed) {
+                m_Stream.Write(*values[i]);
+                sent[i] = *values[i];
+            }
+        }
+        m_Changed = true;
+    }
+    std::memcpy(GrowNewState(sizeof sent), sent, sizeof sent);
 }

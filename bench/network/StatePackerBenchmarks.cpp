@@ -1,6 +1,8 @@
-// 1,000 transform states of 10 floats through the state packer: in delta
-// mode with nothing changed since the previous state, in plain mode, and as
-// bare typed writes on the stream, in one run.
+// 1,000 transform states through the state packer as a network view packs
+// a transform (local position, rotation and scale: a Vector3, a Quaternion
+// and a Vector3, 10 floats): in delta mode with nothing changed since the
+// previous state, in plain mode, and as bare typed writes of the same floats
+// on the stream, in one run.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "External/netkit/BitStream.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Network/StatePacker.h"
 #include "bench/support/BenchRatios.h"
 
@@ -16,32 +20,59 @@ namespace {
 
 constexpr int kStates = 1000;
 constexpr int kFloats = 10;
-constexpr float kMaxDelta = 0.001f;
+constexpr std::size_t kStateBytes = kFloats * 4;
+constexpr float kPositionDelta = 0.00001f;
+constexpr float kRotationDelta = 0.0001f;
 
-std::vector<float> States()
+struct TransformState {
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f scale;
+};
+
+std::vector<TransformState> States()
 {
-    std::vector<float> values(kStates * kFloats);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = float(i) * 0.5f - 7.0f;
-    return values;
+    std::vector<TransformState> states(kStates);
+    for (int s = 0; s < kStates; ++s) {
+        const float base = float(s) * 0.5f - 7.0f;
+        states[s] = {Vector3f(base, base + 1, base + 2), Quaternionf(0.1f, 0.2f, 0.3f, base), Vector3f(1, 1, base)};
+    }
+    return states;
+}
+
+void Pack(StatePacker& packer, TransformState& state)
+{
+    packer.Serialize(state.position, kPositionDelta);
+    packer.Serialize(state.rotation, kRotationDelta);
+    packer.Serialize(state.scale, kPositionDelta);
+}
+
+// The state-buffer layout of a transform: its 10 floats in native order.
+std::vector<std::uint8_t> StateBytes(const TransformState& state)
+{
+    const float floats[kFloats] = {state.position.x, state.position.y, state.position.z, state.rotation.x,
+                                   state.rotation.y, state.rotation.z, state.rotation.w, state.scale.x,
+                                   state.scale.y,    state.scale.z};
+    std::vector<std::uint8_t> bytes(kStateBytes);
+    std::memcpy(bytes.data(), floats, kStateBytes);
+    return bytes;
 }
 
 void BM_PackerDeltaUnchanged(benchmark::State& state)
 {
-    std::vector<float> values = States();
+    std::vector<TransformState> states = States();
     // Each view's previous state is its values as last sent.
-    std::vector<std::vector<std::uint8_t>> previous(kStates, std::vector<std::uint8_t>(kFloats * 4));
+    std::vector<std::vector<std::uint8_t>> previous(kStates);
     for (int s = 0; s < kStates; ++s)
-        std::memcpy(previous[s].data(), values.data() + s * kFloats, kFloats * 4);
+        previous[s] = StateBytes(states[s]);
     std::vector<std::vector<std::uint8_t>> next(kStates);
     netkit::BitStream stream;
     for (auto _ : state) {
         stream.Reset();
         for (int s = 0; s < kStates; ++s) {
             next[s].clear();
-            StatePacker packer(stream, &next[s], previous[s].data(), kFloats * 4, false);
-            for (int f = 0; f < kFloats; ++f)
-                packer.Serialize(values[s * kFloats + f], kMaxDelta);
+            StatePacker packer(stream, &next[s], previous[s].data(), int(kStateBytes), false);
+            Pack(packer, states[s]);
             benchmark::DoNotOptimize(packer.HasChanged());
         }
         benchmark::DoNotOptimize(stream.GetData());
@@ -51,14 +82,13 @@ void BM_PackerDeltaUnchanged(benchmark::State& state)
 
 void BM_PackerPlain(benchmark::State& state)
 {
-    std::vector<float> values = States();
+    std::vector<TransformState> states = States();
     netkit::BitStream stream;
     for (auto _ : state) {
         stream.Reset();
         for (int s = 0; s < kStates; ++s) {
             StatePacker packer(stream, false);
-            for (int f = 0; f < kFloats; ++f)
-                packer.Serialize(values[s * kFloats + f], kMaxDelta);
+            Pack(packer, states[s]);
         }
         benchmark::DoNotOptimize(stream.GetData());
     }
@@ -67,12 +97,22 @@ void BM_PackerPlain(benchmark::State& state)
 
 void BM_BareStreamWrites(benchmark::State& state)
 {
-    const std::vector<float> values = States();
+    const std::vector<TransformState> states = States();
     netkit::BitStream stream;
     for (auto _ : state) {
         stream.Reset();
-        for (float value : values)
-            stream.Write(value);
+        for (const TransformState& s : states) {
+            stream.Write(s.position.x);
+            stream.Write(s.position.y);
+            stream.Write(s.position.z);
+            stream.Write(s.rotation.x);
+            stream.Write(s.rotation.y);
+            stream.Write(s.rotation.z);
+            stream.Write(s.rotation.w);
+            stream.Write(s.scale.x);
+            stream.Write(s.scale.y);
+            stream.Write(s.scale.z);
+        }
         benchmark::DoNotOptimize(stream.GetData());
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * kStates * kFloats);

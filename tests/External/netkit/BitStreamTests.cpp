@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -103,6 +104,77 @@ TEST(BitStream, EveryTypedValueRoundTripsAtEachBitOffset)
         EXPECT_TRUE(bit);
         EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
     }
+}
+
+// The typed and short-field paths against the same bits written one at a
+// time, from an empty stream so that it grows in the middle of the run.
+TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
+{
+    const auto writeBitsOf = [](BitStream& stream, std::uint64_t value, int bitCount) {
+        for (int bit = bitCount - 1; bit >= 0; --bit)
+            stream.Write(((value >> bit) & 1) != 0);
+    };
+    for (int offset = 0; offset < 8; ++offset) {
+        BitStream typed, reference;
+        for (int i = 0; i < offset; ++i) {
+            typed.Write1();
+            reference.Write1();
+        }
+        for (std::uint32_t i = 0; i < 300; ++i) {
+            const std::uint32_t value = 0x9E3779B9u * (i + 1);
+            typed.Write(std::bit_cast<float>(value));
+            writeBitsOf(reference, value, 32);
+            typed.Write(std::uint16_t(value));
+            writeBitsOf(reference, std::uint16_t(value), 16);
+            typed.Write(std::int64_t(std::uint64_t(value) << 29 | i));
+            writeBitsOf(reference, std::uint64_t(value) << 29 | i, 64);
+            typed.Write(std::uint8_t(value >> 7));
+            writeBitsOf(reference, std::uint8_t(value >> 7), 8);
+            const int fieldBits = int(i % 7) + 1;
+            typed.WriteBits(value, fieldBits);
+            writeBitsOf(reference, value & ((1u << fieldBits) - 1), fieldBits);
+        }
+        ASSERT_EQ(typed.GetNumberOfBitsUsed(), reference.GetNumberOfBitsUsed()) << "offset " << offset;
+        EXPECT_EQ(BytesOf(typed), BytesOf(reference)) << "offset " << offset;
+
+        ASSERT_TRUE(typed.IgnoreBits(std::uint32_t(offset)));
+        for (std::uint32_t i = 0; i < 300; ++i) {
+            const std::uint32_t value = 0x9E3779B9u * (i + 1);
+            float f = 0;
+            std::uint16_t u16 = 0;
+            std::int64_t i64 = 0;
+            std::uint8_t u8 = 0;
+            std::uint32_t field = 0;
+            const int fieldBits = int(i % 7) + 1;
+            ASSERT_TRUE(typed.Read(f) && typed.Read(u16) && typed.Read(i64) && typed.Read(u8) &&
+                        typed.ReadBits(field, fieldBits));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(f), value);
+            EXPECT_EQ(u16, std::uint16_t(value));
+            EXPECT_EQ(std::uint64_t(i64), std::uint64_t(value) << 29 | i);
+            EXPECT_EQ(u8, std::uint8_t(value >> 7));
+            EXPECT_EQ(field, value & ((1u << fieldBits) - 1));
+        }
+        EXPECT_EQ(typed.GetNumberOfUnreadBits(), 0u);
+    }
+}
+
+TEST(BitStream, AMovedFromStreamIsEmptyAndUsable)
+{
+    BitStream source;
+    source.Write(std::int32_t(0x01020304));
+    BitStream moved(std::move(source));
+    source.Write(std::uint8_t(0xAB));  // NOLINT(bugprone-use-after-move): the state a move leaves is the point
+    EXPECT_EQ(BytesOf(source), (std::vector<std::uint8_t>{0xAB}));
+    std::uint32_t missing = 7;
+    std::uint8_t first = 0;
+    EXPECT_TRUE(source.Read(first));
+    EXPECT_FALSE(source.Read(missing));
+
+    BitStream assigned;
+    assigned.Write1();
+    assigned = std::move(moved);
+    EXPECT_EQ(BytesOf(assigned), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(moved.GetNumberOfBitsUsed(), 0u);  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(BitStream, ReadsPastTheEndFailWithZeroAndKeepThePosition)

@@ -16,6 +16,51 @@ TEST_F(RaycastTest, ClosestHitOnABoxFace)
     EXPECT_EQ(hit.shape, shape);
 }
 
+// Boxes are hit exactly, in the box's own frame: a turned box, a slanted
+// ray onto a face, and the misses at a slab's edge.
+TEST_F(RaycastTest, BoxHitsAreExactInTheBoxFrame)
+{
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        float maxDistance;
+        bool hits;
+        float distance;
+        Vec3 normal;
+    };
+    const float slant = 0.70710678f;
+    const Case cases[] = {
+        {"turned box: its long side faces the ray", Vec3{0, 0, 0}, Vec3{0, 0, 1}, 100, true, 8.0f, Vec3{0, 0, -1}},
+        {"slanted ray onto the top", Vec3{0, 5, 6}, Vec3{0, -slant, slant}, 100, true, 6.3639610f, Vec3{0, 1, 0}},
+        {"parallel to a face, outside its slab", Vec3{0, 0.75f, 0}, Vec3{0, 0, 1}, 100, false, 0, Vec3{}},
+        {"pointing away", Vec3{0, 0, 0}, Vec3{0, 0, -1}, 100, false, 0, Vec3{}},
+        {"too short", Vec3{0, 0, 0}, Vec3{0, 0, 1}, 7.5f, false, 0, Vec3{}},
+    };
+    // Half extents (2, 0.5, 1) turned a quarter about y: (1, 0.5, 2) in the world.
+    Mat34 pose = at(0, 0, 10);
+    pose.M.m[0][0] = 0;
+    pose.M.m[0][2] = 1;
+    pose.M.m[2][0] = -1;
+    pose.M.m[2][2] = 0;
+    Actor* box = staticBox(Vec3{2, 0.5f, 1}, pose);
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        Shape* shape = scene->raycastClosestShape(Ray{c.origin, c.direction}, AllShapes, hit, 0xffffffffu, c.maxDistance);
+        ASSERT_EQ(shape != nullptr, c.hits) << c.name;
+        if (!c.hits)
+            continue;
+        EXPECT_EQ(shape, box->getShapes()[0].get()) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-5) << c.name;
+        EXPECT_NEAR(hit.worldNormal.x, c.normal.x, 1e-6) << c.name;
+        EXPECT_NEAR(hit.worldNormal.y, c.normal.y, 1e-6) << c.name;
+        EXPECT_NEAR(hit.worldNormal.z, c.normal.z, 1e-6) << c.name;
+        EXPECT_NEAR(hit.worldImpact.z, c.origin.z + c.direction.z * c.distance, 1e-5) << c.name;
+    }
+    RaycastHit inside;
+    EXPECT_EQ(scene->raycastClosestShape(Ray{Vec3{0, 0, 10}, Vec3{0, 0, 1}}, AllShapes, inside), nullptr)
+        << "a ray starting inside the box leaves it unhit, as before";
+}
+
 TEST_F(RaycastTest, ClosestHitOnASphereOffAxis)
 {
     SphereShapeDesc sphere;

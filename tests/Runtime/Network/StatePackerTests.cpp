@@ -155,6 +155,68 @@ TEST(StatePacker, DeltaReadingRebuildsTheWritersState)
     EXPECT_EQ(text, "hero");
 }
 
+// A vector in delta mode is its floats coded one after another: the same
+// bits and the same new state as serializing each float on its own, whether
+// the previous state covers all of it, part of it or none of it.
+TEST(StatePacker, DeltaVectorsCodeEachFloatAsOnItsOwn)
+{
+    struct Case {
+        const char* name;
+        Vector3f position;
+        Quaternionf rotation;
+        int previousFloats;  // of the 7 the previous state holds
+    };
+    const Vector3f lastPosition{1, 2, 3};
+    const Quaternionf lastRotation{0.5f, 0.5f, 0.5f, 0.5f};
+    const Case cases[] = {
+        {"nothing changed", lastPosition, lastRotation, 7},
+        {"one float of each changed", {1, 2.5f, 3}, {0.5f, 0.5f, 0.5f, -0.5f}, 7},
+        {"every float changed", {4, 5, 6}, {0, 0, 0, 1}, 7},
+        {"changes below the delta", {1.000001f, 2, 3}, {0.5f, 0.50001f, 0.5f, 0.5f}, 7},
+        {"previous state ends inside the rotation", lastPosition, lastRotation, 5},
+        {"no previous state", lastPosition, lastRotation, 0},
+    };
+    const float last[7] = {1, 2, 3, 0.5f, 0.5f, 0.5f, 0.5f};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> previous(std::size_t(c.previousFloats) * 4);
+        std::memcpy(previous.data(), last, previous.size());
+
+        std::vector<std::uint8_t> byVector, byFloat;
+        netkit::BitStream vectorStream, floatStream;
+        Vector3f position = c.position;
+        Quaternionf rotation = c.rotation;
+        bool vectorChanged = false, floatChanged = false;
+        DeltaWrite(previous, byVector, vectorStream, [&](StatePacker& p) {
+            p.Serialize(position, 0.00001f);
+            p.Serialize(rotation, 0.0001f);
+            vectorChanged = p.HasChanged();
+        });
+        DeltaWrite(previous, byFloat, floatStream, [&](StatePacker& p) {
+            for (float* f : {&position.x, &position.y, &position.z})
+                p.Serialize(*f, 0.00001f);
+            for (float* f : {&rotation.x, &rotation.y, &rotation.z, &rotation.w})
+                p.Serialize(*f, 0.0001f);
+            floatChanged = p.HasChanged();
+        });
+        ASSERT_EQ(vectorStream.GetNumberOfBitsUsed(), floatStream.GetNumberOfBitsUsed()) << c.name;
+        EXPECT_EQ(std::vector<std::uint8_t>(vectorStream.GetData(),
+                                            vectorStream.GetData() + vectorStream.GetNumberOfBytesUsed()),
+                  std::vector<std::uint8_t>(floatStream.GetData(), floatStream.GetData() + floatStream.GetNumberOfBytesUsed()))
+            << c.name;
+        EXPECT_EQ(byVector, byFloat) << c.name;
+        EXPECT_EQ(vectorChanged, floatChanged) << c.name;
+
+        std::vector<std::uint8_t> rebuilt;
+        Vector3f readPosition;
+        Quaternionf readRotation;
+        StatePacker reader(vectorStream, &rebuilt, previous.data(), int(previous.size()), true);
+        reader.Serialize(readPosition, 0.00001f);
+        reader.Serialize(readRotation, 0.0001f);
+        EXPECT_TRUE(reader.IsOk()) << c.name;
+        EXPECT_EQ(rebuilt, byVector) << c.name;
+    }
+}
+
 TEST(StatePacker, FailedReadsClearOkAndCarryOn)
 {
     netkit::BitStream stream;
