@@ -77,6 +77,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
@@ -106,6 +107,7 @@ void RegisterAllClasses()
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
+    RegisterClassStub<NetworkManager>();
     RegisterClassStub<QualitySettings>(&QualitySettings::InitializeClass, &QualitySettings::CleanupClass);
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "Runtime/Network/IcmpSocket.h"
 #include "Runtime/Network/PingAttempt.h"
 #include "Runtime/Network/PingRecord.h"
+#include "Runtime/Network/PingWorker.h"
 
 namespace {
 
@@ -21,6 +25,7 @@ public:
     std::int64_t replyAfterMs = 12;
     std::function<void()> whileWaiting;
     std::vector<std::uint8_t> sent;
+    std::vector<std::uint32_t> connected;
     int opened = 0, closed = 0;
     std::int64_t clock = 5000;
 
@@ -30,7 +35,11 @@ public:
         timeoutSeconds = seconds;
         return failTimeout ? -1 : 0;
     }
-    int Connect(int, std::uint32_t) override { return failConnect ? (errno = ENETUNREACH, -1) : 0; }
+    int Connect(int, std::uint32_t address) override
+    {
+        connected.push_back(address);
+        return failConnect ? (errno = ENETUNREACH, -1) : 0;
+    }
     ssize_t Send(int, const std::uint8_t* data, std::size_t length) override
     {
         sent.assign(data, data + length);
@@ -151,6 +160,58 @@ TEST(Ping, RealPingOfLoopback)
     EXPECT_TRUE(record->IsDone());
     EXPECT_GE(record->GetTime(), 0);
     record->Release();
+}
+
+// The main thread's frames meet a worker that is still busy with the first.
+TEST(PingWorker, PingsMadeInOneFrameRunOneAfterTheOtherInCreationOrder)
+{
+    FakeIcmpSocket socket;
+    std::vector<bool> firstDoneWhenSecondStarted;
+    PingRecord* first = PingRecord::Create("127.0.0.1");
+    PingRecord* second = PingRecord::Create("127.0.0.2");
+    socket.whileWaiting = [&] {
+        if (socket.connected.size() == 2)
+            firstDoneWhenSecondStarted.push_back(first->IsDone());
+    };
+    PingWorker worker;
+    worker.SetSocketCalls(&socket);
+    worker.Add(*first);
+    worker.Add(*second);
+    EXPECT_EQ(first->GetReferenceCount(), 2);
+    EXPECT_EQ(second->GetReferenceCount(), 2);
+    // Frames until the second has run, however slowly the threads start.
+    for (int frame = 0; frame < 10000 && !second->IsDone(); ++frame) {
+        worker.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.Shutdown();
+    ASSERT_TRUE(second->IsDone());
+    EXPECT_EQ(socket.connected, (std::vector<std::uint32_t>{inet_addr("127.0.0.1"), inet_addr("127.0.0.2")}));
+    EXPECT_EQ(firstDoneWhenSecondStarted, std::vector<bool>{true});
+    EXPECT_EQ(first->GetReferenceCount(), 1) << "the worker's references are released";
+    EXPECT_EQ(second->GetReferenceCount(), 1);
+    first->Release();
+    second->Release();
+}
+
+TEST(PingWorker, ShutdownReleasesWaitingPingsAndJoinsTheWorker)
+{
+    FakeIcmpSocket socket;
+    PingRecord* running = PingRecord::Create("127.0.0.1");
+    PingRecord* waiting = PingRecord::Create("127.0.0.1");
+    PingWorker worker;
+    worker.SetSocketCalls(&socket);
+    worker.Add(*running);
+    worker.Add(*waiting);
+    worker.Shutdown();
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(worker.GetQueuedCount(), 0u);
+    EXPECT_TRUE(running->IsDone());
+    EXPECT_FALSE(waiting->IsDone()) << "a ping that never started is let go, not run";
+    EXPECT_EQ(running->GetReferenceCount(), 1);
+    EXPECT_EQ(waiting->GetReferenceCount(), 1);
+    running->Release();
+    waiting->Release();
 }
 
 }  // namespace
