@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "External/netkit/BitStream.h"
+#include "External/netkit/PacketIds.h"
 #include "External/netkit/Packet.h"
 #include "External/netkit/Peer.h"
 #include "External/netkit/PeerAddress.h"
@@ -16,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
 #include "Runtime/Network/ViewIDAllocator.h"
@@ -169,8 +171,16 @@ public:
     void StartPing(PingRecord& record);
     PingWorker& GetPingWorker() { return m_PingWorker; }
 
-    // Routes one received packet by its id.
-    void ProcessPacket(netkit::Packet& packet);
+    // Routes one received packet by its id. Id 1 is ignored here, inline:
+    // the receive loop passes over such packets at the cost of one test.
+    void ProcessPacket(netkit::Packet& packet)
+    {
+        if (RouteToMasterServer(packet))
+            return;
+        const std::uint8_t id = RoutingID(packet.data(), packet.length());
+        if (id != netkit::ID_RESERVED)
+            DispatchPacket(packet, id);
+    }
 
     // The manager's own log lines, gated by its debug level: errors from
     // level 0, informational lines above 0, verbose lines above 1.

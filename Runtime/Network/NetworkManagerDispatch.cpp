@@ -15,16 +15,6 @@ constexpr std::uint32_t kTimestampedIDOffset = 9;
 constexpr int kConnectAttempts = 12;
 constexpr int kConnectIntervalMs = 500;
 
-// Byte 0, or the id after the timestamp prefix (27, int64 time).
-std::uint8_t RoutingID(const netkit::Packet& packet)
-{
-    if (packet.length() == 0)
-        return 0;
-    if (packet.data()[0] == netkit::ID_TIMESTAMP && packet.length() > kTimestampedIDOffset)
-        return packet.data()[kTimestampedIDOffset];
-    return packet.data()[0];
-}
-
 std::string Sender(const netkit::Packet& packet)
 {
     return packet.systemAddress.ToString();
@@ -47,17 +37,9 @@ netkit::BitStream& NetworkManager::ReadBody(const netkit::Packet& packet)
     return m_BitStream;
 }
 
-void NetworkManager::ProcessPacket(netkit::Packet& packet)
-{
-    if (!RouteToMasterServer(packet))
-        DispatchPacket(packet, RoutingID(packet));
-}
-
 void NetworkManager::DispatchPacket(netkit::Packet& packet, std::uint8_t id)
 {
     switch (id) {
-    case netkit::ID_RESERVED:
-        break;
     case netkit::ID_RPC:
         if (const auto error = m_Peer->HandleRPCPacket(packet.data(), packet.length(), packet.systemAddress))
             ErrorLog(__FILE__, __LINE__, "%s", error->c_str());
