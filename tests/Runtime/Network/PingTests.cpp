@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -162,32 +163,43 @@ TEST(Ping, RealPingOfLoopback)
     record->Release();
 }
 
-// The main thread's frames meet a worker that is still busy with the first.
+// The first ping holds the worker until the test lets it go, so the pings
+// made after it meet a busy worker.
+struct HeldWorker {
+    FakeIcmpSocket socket;
+    std::atomic<bool> release{false};
+    PingWorker worker;
+
+    HeldWorker()
+    {
+        socket.whileWaiting = [this] {
+            if (socket.connected.size() == 1)
+                while (!release.load())
+                    std::this_thread::yield();
+        };
+        worker.SetSocketCalls(&socket);
+    }
+};
+
 TEST(PingWorker, PingsMadeInOneFrameRunOneAfterTheOtherInCreationOrder)
 {
-    FakeIcmpSocket socket;
-    std::vector<bool> firstDoneWhenSecondStarted;
+    HeldWorker held;
     PingRecord* first = PingRecord::Create("127.0.0.1");
     PingRecord* second = PingRecord::Create("127.0.0.2");
-    socket.whileWaiting = [&] {
-        if (socket.connected.size() == 2)
-            firstDoneWhenSecondStarted.push_back(first->IsDone());
-    };
-    PingWorker worker;
-    worker.SetSocketCalls(&socket);
-    worker.Add(*first);
-    worker.Add(*second);
+    held.worker.Add(*first);
+    held.worker.Add(*second);
     EXPECT_EQ(first->GetReferenceCount(), 2);
     EXPECT_EQ(second->GetReferenceCount(), 2);
+    EXPECT_EQ(held.worker.GetQueuedCount(), 1u) << "the second waits for the first";
+    held.release = true;
     // Frames until the second has run, however slowly the threads start.
     for (int frame = 0; frame < 10000 && !second->IsDone(); ++frame) {
-        worker.Update();
+        held.worker.Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    worker.Shutdown();
+    held.worker.Shutdown();
     ASSERT_TRUE(second->IsDone());
-    EXPECT_EQ(socket.connected, (std::vector<std::uint32_t>{inet_addr("127.0.0.1"), inet_addr("127.0.0.2")}));
-    EXPECT_EQ(firstDoneWhenSecondStarted, std::vector<bool>{true});
+    EXPECT_EQ(held.socket.connected, (std::vector<std::uint32_t>{inet_addr("127.0.0.1"), inet_addr("127.0.0.2")}));
     EXPECT_EQ(first->GetReferenceCount(), 1) << "the worker's references are released";
     EXPECT_EQ(second->GetReferenceCount(), 1);
     first->Release();
@@ -196,16 +208,15 @@ TEST(PingWorker, PingsMadeInOneFrameRunOneAfterTheOtherInCreationOrder)
 
 TEST(PingWorker, ShutdownReleasesWaitingPingsAndJoinsTheWorker)
 {
-    FakeIcmpSocket socket;
+    HeldWorker held;
     PingRecord* running = PingRecord::Create("127.0.0.1");
     PingRecord* waiting = PingRecord::Create("127.0.0.1");
-    PingWorker worker;
-    worker.SetSocketCalls(&socket);
-    worker.Add(*running);
-    worker.Add(*waiting);
-    worker.Shutdown();
-    EXPECT_FALSE(worker.IsRunning());
-    EXPECT_EQ(worker.GetQueuedCount(), 0u);
+    held.worker.Add(*running);
+    held.worker.Add(*waiting);
+    held.release = true;
+    held.worker.Shutdown();
+    EXPECT_FALSE(held.worker.IsRunning());
+    EXPECT_EQ(held.worker.GetQueuedCount(), 0u);
     EXPECT_TRUE(running->IsDone());
     EXPECT_FALSE(waiting->IsDone()) << "a ping that never started is let go, not run";
     EXPECT_EQ(running->GetReferenceCount(), 1);
