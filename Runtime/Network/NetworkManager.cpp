@@ -36,11 +36,12 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     const PeerFactory& factory = InstalledPeerFactory();
     m_Peer = factory ? factory() : netkit::Peer::Create();
-    // The four engine RPCs; their handlers arrive with view-ID allocation
-    // and network instantiation.
-    for (const char* name : {"__RPCNetworkInstantiate", "__RPCReceiveViewIDBatch", "__RPCRequestViewIDBatch",
-                             "__RPCNetworkDestroy"})
-        m_Peer->RegisterRPC(name, [](const netkit::RpcCall&) {});
+    // The four engine RPCs; instantiation and destruction arrive with the
+    // network views.
+    m_Peer->RegisterRPC(kNetworkInstantiateRPC, [](const netkit::RpcCall&) {});
+    m_Peer->RegisterRPC(kReceiveViewIDBatchRPC, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
+    m_Peer->RegisterRPC(kRequestViewIDBatchRPC, [this](const netkit::RpcCall& call) { RequestViewIDBatch(call); });
+    m_Peer->RegisterRPC(kNetworkDestroyRPC, [](const netkit::RpcCall&) {});
     Disconnect(0, true);
     m_FacilitatorAddress.port = kDefaultFacilitatorPort;
     m_TesterAddress.port = kDefaultTesterPort;

@@ -27,6 +27,11 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class NetworkView;
+
+inline constexpr char kNetworkInstantiateRPC[] = "__RPCNetworkInstantiate";
+inline constexpr char kReceiveViewIDBatchRPC[] = "__RPCReceiveViewIDBatch";
+inline constexpr char kRequestViewIDBatchRPC[] = "__RPCRequestViewIDBatch";
+inline constexpr char kNetworkDestroyRPC[] = "__RPCNetworkDestroy";
 class PingRecord;
 
 // Peer types, as scripts see them.
@@ -163,6 +168,10 @@ public:
     bool MaySendGroup(const netkit::PeerAddress& receiver, int group) const;
 
     void RegisterRPC(const std::string& name, netkit::RpcHandler handler);
+    // The next free view ID, asking for batches first when the reserve runs
+    // low: a server gives them to itself, a client requests them from the
+    // server. The unassigned ID when none is free.
+    NetworkViewID AllocateViewID();
     ViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
     netkit::Peer& GetPeer() { return *m_Peer; }
 
@@ -198,6 +207,9 @@ private:
     void ConnectToFacilitator();
     void CheckInternalConnectTimeout();
     void SendStateTick();
+
+    void RequestViewIDBatch(const netkit::RpcCall& call);
+    void ReceiveViewIDBatch(const netkit::RpcCall& call);
 
     void DispatchPacket(netkit::Packet& packet, std::uint8_t id);
     void ReportFailedConnection(const netkit::Packet& packet, std::uint8_t id);

@@ -74,7 +74,8 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_SendingGroupMask = kAllGroups;
     m_HighestPlayerID = 0;
     m_ViewIDAllocator.Reset(ViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, 0, -1);
-    m_ViewIDAllocator.AddBatch(m_ViewIDAllocator.GiveNextBatch(0));
+    if (const auto batch = m_ViewIDAllocator.GiveNextBatch(0))
+        m_ViewIDAllocator.AddBatch(*batch);
     m_PeerType = kServer;
     InfoLog(__FILE__, __LINE__, "Running as server. Player ID is 0.");
 
@@ -251,8 +252,9 @@ void NetworkManager::HandleClientInit(const netkit::Packet& packet)
     welcome.batchSize = std::uint32_t(m_ViewIDAllocator.GetBatchSize());
     const int batches = (m_MinimumAllocatableViewIDs - 1) / m_ViewIDAllocator.GetBatchSize() + 1;
     for (int i = 0; i < batches; ++i)
-        welcome.batches.push_back(m_ViewIDAllocator.GiveNextBatch(player.playerID));
-    VerboseLog(__FILE__, __LINE__, "Allocated %d batches of size %d for player %d", batches,
+        if (const auto batch = m_ViewIDAllocator.GiveNextBatch(player.playerID))
+            welcome.batches.push_back(*batch);
+    VerboseLog(__FILE__, __LINE__, "Allocated %d batches of size %d for player %d", int(welcome.batches.size()),
                m_ViewIDAllocator.GetBatchSize(), player.playerID);
     m_BitStream.Reset();
     welcome.Write(m_BitStream);

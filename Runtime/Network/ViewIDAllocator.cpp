@@ -14,10 +14,13 @@ void ViewIDAllocator::Reset(int batchSize, int minimumAvailable, int serverPlaye
     m_OwnPlayer = ownPlayer;
 }
 
-std::uint32_t ViewIDAllocator::GiveNextBatch(int player)
+std::optional<std::uint32_t> ViewIDAllocator::GiveNextBatch(int player)
 {
+    const std::uint64_t batch = m_BatchOwners.size();
+    if (m_BatchSize <= 0 || (batch + 1) * std::uint64_t(m_BatchSize) - 1 > kLargestCodableID)
+        return std::nullopt;
     m_BatchOwners.push_back(player);
-    return std::uint32_t(m_BatchOwners.size() - 1);
+    return std::uint32_t(batch);
 }
 
 void ViewIDAllocator::AddBatch(std::uint32_t batch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Runtime/Network/NetworkViewID.h"
@@ -13,11 +14,14 @@ class ViewIDAllocator {
 public:
     static constexpr int kDefaultBatchSize = 50;
     static constexpr int kDefaultMinimumAvailable = 100;
+    // The largest ID the view-ID coding can carry.
+    static constexpr std::uint32_t kLargestCodableID = 536870911;
 
     void Reset(int batchSize, int minimumAvailable, int serverPlayer, int ownPlayer);
 
-    // Server: batch n goes to the player; returns n.
-    std::uint32_t GiveNextBatch(int player);
+    // Server: batch n goes to the player; returns n. None when batch n would
+    // hold an ID that no peer could be sent.
+    std::optional<std::uint32_t> GiveNextBatch(int player);
     // Server: the batch's IDs become ready to hand out; batch 0 leaves out ID 0.
     void AddBatch(std::uint32_t batch);
     // Client: a batch the server gave us.
@@ -30,7 +34,8 @@ public:
     int GetOwner(const NetworkViewID& id) const;
 
     void AddRequestedBatches(int count) { m_RequestedBatches += count; }
-    void RemoveRequestedBatch() { --m_RequestedBatches; }
+    // An unrequested batch from the server leaves nothing pending below 0.
+    void RemoveRequestedBatch() { m_RequestedBatches -= m_RequestedBatches > 0 ? 1 : 0; }
 
     int GetBatchSize() const { return m_BatchSize; }
     int GetMinimumAvailable() const { return m_MinimumAvailable; }

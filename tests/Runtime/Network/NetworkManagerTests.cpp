@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "External/netkit/PacketIds.h"
+#include "External/netkit/Rpc.h"
 #include "External/netkit/UdpSocket.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -708,6 +709,76 @@ TEST_P(NetworkManagerTest, QuitRestoresTheDefaults)
 
     SetGlobalManager(kInputManagerSlot, previousInput);
     DestroySingleObject(input);
+}
+
+TEST_P(NetworkManagerTest, ViewIDsComeFromBatchesTheServerDealsOut)
+{
+    StartServer();
+    EXPECT_EQ(server->AllocateViewID(), NetworkViewID::Allocated(1));
+    EXPECT_TRUE(log.Contains("Allocating view ID AllocatedID: 1.\n"));
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners(), (std::vector<int>{0, 0, 0}))
+        << "49 free IDs are below the minimum of 100: two more batches";
+    ASSERT_TRUE(ConnectClient(*client));
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<std::uint32_t>{3, 4}));
+
+    Use(*client);
+    EXPECT_EQ(client->AllocateViewID(), NetworkViewID::Allocated(150));
+    EXPECT_EQ(client->GetViewIDAllocator().GetRequestedBatches(), 0) << "100 free IDs keep the reserve";
+    EXPECT_EQ(client->AllocateViewID(), NetworkViewID::Allocated(151));
+    EXPECT_EQ(client->GetViewIDAllocator().GetRequestedBatches(), 1) << "99 free do not";
+    ASSERT_TRUE(StepUntil([&] { return client->GetViewIDAllocator().GetRequestedBatches() == 0; }));
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<std::uint32_t>{3, 4, 5}));
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    EXPECT_TRUE(log.Contains("Sent batch 5 of size 50 to 1\n"));
+    EXPECT_EQ(server->GetViewIDAllocator().GetOwner(NetworkViewID::Allocated(260)), 1);
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwner(NetworkViewID::Allocated(260)), 1);
+    EXPECT_EQ(client->GetViewIDAllocator().GetOwner(NetworkViewID::Allocated(7)), 0);
+}
+
+TEST_P(NetworkManagerTest, ClientOutOfIDsBeforeItsBatchesArriveGetsTheUnassignedID)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    Use(*client);
+    for (std::uint32_t id = 50; id < 150; ++id)
+        ASSERT_EQ(client->AllocateViewID(), NetworkViewID::Allocated(id));
+    EXPECT_TRUE(client->AllocateViewID().IsUnassigned());
+    EXPECT_TRUE(log.Contains("Failed to allocate view id because no NetworkView's were available to allocate from. "
+                             "You should increase the minimum client NetworkViewID count."));
+    EXPECT_EQ(client->GetViewIDAllocator().GetRequestedBatches(), 2);
+    ASSERT_TRUE(StepUntil([&] { return client->GetViewIDAllocator().GetRequestedBatches() == 0; }));
+    EXPECT_FALSE(client->AllocateViewID().IsUnassigned());
+}
+
+TEST_P(NetworkManagerTest, BatchRPCsFromTheWrongPeerAreRefused)
+{
+    StartServer();
+    const std::vector<std::uint8_t> request = netkit::EncodeRpc(kRequestViewIDBatchRPC, nullptr, std::nullopt);
+    netkit::Packet stranger = MakePacket(request, Loopback(4000));
+    server->ProcessPacket(stranger);
+    EXPECT_TRUE(log.Contains("Failed to send RPC batch to because he is not in the player list!"));
+    EXPECT_EQ(server->GetViewIDAllocator().GetBatchOwners().size(), 1u);
+
+    ASSERT_TRUE(ConnectClient(*client));
+    netkit::BitStream batch;
+    batch.Write(std::uint32_t(9));
+    struct Case {
+        const char* name;
+        netkit::PeerAddress from;
+        const netkit::BitStream* payload;
+    };
+    const netkit::BitStream empty;
+    const Case cases[] = {
+        {"not the server", Loopback(4000), &batch},
+        {"no batch number", Loopback(server->GetInternalPort()), &empty},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        netkit::Packet packet = MakePacket(netkit::EncodeRpc(kReceiveViewIDBatchRPC, c.payload, std::nullopt), c.from);
+        client->ProcessPacket(packet);
+        EXPECT_TRUE(capture.Contains("Failed receiving RPC batch index")) << c.name;
+        EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<std::uint32_t>{1, 2})) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Delivery, NetworkManagerTest, ::testing::Values(0.0, 0.2),

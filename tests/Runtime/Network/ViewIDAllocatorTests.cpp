@@ -10,7 +10,7 @@ TEST(ViewIDAllocator, ServerStartsWithBatchZeroAndNeverHandsOutIDZero)
 {
     ViewIDAllocator allocator;
     allocator.Reset(50, 100, 0, -1);
-    allocator.AddBatch(allocator.GiveNextBatch(0));
+    allocator.AddBatch(*allocator.GiveNextBatch(0));
     EXPECT_EQ(allocator.BatchesNeeded(), 2) << "49 free and a minimum of 100: (100 - 49 - 1) / 50 + 1";
     EXPECT_EQ(allocator.Allocate(), NetworkViewID::Allocated(1));
     for (int i = 2; i < 50; ++i)
@@ -67,6 +67,16 @@ TEST(ViewIDAllocator, ZeroBatchSizeFromAPeerNeitherDividesByZeroNorAsks)
     allocator.Reset(0, 100, 0, 1);
     EXPECT_EQ(allocator.BatchesNeeded(), 0);
     EXPECT_EQ(allocator.GetOwner(NetworkViewID::Allocated(3)), 0);
+}
+
+TEST(ViewIDAllocator, NoBatchHoldsAnIDBeyondTheCoding)
+{
+    ViewIDAllocator allocator;
+    allocator.Reset(1 << 28, 100, 0, -1);
+    EXPECT_EQ(allocator.GiveNextBatch(0), 0u);
+    EXPECT_EQ(allocator.GiveNextBatch(1), 1u) << "its last ID is 536870911, the largest codable";
+    EXPECT_EQ(allocator.GiveNextBatch(1), std::nullopt);
+    EXPECT_EQ(allocator.GetBatchOwners(), (std::vector<int>{0, 1}));
 }
 
 TEST(ViewIDAllocator, ResetForgetsEverything)
