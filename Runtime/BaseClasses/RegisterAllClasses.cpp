@@ -78,6 +78,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
@@ -108,6 +109,7 @@ void RegisterAllClasses()
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
     RegisterClassStub<NetworkManager>();
+    RegisterClassStub<NetworkView>();
     RegisterClassStub<QualitySettings>(&QualitySettings::InitializeClass, &QualitySettings::CleanupClass);
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();

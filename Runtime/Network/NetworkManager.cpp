@@ -36,12 +36,11 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     const PeerFactory& factory = InstalledPeerFactory();
     m_Peer = factory ? factory() : netkit::Peer::Create();
-    // The four engine RPCs; instantiation and destruction arrive with the
-    // network views.
+    // The four engine RPCs; instantiation arrives with prefab cloning.
     m_Peer->RegisterRPC(kNetworkInstantiateRPC, [](const netkit::RpcCall&) {});
     m_Peer->RegisterRPC(kReceiveViewIDBatchRPC, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
     m_Peer->RegisterRPC(kRequestViewIDBatchRPC, [this](const netkit::RpcCall& call) { RequestViewIDBatch(call); });
-    m_Peer->RegisterRPC(kNetworkDestroyRPC, [](const netkit::RpcCall&) {});
+    m_Peer->RegisterRPC(kNetworkDestroyRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkDestroy(call); });
     Disconnect(0, true);
     m_FacilitatorAddress.port = kDefaultFacilitatorPort;
     m_TesterAddress.port = kDefaultTesterPort;

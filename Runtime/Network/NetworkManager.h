@@ -172,6 +172,24 @@ public:
     // low: a server gives them to itself, a client requests them from the
     // server. The unassigned ID when none is free.
     NetworkViewID AllocateViewID();
+
+    IntrusiveList<NetworkView>& GetAllViews() { return m_AllViews; }
+    IntrusiveList<NetworkView>& GetSyncedViews() { return m_SyncedViews; }
+    IntrusiveList<NetworkView>& GetUnsyncedViews() { return m_UnsyncedViews; }
+    // One above the highest scene ID of all views, prefix 0.
+    NetworkViewID NextSceneViewID() const;
+    // Whether another view carries the view's scene ID.
+    bool IsSceneViewIDTaken(const NetworkView& view) const;
+    // Stores the ID and decides the owner: this peer for its own IDs, on a
+    // server the owning player, on a client nobody (address 0).
+    void SetViewID(NetworkView& view, const NetworkViewID& id);
+    // An enabled view with the ID; null (and an error) for none.
+    NetworkView* FindNetworkView(const NetworkViewID& id) const;
+    // Destroys the view's game object here and on every other peer.
+    void NetworkDestroy(const NetworkViewID& id);
+    // Every view the player owns, through NetworkDestroy; a client may name
+    // only itself.
+    void DestroyPlayerObjects(int player);
     ViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
     netkit::Peer& GetPeer() { return *m_Peer; }
 
@@ -209,6 +227,15 @@ private:
     void SendStateTick();
 
     void RequestViewIDBatch(const netkit::RpcCall& call);
+    void ReceiveNetworkDestroy(const netkit::RpcCall& call);
+    NetworkView* FindViewQuietly(const NetworkViewID& id) const;
+    // An RPC to every player in table order but the excluded address, the
+    // disconnecting ones and those whose send mask lacks the group.
+    void SendRPCToAll(const char* name, const netkit::BitStream& payload, int group,
+                      const netkit::PeerAddress& excluded, std::int64_t timestamp);
+    // An RPC to one entry, when its send mask has the group.
+    void SendRPCToEntry(const char* name, const netkit::BitStream& payload, int group,
+                        const NetworkPlayerEntry& entry, std::int64_t timestamp);
     void ReceiveViewIDBatch(const netkit::RpcCall& call);
 
     void DispatchPacket(netkit::Packet& packet, std::uint8_t id);
@@ -229,7 +256,7 @@ private:
     void SendBufferedRPCs(const NetworkPlayerEntry& player) { (void)player; }
     void ClearBufferedRPCs() {}
     void ResetScopeIndexInViews(int scopeIndex) { (void)scopeIndex; }
-    void ForgetViewConnectionState() {}
+    void ForgetViewConnectionState();
     bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
     void UnregisterFromMasterServer() {}
     void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }

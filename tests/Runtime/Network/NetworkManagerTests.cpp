@@ -20,6 +20,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Input/ManualClock.h"
@@ -125,6 +126,9 @@ protected:
     void TearDown() override
     {
         WhileHearing() = nullptr;
+        for (const PPtr<GameObject>& gameObject : made)
+            if (gameObject.Resolve() != nullptr)
+                DestroyObjectImmediately(gameObject.Resolve());
         DestroyObjectImmediately(listener);
         for (NetworkManager* manager : managers)
             DestroySingleObject(manager);
@@ -180,6 +184,15 @@ protected:
         return StepUntil([&] { return joining.IsClient() && server->GetPlayerFromAddress(Own(joining)) != -1; });
     }
 
+    // A view that joins the peer's lists.
+    NetworkView& MakeView(NetworkManager& peer)
+    {
+        Use(peer);
+        GameObject& gameObject = CreateGameObject("Viewed", {"Transform", "NetworkView"});
+        made.push_back(&gameObject);
+        return *gameObject.QueryComponent<NetworkView>();
+    }
+
     static netkit::PeerAddress Own(NetworkManager& manager) { return Loopback(manager.GetInternalPort()); }
 
     std::vector<HeardEvent> HeardBy(NetworkManager* manager, const std::string& message) const
@@ -205,6 +218,7 @@ protected:
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
     GameObject* listener = nullptr;
+    std::vector<PPtr<GameObject>> made;
     LogCapture log;
 
 private:
@@ -779,6 +793,130 @@ TEST_P(NetworkManagerTest, BatchRPCsFromTheWrongPeerAreRefused)
         EXPECT_TRUE(capture.Contains("Failed receiving RPC batch index")) << c.name;
         EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<std::uint32_t>{1, 2})) << c.name;
     }
+}
+
+TEST_P(NetworkManagerTest, ViewOwnersFollowTheBatches)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    struct Case {
+        const char* name;
+        NetworkManager* peer;
+        NetworkViewID id;
+        netkit::PeerAddress owner;
+    };
+    const Case cases[] = {
+        {"server: its own batch", server, NetworkViewID::Allocated(3), server->GetPeer().GetInternalAddress()},
+        {"server: the client's batch", server, NetworkViewID::Allocated(60), Own(*client)},
+        {"server: nobody's batch", server, NetworkViewID::Allocated(500), netkit::PeerAddress::Unassigned()},
+        {"server: a scene ID", server, NetworkViewID::Scene(3, 0), server->GetPeer().GetInternalAddress()},
+        {"client: its own batch", client, NetworkViewID::Allocated(60), client->GetPeer().GetInternalAddress()},
+        {"client: the server's", client, NetworkViewID::Allocated(3), netkit::PeerAddress::Unassigned()},
+    };
+    NetworkView* clientsOwn = nullptr;
+    for (const Case& c : cases) {
+        NetworkView& view = MakeView(*c.peer);
+        c.peer->SetViewID(view, c.id);
+        EXPECT_EQ(view.GetViewID(), c.id) << c.name;
+        EXPECT_EQ(view.GetOwnerAddress(), c.owner) << c.name;
+        if (c.peer == client && !c.owner.IsUnassigned())
+            clientsOwn = &view;
+    }
+    Use(*client);
+    client->Disconnect(0, true);
+    ASSERT_NE(clientsOwn, nullptr);
+    EXPECT_TRUE(clientsOwn->GetOwnerAddress().IsUnassigned()) << "a disconnect forgets the owners";
+}
+
+TEST_P(NetworkManagerTest, DestroyReachesEveryPeer)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    NetworkManager* second = MakeManager();
+    ASSERT_TRUE(ConnectClient(*second));
+    const NetworkViewID id = NetworkViewID::Allocated(60);
+    std::vector<PPtr<GameObject>> copies;
+    for (NetworkManager* peer : {server, client, second}) {
+        NetworkView& view = MakeView(*peer);
+        peer->SetViewID(view, id);
+        copies.push_back(view.GetGameObject());
+    }
+    auto gone = [&] {
+        for (const PPtr<GameObject>& copy : copies)
+            if (copy.Resolve() != nullptr)
+                return false;
+        return true;
+    };
+    Use(*client);
+    client->NetworkDestroy(id);
+    EXPECT_EQ(copies[1].Resolve(), nullptr) << "at once on the caller";
+    ASSERT_TRUE(StepUntil(gone)) << "the server destroys its copy and passes the call on";
+
+    LogCapture capture;
+    Use(*server);
+    server->NetworkDestroy(id);
+    EXPECT_TRUE(capture.Contains("Couldn't destroy object because the associate network view was not found"));
+    for (int i = 0; i < 50; ++i)
+        Step();
+    EXPECT_FALSE(capture.Contains(
+        "Couldn't perform remote Network.Destroy because the network view 'AllocatedID: 60' could not be located."))
+        << "nothing was sent";
+}
+
+TEST_P(NetworkManagerTest, RemoteDestroyOfAMissingViewAndFromAStranger)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    NetworkView& onServer = MakeView(*server);
+    server->SetViewID(onServer, NetworkViewID::Allocated(61));
+    Use(*client);
+    NetworkView& onClient = MakeView(*client);
+    client->SetViewID(onClient, NetworkViewID::Allocated(62));
+    client->NetworkDestroy(NetworkViewID::Allocated(62));
+    ASSERT_TRUE(StepUntil([&] {
+        return log.Contains(
+            "Couldn't perform remote Network.Destroy because the network view 'AllocatedID: 62' could not be located.");
+    }));
+
+    // A peer that is no player destroys nothing.
+    netkit::BitStream payload;
+    payload.Write0();
+    payload.Write1();
+    payload.WriteBits(61, 14);
+    netkit::Packet stranger =
+        MakePacket(netkit::EncodeRpc(kNetworkDestroyRPC, &payload, std::nullopt), Loopback(4000));
+    Use(*server);
+    server->ProcessPacket(stranger);
+    EXPECT_EQ(server->FindNetworkView(NetworkViewID::Allocated(61)), &onServer);
+}
+
+TEST_P(NetworkManagerTest, DestroyPlayerObjects)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    Use(*client);
+    client->DestroyPlayerObjects(0);
+    EXPECT_TRUE(log.Contains("A client can only destroy his own player objects, 0 is a remote player"));
+
+    // Player 1 owns two views of one object and the view of another; the
+    // server owns a fourth. Destroying the first object takes both its views.
+    Use(*server);
+    GameObject& both = CreateGameObject("Both", {"Transform", "NetworkView", "NetworkView"});
+    made.push_back(&both);
+    std::uint32_t next = 50;
+    for (auto* node = server->GetAllViews().front(); node != server->GetAllViews().end(); node = node->GetNext())
+        server->SetViewID(*node->GetData(), NetworkViewID::Allocated(next++));
+    ASSERT_EQ(next, 52u);
+    server->SetViewID(MakeView(*server), NetworkViewID::Allocated(52));
+    NetworkView& servers = MakeView(*server);
+    server->SetViewID(servers, NetworkViewID::Allocated(2));
+
+    server->DestroyPlayerObjects(1);
+    EXPECT_TRUE(log.Contains("Destroying objects belonging to player 1"));
+    EXPECT_EQ(server->GetAllViews().Size(), 1u);
+    EXPECT_EQ(server->FindNetworkView(NetworkViewID::Allocated(2)), &servers);
+    server->DestroyPlayerObjects(7);
+    EXPECT_TRUE(log.Contains("No objects for the given player ID were deleted 7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Delivery, NetworkManagerTest, ::testing::Values(0.0, 0.2),
