@@ -69,7 +69,7 @@ void NetworkManager::FinishLoad(int awakeMode)
 void NetworkManager::ResetIdleState()
 {
     m_Players.Clear();
-    ClearBufferedRPCs();
+    m_RPCBuffer.Clear();
     m_ServerAddress = netkit::PeerAddress::Unassigned();
     m_ServerPassword.clear();
     m_PlayerID = -1;

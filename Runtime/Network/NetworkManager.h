@@ -20,6 +20,7 @@
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
+#include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -173,6 +174,14 @@ public:
     // server. The unassigned ID when none is free.
     NetworkViewID AllocateViewID();
 
+    // Server: keeps a call for the players who join later.
+    void AddToRPCBuffer(const std::string& name, const NetworkViewID& viewID, int player, int group,
+                        const netkit::BitStream& payload);
+    // Drops buffered calls by player (-1 any), view (unassigned any) and
+    // group mask; a client asks the server to do it.
+    void RemoveRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
+    const RPCBuffer& GetRPCBuffer() const { return m_RPCBuffer; }
+
     IntrusiveList<NetworkView>& GetAllViews() { return m_AllViews; }
     IntrusiveList<NetworkView>& GetSyncedViews() { return m_SyncedViews; }
     IntrusiveList<NetworkView>& GetUnsyncedViews() { return m_UnsyncedViews; }
@@ -245,6 +254,8 @@ private:
     void HandlePong(const netkit::Packet& packet);
     void HandleClientInit(const netkit::Packet& packet);
     void HandleClientWelcome(const netkit::Packet& packet);
+    void HandleRemoveRPCs(const netkit::Packet& packet);
+    void RemoveBufferedRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
     void HandleDisconnection(const netkit::Packet& packet, std::uint8_t id);
     void PlayerLeft(const netkit::PeerAddress& address);
     // The scratch stream holding the packet's bytes, read from after its id.
@@ -253,8 +264,7 @@ private:
     // Filled by the later parts of the multiplayer layer: state sending,
     // buffered RPCs, views' scope bits, the master server and NAT paths.
     void SendStateOfViews() {}
-    void SendBufferedRPCs(const NetworkPlayerEntry& player) { (void)player; }
-    void ClearBufferedRPCs() {}
+    void SendBufferedRPCs(const NetworkPlayerEntry& player);
     void ResetScopeIndexInViews(int scopeIndex) { (void)scopeIndex; }
     void ForgetViewConnectionState();
     bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
@@ -265,7 +275,6 @@ private:
     void HandleTesterConnected(const netkit::Packet& packet) { (void)packet; }
     void StepConnectionTester() {}
     void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
-    void HandleRemoveRPCs(const netkit::Packet& packet) { (void)packet; }
 
     // Serialized.
     int m_DebugLevel = 0;
@@ -290,6 +299,7 @@ private:
     IntrusiveList<NetworkView> m_UnsyncedViews;
     IntrusiveList<NetworkView> m_AllViews;
     NetworkPlayerTable m_Players;
+    RPCBuffer m_RPCBuffer;
     ViewIDAllocator m_ViewIDAllocator;
     std::uint32_t m_SendingGroupMask = 0;
     bool m_UseNat = false;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <memory>
 #include <random>
 #include <string>
@@ -917,6 +919,81 @@ TEST_P(NetworkManagerTest, DestroyPlayerObjects)
     EXPECT_EQ(server->FindNetworkView(NetworkViewID::Allocated(2)), &servers);
     server->DestroyPlayerObjects(7);
     EXPECT_TRUE(log.Contains("No objects for the given player ID were deleted 7"));
+}
+
+// The values of the calls a peer received under one name, in arrival order.
+std::vector<std::int32_t>& Received(NetworkManager& peer, const char* name)
+{
+    static std::map<std::pair<NetworkManager*, std::string>, std::vector<std::int32_t>> received;
+    std::vector<std::int32_t>& values = received[{&peer, name}];
+    peer.RegisterRPC(name, [&values](const netkit::RpcCall& call) {
+        netkit::BitStream payload = netkit::BitStream::WithBits(call.payload, call.bitLength);
+        std::int32_t value = 0;
+        payload.Read(value);
+        values.push_back(value);
+    });
+    values.clear();
+    return values;
+}
+
+netkit::BitStream IntPayload(std::int32_t value)
+{
+    netkit::BitStream payload;
+    payload.Write(value);
+    return payload;
+}
+
+TEST_P(NetworkManagerTest, BufferedCallsReachPlayersWhoJoinLater)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    server->AddToRPCBuffer("Noted", NetworkViewID::Allocated(60), 1, 0, IntPayload(1));
+    server->AddToRPCBuffer("Noted", NetworkViewID::Allocated(2), 0, 0, IntPayload(2));
+    server->AddToRPCBuffer("Noted", NetworkViewID::Allocated(61), 1, 0, IntPayload(3));
+    EXPECT_TRUE(log.Contains("Added RPC 'Noted' to buffer."));
+    Use(*client);
+    client->Disconnect(200, true);
+    ASSERT_TRUE(StepUntil([&] { return server->GetConnectedPlayers().empty(); }));
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().size(), 3u) << "a departed player's calls stay";
+
+    NetworkManager* later = MakeManager();
+    std::vector<std::int32_t>& received = Received(*later, "Noted");
+    ASSERT_TRUE(ConnectClient(*later));
+    ASSERT_TRUE(StepUntil([&] { return received.size() == 3; }));
+    EXPECT_EQ(received, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_P(NetworkManagerTest, RemovingBufferedCalls)
+{
+    StartServer();
+    ASSERT_TRUE(ConnectClient(*client));
+    for (const int player : {1, 0, 1, 2})
+        server->AddToRPCBuffer("Noted", NetworkViewID::Allocated(60), player, 0, IntPayload(player));
+
+    server->RemoveRPCs(2, NetworkViewID::Unassigned(), 0xFFFFFFFFu);
+    EXPECT_TRUE(log.Contains("RPC Noted with AllocatedID: 60, player ID 2 and group 0, removed from RPC buffer."));
+    EXPECT_TRUE(log.Contains("1 RPC function were removed with RemoveRPC"));
+
+    // A peer that is no player cannot ask.
+    ::RemoveRPCs everything{-1, NetworkViewID::Unassigned(), 0xFFFFFFFFu};
+    netkit::BitStream message;
+    ASSERT_TRUE(everything.Write(message));
+    netkit::Packet stranger =
+        MakePacket({message.GetData(), message.GetData() + message.GetNumberOfBytesUsed()}, Loopback(4000));
+    server->ProcessPacket(stranger);
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries().size(), 3u);
+
+    // A client asks the server, which removes any player's calls.
+    Use(*client);
+    client->RemoveRPCs(1, NetworkViewID::Unassigned(), 0xFFFFFFFFu);
+    EXPECT_TRUE(log.Contains("Sent remove RPCs player command to server"));
+    ASSERT_TRUE(StepUntil([&] { return server->GetRPCBuffer().GetEntries().size() == 1; }));
+    EXPECT_TRUE(log.Contains("2 RPC function were removed with RemoveRPC"));
+    EXPECT_EQ(server->GetRPCBuffer().GetEntries()[0].player, 0);
+
+    Use(*server);
+    server->Disconnect(0, true);
+    EXPECT_TRUE(server->GetRPCBuffer().GetEntries().empty()) << "a disconnect empties the buffer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Delivery, NetworkManagerTest, ::testing::Values(0.0, 0.2),
