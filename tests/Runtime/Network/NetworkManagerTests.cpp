@@ -687,6 +687,23 @@ TEST_P(NetworkManagerTest, HostilePacketsNeitherCrashNorHang)
             }
         }
     }
+    // The engine's RPCs with payloads of any length and content, from the
+    // player and from a stranger.
+    for (NetworkManager* target : {server, managers.back()}) {
+        for (const char* name : {kRequestViewIDBatchRPC, kReceiveViewIDBatchRPC, kNetworkDestroyRPC,
+                                 kNetworkInstantiateRPC}) {
+            for (std::uint32_t bits = 0; bits < 80; bits += 5) {
+                std::vector<std::uint8_t> bytes((bits + 7) / 8);
+                for (std::uint8_t& byte : bytes)
+                    byte = std::uint8_t(random());
+                const netkit::BitStream payload = netkit::BitStream::WithBits(bytes.data(), bits);
+                for (const netkit::PeerAddress from : {Own(*client), Loopback(4000)}) {
+                    netkit::Packet packet = MakePacket(netkit::EncodeRpc(name, &payload, std::nullopt), from);
+                    target->ProcessPacket(packet);
+                }
+            }
+        }
+    }
     EXPECT_EQ(server->GetPeerType(), kServer);
     EXPECT_EQ(server->GetConnectedPlayers(), std::vector<int>{1});
 }
