@@ -2,6 +2,8 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
@@ -72,6 +74,12 @@ class PlayerQuit final : public PlayerQuitHooks
 {
 public:
     void QuitVideoTextures() override { BaseVideoTexture::StopAllVideoTextures(); }
+    void QuitNetworking() override
+    {
+        for (const int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+            if (GameManager* manager = static_cast<GameManager*>(GetGlobalManager(slot)))
+                manager->ApplicationQuit();
+    }
 };
 
 PlayerLifecycle gPlayerLifecycle;

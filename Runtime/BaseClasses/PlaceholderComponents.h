@@ -61,7 +61,6 @@ public:                                                                         
     BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
-    BEHAVIOUR(NetworkView, 148, Behaviour, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false)

@@ -79,6 +79,8 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
@@ -108,6 +110,8 @@ void RegisterAllClasses()
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
+    RegisterClassStub<NetworkManager>();
+    RegisterClassStub<NetworkView>();
     RegisterClassStub<QualitySettings>(&QualitySettings::InitializeClass, &QualitySettings::CleanupClass);
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();

@@ -6,6 +6,5 @@ void RegisterEmptyGlobalManagers()
 {
     RegisterClassStub<RenderManager>();
     RegisterClassStub<AnimationManager>();
-    RegisterClassStub<NetworkManager>();
     RegisterClassStub<MasterServerInterface>();
 }

@@ -79,13 +79,6 @@ bool ReadViewID(netkit::BitStream& stream, NetworkViewID& viewID)
     return true;
 }
 
-std::uint8_t RoutingID(const std::uint8_t* data, std::uint32_t length)
-{
-    if (length == 0)
-        return 0;
-    return data[0] == netkit::ID_TIMESTAMP && length > 9 ? data[9] : data[0];
-}
-
 std::uint8_t RelayedMessageID(const std::uint8_t* data, std::uint32_t length)
 {
     if (length <= 7)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "External/netkit/BitStream.h"
+#include "External/netkit/PacketIds.h"
 #include "Runtime/Network/NetworkViewID.h"
 
 // The view-ID coding: 16 bits for a scene ID below 1024 with a prefix up to
@@ -20,7 +21,13 @@ bool ReadViewID(netkit::BitStream& stream, NetworkViewID& viewID);
 
 // The id a packet is routed by: byte 9 behind a timestamp prefix (byte 0 is
 // 27 and the packet is longer than 9 bytes), else byte 0; 0 for no bytes.
-std::uint8_t RoutingID(const std::uint8_t* data, std::uint32_t length);
+// Inline: the network manager's receive loop asks it of every packet.
+inline std::uint8_t RoutingID(const std::uint8_t* data, std::uint32_t length)
+{
+    if (length == 0)
+        return 0;
+    return data[0] == netkit::ID_TIMESTAMP && length > 9 ? data[9] : data[0];
+}
 // The id of the client message inside a relayed message (135): byte 7, or
 // byte 16 when byte 7 is 27; 0 when the packet is too short for it.
 std::uint8_t RelayedMessageID(const std::uint8_t* data, std::uint32_t length);

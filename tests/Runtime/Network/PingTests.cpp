@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -9,6 +13,7 @@
 #include "Runtime/Network/IcmpSocket.h"
 #include "Runtime/Network/PingAttempt.h"
 #include "Runtime/Network/PingRecord.h"
+#include "Runtime/Network/PingWorker.h"
 
 namespace {
 
@@ -21,6 +26,7 @@ public:
     std::int64_t replyAfterMs = 12;
     std::function<void()> whileWaiting;
     std::vector<std::uint8_t> sent;
+    std::vector<std::uint32_t> connected;
     int opened = 0, closed = 0;
     std::int64_t clock = 5000;
 
@@ -30,7 +36,11 @@ public:
         timeoutSeconds = seconds;
         return failTimeout ? -1 : 0;
     }
-    int Connect(int, std::uint32_t) override { return failConnect ? (errno = ENETUNREACH, -1) : 0; }
+    int Connect(int, std::uint32_t address) override
+    {
+        connected.push_back(address);
+        return failConnect ? (errno = ENETUNREACH, -1) : 0;
+    }
     ssize_t Send(int, const std::uint8_t* data, std::size_t length) override
     {
         sent.assign(data, data + length);
@@ -151,6 +161,68 @@ TEST(Ping, RealPingOfLoopback)
     EXPECT_TRUE(record->IsDone());
     EXPECT_GE(record->GetTime(), 0);
     record->Release();
+}
+
+// The first ping holds the worker until the test lets it go, so the pings
+// made after it meet a busy worker.
+struct HeldWorker {
+    FakeIcmpSocket socket;
+    std::atomic<bool> release{false};
+    PingWorker worker;
+
+    HeldWorker()
+    {
+        socket.whileWaiting = [this] {
+            if (socket.connected.size() == 1)
+                while (!release.load())
+                    std::this_thread::yield();
+        };
+        worker.SetSocketCalls(&socket);
+    }
+};
+
+TEST(PingWorker, PingsMadeInOneFrameRunOneAfterTheOtherInCreationOrder)
+{
+    HeldWorker held;
+    PingRecord* first = PingRecord::Create("127.0.0.1");
+    PingRecord* second = PingRecord::Create("127.0.0.2");
+    held.worker.Add(*first);
+    held.worker.Add(*second);
+    EXPECT_EQ(first->GetReferenceCount(), 2);
+    EXPECT_EQ(second->GetReferenceCount(), 2);
+    EXPECT_EQ(held.worker.GetQueuedCount(), 1u) << "the second waits for the first";
+    held.release = true;
+    // Frames until the second has run, however slowly the threads start.
+    for (int frame = 0; frame < 10000 && !second->IsDone(); ++frame) {
+        held.worker.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    held.worker.Shutdown();
+    ASSERT_TRUE(second->IsDone());
+    EXPECT_EQ(held.socket.connected, (std::vector<std::uint32_t>{inet_addr("127.0.0.1"), inet_addr("127.0.0.2")}));
+    EXPECT_EQ(first->GetReferenceCount(), 1) << "the worker's references are released";
+    EXPECT_EQ(second->GetReferenceCount(), 1);
+    first->Release();
+    second->Release();
+}
+
+TEST(PingWorker, ShutdownReleasesWaitingPingsAndJoinsTheWorker)
+{
+    HeldWorker held;
+    PingRecord* running = PingRecord::Create("127.0.0.1");
+    PingRecord* waiting = PingRecord::Create("127.0.0.1");
+    held.worker.Add(*running);
+    held.worker.Add(*waiting);
+    held.release = true;
+    held.worker.Shutdown();
+    EXPECT_FALSE(held.worker.IsRunning());
+    EXPECT_EQ(held.worker.GetQueuedCount(), 0u);
+    EXPECT_TRUE(running->IsDone());
+    EXPECT_FALSE(waiting->IsDone()) << "a ping that never started is let go, not run";
+    EXPECT_EQ(running->GetReferenceCount(), 1);
+    EXPECT_EQ(waiting->GetReferenceCount(), 1);
+    running->Release();
+    waiting->Release();
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "External/netkit/PeerAddress.h"
+
+// One connected peer: on a server each client, on a client the server.
+struct NetworkPlayerEntry {
+    int playerID = -1;
+    // This player's slot in every view's scope and initial-state bits.
+    int scopeIndex = 0;
+    netkit::PeerAddress address;
+    std::uint32_t receiveMask = 0xFFFFFFFFu;
+    std::uint32_t sendMask = 0xFFFFFFFFu;
+    // Set while the player's leaving is announced.
+    bool disconnected = false;
+    bool relayed = false;
+    std::string guid;
+};
+
+// Group g is bit g; groups outside 0-31 have no bit.
+std::uint32_t GroupBit(int group);
+
+// The connected players in connection order, and the scope indexes in use:
+// a new player takes the lowest free index, so a departed player's slot is
+// reused before the views' bit sets grow.
+class NetworkPlayerTable {
+public:
+    // The lowest index not in use, now marked used.
+    int TakeScopeIndex();
+    void ReleaseScopeIndex(int index);
+    int GetScopeIndexCount() const { return int(m_ScopeIndexesInUse.size()); }
+
+    NetworkPlayerEntry& Add(const NetworkPlayerEntry& entry);
+    void Remove(int playerID);
+    void Clear();
+
+    NetworkPlayerEntry* Find(int playerID);
+    const NetworkPlayerEntry* Find(int playerID) const;
+    const NetworkPlayerEntry* Find(const netkit::PeerAddress& address) const;
+    const std::vector<NetworkPlayerEntry>& GetEntries() const { return m_Entries; }
+    bool IsEmpty() const { return m_Entries.empty(); }
+
+private:
+    std::vector<NetworkPlayerEntry> m_Entries;
+    std::vector<bool> m_ScopeIndexesInUse;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "External/netkit/Peer.h"
+
+// A peer whose receive queue is a fixed run of packets of id 1, handed out
+// again after every rewind; everything else does nothing.
+std::unique_ptr<netkit::Peer> MakeQueuedPacketsPeer(std::size_t packets);
+void RewindQueuedPackets(netkit::Peer& peer);
