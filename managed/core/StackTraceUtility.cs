@@ -34,6 +34,7 @@ namespace MirunEngine
         const string kOpeningMarker = "[";
         const string kClosingMarker = "]";
         const string kRemovalStartMarker = "[0x";
+        const string kWrapperStart = "(wrapper ";
         const string kRemovableText = "(wrapper dynamic-method) ";
         const string kLocationSeparator = "  in ";
 
@@ -130,8 +131,13 @@ namespace MirunEngine
                 return "";
             string[] lines = oldString.Split('\n');
             StringBuilder text = new StringBuilder(oldString.Length);
+            // Each line is asked once whether it is an engine or class-library frame.
+            bool[] system = new bool[lines.Length];
             for (int i = 0; i < lines.Length; ++i)
+            {
                 lines[i] = lines[i].Trim();
+                system[i] = stripEngineInternalInformation && IsSystemStacktraceType(lines[i]);
+            }
 
             for (int i = 0; i < lines.Length; ++i)
             {
@@ -143,54 +149,97 @@ namespace MirunEngine
                 if (stripEngineInternalInformation && line.StartsWith(kStopMarker, StringComparison.Ordinal))
                     break;
 
-                if (stripEngineInternalInformation && i < lines.Length - 1 && IsSystemStacktraceType(line))
+                if (system[i] && i < lines.Length - 1)
                 {
-                    if (IsSystemStacktraceType(lines[i + 1]))
+                    if (system[i + 1])
                         continue;
-                    int cut = line.IndexOf(kCutMarker, StringComparison.Ordinal);
+                    int cut = IndexOfText(line, kCutMarker, 0);
                     if (cut != -1)
                         line = line.Substring(0, cut);
                 }
 
-                if (ContainsAny(line, kWrapperMarkers))
+                // The wrapper texts share their start, so most lines are passed over by one search.
+                bool wrapped = IndexOfText(line, kWrapperStart, 0) != -1;
+                if (wrapped && ContainsAny(line, kWrapperMarkers))
                     continue;
                 if (stripEngineInternalInformation && line.StartsWith(kOpeningMarker, StringComparison.Ordinal) &&
                     line.EndsWith(kClosingMarker, StringComparison.Ordinal))
                     continue;
 
-                if (line.StartsWith(kFramePrefix, StringComparison.Ordinal))
-                    line = line.Substring(kFramePrefix.Length);
-
-                int removalStart = line.IndexOf(kRemovalStartMarker, StringComparison.Ordinal);
+                int start = line.StartsWith(kFramePrefix, StringComparison.Ordinal) ? kFramePrefix.Length : 0;
+                int removalStart = IndexOfText(line, kRemovalStartMarker, start);
                 int removalEnd = removalStart != -1
-                    ? line.IndexOf(kClosingMarker, removalStart, StringComparison.Ordinal)
+                    ? IndexOfText(line, kClosingMarker, removalStart)
                     : -1;
                 if (removalEnd != -1)
                     line = line.Remove(removalStart, removalEnd - removalStart + kClosingMarker.Length);
+                if (start > 0)
+                    line = line.Substring(start);
 
-                line = line.Replace(kRemovableText, "");
+                // Replacing costs more than looking, and most lines hold nothing to replace.
+                if (wrapped)
+                    line = line.Replace(kRemovableText, "");
                 // Nothing of an empty folder occurs, and the runtime refuses to replace it.
                 if (projectFolder.Length > 0)
-                    line = line.Replace(projectFolder, "");
-                line = line.Replace('\\', '/');
+                {
+                    for (int at = IndexOfText(line, projectFolder, 0); at != -1; at = IndexOfText(line, projectFolder, at))
+                        line = line.Remove(at, projectFolder.Length);
+                }
+                if (line.IndexOf('\\') != -1)
+                    line = line.Replace('\\', '/');
 
-                int location = line.LastIndexOf(kLocationSeparator, StringComparison.Ordinal);
+                int location = LastIndexOfText(line, kLocationSeparator);
                 if (location != -1)
                 {
-                    line = line.Remove(location, kLocationSeparator.Length).Insert(location, kFilePositionPrefix);
-                    line += kCloseBracket;
+                    int after = location + kLocationSeparator.Length;
+                    text.Append(line, 0, location).Append(kFilePositionPrefix).Append(line, after, line.Length - after)
+                        .Append(kCloseBracket);
                 }
-
-                text.Append(line + kLineSeparator);
+                else
+                {
+                    text.Append(line);
+                }
+                text.Append(kLineSeparator);
             }
             return text.ToString();
+        }
+
+        // Ordinal searches written out: the class library's own cost several
+        // times more per call on lines this short, and every line takes many.
+        static int IndexOfText(string line, string text, int start)
+        {
+            int last = line.Length - text.Length;
+            for (int at = line.IndexOf(text[0], start); at != -1 && at <= last; at = line.IndexOf(text[0], at + 1))
+            {
+                if (MatchesAt(line, text, at))
+                    return at;
+            }
+            return -1;
+        }
+
+        static int LastIndexOfText(string line, string text)
+        {
+            for (int at = line.Length - text.Length; at >= 0; --at)
+            {
+                if (MatchesAt(line, text, at))
+                    return at;
+            }
+            return -1;
+        }
+
+        static bool MatchesAt(string line, string text, int at)
+        {
+            int k = 0;
+            while (k < text.Length && line[at + k] == text[k])
+                ++k;
+            return k == text.Length;
         }
 
         static bool ContainsAny(string line, string[] markers)
         {
             foreach (string marker in markers)
             {
-                if (line.IndexOf(marker, StringComparison.Ordinal) != -1)
+                if (IndexOfText(line, marker, 0) != -1)
                     return true;
             }
             return false;

@@ -110,6 +110,8 @@ static class StackTraceCases
               "Hero.A () (at Hero.cs:3)\nHero.B ()\n" },
             { "Hero.A () (at Hero.cs:3)\n", "1", "", "Hero.A () (at Hero.cs:3)\n" },
             { "at Hero.A () [0x1", "1", "", "Hero.A () [0x1\n" },
+            { "at Hero.Load (/p/x.txt) [0x00002] in /p/Hero.cs:9", "1", "/p/", "Hero.Load (x.txt) (at Hero.cs:9)\n" },
+            { "  at Hero.A () in /p/Hero.cs:3 ", "1", "/p/", "Hero.A () in Hero.cs:3\n" },
         };
         for (int i = 0; i < cases.GetLength(0); ++i)
         {
