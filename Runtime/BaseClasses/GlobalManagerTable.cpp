@@ -11,9 +11,6 @@ constexpr const char* kManagerSlotClassNames[kGlobalManagerCount] = {
     "MasterServerInterface", "NavMeshLayers", "Scene", "RenderSettings", "HaloManager", "LightmapSettings",
     "NavMeshSettings"};
 
-GlobalManagerTable gGlobalManagerTable = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
-
 bool gPlaying = true;
 
 bool IsManagerSlot(int slot)
@@ -21,6 +18,9 @@ bool IsManagerSlot(int slot)
     return slot >= 0 && slot < kGlobalManagerCount;
 }
 } // namespace
+
+GlobalManagerTable gGlobalManagerTable = {{}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
 
 Object* GetGlobalManager(int slot)
 {
@@ -31,11 +31,6 @@ void SetGlobalManager(int slot, Object* manager)
 {
     if (IsManagerSlot(slot))
         gGlobalManagerTable.managers[slot] = manager;
-}
-
-GlobalManagerTable& GetGlobalManagerTable()
-{
-    return gGlobalManagerTable;
 }
 
 void InitializeGlobalManagerTable()

@@ -46,7 +46,13 @@ struct GlobalManagerTable
 Object* GetGlobalManager(int slot);
 // Null clears the slot; a slot outside 0-22 is ignored.
 void SetGlobalManager(int slot, Object* manager);
-GlobalManagerTable& GetGlobalManagerTable();
+// Inline, with the table itself in view: per-call lookups of a fixed slot
+// (the time scripts read every frame) then cost one load.
+extern GlobalManagerTable gGlobalManagerTable;
+inline GlobalManagerTable& GetGlobalManagerTable()
+{
+    return gGlobalManagerTable;
+}
 // Looks up each slot's class by name; after the class registry is built.
 void InitializeGlobalManagerTable();
 // Whether the world is playing: true once the first level runs. The player

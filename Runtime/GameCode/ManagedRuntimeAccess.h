@@ -55,6 +55,10 @@ public:
     virtual void AttachCurrentThreadToMainDomain() {}
     virtual void DetachCurrentThread() {}
     virtual void ForgetMainDomain() {}
+    // Runs a wait of an attached thread that only another thread ends (the
+    // loading thread waiting for the main thread to integrate): a collection
+    // the other thread starts meanwhile must not wait for this one.
+    virtual void RunBlockingWait(void (*wait)(void*), void* context) { wait(context); }
     // Once, when the player quits.
     virtual void ShutdownScriptingRuntime() {}
 

@@ -250,7 +250,3 @@ void TimeManager::SetMaximumDeltaTime(float maximum)
 
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
-TimeManager* GetTimeManager()
-{
-    return static_cast<TimeManager*>(GetGlobalManager(kTimeManagerSlot));
-}

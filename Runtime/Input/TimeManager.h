@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -121,4 +122,7 @@ template <class TransferFunction> void TimeManager::Transfer(TransferFunction& t
 }
 
 // Null until the manager is loaded or made.
-TimeManager* GetTimeManager();
+inline TimeManager* GetTimeManager()
+{
+    return static_cast<TimeManager*>(GetGlobalManagerTable().managers[kTimeManagerSlot]);
+}

@@ -207,6 +207,11 @@ bool IsScreenshotRequested()
     return gPendingPath.has_value();
 }
 
+int GetRequestedScreenshotSizeFactor()
+{
+    return gSizeFactor;
+}
+
 void CaptureRequestedScreenshot()
 {
     if (!gPendingPath)

@@ -11,6 +11,8 @@ inline constexpr int kMaxScreenshotSizeFactor = 16;
 // The file goes to the documents folder; a later request replaces this one.
 void RequestScreenshot(const std::string& fileName, int sizeFactor);
 bool IsScreenshotRequested();
+// The factor the pending request renders at, after the clamp to 0..16.
+int GetRequestedScreenshotSizeFactor();
 // With the presented frame buffer bound for reading.
 void CaptureRequestedScreenshot();
 // Until the file of the last capture is written.

@@ -105,7 +105,10 @@ void PreloadManager::Run()
         if (operation->HasIntegrateMainThread())
         {
             m_Integrating.store(operation);
-            m_IntegrationSemaphore.WaitForSignal();
+            // The main thread integrates meanwhile, and collects garbage as it does.
+            scripting.RunBlockingWait(
+                [](void* semaphore) { static_cast<Semaphore*>(semaphore)->WaitForSignal(); },
+                &m_IntegrationSemaphore);
         }
         m_QueueMutex.Lock();
         m_Completed.push_back(operation);

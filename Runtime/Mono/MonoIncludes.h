@@ -25,4 +25,8 @@ extern "C"
     // calls do; mono_add_internal_call's calls run marked as blocked, where
     // allocating or touching managed objects races the collector.
     void mono_add_internal_call_with_flags(const char* name, const void* method, int cooperative);
+    // An attached thread blocked in native code between these two is one the
+    // collector need not stop; stackData marks the live top of its stack.
+    void* mono_threads_enter_gc_safe_region_unbalanced(void** stackData);
+    void mono_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackData);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ScriptFieldPlan.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
@@ -356,17 +357,20 @@ void MonoManager::SetupAfterReload()
     m_CommonClasses.Build(*this);
     ReadScriptingObjectLayout(m_CommonClasses.GetClass(kCommonObject));
     CheckManagedRecordLayouts(*this);
-    MonoMethod* setProjectFolder = FindEngineMethod("StackTraceUtility", "SetProjectFolder");
-    if (setProjectFolder == nullptr)
-        return;
-    std::string folder = GetDataFolder();
-    if (!folder.empty())
-        folder += '/';
-    void* arguments[] = {mono_string_new_wrapper(folder.c_str())};
-    MonoObject* exception = nullptr;
-    mono_runtime_invoke(setProjectFolder, nullptr, arguments, &exception);
-    if (exception != nullptr)
-        LogManagedException(exception);
+    if (MonoMethod* setProjectFolder = FindEngineMethod("StackTraceUtility", "SetProjectFolder"))
+    {
+        std::string folder = GetDataFolder();
+        if (!folder.empty())
+            folder += '/';
+        void* arguments[] = {mono_string_new_wrapper(folder.c_str())};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(setProjectFolder, nullptr, arguments, &exception);
+        if (exception != nullptr)
+            LogManagedException(exception);
+    }
+    // Scripts' console output reaches the engine console from their first line on.
+    if (MonoMethod* installLogWriter = FindEngineMethod("ScriptingStartup", "InstallLogWriter"))
+        CallStaticMethodLogged(installLogWriter, nullptr);
 }
 
 void MonoManager::CreateGUIIDList()

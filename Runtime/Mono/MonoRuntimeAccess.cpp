@@ -86,6 +86,19 @@ public:
     // Nothing happens for a thread that did not attach.
     void DetachCurrentThread() override { DetachScriptingThread(); }
     void ForgetMainDomain() override { m_MainDomain = nullptr; }
+    // A thread the runtime does not know has no domain and needs no region.
+    void RunBlockingWait(void (*wait)(void*), void* context) override
+    {
+        if (mono_domain_get() == nullptr)
+        {
+            wait(context);
+            return;
+        }
+        void* stackMarker = nullptr;
+        void* cookie = mono_threads_enter_gc_safe_region_unbalanced(&stackMarker);
+        wait(context);
+        mono_threads_exit_gc_safe_region_unbalanced(cookie, &stackMarker);
+    }
     void ShutdownScriptingRuntime() override
     {
         ::ShutdownScriptingRuntime();

@@ -9,7 +9,6 @@ namespace
 struct AttachedThread
 {
     Thread::ThreadID thread{};
-    MonoThread* runtimeThread = nullptr;
     int count = 0;
 
     bool IsFree() const { return count == 0; }
@@ -53,7 +52,7 @@ Thread::ThreadID AttachScriptingThread(MonoDomain* domain)
         if (slot == nullptr)
             return Thread::ThreadID{};
         slot->thread = Thread::GetCurrentThreadID();
-        slot->runtimeThread = mono_thread_attach(domain);
+        mono_thread_attach(domain);
     }
     ++slot->count;
     return slot->thread;
@@ -67,7 +66,9 @@ int DetachScriptingThread()
         return 0;
     if (--slot->count == 0)
     {
-        mono_thread_detach(slot->runtimeThread);
+        // The runtime's thread object is asked for now: a collection since
+        // the attach may have moved it.
+        mono_thread_detach(mono_thread_current());
         *slot = AttachedThread{};
     }
     return 1;

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace MirunEngine
@@ -93,5 +94,28 @@ namespace MirunEngine
         }
 
         public static extern bool isDebugBuild { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
+    // Marks code that only a debug build should reach; it carries nothing.
+    public sealed class DebugOnlyMarker
+    {
+        public DebugOnlyMarker() {}
+    }
+
+    // A label for debug output; this player shows none, so it keeps nothing.
+    public sealed class DebugLabel
+    {
+        public DebugLabel(string label) {}
+    }
+
+    // A debug setting scripts may read but never change.
+    public sealed class DebugReadOnlySetting
+    {
+        public DebugReadOnlySetting() {}
+
+        public void Set(object value)
+        {
+            throw new InvalidOperationException();
+        }
     }
 }

@@ -8,11 +8,13 @@
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleRandom.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 
-// The internal calls of the time and random classes. Scripts' random numbers
-// come from a generator of their own, so nothing else in the engine moves
-// their sequence.
+// The internal calls of the time and random classes and of the console
+// writer of scripts. Scripts' random numbers come from a generator of their
+// own, so nothing else in the engine moves their sequence.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace UtilsBindings
@@ -178,6 +180,15 @@ Quaternionf GetRotation()
     return rotation.w < 0.0f ? -rotation : rotation;
 }
 
+// The class library hands over its writes as they come: no line break is
+// added, so a text that spans lines prints as those lines.
+void WriteStringToMirunLog(MonoString* text)
+{
+    if (text == nullptr)
+        return;
+    ConsolePrintf("%s", ManagedStringToStdString(text).c_str());
+}
+
 constexpr InternalCallRegistration kTimeRegistrations[] = {
     RegisterBinding<"MirunEngine.Time::get_time", &GetTime>,
     RegisterBinding<"MirunEngine.Time::get_timeSinceLevelLoad", &GetTimeSinceLevelLoad>,
@@ -207,10 +218,14 @@ constexpr InternalCallRegistration kRandomRegistrations[] = {
     RegisterBinding<"MirunEngine.Random::get_insideUnitSphere", &GetInsideUnitSphere>,
     RegisterBinding<"MirunEngine.Random::get_rotation", &GetRotation>,
 };
+constexpr InternalCallRegistration kLogWriterRegistrations[] = {
+    RegisterBinding<"MirunEngine.MirunLogWriter::WriteStringToMirunLog", &WriteStringToMirunLog>,
+};
 } // namespace UtilsBindings
 
 void InstallUtilsBindings()
 {
     SetInternalCallRegistrations("MirunEngine.Time", UtilsBindings::kTimeRegistrations);
     SetInternalCallRegistrations("MirunEngine.Random", UtilsBindings::kRandomRegistrations);
+    SetInternalCallRegistrations("MirunEngine.MirunLogWriter", UtilsBindings::kLogWriterRegistrations);
 }

@@ -13,14 +13,23 @@
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ApplicationHooks.h"
+#include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingThreads.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/support/TemporaryDirectory.h"
+#include "tools/datafolder/DataFolderWriter.h"
 
 class ApplicationBindingTest : public BindingTest
 {
@@ -276,4 +285,117 @@ TEST_F(ApplicationBindingTest, AWorkerFindingEveryScriptingSlotTakenOnlyPrints)
     for (std::thread& holder : holders)
         holder.join();
     EXPECT_EQ(Received(), "");
+}
+
+TEST_F(ApplicationBindingTest, ScreenshotFactorsAreClampedToZeroToSixteen)
+{
+    ASSERT_EQ(RunManagedCase(ScriptClass("PlayerStateCases"), "Screenshots"), "");
+    EXPECT_TRUE(IsScreenshotRequested());
+    EXPECT_EQ(GetRequestedScreenshotSizeFactor(), kMaxScreenshotSizeFactor);
+    ASSERT_EQ(RunManagedCase(ScriptClass("PlayerStateCases"), "NegativeScreenshots"), "");
+    EXPECT_EQ(GetRequestedScreenshotSizeFactor(), 0);
+}
+
+namespace
+{
+class BackgroundSetting final : public PlayerSettingsAccess
+{
+public:
+    int GetDebugUnloadMode() const override { return 0; }
+    bool GetRunInBackground() const override { return run; }
+    void SetRunInBackground(bool value) override { run = value; }
+    bool run = false;
+};
+} // namespace
+
+TEST_F(ApplicationBindingTest, TurningOnRunInBackgroundResumesAPausedPlayer)
+{
+    Object* previous = GetGlobalManager(kBuildSettingsSlot);
+    auto* settings = NewTestObject<BuildSettings>();
+    SetGlobalManager(kBuildSettingsSlot, settings);
+    BackgroundSetting setting;
+    SetPlayerSettingsAccess(&setting);
+    SetPlayerPause(kPlayerPaused);
+
+    EXPECT_EQ(RunManagedCase(ScriptClass("PlayerStateCases"), "RunInBackground"), "");
+    EXPECT_TRUE(setting.run);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+
+    SetPlayerSettingsAccess(nullptr);
+    SetGlobalManager(kBuildSettingsSlot, previous);
+    DestroyObjectLocked(settings);
+}
+
+// A data folder written by the data-folder tool with the main level and
+// "intro", read through a persistent manager of the test's own while the
+// preload thread loads.
+class LevelLoadBindingTest : public ApplicationBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationBindingTest::SetUp();
+        m_Directory = GetCurrentDirectory();
+        DataFolderContents contents;
+        contents.levels = {"Scenes/Main.scn", "Scenes/intro.scn"};
+        // A scripting manager made and destroyed for the file would take the
+        // running one's class tables with it.
+        contents.omittedManagerSlots = {kMonoManagerSlot};
+        ASSERT_TRUE(WriteDataFolder(m_Folder.path(), contents));
+        SetCurrentDirectory(m_Folder.path());
+        if (GetPersistentManager() == nullptr)
+            m_Persistent = new PathNamePersistentManager(kCachedBlocks);
+        m_PreviousSettings = GetGlobalManager(kBuildSettingsSlot);
+        m_Settings = NewTestObject<BuildSettings>();
+        m_Settings->SetLevels(contents.levels);
+        m_Settings->FinishLoad(kDidLoadFromDisk);
+        SetGlobalManager(kBuildSettingsSlot, m_Settings);
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        SetGlobalManager(kBuildSettingsSlot, m_PreviousSettings);
+        DestroyObjectLocked(m_Settings);
+        delete m_Persistent;
+        SetCurrentDirectory(m_Directory);
+        ApplicationBindingTest::TearDown();
+    }
+
+    static bool IsDone(MonoObject* loading)
+    {
+        MonoObject* done = nullptr;
+        EXPECT_EQ(CallManagedStatic(ScriptClass("LevelLoadCases"), "IsDone", {loading}, &done), "");
+        return done != nullptr && Unbox<MonoBoolean>(done) != 0;
+    }
+
+private:
+    static constexpr int kCachedBlocks = 2;
+    quorva::test::TemporaryDirectory m_Folder;
+    std::string m_Directory;
+    PersistentManager* m_Persistent = nullptr;
+    Object* m_PreviousSettings = nullptr;
+    BuildSettings* m_Settings = nullptr;
+};
+
+TEST_F(LevelLoadBindingTest, IntroLoadsOnThePreloadThread)
+{
+    MonoObject* loading = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("LevelLoadCases"), "LoadIntro", {}, &loading), "");
+    ASSERT_NE(loading, nullptr);
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(IsDone(loading));
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+}
+
+TEST_F(LevelLoadBindingTest, ALoadThatMustCompleteIsDoneAfterTheNextPass)
+{
+    MonoString* noName = nullptr;
+    int index = 0;
+    MonoBoolean additive = 0;
+    MonoBoolean mustCompleteNextFrame = 1;
+    MonoObject* loading = Call("LoadLevelAsync", {noName, &index, &additive, &mustCompleteNextFrame});
+    ASSERT_NE(loading, nullptr);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(IsDone(loading));
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
 }

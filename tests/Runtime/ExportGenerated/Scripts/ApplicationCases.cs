@@ -144,3 +144,41 @@ static class ApplicationHostCases
         Application.backgroundLoadingPriority = ThreadPriority.Normal;
     }
 }
+
+// Loads of a level the build has on disk.
+static class LevelLoadCases
+{
+    public static AsyncOperation LoadIntro()
+    {
+        Check.That(Application.CanStreamedLevelBeLoaded("INTRO"), "INTRO names the level file intro");
+        AsyncOperation loading = Application.LoadLevelAsync("INTRO");
+        Check.That(loading != null, "an operation");
+        return loading;
+    }
+
+    public static bool IsDone(AsyncOperation loading)
+    {
+        return loading.isDone;
+    }
+}
+
+// Player settings that act on the player's state.
+static class PlayerStateCases
+{
+    public static void RunInBackground()
+    {
+        Check.That(!Application.runInBackground, "off at first");
+        Application.runInBackground = true;
+        Check.That(Application.runInBackground, "on");
+    }
+
+    public static void Screenshots()
+    {
+        Application.CaptureScreenshot("big.png", 40);
+    }
+
+    public static void NegativeScreenshots()
+    {
+        Application.CaptureScreenshot("small.png", -3);
+    }
+}
