@@ -23,8 +23,6 @@ struct PlaceholderClass
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {17, "Pipeline", 2, false},
-    {29, "Scene", 3, false},
-    {41, "OcclusionPortal", 2, false},
     {74, "AnimationClip", 130, false},
     {104, "RenderSettings", 3, false},
     {119, "Projector", 8, false},
@@ -33,7 +31,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {127, "HaloManager", 3, false},
     {158, "WebCamTexture", 27, false},
     {182, "WindZone", 8, false},
-    {192, "OcclusionArea", 2, false},
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},
     {205, "LODGroup", 2, false},

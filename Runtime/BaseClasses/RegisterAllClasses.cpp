@@ -54,7 +54,11 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Camera/MirunScene.h"
+#include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -170,6 +174,10 @@ void RegisterAllClasses()
     RegisterClassStub<LightmapSettings>();
     RegisterClassStub<RenderTexture>(&RenderTexture::InitializeClass, &RenderTexture::CleanupClass);
     RegisterClassStub<LightProbeGroup>();
+    RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
+    RegisterClassStub<Mirun::Scene>();
+    RegisterClassStub<OcclusionPortal>();
+    RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
