@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -75,13 +76,16 @@ public:
         m_Made.push_back(&gameObject);
         return *gameObject.QueryComponent<TestRenderer>();
     }
-    // Renderers registered in the scene, at handles 0 .. count-1.
+    // Renderers registered in an empty scene, in the order of their handles
+    // 0 .. count-1.
     std::vector<TestRenderer*> MakeRegistered(int count)
     {
-        std::vector<TestRenderer*> renderers;
+        std::vector<TestRenderer*> renderers(count);
         for (int i = 0; i < count; ++i)
-            renderers.push_back(&MakeRenderer());
+            renderers[i] = &MakeRenderer();
         UpdateAllRenderers();
+        std::sort(renderers.begin(), renderers.end(),
+                  [](TestRenderer* a, TestRenderer* b) { return a->GetSceneHandle() < b->GetSceneHandle(); });
         return renderers;
     }
 
