@@ -2,6 +2,9 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
@@ -15,12 +18,40 @@
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextureHooks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
 {
+// An additively loaded level's lightmaps go after the ones already there, so
+// its lightmapped renderers, and its terrains through their script, move
+// their indices by that many.
+void ShiftLoadedLightmapIndices(const std::vector<Object*>& loaded, int offset)
+{
+    if (offset <= 0)
+        return;
+    for (Object* object : loaded)
+    {
+        if (auto* renderer = DynamicCast<Renderer>(object))
+        {
+            if (renderer->IsLightmapped())
+                renderer->SetLightmapIndex(renderer->GetLightmapIndex() + offset);
+        }
+        else if (auto* behaviour = DynamicCast<MonoBehaviour>(object))
+        {
+            if (behaviour->GetScriptClassName() == "Terrain")
+            {
+                MessageData data = MessageData::FromInt(offset);
+                static_cast<Component*>(behaviour)->HandleMessage(kShiftLightmapIndex, data);
+            }
+        }
+    }
+}
+
 class PlayerLifecycle final : public EngineLifecycleHooks
 {
 public:
+    void CreateRendererSharedTransform() override { Renderer::InitializeIdentityTransform(); }
+    void CleanupRenderers() override { Renderer::CleanupIdentityTransform(); }
     void CreateRenderBufferPool() override { InitRenderBufferManager(); }
     void CreateScreenManager() override { ::CreateScreenManager(); }
     void CreateGUIState() override
@@ -51,12 +82,13 @@ public:
             quality->ApplySettings(-1, false);
     }
     // The additive level's lightmaps go after the current ones; its own settings are not kept.
-    void MergeAdditiveLightmaps(Object& loaded, const std::vector<Object*>&) override
+    void MergeAdditiveLightmaps(Object& loaded, const std::vector<Object*>& objects) override
     {
         LightmapSettings* current = GetLightmapSettings();
         auto* added = DynamicCast<LightmapSettings>(&loaded);
         if (current == nullptr || added == nullptr || current == added)
             return;
+        ShiftLoadedLightmapIndices(objects, static_cast<int>(current->GetLightmaps().size()));
         current->AppendLightmaps(added->GetLightmaps());
         DestroySingleObject(added);
     }
