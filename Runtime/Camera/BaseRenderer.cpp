@@ -67,6 +67,7 @@ bool BaseRenderer::ApplyCustomProperties(Material& material, const Shader* shade
             material.SetMatrix(property.id, matrix);
         }
     }
-    GetGfxDevice().InvalidateTextureCombiners();
+    if (IsGfxDevice())
+        GetGfxDevice().InvalidateTextureCombiners();
     return true;
 }

@@ -9,7 +9,14 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/AnimationCullingHooks.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/Runtime/support/TestRenderer.h"
@@ -287,5 +294,88 @@ TEST_F(RendererTest, DestructionTellsTheCullingAnimationAndVisibilityChangesReac
     renderer->BecameInvisible();
     DestroyObjectImmediately(&gameObject);
     EXPECT_THAT(recorder.calls, ElementsAre("visible", "recompute", "removed"));
+}
+TEST_F(RendererTest, TheTenFieldsAreStoredInOrderWithTheirFlags)
+{
+    TestRenderer& renderer = fixture.MakeRenderer();
+    TypeTree tree;
+    BuildTypeTree(renderer, tree, 0);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        bool hidden;
+    };
+    const Field expected[] = {{"m_GameObject", "PPtr<GameObject>", false},
+                              {"m_Enabled", "bool", true},
+                              {"m_CastShadows", "bool", false},
+                              {"m_ReceiveShadows", "bool", false},
+                              {"m_LightmapIndex", "UInt8", true},
+                              {"m_LightmapTilingOffset", "Vector4f", true},
+                              {"m_Materials", "vector", false},
+                              {"m_SubsetIndices", "vector", true},
+                              {"m_StaticBatchRoot", "PPtr<Transform>", true},
+                              {"m_UseLightProbes", "bool", false},
+                              {"m_LightProbeAnchor", "PPtr<Transform>", false}};
+    ASSERT_EQ(tree.m_Children.size(), std::size(expected));
+    auto field = tree.m_Children.begin();
+    for (const Field& e : expected)
+    {
+        EXPECT_EQ(field->m_Name, e.name);
+        EXPECT_EQ(field->m_Type, e.type) << e.name;
+        if (field->m_Name != "m_GameObject")
+        {
+            EXPECT_EQ((field->m_MetaFlag & 1u) != 0, e.hidden) << e.name;
+        }
+        const bool aligned = (field->m_MetaFlag & kAlignBytesMetaFlag) != 0;
+        EXPECT_EQ(aligned, field->m_Name == "m_UseLightProbes") << e.name;
+        ++field;
+    }
+}
+
+TEST_F(RendererTest, TheStoredFormRoundTrips)
+{
+    TestRenderer& renderer = fixture.MakeRenderer();
+    renderer.SetMaterialCount(2);
+    renderer.SetSubsetIndex(1, 4);
+    renderer.SetLightmapIndex(3);
+    renderer.SetLightmapTilingOffset(Vector4f(0.5f, 0.5f, 0.25f, 0));
+    renderer.SetUseLightProbes(true);
+    renderer.SetCastShadows(false);
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(renderer);
+    TestRenderer& loaded = fixture.MakeRenderer("Loaded");
+    EXPECT_EQ(ReadObjectBytes(loaded, bytes), bytes.size());
+    EXPECT_THAT(Subsets(loaded), ElementsAre(0u, 4u));
+    EXPECT_EQ(loaded.GetLightmapIndex(), 3);
+    EXPECT_TRUE(loaded.GetUseLightProbes());
+    EXPECT_FALSE(loaded.GetCastShadows());
+    EXPECT_EQ(WriteObjectBytes(loaded).size(), bytes.size());
+}
+
+TEST_F(RendererTest, CustomPropertiesReachOnlyWhatTheTechniqueReads)
+{
+    TestRenderer& renderer = fixture.MakeRenderer();
+    Material* material = Material::CreateWithShaderText(
+        "Shader \"Tinted\" { Properties { _Color (\"Tint\", Color) = (1,1,1,1) _Shininess (\"Shine\", Float) = 1 } "
+        "SubShader { Pass { Color [_Color] } } }",
+        0);
+    ASSERT_NE(material, nullptr);
+    Shader* shader = material->GetShader();
+    EXPECT_FALSE(renderer.ApplyCustomProperties(*material, shader, 0)) << "no block yet";
+
+    const int color = FastPropertyName("_Color").index;
+    const int shininess = FastPropertyName("_Shininess").index;
+    MaterialPropertyBlock block;
+    block.AddVector(color, Vector4f(0, 1, 0, 1));
+    block.AddFloat(shininess, 5);
+    renderer.SetPropertyBlock(block);
+    EXPECT_TRUE(renderer.ApplyCustomProperties(*material, shader, 0));
+    EXPECT_EQ(material->GetColor(color), ColorRGBAf(0, 1, 0, 1));
+    EXPECT_EQ(material->GetFloat(shininess), 1.0f) << "the pass does not read it";
+
+    renderer.ClearPropertyBlock();
+    EXPECT_EQ(renderer.GetCustomProperties(), nullptr);
+    DestroySingleObject(material);
+    DestroySingleObject(shader);
 }
 } // namespace
