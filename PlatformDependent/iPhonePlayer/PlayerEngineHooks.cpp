@@ -2,8 +2,6 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
@@ -16,37 +14,12 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Misc/LightmapIndexShift.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextureHooks.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 
 namespace
 {
-// An additively loaded level's lightmaps go after the ones already there, so
-// its lightmapped renderers, and its terrains through their script, move
-// their indices by that many.
-void ShiftLoadedLightmapIndices(const std::vector<Object*>& loaded, int offset)
-{
-    if (offset <= 0)
-        return;
-    for (Object* object : loaded)
-    {
-        if (auto* renderer = DynamicCast<Renderer>(object))
-        {
-            if (renderer->IsLightmapped())
-                renderer->SetLightmapIndex(renderer->GetLightmapIndex() + offset);
-        }
-        else if (auto* behaviour = DynamicCast<MonoBehaviour>(object))
-        {
-            if (behaviour->GetScriptClassName() == "Terrain")
-            {
-                MessageData data = MessageData::FromInt(offset);
-                static_cast<Component*>(behaviour)->HandleMessage(kShiftLightmapIndex, data);
-            }
-        }
-    }
-}
-
 class PlayerLifecycle final : public EngineLifecycleHooks
 {
 public:
