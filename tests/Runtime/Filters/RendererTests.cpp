@@ -8,7 +8,10 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/Filters/AnimationCullingHooks.h"
+#include "Runtime/Misc/RendererHooks.h"
+#include "Runtime/Shaders/BatchRenderer.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -377,5 +380,14 @@ TEST_F(RendererTest, CustomPropertiesReachOnlyWhatTheTechniqueReads)
     EXPECT_EQ(renderer.GetCustomProperties(), nullptr);
     DestroySingleObject(material);
     DestroySingleObject(shader);
+}
+TEST_F(RendererTest, ThePlayerLoopAndTheBatchRendererReachRenderersThroughTheirSeams)
+{
+    TestRenderer& renderer = fixture.MakeRenderer();
+    InstalledHooks<RendererHooks>::Get().UpdateAllRenderers();
+    EXPECT_EQ(renderer.GetSceneHandle(), 0);
+    const ChannelBindings channels;
+    InstalledHooks<BatchRendererHooks>::Get().RenderSubset(renderer, 2, channels);
+    EXPECT_THAT(renderer.drawnSubsets, ElementsAre(2));
 }
 } // namespace
