@@ -57,14 +57,12 @@ public:                                                                         
     COMPONENT(ParticleEmitter, 88, Component, true) \
     COMPONENT(EllipsoidParticleEmitter, 15, ParticleEmitter, false) \
     COMPONENT(MeshParticleEmitter, 87, ParticleEmitter, false) \
-    RENDERER(MeshRenderer, 23, kRendererMesh) \
     RENDERER(ParticleRenderer, 26, kRendererParticle) \
     RENDERER(TrailRenderer, 96, kRendererTrail) \
     RENDERER(LineRenderer, 120, kRendererLine) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
-    COMPONENT(MeshFilter, 33, Component, false) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(Camera, 20, Behaviour, false) \

@@ -58,6 +58,8 @@
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -175,6 +177,8 @@ void RegisterAllClasses()
     RegisterClassStub<RenderTexture>(&RenderTexture::InitializeClass, &RenderTexture::CleanupClass);
     RegisterClassStub<LightProbeGroup>();
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
+    RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
+    RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
     RegisterClassStub<Mirun::Scene>();
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);

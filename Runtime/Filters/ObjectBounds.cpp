@@ -1,10 +1,9 @@
 #include "Runtime/Filters/ObjectBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
-#include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 
 namespace
@@ -17,12 +16,8 @@ Renderer* CountingRenderer(GameObject& gameObject)
 
 Mesh* FilterMesh(GameObject& gameObject)
 {
-    Component* filter = gameObject.QueryComponent(MeshFilter::kClassID);
-    if (filter == nullptr)
-        return nullptr;
-    PPtr<Mesh> mesh;
-    mesh.SetInstanceID(GetMeshRendererAccess().GetSharedMesh(*filter));
-    return mesh.Resolve();
+    auto* filter = gameObject.QueryComponent<MeshFilter>();
+    return filter != nullptr ? filter->GetSharedMesh().Resolve() : nullptr;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Filters/RendererServices.h"
 
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/ObjectBounds.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
@@ -35,6 +36,20 @@ public:
             material.SetInstanceID(materialInstanceID);
             renderer->SetMaterial(material, index);
         }
+    }
+    void SetSharedMesh(Component& component, int meshInstanceID) override
+    {
+        if (auto* filter = DynamicCast<MeshFilter>(&component))
+        {
+            PPtr<Mesh> mesh;
+            mesh.SetInstanceID(meshInstanceID);
+            filter->SetSharedMesh(mesh);
+        }
+    }
+    int GetSharedMesh(Component& component) override
+    {
+        auto* filter = DynamicCast<MeshFilter>(&component);
+        return filter != nullptr ? filter->GetSharedMesh().GetInstanceID() : 0;
     }
     bool CalculateObjectBounds(GameObject& gameObject, AABB& outBounds) override
     {
