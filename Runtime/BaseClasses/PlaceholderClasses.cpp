@@ -33,7 +33,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {182, "WindZone", 8, false},
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},
-    {205, "LODGroup", 2, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Filters/AnimationCullingHooks.h"
 #include "Runtime/Filters/RendererServices.h"
@@ -62,6 +64,8 @@ Renderer::~Renderer()
     ClearPropertyBlock();
     if (cullingAnimation != nullptr)
         AnimationCulling().RendererRemoved(*cullingAnimation, *this);
+    if (lodGroup != nullptr)
+        lodGroup->RemoveCachedRenderer(*this);
     // Deactivation normally took the renderer out of the scene already; one
     // destroyed without it must not leave the scene pointing at freed memory.
     if (sceneHandle != -1)
@@ -224,8 +228,10 @@ void Renderer::UpdateSceneNode()
     node.wantsWillRender =
         owner != nullptr && (owner->GetSupportedMessages() & GameObject::kSupportsWillRenderObject) != 0;
     node.layer = static_cast<std::uint32_t>(GetLayer());
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
+    const std::pair<int, std::uint32_t> lod =
+        lodGroup != nullptr ? lodGroup->GetLODGroupIndexAndMask(*this) : std::pair<int, std::uint32_t>(0, 0);
+    node.lodGroupIndex = lod.first;
+    node.lodMask = lod.second;
 }
 
 void Renderer::RemoveFromScene()

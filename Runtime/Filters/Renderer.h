@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class Animation;
+class LODGroup;
 class Material;
 class MaterialPropertyBlock;
 class Transform;
@@ -105,6 +106,9 @@ public:
     int GetLightProbeTetrahedronHint() const { return lightProbeTetrahedronHint; }
     void SetLightProbeTetrahedronHint(int hint) { lightProbeTetrahedronHint = hint; }
 
+    // The LOD group that claimed the renderer, or null.
+    LODGroup* GetLODGroup() const { return lodGroup; }
+    void SetLODGroup(LODGroup* group) { lodGroup = group; }
     Animation* GetCullingAnimation() const { return cullingAnimation; }
     void SetCullingAnimation(Animation* animation) { cullingAnimation = animation; }
 
@@ -128,6 +132,7 @@ private:
     IndexArray m_SubsetIndices {STLAllocator<std::uint32_t>(kMemRenderer)};
     PPtr<Transform> m_StaticBatchRoot;
     Animation* cullingAnimation = nullptr;
+    LODGroup* lodGroup = nullptr;
     bool m_Enabled = true;
     bool visible = true;
     bool m_UseLightProbes = false;

@@ -76,6 +76,8 @@ public:
         m_Made.push_back(&gameObject);
         return *gameObject.QueryComponent<TestRenderer>();
     }
+    // For objects the test destroyed itself.
+    void Forget(GameObject* gameObject) { m_Made.erase(std::remove(m_Made.begin(), m_Made.end(), gameObject), m_Made.end()); }
     // Renderers registered in an empty scene, in the order of their handles
     // 0 .. count-1.
     std::vector<TestRenderer*> MakeRegistered(int count)
