@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
@@ -43,6 +44,7 @@ public:
 class PlayerLevelChanges final : public LevelLoadingHooks
 {
 public:
+    void FlushCuller() override { Culler::FlushAll(); }
     void ReleaseAllRenderTextures() override
     {
         if (IsGfxDevice())

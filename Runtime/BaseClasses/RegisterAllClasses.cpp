@@ -180,7 +180,7 @@ void RegisterAllClasses()
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
-    RegisterClassStub<Mirun::Scene>();
+    RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);

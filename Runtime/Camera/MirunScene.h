@@ -10,10 +10,12 @@
 #include "External/occlusionkit/Visibility.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/AnimationCullingHooks.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 class BaseRenderer;
+struct CullingParameters;
 class OcclusionPortal;
 class Renderer;
 
@@ -102,6 +104,24 @@ public:
     void SetPortalOpen(int gateIndex, bool open);
     void ReleasePVS();
 
+    // Called for every node that passed all tests; true accepts it.
+    using CullCallback = bool (*)(void* userData, const SceneNode& node, const AABB& bounds);
+    // Tests the registered nodes, the culled animations and the one-frame
+    // renderers (the scene's, then extra's) against the parameters, then
+    // raises the became-visible notifications.
+    void Cull(CullingParameters& parameters, CullCallback callback, void* userData,
+              const std::vector<BaseRenderer*>* extra);
+    // Before each camera's cull: rebuilds the occlusion runtime once when
+    // asked, and sets the animations no camera saw invisible.
+    void BeginCameraCull();
+    // Once a frame, early: closes the previous frame's culls.
+    void NotifyBecameInvisible();
+    void ClearVisibility();
+    void AddAnimation(AnimationCullingRecord& record);
+    // The camera hooks of the frame driver reach the scene from here.
+    static void InitializeClass();
+    static void CleanupClass();
+
     // One-frame renderers drawn by every camera; the scene owns them.
     void AddIntermediateRenderer(BaseRenderer* renderer) { m_IntermediateRenderers.push_back(renderer); }
     const std::vector<BaseRenderer*>& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
@@ -114,6 +134,12 @@ private:
     void AssignStaticSlots();
     void BindPortals();
     std::vector<std::uint8_t> GetPVSBytes() const;
+    void CullNodes(CullingParameters& parameters, CullCallback callback, void* userData,
+                   void*& occlusionBlock);
+    void CullAnimations(const CullingParameters& parameters);
+    void CullIntermediateRenderers(const std::vector<BaseRenderer*>& renderers, const CullingParameters& parameters,
+                                   CullCallback callback, void* userData) const;
+    void NotifyBecameVisible();
 
     std::vector<BaseRenderer*> m_IntermediateRenderers;
     std::vector<std::int32_t> m_PendingRemovals;
@@ -123,6 +149,7 @@ private:
     std::vector<AABB> m_Bounds;
     std::vector<std::uint8_t> m_Visibility;
     std::vector<std::int32_t> m_DirtyNodes;
+    IntrusiveList<AnimationCullingRecord> m_Animations;
     std::unique_ptr<occlusionkit::RuntimeVisibility> m_RuntimeVisibility;
     std::vector<std::uint32_t> m_GateBits;
     std::unique_ptr<occlusionkit::OcclusionData> m_PVSData;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Filters/AnimationCullingHooks.h"
@@ -66,6 +67,8 @@ Renderer::~Renderer()
         AnimationCulling().RendererRemoved(*cullingAnimation, *this);
     if (lodGroup != nullptr)
         lodGroup->RemoveCachedRenderer(*this);
+    // A camera's visible list may still name it while it renders.
+    Culler::ForgetRenderer(*this);
     // Deactivation normally took the renderer out of the scene already; one
     // destroyed without it must not leave the scene pointing at freed memory.
     if (sceneHandle != -1)
@@ -241,6 +244,7 @@ void Renderer::RemoveFromScene()
     const bool wasVisible = IsVisible();
     if (Mirun::Scene* scene = GetScene())
         scene->RemoveRenderer(sceneHandle);
+    Culler::ForgetRenderer(*this);
     sceneHandle = -1;
     if (wasVisible)
         BecameInvisible();

@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -64,6 +66,18 @@ TEST(PlayerEngineHooks, AnAdditiveLevelShiftsItsLightmappedRenderersBeforeItsLig
     for (GameObject* gameObject : gameObjects)
         DestroyObjectImmediately(gameObject);
     DestroySingleObject(current);
+    UninstallPlayerEngineHooks();
+}
+TEST(PlayerEngineHooks, DestroyingTheWorldFlushesEveryCuller)
+{
+    InstallPlayerEngineHooks();
+    VisibleNodes nodes;
+    Culler culler;
+    CullingParameters parameters;
+    culler.Cull(parameters, nullptr, nodes);
+    nodes.push_back(VisibleNode());
+    InstalledHooks<LevelLoadingHooks>::Get().FlushCuller();
+    EXPECT_TRUE(nodes.empty());
     UninstallPlayerEngineHooks();
 }
 } // namespace

@@ -33,6 +33,16 @@ public:
         if (afterUpdate)
             afterUpdate(*this);
     }
+    void BecameVisible() override
+    {
+        Renderer::BecameVisible();
+        ++becameVisible;
+    }
+    void BecameInvisible() override
+    {
+        Renderer::BecameInvisible();
+        ++becameInvisible;
+    }
     void SetLocalBounds(const AABB& bounds)
     {
         localBounds = bounds;
@@ -41,6 +51,8 @@ public:
 
     AABB localBounds {Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)};
     int updates = 0;
+    int becameVisible = 0;
+    int becameInvisible = 0;
     std::vector<int> drawnSubsets;
     std::function<void(TestRenderer&)> afterUpdate;
 
