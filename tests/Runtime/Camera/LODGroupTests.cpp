@@ -9,6 +9,8 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Misc/LODGroupManagerHooks.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/TestRenderer.h"
 
@@ -214,5 +216,17 @@ TEST(PrimaryLODBitTest, OneBitIsItselfACrossFadeItsLowerBit)
     const std::uint32_t cases[][2] = {{1, 1}, {2, 2}, {0x80, 0x80}, {3, 1}, {6, 2}, {0xC0, 0x40}};
     for (const auto& c : cases)
         EXPECT_EQ(PrimaryLODBit(c[0]), c[1]) << c[0];
+}
+TEST_F(LODGroupTest, TheStoredOrderDiffersFromTheFieldOrder)
+{
+    LODGroup& group = MakeGroup(Levels({0.5f}));
+    TypeTree tree;
+    BuildTypeTree(group, tree, 0);
+    std::vector<std::string> names;
+    for (const TypeTree& field : tree.m_Children)
+        names.push_back(field.m_Name);
+    EXPECT_EQ(names, (std::vector<std::string> {"m_GameObject", "m_LocalReferencePoint", "m_Size",
+                                                "m_ScreenRelativeTransitionHeight", "m_LODs", "m_Enabled"}));
+    EXPECT_EQ(tree.m_Children.back().m_MetaFlag & 1u, 1u);
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/Filters/Mesh/MeshTestSupport.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/Runtime/support/TestRenderer.h"
@@ -169,5 +171,17 @@ TEST(MeshFilterTest, OlderNamesOfTheMeshFieldAndItsTypeAreRegistered)
     ASSERT_NE(renames, nullptr);
     EXPECT_EQ(renames->count("m_LodMesh"), 1u);
     EXPECT_TRUE(IsTypeRenameRegistered("PPtr<LodMesh>", "PPtr<Mesh>"));
+}
+
+TEST(MeshFilterTest, TheMeshIsItsOneStoredFieldAfterTheGameObject)
+{
+    GameObject& gameObject = CreateGameObject("Filtered", {"Transform", "MeshFilter"});
+    TypeTree tree;
+    BuildTypeTree(*gameObject.QueryComponent<MeshFilter>(), tree, 0);
+    ASSERT_EQ(tree.m_Children.size(), 2u);
+    EXPECT_EQ(tree.m_Children.back().m_Name, "m_Mesh");
+    EXPECT_EQ(tree.m_Children.back().m_Type, "PPtr<Mesh>");
+    EXPECT_EQ(tree.m_Children.back().m_MetaFlag & 0x800u, 0x800u);
+    DestroyObjectImmediately(&gameObject);
 }
 } // namespace
