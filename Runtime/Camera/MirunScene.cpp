@@ -150,7 +150,8 @@ void Scene::RefreshDirtyBounds()
         if (handle >= GetNodeCount())
             continue;
         SceneNode& node = m_Nodes[handle];
-        if (!node.boundsDirty)
+        // A pending node may hold a renderer destroyed while the scene was locked.
+        if (!node.boundsDirty || node.pendingRemoval)
             continue;
         if (node.renderer != nullptr)
             m_Bounds[handle] = node.renderer->GetWorldState();

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Filters/MeshDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -122,7 +123,8 @@ void MeshRenderer::DestroyScaledMesh()
 {
     if (scaledMesh == nullptr)
         return;
-    DestroySingleObject(scaledMesh->mesh);
+    if (IsObjectAlive(scaledMesh->instanceID, scaledMesh->mesh))
+        DestroySingleObject(scaledMesh->mesh);
     scaledMesh.reset();
 }
 
@@ -159,6 +161,7 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
         // Hidden and not saved: the renderer made it for itself.
         copy->SetHideFlags(13);
         scaledMesh->mesh = static_cast<Mesh*>(copy);
+        scaledMesh->instanceID = copy->GetInstanceID();
     }
     meshChanged = false;
     scaledMesh->scaleMatrix = scaleMatrix;

@@ -49,6 +49,9 @@ private:
     {
         Matrix4x4f scaleMatrix;
         Mesh* mesh = nullptr;
+        // Engine shut-down may delete the copy before its renderer: the ID
+        // tells whether it still exists.
+        int instanceID = 0;
     };
 
     void UpdateCachedMesh();
