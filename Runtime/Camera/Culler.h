@@ -36,7 +36,8 @@ public:
     Culler& operator=(const Culler&) = delete;
 
     // extra: the camera's own one-frame renderers, or null. visibleList is
-    // the camera's, emptied by it before the call.
+    // the camera's, emptied by it before the call; it must outlive the
+    // culler, which keeps it until the next cull or flush.
     void Cull(CullingParameters& parameters, const std::vector<BaseRenderer*>* extra, VisibleNodes& visibleList);
     void Flush();
     // Every live culler, in address order; then the scene's visibility is

@@ -74,8 +74,8 @@ void BM_CullerCull(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     RendererField field(RandomPositions(count));
-    Culler culler;
     VisibleNodes visible;
+    Culler culler;
     for (auto _ : state)
     {
         visible.clear();
@@ -154,8 +154,8 @@ void BM_CullerCullWithLODMovesAndOcclusion(benchmark::State& state)
     scene.SetPVSObjectsArray(statics);
     scene.RebuildPVS();
 
-    Culler culler;
     VisibleNodes visible;
+    Culler culler;
     float step = 0.0f;
     for (auto _ : state)
     {

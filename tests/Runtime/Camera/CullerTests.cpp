@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "External/occlusionkit/Baker.h"
@@ -96,17 +97,20 @@ void PlaceAt(TestRenderer& renderer, const Vector3f& position)
 class CullerTest : public ::testing::Test
 {
 protected:
-    // One camera's cull, as the frame driver runs it.
+    // One camera's cull, as the frame driver runs it, into that camera's own
+    // list, which outlives the culler as a camera's does.
     VisibleNodes CullOnce(Culler& culler, CullingParameters parameters = BoxView(),
                           const std::vector<BaseRenderer*>* extra = nullptr)
     {
-        VisibleNodes nodes;
+        VisibleNodes& nodes = m_Lists[&culler];
+        nodes.clear();
         scene.BeginCameraCull();
         culler.Cull(parameters, extra, nodes);
         scene.ApplyPendingRemovals();
         return nodes;
     }
 
+    std::map<const Culler*, VisibleNodes> m_Lists;
     SceneFixture fixture;
     Mirun::Scene& scene = *fixture.scene;
 };
@@ -141,10 +145,10 @@ TEST_F(CullerTest, TheListHoldsNodesInOrderThenTheScenesAndTheCamerasOneFrameRen
     OneFrameRenderer hidden(AABB(Vector3f(0, 0, -50), Vector3f(1, 1, 1)));
     const std::vector<BaseRenderer*> extra = {&hidden, &cameraOneFrame};
 
+    VisibleNodes nodes;
     Culler culler;
     CullingParameters parameters = BoxView();
     parameters.cullingMask = ~(1u << 3);
-    VisibleNodes nodes;
     scene.BeginCameraCull();
     scene.SetLocked(true);
     renderers[2]->SetEnabled(false); // pending removal while locked
@@ -190,8 +194,8 @@ TEST_F(CullerTest, CullingTheSameCameraFromItsOwnWillRenderIsRefused)
         AddComponent(*renderer.GetGameObject(), WillRenderProbe::kClassID, nullptr, nullptr));
     PlaceAt(renderer, Vector3f(0, 0, 5));
     UpdateAllRenderers();
-    Culler culler;
     VisibleNodes nested;
+    Culler culler;
     probe->onWillRender = [&](WillRenderProbe&) {
         CullingParameters again = BoxView();
         culler.Cull(again, nullptr, nested);
@@ -234,8 +238,8 @@ TEST_F(CullerTest, ARendererDestroyedFromWillRenderLeavesAnEmptyEntryAndGoesAfte
     GameObject* doomedObject = doomed.GetGameObject();
     fixture.Forget(doomedObject);
     probe->onWillRender = [&](WillRenderProbe&) { DestroyObjectImmediately(doomedObject); };
-    Culler culler;
     VisibleNodes nodes;
+    Culler culler;
     CullingParameters parameters = BoxView();
     SetRenderingActive(true); // the camera's render is under way
     scene.BeginCameraCull();
