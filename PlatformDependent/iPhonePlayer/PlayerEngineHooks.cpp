@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Misc/LightmapIndexShift.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextureHooks.h"
 
@@ -23,6 +26,8 @@ namespace
 class PlayerLifecycle final : public EngineLifecycleHooks
 {
 public:
+    void CreateRendererSharedTransform() override { Renderer::InitializeIdentityTransform(); }
+    void CleanupRenderers() override { Renderer::CleanupIdentityTransform(); }
     void CreateRenderBufferPool() override { InitRenderBufferManager(); }
     void CreateScreenManager() override { ::CreateScreenManager(); }
     void CreateGUIState() override
@@ -41,6 +46,7 @@ public:
 class PlayerLevelChanges final : public LevelLoadingHooks
 {
 public:
+    void FlushCuller() override { Culler::FlushAll(); }
     void ReleaseAllRenderTextures() override
     {
         if (IsGfxDevice())
@@ -53,12 +59,13 @@ public:
             quality->ApplySettings(-1, false);
     }
     // The additive level's lightmaps go after the current ones; its own settings are not kept.
-    void MergeAdditiveLightmaps(Object& loaded, const std::vector<Object*>&) override
+    void MergeAdditiveLightmaps(Object& loaded, const std::vector<Object*>& objects) override
     {
         LightmapSettings* current = GetLightmapSettings();
         auto* added = DynamicCast<LightmapSettings>(&loaded);
         if (current == nullptr || added == nullptr || current == added)
             return;
+        ShiftLoadedLightmapIndices(objects, static_cast<int>(current->GetLightmaps().size()));
         current->AppendLightmaps(added->GetLightmaps());
         DestroySingleObject(added);
     }

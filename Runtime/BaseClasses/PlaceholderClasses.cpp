@@ -22,8 +22,6 @@ struct PlaceholderClass
 // them can be produced. A subsystem that builds one of these classes removes
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
-    {29, "Scene", 3, false},
-    {41, "OcclusionPortal", 2, false},
     {104, "RenderSettings", 3, false},
     {119, "Projector", 8, false},
     {121, "Flare", 130, false},
@@ -31,10 +29,8 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {127, "HaloManager", 3, false},
     {158, "WebCamTexture", 27, false},
     {182, "WindZone", 8, false},
-    {192, "OcclusionArea", 2, false},
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},
-    {205, "LODGroup", 2, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 // Component classes whose code belongs to subsystems not built yet (physics,
@@ -36,21 +37,32 @@ public:                                                                         
         void RemoveFromManager() override {}                                                                           \
     };
 
-// Name, class ID, base class, abstract.
-#define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR) \
+// A placeholder renderer has nothing to draw.
+#define QUORVA_PLACEHOLDER_RENDERER(Name, ID, Kind)                                                                   \
+    class Name : public Renderer                                                                                       \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using Super = Renderer;                                                                                        \
+        static constexpr int kClassID = ID;                                                                            \
+        static constexpr const char* kClassName = #Name;                                                               \
+        static constexpr bool kIsAbstract = false;                                                                     \
+        Name(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, Kind) {}                               \
+        int GetClassID() const override { return kClassID; }                                                           \
+        void Render(int, const ChannelBindings&) override {}                                                           \
+    };
+
+// Name, class ID, base class, abstract; renderers: name, class ID, kind code.
+#define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, RENDERER) \
     COMPONENT(ParticleAnimator, 12, Component, false) \
     COMPONENT(ParticleEmitter, 88, Component, true) \
     COMPONENT(EllipsoidParticleEmitter, 15, ParticleEmitter, false) \
     COMPONENT(MeshParticleEmitter, 87, ParticleEmitter, false) \
-    COMPONENT(Renderer, 25, Component, true) \
-    COMPONENT(MeshRenderer, 23, Renderer, false) \
-    COMPONENT(ParticleRenderer, 26, Renderer, false) \
-    COMPONENT(TrailRenderer, 96, Renderer, false) \
-    COMPONENT(LineRenderer, 120, Renderer, false) \
-    COMPONENT(SkinnedMeshRenderer, 137, Renderer, false) \
-    COMPONENT(ClothRenderer, 161, Renderer, false) \
-    COMPONENT(ParticleSystemRenderer, 199, Renderer, false) \
-    COMPONENT(MeshFilter, 33, Component, false) \
+    RENDERER(ParticleRenderer, 26, kRendererParticle) \
+    RENDERER(TrailRenderer, 96, kRendererTrail) \
+    RENDERER(LineRenderer, 120, kRendererLine) \
+    RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
+    RENDERER(ClothRenderer, 161, kRendererCloth) \
+    RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(Camera, 20, Behaviour, false) \
@@ -65,7 +77,8 @@ public:                                                                         
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false)
 
-QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR)
+QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
+                                      QUORVA_PLACEHOLDER_RENDERER)
 
 
 // Registration stubs for every class above.

@@ -55,8 +55,15 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/MirunScene.h"
+#include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Pipeline.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -178,6 +185,13 @@ void RegisterAllClasses()
     RegisterClassStub<LightmapSettings>();
     RegisterClassStub<RenderTexture>(&RenderTexture::InitializeClass, &RenderTexture::CleanupClass);
     RegisterClassStub<LightProbeGroup>();
+    RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
+    RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
+    RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
+    RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
+    RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
+    RegisterClassStub<OcclusionPortal>();
+    RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -2,16 +2,18 @@
 
 namespace
 {
-class NoMeshRenderers final : public MeshRendererAccess
-{
-public:
-    void SetSharedMesh(Component&, int) override {}
-    void SetMaterial(Component&, int, int) override {}
-};
-
-NoMeshRenderers gNoMeshRenderers;
+// The base's bodies do nothing.
+MeshRendererAccess gNoMeshRenderers;
 MeshRendererAccess* gMeshRendererAccess = &gNoMeshRenderers;
 } // namespace
+
+void MeshRendererAccess::SetSharedMesh(Component&, int)
+{
+}
+
+void MeshRendererAccess::SetMaterial(Component&, int, int)
+{
+}
 
 int MeshRendererAccess::GetSharedMesh(Component&)
 {

@@ -2,10 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/EngineLifecycleHooks.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
@@ -32,5 +43,66 @@ TEST(PlayerEngineHooks, QuittingStopsTheNetworkManager)
     SetGlobalManager(kNetworkManagerSlot, previousNetwork);
     DestroyObjectLocked(network);
     DestroyObjectLocked(input);
+}
+
+TEST(PlayerEngineHooks, GraphicsStartUpMakesTheRenderersIdentityTransformAndShutdownReleasesIt)
+{
+    InstallPlayerEngineHooks();
+    EngineLifecycleHooks& lifecycle = InstalledHooks<EngineLifecycleHooks>::Get();
+    lifecycle.CreateRendererSharedTransform();
+    Transform* identity = Renderer::GetIdentityTransform();
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(identity->GetHideFlags(), 13);
+    EXPECT_EQ(identity->GetLocalScale(), Vector3f(1, 1, 1));
+    lifecycle.CreateRendererSharedTransform();
+    EXPECT_EQ(Renderer::GetIdentityTransform(), identity) << "made once";
+    lifecycle.CleanupRenderers();
+    EXPECT_EQ(Renderer::GetIdentityTransform(), nullptr);
+    UninstallPlayerEngineHooks();
+}
+
+TEST(PlayerEngineHooks, AnAdditiveLevelShiftsItsLightmappedRenderersBeforeItsLightmapsAreAppended)
+{
+    InstallPlayerEngineHooks();
+    auto* current = NewTestObject<LightmapSettings>();
+    current->SetLightmaps(std::vector<LightmapData>(2));
+    SetGlobalManager(kLightmapSettingsSlot, current);
+    auto* added = NewTestObject<LightmapSettings>();
+    added->SetLightmaps(std::vector<LightmapData>(1));
+
+    std::vector<Object*> objects = {added};
+    std::vector<GameObject*> gameObjects;
+    for (int index : {0, 5, 254, -1})
+    {
+        GameObject& gameObject = CreateGameObject("Lit", {"Transform", "MeshRenderer"});
+        gameObjects.push_back(&gameObject);
+        auto* renderer = gameObject.QueryComponent<MeshRenderer>();
+        renderer->SetLightmapIndex(index);
+        objects.push_back(renderer);
+    }
+    InstalledHooks<LevelLoadingHooks>::Get().MergeAdditiveLightmaps(*added, objects);
+
+    std::vector<int> indices;
+    for (GameObject* gameObject : gameObjects)
+        indices.push_back(gameObject->QueryComponent<MeshRenderer>()->GetLightmapIndex());
+    EXPECT_EQ(indices, (std::vector<int> {2, 7, 254, -1}));
+    EXPECT_EQ(current->GetLightmaps().size(), 3u);
+
+    for (GameObject* gameObject : gameObjects)
+        DestroyObjectImmediately(gameObject);
+    DestroySingleObject(current);
+    UninstallPlayerEngineHooks();
+}
+TEST(PlayerEngineHooks, DestroyingTheWorldFlushesEveryCuller)
+{
+    InstallPlayerEngineHooks();
+    VisibleNodes nodes;
+    Culler culler;
+    CullingParameters parameters;
+    culler.Cull(parameters, nullptr, nodes);
+    nodes.push_back(VisibleNode());
+    InstalledHooks<LevelLoadingHooks>::Get().FlushCuller();
+    EXPECT_TRUE(nodes.empty());
+    UninstallPlayerEngineHooks();
 }
 } // namespace

@@ -25,10 +25,10 @@
     return ::testing::AssertionSuccess();
 }
 
-bool EngineDeviceFixture::StartWithDevice(int glesVersion)
+bool EngineDeviceFixture::StartWithDevice(int glesVersion, int size)
 {
     StopEngineForTests();
-    InstallGLSurfaceDevice(kTargetSize, kTargetSize, glesVersion);
+    InstallGLSurfaceDevice(size, size, glesVersion);
     testing::internal::CaptureStdout();
     const bool made = InitializeGfxDevice();
     m_CreationOutput = testing::internal::GetCapturedStdout();
@@ -36,7 +36,7 @@ bool EngineDeviceFixture::StartWithDevice(int glesVersion)
     m_Started = true;
     if (!made)
         return false;
-    Device().SetViewport(0, 0, kTargetSize, kTargetSize);
+    Device().SetViewport(0, 0, size, size);
     ClearTarget(0, 0, 0, 1);
     return true;
 }

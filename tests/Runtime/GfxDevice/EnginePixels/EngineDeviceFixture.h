@@ -28,7 +28,8 @@ public:
     static constexpr int kTargetSize = 16;
 
     // glesVersion 2 for ES 2.0, 1 for ES 1.1; false when no context can be had.
-    bool StartWithDevice(int glesVersion);
+    // The surface and the viewport are size x size pixels.
+    bool StartWithDevice(int glesVersion, int size = kTargetSize);
     // Destroys the kept objects first, then the device.
     void StopWithDevice();
 

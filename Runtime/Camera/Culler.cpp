@@ -1,0 +1,148 @@
+#include "Runtime/Camera/Culler.h"
+
+#include <set>
+
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/MirunScene.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+constexpr const char* kSource = "Runtime/Camera/Culler";
+constexpr const char* kFlushWhileRendering =
+    "Flushing Culler but we havent completed rendering. Are you setting material.shader inside of a Render call?";
+
+std::set<Culler*>& LiveCullers()
+{
+    static std::set<Culler*> cullers;
+    return cullers;
+}
+
+int gRenderingDepth = 0;
+} // namespace
+
+void SetRenderingActive(bool active)
+{
+    gRenderingDepth += active ? 1 : -1;
+}
+
+int GetRenderingDepth()
+{
+    return gRenderingDepth;
+}
+
+Culler::Culler()
+{
+    LiveCullers().insert(this);
+}
+
+Culler::~Culler()
+{
+    Flush();
+    LiveCullers().erase(this);
+}
+
+void Culler::Cull(CullingParameters& parameters, const std::vector<BaseRenderer*>* extra, VisibleNodes& visibleList)
+{
+    SetRenderingActive(true);
+    if (m_InCull)
+    {
+        LogConsoleMessage("Recursive culling with the same camera is not possible", 0, kSource, 114, kLogError, 0);
+        SetRenderingActive(false);
+        return;
+    }
+    m_Output = &visibleList;
+    m_InCull = true;
+    m_WillRender.clear();
+    Mirun::Scene* scene = GetScene();
+    if (parameters.cullingMask != 0 && scene != nullptr)
+        scene->Cull(parameters, &Culler::OnNodeVisible, this, extra);
+
+    if (scene != nullptr)
+        scene->SetLocked(true);
+    // Entries are read by index: a renderer forgotten meanwhile reads as null.
+    for (std::size_t i = 0; i < m_WillRender.size(); ++i)
+    {
+        if (BaseRenderer* renderer = m_WillRender[i])
+        {
+            MessageData none;
+            static_cast<Renderer*>(renderer)->SendMessage(kOnWillRenderObject, none);
+        }
+    }
+    if (scene != nullptr)
+        scene->SetLocked(false);
+
+    for (VisibleNode& node : visibleList)
+    {
+        if (node.renderer == nullptr)
+            continue;
+        node.renderer->GetWorldState();
+        node.transformInfo = node.renderer->GetTransformInfo();
+    }
+    m_InCull = false;
+    SetRenderingActive(false);
+}
+
+bool Culler::OnNodeVisible(void* userData, const Mirun::SceneNode& node, const AABB&)
+{
+    auto* culler = static_cast<Culler*>(userData);
+    if (!node.isIntermediate && node.wantsWillRender)
+        culler->m_WillRender.push_back(node.renderer);
+    const LODGroupManager* lod = GetLODGroupManagerPtr();
+    VisibleNode visible;
+    visible.renderer = node.renderer;
+    visible.lodFade = lod != nullptr ? lod->CalculateLODFade(node.lodGroupIndex, node.lodMask) : 0.999f;
+    culler->m_Output->push_back(visible);
+    return true;
+}
+
+void Culler::ClearOutput()
+{
+    if (m_Output != nullptr)
+        m_Output->clear();
+}
+
+void Culler::Flush()
+{
+    if (gRenderingDepth != 0 && m_Output != nullptr && !m_Output->empty())
+        LogConsoleMessage(kFlushWhileRendering, 0, kSource, 100, kLogError, 0);
+    ClearOutput();
+}
+
+void Culler::FlushAll()
+{
+    if (gRenderingDepth != 0)
+        LogConsoleMessage(kFlushWhileRendering, 0, kSource, 163, kLogError, 0);
+    for (Culler* culler : LiveCullers())
+        culler->ClearOutput();
+    if (Mirun::Scene* scene = GetScene())
+    {
+        scene->NotifyBecameInvisible();
+        scene->ClearVisibility();
+    }
+}
+
+void Culler::ForgetRenderer(const BaseRenderer& renderer)
+{
+    if (gRenderingDepth == 0)
+        return;
+    for (Culler* culler : LiveCullers())
+    {
+        for (BaseRenderer*& entry : culler->m_WillRender)
+        {
+            if (entry == &renderer)
+                entry = nullptr;
+        }
+        if (culler->m_Output == nullptr)
+            continue;
+        for (VisibleNode& node : *culler->m_Output)
+        {
+            if (node.renderer == &renderer)
+                node.renderer = nullptr;
+        }
+    }
+}
