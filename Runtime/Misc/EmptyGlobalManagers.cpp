@@ -5,7 +5,6 @@
 void RegisterEmptyGlobalManagers()
 {
     RegisterClassStub<RenderManager>();
-    RegisterClassStub<AnimationManager>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<MasterServerInterface>();
 }

@@ -20,13 +20,11 @@ public:
 };
 
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
-inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
 inline constexpr char kNetworkManagerClassName[] = "NetworkManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
 // Cameras give it its lists; start-up only needs it to load.
 using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
-using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
 using NetworkManager = EmptyGlobalManager<149, kNetworkManagerClassName>;
 using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;
 
