@@ -263,6 +263,8 @@ bool AnimationState::UpdateFading(float deltaTime)
 
 bool AnimationState::UpdateAnimation(double currentTime, Animation& component)
 {
+    // Handlers may drop this very state: it outlives the update.
+    AnimationStateUpdateScope scope;
     const float deltaTime = static_cast<float>(currentTime - m_LastUpdateTime);
     m_LastUpdateTime = currentTime;
     const float step = deltaTime * m_EffectiveSpeed;
@@ -298,12 +300,9 @@ bool AnimationState::UpdateAnimation(double currentTime, Animation& component)
             moved = false;
             break;
         }
-        if (ClipHasEvents() && moved)
-        {
-            AnimationStateUpdateScope scope;
-            if (FireEventsForAdvance(previousTime, unwrapped, newWrapped, component) == FireResult::kComponentGone)
-                return false;
-        }
+        if (ClipHasEvents() && moved &&
+            FireEventsForAdvance(previousTime, unwrapped, newWrapped, component) == FireResult::kComponentGone)
+            return false;
         if (m_WrappedTime == oldWrapped)
             m_WrappedTime = newWrapped;
     }
