@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectCreationMode.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
+#include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -184,6 +185,7 @@ void Animation::AddClip(AnimationClip& clip, const std::string& newName, int fir
         added = static_cast<AnimationClip*>(
             Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         CopySerializedState(clip, *added);
+        RegisterRuntimeCreatedObject(added);
         added->SetName(newName.c_str());
         if (cut)
         {

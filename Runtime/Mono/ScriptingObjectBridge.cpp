@@ -18,6 +18,8 @@ void WriteFirstField(MonoObject* twin, void* address)
 {
     void* iterator = nullptr;
     MonoClassField* firstField = mono_class_get_fields(mono_object_get_class(twin), &iterator);
+    if (firstField == nullptr)
+        return;
     std::memcpy(reinterpret_cast<char*>(twin) + mono_field_get_offset(firstField), &address, sizeof(address));
 }
 
@@ -105,6 +107,8 @@ MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass)
 
 MonoObject* NewHandleWrapper(void* address, MonoClass* klass, std::uint32_t& handle)
 {
+    if (klass == nullptr)
+        return nullptr;
     MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
     WriteFirstField(wrapper, address);
     handle = mono_gchandle_new(wrapper, 1);

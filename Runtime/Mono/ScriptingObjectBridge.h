@@ -65,7 +65,7 @@ inline bool CompareBaseObjects(MonoObject* a, MonoObject* b)
 // The live twin is returned, or a new one of klass is made and handled.
 MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass);
 // A new twin of klass whose first field holds address, kept through a pinned
-// collector handle written to handle.
+// collector handle written to handle; null (handle untouched) without a class.
 MonoObject* NewHandleWrapper(void* address, MonoClass* klass, std::uint32_t& handle);
 // Lets the record's twin go: its native pointer is cleared, so later script
 // access finds the record gone, and the handle is freed and zeroed. No effect

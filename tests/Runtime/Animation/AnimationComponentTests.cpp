@@ -330,5 +330,8 @@ TEST_F(AnimationComponentTest, TheStoredComponentRoundTripsAndReadsItsOldFieldNa
     const auto* renames = FindFieldRenames("Animation", "m_AnimatePhysics");
     ASSERT_NE(renames, nullptr);
     EXPECT_EQ(renames->count("m_PlayFixedFrameRate"), 1u);
+    const auto* cullingRenames = FindFieldRenames("Animation", "m_AnimateOnlyIfVisible");
+    ASSERT_NE(cullingRenames, nullptr);
+    EXPECT_EQ(cullingRenames->count("m_AnimateIfVisible"), 1u);
 }
 } // namespace
