@@ -197,8 +197,12 @@ TEST_F(AnimationEventTest, EveryScriptOfAnActiveObjectReceivesEventsEvenWhenDisa
     AnimationState& state = Playing(Clip("Walk", 1.0f, {{0.2f, "A"}, {0.3f, "Throws"}, {0.4f, "Routine"}, {0.5f, "B"}}),
                                     kWrapModeOnce, &hero);
     LogCapture log;
+    // An enumerator's body runs only once it is started as a coroutine.
     EXPECT_EQ(Run(state, 0.6), "A;second A;Throws;routine started;B;");
-    EXPECT_GE(log.Count(), 1u);
+    bool reported = false;
+    for (const std::string& message : log.Messages())
+        reported = reported || message.find("handler failed") != std::string::npos;
+    EXPECT_TRUE(reported);
 
     hero.Deactivate(0);
     hero.SetActiveFlagForClone(false);
