@@ -103,6 +103,16 @@ TEST_F(AnimationEventTest, APingPongFiresItsEndEventsOncePerBounce)
     EXPECT_EQ(Run(state, 0.1, 35), "A;B;A;B;");
 }
 
+TEST_F(AnimationEventTest, OverAZeroLengthRangeLoopsAndBouncesFireAsOnce)
+{
+    for (int wrapMode : {kWrapModeLoop, kWrapModePingPong})
+    {
+        AnimationState& state = Playing(Clip("Pose", 0.5f, {{0.5f, "Hit"}}, 0.5f), wrapMode);
+        EXPECT_EQ(Run(state, 0.1, 20), "Hit;") << "wrap mode " << wrapMode;
+        EXPECT_EQ(state.GetWrappedTime(), 0.5f);
+    }
+}
+
 TEST_F(AnimationEventTest, AHandlerThatSetsTheTimeEndsTheUpdatesEvents)
 {
     AnimationState& state =
