@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -26,6 +29,14 @@ void ActFor()
 void ObserveSenderFor(void* record)
 {
     gObservedSender = record != nullptr ? static_cast<AnimationEvent*>(record)->stateSender : nullptr;
+}
+
+// The native record a handled twin names through its first field.
+void* TwinRecord(MonoObject* twin)
+{
+    void* record = reinterpret_cast<void*>(1);
+    mono_field_get_value(twin, mono_class_get_field_from_name(mono_object_get_class(twin), "m_Ptr"), &record);
+    return record;
 }
 
 class AnimationEventTest : public AnimationTestOn<MonoBehaviourTest>
@@ -194,9 +205,23 @@ TEST_F(AnimationEventTest, HandlersTakeTheirOneParameterFromTheEvent)
     mono_field_static_get_value(mono_class_vtable(mono_domain_get(), recorder),
                                 mono_class_get_field_from_name(recorder, "keptEvent"), &kept);
     ASSERT_NE(kept, nullptr);
-    void* record = reinterpret_cast<void*>(1);
-    mono_field_get_value(kept, mono_class_get_field_from_name(mono_object_get_class(kept), "m_Ptr"), &record);
-    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(TwinRecord(kept), nullptr);
+}
+
+TEST_F(AnimationEventTest, ADestroyedStateLetsItsTwinGo)
+{
+    Animation& animation = Component({&Clip("Walk", 1.0f)});
+    AnimationState& state = *animation.GetState("Walk");
+    // Any class whose first field holds a native record stands in for the
+    // state's script class.
+    std::uint32_t* handle = state.GetWrapperHandleRecord();
+    MonoObject* twin = GetOrCreateHandleWrapper(handle, GetCommonScriptingClass(kCommonIDList));
+    ASSERT_NE(twin, nullptr);
+    const std::uint32_t gcHandle = mono_gchandle_new(twin, 0);
+    EXPECT_EQ(TwinRecord(twin), handle);
+    animation.RemoveClip("Walk");
+    EXPECT_EQ(TwinRecord(mono_gchandle_get_target(gcHandle)), nullptr);
+    mono_gchandle_free(gcHandle);
 }
 
 TEST_F(AnimationEventTest, EveryScriptOfAnActiveObjectReceivesEventsEvenWhenDisabled)
