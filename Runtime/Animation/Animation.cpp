@@ -46,7 +46,8 @@ void Animation::InitializeClass()
 void Animation::FinishLoad(int awakeMode)
 {
     Super::FinishLoad(awakeMode);
-    constexpr int kPlayingAwakeModes = kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
+    constexpr int kPlayingAwakeModes =
+        kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
     if (m_PlayAutomatically && (awakeMode & kPlayingAwakeModes) != 0 && IsActive() && GetPlayingFlag())
         PlayDefaultAnimation(kStopAll);
 }
@@ -206,8 +207,8 @@ void Animation::AddClip(AnimationClip& clip, const std::string& newName, int fir
     if (m_States.empty())
         return;
     m_DirtyMask |= kRebindCurves;
-    const auto replaced =
-        std::find_if(m_States.begin(), m_States.end(), [&](const AnimationState* state) { return state->GetName() == newName; });
+    const auto replaced = std::find_if(m_States.begin(), m_States.end(),
+                                       [&](const AnimationState* state) { return state->GetName() == newName; });
     if (replaced != m_States.end())
         DropState(*replaced);
     NewState(*added, newName);

@@ -177,8 +177,8 @@ bool Animation::PlayDefaultAnimation(int playMode)
     if (clip == nullptr)
         return false;
     BuildStatesIfNeeded();
-    const auto found =
-        std::find_if(m_States.begin(), m_States.end(), [clip](const AnimationState* state) { return state->GetClip() == clip; });
+    const auto found = std::find_if(m_States.begin(), m_States.end(),
+                                    [clip](const AnimationState* state) { return state->GetClip() == clip; });
     if (found == m_States.end())
     {
         LogConsoleMessageString("Default clip could not be found in attached animations list.", 0, __FILE__, __LINE__,
@@ -226,19 +226,22 @@ void Animation::Rewind(const std::string& name)
 bool Animation::IsPlaying()
 {
     BuildStatesIfNeeded();
-    return std::any_of(m_States.begin(), m_States.end(), [](const AnimationState* state) { return state->GetEnabled(); });
+    return std::any_of(m_States.begin(), m_States.end(),
+                       [](const AnimationState* state) { return state->GetEnabled(); });
 }
 
 bool Animation::IsPlaying(const std::string& name)
 {
     BuildStatesIfNeeded();
     return std::any_of(m_States.begin(), m_States.end(), [&](const AnimationState* state) {
-        return state->GetEnabled() && (state->GetName() == name || (state->IsClone() && state->GetParentName() == name));
+        const bool named = state->GetName() == name || (state->IsClone() && state->GetParentName() == name);
+        return named && state->GetEnabled();
     });
 }
 
 bool Animation::IsPlayingLayer(int layer)
 {
-    return std::any_of(m_States.begin(), m_States.end(),
-                       [layer](const AnimationState* state) { return state->GetEnabled() && state->GetLayer() == layer; });
+    return std::any_of(m_States.begin(), m_States.end(), [layer](const AnimationState* state) {
+        return state->GetEnabled() && state->GetLayer() == layer;
+    });
 }

@@ -226,8 +226,8 @@ void AnimationState::SetWeightImmediate(float weight, bool stopWhenFaded)
 bool AnimationState::AdvanceFade(float deltaTime, bool force)
 {
     m_Weight += deltaTime * m_FadeSpeed;
-    const bool ended =
-        force || (m_FadeSpeed > 0.0f && m_Weight > m_TargetWeight) || (m_FadeSpeed <= 0.0f && m_Weight < m_TargetWeight);
+    const bool passedTarget = m_FadeSpeed > 0.0f ? m_Weight > m_TargetWeight : m_Weight < m_TargetWeight;
+    const bool ended = force || passedTarget;
     if (!ended)
         return false;
     m_Weight = m_TargetWeight;

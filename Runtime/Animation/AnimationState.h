@@ -135,7 +135,10 @@ public:
 private:
     void SetCursorState(int state) { m_Flags2 = static_cast<std::uint8_t>((m_Flags2 & ~0x6) | (state & 0x6)); }
     void ReadClipRange();
-    void SetFlag(std::uint8_t bit, bool on) { m_Flags = static_cast<std::uint8_t>(on ? (m_Flags | bit) : (m_Flags & ~bit)); }
+    void SetFlag(std::uint8_t bit, bool on)
+    {
+        m_Flags = static_cast<std::uint8_t>(on ? (m_Flags | bit) : (m_Flags & ~bit));
+    }
 
     // Event firing (the state's half lives in AnimationStateEvents.cpp).
     enum class FireResult
