@@ -122,7 +122,6 @@ public:
     int GetCullingType() const { return m_CullingType; }
     void SetCullingType(int type) { m_CullingType = type; }
     bool IsVisible() const { return m_Visible; }
-    void SetVisibleFlag(bool visible) { m_Visible = visible; }
     const AABB& GetUserAABB() const { return m_UserAABB; }
     void SetUserAABB(const AABB& box) { m_UserAABB = box; }
     void SyncLayer(int layer) { m_SyncLayers.push_back(layer); }
