@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class Animation;
 class AnimationState;
 struct TransformCurveSet;
 
@@ -90,6 +91,9 @@ struct AnimationEvent
     AnimationState* stateSender = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
+    // Calls functionName on the scripts of the component's game object; false
+    // when the game object is not active.
+    static bool Dispatch(AnimationEvent& event, AnimationState& state, Animation& component);
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(time, "time");

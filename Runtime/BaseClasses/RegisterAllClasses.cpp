@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -178,6 +180,8 @@ void RegisterAllClasses()
     RegisterClassStub<Mesh>(&Mesh::InitializeClass, &Mesh::CleanupClass);
     RegisterClassStub<Pipeline>();
     RegisterClassStub<AnimationClip>(&AnimationClip::InitializeClass);
+    RegisterClassStub<Animation>(&Animation::InitializeClass);
+    RegisterClassStub<AnimationManager>();
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();

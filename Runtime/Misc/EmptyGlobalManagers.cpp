@@ -5,6 +5,5 @@
 void RegisterEmptyGlobalManagers()
 {
     RegisterClassStub<RenderManager>();
-    RegisterClassStub<AnimationManager>();
     RegisterClassStub<MasterServerInterface>();
 }

@@ -20,12 +20,10 @@ public:
 };
 
 inline constexpr char kRenderManagerClassName[] = "RenderManager";
-inline constexpr char kAnimationManagerClassName[] = "AnimationManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
 // Cameras give it its lists; start-up only needs it to load.
 using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
-using AnimationManager = EmptyGlobalManager<71, kAnimationManagerClassName>;
 using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;
 
 // Registers the class stubs of every manager above.

@@ -13,6 +13,16 @@ namespace
 {
 constexpr int kObjectClassID = 0;
 
+// Handled records keep their address in the twin's first field.
+void WriteFirstField(MonoObject* twin, void* address)
+{
+    void* iterator = nullptr;
+    MonoClassField* firstField = mono_class_get_fields(mono_object_get_class(twin), &iterator);
+    if (firstField == nullptr)
+        return;
+    std::memcpy(reinterpret_cast<char*>(twin) + mono_field_get_offset(firstField), &address, sizeof(address));
+}
+
 Object* ObjectOrNull(Object* resolved)
 {
     return resolved != nullptr && resolved->IsDerivedFromClassID(kObjectClassID) ? resolved : nullptr;
@@ -92,12 +102,25 @@ MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass)
             return live;
         mono_gchandle_free(*record);
     }
+    return NewHandleWrapper(record, klass, *record);
+}
+
+MonoObject* NewHandleWrapper(void* address, MonoClass* klass, std::uint32_t& handle)
+{
+    if (klass == nullptr)
+        return nullptr;
     MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
-    void* iterator = nullptr;
-    MonoClassField* firstField = mono_class_get_fields(klass, &iterator);
-    void* recordAddress = record;
-    std::memcpy(reinterpret_cast<char*>(wrapper) + mono_field_get_offset(firstField), &recordAddress,
-                sizeof(recordAddress));
-    *record = mono_gchandle_new(wrapper, 1);
+    WriteFirstField(wrapper, address);
+    handle = mono_gchandle_new(wrapper, 1);
     return wrapper;
+}
+
+void ReleaseHandleWrapper(std::uint32_t& handle)
+{
+    if (handle == 0)
+        return;
+    if (MonoObject* twin = mono_gchandle_get_target(handle))
+        WriteFirstField(twin, nullptr);
+    mono_gchandle_free(handle);
+    handle = 0;
 }

@@ -64,3 +64,10 @@ inline bool CompareBaseObjects(MonoObject* a, MonoObject* b)
 // handle of its managed twin, whose first field holds the record's address.
 // The live twin is returned, or a new one of klass is made and handled.
 MonoObject* GetOrCreateHandleWrapper(std::uint32_t* record, MonoClass* klass);
+// A new twin of klass whose first field holds address, kept through a pinned
+// collector handle written to handle; null (handle untouched) without a class.
+MonoObject* NewHandleWrapper(void* address, MonoClass* klass, std::uint32_t& handle);
+// Lets the record's twin go: its native pointer is cleared, so later script
+// access finds the record gone, and the handle is freed and zeroed. No effect
+// on a zero handle.
+void ReleaseHandleWrapper(std::uint32_t& handle);

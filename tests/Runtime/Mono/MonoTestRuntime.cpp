@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -21,6 +23,9 @@ class MonoTestEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // A death test's child aborts through Mono's crash reporter, which
+        // otherwise spends seconds trying to attach a debugger for a backtrace.
+        setenv("MONO_DEBUG", "no-gdb-backtrace", 0);
         SetHostFolderQueries(TestBundlePath, nullptr);
         RegisterScriptModules();
         testing::internal::CaptureStdout();

@@ -83,7 +83,13 @@ namespace MirunEngine
         void Apply() { applied++; }
     }
     public sealed class AnimationCurve {}
-    public sealed class AnimationEvent {}
+    // A dispatched event; its first field holds the native record while the
+    // handler runs.
+    public sealed class AnimationEvent
+    {
+        IntPtr m_Ptr;
+        public IntPtr Record { get { return m_Ptr; } }
+    }
 
     // The GUI's control ID list; its first field holds the native record.
     public sealed class IDList

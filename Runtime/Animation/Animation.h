@@ -1,0 +1,195 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/CurveBinder.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/IntrusiveList.h"
+
+class AnimationState;
+class Renderer;
+class Transform;
+
+// Plays animation clips on its game object and everything below it: one
+// AnimationState per clip, played, cross-faded, blended, queued and stopped by
+// name. The animation manager advances it once a frame, or once per fixed
+// step with m_AnimatePhysics.
+class Animation final : public Behaviour
+{
+public:
+    using Super = Behaviour;
+    static constexpr int kClassID = 111;
+    static constexpr const char* kClassName = "Animation";
+    static constexpr bool kIsAbstract = false;
+
+    // Play modes: 0 stops the other states of the layer, 4 of every layer.
+    static constexpr int kStopSameLayer = 0;
+    static constexpr int kStopAll = 4;
+    // Play's mode that queues instead.
+    static constexpr int kPlayQueued = 1;
+    // Queue modes.
+    static constexpr int kCompleteOthers = 0;
+    static constexpr int kPlayNow = 2;
+    // Dirty mask bits, as the states'.
+    static constexpr int kRebindCurves = 1;
+    static constexpr int kResortStates = 2;
+    // What the script overloads pass for "no frame range".
+    static constexpr int kNoFirstFrame = INT_MIN;
+    static constexpr int kNoLastFrame = INT_MAX;
+    static constexpr int kMaxBlendStates = 32;
+
+    enum CullingType
+    {
+        kCulling_AlwaysAnimate = 0,
+        kCulling_BasedOnRenderers = 1,
+        kCulling_BasedOnClipBounds = 2,
+        kCulling_BasedOnUserBounds = 3
+    };
+
+    template <class T> using List = std::vector<T, STLAllocator<T>>;
+    using States = List<AnimationState*>;
+    using Clips = List<PPtr<AnimationClip>>;
+    struct QueuedAnimation
+    {
+        int playMode = 0;
+        float fadeLength = 0.0f;
+        AnimationState* state = nullptr;
+    };
+    using Queue = List<QueuedAnimation>;
+
+    Animation(MemLabelId label, ObjectCreationMode mode);
+    ~Animation() override;
+
+    static void InitializeClass();
+
+    int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE()
+    void FinishLoad(int awakeMode) override;
+    void Deactivate(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // States, built from the clips on first need.
+    void BuildStatesIfNeeded();
+    AnimationState* GetState(const std::string& name);
+    AnimationState* GetStateAtIndex(int index);
+    int GetStateCount();
+    const States& GetStates() const { return m_States; }
+
+    bool Play(const std::string& name, int playMode);
+    void CrossFade(const std::string& name, float fadeLength, int playMode);
+    void CrossFade(AnimationState& state, float fadeLength, int playMode, bool stopQueued);
+    void Blend(const std::string& name, float targetWeight, float fadeLength);
+    void Blend(AnimationState& state, float targetWeight, float fadeLength);
+    AnimationState* QueueCrossFade(AnimationState& state, float fadeLength, int queueMode, int playMode);
+    AnimationState* CrossFadeQueued(const std::string& name, float fadeLength, int queueMode, int playMode);
+    AnimationState* PlayQueued(const std::string& name, int queueMode, int playMode);
+    bool PlayDefaultAnimation(int playMode);
+    const Queue& GetQueue() const { return m_Queue; }
+
+    void Stop();
+    void Stop(const std::string& name);
+    void Rewind();
+    void Rewind(const std::string& name);
+    bool IsPlaying();
+    bool IsPlaying(const std::string& name);
+    bool IsPlayingLayer(int layer);
+
+    void AddClip(AnimationClip& clip, const std::string& newName, int firstFrame = kNoFirstFrame,
+                 int lastFrame = kNoLastFrame, bool addLoopFrame = false);
+    void RemoveClip(const std::string& name);
+    void RemoveClip(AnimationClip& clip);
+    int GetClipCount() const { return static_cast<int>(m_Animations.size()); }
+    const Clips& GetClips() const { return m_Animations; }
+    AnimationClip* GetClip() const { return m_Animation; }
+    void SetClip(AnimationClip* clip) { m_Animation = clip; }
+
+    int GetWrapMode() const { return m_WrapMode; }
+    void SetWrapMode(int mode);
+    bool GetPlayAutomatically() const { return m_PlayAutomatically; }
+    void SetPlayAutomatically(bool play) { m_PlayAutomatically = play; }
+    bool GetAnimatePhysics() const { return m_AnimatePhysics; }
+    void SetAnimatePhysics(bool animatePhysics);
+    int GetCullingType() const { return m_CullingType; }
+    void SetCullingType(int type) { m_CullingType = type; }
+    bool IsVisible() const { return m_Visible; }
+    const AABB& GetUserAABB() const { return m_UserAABB; }
+    void SetUserAABB(const AABB& box) { m_UserAABB = box; }
+    void SyncLayer(int layer) { m_SyncLayers.push_back(layer); }
+    const List<int>& GetSyncedLayers() const { return m_SyncLayers; }
+
+    int GetDirtyMask() const { return m_DirtyMask; }
+    void AddDirtyBits(int bits) { m_DirtyMask |= bits; }
+    // Removes the destroy notifications of bound objects and empties the
+    // channel lists; the next sample binds afresh.
+    void ClearBindings();
+
+    IntrusiveListNode<Animation>& GetManagerNode() { return m_AnimationManagerNode; }
+
+private:
+    // The wrap mode a new state of clip plays with.
+    int StateWrapMode(const AnimationClip& clip) const;
+    AnimationState* NewState(AnimationClip& clip, const std::string& name);
+    void DestroyStates();
+    // Drops the state from the states (and the queue): deleted now, or when
+    // the update in progress ends.
+    void DropState(AnimationState* state);
+    // Removes the queue entries whose clone satisfies matches, stopping each
+    // clone and marking it for removal.
+    template <class Matches> void RemoveQueued(Matches matches);
+    // Removes the clip entries matchesClip accepts; when one went, the states
+    // named stateName go too (or, without a name, those of accepted clips).
+    template <class Matches> void RemoveClipsWhere(Matches matchesClip, const std::string* stateName);
+    AnimationState* CloneStateForQueue(AnimationState& state);
+    bool OwnsState(const AnimationState& state) const;
+    void ReportMissingState(const std::string& name) const;
+    void ReportForeignState(const AnimationState& state) const;
+
+    std::int32_t m_WrapMode = 0;
+    bool m_PlayAutomatically = true;
+    bool m_AnimatePhysics = false;
+    bool m_Visible = false;
+    std::int32_t m_CullingType = kCulling_AlwaysAnimate;
+    List<Transform*> m_AffectedTransforms;
+    std::int32_t m_TransformChangeMask = 0;
+    List<Renderer*> m_CullingRenderers;
+    CurveBinder::BoundCurves m_BoundCurves;
+    CurveBinder::MaterialTargets m_MaterialTargets;
+    States m_States;
+    AnimationState* m_ActiveBlendStates[kMaxBlendStates] = {};
+    std::int32_t m_ActiveBlendStateCount = 0;
+    std::int32_t m_DirtyMask = 0;
+    IntrusiveListNode<Animation> m_AnimationManagerNode {this};
+    List<int> m_SyncLayers;
+    PPtr<AnimationClip> m_Animation;
+    Clips m_Animations;
+    Queue m_Queue;
+    AABB m_ClipBounds;
+    AABB m_UserAABB;
+    IntrusiveListNode<Animation> m_SceneCullingNode {this};
+    bool m_SeenByCamera = false;
+};
+
+template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)
+{
+    constexpr std::uint32_t kSettingMeta = 0x800;
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Animation, "m_Animation", kSettingMeta);
+    transfer.Transfer(m_Animations, "m_Animations", kSettingMeta);
+    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically", kSettingMeta);
+    transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
+    transfer.Align();
+    transfer.Transfer(m_CullingType, "m_CullingType");
+    transfer.Transfer(m_UserAABB, "m_UserAABB");
+}

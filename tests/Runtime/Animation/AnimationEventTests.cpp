@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/InternalCallRegistry.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "tests/Runtime/Animation/AnimationTestSupport.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+
+namespace
+{
+// What the handler "Act" does, and the sender its AnimationEvent named.
+std::function<void()> gAction;
+const AnimationState* gObservedSender = nullptr;
+
+void ActFor()
+{
+    if (gAction)
+        gAction();
+}
+
+void ObserveSenderFor(void* record)
+{
+    gObservedSender = record != nullptr ? static_cast<AnimationEvent*>(record)->stateSender : nullptr;
+}
+
+// The native record a handled twin names through its first field.
+void* TwinRecord(MonoObject* twin)
+{
+    void* record = reinterpret_cast<void*>(1);
+    mono_field_get_value(twin, mono_class_get_field_from_name(mono_object_get_class(twin), "m_Ptr"), &record);
+    return record;
+}
+
+class AnimationEventTest : public AnimationTestOn<MonoBehaviourTest>
+{
+protected:
+    void SetUp() override
+    {
+        AnimationTestOn<MonoBehaviourTest>::SetUp();
+        static const bool registered = [] {
+            RegisterInternalCall<&ActFor>("AnimationEventProbe::Act");
+            RegisterInternalCall<&ObserveSenderFor>("AnimationEventProbe::ObserveSender");
+            return true;
+        }();
+        (void)registered;
+        gAction = nullptr;
+        gObservedSender = nullptr;
+    }
+    void TearDown() override
+    {
+        gAction = nullptr;
+        AnimationTestOn<MonoBehaviourTest>::TearDown();
+    }
+
+    // The state of clip on a component beside an EventRecorder, playing.
+    AnimationState& Playing(AnimationClip& clip, int wrapMode, GameObject* gameObject = nullptr)
+    {
+        GameObject& owner = gameObject != nullptr ? *gameObject : AnimationTestOn::MakeGameObject();
+        if (gameObject == nullptr)
+            m_Recorder = Add(owner, Script("EventRecorder"));
+        m_Animation = &Component({&clip}, &owner);
+        m_Animation->SetWrapMode(wrapMode);
+        AnimationState& state = *m_Animation->GetState(clip.GetName());
+        state.SetEnabled(true);
+        m_StateOwner = m_Animation;
+        return state;
+    }
+    // Advances in steps and returns the handlers' calls.
+    std::string Run(AnimationState& state, double step, int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            Advance(state, step);
+        return Calls();
+    }
+
+    Animation* m_Animation = nullptr;
+    MonoBehaviour* m_Recorder = nullptr;
+};
+
+TEST_F(AnimationEventTest, ALoopFiresItsEventOncePerPassInEitherDirection)
+{
+    for (float speed : {1.0f, -1.0f})
+    {
+        AnimationState& state = Playing(Clip("Walk", 1.0f, {{0.5f, "Hit"}}), kWrapModeLoop);
+        state.SetSpeed(speed);
+        EXPECT_EQ(Run(state, 0.1, 32), "Hit;Hit;Hit;") << "speed " << speed;
+    }
+}
+
+TEST_F(AnimationEventTest, EventsFireInClipOrderWithinOneUpdate)
+{
+    AnimationState& state = Playing(Clip("Walk", 1.0f, {{0.2f, "A"}, {0.4f, "B"}, {0.4f, "C"}}), kWrapModeOnce);
+    EXPECT_EQ(Run(state, 0.5), "A;C;B;");
+}
+
+TEST_F(AnimationEventTest, OnALoopSeamTheEndEventFiresBeforeTheStartEvent)
+{
+    AnimationState& state = Playing(Clip("Walk", 1.0f, {{0.0f, "A"}, {1.0f, "B"}}), kWrapModeLoop);
+    EXPECT_EQ(Run(state, 0.5), "A;");
+    EXPECT_EQ(Run(state, 0.55), "B;A;");
+}
+
+TEST_F(AnimationEventTest, APingPongFiresItsEndEventsOncePerBounce)
+{
+    AnimationState& state = Playing(Clip("Walk", 1.0f, {{0.0f, "A"}, {1.0f, "B"}}), kWrapModePingPong);
+    EXPECT_EQ(Run(state, 0.1, 35), "A;B;A;B;");
+}
+
+TEST_F(AnimationEventTest, OverAZeroLengthRangeLoopsAndBouncesFireAsOnce)
+{
+    for (int wrapMode : {kWrapModeLoop, kWrapModePingPong})
+    {
+        AnimationState& state = Playing(Clip("Pose", 0.5f, {{0.5f, "Hit"}}, 0.5f), wrapMode);
+        EXPECT_EQ(Run(state, 0.1, 20), "Hit;") << "wrap mode " << wrapMode;
+        EXPECT_EQ(state.GetWrappedTime(), 0.5f);
+    }
+}
+
+TEST_F(AnimationEventTest, AHandlerThatSetsTheTimeEndsTheUpdatesEvents)
+{
+    AnimationState& state =
+        Playing(Clip("Walk", 1.0f, {{0.2f, "Act"}, {0.4f, "B"}, {0.8f, "C"}}), kWrapModeOnce);
+    gAction = [&] { state.SetTime(0.6); };
+    EXPECT_EQ(Run(state, 0.5), "Act;");
+    EXPECT_FLOAT_EQ(state.GetWrappedTime(), 0.6f);
+    gAction = nullptr;
+    EXPECT_EQ(Run(state, 0.3), "C;");
+}
+
+TEST_F(AnimationEventTest, AHandlerThatReversesGoesBackFromItsEventWithoutFiringItAgain)
+{
+    AnimationState& state =
+        Playing(Clip("Walk", 1.0f, {{0.2f, "A"}, {0.5f, "Act"}, {0.8f, "B"}}), kWrapModeDefault);
+    gAction = [&] { state.SetSpeed(-1.0f); };
+    EXPECT_EQ(Run(state, 0.6), "A;Act;");
+    EXPECT_FLOAT_EQ(state.GetWrappedTime(), 0.5f);
+    EXPECT_NEAR(state.GetTime(), 0.5, 1e-6);
+    gAction = nullptr;
+    EXPECT_EQ(Run(state, 0.4), "A;");
+}
+
+TEST_F(AnimationEventTest, AHandlerThatStopsThePlayPausesAtItsEventUntilTheSpeedReturns)
+{
+    for (float resumed : {1.0f, -1.0f})
+    {
+        AnimationState& state =
+            Playing(Clip("Walk", 1.0f, {{0.2f, "A"}, {0.5f, "Act"}, {0.8f, "B"}}), kWrapModeDefault);
+        gAction = [&] { state.SetSpeed(0.0f); };
+        EXPECT_EQ(Run(state, 0.6), "A;Act;");
+        EXPECT_EQ(Run(state, 0.3), "");
+        gAction = nullptr;
+        state.SetSpeed(resumed);
+        EXPECT_EQ(Run(state, 0.45), resumed > 0.0f ? "B;" : "A;") << "speed " << resumed;
+    }
+}
+
+TEST_F(AnimationEventTest, HandlersTakeTheirOneParameterFromTheEvent)
+{
+    AnimationClip& clip = Clip("Walk", 1.0f);
+    GameObject& hero = AnimationTestOn::MakeGameObject();
+    const struct
+    {
+        const char* function;
+        int intParameter;
+        float floatParameter;
+        const char* data;
+        bool reference;
+    } parameters[] = {
+        {"OnInt", 7, 0.0f, "", false},          {"OnFloat", 0, 2.5f, "", false}, {"OnString", 0, 0.0f, "hello", false},
+        {"OnEnum", 1, 0.0f, "", false},         {"OnObject", 0, 0.0f, "", true}, {"OnObject", 0, 0.0f, "", false},
+        {"TwoParameters", 0, 0.0f, "", false},  {"OnDouble", 0, 0.0f, "", false}, {"OnEvent", 0, 0.0f, "", false},
+    };
+    float time = 0.05f;
+    for (const auto& p : parameters)
+    {
+        AnimationEvent event;
+        event.time = time += 0.05f;
+        event.functionName = p.function;
+        event.intParameter = p.intParameter;
+        event.floatParameter = p.floatParameter;
+        event.data = p.data;
+        if (p.reference)
+            event.objectReferenceParameter = &hero;
+        clip.AddEvent(event);
+    }
+    AnimationState& state = Playing(clip, kWrapModeOnce);
+    LogCapture log;
+    EXPECT_EQ(Run(state, 0.9), "int 7;float 2.5;string hello;enum Jump;object GameObject;object null;event;");
+    for (const char* rejected : {"TwoParameters", "OnDouble"})
+        EXPECT_TRUE(log.Contains(std::string("Failed to call AnimationEvent ") + rejected +
+                                 " of class EventRecorder.\nThe function must have either 0 or 1 parameters and the "
+                                 "parameter can only be: string, float, int, enum, Object and AnimationEvent."));
+    EXPECT_EQ(gObservedSender, &state);
+    // The event kept by the script no longer reaches the native record.
+    MonoClass* recorder = GetTestMonoManager().FindClassInAssemblies("EventRecorder", "");
+    MonoObject* kept = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), recorder),
+                                mono_class_get_field_from_name(recorder, "keptEvent"), &kept);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(TwinRecord(kept), nullptr);
+}
+
+TEST_F(AnimationEventTest, ADestroyedStateLetsItsTwinGo)
+{
+    Animation& animation = Component({&Clip("Walk", 1.0f)});
+    AnimationState& state = *animation.GetState("Walk");
+    // Any class whose first field holds a native record stands in for the
+    // state's script class.
+    std::uint32_t* handle = state.GetWrapperHandleRecord();
+    MonoObject* twin = GetOrCreateHandleWrapper(handle, GetCommonScriptingClass(kCommonIDList));
+    ASSERT_NE(twin, nullptr);
+    const std::uint32_t gcHandle = mono_gchandle_new(twin, 0);
+    EXPECT_EQ(TwinRecord(twin), handle);
+    animation.RemoveClip("Walk");
+    EXPECT_EQ(TwinRecord(mono_gchandle_get_target(gcHandle)), nullptr);
+    mono_gchandle_free(gcHandle);
+}
+
+TEST_F(AnimationEventTest, EveryScriptOfAnActiveObjectReceivesEventsEvenWhenDisabled)
+{
+    GameObject& hero = AnimationTestOn::MakeGameObject();
+    m_Recorder = Add(hero, Script("EventRecorder"));
+    Add(hero, Script("SecondEventRecorder"))->SetEnabled(false);
+    AnimationState& state = Playing(Clip("Walk", 1.0f, {{0.2f, "A"}, {0.3f, "Throws"}, {0.4f, "Routine"}, {0.5f, "B"}}),
+                                    kWrapModeOnce, &hero);
+    LogCapture log;
+    // An enumerator's body runs only once it is started as a coroutine.
+    EXPECT_EQ(Run(state, 0.6), "A;second A;Throws;routine started;B;");
+    bool reported = false;
+    for (const std::string& message : log.Messages())
+        reported = reported || message.find("handler failed") != std::string::npos;
+    EXPECT_TRUE(reported);
+
+    hero.Deactivate(0);
+    hero.SetActiveFlagForClone(false);
+    state.SetTime(0.0);
+    EXPECT_EQ(Run(state, 0.6), "");
+}
+
+TEST_F(AnimationEventTest, HandlersMayRemoveTheClipOrDestroyTheComponent)
+{
+    AnimationState& state =
+        Playing(Clip("Walk", 1.0f, {{0.2f, "Act"}, {0.4f, "B"}}), kWrapModeOnce);
+    gAction = [&] { m_Animation->RemoveClip("Walk"); };
+    EXPECT_EQ(Run(state, 0.3), "Act;");
+    EXPECT_EQ(m_Animation->GetStateCount(), 0);
+
+    AnimationState& second = Playing(Clip("Run", 1.0f, {{0.2f, "Act"}, {0.4f, "B"}}), kWrapModeOnce);
+    gAction = [&] { DestroyObjectImmediately(m_Animation); };
+    m_Time.time += 0.5;
+    EXPECT_FALSE(second.UpdateAnimation(m_Time.time, *m_Animation));
+    EXPECT_EQ(Calls(), "Act;");
+}
+} // namespace
