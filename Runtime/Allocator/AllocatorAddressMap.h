@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // One bit per 4-byte-aligned address that is a live block of an allocator, in
 // a radix tree over the 48-bit user-space address range: it settles ownership
@@ -18,7 +19,8 @@
 // region can work inside a region it already holds (InsertInRegion,
 // RemoveFromRegion, RegionContains) while the levels above change only under
 // its own lock (FindRegion, CreateRegion, ReleaseRegionIfEmpty); tables inside
-// a region are never kept for reuse, since the kept ones are shared.
+// a region are kept for reuse by the caller (RegionKeptTables), one per level,
+// since the map's own kept ones are shared.
 template <class LLAlloc>
 class AllocatorAddressMap
 {
@@ -35,6 +37,20 @@ public:
     static constexpr int kLeafShift = 13;
     static constexpr int kRegionLevel = 3;
     static constexpr int kRegionShift = kInteriorShift[kRegionLevel - 1];
+
+    // Released tables of the levels below a region, one per level, all zero.
+    struct RegionKeptTables
+    {
+        std::uintptr_t* tables[kLevelCount - 1 - kRegionLevel] = {};
+    };
+    static void FreeKeptTables(RegionKeptTables& kept)
+    {
+        for (std::uintptr_t*& table : kept.tables)
+        {
+            LLAlloc::Free(table);
+            table = nullptr;
+        }
+    }
 
     // Every table starts with its count word.
     static constexpr std::size_t TableWords(int level)
@@ -97,7 +113,7 @@ public:
         if (leaf == nullptr)
         {
             std::uintptr_t* slots[kLevelCount];
-            if (!WalkCreating(address, 0, slots, createdTableBytes, true))
+            if (!WalkCreating(address, 0, slots, createdTableBytes, nullptr))
                 return false;
             leaf = TableAt(*slots[kInteriorLevels]);
             RememberLeaf(address, leaf);
@@ -135,7 +151,7 @@ public:
         // table above that has nothing left.
         Walk(address, slots);
         ForgetLeaf(address);
-        releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, 0, true);
+        releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, 0, nullptr);
         return true;
     }
 
@@ -160,7 +176,7 @@ public:
         if (!CanMap(p))
             return nullptr;
         std::uintptr_t* slots[kLevelCount];
-        if (!WalkCreating(reinterpret_cast<std::uintptr_t>(p), 0, slots, createdTableBytes, true, kRegionLevel))
+        if (!WalkCreating(reinterpret_cast<std::uintptr_t>(p), 0, slots, createdTableBytes, nullptr, kRegionLevel))
             return nullptr;
         return TableAt(*slots[kRegionLevel]);
     }
@@ -172,19 +188,20 @@ public:
         std::uintptr_t* slots[kLevelCount];
         if (!CanMap(p) || !Walk(reinterpret_cast<std::uintptr_t>(p), slots, kRegionLevel))
             return 0;
-        return ReleaseEmptyTables(slots, kRegionLevel, 0, true);
+        return ReleaseEmptyTables(slots, kRegionLevel, 0, nullptr);
     }
 
     // As Insert, inside region, the table of p's region; leaf receives the
     // leaf p's bit is in.
-    bool InsertInRegion(std::uintptr_t* region, const void* p, std::size_t& createdTableBytes, std::uintptr_t*& leaf)
+    bool InsertInRegion(std::uintptr_t* region, const void* p, std::size_t& createdTableBytes, std::uintptr_t*& leaf,
+                        RegionKeptTables& kept)
     {
         createdTableBytes = 0;
         std::uintptr_t* slots[kLevelCount];
         std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
         slots[kRegionLevel] = &regionSlot;
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
-        if (!WalkCreating(address, kRegionLevel, slots, createdTableBytes, false))
+        if (!WalkCreating(address, kRegionLevel, slots, createdTableBytes, &kept))
             return false;
         leaf = TableAt(*slots[kInteriorLevels]);
         InsertInLeaf(leaf, p);
@@ -219,7 +236,8 @@ public:
 
     // As Remove, inside region, the table of p's region; the region's own
     // table is left to ReleaseRegionIfEmpty even when it empties.
-    bool RemoveFromRegion(std::uintptr_t* region, const void* p, std::size_t& releasedTableBytes)
+    bool RemoveFromRegion(std::uintptr_t* region, const void* p, std::size_t& releasedTableBytes,
+                          RegionKeptTables& kept)
     {
         releasedTableBytes = 0;
         std::uintptr_t* slots[kLevelCount];
@@ -233,7 +251,7 @@ public:
             return false;
         word &= ~LeafBit(address);
         if (--leaf[0] == 0)
-            releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, kRegionLevel + 1, false);
+            releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, kRegionLevel + 1, &kept);
         return true;
     }
 
@@ -353,10 +371,10 @@ private:
     // As Walk, creating the missing tables, from slots[firstLevel] (the root
     // when firstLevel is 0) down to lastLevel. An interior table counts the
     // tables beneath it, a leaf its live blocks. On failure the tables
-    // created on the way are released again. Kept tables are used only when
-    // useKept is set.
+    // created on the way are released again. Tables are kept in regionKept,
+    // or in the map's own store when it is null.
     bool WalkCreating(std::uintptr_t address, int firstLevel, std::uintptr_t** slots, std::size_t& createdTableBytes,
-                      bool useKept, int lastLevel = kInteriorLevels)
+                      RegionKeptTables* regionKept, int lastLevel = kInteriorLevels)
     {
         std::uintptr_t* slot = firstLevel == 0 ? &m_Root : slots[firstLevel];
         for (int level = firstLevel; level <= lastLevel; ++level)
@@ -364,17 +382,18 @@ private:
             slots[level] = slot;
             if (*slot == 0)
             {
-                void* table = useKept ? TakeTable(level) : LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
+                void* table = TakeTable(level, regionKept);
                 if (table == nullptr)
                 {
                     // Only the tables this walk created: the first one was there.
-                    ReleaseEmptyTables(slots, level - 1, firstLevel == 0 ? 0 : firstLevel + 1, useKept);
+                    ReleaseEmptyTables(slots, level - 1, firstLevel == 0 ? 0 : firstLevel + 1, regionKept);
                     createdTableBytes = 0;
                     return false;
                 }
                 *slot = reinterpret_cast<std::uintptr_t>(table);
                 createdTableBytes += TableBytes(level);
-                if (level > 0)
+                // The table at firstLevel is created only from the root.
+                if (level > firstLevel)
                     ++TableAt(*slots[level - 1])[0];
             }
             if (level < kInteriorLevels)
@@ -384,16 +403,32 @@ private:
     }
 
     // A zeroed table: a kept one, or a new one from the low-level allocator.
-    void* TakeTable(int level)
+    void* TakeTable(int level, RegionKeptTables* regionKept)
     {
+        if (regionKept != nullptr)
+        {
+            std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
+            if (kept == nullptr)
+                return LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
+            return std::exchange(kept, nullptr);
+        }
         if (m_KeptCount[level] > 0)
             return m_Kept[level][--m_KeptCount[level]];
         return LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
     }
 
     // Takes an empty table, whose words are all 0 again.
-    void GiveBackTable(int level, std::uintptr_t* table)
+    void GiveBackTable(int level, std::uintptr_t* table, RegionKeptTables* regionKept)
     {
+        if (regionKept != nullptr)
+        {
+            std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
+            if (kept == nullptr)
+                kept = table;
+            else
+                LLAlloc::Free(table);
+            return;
+        }
         if (m_KeptCount[level] < kKeptTablesPerLevel)
             m_Kept[level][m_KeptCount[level]++] = table;
         else
@@ -402,7 +437,8 @@ private:
 
     // Releases, deepest first down to shallowestLevel, the tables on the path
     // whose count is 0; each release takes one from its parent's count.
-    std::size_t ReleaseEmptyTables(std::uintptr_t* const* slots, int deepestLevel, int shallowestLevel, bool useKept)
+    std::size_t ReleaseEmptyTables(std::uintptr_t* const* slots, int deepestLevel, int shallowestLevel,
+                                   RegionKeptTables* regionKept)
     {
         std::size_t releasedBytes = 0;
         for (int level = deepestLevel; level >= shallowestLevel; --level)
@@ -410,10 +446,7 @@ private:
             std::uintptr_t* table = TableAt(*slots[level]);
             if (table[0] != 0)
                 break;
-            if (useKept)
-                GiveBackTable(level, table);
-            else
-                LLAlloc::Free(table);
+            GiveBackTable(level, table, regionKept);
             *slots[level] = 0;
             if (level > 0)
                 --TableAt(*slots[level - 1])[0];

@@ -65,13 +65,13 @@ void* PlaceDefaultBlock(char* raw, std::size_t size, std::size_t align, int allo
     return raw + gap + kDefaultHeaderSize;
 }
 
-// A stripe that comes for room gets half of what is left under the peak, so
-// that the others find some too, up to a MiB; a stripe that works alone near
-// its peak comes back a few times per peak, each time for half of the rest,
-// until the rest is too small to be worth holding.
+// A stripe's share of the room under the peak starts small and doubles each
+// time the stripe outgrows a full share, up to a MiB, so a stripe soon holds
+// what its threads take between two visits to the allocator's lock; it gets
+// its share, or what is left when that is less and worth holding. A stripe
+// that ran out of a short grant keeps its share: the room was short.
 constexpr std::size_t kSmallestCeilingGrant = 256;
 constexpr std::size_t kLargestCeilingGrant = 1 << 20;
-constexpr std::size_t kCeilingShareOfRoom = 2;
 } // namespace
 
 template <class LLAlloc>
@@ -87,6 +87,13 @@ typename MirunDefaultAllocator<LLAlloc>::Stripe& MirunDefaultAllocator<LLAlloc>:
     constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15ull;
     static_assert(kStripeCount == 64, "the stripe index is the hash's top six bits");
     return m_Stripes[(AddressMap::RegionKey(p) * kGoldenRatio) >> 58];
+}
+
+template <class LLAlloc>
+MirunDefaultAllocator<LLAlloc>::~MirunDefaultAllocator()
+{
+    for (Stripe& stripe : m_Stripes)
+        AddressMap::FreeKeptTables(stripe.kept);
 }
 
 template <class LLAlloc>
@@ -177,7 +184,7 @@ bool MirunDefaultAllocator<LLAlloc>::InsertInRegion(Stripe& stripe, std::uintptr
                                                     std::size_t& tableBytes)
 {
     std::uintptr_t* leaf = nullptr;
-    if (!m_AddressMap.InsertInRegion(region, user, tableBytes, leaf))
+    if (!m_AddressMap.InsertInRegion(region, user, tableBytes, leaf, stripe.kept))
         return false;
     const std::uintptr_t key = AddressMap::LeafKey(user);
     stripe.LeafSlot(key) = TableAtHand{key, leaf};
@@ -188,7 +195,7 @@ template <class LLAlloc>
 void MirunDefaultAllocator<LLAlloc>::RemoveFromRegion(Stripe& stripe, std::uintptr_t* region, const void* p,
                                                       std::size_t& tableBytes)
 {
-    m_AddressMap.RemoveFromRegion(region, p, tableBytes);
+    m_AddressMap.RemoveFromRegion(region, p, tableBytes, stripe.kept);
     // Tables are released leaf first.
     if (tableBytes != 0)
         stripe.LeafSlot(AddressMap::LeafKey(p)).Forget(AddressMap::LeafKey(p));
@@ -214,6 +221,7 @@ bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, 
 {
     SpinLock::AutoLock allocatorLock(m_Lock);
     SpinLock::AutoLock stripeLock(stripe.lock);
+    const bool outgrewShare = stripe.hasCeiling && stripe.grantedInFull && stripe.used + size > stripe.ceiling;
     std::size_t regionBytes = 0;
     std::uintptr_t* region = FindRegionLocked(stripe, user);
     if (region == nullptr)
@@ -235,6 +243,8 @@ bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, 
     }
     CountBlock(stripe, user, 1, regionBytes + tableBytes);
     KeepPeakExact(stripe, size);
+    stripe.share = outgrewShare ? std::min(2 * stripe.share, kLargestCeilingGrant)
+                                : std::max(stripe.share, kSmallestCeilingGrant);
     GrantCeiling(stripe);
     return true;
 }
@@ -251,7 +261,8 @@ void MirunDefaultAllocator<LLAlloc>::KeepPeakExact(Stripe& stripe, std::size_t s
     }
     if (m_CeilingSum <= m_Peak)
         return;
-    WithdrawAllCeilings(stripe);
+    // Only with every ceiling withdrawn is the sum the used size itself.
+    WithdrawCeilingsWhileOverPeak(stripe);
     m_Peak = std::max(m_Peak, m_CeilingSum);
 }
 
@@ -268,10 +279,10 @@ void MirunDefaultAllocator<LLAlloc>::WithdrawCeiling(Stripe& stripe)
 }
 
 template <class LLAlloc>
-void MirunDefaultAllocator<LLAlloc>::WithdrawAllCeilings(Stripe& lockedStripe)
+void MirunDefaultAllocator<LLAlloc>::WithdrawCeilingsWhileOverPeak(Stripe& lockedStripe)
 {
     WithdrawCeiling(lockedStripe);
-    while (m_StripesWithCeiling != 0)
+    while (m_CeilingSum > m_Peak && m_StripesWithCeiling != 0)
     {
         Stripe& stripe = m_Stripes[std::countr_zero(m_StripesWithCeiling)];
         SpinLock::AutoLock lock(stripe.lock);
@@ -279,15 +290,16 @@ void MirunDefaultAllocator<LLAlloc>::WithdrawAllCeilings(Stripe& lockedStripe)
     }
 }
 
-// With both locks held: hands the stripe a share of the room under the peak,
-// in place of what it held, so the room goes where blocks are taken.
+// With both locks held: hands the stripe its share of the room under the
+// peak, in place of what it held, so the room goes where blocks are taken.
 template <class LLAlloc>
 void MirunDefaultAllocator<LLAlloc>::GrantCeiling(Stripe& stripe)
 {
     WithdrawCeiling(stripe);
-    const std::size_t grant = std::min((m_Peak - m_CeilingSum) / kCeilingShareOfRoom, kLargestCeilingGrant);
+    const std::size_t grant = std::min(m_Peak - m_CeilingSum, stripe.share);
     if (grant < kSmallestCeilingGrant)
         return;
+    stripe.grantedInFull = grant == stripe.share;
     stripe.hasCeiling = true;
     stripe.ceiling = stripe.used + grant;
     m_CeilingSum += grant;

@@ -44,7 +44,7 @@ public:
     static constexpr std::size_t kMaxAlign = 1u << 15;
 
     explicit MirunDefaultAllocator(const char* name);
-    ~MirunDefaultAllocator() override = default;
+    ~MirunDefaultAllocator() override;
 
     void* Allocate(std::size_t size, std::size_t align) override;
     void* Reallocate(void* p, std::size_t size, std::size_t align) override;
@@ -96,12 +96,16 @@ private:
     {
         SpinLock lock;
         bool hasCeiling = false;
+        bool grantedInFull = false;
         std::uint32_t count = 0;
         std::size_t used = 0;
         std::size_t overhead = 0;
         std::size_t ceiling = 0;
+        // The room it gets when it comes for more; grows when it runs out.
+        std::size_t share = 0;
         TableAtHand region;
         TableAtHand leaves[kLeavesAtHand];
+        typename AddressMap::RegionKeptTables kept;
 
         TableAtHand& LeafSlot(std::uintptr_t key) { return leaves[key % kLeavesAtHand]; }
         std::uintptr_t* LeafAtHand(const void* p)
@@ -110,7 +114,7 @@ private:
             return LeafSlot(key).Find(key);
         }
     };
-    static_assert(sizeof(Stripe) == 128, "a stripe fills two cache lines of its own");
+    static_assert(sizeof(Stripe) % 64 == 0, "a stripe shares no cache line with another");
     enum class Outcome
     {
         kDone,
@@ -135,7 +139,7 @@ private:
     // With both locks held, after the stripe's used size rose by size.
     void KeepPeakExact(Stripe& stripe, std::size_t size);
     void WithdrawCeiling(Stripe& stripe);
-    void WithdrawAllCeilings(Stripe& lockedStripe);
+    void WithdrawCeilingsWhileOverPeak(Stripe& lockedStripe);
     void GrantCeiling(Stripe& stripe);
     Stripe& StripeOf(const void* p) const;
     std::uint64_t StripeBit(const Stripe& stripe) const;
