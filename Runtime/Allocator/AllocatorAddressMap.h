@@ -38,7 +38,9 @@ public:
     static constexpr int kRegionLevel = 3;
     static constexpr int kRegionShift = kInteriorShift[kRegionLevel - 1];
 
-    // Released tables of the levels below a region, one per level, all zero.
+    // Released tables of the levels below a region, up to kKeptTablesPerLevel
+    // of each level, listed through their first two words (the next table and
+    // the length of the list from there), which are zeroed again when taken.
     struct RegionKeptTables
     {
         std::uintptr_t* tables[kLevelCount - 1 - kRegionLevel] = {};
@@ -47,8 +49,8 @@ public:
     {
         for (std::uintptr_t*& table : kept.tables)
         {
-            LLAlloc::Free(table);
-            table = nullptr;
+            while (table != nullptr)
+                LLAlloc::Free(std::exchange(table, reinterpret_cast<std::uintptr_t*>(table[0])));
         }
     }
 
@@ -410,7 +412,10 @@ private:
             std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
             if (kept == nullptr)
                 return LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
-            return std::exchange(kept, nullptr);
+            std::uintptr_t* table = std::exchange(kept, reinterpret_cast<std::uintptr_t*>(kept[0]));
+            table[0] = 0;
+            table[1] = 0;
+            return table;
         }
         if (m_KeptCount[level] > 0)
             return m_Kept[level][--m_KeptCount[level]];
@@ -423,10 +428,15 @@ private:
         if (regionKept != nullptr)
         {
             std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
-            if (kept == nullptr)
-                kept = table;
-            else
+            const std::uintptr_t length = kept == nullptr ? 1 : kept[1] + 1;
+            if (length > kKeptTablesPerLevel)
+            {
                 LLAlloc::Free(table);
+                return;
+            }
+            table[0] = reinterpret_cast<std::uintptr_t>(kept);
+            table[1] = length;
+            kept = table;
             return;
         }
         if (m_KeptCount[level] < kKeptTablesPerLevel)

@@ -138,30 +138,27 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_
 }
 
 template <class LLAlloc>
-void MirunDefaultAllocator<LLAlloc>::CountBlock(Stripe& stripe, const void* user, int sign, std::size_t tableBytes)
+void MirunDefaultAllocator<LLAlloc>::AddToStripe(Stripe& stripe, std::size_t size, std::size_t overhead)
 {
-    const DefaultAllocationHeader& header = *DefaultHeaderOf(user);
-    const std::size_t size = DefaultBlockSize(header);
-    const std::size_t overhead = BlockOverhead(DefaultBlockAlign(header));
-    if (sign > 0)
-    {
-        stripe.used += size;
-        stripe.overhead += overhead + tableBytes;
-        ++stripe.count;
-    }
-    else
-    {
-        stripe.used -= size;
-        stripe.overhead -= overhead + tableBytes;
-        --stripe.count;
-    }
+    stripe.used += size;
+    stripe.overhead += overhead;
+    ++stripe.count;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::TakeFromStripe(Stripe& stripe, const void* p, std::size_t tableBytes)
+{
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    stripe.used -= DefaultBlockSize(header);
+    stripe.overhead -= BlockOverhead(DefaultBlockAlign(header)) + tableBytes;
+    --stripe.count;
 }
 
 // With the stripe's lock held: done when the stripe's ceiling has room and
 // the block's leaf or region is at hand.
 template <class LLAlloc>
 typename MirunDefaultAllocator<LLAlloc>::Outcome
-MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std::size_t size, std::size_t)
+MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std::size_t size, std::size_t align)
 {
     if (!stripe.hasCeiling || stripe.used + size > stripe.ceiling)
         return Outcome::kNeedsAllocatorLock;
@@ -175,7 +172,7 @@ MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std
     }
     else
         return Outcome::kNeedsAllocatorLock;
-    CountBlock(stripe, user, 1, tableBytes);
+    AddToStripe(stripe, size, BlockOverhead(align) + tableBytes);
     return Outcome::kDone;
 }
 
@@ -217,7 +214,7 @@ std::uintptr_t* MirunDefaultAllocator<LLAlloc>::FindRegionLocked(Stripe& stripe,
 
 template <class LLAlloc>
 bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, void* user, std::size_t size,
-                                                                std::size_t)
+                                                                std::size_t align)
 {
     SpinLock::AutoLock allocatorLock(m_Lock);
     SpinLock::AutoLock stripeLock(stripe.lock);
@@ -241,7 +238,7 @@ bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, 
         }
         return false;
     }
-    CountBlock(stripe, user, 1, regionBytes + tableBytes);
+    AddToStripe(stripe, size, BlockOverhead(align) + regionBytes + tableBytes);
     KeepPeakExact(stripe, size);
     stripe.share = outgrewShare ? std::min(2 * stripe.share, kLargestCeilingGrant)
                                 : std::max(stripe.share, kSmallestCeilingGrant);
@@ -333,7 +330,7 @@ typename MirunDefaultAllocator<LLAlloc>::Outcome MirunDefaultAllocator<LLAlloc>:
             return Outcome::kRefused;
         if (stripe.hasCeiling && AddressMap::RemoveFromLeafKeepingIt(leaf, p))
         {
-            CountBlock(stripe, p, -1, 0);
+            TakeFromStripe(stripe, p, 0);
             return Outcome::kDone;
         }
     }
@@ -346,7 +343,7 @@ typename MirunDefaultAllocator<LLAlloc>::Outcome MirunDefaultAllocator<LLAlloc>:
         return Outcome::kNeedsAllocatorLock;
     std::size_t tableBytes = 0;
     RemoveFromRegion(stripe, region, p, tableBytes);
-    CountBlock(stripe, p, -1, tableBytes);
+    TakeFromStripe(stripe, p, tableBytes);
     return Outcome::kDone;
 }
 
@@ -365,7 +362,7 @@ bool MirunDefaultAllocator<LLAlloc>::UnregisterUnderAllocatorLock(Stripe& stripe
         tableBytes += m_AddressMap.ReleaseRegionIfEmpty(p);
         stripe.region.Forget(AddressMap::RegionKey(p));
     }
-    CountBlock(stripe, p, -1, tableBytes);
+    TakeFromStripe(stripe, p, tableBytes);
     if (!stripe.hasCeiling)
         m_CeilingSum -= GetPtrSize(p);
     GrantCeiling(stripe);

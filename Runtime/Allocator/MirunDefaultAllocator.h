@@ -135,7 +135,9 @@ private:
     // The table of p's region, found above the regions when it is not at hand;
     // with the allocator's lock and the stripe's held.
     std::uintptr_t* FindRegionLocked(Stripe& stripe, const void* p);
-    void CountBlock(Stripe& stripe, const void* user, int sign, std::size_t tableBytes);
+    static void AddToStripe(Stripe& stripe, std::size_t size, std::size_t overhead);
+    // p's header gives its size and alignment.
+    static void TakeFromStripe(Stripe& stripe, const void* p, std::size_t tableBytes);
     // With both locks held, after the stripe's used size rose by size.
     void KeepPeakExact(Stripe& stripe, std::size_t size);
     void WithdrawCeiling(Stripe& stripe);
