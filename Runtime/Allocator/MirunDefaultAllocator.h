@@ -31,10 +31,10 @@ static_assert(sizeof(DefaultAllocationHeader) == 8, "the header layout is fixed 
 // ceilings: a stripe may raise its used size up to its ceiling under its own
 // lock, and the ceilings of those stripes plus the used sizes of the others
 // never sum to more than the peak. A stripe that would pass its ceiling takes
-// the allocator's lock; when the sum would then pass the peak, every ceiling
-// is withdrawn, which makes the sum the used size itself, and the peak rises
-// to it. Near the peak the stripes therefore work under the allocator's lock;
-// well below it, each works under its own.
+// the allocator's lock; when the sum would then pass the peak, ceilings are
+// withdrawn until it does not, and when none is left the sum is the used size
+// itself and the peak rises to it. Near the peak the stripes therefore work
+// under the allocator's lock; well below it, each works under its own.
 template <class LLAlloc>
 class MirunDefaultAllocator final : public BaseAllocator
 {
