@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // One bit per 4-byte-aligned address that is a live block of an allocator, in
 // a radix tree over the 48-bit user-space address range: it settles ownership
@@ -13,6 +14,13 @@
 // for reuse (an empty table is all zeros), so a heap that empties and fills
 // again in a loop does not take and give back tables every time; kept tables
 // count as released.
+// Below the top levels the map falls into regions of 2^kRegionShift bytes, one
+// table of level kRegionLevel each. A caller that serialises its changes per
+// region can work inside a region it already holds (InsertInRegion,
+// RemoveFromRegion, RegionContains) while the levels above change only under
+// its own lock (FindRegion, CreateRegion, ReleaseRegionIfEmpty); tables inside
+// a region are kept for reuse by the caller (RegionKeptTables), one per level,
+// since the map's own kept ones are shared.
 template <class LLAlloc>
 class AllocatorAddressMap
 {
@@ -27,6 +35,24 @@ public:
     static constexpr std::size_t kLeafWords = 64;
     static constexpr int kKeptTablesPerLevel = 8;
     static constexpr int kLeafShift = 13;
+    static constexpr int kRegionLevel = 3;
+    static constexpr int kRegionShift = kInteriorShift[kRegionLevel - 1];
+
+    // Released tables of the levels below a region, up to kKeptTablesPerLevel
+    // of each level, listed through their first two words (the next table and
+    // the length of the list from there), which are zeroed again when taken.
+    struct RegionKeptTables
+    {
+        std::uintptr_t* tables[kLevelCount - 1 - kRegionLevel] = {};
+    };
+    static void FreeKeptTables(RegionKeptTables& kept)
+    {
+        for (std::uintptr_t*& table : kept.tables)
+        {
+            while (table != nullptr)
+                LLAlloc::Free(std::exchange(table, reinterpret_cast<std::uintptr_t*>(table[0])));
+        }
+    }
 
     // Every table starts with its count word.
     static constexpr std::size_t TableWords(int level)
@@ -89,7 +115,7 @@ public:
         if (leaf == nullptr)
         {
             std::uintptr_t* slots[kLevelCount];
-            if (!WalkCreating(address, slots, createdTableBytes))
+            if (!WalkCreating(address, 0, slots, createdTableBytes, nullptr))
                 return false;
             leaf = TableAt(*slots[kInteriorLevels]);
             RememberLeaf(address, leaf);
@@ -127,7 +153,131 @@ public:
         // table above that has nothing left.
         Walk(address, slots);
         ForgetLeaf(address);
-        releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels);
+        releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, 0, nullptr);
+        return true;
+    }
+
+    static std::uintptr_t RegionKey(const void* p) { return reinterpret_cast<std::uintptr_t>(p) >> kRegionShift; }
+
+    // The table of p's region; null when nothing lives in it or p cannot be
+    // mapped.
+    std::uintptr_t* FindRegion(const void* p) const
+    {
+        if (!CanMap(p))
+            return nullptr;
+        std::uintptr_t* slots[kLevelCount];
+        return Walk(reinterpret_cast<std::uintptr_t>(p), slots, kRegionLevel) ? TableAt(*slots[kRegionLevel])
+                                                                               : nullptr;
+    }
+
+    // The table of p's region, created with the tables above it when
+    // missing; null, with the map unchanged, when a table cannot be had.
+    std::uintptr_t* CreateRegion(const void* p, std::size_t& createdTableBytes)
+    {
+        createdTableBytes = 0;
+        if (!CanMap(p))
+            return nullptr;
+        std::uintptr_t* slots[kLevelCount];
+        if (!WalkCreating(reinterpret_cast<std::uintptr_t>(p), 0, slots, createdTableBytes, nullptr, kRegionLevel))
+            return nullptr;
+        return TableAt(*slots[kRegionLevel]);
+    }
+
+    // Releases p's region table, and the tables above that empty with it,
+    // when nothing lives in the region any more; yields the bytes released.
+    std::size_t ReleaseRegionIfEmpty(const void* p)
+    {
+        std::uintptr_t* slots[kLevelCount];
+        if (!CanMap(p) || !Walk(reinterpret_cast<std::uintptr_t>(p), slots, kRegionLevel))
+            return 0;
+        return ReleaseEmptyTables(slots, kRegionLevel, 0, nullptr);
+    }
+
+    // As Insert, inside region, the table of p's region; leaf receives the
+    // leaf p's bit is in.
+    bool InsertInRegion(std::uintptr_t* region, const void* p, std::size_t& createdTableBytes, std::uintptr_t*& leaf,
+                        RegionKeptTables& kept)
+    {
+        createdTableBytes = 0;
+        std::uintptr_t* slots[kLevelCount];
+        std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
+        slots[kRegionLevel] = &regionSlot;
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        if (!WalkCreating(address, kRegionLevel, slots, createdTableBytes, &kept))
+            return false;
+        leaf = TableAt(*slots[kInteriorLevels]);
+        InsertInLeaf(leaf, p);
+        return true;
+    }
+
+    // Where p's leaf is known, its bit is set or cleared without a walk; a
+    // leaf's key is its address bits from kLeafShift up.
+    static std::uintptr_t LeafKey(const void* p) { return reinterpret_cast<std::uintptr_t>(p) >> kLeafShift; }
+    static void InsertInLeaf(std::uintptr_t* leaf, const void* p)
+    {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        ++leaf[0];
+        LeafWord(leaf, address) |= LeafBit(address);
+    }
+    static bool LeafContains(std::uintptr_t* leaf, const void* p)
+    {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        return (LeafWord(leaf, address) & LeafBit(address)) != 0;
+    }
+    // Only while another block stays in the leaf: the leaf is never emptied
+    // here.
+    static bool RemoveFromLeafKeepingIt(std::uintptr_t* leaf, const void* p)
+    {
+        if (leaf[0] < 2 || !LeafContains(leaf, p))
+            return false;
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        LeafWord(leaf, address) &= ~LeafBit(address);
+        --leaf[0];
+        return true;
+    }
+
+    // As Remove, inside region, the table of p's region; the region's own
+    // table is left to ReleaseRegionIfEmpty even when it empties.
+    bool RemoveFromRegion(std::uintptr_t* region, const void* p, std::size_t& releasedTableBytes,
+                          RegionKeptTables& kept)
+    {
+        releasedTableBytes = 0;
+        std::uintptr_t* slots[kLevelCount];
+        const std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        if (!WalkInRegion(regionSlot, address, slots))
+            return false;
+        std::uintptr_t* leaf = TableAt(*slots[kInteriorLevels]);
+        std::uint32_t& word = LeafWord(leaf, address);
+        if ((word & LeafBit(address)) == 0)
+            return false;
+        word &= ~LeafBit(address);
+        if (--leaf[0] == 0)
+            releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, kRegionLevel + 1, &kept);
+        return true;
+    }
+
+    static bool RegionContains(const std::uintptr_t* region, const void* p)
+    {
+        std::uintptr_t* slots[kLevelCount];
+        const std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        return WalkInRegion(regionSlot, address, slots) &&
+               (LeafWord(TableAt(*slots[kInteriorLevels]), address) & LeafBit(address)) != 0;
+    }
+
+    // True when removing p, a member, would leave its region with nothing.
+    static bool RemovalEmptiesRegion(const std::uintptr_t* region, const void* p)
+    {
+        std::uintptr_t* slots[kLevelCount];
+        const std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
+        if (!WalkInRegion(regionSlot, reinterpret_cast<std::uintptr_t>(p), slots))
+            return false;
+        for (int level = kRegionLevel; level < kLevelCount; ++level)
+        {
+            if (TableAt(*slots[level])[0] != 1)
+                return false;
+        }
         return true;
     }
 
@@ -195,10 +345,21 @@ private:
 
     // Records the slot of each level's table on the way to address's leaf;
     // false when a table on the way is missing.
-    bool Walk(std::uintptr_t address, std::uintptr_t** slots) const
+    bool Walk(std::uintptr_t address, std::uintptr_t** slots, int lastLevel = kInteriorLevels) const
     {
-        std::uintptr_t* slot = const_cast<std::uintptr_t*>(&m_Root);
-        for (int level = 0; level < kLevelCount; ++level)
+        return WalkFrom(const_cast<std::uintptr_t*>(&m_Root), 0, lastLevel, address, slots);
+    }
+    // As Walk, from the slot of a region table that stays where it is.
+    // slots[kRegionLevel] keeps regionSlot's address: it must outlive the slots.
+    static bool WalkInRegion(const std::uintptr_t& regionSlot, std::uintptr_t address, std::uintptr_t** slots)
+    {
+        return WalkFrom(const_cast<std::uintptr_t*>(&regionSlot), kRegionLevel, kInteriorLevels, address, slots);
+    }
+    static bool WalkInRegion(std::uintptr_t&&, std::uintptr_t, std::uintptr_t**) = delete;
+    static bool WalkFrom(std::uintptr_t* slot, int firstLevel, int lastLevel, std::uintptr_t address,
+                         std::uintptr_t** slots)
+    {
+        for (int level = firstLevel; level <= lastLevel; ++level)
         {
             if (*slot == 0)
                 return false;
@@ -209,27 +370,32 @@ private:
         return true;
     }
 
-    // As Walk, creating the missing tables. An interior table counts the
+    // As Walk, creating the missing tables, from slots[firstLevel] (the root
+    // when firstLevel is 0) down to lastLevel. An interior table counts the
     // tables beneath it, a leaf its live blocks. On failure the tables
-    // created on the way are released again.
-    bool WalkCreating(std::uintptr_t address, std::uintptr_t** slots, std::size_t& createdTableBytes)
+    // created on the way are released again. Tables are kept in regionKept,
+    // or in the map's own store when it is null.
+    bool WalkCreating(std::uintptr_t address, int firstLevel, std::uintptr_t** slots, std::size_t& createdTableBytes,
+                      RegionKeptTables* regionKept, int lastLevel = kInteriorLevels)
     {
-        std::uintptr_t* slot = &m_Root;
-        for (int level = 0; level < kLevelCount; ++level)
+        std::uintptr_t* slot = firstLevel == 0 ? &m_Root : slots[firstLevel];
+        for (int level = firstLevel; level <= lastLevel; ++level)
         {
             slots[level] = slot;
             if (*slot == 0)
             {
-                void* table = TakeTable(level);
+                void* table = TakeTable(level, regionKept);
                 if (table == nullptr)
                 {
-                    ReleaseEmptyTables(slots, level - 1);
+                    // Only the tables this walk created: the first one was there.
+                    ReleaseEmptyTables(slots, level - 1, firstLevel == 0 ? 0 : firstLevel + 1, regionKept);
                     createdTableBytes = 0;
                     return false;
                 }
                 *slot = reinterpret_cast<std::uintptr_t>(table);
                 createdTableBytes += TableBytes(level);
-                if (level > 0)
+                // The table at firstLevel is created only from the root.
+                if (level > firstLevel)
                     ++TableAt(*slots[level - 1])[0];
             }
             if (level < kInteriorLevels)
@@ -239,33 +405,58 @@ private:
     }
 
     // A zeroed table: a kept one, or a new one from the low-level allocator.
-    void* TakeTable(int level)
+    void* TakeTable(int level, RegionKeptTables* regionKept)
     {
+        if (regionKept != nullptr)
+        {
+            std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
+            if (kept == nullptr)
+                return LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
+            std::uintptr_t* table = std::exchange(kept, reinterpret_cast<std::uintptr_t*>(kept[0]));
+            table[0] = 0;
+            table[1] = 0;
+            return table;
+        }
         if (m_KeptCount[level] > 0)
             return m_Kept[level][--m_KeptCount[level]];
         return LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
     }
 
     // Takes an empty table, whose words are all 0 again.
-    void GiveBackTable(int level, std::uintptr_t* table)
+    void GiveBackTable(int level, std::uintptr_t* table, RegionKeptTables* regionKept)
     {
+        if (regionKept != nullptr)
+        {
+            std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
+            const std::uintptr_t length = kept == nullptr ? 1 : kept[1] + 1;
+            if (length > kKeptTablesPerLevel)
+            {
+                LLAlloc::Free(table);
+                return;
+            }
+            table[0] = reinterpret_cast<std::uintptr_t>(kept);
+            table[1] = length;
+            kept = table;
+            return;
+        }
         if (m_KeptCount[level] < kKeptTablesPerLevel)
             m_Kept[level][m_KeptCount[level]++] = table;
         else
             LLAlloc::Free(table);
     }
 
-    // Releases, deepest first, the tables on the path whose count is 0; each
-    // release takes one from its parent's count.
-    std::size_t ReleaseEmptyTables(std::uintptr_t* const* slots, int deepestLevel)
+    // Releases, deepest first down to shallowestLevel, the tables on the path
+    // whose count is 0; each release takes one from its parent's count.
+    std::size_t ReleaseEmptyTables(std::uintptr_t* const* slots, int deepestLevel, int shallowestLevel,
+                                   RegionKeptTables* regionKept)
     {
         std::size_t releasedBytes = 0;
-        for (int level = deepestLevel; level >= 0; --level)
+        for (int level = deepestLevel; level >= shallowestLevel; --level)
         {
             std::uintptr_t* table = TableAt(*slots[level]);
             if (table[0] != 0)
                 break;
-            GiveBackTable(level, table);
+            GiveBackTable(level, table, regionKept);
             *slots[level] = 0;
             if (level > 0)
                 --TableAt(*slots[level - 1])[0];

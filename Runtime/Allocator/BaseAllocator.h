@@ -39,8 +39,8 @@ public:
     virtual bool DeallocateIfOwned(void* p);
 
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    std::size_t GetOverheadSize() const { return m_Overhead; }
-    int GetNumberOfAllocations() const { return m_NumAllocations; }
+    virtual std::size_t GetOverheadSize() const { return m_Overhead; }
+    virtual int GetNumberOfAllocations() const { return m_NumAllocations; }
 
 protected:
     void RegisterAllocation(std::size_t size, std::size_t overhead);

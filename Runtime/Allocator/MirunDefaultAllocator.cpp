@@ -64,11 +64,42 @@ void* PlaceDefaultBlock(char* raw, std::size_t size, std::size_t align, int allo
     std::memcpy(raw + gap, &header, sizeof(header));
     return raw + gap + kDefaultHeaderSize;
 }
+
+// A stripe's share of the room under the peak starts small and doubles each
+// time the stripe outgrows a full share, up to a MiB, so a stripe soon holds
+// what its threads take between two visits to the allocator's lock; it gets
+// its share, or what is left when that is less and worth holding. A stripe
+// that ran out of a short grant keeps its share: the room was short.
+constexpr std::size_t kSmallestCeilingGrant = 256;
+constexpr std::size_t kLargestCeilingGrant = 1 << 20;
 } // namespace
 
 template <class LLAlloc>
 MirunDefaultAllocator<LLAlloc>::MirunDefaultAllocator(const char* name) : BaseAllocator(name)
 {
+}
+
+// Regions of neighbouring addresses land in different stripes, so threads
+// whose heaps lie side by side do not share one.
+template <class LLAlloc>
+typename MirunDefaultAllocator<LLAlloc>::Stripe& MirunDefaultAllocator<LLAlloc>::StripeOf(const void* p) const
+{
+    constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15ull;
+    static_assert(kStripeCount == 64, "the stripe index is the hash's top six bits");
+    return m_Stripes[(AddressMap::RegionKey(p) * kGoldenRatio) >> 58];
+}
+
+template <class LLAlloc>
+MirunDefaultAllocator<LLAlloc>::~MirunDefaultAllocator()
+{
+    for (Stripe& stripe : m_Stripes)
+        AddressMap::FreeKeptTables(stripe.kept);
+}
+
+template <class LLAlloc>
+std::uint64_t MirunDefaultAllocator<LLAlloc>::StripeBit(const Stripe& stripe) const
+{
+    return std::uint64_t{1} << (&stripe - m_Stripes);
 }
 
 template <class LLAlloc>
@@ -90,16 +121,186 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_
         return nullptr;
     void* user = PlaceDefaultBlock(raw, size, align, m_AllocatorIdentifier);
 
-    SpinLock::AutoLock lock(m_Lock);
-    std::size_t tableBytes = 0;
-    if (!m_AddressMap.Insert(user, tableBytes))
+    Stripe& stripe = StripeOf(user);
+    Outcome outcome;
+    {
+        SpinLock::AutoLock lock(stripe.lock);
+        outcome = RegisterInStripe(stripe, user, size, align);
+    }
+    if (outcome == Outcome::kNeedsAllocatorLock)
+        outcome = RegisterUnderAllocatorLock(stripe, user, size, align) ? Outcome::kDone : Outcome::kRefused;
+    if (outcome == Outcome::kRefused)
     {
         RawBlockRecycler<LLAlloc>::GiveBack(raw, rawSize);
         return nullptr;
     }
-    AddOverhead(tableBytes);
-    RegisterAllocation(size, BlockOverhead(align));
     return user;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::AddToStripe(Stripe& stripe, std::size_t size, std::size_t overhead)
+{
+    stripe.used += size;
+    stripe.overhead += overhead;
+    ++stripe.count;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::TakeFromStripe(Stripe& stripe, const void* p, std::size_t tableBytes)
+{
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    stripe.used -= DefaultBlockSize(header);
+    stripe.overhead -= BlockOverhead(DefaultBlockAlign(header)) + tableBytes;
+    --stripe.count;
+}
+
+// With the stripe's lock held: done when the stripe's ceiling has room and
+// the block's leaf or region is at hand.
+template <class LLAlloc>
+typename MirunDefaultAllocator<LLAlloc>::Outcome
+MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std::size_t size, std::size_t align)
+{
+    if (!stripe.hasCeiling || stripe.used + size > stripe.ceiling)
+        return Outcome::kNeedsAllocatorLock;
+    std::size_t tableBytes = 0;
+    if (std::uintptr_t* leaf = stripe.LeafAtHand(user))
+        AddressMap::InsertInLeaf(leaf, user);
+    else if (std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(user)))
+    {
+        if (!InsertInRegion(stripe, region, user, tableBytes))
+            return Outcome::kRefused;
+    }
+    else
+        return Outcome::kNeedsAllocatorLock;
+    AddToStripe(stripe, size, BlockOverhead(align) + tableBytes);
+    return Outcome::kDone;
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::InsertInRegion(Stripe& stripe, std::uintptr_t* region, const void* user,
+                                                    std::size_t& tableBytes)
+{
+    std::uintptr_t* leaf = nullptr;
+    if (!m_AddressMap.InsertInRegion(region, user, tableBytes, leaf, stripe.kept))
+        return false;
+    const std::uintptr_t key = AddressMap::LeafKey(user);
+    stripe.LeafSlot(key) = TableAtHand{key, leaf};
+    return true;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::RemoveFromRegion(Stripe& stripe, std::uintptr_t* region, const void* p,
+                                                      std::size_t& tableBytes)
+{
+    m_AddressMap.RemoveFromRegion(region, p, tableBytes, stripe.kept);
+    // Tables are released leaf first.
+    if (tableBytes != 0)
+        stripe.LeafSlot(AddressMap::LeafKey(p)).Forget(AddressMap::LeafKey(p));
+}
+
+template <class LLAlloc>
+std::uintptr_t* MirunDefaultAllocator<LLAlloc>::FindRegionLocked(Stripe& stripe, const void* p)
+{
+    const std::uintptr_t key = AddressMap::RegionKey(p);
+    std::uintptr_t* region = stripe.region.Find(key);
+    if (region == nullptr)
+    {
+        region = m_AddressMap.FindRegion(p);
+        if (region != nullptr)
+            stripe.region = TableAtHand{key, region};
+    }
+    return region;
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, void* user, std::size_t size,
+                                                                std::size_t align)
+{
+    SpinLock::AutoLock allocatorLock(m_Lock);
+    SpinLock::AutoLock stripeLock(stripe.lock);
+    const bool outgrewShare = stripe.hasCeiling && stripe.grantedInFull && stripe.used + size > stripe.ceiling;
+    std::size_t regionBytes = 0;
+    std::uintptr_t* region = FindRegionLocked(stripe, user);
+    if (region == nullptr)
+    {
+        region = m_AddressMap.CreateRegion(user, regionBytes);
+        if (region == nullptr)
+            return false;
+        stripe.region = TableAtHand{AddressMap::RegionKey(user), region};
+    }
+    std::size_t tableBytes = 0;
+    if (!InsertInRegion(stripe, region, user, tableBytes))
+    {
+        if (regionBytes != 0)
+        {
+            m_AddressMap.ReleaseRegionIfEmpty(user);
+            stripe.region.Forget(AddressMap::RegionKey(user));
+        }
+        return false;
+    }
+    AddToStripe(stripe, size, BlockOverhead(align) + regionBytes + tableBytes);
+    KeepPeakExact(stripe, size);
+    stripe.share = outgrewShare ? std::min(2 * stripe.share, kLargestCeilingGrant)
+                                : std::max(stripe.share, kSmallestCeilingGrant);
+    GrantCeiling(stripe);
+    return true;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::KeepPeakExact(Stripe& stripe, std::size_t size)
+{
+    if (!stripe.hasCeiling)
+        m_CeilingSum += size;
+    else if (stripe.used > stripe.ceiling)
+    {
+        m_CeilingSum += stripe.used - stripe.ceiling;
+        stripe.ceiling = stripe.used;
+    }
+    if (m_CeilingSum <= m_Peak)
+        return;
+    // Only with every ceiling withdrawn is the sum the used size itself.
+    WithdrawCeilingsWhileOverPeak(stripe);
+    m_Peak = std::max(m_Peak, m_CeilingSum);
+}
+
+// With both locks held: the stripe's used size counts in the sum again.
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::WithdrawCeiling(Stripe& stripe)
+{
+    if (!stripe.hasCeiling)
+        return;
+    m_CeilingSum -= stripe.ceiling - stripe.used;
+    stripe.ceiling = 0;
+    stripe.hasCeiling = false;
+    m_StripesWithCeiling &= ~StripeBit(stripe);
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::WithdrawCeilingsWhileOverPeak(Stripe& lockedStripe)
+{
+    WithdrawCeiling(lockedStripe);
+    while (m_CeilingSum > m_Peak && m_StripesWithCeiling != 0)
+    {
+        Stripe& stripe = m_Stripes[std::countr_zero(m_StripesWithCeiling)];
+        SpinLock::AutoLock lock(stripe.lock);
+        WithdrawCeiling(stripe);
+    }
+}
+
+// With both locks held: hands the stripe its share of the room under the
+// peak, in place of what it held, so the room goes where blocks are taken.
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::GrantCeiling(Stripe& stripe)
+{
+    WithdrawCeiling(stripe);
+    const std::size_t grant = std::min(m_Peak - m_CeilingSum, stripe.share);
+    if (grant < kSmallestCeilingGrant)
+        return;
+    stripe.grantedInFull = grant == stripe.share;
+    stripe.hasCeiling = true;
+    stripe.ceiling = stripe.used + grant;
+    m_CeilingSum += grant;
+    m_StripesWithCeiling |= StripeBit(stripe);
 }
 
 // Always moves the block: resizing the raw block in place could hand its old
@@ -117,20 +318,54 @@ void* MirunDefaultAllocator<LLAlloc>::Reallocate(void* p, std::size_t size, std:
     return moved;
 }
 
-// Called with the lock held; false when p is not a block of this allocator.
+// With the stripe's lock held: refused for a pointer that is not a block of
+// this allocator, when its leaf or region is at hand.
 template <class LLAlloc>
-bool MirunDefaultAllocator<LLAlloc>::UnregisterBlock(void* p, RawBlock& raw)
+typename MirunDefaultAllocator<LLAlloc>::Outcome MirunDefaultAllocator<LLAlloc>::UnregisterInStripe(Stripe& stripe,
+                                                                                                  void* p)
 {
-    std::size_t releasedTableBytes = 0;
-    if (!m_AddressMap.Remove(p, releasedTableBytes))
+    if (std::uintptr_t* leaf = stripe.LeafAtHand(p))
+    {
+        if (!AddressMap::LeafContains(leaf, p))
+            return Outcome::kRefused;
+        if (stripe.hasCeiling && AddressMap::RemoveFromLeafKeepingIt(leaf, p))
+        {
+            TakeFromStripe(stripe, p, 0);
+            return Outcome::kDone;
+        }
+    }
+    std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(p));
+    if (region == nullptr)
+        return Outcome::kNeedsAllocatorLock;
+    if (!AddressMap::RegionContains(region, p))
+        return Outcome::kRefused;
+    if (!stripe.hasCeiling || AddressMap::RemovalEmptiesRegion(region, p))
+        return Outcome::kNeedsAllocatorLock;
+    std::size_t tableBytes = 0;
+    RemoveFromRegion(stripe, region, p, tableBytes);
+    TakeFromStripe(stripe, p, tableBytes);
+    return Outcome::kDone;
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::UnregisterUnderAllocatorLock(Stripe& stripe, void* p)
+{
+    SpinLock::AutoLock allocatorLock(m_Lock);
+    SpinLock::AutoLock stripeLock(stripe.lock);
+    std::uintptr_t* region = FindRegionLocked(stripe, p);
+    if (region == nullptr || !AddressMap::RegionContains(region, p))
         return false;
-    RemoveOverhead(releasedTableBytes);
-    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
-    const std::size_t size = DefaultBlockSize(header);
-    const std::size_t align = DefaultBlockAlign(header);
-    RegisterDeallocation(size, BlockOverhead(align));
-    raw.start = reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(header);
-    raw.size = DefaultRawSize(size, align);
+    std::size_t tableBytes = 0;
+    RemoveFromRegion(stripe, region, p, tableBytes);
+    if (region[0] == 0)
+    {
+        tableBytes += m_AddressMap.ReleaseRegionIfEmpty(p);
+        stripe.region.Forget(AddressMap::RegionKey(p));
+    }
+    TakeFromStripe(stripe, p, tableBytes);
+    if (!stripe.hasCeiling)
+        m_CeilingSum -= GetPtrSize(p);
+    GrantCeiling(stripe);
     return true;
 }
 
@@ -143,29 +378,81 @@ void MirunDefaultAllocator<LLAlloc>::Deallocate(void* p)
 template <class LLAlloc>
 bool MirunDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
 {
-    if (p == nullptr)
+    if (p == nullptr || !AddressMap::CanMap(p))
         return false;
-    RawBlock raw;
+    Stripe& stripe = StripeOf(p);
+    Outcome outcome;
     {
-        SpinLock::AutoLock lock(m_Lock);
-        if (!UnregisterBlock(p, raw))
-            return false;
+        SpinLock::AutoLock lock(stripe.lock);
+        outcome = UnregisterInStripe(stripe, p);
     }
-    RawBlockRecycler<LLAlloc>::GiveBack(raw.start, raw.size);
+    if (outcome == Outcome::kNeedsAllocatorLock)
+        outcome = UnregisterUnderAllocatorLock(stripe, p) ? Outcome::kDone : Outcome::kRefused;
+    if (outcome == Outcome::kRefused)
+        return false;
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    const std::size_t size = DefaultBlockSize(header);
+    RawBlockRecycler<LLAlloc>::GiveBack(reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(header),
+                                        DefaultRawSize(size, DefaultBlockAlign(header)));
     return true;
 }
 
 template <class LLAlloc>
 bool MirunDefaultAllocator<LLAlloc>::Contains(const void* p)
 {
-    SpinLock::AutoLock lock(m_Lock);
-    return m_AddressMap.Contains(p);
+    if (!AddressMap::CanMap(p))
+        return false;
+    Stripe& stripe = StripeOf(p);
+    {
+        SpinLock::AutoLock lock(stripe.lock);
+        if (std::uintptr_t* leaf = stripe.LeafAtHand(p))
+            return AddressMap::LeafContains(leaf, p);
+        if (const std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(p)))
+            return AddressMap::RegionContains(region, p);
+    }
+    SpinLock::AutoLock allocatorLock(m_Lock);
+    SpinLock::AutoLock stripeLock(stripe.lock);
+    const std::uintptr_t* region = FindRegionLocked(stripe, p);
+    return region != nullptr && AddressMap::RegionContains(region, p);
 }
 
 template <class LLAlloc>
 std::size_t MirunDefaultAllocator<LLAlloc>::GetPtrSize(const void* p) const
 {
     return DefaultBlockSize(*DefaultHeaderOf(p));
+}
+
+// Every stripe held at once, so the sum is one moment's.
+template <class LLAlloc>
+typename MirunDefaultAllocator<LLAlloc>::Figures MirunDefaultAllocator<LLAlloc>::SumStripes() const
+{
+    Figures sum;
+    SpinLock::AutoLock allocatorLock(m_Lock);
+    for (Stripe& stripe : m_Stripes)
+        stripe.lock.Lock();
+    for (const Stripe& stripe : m_Stripes)
+    {
+        sum.used += stripe.used;
+        sum.overhead += stripe.overhead;
+        sum.count += stripe.count;
+    }
+    for (Stripe& stripe : m_Stripes)
+        stripe.lock.Unlock();
+    return sum;
+}
+
+template <class LLAlloc>
+std::size_t MirunDefaultAllocator<LLAlloc>::GetTotalUsedSize() const
+{
+    const Figures sum = SumStripes();
+    return sum.used + sum.overhead;
+}
+
+template <class LLAlloc>
+std::size_t MirunDefaultAllocator<LLAlloc>::GetPeakUsedSize() const
+{
+    SpinLock::AutoLock lock(m_Lock);
+    return m_Peak;
 }
 
 template class MirunDefaultAllocator<LowLevelAllocator>;

@@ -136,19 +136,30 @@ inline InstanceIDMap::ProbeResult InstanceIDMap::Probe(const Table& table, int i
     return {firstDeleted, false};
 }
 
+// The probe of Probe without the insertion place, which a lookup never needs.
 inline Object* InstanceIDMap::Find(int instanceID) const
 {
     const Table* table = m_Table.load(std::memory_order_acquire);
     if (table == nullptr || IsMarkerKey(instanceID))
         return nullptr;
-    const ProbeResult probe = Probe(*table, instanceID);
-    if (!probe.found)
-        return nullptr;
-    // Another thread may erase this key and reuse the bucket while we read:
-    // the value only counts if the key is still ours after reading it.
-    const Bucket& bucket = table->buckets[probe.bucket];
-    Object* object = bucket.value.load(std::memory_order_acquire);
-    return bucket.key.load(std::memory_order_acquire) == instanceID ? object : nullptr;
+    const std::uint32_t mask = table->bucketCount - 1;
+    std::uint32_t index = HashInstanceID(instanceID) & mask;
+    for (std::uint32_t step = 1; step <= table->bucketCount; ++step)
+    {
+        const Bucket& bucket = table->buckets[index];
+        const int key = bucket.key.load(std::memory_order_acquire);
+        if (key == instanceID)
+        {
+            // Another thread may erase this key and reuse the bucket while we
+            // read: the value only counts if the key is still ours after it.
+            Object* object = bucket.value.load(std::memory_order_acquire);
+            return bucket.key.load(std::memory_order_acquire) == instanceID ? object : nullptr;
+        }
+        if (key == kEmptyKey)
+            return nullptr;
+        index = (index + step) & mask;
+    }
+    return nullptr;
 }
 
 template <class Visitor> void InstanceIDMap::ForEach(Visitor&& visit) const

@@ -83,13 +83,6 @@ void ResolveInheritedHandlers(std::vector<ClassMessageHandlers>& table)
     }
 }
 
-const MessageHandlerFunction* SpecificHandler(const ClassMessageHandlers& entry, int messageID)
-{
-    if (messageID < 0 || static_cast<std::size_t>(messageID) >= entry.handlers.size() ||
-        entry.handlers[messageID] == nullptr)
-        return nullptr;
-    return &entry.handlers[messageID];
-}
 } // namespace
 
 void MessageHandler::InitializeMessageIdentifiers()
@@ -114,24 +107,6 @@ void MessageHandler::InitializeMessageIdentifiers()
     }
 }
 
-bool MessageHandler::IsInMatrix(int classID, int messageID) const
-{
-    return classID >= 0 && classID < m_ClassCount && messageID >= 0 && messageID < m_MessageCount;
-}
-
-std::size_t MessageHandler::MatrixBitIndex(int classID, int messageID) const
-{
-    return static_cast<std::size_t>(classID) + static_cast<std::size_t>(messageID) * m_ClassCount;
-}
-
-bool MessageHandler::HasMessageCallback(int classID, int messageID) const
-{
-    if (!IsInMatrix(classID, messageID))
-        return false;
-    const std::size_t bit = MatrixBitIndex(classID, messageID);
-    return (m_MessageMatrix[bit / 32] >> (bit % 32)) & 1u;
-}
-
 void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
 {
     if (!IsInMatrix(classID, messageID))
@@ -141,18 +116,6 @@ void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
         m_MessageMatrix[bit / 32] |= 1u << (bit % 32);
     else
         m_MessageMatrix[bit / 32] &= ~(1u << (bit % 32));
-}
-
-void MessageHandler::HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
-{
-    if (classID < 0 || classID >= m_ClassCount)
-        return;
-    const ClassMessageHandlers& entry = m_ClassHandlers[classID];
-    const MessageHandlerFunction* specific = SpecificHandler(entry, messageID);
-    const MessageHandlerFunction handler = specific != nullptr ? *specific : entry.genericHandler;
-    // A bit switched on by SetMessageEnabled for a class with no handler at all.
-    if (handler != nullptr)
-        handler(receiver, messageID, data);
 }
 
 bool MessageHandler::WillHandleMessage(Object* receiver, int classID, int messageID) const

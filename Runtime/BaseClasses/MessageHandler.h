@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -50,8 +51,21 @@ public:
     void BuildMatrix(std::vector<ClassMessageHandlers>&& classHandlers);
 
 private:
-    bool IsInMatrix(int classID, int messageID) const;
-    std::size_t MatrixBitIndex(int classID, int messageID) const;
+    bool IsInMatrix(int classID, int messageID) const
+    {
+        return classID >= 0 && classID < m_ClassCount && messageID >= 0 && messageID < m_MessageCount;
+    }
+    std::size_t MatrixBitIndex(int classID, int messageID) const
+    {
+        return static_cast<std::size_t>(classID) + static_cast<std::size_t>(messageID) * m_ClassCount;
+    }
+    static const MessageHandlerFunction* SpecificHandler(const ClassMessageHandlers& entry, int messageID)
+    {
+        if (messageID < 0 || static_cast<std::size_t>(messageID) >= entry.handlers.size() ||
+            entry.handlers[messageID] == nullptr)
+            return nullptr;
+        return &entry.handlers[messageID];
+    }
     bool ClassHandles(int classID, const MessageIdentifier& message) const;
 
     std::vector<std::uint32_t> m_MessageMatrix;
@@ -61,6 +75,27 @@ private:
     std::vector<MessageIdentifier> m_Messages;
     std::map<std::string, int> m_MessageNameToID;
 };
+
+// Both inline: every message to every component passes through them.
+inline bool MessageHandler::HasMessageCallback(int classID, int messageID) const
+{
+    if (!IsInMatrix(classID, messageID))
+        return false;
+    const std::size_t bit = MatrixBitIndex(classID, messageID);
+    return (m_MessageMatrix[bit / 32] >> (bit % 32)) & 1u;
+}
+
+inline void MessageHandler::HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
+{
+    if (classID < 0 || classID >= m_ClassCount)
+        return;
+    const ClassMessageHandlers& entry = m_ClassHandlers[classID];
+    const MessageHandlerFunction* specific = SpecificHandler(entry, messageID);
+    const MessageHandlerFunction handler = specific != nullptr ? *specific : entry.genericHandler;
+    // A bit switched on by SetMessageEnabled for a class with no handler at all.
+    if (handler != nullptr)
+        handler(receiver, messageID, data);
+}
 
 MessageHandler& GetMessageHandler();
 

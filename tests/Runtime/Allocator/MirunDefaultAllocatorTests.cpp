@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <barrier>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +176,65 @@ TEST(MirunDefaultAllocator, ConcurrentUseKeepsTheBookkeepingExact)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(allocator.GetUsedSize(), 0u);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+// Threads with heaps of their own take turns, each step on one of them; the
+// peak must be the highest used size reached, never a bound on it, while
+// threads work under ceilings of their own.
+TEST(MirunDefaultAllocator, PeakIsTheHighestUsedSizeReachedWhileThreadsTakeTurns)
+{
+    struct Step
+    {
+        int thread;
+        int blocks; // 0: the thread releases all it holds
+        std::size_t size;
+    };
+    const Step steps[] = {
+        {0, 200, 64}, {0, 0, 0},    {1, 100, 64}, {0, 150, 64}, {1, 0, 0},   {2, 100, 100}, {0, 0, 0},
+        {2, 0, 0},    {1, 300, 64}, {1, 10, 64},  {0, 40, 64},  {0, 0, 0},   {0, 40, 64},   {0, 0, 0},
+        {2, 5, 4096}, {1, 0, 0},    {2, 0, 0},    {0, 1, 40000}, {0, 0, 0}, {1, 400, 100}, {1, 0, 0},
+    };
+    constexpr int kThreads = 3;
+    DefaultAllocator allocator("test");
+    std::barrier turn(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::vector<void*> held;
+            for (const Step& step : steps)
+            {
+                if (step.thread == t && step.blocks == 0)
+                {
+                    for (void* p : held)
+                        allocator.Deallocate(p);
+                    held.clear();
+                }
+                for (int i = 0; step.thread == t && i < step.blocks; ++i)
+                    held.push_back(allocator.Allocate(step.size, 16));
+                turn.arrive_and_wait();
+                turn.arrive_and_wait();
+            }
+        });
+    }
+    std::size_t heldBy[kThreads] = {};
+    std::size_t peak = 0;
+    for (const Step& step : steps)
+    {
+        heldBy[step.thread] = step.blocks == 0 ? 0 : heldBy[step.thread] + step.blocks * step.size;
+        std::size_t used = 0;
+        for (std::size_t held : heldBy)
+            used += held;
+        peak = std::max(peak, used);
+        turn.arrive_and_wait();
+        EXPECT_EQ(allocator.GetUsedSize(), used) << "after step " << (&step - steps);
+        EXPECT_EQ(allocator.GetPeakUsedSize(), peak) << "after step " << (&step - steps);
+        turn.arrive_and_wait();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(allocator.GetOverheadSize(), 0u);
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
 }

@@ -86,6 +86,20 @@ TEST(InstanceIDMap, GrowsPastHalfFullAndShrinksAfterErasuresButNotBelow32)
     EXPECT_EQ(small.GetBucketCount(), 32u);
 }
 
+// In a table just below its grow threshold the probe chains are long: every
+// key that stays must still be found past the markers of erased ones.
+TEST(InstanceIDMap, LookupsPassTheMarkersOfErasedKeys)
+{
+    InstanceIDMap map(32);
+    for (int i = 1; i <= 16; ++i)
+        map.Insert(i * 2, FakeObject(i));
+    ASSERT_EQ(map.GetBucketCount(), 32u);
+    for (int i = 1; i <= 16; i += 2)
+        map.Erase(i * 2);
+    for (int i = 1; i <= 16; ++i)
+        EXPECT_EQ(map.Find(i * 2), i % 2 == 0 ? FakeObject(i) : nullptr) << i * 2;
+}
+
 TEST(InstanceIDMap, ForEachVisitsLivePairsOnly)
 {
     InstanceIDMap map(32);
