@@ -14,5 +14,7 @@ void InstallScriptBindings()
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();
+    InstallNewDynamicsBindings();
+    InstallNewDynamicsColliderBindings();
     InstallUtilsBindings();
 }

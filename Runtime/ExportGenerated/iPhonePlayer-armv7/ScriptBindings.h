@@ -17,4 +17,6 @@ void InstallMirunEngineGameObjectBindings();
 void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineObjectBindings();
 void InstallMirunEngineTransformBindings();
+void InstallNewDynamicsBindings();
+void InstallNewDynamicsColliderBindings();
 void InstallUtilsBindings();
