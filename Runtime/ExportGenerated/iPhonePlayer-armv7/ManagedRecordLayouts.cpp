@@ -20,6 +20,8 @@ constexpr MirroredField kMirroredFields[] = {
     {"ContactPoint", "m_Normal", sizeof(MonoObject) + 12},
     {"ContactPoint", "m_ThisCollider", sizeof(MonoObject) + 24},
     {"ContactPoint", "m_OtherCollider", sizeof(MonoObject) + 32},
+    {"JointMotor", "freeSpin", sizeof(MonoObject) + 8},
+    {"JointLimits", "max", sizeof(MonoObject) + 12},
 };
 } // namespace
 

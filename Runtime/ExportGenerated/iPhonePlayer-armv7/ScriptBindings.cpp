@@ -16,5 +16,6 @@ void InstallScriptBindings()
     InstallMirunEngineTransformBindings();
     InstallNewDynamicsBindings();
     InstallNewDynamicsColliderBindings();
+    InstallNewDynamicsJointBindings();
     InstallUtilsBindings();
 }

@@ -19,4 +19,5 @@ void InstallMirunEngineObjectBindings();
 void InstallMirunEngineTransformBindings();
 void InstallNewDynamicsBindings();
 void InstallNewDynamicsColliderBindings();
+void InstallNewDynamicsJointBindings();
 void InstallUtilsBindings();

@@ -97,6 +97,11 @@ TEST_F(PhysicsBindingTest, ColliderQueries)
     EXPECT_EQ(Run("ColliderQueries"), "");
 }
 
+TEST_F(PhysicsBindingTest, JointsCopyTheirRecords)
+{
+    EXPECT_EQ(Run("JointsCopyTheirRecords"), "");
+}
+
 TEST_F(PhysicsBindingTest, CharacterControllerMoves)
 {
     EXPECT_EQ(Run("CharacterControllerMoves"), "");

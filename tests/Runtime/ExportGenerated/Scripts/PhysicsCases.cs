@@ -282,6 +282,82 @@ static class PhysicsCases
         });
     }
 
+    static T Record<T>(Type type, string name, object self)
+    {
+        object[] read = { null };
+        Call(type, "INTERNAL_get_" + name, self, read);
+        return (T)read[0];
+    }
+
+    static void SetRecord(Type type, string name, object self, object value)
+    {
+        Call(type, "INTERNAL_set_" + name, self, new object[] { value });
+    }
+
+    public static void JointsCopyTheirRecords()
+    {
+        Run(() => {
+            HingeJoint hinge = Make<HingeJoint>("hinge", Vector3.zero);
+            JointLimits limits = new JointLimits();
+            limits.min = 90f;
+            limits.max = -90f;
+            SetRecord(typeof(HingeJoint), "limits", hinge, limits);
+            JointLimits read = Record<JointLimits>(typeof(HingeJoint), "limits", hinge);
+            Check.Equal(90f, read.min, "min as given");
+            Check.Equal(-90f, read.max, "max as given");
+
+            JointMotor motor = new JointMotor();
+            motor.targetVelocity = 30f;
+            motor.force = 5f;
+            motor.freeSpin = true;
+            SetRecord(typeof(HingeJoint), "motor", hinge, motor);
+            JointMotor motorRead = Record<JointMotor>(typeof(HingeJoint), "motor", hinge);
+            Check.That(motorRead.freeSpin, "free spin reads back true");
+            Check.Equal(30f, motorRead.targetVelocity, "target velocity");
+            motor.freeSpin = false;
+            SetRecord(typeof(HingeJoint), "motor", hinge, motor);
+            Check.That(!Record<JointMotor>(typeof(HingeJoint), "motor", hinge).freeSpin, "and false again");
+
+            hinge.useLimits = true;
+            Check.That(hinge.useLimits, "limits on");
+            hinge.gameObject.active = false;
+            Check.Equal(0f, hinge.angle, "an inactive hinge has no angle");
+            Check.Equal(0f, hinge.velocity, "nor velocity");
+
+            FixedJoint fixedJoint = Make<FixedJoint>("fixed", Vector3.one);
+            Rigidbody other = Make<Rigidbody>("other", new Vector3(0f, 3f, 0f));
+            fixedJoint.connectedBody = other;
+            Check.That(fixedJoint.connectedBody == other, "a fixed joint connects through the Joint calls");
+            fixedJoint.breakForce = float.PositiveInfinity;
+            Check.Equal(float.PositiveInfinity, fixedJoint.breakForce, "an endless break force is stored");
+            SetRecord(typeof(Joint), "anchor", fixedJoint, new Vector3(0f, 1f, 0f));
+            Check.Equal(new Vector3(0f, 1f, 0f), Record<Vector3>(typeof(Joint), "anchor", fixedJoint), "anchor");
+            Object.DestroyImmediate(other.gameObject);
+            Check.That((object)fixedJoint.connectedBody == null, "a destroyed body reads as none");
+
+            ConfigurableJoint configurable = Make<ConfigurableJoint>("configurable", new Vector3(5f, 0f, 0f));
+            configurable.xMotion = ConfigurableJointMotion.Limited;
+            Check.Equal(ConfigurableJointMotion.Limited, configurable.xMotion, "x motion");
+            Check.Equal(ConfigurableJointMotion.Free, configurable.yMotion, "y motion untouched");
+            SoftJointLimit soft = new SoftJointLimit();
+            soft.limit = 2f;
+            soft.damper = 3f;
+            SetRecord(typeof(ConfigurableJoint), "linearLimit", configurable, soft);
+            Check.Equal(soft, Record<SoftJointLimit>(typeof(ConfigurableJoint), "linearLimit", configurable), "linear limit");
+            JointDrive drive = new JointDrive();
+            drive.mode = 2;
+            drive.positionSpring = 7f;
+            SetRecord(typeof(ConfigurableJoint), "slerpDrive", configurable, drive);
+            Check.Equal(drive, Record<JointDrive>(typeof(ConfigurableJoint), "slerpDrive", configurable), "slerp drive");
+            Check.Equal(7f, Record<JointDrive>(typeof(ConfigurableJoint), "slerpDrive", configurable).positionSpring, "its spring");
+
+            CharacterJoint character = Make<CharacterJoint>("character", new Vector3(9f, 0f, 0f));
+            soft.limit = 40f;
+            SetRecord(typeof(CharacterJoint), "swing1Limit", character, soft);
+            Check.Equal(40f, Record<SoftJointLimit>(typeof(CharacterJoint), "swing1Limit", character).limit, "swing limit");
+        });
+    }
+
     public static void CharacterControllerMoves()
     {
         Run(() => {
