@@ -21,6 +21,7 @@ constexpr MirroredField kMirroredFields[] = {
     {"ContactPoint", "m_ThisCollider", sizeof(MonoObject) + 24},
     {"ContactPoint", "m_OtherCollider", sizeof(MonoObject) + 32},
     {"JointMotor", "freeSpin", sizeof(MonoObject) + 8},
+    {"WheelHit", "m_Collider", sizeof(MonoObject) + 64},
     {"JointLimits", "max", sizeof(MonoObject) + 12},
 };
 } // namespace

@@ -17,5 +17,6 @@ void InstallScriptBindings()
     InstallNewDynamicsBindings();
     InstallNewDynamicsColliderBindings();
     InstallNewDynamicsJointBindings();
+    InstallNewDynamicsWheelAndClothBindings();
     InstallUtilsBindings();
 }

@@ -20,4 +20,5 @@ void InstallMirunEngineTransformBindings();
 void InstallNewDynamicsBindings();
 void InstallNewDynamicsColliderBindings();
 void InstallNewDynamicsJointBindings();
+void InstallNewDynamicsWheelAndClothBindings();
 void InstallUtilsBindings();

@@ -102,6 +102,16 @@ TEST_F(PhysicsBindingTest, JointsCopyTheirRecords)
     EXPECT_EQ(Run("JointsCopyTheirRecords"), "");
 }
 
+// The engine's setters validate and log; a null coefficient array is empty.
+TEST_F(PhysicsBindingTest, WheelsAndCloth)
+{
+    LogCapture log;
+    EXPECT_EQ(Run("WheelsAndCloth"), "");
+    const std::vector<std::string>& messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "value must be smaller than or equal to 1"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Number of coefficients must match number of vertices!"), 1);
+}
+
 TEST_F(PhysicsBindingTest, CharacterControllerMoves)
 {
     EXPECT_EQ(Run("CharacterControllerMoves"), "");

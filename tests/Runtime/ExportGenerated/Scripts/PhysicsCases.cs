@@ -358,6 +358,46 @@ static class PhysicsCases
         });
     }
 
+    public static void WheelsAndCloth()
+    {
+        Run(() => {
+            Rigidbody car = Make<Rigidbody>("car", new Vector3(0f, 50f, 0f));
+            WheelCollider wheel = car.gameObject.AddComponent<WheelCollider>();
+            wheel.mass = 0f;
+            Check.Equal(0.00001f, wheel.mass, "the engine keeps a least mass");
+            Check.That(!wheel.isGrounded, "in the air");
+            Check.Equal(0f, wheel.rpm, "not turning");
+            object marked = new WheelHit();
+            typeof(WheelHit).GetField("m_Force", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(marked, 7f);
+            object[] hit = { marked };
+            Check.That(!(bool)Call(typeof(WheelCollider), "GetGroundHit", wheel, hit), "no ground hit in the air");
+            Check.Equal(7f, ((WheelHit)hit[0]).force, "the record is left as it was");
+            WheelFrictionCurve curve = new WheelFrictionCurve();
+            curve.extremumSlip = 2f;
+            curve.stiffnessFactor = 5f;
+            SetRecord(typeof(WheelCollider), "sidewaysFriction", wheel, curve);
+            Check.Equal(curve, Record<WheelFrictionCurve>(typeof(WheelCollider), "sidewaysFriction", wheel), "friction curve");
+
+            InteractiveCloth cloth = Make<InteractiveCloth>("cloth", Vector3.zero);
+            cloth.friction = 2f;
+            Check.Equal(1f, cloth.friction, "friction clamped to 1");
+            cloth.thickness = 0.5f;
+            Check.Equal(0.5f, cloth.thickness, "thickness");
+            Check.Equal(0, cloth.vertices.Length, "no mesh, no vertices");
+            cloth.AttachToCollider(null, false, false);
+            cloth.enabled = false;
+            Check.That(!cloth.enabled, "disabled through SetEnabled");
+
+            SkinnedCloth skinned = Make<SkinnedCloth>("skinned", Vector3.one);
+            skinned.coefficients = null;
+            skinned.coefficients = new ClothSkinningCoefficient[1];
+            Check.Equal(0, skinned.coefficients.Length, "the stored coefficients are unchanged");
+            skinned.enabled = false;
+            skinned.SetEnabledFading(true, 0.5f);
+            Check.That(skinned.enabled, "fading in enables first");
+        });
+    }
+
     public static void CharacterControllerMoves()
     {
         Run(() => {
