@@ -18,5 +18,6 @@ void InstallScriptBindings()
     InstallNewDynamicsColliderBindings();
     InstallNewDynamicsJointBindings();
     InstallNewDynamicsWheelAndClothBindings();
+    InstallTerrainsColliderBindings();
     InstallUtilsBindings();
 }

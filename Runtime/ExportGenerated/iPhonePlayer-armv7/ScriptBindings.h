@@ -21,4 +21,5 @@ void InstallNewDynamicsBindings();
 void InstallNewDynamicsColliderBindings();
 void InstallNewDynamicsJointBindings();
 void InstallNewDynamicsWheelAndClothBindings();
+void InstallTerrainsColliderBindings();
 void InstallUtilsBindings();

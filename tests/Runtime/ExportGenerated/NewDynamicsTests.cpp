@@ -10,6 +10,8 @@
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/Input/ManualClock.h"
@@ -110,6 +112,13 @@ TEST_F(PhysicsBindingTest, WheelsAndCloth)
     const std::vector<std::string>& messages = log.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "value must be smaller than or equal to 1"), 1);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Number of coefficients must match number of vertices!"), 1);
+}
+
+TEST_F(PhysicsBindingTest, TerrainColliderKeepsItsData)
+{
+    TerrainData* data = NewTestObject<TerrainData>();
+    EXPECT_EQ(RunManagedCase(ScriptClass("PhysicsCases"), "TerrainColliderKeepsItsData", {WrapNativeObject(data)}), "");
+    DestroyObjectLocked(data);
 }
 
 TEST_F(PhysicsBindingTest, CharacterControllerMoves)

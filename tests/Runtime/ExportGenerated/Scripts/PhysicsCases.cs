@@ -398,6 +398,18 @@ static class PhysicsCases
         });
     }
 
+    public static void TerrainColliderKeepsItsData(TerrainData data)
+    {
+        Run(() => {
+            TerrainCollider collider = Make<TerrainCollider>("terrain", Vector3.zero);
+            Check.That((object)collider.terrainData == null, "no data yet");
+            collider.terrainData = data;
+            Check.That(collider.terrainData == data, "the data it was given");
+            collider.terrainData = null;
+            Check.That((object)collider.terrainData == null, "none again");
+        });
+    }
+
     public static void CharacterControllerMoves()
     {
         Run(() => {
