@@ -3,7 +3,8 @@
 #include <type_traits>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 
 // The mechanical rule of the physics bindings: convert the receiver (a dead
 // one raises NullReferenceException), then read the engine's value or hand
@@ -69,7 +70,7 @@ void SetRecord(MonoObject* self, const typename MemberTraits<decltype(Setter)>::
 // managed twin, unconverted: a destroyed object's ID is stored as it is.
 inline int InstanceIDOfManaged(MonoObject* managed)
 {
-    return managed != nullptr ? reinterpret_cast<ManagedObjectMirror*>(managed)->instanceID : 0;
+    return managed != nullptr ? GetWrapperInstanceID(managed) : 0;
 }
 } // namespace PhysicsBindingHelpers
 

@@ -94,6 +94,14 @@ static class PhysicsCases
             }
             Check.That(Raycast(Vector3.zero, new Vector3(0f, 0f, 0.00002f), arguments), "just longer than the shortest");
 
+            // Whatever endless or undefined values find, the query returns.
+            Raycast(Vector3.zero, new Vector3(0f, 0f, float.PositiveInfinity), arguments);
+            arguments[3] = float.NaN;
+            Raycast(Vector3.zero, Vector3.forwardUnit, arguments);
+            Physics("INTERNAL_CALL_RaycastAll", Vector3.zero, new Vector3(float.NegativeInfinity, 0f, 1f), float.PositiveInfinity, EveryLayer);
+            arguments[3] = float.PositiveInfinity;
+            Check.That(Raycast(Vector3.zero, Vector3.forwardUnit, arguments), "an endless ray hits");
+
             Check.That((bool)Physics("INTERNAL_CALL_Internal_RaycastTest", Vector3.zero, Vector3.forwardUnit, 100f, EveryLayer), "test form hits");
             Check.That(!(bool)Physics("INTERNAL_CALL_Internal_RaycastTest", Vector3.zero, Vector3.zero, 100f, EveryLayer), "test form refuses zero");
             Check.That(!(bool)Physics("INTERNAL_CALL_Internal_RaycastTest", Vector3.zero, Vector3.forwardUnit, 100f, 0), "an empty mask hits nothing");
