@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "Runtime/Dynamics/Collider.h"
@@ -13,7 +12,6 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingObjectBridge.h"
 
 // The internal calls of MirunEngine.Rigidbody, ConstantForce, Physics and
 // RaycastHit. Queries take a unit direction: one too short to normalise makes
@@ -192,7 +190,8 @@ constexpr InternalCallRegistration kRigidbodyRegistrations[] = {
 
 // ConstantForce: the stored vectors only; the component applies them each fixed step.
 
-#define CONSTANT_FORCE_RECORD(name, Getter, Setter) PHYSICS_RECORD_PROPERTY(ConstantForce, ConstantForce, name, Getter, Setter)
+#define CONSTANT_FORCE_RECORD(name, Getter, Setter)                                                              \
+    PHYSICS_RECORD_PROPERTY(ConstantForce, ConstantForce, name, Getter, Setter)
 
 constexpr InternalCallRegistration kConstantForceRegistrations[] = {
     CONSTANT_FORCE_RECORD(force, GetForce, SetForce),
@@ -205,10 +204,13 @@ constexpr InternalCallRegistration kConstantForceRegistrations[] = {
 // must); without a manager reads give zero and writes do nothing.
 
 template <auto Getter>
-auto GetSetting() -> PhysicsBindingHelpers::ManagedForm<typename PhysicsBindingHelpers::MemberTraits<decltype(Getter)>::ResultType>
+using SettingType = typename PhysicsBindingHelpers::MemberTraits<decltype(Getter)>::ResultType;
+
+template <auto Getter>
+SettingType<Getter> GetSetting()
 {
     PhysicsManager* manager = GetPhysicsManager();
-    return manager != nullptr ? (manager->*Getter)() : decltype((manager->*Getter)()){};
+    return manager != nullptr ? (manager->*Getter)() : SettingType<Getter>{};
 }
 
 template <auto Setter>

@@ -1,4 +1,3 @@
-#include <cstdint>
 #include <string>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -185,7 +184,8 @@ void CreateDynamicsMaterial(MonoObject* managed, MonoString* name)
     BindManagedWrapper(managed, *material);
 }
 
-#define MATERIAL_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(PhysicMaterial, PhysicMaterial, name, Getter, Setter)
+#define MATERIAL_VALUE(name, Getter, Setter)                                                                     \
+    PHYSICS_VALUE_PROPERTY(PhysicMaterial, PhysicMaterial, name, Getter, Setter)
 
 constexpr InternalCallRegistration kPhysicMaterialRegistrations[] = {
     RegisterBinding<"MirunEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", &CreateDynamicsMaterial>,

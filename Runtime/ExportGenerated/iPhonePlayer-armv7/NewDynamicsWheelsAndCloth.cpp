@@ -29,7 +29,8 @@ using PhysicsBindingHelpers::Receiver;
 static_assert(sizeof(WheelFrictionCurve) == 20, "MirunEngine.WheelFrictionCurve is five floats");
 static_assert(sizeof(WheelHit) == 72 && offsetof(WheelHit, collider) == 64,
               "MirunEngine.WheelHit: fifteen floats, then the collider word");
-static_assert(sizeof(physicskit::ClothConstrainCoefficients) == 16, "MirunEngine.ClothSkinningCoefficient is four floats");
+static_assert(sizeof(physicskit::ClothConstrainCoefficients) == 16,
+              "MirunEngine.ClothSkinningCoefficient is four floats");
 
 // WheelCollider
 

@@ -33,5 +33,6 @@ constexpr InternalCallRegistration kTerrainColliderRegistrations[] = {
 
 void InstallTerrainsColliderBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.TerrainCollider", TerrainsColliderBindings::kTerrainColliderRegistrations);
+    using TerrainsColliderBindings::kTerrainColliderRegistrations;
+    SetInternalCallRegistrations("MirunEngine.TerrainCollider", kTerrainColliderRegistrations);
 }
