@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/CollisionRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Mono/ManagedObjectHeader.h"
@@ -45,6 +48,16 @@ public:
     {
         const GUIEvent* payload = EventPayload(managedEvent);
         return payload != nullptr ? payload->type : -1;
+    }
+
+    MonoObject* CollisionToManaged(void* collision) override
+    {
+        return CreateScriptingCollision(*static_cast<const ContactRecord*>(collision));
+    }
+
+    MonoObject* ControllerHitToManaged(void* hit) override
+    {
+        return CreateScriptingControllerColliderHit(*static_cast<const ControllerColliderHit*>(hit));
     }
 };
 

@@ -7,6 +7,7 @@ namespace MirunEngine
     public class ParticleEmitter : Component {}
     public class ParticleSystem : Component {}
     public class RenderTexture : Object {}
+    public class Mesh : Object {}
     public struct Particle { public Vector3 position; }
     public struct BoneWeight { public float weight0; }
 }

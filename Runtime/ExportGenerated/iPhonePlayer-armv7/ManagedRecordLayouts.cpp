@@ -9,6 +9,20 @@ namespace
 constexpr MirroredField kMirroredFields[] = {
     {"Object", "instanceID", offsetof(ManagedObjectMirror, instanceID)},
     {"Object", "nativePointer", offsetof(ManagedObjectMirror, nativePointer)},
+    // Value types: their fields sit after an object header when boxed.
+    {"RaycastHit", "m_Point", sizeof(MonoObject) + 0},
+    {"RaycastHit", "m_Normal", sizeof(MonoObject) + 12},
+    {"RaycastHit", "m_FaceID", sizeof(MonoObject) + 24},
+    {"RaycastHit", "m_Distance", sizeof(MonoObject) + 28},
+    {"RaycastHit", "m_UV", sizeof(MonoObject) + 32},
+    {"RaycastHit", "m_Collider", sizeof(MonoObject) + 40},
+    {"ContactPoint", "m_Point", sizeof(MonoObject) + 0},
+    {"ContactPoint", "m_Normal", sizeof(MonoObject) + 12},
+    {"ContactPoint", "m_ThisCollider", sizeof(MonoObject) + 24},
+    {"ContactPoint", "m_OtherCollider", sizeof(MonoObject) + 32},
+    {"JointMotor", "freeSpin", sizeof(MonoObject) + 8},
+    {"WheelHit", "m_Collider", sizeof(MonoObject) + 64},
+    {"JointLimits", "max", sizeof(MonoObject) + 12},
 };
 } // namespace
 

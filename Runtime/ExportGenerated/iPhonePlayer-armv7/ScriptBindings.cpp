@@ -14,5 +14,10 @@ void InstallScriptBindings()
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();
+    InstallNewDynamicsBindings();
+    InstallNewDynamicsColliderBindings();
+    InstallNewDynamicsJointBindings();
+    InstallNewDynamicsWheelAndClothBindings();
+    InstallTerrainsColliderBindings();
     InstallUtilsBindings();
 }

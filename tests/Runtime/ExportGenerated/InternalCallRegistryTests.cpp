@@ -94,9 +94,9 @@ TEST(ManagedRecordLayouts, AMovedOrMissingFieldIsLogged)
     MonoClass* moved = GetTestMonoManager().FindClassInAssemblies("MovedObject", "");
     ASSERT_NE(moved, nullptr);
     LogCapture log;
-    EXPECT_EQ(CheckMirroredFields(GetMirroredFields(), [moved](const char*) { return moved; }), 2);
+    EXPECT_EQ(CheckMirroredFields(GetMirroredFields().first(2), [moved](const char*) { return moved; }), 2);
     EXPECT_TRUE(log.Contains("Managed layout mismatch: MirunEngine.Object.instanceID is at 24, native code expects 16."));
-    EXPECT_EQ(CheckMirroredFields(GetMirroredFields(), [](const char*) { return nullptr; }), 2);
+    EXPECT_EQ(CheckMirroredFields(GetMirroredFields().first(2), [](const char*) { return nullptr; }), 2);
     EXPECT_TRUE(log.Contains("Managed layout mismatch: MirunEngine.Object.nativePointer is at -1, native code "
                              "expects 24."));
 }

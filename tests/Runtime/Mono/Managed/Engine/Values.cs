@@ -19,4 +19,26 @@ namespace MirunEngine
     public struct Keyframe { public float time, value; }
     public struct BoneWeight { public float weight0; }
     public struct CacheIndex { public string name; }
+    // The physics records native code writes in place, in the engine's layouts.
+    public struct RaycastHit
+    {
+        public Vector3 m_Point, m_Normal;
+        public int m_FaceID;
+        public float m_Distance;
+        public Vector2 m_UV;
+        public Collider m_Collider;
+    }
+    public struct ContactPoint
+    {
+        public Vector3 m_Point, m_Normal;
+        public Collider m_ThisCollider, m_OtherCollider;
+    }
+    public struct JointMotor { public float targetVelocity, force; public bool freeSpin; }
+    public struct JointLimits { public float min, minBounce, minHardness, max, maxBounce, maxHardness; }
+    public struct WheelHit
+    {
+        public Vector3 m_Point, m_Normal, m_ForwardDir, m_SidewaysDir;
+        public float m_Force, m_ForwardSlip, m_SidewaysSlip;
+        public Collider m_Collider;
+    }
 }

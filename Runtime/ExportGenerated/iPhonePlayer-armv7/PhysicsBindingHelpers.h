@@ -1,0 +1,90 @@
+#pragma once
+
+#include <type_traits>
+
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
+
+// The mechanical rule of the physics bindings: convert the receiver (a dead
+// one raises NullReferenceException), then read the engine's value or hand
+// the argument to the engine's setter, unchecked. Bools cross as MonoBoolean,
+// records through the reference in their managed layout.
+namespace PhysicsBindingHelpers
+{
+template <class> struct MemberTraits;
+template <class Class, class Result, class... Arguments>
+struct MemberTraits<Result (Class::*)(Arguments...) const>
+{
+    using ResultType = std::remove_cvref_t<Result>;
+};
+template <class Class, class Result>
+struct MemberTraits<Result (Class::*)()>
+{
+    using ResultType = std::remove_cvref_t<Result>;
+};
+template <class Class, class Result, class Argument>
+struct MemberTraits<Result (Class::*)(Argument)>
+{
+    using ArgumentType = std::remove_cvref_t<Argument>;
+};
+
+template <class T>
+using ManagedForm = std::conditional_t<std::is_same_v<T, bool>, MonoBoolean, T>;
+
+template <class Native>
+Native& Receiver(MonoObject* self)
+{
+    return RequireNative(ManagedToNative<Native>(self));
+}
+
+template <class Native, auto Getter>
+ManagedForm<typename MemberTraits<decltype(Getter)>::ResultType> GetValue(MonoObject* self)
+{
+    return (Receiver<Native>(self).*Getter)();
+}
+
+template <class Native, auto Setter>
+void SetValue(MonoObject* self, ManagedForm<typename MemberTraits<decltype(Setter)>::ArgumentType> value)
+{
+    using Value = typename MemberTraits<decltype(Setter)>::ArgumentType;
+    if constexpr (std::is_same_v<Value, bool>)
+        (Receiver<Native>(self).*Setter)(value != 0);
+    else
+        (Receiver<Native>(self).*Setter)(value);
+}
+
+template <class Native, auto Getter>
+void GetRecord(MonoObject* self, typename MemberTraits<decltype(Getter)>::ResultType* out)
+{
+    *out = (Receiver<Native>(self).*Getter)();
+}
+
+template <class Native, auto Setter>
+void SetRecord(MonoObject* self, const typename MemberTraits<decltype(Setter)>::ArgumentType* value)
+{
+    (Receiver<Native>(self).*Setter)(*value);
+}
+
+// An engine object stored as a reference travels by the instance ID in its
+// managed twin, unconverted: a destroyed object's ID is stored as it is.
+inline int InstanceIDOfManaged(MonoObject* managed)
+{
+    return managed != nullptr ? GetWrapperInstanceID(managed) : 0;
+}
+} // namespace PhysicsBindingHelpers
+
+// Registration entries for a property of managed class Class on native class
+// Native: get_/set_ for single values, INTERNAL_get_/INTERNAL_set_ for records.
+#define PHYSICS_VALUE_GETTER(Class, Native, name, Getter)                                                        \
+    RegisterBinding<"MirunEngine." #Class "::get_" #name, &PhysicsBindingHelpers::GetValue<Native, &Native::Getter>>
+#define PHYSICS_VALUE_PROPERTY(Class, Native, name, Getter, Setter)                                              \
+    PHYSICS_VALUE_GETTER(Class, Native, name, Getter),                                                           \
+        RegisterBinding<"MirunEngine." #Class "::set_" #name, &PhysicsBindingHelpers::SetValue<Native, &Native::Setter>>
+#define PHYSICS_RECORD_GETTER(Class, Native, name, Getter)                                                       \
+    RegisterBinding<"MirunEngine." #Class "::INTERNAL_get_" #name,                                              \
+                    &PhysicsBindingHelpers::GetRecord<Native, &Native::Getter>>
+#define PHYSICS_RECORD_PROPERTY(Class, Native, name, Getter, Setter)                                             \
+    PHYSICS_RECORD_GETTER(Class, Native, name, Getter),                                                          \
+        RegisterBinding<"MirunEngine." #Class "::INTERNAL_set_" #name,                                          \
+                        &PhysicsBindingHelpers::SetRecord<Native, &Native::Setter>>

@@ -1,0 +1,122 @@
+using System.Runtime.CompilerServices;
+
+namespace MirunEngine
+{
+    public struct WheelFrictionCurve
+    {
+        public float extremumSlip;
+        public float extremumValue;
+        public float asymptoteSlip;
+        public float asymptoteValue;
+        public float stiffnessFactor;
+    }
+
+    // The engine fills it; the collider word holds the touched collider.
+    public struct WheelHit
+    {
+        Vector3 m_Point;
+        Vector3 m_Normal;
+        Vector3 m_ForwardDir;
+        Vector3 m_SidewaysDir;
+        float m_Force;
+        float m_ForwardSlip;
+        float m_SidewaysSlip;
+        Collider m_Collider;
+
+        public Vector3 point { get { return m_Point; } }
+        public Vector3 normal { get { return m_Normal; } }
+        public Vector3 forwardDir { get { return m_ForwardDir; } }
+        public Vector3 sidewaysDir { get { return m_SidewaysDir; } }
+        public float force { get { return m_Force; } }
+        public float forwardSlip { get { return m_ForwardSlip; } }
+        public float sidewaysSlip { get { return m_SidewaysSlip; } }
+        public Collider collider { get { return m_Collider; } }
+    }
+
+    public struct ClothSkinningCoefficient
+    {
+        public float maxDistance;
+        public float maxDistanceBias;
+        public float collisionSphereRadius;
+        public float collisionSphereDistance;
+    }
+
+    public class WheelCollider : Collider
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_center(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_center(ref Vector3 value);
+        public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float suspensionDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_suspensionSpring(out JointSpring value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_suspensionSpring(ref JointSpring value);
+        public extern float mass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_forwardFriction(out WheelFrictionCurve value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_forwardFriction(ref WheelFrictionCurve value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_sidewaysFriction(out WheelFrictionCurve value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_sidewaysFriction(ref WheelFrictionCurve value);
+        public extern float motorTorque { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float brakeTorque { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float steerAngle { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool isGrounded { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool GetGroundHit(out WheelHit hit);
+        public extern float rpm { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
+    public class Cloth : Component
+    {
+        public extern float bendingStiffness { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float stretchingStiffness { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float damping { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float thickness { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool useGravity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool selfCollision { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_externalAcceleration(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_externalAcceleration(ref Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_randomAcceleration(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_randomAcceleration(ref Vector3 value);
+        public extern Vector3[] vertices { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Vector3[] normals { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
+
+    public class InteractiveCloth : Cloth
+    {
+        public extern Mesh mesh { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float friction { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float density { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float pressure { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float collisionResponse { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float tearFactor { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float attachmentTearFactor { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float attachmentResponse { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool isTeared { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_AddForceAtPosition(InteractiveCloth self, ref Vector3 force, ref Vector3 position, float radius, ForceMode mode);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void AttachToCollider(Collider collider, bool tearable, bool twoWayInteraction);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DetachFromCollider(Collider collider);
+    }
+
+    public class SkinnedCloth : Cloth
+    {
+        public extern ClothSkinningCoefficient[] coefficients { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float worldVelocityScale { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float worldAccelerationScale { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetEnabledFading(bool enabled, float interpolationTime);
+    }
+}
