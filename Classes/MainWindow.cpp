@@ -12,6 +12,7 @@
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 
 namespace
 {
@@ -111,6 +112,7 @@ void DestroyWindowAndContext()
     if (gContext != nullptr)
         DestroySurface(GetMainSurface());
     GetMainSurface() = MainSurface();
+    ForgetGLDefaultFramebuffer();
     gContext.reset();
     gMainWindow = MainWindow();
 }
