@@ -1,0 +1,297 @@
+#include "Classes/AppController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/EAGLView.h"
+#include "Classes/MainWindow.h"
+#include "Classes/PushAnalyticsClient.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "Frameworks/foundation/Bundle.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
+#include "Frameworks/foundation/LogCapture.h"
+#include "Frameworks/foundation/NotificationCenter.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
+#include "Frameworks/media/AudioSession.h"
+#include "Frameworks/ui/ActivityIndicatorView.h"
+#include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/ImageView.h"
+#include "Frameworks/ui/ViewController.h"
+#include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
+#include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "Runtime/Misc/AppShellHooks.h"
+#include "app/host/AppController.h"
+#include "app/host/OverlayView.h"
+#include "app/speech/Player.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace
+{
+using foundation::Dictionary;
+using foundation::Value;
+
+// What the engine's start-up was asked, printed in line with the shell's
+// console output so the order of both shows.
+void Print(const std::string& step)
+{
+    std::printf("[%s]\n", step.c_str());
+    std::fflush(stdout);
+}
+
+PlayerEngineSteps PrintingSteps()
+{
+    PlayerEngineSteps steps;
+    steps.initializeScriptingRuntime = [](const std::vector<std::string>& paths, const std::string&) {
+        Print("mono " + paths.at(0));
+        return 1;
+    };
+    steps.initEngineNoGraphics = [](const std::string&, const std::string&) {
+        Print("engine");
+        return true;
+    };
+    // The graphics start asks the shell for its window and context, as the
+    // device set-up does.
+    steps.initializeGfxDevice = [] {
+        void* window = nullptr;
+        int width = 0;
+        int height = 0;
+        int apiVersion = 0;
+        const bool made =
+            InstalledHooks<AppShellHooks>::Get().CreateWindowAndContext(window, width, height, apiVersion);
+        Print("window and context " + std::to_string(width) + "x" + std::to_string(height));
+        return made;
+    };
+    steps.initEngineGraphics = [] {
+        Print("graphics");
+        return true;
+    };
+    steps.resetDeviceInput = [] { Print("device input"); };
+    steps.loadFirstLevel = [] { Print("first level"); };
+    return steps;
+}
+
+// The screens' overlay as the shell sees it: a controller that is the app's overlay.
+class TestOverlay final : public ui::ViewController, public quorva::OverlayView
+{
+public:
+    explicit TestOverlay(std::string nib) : ui::ViewController(std::move(nib)) {}
+    void setAnimation(std::shared_ptr<quorva::RobotAnimation>) override {}
+    void startAnimation() override {}
+    void stopAnimation() override {}
+};
+
+class AppLaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousLoop = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
+        ResetPlayerEntryPoints(PrintingSteps());
+        ui::Application::shared().reset();
+        ui::Device::currentDevice().endGeneratingDeviceOrientationNotifications();
+        media::AudioSession::sharedInstance().reset();
+        PushAnalyticsClient::shared().reset();
+        StoreRatingPrompt::shared().reset();
+        auto settings = std::make_shared<foundation::DeploymentSettings>();
+        settings->setValue("pushNotifications", "appid", "quorva-app");
+        settings->setValue("pushNotifications", "key", "secret");
+        foundation::DeploymentSettings::setCurrent(settings);
+        quorva::AppController::shared().setOverlayMaker(
+            [](const std::string& nib) { return std::make_shared<TestOverlay>(nib); });
+        SetAppPaused(false);
+        ui::Application::shared().setDelegate(app);
+    }
+    void TearDown() override
+    {
+        ui::Application::shared().setDelegate(nullptr);
+        app.reset();
+        NotificationServicesImpl::ClearRemoteNotifications();
+        NotificationServicesImpl::ClearLocalNotifications();
+        quorva::AppController::shared().setOverlayMaker(nullptr);
+        quorva::AppController::shared().setPauseHook(nullptr);
+        quorva::AppController::shared().setTheModel(nullptr);
+        quorva::AppController::shared().setCurrentLocation(std::nullopt);
+        foundation::DeploymentSettings::setCurrent(nullptr);
+        GetSystemVersionFlags() = SystemVersionFlags();
+        ui::Device::setCurrent(ui::DeviceFacts::phone());
+        ui::Application::shared().reset();
+        foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
+        ResetPlayerEntryPoints();
+        foundation::RunLoop::setMain(previousLoop);
+    }
+
+    std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
+    std::shared_ptr<foundation::RunLoop> previousLoop;
+    std::shared_ptr<AppController> app = std::make_shared<AppController>();
+};
+
+TEST_F(AppLaunchTest, LaunchStartsTheEngineAndLoadsTheFirstLevelAFifthOfASecondLater)
+{
+    const Value push(Dictionary{{"L", ""}, {"aps", Dictionary{{"alert", "hi"}}}});
+    calendar::LocalNotification local;
+    local.alertBody = "wake up";
+    const Value options(Dictionary{
+        {ui::Application::kLaunchOptionsRemoteNotificationKey, push},
+        {ui::Application::kLaunchOptionsLocalNotificationKey,
+         Value(std::make_shared<calendar::LocalNotificationObject>(local))}});
+    ui::Application::shared().setApplicationIconBadgeNumber(4);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(app->applicationDidFinishLaunchingWithOptions(options));
+    const std::string bundle = foundation::Bundle::main().bundlePath();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "-> applicationDidFinishLaunching()\n[mono " + bundle + "/Data/Managed]\n[engine]\n"
+              "[window and context 320x480]\n[graphics]\n[device input]\n");
+
+    media::AudioSession& session = media::AudioSession::sharedInstance();
+    EXPECT_EQ(session.category(), media::AudioSession::Category::PlayAndRecord);
+    EXPECT_EQ(session.delegate(), app.get());
+    EXPECT_NE(AppController::currentModel(), nullptr);
+    EXPECT_EQ(ui::Application::shared().registeredRemoteNotificationTypes(), 7);
+    // The key is a setting and never recorded; the launch and the payload each count as an opening.
+    EXPECT_EQ(PushAnalyticsClient::shared().calls(),
+              (std::vector<std::string>{"application quorva-app with key", "app opened", "app opened"}));
+    ASSERT_EQ(ui::Application::shared().visibleAlerts().size(), 1u);
+    EXPECT_EQ(ui::Application::shared().visibleAlerts().front()->message(), "hi");
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+    location::LocationManager* locations = app->locationManager();
+    ASSERT_NE(locations, nullptr);
+    EXPECT_EQ(locations->delegate(), app.get());
+    EXPECT_EQ(locations->desiredAccuracy(), 100.0);
+    EXPECT_EQ(locations->distanceFilter(), location::LocationManager::kDistanceFilterNone);
+    EXPECT_EQ(NotificationServicesImpl::GetRemoteNotificationCount(), 1);
+    ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
+    EXPECT_TRUE(ui::Device::currentDevice().isGeneratingDeviceOrientationNotifications());
+    EXPECT_EQ(StoreRatingPrompt::shared().calls(), std::vector<std::string>{"launched"});
+
+    // The window: the app's overlay over the GL view, the launch image at the screen's scale above both.
+    MainWindow& main = GetMainWindow();
+    ASSERT_NE(main.glView, nullptr);
+    ASSERT_EQ(main.glView->subviews().size(), 2u);
+    auto* overlay = dynamic_cast<TestOverlay*>(quorva::AppController::shared().overlayView().get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->nibName(), "UserActionOverlayViewController_iphone");
+    EXPECT_EQ(main.glView->subviews().front(), overlay->view());
+    EXPECT_EQ(main.glView->subviews().back(), main.launchImage);
+    // The settings' default style is negative: no indicator.
+    EXPECT_EQ(main.activityIndicator, nullptr);
+
+    testing::internal::CaptureStdout();
+    clock->advance(0.19);
+    EXPECT_FALSE(PlayerIsFirstLevelLoaded());
+    clock->advance(0.01);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[first level]\n");
+    EXPECT_TRUE(PlayerIsFirstLevelLoaded());
+    EXPECT_EQ(main.launchImage->frame(), ui::Rect(-320, 0, 320, 480));
+}
+
+TEST_F(AppLaunchTest, TheSystemVersionDecidesTheFullScreenLayoutAndTheRotationAttempt)
+{
+    const std::pair<const char*, bool> cases[] = {{"2.2", false}, {"3.1", true}, {"10.0", true}};
+    for (const auto& [version, fullScreen] : cases)
+    {
+        ui::DeviceFacts facts = ui::DeviceFacts::phone();
+        facts.systemVersion = version;
+        ui::Device::setCurrent(facts);
+        app->startMirun();
+        EXPECT_EQ(GetMainViewController()->wantsFullScreenLayout(), fullScreen) << version;
+        EXPECT_EQ(GetSystemVersionFlags().atLeast50, std::string(version) == "10.0") << version;
+        DestroyWindowAndContext();
+    }
+}
+
+TEST_F(AppLaunchTest, ATallPhoneGetsItsOwnOverlayAndTheScreensScale)
+{
+    ui::DeviceFacts facts = ui::DeviceFacts::tallPhone();
+    facts.screenScale = 2.0f;
+    ui::Device::setCurrent(facts);
+    int orientationNotices = 0;
+    const auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::Device::kOrientationDidChangeNotification, &ui::Device::currentDevice(),
+        [&orientationNotices](const foundation::Notification&) { ++orientationNotices; });
+    app->startMirun();
+    foundation::NotificationCenter::defaultCenter().removeObserver(token);
+    const auto* overlay = dynamic_cast<TestOverlay*>(quorva::AppController::shared().overlayView().get());
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->nibName(), "UserActionOverlayViewController_iphoneFive");
+    EXPECT_EQ(GetMainWindow().launchImage->contentScaleFactor(), 2.0f);
+    EXPECT_EQ(orientationNotices, 1);
+}
+
+TEST_F(AppLaunchTest, DeallocTakesTheWindowAndSurfaceDown)
+{
+    app->applicationDidFinishLaunchingWithOptions(Value());
+    ASSERT_NE(GetMainGLView(), nullptr);
+    EXPECT_NE(GetMainSurface().colorRenderbuffer, 0u);
+    ui::Application::shared().setDelegate(nullptr);
+    app.reset();
+    EXPECT_EQ(GetMainGLView(), nullptr);
+    EXPECT_EQ(GetMainSurface().colorRenderbuffer, 0u);
+    EXPECT_EQ(media::AudioSession::sharedInstance().delegate(), nullptr);
+    // The first level's perform went with the delegate.
+    clock->advance(1.0);
+    EXPECT_FALSE(PlayerIsFirstLevelLoaded());
+}
+
+TEST_F(AppLaunchTest, InterruptionsDeactivateAndRestoreTheSession)
+{
+    media::AudioSession& session = media::AudioSession::sharedInstance();
+    session.setDelegate(app.get());
+    foundation::LogCapture log;
+    session.beginInterruption();
+    EXPECT_FALSE(session.isActive());
+    session.setCategory(media::AudioSession::Category::Ambient);
+    session.endInterruption();
+    EXPECT_TRUE(session.isActive());
+    EXPECT_EQ(session.category(), media::AudioSession::Category::PlayAndRecord);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("[Line "), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Audio interruption begin ******** "), std::string::npos);
+    EXPECT_NE(log.lines()[1].find("Audio interruption end .........."), std::string::npos);
+}
+
+TEST_F(AppLaunchTest, TheNewestFixIsTheAppsLocation)
+{
+    location::LocationManager manager;
+    const location::Location first = *location::Location::fromText("48.2,16.4");
+    const location::Location second = *location::Location::fromText("48.3,16.5");
+    app->locationManagerDidUpdateToLocationFromLocation(manager, first, std::nullopt);
+    app->locationManagerDidUpdateToLocationFromLocation(manager, second, first);
+    EXPECT_EQ(quorva::AppController::shared().currentLocation(), second);
+}
+
+TEST_F(AppLaunchTest, TheBeepEndingSlidesTheLaunchImageAway)
+{
+    app->startMirun();
+    app->audioPlayerDidFinishPlayingSuccessfully(true);
+    EXPECT_EQ(GetMainWindow().launchImage->frame(), ui::Rect(-320, 0, 320, 480));
+}
+
+TEST(SharedBeep, IsMadeOnceFromTheBundlesStartSound)
+{
+    // A bundle without the sound: no player, one line however often asked.
+    quorva::test::TemporaryDirectory bundle;
+    foundation::Bundle::setMainBundlePath(bundle.path());
+    {
+        foundation::LogCapture log;
+        EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), nullptr);
+        EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), nullptr);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    std::filesystem::copy_file(foundation::Bundle::defaultMainBundlePath() + "/end1.mp3", bundle.file("start1.mp3"));
+    const std::shared_ptr<quorva::Player> beep = AppController::provideSharedBeepSoundPlayer();
+    foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), beep);
+}
+} // namespace
