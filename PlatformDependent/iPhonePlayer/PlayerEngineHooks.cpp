@@ -15,6 +15,7 @@
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextureHooks.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 
 namespace
 {
@@ -72,6 +73,7 @@ class PlayerQuit final : public PlayerQuitHooks
 {
 public:
     void QuitVideoTextures() override { BaseVideoTexture::StopAllVideoTextures(); }
+    void SavePlayerPreferences() override { PlayerPrefs::Save(); }
 };
 
 PlayerLifecycle gPlayerLifecycle;

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
@@ -245,6 +246,15 @@ TEST_F(PlayerEntryPointsTest, PausingStopsFramesAndSavesThePreferences)
     EXPECT_EQ(shell.passes, 1);
     SetGlobalManager(kBuildSettingsSlot, previousBuild);
     DestroyObjectLocked(build);
+}
+
+TEST_F(PlayerEntryPointsTest, TheEnginesShutdownSavesThePreferences)
+{
+    SavingPrefs prefs;
+    SetPlayerPrefsStore(&prefs);
+    InstallPlayerEngineHooks();
+    InstalledHooks<PlayerQuitHooks>::Get().SavePlayerPreferences();
+    EXPECT_EQ(prefs.saves, 1);
 }
 
 TEST_F(PlayerEntryPointsTest, AScriptsQuitRequestEndsTheProcessAfterTheFrame)
