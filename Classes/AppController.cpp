@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "Classes/AppShell.h"
+#include "Classes/FrameDriving.h"
 #include "Classes/LaunchImage.h"
 #include "Classes/MainWindow.h"
 #include "Classes/PushAnalyticsClient.h"
@@ -71,12 +72,6 @@ void SetBadge(long number)
 
 constexpr foundation::TimeInterval kFirstLevelDelay = 0.2;
 
-void PostDeviceOrientationChanged()
-{
-    foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,
-                                                         &ui::Device::currentDevice());
-}
-
 // The backend client's application id and key are deployment settings, like
 // every other key: a key shipped inside the bundle would be public.
 void ConfigurePushAnalyticsClient()
@@ -107,6 +102,9 @@ AppController::~AppController()
     if (PrepareRunLoopTimer() != nullptr)
         PrepareRunLoopTimer()->invalidate();
     PrepareRunLoopTimer() = nullptr;
+    StopFrameDriving();
+    if (location::Accelerometer::shared().delegate() == this)
+        location::Accelerometer::shared().setDelegate(nullptr);
     if (media::AudioSession::sharedInstance().delegate() == this)
         media::AudioSession::sharedInstance().setDelegate(nullptr);
     DestroyWindowAndContext();
@@ -211,17 +209,6 @@ void AppController::startMirun()
     });
 }
 
-void AppController::prepareRunLoop()
-{
-    PlayerLoadFirstLevel();
-    CheckGLESExtensions();
-    MainWindow& main = GetMainWindow();
-    if (main.activityIndicator != nullptr)
-        main.activityIndicator->stopAnimating();
-    if (main.launchImage != nullptr)
-        RemoveLaunchImage(*main.launchImage);
-    PostDeviceOrientationChanged();
-}
 
 long AppController::PushInteger(const char* key) const
 {

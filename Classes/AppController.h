@@ -5,12 +5,14 @@
 
 #include "Frameworks/calendar/LocalNotifications.h"
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/location/Accelerometer.h"
 #include "Frameworks/location/LocationManager.h"
 #include "Frameworks/location/LocationManagerDelegate.h"
 #include "Frameworks/media/AudioSession.h"
 #include "Frameworks/ui/AlertView.h"
 #include "Frameworks/ui/ApplicationDelegate.h"
 
+struct FrameTimingThread;
 namespace quorva {
 class Model;
 class Player;
@@ -28,7 +30,8 @@ class ViewController;
 class AppController final : public ui::ApplicationDelegate,
                             public ui::AlertViewDelegate,
                             public media::AudioSessionDelegate,
-                            public location::LocationManagerDelegate
+                            public location::LocationManagerDelegate,
+                            public location::AccelerometerDelegate
 {
 public:
     // The name main starts the application with.
@@ -52,8 +55,19 @@ public:
     bool applicationDidFinishLaunchingWithOptions(const foundation::Value& launchOptions) override;
     // Starts the engine on the bundle; the first level follows 0.2 s later.
     void startMirun();
-    // Loads the first level and takes the launch image away.
+    // Frames (FrameDriving.cpp). Loads the first level, takes the launch
+    // image away and starts the frames: a display link from system 3.1 on,
+    // else a timing thread.
     void prepareRunLoop();
+    // The display link's tick: what the run loop has queued runs first.
+    void RepaintDisplayLink();
+    // One frame: device input, the engine's frame, the orientation.
+    void Repaint();
+    // The timing thread's body: a frame on the main thread at the target
+    // frame rate until the thread is stopped.
+    void startRendering(const std::shared_ptr<FrameTimingThread>& thread);
+    void registerAccelerometer();
+    void accelerometerDidAccelerate(const location::Acceleration& acceleration) override;
 
     void applicationWillResignActive() override;
     void applicationDidBecomeActive() override;

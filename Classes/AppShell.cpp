@@ -1,6 +1,7 @@
 #include "Classes/AppShell.h"
 
 #include "Classes/EAGLView.h"
+#include "Classes/FrameDriving.h"
 #include "Classes/MainWindow.h"
 #include "Classes/ScreenOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
@@ -20,6 +21,7 @@ public:
     void* GetMainGLView() override { return ::GetMainGLView(); }
     void* GetMainViewController() override { return ::GetMainViewController(); }
     void RequestAutorotationAttempt() override { ::RequestAutorotationAttempt(); }
+    void SetDisplayLinkFrameInterval(int framesPerSecond) override { ::SetDisplayLinkFrameInterval(framesPerSecond); }
     void PresentMainSurface() override { PresentSurface(GetMainSurface()); }
     bool ResolveMainMsaaIntoTarget(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
                                    unsigned depthTexture, unsigned depthRenderbuffer) override

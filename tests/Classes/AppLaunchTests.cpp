@@ -32,108 +32,14 @@
 #include "app/host/AppController.h"
 #include "app/host/OverlayView.h"
 #include "app/speech/Player.h"
+#include "tests/Classes/ShellAppFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace
 {
-using foundation::Dictionary;
-using foundation::Value;
-
-// What the engine's start-up was asked, printed in line with the shell's
-// console output so the order of both shows.
-void Print(const std::string& step)
-{
-    std::printf("[%s]\n", step.c_str());
-    std::fflush(stdout);
-}
-
-PlayerEngineSteps PrintingSteps()
-{
-    PlayerEngineSteps steps;
-    steps.initializeScriptingRuntime = [](const std::vector<std::string>& paths, const std::string&) {
-        Print("mono " + paths.at(0));
-        return 1;
-    };
-    steps.initEngineNoGraphics = [](const std::string&, const std::string&) {
-        Print("engine");
-        return true;
-    };
-    // The graphics start asks the shell for its window and context, as the
-    // device set-up does.
-    steps.initializeGfxDevice = [] {
-        void* window = nullptr;
-        int width = 0;
-        int height = 0;
-        int apiVersion = 0;
-        const bool made =
-            InstalledHooks<AppShellHooks>::Get().CreateWindowAndContext(window, width, height, apiVersion);
-        Print("window and context " + std::to_string(width) + "x" + std::to_string(height));
-        return made;
-    };
-    steps.initEngineGraphics = [] {
-        Print("graphics");
-        return true;
-    };
-    steps.resetDeviceInput = [] { Print("device input"); };
-    steps.loadFirstLevel = [] { Print("first level"); };
-    return steps;
-}
-
-// The screens' overlay as the shell sees it: a controller that is the app's overlay.
-class TestOverlay final : public ui::ViewController, public quorva::OverlayView
-{
-public:
-    explicit TestOverlay(std::string nib) : ui::ViewController(std::move(nib)) {}
-    void setAnimation(std::shared_ptr<quorva::RobotAnimation>) override {}
-    void startAnimation() override {}
-    void stopAnimation() override {}
-};
-
-class AppLaunchTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        previousLoop = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
-        ResetPlayerEntryPoints(PrintingSteps());
-        ui::Application::shared().reset();
-        ui::Device::currentDevice().endGeneratingDeviceOrientationNotifications();
-        media::AudioSession::sharedInstance().reset();
-        PushAnalyticsClient::shared().reset();
-        StoreRatingPrompt::shared().reset();
-        auto settings = std::make_shared<foundation::DeploymentSettings>();
-        settings->setValue("pushNotifications", "appid", "quorva-app");
-        settings->setValue("pushNotifications", "key", "secret");
-        foundation::DeploymentSettings::setCurrent(settings);
-        quorva::AppController::shared().setOverlayMaker(
-            [](const std::string& nib) { return std::make_shared<TestOverlay>(nib); });
-        SetAppPaused(false);
-        ui::Application::shared().setDelegate(app);
-    }
-    void TearDown() override
-    {
-        ui::Application::shared().setDelegate(nullptr);
-        app.reset();
-        NotificationServicesImpl::ClearRemoteNotifications();
-        NotificationServicesImpl::ClearLocalNotifications();
-        quorva::AppController::shared().setOverlayMaker(nullptr);
-        quorva::AppController::shared().setPauseHook(nullptr);
-        quorva::AppController::shared().setTheModel(nullptr);
-        quorva::AppController::shared().setCurrentLocation(std::nullopt);
-        foundation::DeploymentSettings::setCurrent(nullptr);
-        GetSystemVersionFlags() = SystemVersionFlags();
-        ui::Device::setCurrent(ui::DeviceFacts::phone());
-        ui::Application::shared().reset();
-        foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
-        ResetPlayerEntryPoints();
-        foundation::RunLoop::setMain(previousLoop);
-    }
-
-    std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
-    std::shared_ptr<foundation::RunLoop> previousLoop;
-    std::shared_ptr<AppController> app = std::make_shared<AppController>();
-};
+using namespace shelltest;
+using AppLaunchTest = ShellAppTest;
 
 TEST_F(AppLaunchTest, LaunchStartsTheEngineAndLoadsTheFirstLevelAFifthOfASecondLater)
 {
@@ -190,7 +96,8 @@ TEST_F(AppLaunchTest, LaunchStartsTheEngineAndLoadsTheFirstLevelAFifthOfASecondL
     clock->advance(0.19);
     EXPECT_FALSE(PlayerIsFirstLevelLoaded());
     clock->advance(0.01);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[first level]\n");
+    // The first level, then the first of two direct frames registers the accelerometer.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[first level]\n-> force accelerometer registration\n");
     EXPECT_TRUE(PlayerIsFirstLevelLoaded());
     EXPECT_EQ(main.launchImage->frame(), ui::Rect(-320, 0, 320, 480));
 }
