@@ -21,11 +21,13 @@
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/ViewController.h"
+#include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "Runtime/Utilities/Console.h"
 #include "app/dialog/Model.h"
 #include "app/host/AppController.h"
+#include "app/host/EnqueueObjectMessage.h"
 #include "app/speech/Player.h"
 
 namespace
@@ -105,6 +107,7 @@ AppController::~AppController()
     StopFrameDriving();
     if (location::Accelerometer::shared().delegate() == this)
         location::Accelerometer::shared().setDelegate(nullptr);
+    quorva::setObjectMessageSink(nullptr);
     if (media::AudioSession::sharedInstance().delegate() == this)
         media::AudioSession::sharedInstance().setDelegate(nullptr);
     DestroyWindowAndContext();
@@ -150,6 +153,7 @@ bool AppController::applicationDidFinishLaunchingWithOptions(const foundation::V
     // The app's motion manager is made with the app's view of the delegate.
     quorva::AppController::shared().setTheModel(std::make_shared<quorva::Model>());
     connectAppPauseSwitch();
+    quorva::setObjectMessageSink(&::EnqueueObjectMessage);
     m_LocationManager = std::make_unique<location::LocationManager>();
 
     ui::Application::shared().registerForRemoteNotificationTypes(ui::Application::kRemoteNotificationTypeBadge |

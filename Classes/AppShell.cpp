@@ -5,6 +5,7 @@
 #include "Classes/MainWindow.h"
 #include "Classes/ScreenOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "Runtime/Misc/AppShellHooks.h"
 
 namespace
@@ -20,6 +21,7 @@ public:
     }
     void* GetMainGLView() override { return ::GetMainGLView(); }
     void* GetMainViewController() override { return ::GetMainViewController(); }
+    void DeliverQueuedObjectMessages() override { ::DeliverQueuedObjectMessages(GetObjectMessageQueue()); }
     void RequestAutorotationAttempt() override { ::RequestAutorotationAttempt(); }
     void SetDisplayLinkFrameInterval(int framesPerSecond) override { ::SetDisplayLinkFrameInterval(framesPerSecond); }
     void PresentMainSurface() override { PresentSurface(GetMainSurface()); }

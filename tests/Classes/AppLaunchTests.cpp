@@ -25,11 +25,13 @@
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/ViewController.h"
+#include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "Runtime/Misc/AppShellHooks.h"
 #include "app/host/AppController.h"
+#include "app/host/EnqueueObjectMessage.h"
 #include "app/host/OverlayView.h"
 #include "app/speech/Player.h"
 #include "tests/Classes/ShellAppFixture.h"
@@ -100,6 +102,26 @@ TEST_F(AppLaunchTest, LaunchStartsTheEngineAndLoadsTheFirstLevelAFifthOfASecondL
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[first level]\n-> force accelerometer registration\n");
     EXPECT_TRUE(PlayerIsFirstLevelLoaded());
     EXPECT_EQ(main.launchImage->frame(), ui::Rect(-320, 0, 320, 480));
+}
+
+TEST_F(AppLaunchTest, TheAppsMessagesGoToTheEnginesQueueOnceLaunched)
+{
+    testing::internal::CaptureStdout();
+    app->applicationDidFinishLaunchingWithOptions(Value());
+    testing::internal::GetCapturedStdout();
+    quorva::takeEnqueuedObjectMessages();
+    quorva::EnqueueObjectMessage("Arvie", "animateIdle", nullptr);
+    EXPECT_TRUE(quorva::takeEnqueuedObjectMessages().empty());
+    // No scene object is called so here: the engine's delivery says so.
+    testing::internal::CaptureStdout();
+    DeliverQueuedObjectMessages(GetObjectMessageQueue());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SendMessage: object Arvie not found!\n");
+
+    // A delegate that goes leaves the messages to the app's own queue again.
+    ui::Application::shared().setDelegate(nullptr);
+    app.reset();
+    quorva::EnqueueObjectMessage("Arvie", "animateIdle", nullptr);
+    EXPECT_EQ(quorva::takeEnqueuedObjectMessages().size(), 1u);
 }
 
 TEST_F(AppLaunchTest, TheSystemVersionDecidesTheFullScreenLayoutAndTheRotationAttempt)
