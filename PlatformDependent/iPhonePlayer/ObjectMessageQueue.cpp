@@ -91,24 +91,28 @@ void EnqueueObjectMessage(const char* objectPath, const char* methodName, const 
 void DeliverQueuedObjectMessages(ObjectMessageQueue& queue)
 {
     Mutex::AutoLock lock(queue.m_Mutex);
-    // Read the count afresh each time: a script may queue from this thread.
-    for (std::size_t i = 0; i < queue.m_Messages.size(); ++i)
+    std::vector<ObjectMessage>& messages = queue.m_Messages;
+    // A script may queue from this thread while it is called, which may move
+    // the array: entries are looked up by index, and the method name the call
+    // reads is held apart.
+    std::string methodName;
+    // Read the count afresh each time: what a script queued is delivered too.
+    for (std::size_t i = 0; i < messages.size(); ++i)
     {
-        // Copied out: a message queued meanwhile may move the array.
-        const ObjectMessage message = queue.m_Messages[i];
-        Transform* transform = FindTransformByPath(message.objectPath.c_str());
+        Transform* transform = FindTransformByPath(messages[i].objectPath.c_str());
         if (transform == nullptr)
         {
-            ConsolePrintf("SendMessage: object %s not found!\n", message.objectPath.c_str());
+            ConsolePrintf("SendMessage: object %s not found!\n", messages[i].objectPath.c_str());
             continue;
         }
-        MonoObject* argument = ConvertMessageArgumentToScript(message.argument);
+        MonoObject* argument = ConvertMessageArgumentToScript(messages[i].argument);
+        methodName.assign(messages[i].methodName);
         GameObject* gameObject = transform->GetGameObject();
-        if (gameObject == nullptr || !SendMessageToScripts(*gameObject, message.methodName.c_str(), argument))
+        if (gameObject == nullptr || !SendMessageToScripts(*gameObject, methodName.c_str(), argument))
             ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n",
-                          message.objectPath.c_str(), message.methodName.c_str());
+                          messages[i].objectPath.c_str(), methodName.c_str());
     }
-    queue.m_Messages.clear();
+    messages.clear();
 }
 
 MonoObject* ConvertMessageArgumentToScript(const MessageArgument& argument)

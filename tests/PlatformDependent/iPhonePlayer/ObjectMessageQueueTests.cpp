@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,10 +14,18 @@
 
 namespace
 {
-// The test script's way to queue a message while the queue is delivered.
+// The test script's ways to queue a message, and to have another thread
+// queue one, while the queue is delivered.
 void QueueFromScript(MonoString* methodName)
 {
     EnqueueObjectMessage("Hero", ManagedStringToStdString(methodName).c_str(), nullptr);
+}
+
+std::function<void()> gStartThread;
+
+void StartThreadFromScript()
+{
+    gStartThread();
 }
 
 class ObjectMessageQueueTest : public MonoBehaviourTest
@@ -28,6 +38,8 @@ protected:
         MonoBehaviourTest::SetUp();
         static const bool registered = [] {
             mono_add_internal_call("AppMessageReceiver::QueueFromScript", reinterpret_cast<const void*>(&QueueFromScript));
+            mono_add_internal_call("AppMessageReceiver::StartThreadFromScript",
+                                   reinterpret_cast<const void*>(&StartThreadFromScript));
             return true;
         }();
         (void)registered;
@@ -125,11 +137,34 @@ TEST_F(ObjectMessageQueueTest, ArraysNestTenLevelsAndDeeperOnesArriveAsNull)
     EXPECT_EQ(Calls(), "animateIdle " + ten + ";animateIdle " + cut + ";animateIdle " + cut + ";");
 }
 
-TEST_F(ObjectMessageQueueTest, AScriptThatQueuesIsAnsweredInTheSamePass)
+TEST_F(ObjectMessageQueueTest, VeryLongNamesAreNamedWhole)
+{
+    const std::string path(100000, 'p');
+    const std::string method(100000, 'm');
+    EnqueueObjectMessage(path.c_str(), "animateIdle", nullptr);
+    EnqueueObjectMessage("Hero", method.c_str(), nullptr);
+    EXPECT_EQ(Deliver(), "SendMessage: object " + path + " not found!\n" +
+                             "SendMessage: object Hero does not have receiver for function " + method + "!\n");
+}
+
+TEST_F(ObjectMessageQueueTest, AScriptThatQueuesIsAnsweredInTheSamePassAnotherThreadInTheNext)
 {
     EnqueueObjectMessage("Hero", "sendAgain", nullptr);
     Deliver();
     EXPECT_EQ(Calls(), "sendAgain;animateNothing '';");
+
+    // A thread that queues while a pass runs waits for the pass to end.
+    std::thread other;
+    gStartThread = [&other] {
+        other = std::thread([] { EnqueueObjectMessage("Hero", "stopAllAnimations", "later"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    EnqueueObjectMessage("Hero", "startThread", nullptr);
+    Deliver();
+    other.join();
+    EXPECT_EQ(Calls(), "startThread;");
+    Deliver();
+    EXPECT_EQ(Calls(), "stopAllAnimations 'later';");
 }
 
 TEST_F(ObjectMessageQueueTest, ThreadsQueueingAtOnceLoseNothingAndKeepTheirOrder)

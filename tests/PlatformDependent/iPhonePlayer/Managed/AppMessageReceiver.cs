@@ -7,12 +7,16 @@ public class AppMessageReceiver : MonoBehaviour
 {
     [MethodImpl(MethodImplOptions.InternalCall)]
     static extern void QueueFromScript(string methodName);
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    static extern void StartThreadFromScript();
 
     void animateIdle(object argument) { CallLog.Add("animateIdle " + Describe(argument)); }
     void animateNothing(object argument) { CallLog.Add("animateNothing " + Describe(argument)); }
     void stopAllAnimations(object argument) { CallLog.Add("stopAllAnimations " + Describe(argument)); }
     // Queues another message while the queue is being delivered.
     void sendAgain(object argument) { CallLog.Add("sendAgain"); QueueFromScript("animateNothing"); }
+    // Has another thread queue a message meanwhile.
+    void startThread(object argument) { CallLog.Add("startThread"); StartThreadFromScript(); }
 
     static string Describe(object value)
     {
