@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -206,21 +207,28 @@ TEST_F(AppLaunchTest, TheBeepEndingSlidesTheLaunchImageAway)
     EXPECT_EQ(GetMainWindow().launchImage->frame(), ui::Rect(-320, 0, 320, 480));
 }
 
+// The player is kept for the process: each run has a child process of its own.
 TEST(SharedBeep, IsMadeOnceFromTheBundlesStartSound)
 {
-    // A bundle without the sound: no player, one line however often asked.
-    quorva::test::TemporaryDirectory bundle;
-    foundation::Bundle::setMainBundlePath(bundle.path());
-    {
-        foundation::LogCapture log;
-        EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), nullptr);
-        EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), nullptr);
-        EXPECT_EQ(log.lines().size(), 1u);
-    }
-    std::filesystem::copy_file(foundation::Bundle::defaultMainBundlePath() + "/end1.mp3", bundle.file("start1.mp3"));
-    const std::shared_ptr<quorva::Player> beep = AppController::provideSharedBeepSoundPlayer();
-    foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
-    ASSERT_NE(beep, nullptr);
-    EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), beep);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A bundle without the sound: no player, one line however often asked.
+            quorva::test::TemporaryDirectory bundle;
+            foundation::Bundle::setMainBundlePath(bundle.path());
+            {
+                foundation::LogCapture log;
+                EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), nullptr);
+                EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), nullptr);
+                EXPECT_EQ(log.lines().size(), 1u);
+            }
+            std::filesystem::copy_file(foundation::Bundle::defaultMainBundlePath() + "/end1.mp3",
+                                       bundle.file("start1.mp3"));
+            const std::shared_ptr<quorva::Player> beep = AppController::provideSharedBeepSoundPlayer();
+            EXPECT_NE(beep, nullptr);
+            EXPECT_EQ(AppController::provideSharedBeepSoundPlayer(), beep);
+            std::exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 } // namespace
