@@ -13,7 +13,6 @@
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
-#include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/StringUtils.h"
 #include "Frameworks/ui/ActivityIndicatorView.h"
@@ -84,12 +83,6 @@ void ConfigurePushAnalyticsClient()
         settings->value(service, foundation::DeploymentSettings::kAppId).value_or(""),
         settings->value(service, foundation::DeploymentSettings::kKey).value_or(""));
 }
-
-std::shared_ptr<foundation::Timer>& PrepareRunLoopTimer()
-{
-    static std::shared_ptr<foundation::Timer> timer;
-    return timer;
-}
 } // namespace
 
 void AppController::registerClass()
@@ -101,9 +94,8 @@ AppController::AppController() = default;
 
 AppController::~AppController()
 {
-    if (PrepareRunLoopTimer() != nullptr)
-        PrepareRunLoopTimer()->invalidate();
-    PrepareRunLoopTimer() = nullptr;
+    if (m_PrepareRunLoopTimer != nullptr)
+        m_PrepareRunLoopTimer->invalidate();
     StopFrameDriving();
     if (location::Accelerometer::shared().delegate() == this)
         location::Accelerometer::shared().setDelegate(nullptr);
@@ -205,14 +197,13 @@ void AppController::startMirun()
     PlayerStart(foundation::Bundle::main().bundlePath());
     if (GetMainWindow().activityIndicator != nullptr)
         GetMainWindow().activityIndicator->startAnimating();
-    if (PrepareRunLoopTimer() != nullptr)
-        PrepareRunLoopTimer()->invalidate();
-    PrepareRunLoopTimer() = foundation::RunLoop::main().performAfterDelay(kFirstLevelDelay, [this] {
-        PrepareRunLoopTimer() = nullptr;
+    if (m_PrepareRunLoopTimer != nullptr)
+        m_PrepareRunLoopTimer->invalidate();
+    m_PrepareRunLoopTimer = foundation::RunLoop::main().performAfterDelay(kFirstLevelDelay, [this] {
+        m_PrepareRunLoopTimer = nullptr;
         prepareRunLoop();
     });
 }
-
 
 long AppController::PushInteger(const char* key) const
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Frameworks/calendar/LocalNotifications.h"
+#include "Frameworks/foundation/Timer.h"
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/location/Accelerometer.h"
 #include "Frameworks/location/LocationManager.h"
@@ -115,6 +116,8 @@ private:
     void HandLaunchNotificationsToTheEngine(const foundation::Value& launchOptions);
 
     std::shared_ptr<quorva::Player> m_StartSoundPlayer;
+    // The first level's perform, until it runs.
+    std::shared_ptr<foundation::Timer> m_PrepareRunLoopTimer;
     std::unique_ptr<location::LocationManager> m_LocationManager;
     foundation::Value m_PushNotificationUserInfo;
 };
