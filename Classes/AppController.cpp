@@ -3,16 +3,31 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Classes/AppShell.h"
+#include "Classes/FrameDriving.h"
+#include "Classes/LaunchImage.h"
+#include "Classes/MainWindow.h"
 #include "Classes/PushAnalyticsClient.h"
+#include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/foundation/Bundle.h"
+#include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/Log.h"
+#include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/StringUtils.h"
+#include "Frameworks/ui/ActivityIndicatorView.h"
 #include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/ImageView.h"
+#include "Frameworks/ui/ViewController.h"
+#include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "Runtime/Utilities/Console.h"
+#include "app/dialog/Model.h"
 #include "app/host/AppController.h"
+#include "app/host/EnqueueObjectMessage.h"
+#include "app/speech/Player.h"
 
 namespace
 {
@@ -55,12 +70,139 @@ void SetBadge(long number)
 {
     ui::Application::shared().setApplicationIconBadgeNumber(number);
 }
+
+constexpr foundation::TimeInterval kFirstLevelDelay = 0.2;
+
+// The backend client's application id and key are deployment settings, like
+// every other key: a key shipped inside the bundle would be public.
+void ConfigurePushAnalyticsClient()
+{
+    const auto settings = foundation::DeploymentSettings::current();
+    const char* service = foundation::DeploymentSettings::kPushNotifications;
+    PushAnalyticsClient::shared().setApplicationId(
+        settings->value(service, foundation::DeploymentSettings::kAppId).value_or(""),
+        settings->value(service, foundation::DeploymentSettings::kKey).value_or(""));
+}
 } // namespace
 
-bool IsSystemVersionAtLeast(const std::string& systemVersion, const std::string& minimum)
+void AppController::registerClass()
 {
-    return foundation::compare(systemVersion, minimum, foundation::StringOptions::Numeric) !=
-           foundation::ComparisonResult::Ascending;
+    ui::Application::registerDelegateClass(kClassName, [] { return std::make_shared<AppController>(); });
+}
+
+AppController::AppController() = default;
+
+AppController::~AppController()
+{
+    if (m_PrepareRunLoopTimer != nullptr)
+        m_PrepareRunLoopTimer->invalidate();
+    StopFrameDriving();
+    if (location::Accelerometer::shared().delegate() == this)
+        location::Accelerometer::shared().setDelegate(nullptr);
+    quorva::setObjectMessageSink(nullptr);
+    if (media::AudioSession::sharedInstance().delegate() == this)
+        media::AudioSession::sharedInstance().setDelegate(nullptr);
+    DestroyWindowAndContext();
+    UninstallAppShell();
+    m_StartSoundPlayer = nullptr;
+}
+
+std::shared_ptr<quorva::Model> AppController::currentModel()
+{
+    return quorva::AppController::currentModel();
+}
+
+std::shared_ptr<quorva::Player> AppController::provideSharedBeepSoundPlayer()
+{
+    static std::shared_ptr<quorva::Player> shared;
+    static bool missingReported = false;
+    if (shared != nullptr)
+        return shared;
+    std::optional<foundation::Data> data = foundation::Bundle::main().dataForResource("start1", "mp3");
+    if (!data)
+    {
+        if (!missingReported)
+            APP_LOG("The bundle has no start1.mp3: the start beep stays silent");
+        missingReported = true;
+        return nullptr;
+    }
+    // The player decodes its clip as it is made: it is ready to play at once.
+    shared = quorva::Player::sharedPlayerWithData(std::move(*data));
+    return shared;
+}
+
+std::shared_ptr<ui::ViewController> AppController::provideOverlayView()
+{
+    return std::dynamic_pointer_cast<ui::ViewController>(quorva::AppController::shared().provideOverlayView());
+}
+
+bool AppController::applicationDidFinishLaunchingWithOptions(const foundation::Value& launchOptions)
+{
+    media::AudioSession& session = media::AudioSession::sharedInstance();
+    session.setCategory(media::AudioSession::Category::PlayAndRecord);
+    session.setDelegate(this);
+
+    // The app's motion manager is made with the app's view of the delegate.
+    quorva::AppController::shared().setTheModel(std::make_shared<quorva::Model>());
+    connectAppPauseSwitch();
+    quorva::setObjectMessageSink(&::EnqueueObjectMessage);
+    m_LocationManager = std::make_unique<location::LocationManager>();
+
+    ui::Application::shared().registerForRemoteNotificationTypes(ui::Application::kRemoteNotificationTypeBadge |
+                                                                 ui::Application::kRemoteNotificationTypeSound |
+                                                                 ui::Application::kRemoteNotificationTypeAlert);
+
+    ConfigurePushAnalyticsClient();
+    PushAnalyticsClient::shared().trackAppOpened(launchOptions);
+
+    m_PushNotificationUserInfo = Entry(launchOptions, ui::Application::kLaunchOptionsRemoteNotificationKey);
+    if (!m_PushNotificationUserInfo.isNull())
+        handlePushNotification(m_PushNotificationUserInfo);
+
+    SetBadge(0);
+
+    m_LocationManager->setDelegate(this);
+    m_LocationManager->setDistanceFilter(location::LocationManager::kDistanceFilterNone);
+    m_LocationManager->setDesiredAccuracy(location::LocationManager::kAccuracyHundredMeters);
+    m_LocationManager->startUpdatingLocation();
+
+    ConsolePrintf("-> applicationDidFinishLaunching()\n");
+
+    HandLaunchNotificationsToTheEngine(launchOptions);
+
+    ui::Device& device = ui::Device::currentDevice();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
+
+    startMirun();
+
+    StoreRatingPrompt::shared().appLaunched();
+    return false;
+}
+
+void AppController::HandLaunchNotificationsToTheEngine(const foundation::Value& launchOptions)
+{
+    const foundation::Value& local = Entry(launchOptions, ui::Application::kLaunchOptionsLocalNotificationKey);
+    if (const auto notification = local.objectAs<calendar::LocalNotificationObject>())
+        PlayerDidReceiveLocalNotification(notification->notification);
+    const foundation::Value& remote = Entry(launchOptions, ui::Application::kLaunchOptionsRemoteNotificationKey);
+    if (!remote.isNull())
+        PlayerDidReceiveRemoteNotification(remote);
+}
+
+void AppController::startMirun()
+{
+    GetSystemVersionFlags() = SystemVersionFlags::For(ui::Device::current().systemVersion);
+    InstallAppShell();
+    PlayerStart(foundation::Bundle::main().bundlePath());
+    if (GetMainWindow().activityIndicator != nullptr)
+        GetMainWindow().activityIndicator->startAnimating();
+    if (m_PrepareRunLoopTimer != nullptr)
+        m_PrepareRunLoopTimer->invalidate();
+    m_PrepareRunLoopTimer = foundation::RunLoop::main().performAfterDelay(kFirstLevelDelay, [this] {
+        m_PrepareRunLoopTimer = nullptr;
+        prepareRunLoop();
+    });
 }
 
 long AppController::PushInteger(const char* key) const
@@ -107,6 +249,35 @@ void AppController::applicationWillTerminate()
 {
     ConsolePrintf("-> applicationWillTerminate()\n");
     PlayerQuit();
+}
+
+// Nothing in the session's calls can fail here, so the handlers have no
+// exception to log.
+void AppController::beginInterruption()
+{
+    APP_LOG("Audio interruption begin ******** ");
+    media::AudioSession::sharedInstance().setActive(false);
+}
+
+void AppController::endInterruption()
+{
+    APP_LOG("Audio interruption end ..........");
+    media::AudioSession& session = media::AudioSession::sharedInstance();
+    session.setCategory(media::AudioSession::Category::PlayAndRecord);
+    session.setActive(true);
+}
+
+void AppController::locationManagerDidUpdateToLocationFromLocation(location::LocationManager&,
+                                                                   const location::Location& newLocation,
+                                                                   const std::optional<location::Location>&)
+{
+    quorva::AppController::shared().setCurrentLocation(newLocation);
+}
+
+void AppController::audioPlayerDidFinishPlayingSuccessfully(bool)
+{
+    if (GetMainWindow().launchImage != nullptr)
+        RemoveLaunchImage(*GetMainWindow().launchImage);
 }
 
 void AppController::didReceiveRemoteNotification(const foundation::Value& payload)

@@ -1,9 +1,11 @@
 #include "Classes/AppShell.h"
 
 #include "Classes/EAGLView.h"
+#include "Classes/FrameDriving.h"
 #include "Classes/MainWindow.h"
 #include "Classes/ScreenOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "Runtime/Misc/AppShellHooks.h"
 
 namespace
@@ -19,7 +21,9 @@ public:
     }
     void* GetMainGLView() override { return ::GetMainGLView(); }
     void* GetMainViewController() override { return ::GetMainViewController(); }
+    void DeliverQueuedObjectMessages() override { ::DeliverQueuedObjectMessages(GetObjectMessageQueue()); }
     void RequestAutorotationAttempt() override { ::RequestAutorotationAttempt(); }
+    void SetDisplayLinkFrameInterval(int framesPerSecond) override { ::SetDisplayLinkFrameInterval(framesPerSecond); }
     void PresentMainSurface() override { PresentSurface(GetMainSurface()); }
     bool ResolveMainMsaaIntoTarget(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
                                    unsigned depthTexture, unsigned depthRenderbuffer) override

@@ -1,17 +1,23 @@
 #include "Classes/MainWindow.h"
 
+#include "Classes/AppController.h"
 #include "Classes/EAGLView.h"
 #include "Classes/GLFramebufferCalls.h"
 #include "Classes/GLSurface.h"
 #include "Classes/LaunchImage.h"
+#include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/ActivityIndicatorView.h"
+#include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/Image.h"
 #include "Frameworks/ui/ImageView.h"
+#include "Frameworks/ui/ViewController.h"
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 
 namespace
 {
@@ -19,7 +25,6 @@ MainWindow gMainWindow;
 // The app's GL context: a surfaceless EGL context whose own framebuffer is
 // unused; the main surface draws into renderbuffers of its own.
 std::unique_ptr<GLSurface> gContext;
-std::function<std::shared_ptr<ui::ViewController>()> gOverlayProvider;
 
 std::unique_ptr<GLSurface> MakeContext(int& apiVersion)
 {
@@ -45,15 +50,12 @@ void AddLaunchImage(MainWindow& main, const ui::Rect& screen)
         main.launchImage->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
         main.launchImage->setAutoresizesSubviews(true);
     }
+    if (ui::Device::current().screenScale > 0.0f)
+        main.launchImage->setContentScaleFactor(ui::Device::current().screenScale);
     main.glView->addSubview(main.launchImage);
     main.activityIndicator = CreateActivityIndicator(*main.launchImage);
 }
 } // namespace
-
-void SetOverlayProvider(std::function<std::shared_ptr<ui::ViewController>()> provider)
-{
-    gOverlayProvider = std::move(provider);
-}
 
 bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVersion)
 {
@@ -62,12 +64,15 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     main.window = std::make_shared<ui::Window>();
     main.glView = std::make_shared<EAGLView>(screen);
     main.viewController = std::make_shared<MirunViewController>();
-    if (gOverlayProvider)
-        if (std::shared_ptr<ui::ViewController> overlay = gOverlayProvider())
+    if (auto* app = dynamic_cast<AppController*>(ui::Application::shared().delegate()))
+        if (std::shared_ptr<ui::ViewController> overlay = app->provideOverlayView())
             main.glView->addSubview(overlay->view());
+    main.viewController->setWantsFullScreenLayout(GetSystemVersionFlags().atLeast30);
     main.viewController->setView(main.glView);
     AddLaunchImage(main, screen);
     main.window->addSubview(main.glView);
+    foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,
+                                                         &ui::Device::currentDevice());
     if (main.activityIndicator != nullptr)
         main.activityIndicator->setCenter(main.launchImage->center());
 
@@ -111,6 +116,7 @@ void DestroyWindowAndContext()
     if (gContext != nullptr)
         DestroySurface(GetMainSurface());
     GetMainSurface() = MainSurface();
+    ForgetGLDefaultFramebuffer();
     gContext.reset();
     gMainWindow = MainWindow();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 namespace ui {
@@ -23,9 +22,6 @@ struct MainWindow
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator;
     int apiVersion = 0;
 };
-
-// The app delegate's maker of the overlay that lies over the GL view.
-void SetOverlayProvider(std::function<std::shared_ptr<ui::ViewController>()> provider);
 
 // Builds everything and makes the context current: ES 2.0, else ES 1.1, each
 // only where the player supports it. False when no context could be made.

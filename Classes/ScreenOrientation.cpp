@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Classes/EAGLView.h"
+#include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
@@ -20,7 +21,6 @@ constexpr float kHalfPi = kPi / 2;
 
 int gAppliedOrientation = 1;
 bool gAutorotationAttempt = false;
-bool gAutorotationAttemptAvailable = false;
 std::set<int> gReportedOrientations;
 
 struct OrientationLayout
@@ -84,7 +84,7 @@ void ApplyScreenOrientation(EAGLView& view)
     const int requested = PlayerGetRequestedOrientation();
     if (requested == kAutoRotation)
     {
-        if (gAutorotationAttemptAvailable && gAutorotationAttempt)
+        if (GetSystemVersionFlags().atLeast50 && gAutorotationAttempt)
             ui::ViewController::attemptRotationToDeviceOrientation();
         gAutorotationAttempt = false;
         return;
@@ -127,7 +127,3 @@ bool IsAutorotationAttemptRequested()
     return gAutorotationAttempt;
 }
 
-void SetAutorotationAttemptAvailable(bool available)
-{
-    gAutorotationAttemptAvailable = available;
-}

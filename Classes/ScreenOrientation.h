@@ -15,5 +15,3 @@ void ResetScreenOrientationState();
 // Set when the allowed orientations change.
 void RequestAutorotationAttempt();
 bool IsAutorotationAttemptRequested();
-// Whether the system is 5.0 or later, which has the rotation attempt.
-void SetAutorotationAttemptAvailable(bool available);

@@ -4,6 +4,7 @@
 
 #include "Classes/GLFramebufferCalls.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "Runtime/Utilities/Console.h"
@@ -194,6 +195,7 @@ void CreateMainFramebuffer(MainSurface& surface)
     }
     GLES_CHK(gl.genFramebuffers(1, &surface.framebuffer));
     GLES_CHK(gl.bindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer));
+    SetGLDefaultFramebuffer(surface.framebuffer);
     GLES_CHK(gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                         surface.colorRenderbuffer));
     CreateMsaaAndDepthBuffers(surface);
@@ -221,6 +223,7 @@ void CreateMsaaAndDepthBuffers(MainSurface& surface)
         GLES_CHK(gl.bindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer));
     };
     bindMain();
+    SetGLDefaultFramebuffer(surface.framebuffer);
     DestroyMsaaAndDepthBuffers(surface);
     bindMain();
 
@@ -233,6 +236,7 @@ void CreateMsaaAndDepthBuffers(MainSurface& surface)
         GLES_CHK(gl.bindRenderbuffer(GL_RENDERBUFFER, surface.msaaColorRenderbuffer));
         GLES_CHK(gl.genFramebuffers(1, &surface.msaaFramebuffer));
         GLES_CHK(gl.bindFramebuffer(GL_FRAMEBUFFER, surface.msaaFramebuffer));
+        SetGLDefaultFramebuffer(surface.msaaFramebuffer);
         GLES_CHK(gl.renderbufferStorageMultisample(GL_RENDERBUFFER, samples, surface.colorFormat, width, height));
         GLES_CHK(gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                             surface.msaaColorRenderbuffer));
@@ -332,7 +336,10 @@ void ApplySurfaceSettingChanges(MainSurface& surface)
         CreateMsaaAndDepthBuffers(surface);
     }
     if (IsMultisampleActive(surface))
+    {
         GLES_CHK(GL().bindFramebuffer(GL_FRAMEBUFFER, surface.msaaFramebuffer));
+        SetGLDefaultFramebuffer(surface.msaaFramebuffer);
+    }
 }
 
 void DestroySurface(MainSurface& surface)

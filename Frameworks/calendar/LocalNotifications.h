@@ -4,8 +4,10 @@
 // host and tests can see what would be shown and when.
 
 #include "Frameworks/foundation/Date.h"
+#include "Frameworks/foundation/Value.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calendar {
@@ -17,6 +19,12 @@ struct LocalNotification {
     std::string timeZone;
 
     bool operator==(const LocalNotification&) const = default;
+};
+
+// A notification as an object of a dictionary, as it arrives in the launch options.
+struct LocalNotificationObject final : foundation::AnyObject {
+    explicit LocalNotificationObject(LocalNotification n) : notification(std::move(n)) {}
+    LocalNotification notification;
 };
 
 class LocalNotifications {

@@ -42,7 +42,8 @@
 //     "natFacilitator":  { "host": "facilitator.example" },
 //     "relayProxy":      { "host": "proxy.example" },
 //     "connectionTester": { "host": "tester.example" },
-//     "localAddressProbe": { "host": "192.0.2.1" }
+//     "localAddressProbe": { "host": "192.0.2.1" },
+//     "pushNotifications": { "appid": "...", "key": "..." }
 //   }
 //
 // The encyclopedia's host also serves the article pages the encyclopedia
@@ -66,7 +67,8 @@
 // "connectionTester" tells a peer how reachable it is; each listens on its
 // default port. "localAddressProbe" is an outside IPv4 address that is never
 // sent to: connecting a datagram socket to it shows which local address
-// reaches outside.
+// reaches outside. "pushNotifications" holds the push and analytics
+// backend's application id and client key; the backend is reached by no host here.
 //
 // "host" is a scheme and authority, optionally with a leading path
 // ("http://127.0.0.1:8080/knowledge"); a trailing slash is ignored. Real
@@ -117,6 +119,7 @@ public:
     static constexpr const char* kRelayProxy = "relayProxy";
     static constexpr const char* kConnectionTester = "connectionTester";
     static constexpr const char* kLocalAddressProbe = "localAddressProbe";
+    static constexpr const char* kPushNotifications = "pushNotifications";
 
     // Value names inside a service.
     static constexpr const char* kHost = "host";

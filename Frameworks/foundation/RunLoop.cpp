@@ -94,10 +94,16 @@ void RunLoop::stop() {
 
 bool RunLoop::takeStopRequest() {
     std::lock_guard guard(mutex_);
-    return std::exchange(stopRequested_, false);
+    // A nested run leaves the request for the run around it.
+    return runDepth_ > 1 ? stopRequested_ : std::exchange(stopRequested_, false);
 }
 
 bool RunLoop::runCore(TimeInterval deadline, const std::function<bool()>* done, bool singleTurn) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(runDepth_);
     bool ranAnything = false;
     for (;;) {
         if (takeStopRequest()) return ranAnything;

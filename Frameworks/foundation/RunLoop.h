@@ -62,7 +62,8 @@ public:
     // Runs until stop().
     void run();
     // Any thread. Ends the run in progress after the item it is running; a stop
-    // while no run is in progress ends the next run at once.
+    // while no run is in progress ends the next run at once. A run nested in
+    // another (an item that runs the loop itself) ends with the run around it.
     void stop();
 
     // ClockClient: how a virtual clock steps this loop through time.
@@ -96,6 +97,8 @@ private:
     std::uint64_t nextOrder_ = 0;
     bool wakeRequested_ = false;
     bool stopRequested_ = false;
+    // Runs in progress on the loop thread, nested ones included.
+    int runDepth_ = 0;
 };
 
 }  // namespace foundation

@@ -92,6 +92,11 @@ std::optional<Value> UserDefaults::objectForKey(std::string_view key) const {
     return std::nullopt;
 }
 
+Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex_);
+    return values_;
+}
+
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
     const std::optional<Value> value = objectForKey(key);
     if (!value) return std::nullopt;

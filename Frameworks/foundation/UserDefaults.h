@@ -45,6 +45,8 @@ public:
     std::optional<Array> arrayForKey(std::string_view key) const;
     std::optional<Dictionary> dictionaryForKey(std::string_view key) const;
     std::optional<Date> dateForKey(std::string_view key) const;
+    // Every stored key with its value, in the order the keys were first set.
+    Dictionary dictionaryRepresentation() const;
 
     // A null value removes the key. Object references cannot be stored and are
     // refused with a log line.

@@ -34,6 +34,9 @@ public:
     static constexpr double kHeadingFilterNone = -1;
     static constexpr double kDefaultHeadingFilter = 1;
     static constexpr double kAccuracyBest = -1;
+    static constexpr double kAccuracyHundredMeters = 100;
+    // Every movement is reported.
+    static constexpr double kDistanceFilterNone = -1;
     static constexpr const char* kLocationUnknown = "location unknown";
 
     static void setStorePath(std::string path);
@@ -67,6 +70,9 @@ public:
     // Metres; kAccuracyBest asks for the best the device has.
     double desiredAccuracy() const { return desiredAccuracy_; }
     void setDesiredAccuracy(double metres) { desiredAccuracy_ = metres; }
+    // Metres; kept for the app to read: the script's fixes all come, however close.
+    double distanceFilter() const { return distanceFilter_; }
+    void setDistanceFilter(double metres) { distanceFilter_ = metres; }
 
     // Fixes go to the handler, when given, and to the delegate.
     void startUpdatingLocation(UpdateHandler handler = {});
@@ -93,6 +99,7 @@ private:
     LocationManagerDelegate* delegate_ = nullptr;
     double headingFilter_ = kDefaultHeadingFilter;
     double desiredAccuracy_ = kAccuracyBest;
+    double distanceFilter_ = kDistanceFilterNone;
     std::vector<Location> fixes_;
     UpdateHandler handler_;
     std::vector<CompassEvent> compassEvents_;

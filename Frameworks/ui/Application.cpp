@@ -1,11 +1,47 @@
 #include "Frameworks/ui/Application.h"
 
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/ui/ApplicationDelegate.h"
 #include "Frameworks/ui/ButtonListView.h"
 #include "Frameworks/ui/Window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 namespace ui {
+
+namespace {
+
+std::map<std::string, Application::DelegateMaker>& delegateClasses()
+{
+    static std::map<std::string, Application::DelegateMaker> classes;
+    return classes;
+}
+
+}  // namespace
+
+void Application::registerDelegateClass(const std::string& className, DelegateMaker maker)
+{
+    delegateClasses()[className] = std::move(maker);
+}
+
+int ApplicationMain(int, char**, const char*, const char* delegateClassName)
+{
+    const auto found = delegateClasses().find(delegateClassName != nullptr ? delegateClassName : "");
+    if (found == delegateClasses().end()) {
+        std::fprintf(stderr, "no application delegate class named %s\n",
+                     delegateClassName != nullptr ? delegateClassName : "(null)");
+        return 1;
+    }
+    Application& application = Application::shared();
+    const std::shared_ptr<ApplicationDelegate> delegate = found->second();
+    application.setDelegate(delegate);
+    delegate->applicationDidFinishLaunchingWithOptions(application.launchOptions());
+    delegate->applicationDidBecomeActive();
+    foundation::RunLoop::main().run();
+    return 0;
+}
 
 Application& Application::shared()
 {

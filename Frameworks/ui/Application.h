@@ -3,12 +3,16 @@
 // open (recorded, never launched) and the keyboard, which is up while a text
 // view is first responder. State lives for the process; tests reset it.
 
+#include "Frameworks/foundation/Value.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ui {
 
+class ApplicationDelegate;
 class ButtonListView;
 class View;
 class Window;
@@ -57,6 +61,29 @@ public:
     void showAlert(const std::shared_ptr<ButtonListView>& alert);
     void alertWentAway(const ButtonListView* alert);
 
+    // The push-notification types, as the platform numbers them.
+    static constexpr int kRemoteNotificationTypeBadge = 1;
+    static constexpr int kRemoteNotificationTypeSound = 2;
+    static constexpr int kRemoteNotificationTypeAlert = 4;
+    // Recorded: no push service is reached, so no device token ever comes.
+    void registerForRemoteNotificationTypes(int types) { remoteNotificationTypes_ = types; }
+    int registeredRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+
+    // The payload of a push notification, and a calendar::LocalNotificationObject,
+    // that started the app.
+    static constexpr const char* kLaunchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+    static constexpr const char* kLaunchOptionsLocalNotificationKey = "UIApplicationLaunchOptionsLocalNotificationKey";
+    // What the next ApplicationMain launches the app with; null for a plain start.
+    const foundation::Value& launchOptions() const { return launchOptions_; }
+    void setLaunchOptions(foundation::Value options) { launchOptions_ = std::move(options); }
+
+    // The delegate ApplicationMain made; null before.
+    ApplicationDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+    using DelegateMaker = std::function<std::shared_ptr<ApplicationDelegate>()>;
+    // Delegate classes are found by name, as the program's entry names one.
+    static void registerDelegateClass(const std::string& className, DelegateMaker maker);
+
     void reset();
 
 private:
@@ -68,6 +95,16 @@ private:
     View* firstResponder_ = nullptr;
     std::vector<std::string> openedURLs_;
     std::vector<std::shared_ptr<ButtonListView>> alerts_;
+    int remoteNotificationTypes_ = 0;
+    foundation::Value launchOptions_;
+    std::shared_ptr<ApplicationDelegate> delegate_;
 };
+
+// Makes the delegate of the class registered under delegateClassName, keeps
+// it as the application's delegate, launches it with the launch options,
+// tells it the app became active and runs the main run loop until that is
+// stopped; then 0. The arguments and a principal class other than null are
+// not used. 1, after a line on standard error, when no such class is registered.
+int ApplicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName);
 
 }  // namespace ui

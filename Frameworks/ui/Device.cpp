@@ -12,6 +12,12 @@ DeviceFacts& facts()
 
 }  // namespace
 
+Device& Device::currentDevice()
+{
+    static Device device;
+    return device;
+}
+
 const DeviceFacts& Device::current()
 {
     return facts();

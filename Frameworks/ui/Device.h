@@ -2,6 +2,7 @@
 // What kind of device the app runs on. Tests and the host set the facts; the
 // screens read them (idiom, model, main screen size, system version).
 
+#include "Frameworks/foundation/Value.h"
 #include "Frameworks/ui/Geometry.h"
 
 #include <string>
@@ -27,8 +28,17 @@ struct DeviceFacts {
     bool operator==(const DeviceFacts&) const = default;
 };
 
-class Device {
+// The facts are static; the one device object sends the device's notifications.
+class Device final : public foundation::AnyObject {
 public:
+    static constexpr const char* kOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
+    static Device& currentDevice();
+    // Nothing senses the device's turns here: the switch is kept for the app to read.
+    bool isGeneratingDeviceOrientationNotifications() const { return generatingOrientationNotifications_; }
+    void beginGeneratingDeviceOrientationNotifications() { generatingOrientationNotifications_ = true; }
+    void endGeneratingDeviceOrientationNotifications() { generatingOrientationNotifications_ = false; }
+
     static const DeviceFacts& current();
     static void setCurrent(const DeviceFacts& facts);
     static bool isPad() { return current().userInterfaceIdiom == UserInterfaceIdiom::Pad; }
@@ -36,6 +46,10 @@ public:
     static bool isCameraAvailable() { return current().hasCamera; }
     // The main screen's bounds in portrait.
     static Rect screenBounds() { return {{0, 0}, current().screenSize}; }
+
+private:
+    Device() = default;
+    bool generatingOrientationNotifications_ = false;
 };
 
 }  // namespace ui

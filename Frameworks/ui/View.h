@@ -100,6 +100,9 @@ public:
     const Layer& layer() const { return layer_; }
     virtual bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // Pixels per point of the view's backing; kept for whoever sizes pixels by it.
+    float contentScaleFactor() const { return contentScaleFactor_; }
+    void setContentScaleFactor(float scale) { contentScaleFactor_ = scale; }
 
     // Drawing of the view's own content in its bounds' coordinates, above
     // the background and below the subviews.
@@ -148,6 +151,7 @@ private:
     int tag_ = 0;
     bool hidden_ = false;
     float alpha_ = 1;
+    float contentScaleFactor_ = 1;
     std::optional<Color> backgroundColor_;
     std::shared_ptr<Image> backgroundPattern_;
     std::optional<Color> tintColor_;

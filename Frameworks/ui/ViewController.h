@@ -45,6 +45,10 @@ public:
     static void attemptRotationToDeviceOrientation();
     static int rotationAttempts();
 
+    // Whether the view asks to be laid out under the status bar too.
+    bool wantsFullScreenLayout() const { return wantsFullScreenLayout_; }
+    void setWantsFullScreenLayout(bool wants) { wantsFullScreenLayout_ = wants; }
+
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
 
@@ -65,6 +69,7 @@ private:
     std::shared_ptr<ViewController> presented_;
     ViewController* presenting_ = nullptr;
     NavigationController* navigationController_ = nullptr;
+    bool wantsFullScreenLayout_ = false;
 };
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include "Runtime/Misc/LightmapIndexShift.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/TextureHooks.h"
+#include "Runtime/Utilities/PlayerPrefs.h"
 
 namespace
 {
@@ -87,6 +88,7 @@ public:
             if (GameManager* manager = static_cast<GameManager*>(GetGlobalManager(slot)))
                 manager->ApplicationQuit();
     }
+    void SavePlayerPreferences() override { PlayerPrefs::Save(); }
 };
 
 PlayerLifecycle gPlayerLifecycle;

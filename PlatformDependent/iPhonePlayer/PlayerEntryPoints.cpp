@@ -66,6 +66,7 @@ PlayerEngineSteps::PlayerEngineSteps()
     , initEngineNoGraphics(&PlayerInitEngineNoGraphics)
     , initializeGfxDevice(&InitializeGfxDevice)
     , initEngineGraphics(&PlayerInitEngineGraphics)
+    , resetDeviceInput([] {})
     , loadFirstLevel(&LoadFirstLevel)
 {
 }
@@ -100,6 +101,7 @@ void PlayerStart(const std::string& bundlePath)
         FailStart("   gfx device intialization failed\n");
     if (!gSteps.initEngineGraphics())
         FailStart("   gfx intialization failed\n");
+    gSteps.resetDeviceInput();
 }
 
 GfxDevice* CreatePlatformGfxDevice()
@@ -124,6 +126,8 @@ GfxDevice* CreatePlatformGfxDevice()
 void PlayerLoadFirstLevel()
 {
     gSteps.loadFirstLevel();
+    if (IsGfxDevice())
+        GetGfxDevice().StartFrameTiming();
     gFirstLevelLoaded = true;
 }
 

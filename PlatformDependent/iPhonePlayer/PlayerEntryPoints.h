@@ -41,6 +41,9 @@ struct PlayerEngineSteps
     bool (*initEngineNoGraphics)(const std::string& dataFolder, const std::string& applicationFolder);
     bool (*initializeGfxDevice)();
     bool (*initEngineGraphics)();
+    // Touch slots, acceleration and the input frame counter start afresh; the
+    // device input layer installs its reset here, nothing is kept until then.
+    void (*resetDeviceInput)();
     void (*loadFirstLevel)();
 };
 // The entry points as before start-up, running the given steps.

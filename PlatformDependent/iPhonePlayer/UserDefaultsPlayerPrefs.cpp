@@ -7,8 +7,15 @@
 bool UserDefaultsPlayerPrefs::ReadInt(const std::string& key, int& value)
 {
     const std::optional<foundation::Value> stored = m_Defaults.objectForKey(key);
-    // Only a whole number that fits is an integer preference; text or a fraction is not.
-    if (!stored || stored->type() != foundation::Value::Type::Integer)
+    // Whole numbers and booleans are integers; text or a fraction is not.
+    if (!stored)
+        return false;
+    if (stored->type() == foundation::Value::Type::Bool)
+    {
+        value = stored->boolValue() ? 1 : 0;
+        return true;
+    }
+    if (stored->type() != foundation::Value::Type::Integer)
         return false;
     const std::int64_t number = stored->integerValue();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
@@ -21,6 +28,52 @@ bool UserDefaultsPlayerPrefs::WriteInt(const std::string& key, int value)
 {
     m_Defaults.setInteger(key, value);
     return true;
+}
+
+bool UserDefaultsPlayerPrefs::ReadFloat(const std::string& key, float& value)
+{
+    const std::optional<foundation::Value> stored = m_Defaults.objectForKey(key);
+    if (!stored || stored->type() != foundation::Value::Type::Real)
+        return false;
+    value = static_cast<float>(stored->doubleValue());
+    return true;
+}
+
+bool UserDefaultsPlayerPrefs::WriteFloat(const std::string& key, float value)
+{
+    m_Defaults.setDouble(key, value);
+    return true;
+}
+
+bool UserDefaultsPlayerPrefs::ReadString(const std::string& key, std::string& value)
+{
+    const std::optional<foundation::Value> stored = m_Defaults.objectForKey(key);
+    if (!stored || stored->string() == nullptr)
+        return false;
+    value = *stored->string();
+    return true;
+}
+
+bool UserDefaultsPlayerPrefs::WriteString(const std::string& key, const std::string& value)
+{
+    m_Defaults.setObject(key, foundation::Value(value));
+    return true;
+}
+
+bool UserDefaultsPlayerPrefs::HasKey(const std::string& key)
+{
+    return m_Defaults.objectForKey(key).has_value();
+}
+
+void UserDefaultsPlayerPrefs::DeleteKey(const std::string& key)
+{
+    m_Defaults.removeObjectForKey(key);
+}
+
+void UserDefaultsPlayerPrefs::DeleteAll()
+{
+    for (const std::string& key : m_Defaults.dictionaryRepresentation().keys())
+        m_Defaults.removeObjectForKey(key);
 }
 
 void UserDefaultsPlayerPrefs::Synchronize()

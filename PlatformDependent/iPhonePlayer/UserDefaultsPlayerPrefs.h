@@ -7,7 +7,9 @@ class UserDefaults;
 }
 
 // The player's preferences kept in the app's user defaults (a JSON file),
-// beside the app's own settings.
+// one key each, beside the app's own settings: integers (and the app's
+// booleans, as 0 or 1) as whole numbers, floats as fractional numbers, texts
+// as strings.
 class UserDefaultsPlayerPrefs : public PlayerPrefsStore
 {
 public:
@@ -16,6 +18,14 @@ public:
 
     bool ReadInt(const std::string& key, int& value) override;
     bool WriteInt(const std::string& key, int value) override;
+    bool ReadFloat(const std::string& key, float& value) override;
+    bool WriteFloat(const std::string& key, float value) override;
+    bool ReadString(const std::string& key, std::string& value) override;
+    bool WriteString(const std::string& key, const std::string& value) override;
+    bool HasKey(const std::string& key) override;
+    void DeleteKey(const std::string& key) override;
+    // The app's own settings go too: they share the store.
+    void DeleteAll() override;
     void Synchronize() override;
 
 private:

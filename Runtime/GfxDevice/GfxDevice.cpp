@@ -89,6 +89,12 @@ int GfxDevice::GenerateUniqueID()
     return gLastTextureID.fetch_add(1, std::memory_order_seq_cst) + 1;
 }
 
+void GfxDevice::StartFrameTiming()
+{
+    m_FrameTimingStarted = true;
+    m_FrameTimingStartTime = GetMonotonicTimeSeconds();
+}
+
 void GfxDevice::ResetFrameStats()
 {
     m_Stats.ResetCounters();

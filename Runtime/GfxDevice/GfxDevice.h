@@ -235,6 +235,11 @@ public:
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     void* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     void SetActiveRenderTexture(void* renderTexture) { m_ActiveRenderTexture = renderTexture; }
+    // Once the first level is loaded the device times its frames from now.
+    void StartFrameTiming();
+    bool IsFrameTimingStarted() const { return m_FrameTimingStarted; }
+    // Monotonic seconds; 0 before the start.
+    double GetFrameTimingStartTime() const { return m_FrameTimingStartTime; }
 
 protected:
     BuiltinShaderParamValues m_BuiltinParamValues;
@@ -249,6 +254,8 @@ protected:
     bool m_UsesOpenGLTextureCoords = true;
     bool m_UsesHalfTexelOffset = false;
     int m_MaxBufferedFrames = 1;
+    bool m_FrameTimingStarted = false;
+    double m_FrameTimingStartTime = 0.0;
     IntrusiveList<VBO> m_VBOList;
 };
 

@@ -15,8 +15,9 @@ public:
     // At most one per pass.
     virtual void DispatchOneGameCenterCallback() {}
     virtual void PlatformResume() {}
-    // The application's target frame rate changed.
-    virtual void SetDisplayLinkFrameInterval(int) {}
+    // The application's target frame rate changed to framesPerSecond (as a
+    // script set it, unclamped); the display link derives its interval from it.
+    virtual void SetDisplayLinkFrameInterval(int /*framesPerSecond*/) {}
     // The orientations the app may rotate to changed.
     virtual void RequestAutorotationAttempt() {}
 

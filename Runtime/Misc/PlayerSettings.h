@@ -75,6 +75,7 @@ public:
     void SetUse32BitDisplayBuffer(bool use) { m_Use32BitDisplayBuffer = use; }
     int GetTargetResolution() const { return m_TargetResolution; }
     int GetAccelerometerFrequency() const { return m_AccelerometerFrequency; }
+    void SetAccelerometerFrequency(int hertz) { m_AccelerometerFrequency = hertz; }
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetDefaultScreenOrientation() const { return m_DefaultScreenOrientation; }
     int GetIOSShowActivityIndicatorOnLoading() const { return m_IOSShowActivityIndicatorOnLoading; }

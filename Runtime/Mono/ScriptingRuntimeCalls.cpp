@@ -7,6 +7,9 @@
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/MonoScriptingObjectHandles.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Utilities/File.h"
+
+#include <string>
 
 namespace
 {
@@ -19,6 +22,17 @@ constexpr const char* kLegacyUnhandledExceptionPolicy =
 // library search finds it beside the runtime instead.
 constexpr const char* kClassLibraryNativeModule =
     "<configuration><dllmap dll=\"System.Native\" target=\"libmono-native.so.0\"/></configuration>";
+
+// The runtime ends the whole process when it cannot find its class library;
+// without one, in the assembly folder or where the runtime's own layout puts
+// it, no root domain is made and the caller reports the failure.
+MonoDomain* CreateRootDomain(const char* domainName, const char* runtimeVersion)
+{
+    const std::string root = mono_assembly_getrootdir() != nullptr ? mono_assembly_getrootdir() : "";
+    if (!IsRegularFile(root + "/mscorlib.dll") && !IsRegularFile(root + "/mono/4.5/mscorlib.dll"))
+        return nullptr;
+    return mono_jit_init_version(domainName, runtimeVersion);
+}
 
 void ParseConfiguration()
 {
@@ -36,7 +50,7 @@ const ScriptingRuntimeCalls kMonoRuntimeCalls = {
     [] { return mono_parse_default_optimizations(nullptr); },
     [](int verbosity, std::uint32_t optimizations) { mono_set_defaults(verbosity, optimizations); },
     [] { mono_debug_init(MONO_DEBUG_FORMAT_MONO); },
-    [](const char* domainName, const char* runtimeVersion) { return mono_jit_init_version(domainName, runtimeVersion); },
+    CreateRootDomain,
     [] { mono_thread_set_main(mono_thread_current()); },
     [] { mono_config_parse_memory(kLegacyUnhandledExceptionPolicy); },
     [](const char* name, const void* function) { mono_add_internal_call_with_flags(name, function, 1); },

@@ -3,24 +3,67 @@
 namespace
 {
 PlayerPrefsStore* gPlayerPrefsStore = nullptr;
+
+// What the store holds under the key when it holds that kind, else the default.
+template <class T, class Read> T ReadOr(const std::string& key, const T& defaultValue, Read read)
+{
+    T value = defaultValue;
+    if (gPlayerPrefsStore == nullptr || !(gPlayerPrefsStore->*read)(key, value))
+        return defaultValue;
+    return value;
 }
+} // namespace
 
 void SetPlayerPrefsStore(PlayerPrefsStore* store)
 {
     gPlayerPrefsStore = store;
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
-{
-    int value = defaultValue;
-    if (gPlayerPrefsStore == nullptr || !gPlayerPrefsStore->ReadInt(key, value))
-        return defaultValue;
-    return value;
-}
-
 bool PlayerPrefs::TrySetInt(const std::string& key, int value)
 {
     return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->WriteInt(key, value);
+}
+
+bool PlayerPrefs::TrySetFloat(const std::string& key, float value)
+{
+    return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->WriteFloat(key, value);
+}
+
+bool PlayerPrefs::TrySetString(const std::string& key, const std::string& value)
+{
+    return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->WriteString(key, value);
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
+{
+    return ReadOr(key, defaultValue, &PlayerPrefsStore::ReadInt);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
+{
+    return ReadOr(key, defaultValue, &PlayerPrefsStore::ReadFloat);
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
+{
+    return ReadOr(key, defaultValue, &PlayerPrefsStore::ReadString);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key)
+{
+    return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->HasKey(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key)
+{
+    if (gPlayerPrefsStore != nullptr)
+        gPlayerPrefsStore->DeleteKey(key);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    if (gPlayerPrefsStore != nullptr)
+        gPlayerPrefsStore->DeleteAll();
 }
 
 void PlayerPrefs::Save()

@@ -4,7 +4,7 @@
 
 // Where the host keeps the player's preferences. The shell installs its
 // store at start-up; until then nothing is stored and every read gives the
-// caller's default.
+// caller's default. A value is read only by the getter of its own kind.
 class PlayerPrefsStore
 {
 public:
@@ -13,18 +13,35 @@ public:
     virtual bool ReadInt(const std::string& key, int& value) = 0;
     virtual bool WriteInt(const std::string& key, int value) = 0;
     virtual void Synchronize() = 0;
+    // A store that keeps only integers has no other kind of value.
+    virtual bool ReadFloat(const std::string&, float&) { return false; }
+    virtual bool WriteFloat(const std::string&, float) { return false; }
+    virtual bool ReadString(const std::string&, std::string&) { return false; }
+    virtual bool WriteString(const std::string&, const std::string&) { return false; }
+    virtual bool HasKey(const std::string&) { return false; }
+    virtual void DeleteKey(const std::string&) {}
+    // Every key the store holds, whoever wrote it.
+    virtual void DeleteAll() {}
 };
 
 // Null removes the store; it must outlive its installation.
 void SetPlayerPrefsStore(PlayerPrefsStore* store);
 
-// Small values the player keeps between runs (the quality level, the screen size).
+// Small values the player and its scripts keep between runs (the quality
+// level, the screen size, whatever a script names).
 class PlayerPrefs
 {
 public:
-    static int GetInt(const std::string& key, int defaultValue = 0);
     // False when there is no store to keep it.
     static bool TrySetInt(const std::string& key, int value);
+    static bool TrySetFloat(const std::string& key, float value);
+    static bool TrySetString(const std::string& key, const std::string& value);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = std::string());
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
     // Writes what was set so far.
     static void Save();
 };

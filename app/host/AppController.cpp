@@ -1,5 +1,6 @@
 #include "app/host/AppController.h"
 
+#include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/Window.h"
 
@@ -7,6 +8,9 @@ namespace quorva {
 
 AppController& AppController::shared()
 {
+    // The model kept here leaves the notification centre as it goes, so the
+    // centre is made first and outlives it when the process ends.
+    foundation::NotificationCenter::defaultCenter();
     static AppController controller;
     return controller;
 }

@@ -1,5 +1,6 @@
 #include "app/host/EnqueueObjectMessage.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace quorva {
@@ -10,6 +11,8 @@ struct ObjectMessageQueue {
     std::mutex mutex;
     std::vector<ObjectMessage> messages;
 };
+
+std::atomic<ObjectMessageSink> objectMessageSink{nullptr};
 
 ObjectMessageQueue& objectMessageQueue()
 {
@@ -24,8 +27,17 @@ std::string textOrEmpty(const char* text)
 
 }  // namespace
 
+void setObjectMessageSink(ObjectMessageSink sink)
+{
+    objectMessageSink = sink;
+}
+
 void EnqueueObjectMessage(const char* objectName, const char* methodName, const char* argument)
 {
+    if (const ObjectMessageSink sink = objectMessageSink.load()) {
+        sink(objectName, methodName, argument);
+        return;
+    }
     ObjectMessage message{textOrEmpty(objectName), textOrEmpty(methodName), textOrEmpty(argument)};
     ObjectMessageQueue& queue = objectMessageQueue();
     std::lock_guard lock(queue.mutex);

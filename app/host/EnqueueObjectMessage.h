@@ -14,8 +14,14 @@ struct ObjectMessage {
     bool operator==(const ObjectMessage&) const = default;
 };
 
-// A null argument travels as an empty string.
+// A null argument travels as an empty string. With a sink set, the message
+// goes there instead of into the queue here.
 void EnqueueObjectMessage(const char* objectName, const char* methodName, const char* argument);
+
+// Where the engine's shell takes the messages once it runs; null goes back to
+// the queue here.
+using ObjectMessageSink = void (*)(const char* objectName, const char* methodName, const char* argument);
+void setObjectMessageSink(ObjectMessageSink sink);
 
 // Hands over every queued message in the order posted and empties the queue.
 std::vector<ObjectMessage> takeEnqueuedObjectMessages();

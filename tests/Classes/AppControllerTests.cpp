@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/PushAnalyticsClient.h"
+#include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/ui/Application.h"
@@ -169,9 +170,8 @@ TEST_F(AppControllerTest, TheAppsPauseSwitchPausesTheEngine)
     quorva::AppController::shared().setPauseHook(nullptr);
 }
 
-TEST(SystemVersion, VersionsCompareAsNumbers)
+TEST(SystemVersion, FlagsCompareVersionsAsNumbers)
 {
-    const std::vector<std::string> minimums = {"3.0", "3.1", "4.3", "5.0"};
     const std::pair<std::string, std::vector<bool>> cases[] = {
         {"5.1", {true, true, true, true}},
         {"3.1", {true, true, false, false}},
@@ -179,7 +179,10 @@ TEST(SystemVersion, VersionsCompareAsNumbers)
         {"2.2", {false, false, false, false}},
     };
     for (const auto& [version, expected] : cases)
-        for (std::size_t i = 0; i < minimums.size(); ++i)
-            EXPECT_EQ(IsSystemVersionAtLeast(version, minimums[i]), expected[i]) << version << " " << minimums[i];
+    {
+        const SystemVersionFlags flags = SystemVersionFlags::For(version);
+        EXPECT_EQ((std::vector<bool>{flags.atLeast30, flags.atLeast31, flags.atLeast43, flags.atLeast50}), expected)
+            << version;
+    }
 }
 } // namespace

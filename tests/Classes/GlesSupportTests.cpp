@@ -12,6 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "tests/Classes/SurfaceGL.h"
@@ -47,6 +48,7 @@ protected:
     {
         ResetPlayerEntryPoints();
         GetMainSurface() = MainSurface();
+        ForgetGLDefaultFramebuffer();
         PlayerSetScreenScale(1.0f);
     }
 
@@ -120,10 +122,13 @@ TEST_F(RecordedSurfaceTest, AntiAliasingTakesEffectAfterTheFirstPresentAndCanBeR
     MainSurface& surface = GetMainSurface();
     InitGLSurface(surface, layer, kSurfaceColorRGB565, kSurfaceDepth16, PlayerGetMsaaSampleCount(0));
     EXPECT_EQ(surface.samples, 0u);
+    // The devices go back to the framebuffer the frame is drawn into.
+    EXPECT_EQ(GetGLDefaultFramebuffer(), static_cast<int>(surface.framebuffer));
 
     LoadFirstLevel();
     PresentSurface(surface);
     EXPECT_EQ(surface.samples, 4u);
+    EXPECT_EQ(GetGLDefaultFramebuffer(), static_cast<int>(surface.msaaFramebuffer));
     EXPECT_TRUE(IsMultisampleActive(surface));
     EXPECT_EQ(gl.Matching("RenderbufferStorageMultisampleAPPLE"),
               (std::vector<std::string>{"RenderbufferStorageMultisampleAPPLE 36161 4 36194 640 960",
@@ -141,6 +146,7 @@ TEST_F(RecordedSurfaceTest, AntiAliasingTakesEffectAfterTheFirstPresentAndCanBeR
     PresentSurface(surface);
     EXPECT_EQ(surface.samples, 0u);
     EXPECT_EQ(surface.msaaFramebuffer, 0u);
+    EXPECT_EQ(GetGLDefaultFramebuffer(), static_cast<int>(surface.framebuffer));
     EXPECT_NE(surface.depthRenderbuffer, 0u);
     gl.Calls().clear();
     PresentSurface(surface);

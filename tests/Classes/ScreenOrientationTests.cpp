@@ -7,6 +7,7 @@
 
 #include "Classes/AppShell.h"
 #include "Classes/EAGLView.h"
+#include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
@@ -48,7 +49,7 @@ protected:
         ReleaseScreenManager();
         GetMainSurface() = MainSurface();
         ResetScreenOrientationState();
-        SetAutorotationAttemptAvailable(false);
+        GetSystemVersionFlags() = SystemVersionFlags();
         ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
         PlayerSetScreenScale(1.0f);
     }
@@ -102,7 +103,7 @@ TEST_F(ScreenOrientationTest, AutomaticRotationOnlyAttemptsOnceAfterTheAllowedOr
     EXPECT_EQ(ui::ViewController::rotationAttempts(), before);
     EXPECT_FALSE(IsAutorotationAttemptRequested());
 
-    SetAutorotationAttemptAvailable(true);
+    GetSystemVersionFlags() = SystemVersionFlags::For("5.0");
     GetScreenManager()->SetAllowedOrientation(4, true);
     ApplyScreenOrientation(view);
     ApplyScreenOrientation(view);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 #include "Runtime/GfxDevice/GLMainTargetFormat.h"
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -46,6 +47,13 @@ bool IsDepthSurfaceFormat(int format)
     return format == kRTFormatDepth || format == kRTFormatShadowMap;
 }
 
+// The platform's recorded framebuffer, else the one bound when targets first changed.
+GLint MainFramebuffer()
+{
+    const int recorded = GetGLDefaultFramebuffer();
+    return recorded >= 0 ? recorded : ActiveTargets().mainFramebuffer;
+}
+
 // The framebuffer bound now; pending errors are cleared first, and a query
 // that fails itself counts as the main framebuffer.
 GLint ReadBoundFramebuffer()
@@ -57,7 +65,7 @@ GLint ReadBoundFramebuffer()
     GLint bound = 0;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     if (gl.GetError() != GL_NO_ERROR)
-        return ActiveTargets().mainFramebuffer;
+        return MainFramebuffer();
     return bound;
 }
 
@@ -115,14 +123,13 @@ bool SendTextureLevel(const GLUploadChoice& choice, int level, int width, int he
 void DetachAndBindMain()
 {
     GLESFunctions& gl = GLES1();
-    RenderTargetsGLES& state = ActiveTargets();
-    if (ReadBoundFramebuffer() != state.mainFramebuffer)
+    if (ReadBoundFramebuffer() != MainFramebuffer())
     {
         // Name 0 detaches whatever is attached, renderbuffer or texture.
         gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
         gl.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
     }
-    gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(state.mainFramebuffer));
+    gl.BindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(MainFramebuffer()));
 }
 
 void AttachSurfaces(const RenderSurface& color, const RenderSurface& depth)
@@ -347,8 +354,7 @@ bool CanWriteColorGLES()
 
 bool IsMainFramebufferBoundGLES()
 {
-    const RenderTargetsGLES& state = ActiveTargets();
-    return state.mainFramebuffer == -1 || ReadBoundFramebuffer() == state.mainFramebuffer;
+    return MainFramebuffer() == -1 || ReadBoundFramebuffer() == MainFramebuffer();
 }
 
 bool ReadbackImageGLES(ImageBuffer& image, int left, int bottom, int width, int height, int destX, int destY)

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 #include "Runtime/GfxDevice/GLMainTargetFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
@@ -129,16 +130,23 @@ void AttachDepth(const RenderSurface& depth)
                                    depth.deviceBuffers[kRenderBuffer]);
 }
 
+// The platform's recorded framebuffer, else the one bound when targets first changed.
+GLint MainFramebuffer()
+{
+    const int recorded = GetGLDefaultFramebuffer();
+    return recorded >= 0 ? recorded : Targets().mainFramebuffer;
+}
+
 void BindMainFramebuffer()
 {
     GLES20Functions& gl = GLES2();
     GLint bound = 0;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    if (bound == Targets().mainFramebuffer)
+    if (bound == MainFramebuffer())
         return;
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(Targets().mainFramebuffer));
+    gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(MainFramebuffer()));
 }
 } // namespace
 

@@ -111,6 +111,20 @@ TEST_F(RunLoopOnVirtualClock, StopEndsTheRunFromInsideATimer) {
     EXPECT_TRUE(fired.empty());
 }
 
+TEST_F(RunLoopOnVirtualClock, AStopInsideANestedRunEndsTheRunAroundItToo) {
+    // A timer that drains the loop itself, as the display link's tick does;
+    // the stop comes while it drains.
+    loop->scheduleTimer(1, true, [&](foundation::Timer&) {
+        while (loop->runOnce(0.3)) {
+        }
+    });
+    loop->performAfterDelay(1.2, [&] { loop->stop(); });
+    loop->performAfterDelay(3, record("after stop"));
+    EXPECT_FALSE(loop->runUntil([] { return false; }, 5));
+    EXPECT_DOUBLE_EQ(clock->now(), 1.2);
+    EXPECT_TRUE(fired.empty());
+}
+
 TEST_F(RunLoopOnVirtualClock, WorkPostedFromAnotherThreadRunsOnTheLoopThread) {
     std::vector<std::thread::id> ranOn;
     std::thread worker([&] {

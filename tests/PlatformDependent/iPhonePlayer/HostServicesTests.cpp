@@ -42,11 +42,58 @@ TEST_F(PlayerPrefsTest, AnythingButAStoredIntegerGivesTheDefault)
         EXPECT_EQ(PlayerPrefs::GetInt(key, 7), 7) << key;
 }
 
+TEST_F(PlayerPrefsTest, EachKindIsReadOnlyByItsOwnGetter)
+{
+    ASSERT_TRUE(PlayerPrefs::TrySetFloat("volume", 3.0f));
+    ASSERT_TRUE(PlayerPrefs::TrySetString("name", "Arvie"));
+    ASSERT_TRUE(PlayerPrefs::TrySetInt("level", 4));
+    defaults.setBool("speaksAnswers", true);
+    defaults.setObject("number as text", foundation::Value("5"));
+
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume", -1.0f), 3.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("name", "x"), "Arvie");
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 4);
+    // The app's booleans read as 0 or 1.
+    EXPECT_EQ(PlayerPrefs::GetInt("speaksAnswers", -1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("number as text", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("level", -1.0f), -1.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("level", "default"), "default");
+    EXPECT_EQ(PlayerPrefs::GetString("missing", "default"), "default");
+
+    // A float of a whole value stays a fraction in the file.
+    PlayerPrefs::Save();
+    foundation::UserDefaults reread(folder.file("defaults.json"));
+    EXPECT_EQ(reread.objectForKey("volume")->type(), foundation::Value::Type::Real);
+    EXPECT_EQ(*reread.stringForKey("name"), "Arvie");
+}
+
+TEST_F(PlayerPrefsTest, DeletingAllTakesTheAppsSettingsToo)
+{
+    PlayerPrefs::TrySetInt("score", 10);
+    PlayerPrefs::TrySetString("player", "Ann");
+    defaults.setBool("speaksAnswers", true);
+    EXPECT_TRUE(PlayerPrefs::HasKey("score"));
+    PlayerPrefs::DeleteKey("score");
+    EXPECT_FALSE(PlayerPrefs::HasKey("score"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("player"));
+
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("player"));
+    EXPECT_FALSE(defaults.objectForKey("speaksAnswers").has_value());
+    EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+}
+
 TEST(PlayerPrefs, WithoutAStoreNothingIsKept)
 {
     SetPlayerPrefsStore(nullptr);
     EXPECT_FALSE(PlayerPrefs::TrySetInt("Screenmanager Resolution Width", 320));
+    EXPECT_FALSE(PlayerPrefs::TrySetFloat("f", 1.0f));
+    EXPECT_FALSE(PlayerPrefs::TrySetString("s", "t"));
     EXPECT_EQ(PlayerPrefs::GetInt("Screenmanager Resolution Width", 480), 480);
+    EXPECT_EQ(PlayerPrefs::GetString("s", "d"), "d");
+    EXPECT_FALSE(PlayerPrefs::HasKey("s"));
+    PlayerPrefs::DeleteAll();
     PlayerPrefs::Save();
 }
 

@@ -19,11 +19,13 @@
 #include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CameraHooks.h"
+#include "Runtime/Misc/EngineLifecycleHooks.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -58,6 +60,7 @@ PlayerEngineSteps RecordingSteps()
     };
     steps.initializeGfxDevice = [] { return RecordStep("gfx device"); };
     steps.initEngineGraphics = [] { return RecordStep("graphics"); };
+    steps.resetDeviceInput = [] { RecordStep("device input"); };
     steps.loadFirstLevel = [] { RecordStep("first level"); };
     return steps;
 }
@@ -142,7 +145,7 @@ TEST_F(PlayerEntryPointsTest, StartRunsTheEngineStepsOnTheBundlesDataFolder)
     PlayerStart("/apps/quorva.app");
     const std::vector<std::string> expected = {
         "mono /apps/quorva.app/Data/Managed /apps/quorva.app/Data/Managed of 1",
-        "engine /apps/quorva.app/Data /apps/quorva.app", "gfx device", "graphics"};
+        "engine /apps/quorva.app/Data /apps/quorva.app", "gfx device", "graphics", "device input"};
     EXPECT_EQ(gSteps, expected);
     EXPECT_EQ(QueryBundlePath(), "/apps/quorva.app");
 }
@@ -245,6 +248,15 @@ TEST_F(PlayerEntryPointsTest, PausingStopsFramesAndSavesThePreferences)
     DestroyObjectLocked(build);
 }
 
+TEST_F(PlayerEntryPointsTest, TheEnginesShutdownSavesThePreferences)
+{
+    SavingPrefs prefs;
+    SetPlayerPrefsStore(&prefs);
+    InstallPlayerEngineHooks();
+    InstalledHooks<PlayerQuitHooks>::Get().SavePlayerPreferences();
+    EXPECT_EQ(prefs.saves, 1);
+}
+
 TEST_F(PlayerEntryPointsTest, AScriptsQuitRequestEndsTheProcessAfterTheFrame)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -274,9 +286,14 @@ TEST_F(PlayerEntryPointsTest, SampleCountFollowsTheQualityOnlyAfterTheFirstLevel
     EXPECT_EQ(PlayerGetMsaaSampleCount(2), 2);
     EXPECT_FALSE(PlayerIsFirstLevelLoaded());
 
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
     PlayerLoadFirstLevel();
+    SetGfxDevice(nullptr);
     EXPECT_EQ(gSteps, std::vector<std::string>{"first level"});
     EXPECT_TRUE(PlayerIsFirstLevelLoaded());
+    EXPECT_TRUE(device.IsFrameTimingStarted());
+    EXPECT_GT(device.GetFrameTimingStartTime(), 0.0);
     for (const auto& [samples, expected] : {std::pair{8, 4}, {4, 4}, {2, 2}, {0, 0}, {-3, 0}})
     {
         quality.samples = samples;

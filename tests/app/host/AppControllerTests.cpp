@@ -58,6 +58,23 @@ TEST(EnqueueObjectMessage, KeepsEachThreadsOrderAndLosesNothing)
     EXPECT_TRUE(takeEnqueuedObjectMessages().empty());
 }
 
+std::vector<std::string> gSunk;
+
+TEST(EnqueueObjectMessage, WithASinkMessagesGoThereInsteadOfTheQueue)
+{
+    takeEnqueuedObjectMessages();
+    gSunk.clear();
+    setObjectMessageSink([](const char* object, const char* method, const char* argument) {
+        gSunk.push_back(std::string(object) + " " + method + " " + (argument != nullptr ? argument : "(null)"));
+    });
+    EnqueueObjectMessage("Arvie", "animateIdle", nullptr);
+    setObjectMessageSink(nullptr);
+    EXPECT_EQ(gSunk, std::vector<std::string>{"Arvie animateIdle (null)"});
+    EXPECT_TRUE(takeEnqueuedObjectMessages().empty());
+    EnqueueObjectMessage("Arvie", "animateIdle", "x");
+    EXPECT_EQ(takeEnqueuedObjectMessages().size(), 1u);
+}
+
 TEST(EnqueueObjectMessage, MissingArgumentTravelsAsEmptyText)
 {
     EnqueueObjectMessage("Arvie", "stopAllAnimations", nullptr);

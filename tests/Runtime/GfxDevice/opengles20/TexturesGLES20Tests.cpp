@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -182,6 +183,21 @@ TEST_F(GLES20RenderSurfaceTest, DestroyingTheActiveTargetWarnsAndReturnsToTheMai
     EXPECT_EQ(RecordingGL::Matching("DeleteTextures").size(), 1u);
     m_Textures.DestroyRenderSurface(depth);
     EXPECT_EQ(depth, nullptr);
+}
+
+TEST_F(GLES20RenderSurfaceTest, LeavingATargetBindsTheFramebufferThePlatformRecorded)
+{
+    RenderSurface* color = m_Textures.CreateRenderColorSurface(5, 8, 8, kRTFormatARGB32, 0);
+    RenderSurface* depth = m_Textures.CreateRenderDepthSurface(0, 8, 8, kDepthFormat16, 0);
+    ASSERT_TRUE(m_Textures.SetRenderTargets(1, &color, depth, -1));
+    SetGLDefaultFramebuffer(7);
+    RecordingGL::Calls().clear();
+    RenderSurface* none = nullptr;
+    m_Textures.SetRenderTargets(1, &none, nullptr, -1);
+    ForgetGLDefaultFramebuffer();
+    EXPECT_EQ(RecordingGL::Matching("BindFramebuffer"), std::vector<std::string>{"BindFramebuffer 36160 7"});
+    m_Textures.DestroyRenderSurface(color);
+    m_Textures.DestroyRenderSurface(depth);
 }
 
 TEST_F(GLES20RenderSurfaceTest, DeepDepthUsesWhatTheContextOffers)

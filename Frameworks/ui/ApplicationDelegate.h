@@ -1,0 +1,23 @@
+#pragma once
+// What the application tells its delegate: the launch, then the changes of
+// the app's state. Every message but the launch may be left out.
+
+#include "Frameworks/foundation/Value.h"
+
+namespace ui {
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // launchOptions: a dictionary under the application's launch-option keys,
+    // or null for a plain start.
+    virtual bool applicationDidFinishLaunchingWithOptions(const foundation::Value& launchOptions) = 0;
+    virtual void applicationDidBecomeActive() {}
+    virtual void applicationWillResignActive() {}
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+    virtual void applicationDidReceiveMemoryWarning() {}
+    virtual void applicationWillTerminate() {}
+};
+
+}  // namespace ui
