@@ -6,8 +6,8 @@
 
 #include "External/occlusionkit/Visibility.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODGroupManager.h"

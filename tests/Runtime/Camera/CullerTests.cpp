@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "External/occlusionkit/Baker.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CullingParameters.h"
