@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
@@ -169,6 +170,16 @@ public:
     bool MaySendGroup(const netkit::PeerAddress& receiver, int group) const;
 
     void RegisterRPC(const std::string& name, netkit::RpcHandler handler);
+    // The scripting host's hook: a script method marked as a remote procedure
+    // is answered by this manager and by every one made later.
+    static void AddScriptRPCName(const char* name);
+    // A script's call on the view's counterparts. Mode: the audience in the
+    // low two bits (0 the server, 1 the others, 2 everyone, this peer first),
+    // bit 2 keeps it for later players.
+    void SendRPC(NetworkView& view, const char* name, int mode, MonoArray* arguments);
+    // A script's call on the view's counterpart on one player; a client
+    // passes a call for a player it does not know through the server.
+    void SendRPCToPlayer(NetworkView& view, const char* name, int target, MonoArray* arguments);
     // The next free view ID, asking for batches first when the reserve runs
     // low: a server gives them to itself, a client requests them from the
     // server. The unassigned ID when none is free.
@@ -234,6 +245,14 @@ private:
     void ConnectToFacilitator();
     void CheckInternalConnectTimeout();
     void SendStateTick();
+
+    void RegisterScriptRPCs();
+    void RegisterScriptRPC(const std::string& name);
+    bool MaySendRPC(const NetworkView& view, const char* name) const;
+    void SendRPCToServer(const char* name, const netkit::BitStream& payload, int group);
+    void ReceiveRPC(const std::string& name, const netkit::RpcCall& call);
+    void LogUnreadableRPC(const std::string& name, const netkit::RpcCall& call) const;
+    void RelayRPCToPlayer(const std::string& name, netkit::BitStream& received, const NetworkViewID& viewID, int mode);
 
     void RequestViewIDBatch(const netkit::RpcCall& call);
     void ReceiveNetworkDestroy(const netkit::RpcCall& call);
