@@ -36,8 +36,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     const PeerFactory& factory = InstalledPeerFactory();
     m_Peer = factory ? factory() : netkit::Peer::Create();
-    // The four engine RPCs; instantiation arrives with prefab cloning.
-    m_Peer->RegisterRPC(kNetworkInstantiateRPC, [](const netkit::RpcCall&) {});
+    m_Peer->RegisterRPC(kNetworkInstantiateRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkInstantiate(call); });
     m_Peer->RegisterRPC(kReceiveViewIDBatchRPC, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
     m_Peer->RegisterRPC(kRequestViewIDBatchRPC, [this](const netkit::RpcCall& call) { RequestViewIDBatch(call); });
     m_Peer->RegisterRPC(kNetworkDestroyRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkDestroy(call); });

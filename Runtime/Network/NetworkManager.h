@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Network/InstantiatePayload.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class NetworkView;
+struct RPCMessageInfo;
 
 inline constexpr char kNetworkInstantiateRPC[] = "__RPCNetworkInstantiate";
 inline constexpr char kReceiveViewIDBatchRPC[] = "__RPCReceiveViewIDBatch";
@@ -205,6 +207,10 @@ public:
     void SetViewID(NetworkView& view, const NetworkViewID& id);
     // An enabled view with the ID; null (and an error) for none.
     NetworkView* FindNetworkView(const NetworkViewID& id) const;
+    // A clone of a registered prefab (a game object, or a component standing
+    // for its game object) here and on every other peer, its network views
+    // named alike everywhere; null, logged, when it cannot be made.
+    Object* NetworkInstantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
     // Destroys the view's game object here and on every other peer.
     void NetworkDestroy(const NetworkViewID& id);
     // Every view the player owns, through NetworkDestroy; a client may name
@@ -253,6 +259,11 @@ private:
     void ReceiveRPC(const std::string& name, const netkit::RpcCall& call);
     void LogUnreadableRPC(const std::string& name, const netkit::RpcCall& call) const;
     void RelayRPCToPlayer(const std::string& name, netkit::BitStream& received, const NetworkViewID& viewID, int mode);
+
+    void ReceiveNetworkInstantiate(const netkit::RpcCall& call);
+    Object* InstantiateFromPayload(const InstantiatePayload& instantiation, const netkit::PeerAddress& sender,
+                                   std::int64_t timestamp);
+    void SendOnNetworkInstantiate(GameObject& clone, const RPCMessageInfo& info);
 
     void RequestViewIDBatch(const netkit::RpcCall& call);
     void ReceiveNetworkDestroy(const netkit::RpcCall& call);

@@ -313,11 +313,14 @@ bool ReadArgument(const DeclaredParameter& parameter, netkit::BitStream& stream,
     }
 }
 
-// One script's try at the call; false when it did not run to its end.
-bool InvokeOnScript(int scriptID, MonoMethod* method, const char* name, netkit::BitStream& stream,
+}  // namespace
+
+bool InvokeScriptMethodAsRPC(int scriptID, MonoMethod* method, const char* name, netkit::BitStream& stream,
                     const RPCMessageInfo& info)
 {
     MonoBehaviour* script = FindScript(scriptID);
+    if (script == nullptr)
+        return false;
     RPCArgumentArena arena;
     std::vector<void*> arguments;
     if (!ReadRPCArguments(method, stream, info, arena, arguments)) {
@@ -341,8 +344,6 @@ bool InvokeOnScript(int scriptID, MonoMethod* method, const char* name, netkit::
         StartCoroutineIfEnumerator(*stillThere, method, result);
     return true;
 }
-
-}  // namespace
 
 bool PackRPCArguments(GameObject& gameObject, const char* name, netkit::BitStream& stream, MonoArray* arguments,
                       int contextInstanceID)
@@ -393,7 +394,7 @@ bool InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stre
             continue;
         found = true;
         stream.SetReadOffset(argumentsStart);
-        if (InvokeOnScript(scriptID, method, name, stream, info))
+        if (InvokeScriptMethodAsRPC(scriptID, method, name, stream, info))
             return true;
     }
     if (!found)

@@ -41,3 +41,9 @@ bool ReadRPCArguments(MonoMethod* method, netkit::BitStream& stream, const RPCMe
 // nor throws ends the walk. A returned enumerator runs as a coroutine.
 // False when no script ran it.
 bool InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stream, const RPCMessageInfo& info);
+
+// One script's try at a call: reads the method's arguments from the stream
+// and invokes it on the script with that instance ID. False, logged, when the
+// arguments do not read or the method throws.
+bool InvokeScriptMethodAsRPC(int scriptInstanceID, MonoMethod* method, const char* name, netkit::BitStream& stream,
+                             const RPCMessageInfo& info);
