@@ -88,6 +88,10 @@ public:
     void NetworkUpdate() override;
     void ApplicationQuit() override;
 
+    // The prefabs network instantiation may clone, by asset, as a loaded
+    // manager holds them.
+    void SetAssetToPrefab(const AssetToPrefab& prefabs);
+
     // Where managers made from now on get their peer; null is the kit's own.
     static void SetPeerFactory(PeerFactory factory);
     // Whole seconds of the system clock, which times the wait for an answer

@@ -74,7 +74,8 @@ bool InstantiatePayload::Read(netkit::BitStream& stream, std::string& error)
     // The count is the sender's word: it is believed only as far as the bits
     // that follow can hold that many IDs.
     if (count > stream.GetNumberOfUnreadBits() / kShortestViewIDBits) {
-        error = "Network.Instantiate received " + std::to_string(count) + " view IDs in a payload that cannot hold them";
+        error = "Network.Instantiate received " + std::to_string(count) +
+                " view IDs in a payload that cannot hold them";
         return false;
     }
     viewIDs.resize(count);
@@ -202,7 +203,8 @@ Object* NetworkManager::InstantiateFromPayload(const InstantiatePayload& instant
     for (std::size_t i = 0; i < named; ++i)
         SetViewID(*static_cast<NetworkView*>(LookUpLoadedObject(views[i])), instantiation.viewIDs[i]);
     if (views.size() != instantiation.viewIDs.size())
-        ErrorLog(__FILE__, __LINE__, "Network.Instantiate received non-matching number of view id's as contained in prefab");
+        ErrorLog(__FILE__, __LINE__,
+                 "Network.Instantiate received non-matching number of view id's as contained in prefab");
 
     const int cloneID = clone->GetInstanceID();
     const int cloneObjectID = cloneObject->GetInstanceID();

@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "External/netkit/BitStream.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Network/NetworkCodings.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+namespace {
+
+MonoObject* Box(int value)
+{
+    return mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
+}
+
+MonoObject* Box(float value)
+{
+    return mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
+}
+
+MonoObject* Box(bool value)
+{
+    MonoBoolean boolean = value ? 1 : 0;
+    return mono_value_box(mono_domain_get(), mono_get_boolean_class(), &boolean);
+}
+
+template <typename T>
+MonoObject* BoxStruct(std::size_t commonClass, const T& value)
+{
+    return mono_value_box(mono_domain_get(), GetCommonScriptingClass(commonClass), const_cast<T*>(&value));
+}
+
+MonoObject* Text(const std::string& text)
+{
+    return reinterpret_cast<MonoObject*>(mono_string_new_len(mono_domain_get(), text.data(), unsigned(text.size())));
+}
+
+MonoObject* Bytes(const std::vector<std::uint8_t>& bytes)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        mono_array_set(array, std::uint8_t, i, bytes[i]);
+    return reinterpret_cast<MonoObject*>(array);
+}
+
+MonoArray* Arguments(std::initializer_list<MonoObject*> values)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_object_class(), values.size());
+    std::size_t i = 0;
+    for (MonoObject* value : values)
+        mono_array_setref(array, i++, value);
+    return array;
+}
+
+// A call as a peer's kit would deliver it: view ID, mode, then raw argument bits.
+netkit::BitStream Payload(const NetworkViewID& id, int mode, const std::function<void(netkit::BitStream&)>& arguments)
+{
+    netkit::BitStream payload;
+    WriteViewID(payload, id);
+    payload.WriteBits(std::uint32_t(mode), 3);
+    arguments(payload);
+    return payload;
+}
+
+const NetworkViewID kSharedID = NetworkViewID::Scene(7, 0);
+
+// Managers on one virtual clock, each with its own manual-mode peer on
+// 127.0.0.1 and views of its own, pumped in turn; the scripts of the views
+// run on Mono. The parameter is the share of datagrams every peer drops.
+class RPCTest : public MonoBehaviourTest, public testing::WithParamInterface<double>
+{
+protected:
+    void SetUp() override
+    {
+        MonoBehaviourTest::SetUp();
+        m_PreviousManager = GetGlobalManager(kNetworkManagerSlot);
+        NetworkManager::SetPeerFactory([this] { return netkit::Peer::Create({true, [this] { return now; }}); });
+        server = MakeManager();
+        client = MakeManager();
+    }
+
+    void TearDown() override
+    {
+        for (const PPtr<GameObject>& made : m_Made)
+            if (GameObject* gameObject = made.Resolve())
+                DestroyObjectImmediately(gameObject);
+        MonoBehaviourTest::TearDown();
+        for (NetworkManager* manager : m_Managers)
+            DestroySingleObject(manager);
+        NetworkManager::SetPeerFactory(nullptr);
+        SetGlobalManager(kNetworkManagerSlot, m_PreviousManager);
+    }
+
+    NetworkManager* MakeManager()
+    {
+        NetworkManager* manager = NewTestObject<NetworkManager>();
+        manager->SetDebugLevel(1);
+        manager->GetPeer().SetFaultInjection({std::uint32_t(m_Managers.size() + 11), GetParam()});
+        m_Managers.push_back(manager);
+        return manager;
+    }
+
+    static void Use(NetworkManager& manager) { SetGlobalManager(kNetworkManagerSlot, &manager); }
+
+    void Step()
+    {
+        now += 10;
+        for (NetworkManager* manager : m_Managers) {
+            Use(*manager);
+            manager->GetPeer().Pump();
+            manager->NetworkUpdate();
+        }
+    }
+
+    bool StepUntil(const std::function<bool()>& condition)
+    {
+        for (int step = 0; step < 3000 && !condition(); ++step)
+            Step();
+        return condition();
+    }
+
+    // A few more rounds, for what must not arrive.
+    void Settle()
+    {
+        for (int step = 0; step < 100; ++step)
+            Step();
+    }
+
+    void StartServer()
+    {
+        Use(*server);
+        ASSERT_EQ(server->InitializeServer(4, 0, false), 0);
+    }
+
+    bool Connect(NetworkManager& joining)
+    {
+        EXPECT_EQ(joining.Connect("127.0.0.1", server->GetInternalPort(), 0, ""), 0);
+        const auto own = netkit::PeerAddress::FromOctets(127, 0, 0, 1, std::uint16_t(joining.GetInternalPort()));
+        return StepUntil([&] { return joining.IsClient() && server->GetPlayerFromAddress(own) != -1; });
+    }
+
+    // A game object of the peer with a view of the shared ID and the scripts.
+    NetworkView& MakeView(NetworkManager& peer, std::initializer_list<const char*> scripts = {"RPCReceiver"})
+    {
+        Use(peer);
+        GameObject& gameObject = MakeGameObject();
+        std::string error;
+        auto* view = static_cast<NetworkView*>(AddComponentByName(gameObject, "NetworkView", &error));
+        for (const char* script : scripts)
+            Add(gameObject, Script(script));
+        peer.SetViewID(*view, kSharedID);
+        return *view;
+    }
+
+    // The behaviour's instance ID, as the scripts log it.
+    static std::string At(NetworkView& view, int script = 0)
+    {
+        int seen = 0;
+        GameObject& gameObject = *view.GetGameObject();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            if (auto* behaviour = DynamicCast<MonoBehaviour>(gameObject.GetComponentAtIndex(i)))
+                if (seen++ == script)
+                    return "@" + std::to_string(behaviour->GetInstanceID());
+        return "@none";
+    }
+
+    // Whether a line from the `from`th on holds the text.
+    bool Logged(const std::string& part, std::size_t from = 0) const
+    {
+        const std::vector<std::string>& messages = log.Messages();
+        for (std::size_t i = from; i < messages.size(); ++i)
+            if (messages[i].find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Every call the scripts logged since the last look.
+    std::string& Seen()
+    {
+        m_Seen += Calls();
+        return m_Seen;
+    }
+    bool Saw(const std::string& call) { return Seen().find(call) != std::string::npos; }
+    bool SawEventually(const std::string& call)
+    {
+        return StepUntil([&] { return Saw(call); });
+    }
+    void Forget()
+    {
+        Seen();
+        m_Seen.clear();
+    }
+
+    std::int64_t now = 2'000'000;
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    LogCapture log;
+    std::vector<PPtr<GameObject>> m_Made;
+
+private:
+    Object* m_PreviousManager = nullptr;
+    std::vector<NetworkManager*> m_Managers;
+    std::string m_Seen;
+};
+
+TEST_P(RPCTest, ClientCallReachesTheServerWithItsSenderAndOneInt)
+{
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    NetworkView& onServer = MakeView(*server);
+    NetworkView& onClient = MakeView(*client);
+
+    Use(*client);
+    client->SendRPC(onClient, "Score", 5, Arguments({Box(5)}));  // to the others, buffered
+    EXPECT_TRUE(SawEventually("Score(5,sender 1,view 7)" + At(onServer)));
+    ASSERT_EQ(server->GetRPCBuffer().GetEntries().size(), 1u);
+    const BufferedRPC& entry = server->GetRPCBuffer().GetEntries()[0];
+    EXPECT_EQ(entry.player, 1);
+    EXPECT_EQ(entry.payloadBits, 16u + 3u + 32u) << "the view ID, the mode and one int32";
+    EXPECT_FALSE(Saw(At(onClient)));
+
+    Use(*client);
+    client->SendRPC(onClient, "Score", 0, Arguments({Box(1), Box(2), Box(3)}));
+    EXPECT_TRUE(log.Contains("Sending RPC 'Score' failed because the number of supplied parameters doesn't match the "
+                             "rpc declaration. Expected 2 but got 3 parameters."));
+}
+
+TEST_P(RPCTest, AudiencesAndSendersAsEachPeerSeesThem)
+{
+    NetworkManager* second = MakeManager();
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    ASSERT_TRUE(Connect(*second));
+    NetworkView& onServer = MakeView(*server);
+    NetworkView& onClient = MakeView(*client);
+    NetworkView& onSecond = MakeView(*second);
+
+    Use(*client);
+    client->SendRPC(onClient, "Score", 2, Arguments({Box(1)}));
+    EXPECT_TRUE(Saw("Score(1,sender -1,view 7)" + At(onClient))) << "run here before anything is pumped";
+    EXPECT_TRUE(SawEventually("Score(1,sender 1,view 7)" + At(onServer)));
+    EXPECT_TRUE(SawEventually("Score(1,sender 0,view 7)" + At(onSecond))) << "relayed: the server is the sender";
+
+    Forget();
+    Use(*server);
+    server->SendRPC(onServer, "Score", 0, Arguments({Box(2)}));
+    EXPECT_TRUE(SawEventually("Score(2,sender 0,view 7)" + At(onClient)));
+    EXPECT_TRUE(SawEventually("Score(2,sender 0,view 7)" + At(onSecond)));
+    EXPECT_FALSE(Saw(At(onServer))) << "a server's own call to the server runs nowhere here";
+}
+
+TEST_P(RPCTest, EveryArgumentTypeRoundTrips)
+{
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    NetworkView& onServer = MakeView(*server);
+    NetworkView& onClient = MakeView(*client);
+    std::vector<std::uint8_t> bytes(300);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i);
+
+    Use(*client);
+    const int player = 9;
+    const NetworkViewID id = NetworkViewID::Allocated(1234);
+    const float position[3] = {1.5f, -2.0f, 3.25f};
+    const float rotation[4] = {0.5f, 0.0f, 0.0f, 0.75f};
+    client->SendRPC(onClient, "Everything", 0,
+                    Arguments({Box(true), Box(-42), Box(0.125f), Text("naïve"),
+                               BoxStruct(kCommonNetworkPlayer, player), BoxStruct(kCommonNetworkViewID, id),
+                               BoxStruct(kCommonVector3, position), BoxStruct(kCommonQuaternion, rotation),
+                               Bytes(bytes)}));
+    EXPECT_TRUE(SawEventually("Everything(True,-42,0.125,naïve,9,0/1234,1.5/-2/3.25,0.5/0.75,300:43)" + At(onServer)));
+
+    Use(*client);
+    client->SendRPC(onClient, "Said", 0, Arguments({Text(std::string(4095, 'a'))}));
+    EXPECT_TRUE(SawEventually("Said(4095)" + At(onServer)));
+    EXPECT_FALSE(Logged("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"));
+    Use(*client);
+    client->SendRPC(onClient, "Said", 0, Arguments({Text(std::string(4096, 'a'))}));
+    EXPECT_TRUE(log.Contains("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"));
+    EXPECT_TRUE(SawEventually("Said(4095)" + At(onServer))) << "cut to what the coding carries";
+}
+
+TEST_P(RPCTest, CallToAPlayerTheClientDoesNotKnowGoesThroughTheServer)
+{
+    NetworkManager* second = MakeManager();
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    ASSERT_TRUE(Connect(*second));
+    NetworkView& onServer = MakeView(*server);
+    NetworkView& onClient = MakeView(*client);
+    NetworkView& onSecond = MakeView(*second);
+
+    Use(*client);
+    client->SendRPCToPlayer(onClient, "Score", 2, Arguments({Box(3)}));
+    EXPECT_TRUE(SawEventually("Score(3,sender 0,view 7)" + At(onSecond)));
+    Settle();
+    EXPECT_FALSE(Saw(At(onServer)));
+    EXPECT_FALSE(Saw(At(onClient)));
+
+    Use(*server);
+    server->SendRPCToPlayer(onServer, "Score", 9, Arguments({Box(3)}));
+    EXPECT_TRUE(log.Contains("Can't send RPC function because the target is not connected to the server."));
+}
+
+TEST_P(RPCTest, BufferedCallsAreRemovedByPlayerAndReplayedToLaterPlayers)
+{
+    NetworkManager* second = MakeManager();
+    NetworkManager* later = MakeManager();
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    ASSERT_TRUE(Connect(*second));
+    MakeView(*server);
+    NetworkView& onClient = MakeView(*client);
+    NetworkView& onSecond = MakeView(*second);
+    NetworkView& onLater = MakeView(*later);
+
+    Use(*client);
+    client->SendRPC(onClient, "Score", 6, Arguments({Box(10)}));
+    Use(*second);
+    second->SendRPC(onSecond, "Score", 6, Arguments({Box(20)}));
+    Use(*client);
+    client->SendRPC(onClient, "Score", 6, Arguments({Box(11)}));
+    ASSERT_TRUE(StepUntil([&] { return server->GetRPCBuffer().GetEntries().size() == 3; }));
+
+    Use(*server);
+    server->RemoveRPCs(2, NetworkViewID::Unassigned(), 0xFFFFFFFFu);
+    EXPECT_TRUE(log.Contains("RPC Score with SceneID: 7 Level Prefix: 0, player ID 2 and group 0, removed from RPC "
+                             "buffer."));
+    EXPECT_TRUE(log.Contains("1 RPC function were removed with RemoveRPC"));
+
+    Forget();
+    ASSERT_TRUE(Connect(*later));
+    ASSERT_TRUE(SawEventually("Score(11,sender 0,view 7)" + At(onLater)));
+    const std::string& seen = Seen();
+    EXPECT_LT(seen.find("Score(10,sender 0,view 7)" + At(onLater)), seen.find("Score(11,sender 0,view 7)" + At(onLater)));
+    EXPECT_EQ(seen.find("Score(20,sender 0,view 7)" + At(onLater)), std::string::npos);
+
+    Use(*server);
+    server->RemoveRPCs(-1, NetworkViewID::Unassigned(), 0xFFFFFFFFu);
+    EXPECT_TRUE(server->GetRPCBuffer().GetEntries().empty());
+}
+
+TEST_P(RPCTest, SendingErrorsNameTheirCause)
+{
+    NetworkView& idle = MakeView(*client);
+    Use(*client);
+    client->SendRPC(idle, "Score", 0, Arguments({Box(1)}));
+    EXPECT_TRUE(log.Contains("Can't send RPC function since no connection was started."));
+
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    Use(*client);
+    client->SetSendingEnabled(0, false);
+    client->SendRPC(idle, "Score", 0, Arguments({Box(1)}));
+    EXPECT_TRUE(log.Contains("RPC Score is ignored since the group of its network view is disabled."));
+    client->SetSendingEnabled(0, true);
+
+    struct Case {
+        const char* method;
+        std::function<MonoArray*()> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Missing", [] { return Arguments({}); },
+         "RPC call failed because the function 'Missing' does not exist in the any script attached to'Hero'"},
+        {"Unmarked", [] { return Arguments({Box(1)}); },
+         "RPC call failed because the function 'Unmarked' in 'RPCReceiver' does not have the RPC attribute. You need "
+         "to add the RPC attribute in front of the function declaration"},
+        {"Score", [] { return Arguments({nullptr}); }, "Sending RPC failed because 'Score' parameter 0 was null"},
+        {"Score", [] { return Arguments({Text("five")}); },
+         "Sending RPC failed because 'Score' parameter 0 didn't match the RPC declaration. Expected 'Int32' but got "
+         "'String'"},
+        {"Painted", [] { return Arguments({BoxStruct(kCommonColor, std::array<float, 4>{})}); },
+         "Sending RPC failed because 'Painted' parameter 0 (Color) is not supported."},
+        {"Said", [] { return Arguments({}); },
+         "Sending RPC 'Said' failed because the number of supplied parameters doesn't match the RPC declaration. "
+         "Expected 1 but got 0 parameters."},
+    };
+    for (const Case& c : cases) {
+        client->SendRPC(idle, c.method, 0, c.arguments());
+        EXPECT_TRUE(log.Contains(c.error)) << c.error;
+    }
+}
+
+TEST_P(RPCTest, ArrivingCallsThatDoNotReadAreRefused)
+{
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    NetworkView& onServer = MakeView(*server);
+    const netkit::PeerAddress serverAddress =
+        netkit::PeerAddress::FromOctets(127, 0, 0, 1, std::uint16_t(server->GetInternalPort()));
+    const auto send = [&](const char* name, const netkit::BitStream& payload) {
+        Use(*client);
+        client->GetPeer().RPC(name, &payload, netkit::Priority::High, netkit::Reliability::ReliableOrdered, 0,
+                              serverAddress, false, now);
+    };
+
+    send("Score", Payload(kSharedID, 0, [](netkit::BitStream&) {}));
+    EXPECT_TRUE(StepUntil([&] {
+        return log.Contains("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                            "declaration. 'Score' of 'RPCReceiver'.");
+    }));
+    // Byte-array counts that the payload cannot back.
+    for (const std::int32_t count : {-1, 1000, 0x7FFFFFFF}) {
+        const std::size_t from = log.Count();
+        send("Bytes", Payload(kSharedID, 0, [&](netkit::BitStream& s) {
+                 s.Write(count);
+                 s.Write(std::uint8_t(1));
+             }));
+        EXPECT_TRUE(StepUntil(
+            [&] { return Logged("didn't match the function declaration. 'Bytes' of 'RPCReceiver'.", from); }))
+            << count;
+    }
+    send("Bytes", Payload(kSharedID, 0, [](netkit::BitStream& s) {
+             s.Write(std::int32_t(2));
+             s.Write(std::uint16_t(0x0102));
+         }));
+    EXPECT_TRUE(SawEventually("Bytes(2)" + At(onServer)));
+
+    send("Score", Payload(NetworkViewID::Allocated(999), 0, [](netkit::BitStream& s) { s.Write(std::int32_t(1)); }));
+    EXPECT_TRUE(StepUntil([&] {
+        return log.Contains("Could't invoke RPC function 'Score' because the networkView 'AllocatedID: 999' doesn't "
+                            "exist");
+    }));
+    send("Score", netkit::BitStream());
+    EXPECT_TRUE(StepUntil([&] { return Logged("Couldn't read the view ID and mode of arriving RPC 'Score'"); }));
+}
+
+TEST_P(RPCTest, ScriptsRunInOrderUntilOneSucceeds)
+{
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    NetworkView& onServer = MakeView(*server, {"RPCReceiver", "SecondReceiver"});
+    NetworkView& onClient = MakeView(*client, {"RPCReceiver", "SecondReceiver"});
+
+    Use(*client);
+    client->SendRPC(onClient, "Score", 0, Arguments({Box(4)}));
+    EXPECT_TRUE(SawEventually("Score(4,sender 1,view 7)" + At(onServer, 0)));
+    Settle();
+    EXPECT_FALSE(Saw("SecondScore")) << "the first script that ran it ends the walk";
+
+    Use(*client);
+    client->SendRPC(onClient, "Throws", 0, Arguments({}));
+    EXPECT_TRUE(StepUntil([&] { return Logged("thrown by an RPC"); }));
+    client->SendRPC(onClient, "Waits", 0, Arguments({}));
+    EXPECT_TRUE(SawEventually("Waits" + At(onServer, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivery, RPCTest, testing::Values(0.0, 0.1),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return info.param == 0.0 ? "AllDatagrams" : "TenPercentDropped";
+                         });
+
+}  // namespace
