@@ -41,7 +41,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
     m_Peer->RegisterRPC(kReceiveViewIDBatchRPC, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
     m_Peer->RegisterRPC(kRequestViewIDBatchRPC, [this](const netkit::RpcCall& call) { RequestViewIDBatch(call); });
     m_Peer->RegisterRPC(kNetworkDestroyRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkDestroy(call); });
-    RegisterScriptRPCs();
+    AnswerScriptRPCs();
     Disconnect(0, true);
     m_FacilitatorAddress.port = kDefaultFacilitatorPort;
     m_TesterAddress.port = kDefaultTesterPort;
@@ -50,6 +50,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 
 NetworkManager::~NetworkManager()
 {
+    StopAnsweringScriptRPCs();
     m_PingWorker.Shutdown();
     m_Peer->Shutdown(0);
 }

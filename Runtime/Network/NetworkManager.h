@@ -177,7 +177,7 @@ public:
 
     void RegisterRPC(const std::string& name, netkit::RpcHandler handler);
     // The scripting host's hook: a script method marked as a remote procedure
-    // is answered by this manager and by every one made later.
+    // is answered by every manager, those made later included.
     static void AddScriptRPCName(const char* name);
     // A script's call on the view's counterparts. Mode: the audience in the
     // low two bits (0 the server, 1 the others, 2 everyone, this peer first),
@@ -256,7 +256,9 @@ private:
     void CheckInternalConnectTimeout();
     void SendStateTick();
 
-    void RegisterScriptRPCs();
+    // From construction to destruction the manager hears of every name.
+    void AnswerScriptRPCs();
+    void StopAnsweringScriptRPCs();
     void RegisterScriptRPC(const std::string& name);
     bool MaySendRPC(const NetworkView& view, const char* name) const;
     void SendRPCToServer(const char* name, const netkit::BitStream& payload, int group);

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "External/netkit/PacketIds.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -30,6 +31,13 @@ std::set<std::string>& ScriptRPCNames()
     return names;
 }
 
+// Every manager alive: each answers every declared name.
+std::vector<NetworkManager*>& LiveManagers()
+{
+    static std::vector<NetworkManager*> managers;
+    return managers;
+}
+
 RPCMessageInfo MessageInfo(std::int64_t timestampMs, int sender, const NetworkViewID& viewID)
 {
     return {double(timestampMs) / 1000.0, sender, viewID};
@@ -41,14 +49,20 @@ void NetworkManager::AddScriptRPCName(const char* name)
 {
     if (!ScriptRPCNames().insert(name).second)
         return;
-    if (NetworkManager* manager = GetNetworkManager())
+    for (NetworkManager* manager : LiveManagers())
         manager->RegisterScriptRPC(name);
 }
 
-void NetworkManager::RegisterScriptRPCs()
+void NetworkManager::AnswerScriptRPCs()
 {
+    LiveManagers().push_back(this);
     for (const std::string& name : ScriptRPCNames())
         RegisterScriptRPC(name);
+}
+
+void NetworkManager::StopAnsweringScriptRPCs()
+{
+    std::erase(LiveManagers(), this);
 }
 
 void NetworkManager::RegisterScriptRPC(const std::string& name)
