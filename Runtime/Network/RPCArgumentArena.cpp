@@ -25,13 +25,14 @@ void* RPCArgumentArena::Allocate(std::size_t size)
     if (size > kBlockSize) {
         // A block of its own, kept behind the current one so that the
         // current block's room is not lost.
-        auto block = std::make_unique<std::max_align_t[]>(size / kAlignment);
+        auto block = std::make_unique_for_overwrite<std::max_align_t[]>(size / kAlignment);
         void* memory = block.get();
+        std::memset(memory, 0, size);
         m_Blocks.insert(m_Blocks.empty() ? m_Blocks.end() : m_Blocks.end() - 1, std::move(block));
         return memory;
     }
     if (m_Used + size > kBlockSize) {
-        m_Blocks.push_back(std::make_unique<std::max_align_t[]>(kBlockSize / kAlignment));
+        m_Blocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(kBlockSize / kAlignment));
         m_Used = 0;
     }
     auto* memory = reinterpret_cast<std::uint8_t*>(m_Blocks.back().get()) + m_Used;

@@ -1,5 +1,6 @@
 #include "Runtime/Network/RPCArguments.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,8 +13,8 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ManagedStrings.h"
-#include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/RPCArgumentArena.h"
 #include "Runtime/Network/StatePacker.h"
@@ -22,24 +23,24 @@
 
 namespace {
 
-struct DeclaredParameter {
-    int kind;  // MONO_TYPE_*
-    MonoClass* klass;
-};
+using DeclaredParameter = ManagedParameter;
 
-std::vector<DeclaredParameter> DeclaredParameters(MonoMethod* method)
+const std::vector<DeclaredParameter>& DeclaredParameters(MonoMethod* method)
 {
-    std::vector<DeclaredParameter> parameters;
-    MonoMethodSignature* signature = mono_method_signature(method);
-    void* iterator = nullptr;
-    while (MonoType* type = mono_signature_get_params(signature, &iterator))
-        parameters.push_back({mono_type_get_type(type), mono_class_from_mono_type(type)});
-    return parameters;
+    return GetMethodShape(method).parameters;
 }
 
 bool IsByteArray(MonoClass* arrayClass)
 {
     return mono_class_get_element_class(arrayClass) == GetCommonScriptingClass(kCommonByte);
+}
+
+// Read from the method's cached shape: asking the runtime for a method's
+// attributes costs more than packing a whole call.
+bool HasRPCAttribute(MonoMethod* method)
+{
+    const std::vector<MonoClass*>& classes = GetMethodShape(method).attributeClasses;
+    return std::find(classes.begin(), classes.end(), GetCommonScriptingClass(kCommonRPC)) != classes.end();
 }
 
 enum class Lookup { kFound, kAbsent, kFailed };
@@ -53,7 +54,7 @@ Lookup LookUpRPCMethod(const MonoBehaviour& behaviour, const char* name, MonoMet
 {
     method = behaviour.FindMethodByName(name);
     if (method != nullptr) {
-        if (MethodHasAttribute(method, GetCommonScriptingClass(kCommonRPC)))
+        if (HasRPCAttribute(method))
             return Lookup::kFound;
         LogError(FormatString("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You "
                               "need to add the RPC attribute in front of the function declaration",
@@ -103,7 +104,7 @@ public:
     // Checks the supplied arguments against the declaration and writes them.
     bool Write(MonoMethod* method, MonoArray* arguments)
     {
-        const std::vector<DeclaredParameter> declared = DeclaredParameters(method);
+        const std::vector<DeclaredParameter>& declared = DeclaredParameters(method);
         const int supplied = int(ManagedArrayLengthOrZero(arguments));
         const int count = int(declared.size());
         if (count != supplied && count != supplied + 1) {
@@ -114,7 +115,7 @@ public:
         }
         for (int i = 0; i < count; ++i) {
             if (i == supplied) {
-                if (declared[i].kind == MONO_TYPE_VALUETYPE &&
+                if (declared[i].type == MONO_TYPE_VALUETYPE &&
                     IsCommonScriptingClass(declared[i].klass, kCommonNetworkMessageInfo))
                     return true;
                 Fail(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match "
@@ -137,8 +138,8 @@ private:
         }
         MonoClass* suppliedClass = mono_object_get_class(argument);
         const int suppliedKind = mono_type_get_type(mono_class_get_type(suppliedClass));
-        const bool classMatters = parameter.kind == MONO_TYPE_VALUETYPE || parameter.kind == MONO_TYPE_SZARRAY;
-        if (suppliedKind != parameter.kind || (classMatters && suppliedClass != parameter.klass)) {
+        const bool classMatters = parameter.type == MONO_TYPE_VALUETYPE || parameter.type == MONO_TYPE_SZARRAY;
+        if (suppliedKind != parameter.type || (classMatters && suppliedClass != parameter.klass)) {
             Fail(FormatString("Sending RPC failed because '%s' parameter %d didn't match the RPC declaration. Expected "
                               "'%s' but got '%s'",
                               m_Name, position, mono_class_get_name(parameter.klass),
@@ -154,7 +155,7 @@ private:
 
     bool WriteValue(const DeclaredParameter& parameter, MonoObject* argument)
     {
-        switch (parameter.kind) {
+        switch (parameter.type) {
         case MONO_TYPE_BOOLEAN: {
             bool value = Unboxed<MonoBoolean>(argument) != 0;
             m_Packer.Serialize(value);
@@ -275,7 +276,7 @@ bool ReadByteArray(netkit::BitStream& stream, StatePacker& packer, RPCArgumentAr
 bool ReadArgument(const DeclaredParameter& parameter, netkit::BitStream& stream, StatePacker& packer,
                   const RPCMessageInfo& info, RPCArgumentArena& arena, std::vector<void*>& arguments)
 {
-    switch (parameter.kind) {
+    switch (parameter.type) {
     case MONO_TYPE_BOOLEAN: {
         bool value = false;
         packer.Serialize(value);
