@@ -17,8 +17,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Network/InstantiatePayload.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class NetworkView;
+struct NetworkInstantiatePayload;
 struct RPCMessageInfo;
 
 inline constexpr char kNetworkInstantiateRPC[] = "__RPCNetworkInstantiate";
@@ -267,7 +269,7 @@ private:
     void RelayRPCToPlayer(const std::string& name, netkit::BitStream& received, const NetworkViewID& viewID, int mode);
 
     void ReceiveNetworkInstantiate(const netkit::RpcCall& call);
-    Object* InstantiateFromPayload(const InstantiatePayload& instantiation, const netkit::PeerAddress& sender,
+    Object* InstantiateFromPayload(const NetworkInstantiatePayload& instantiation, const netkit::PeerAddress& sender,
                                    std::int64_t timestamp);
     void SendOnNetworkInstantiate(GameObject& clone, const RPCMessageInfo& info);
 

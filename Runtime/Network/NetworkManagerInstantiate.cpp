@@ -1,8 +1,9 @@
 // Network instantiation: a registered prefab cloned on every peer, its
 // network views named by the same IDs everywhere.
 
-#include <array>
-#include <span>
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/RPCArguments.h"
 #include "Runtime/Serialize/CloneObject.h"
@@ -20,10 +22,6 @@
 namespace {
 
 constexpr std::uint8_t kWholeGameObject = 255;
-// IDs that fit below 2,000 bytes with the array's overhead stay on the stack.
-constexpr std::size_t kStackViewIDs = (2000 - 15) / sizeof(NetworkViewID);
-// The shortest view-ID coding, which bounds how many IDs the bits left hold.
-constexpr std::uint32_t kShortestViewIDBits = 16;
 
 // Each game object's components in order, then its children in order, depth
 // first: the order in which every peer names the views.
@@ -61,32 +59,6 @@ GameObject* GameObjectOf(Object* object)
 
 }  // namespace
 
-bool InstantiatePayload::Read(netkit::BitStream& stream, std::string& error)
-{
-    std::uint32_t count = 0;
-    if (!(stream.Read(group) && stream.Read(asset.data[0]) && stream.Read(asset.data[1]) &&
-          stream.Read(asset.data[2]) && stream.Read(asset.data[3]) && stream.Read(componentIndex) &&
-          stream.Read(position.x) && stream.Read(position.y) && stream.Read(position.z) && stream.Read(rotation.x) &&
-          stream.Read(rotation.y) && stream.Read(rotation.z) && stream.Read(rotation.w) && stream.Read(count))) {
-        error = "Network.Instantiate received a payload too short for its fields";
-        return false;
-    }
-    // The count is the sender's word: it is believed only as far as the bits
-    // that follow can hold that many IDs.
-    if (count > stream.GetNumberOfUnreadBits() / kShortestViewIDBits) {
-        error = "Network.Instantiate received " + std::to_string(count) +
-                " view IDs in a payload that cannot hold them";
-        return false;
-    }
-    viewIDs.resize(count);
-    for (NetworkViewID& id : viewIDs)
-        if (!ReadViewID(stream, id)) {
-            error = "Network.Instantiate received a payload too short for its view IDs";
-            return false;
-        }
-    return true;
-}
-
 Object* NetworkManager::NetworkInstantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation,
                                            int group)
 {
@@ -109,46 +81,46 @@ Object* NetworkManager::NetworkInstantiate(Object& prefab, const Vector3f& posit
         if (gameObject->GetComponentAtIndex(i) == &prefab)
             componentIndex = std::uint8_t(i);
 
-    const std::size_t viewCount = InstanceIDsOfClass(*gameObject, NetworkView::kClassID).size();
-    std::array<NetworkViewID, kStackViewIDs> onStack;
-    std::vector<NetworkViewID> onHeap(viewCount > kStackViewIDs ? viewCount : 0);
-    const std::span<NetworkViewID> ids =
-        viewCount > kStackViewIDs ? std::span(onHeap) : std::span(onStack).first(viewCount);
-    for (NetworkViewID& id : ids)
+    NetworkInstantiatePayload instantiation;
+    instantiation.group = std::uint32_t(group);
+    std::copy(std::begin(asset->second.data), std::end(asset->second.data), instantiation.assetGUID);
+    instantiation.componentIndex = componentIndex;
+    instantiation.position[0] = position.x;
+    instantiation.position[1] = position.y;
+    instantiation.position[2] = position.z;
+    instantiation.rotation[0] = rotation.x;
+    instantiation.rotation[1] = rotation.y;
+    instantiation.rotation[2] = rotation.z;
+    instantiation.rotation[3] = rotation.w;
+    instantiation.viewIDs.resize(InstanceIDsOfClass(*gameObject, NetworkView::kClassID).size());
+    for (NetworkViewID& id : instantiation.viewIDs)
         id = AllocateViewID();
-
     netkit::BitStream payload;
-    payload.Write(std::uint32_t(group));
-    for (const std::uint32_t word : asset->second.data)
-        payload.Write(word);
-    payload.Write(componentIndex);
-    for (const float value : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w})
-        payload.Write(value);
-    payload.Write(std::uint32_t(ids.size()));
-    for (const NetworkViewID& id : ids)
-        if (!WriteViewID(payload, id))
-            return nullptr;
+    if (!instantiation.Write(payload))
+        return nullptr;
 
     if (IsClient()) {
         SendRPCToServer(kNetworkInstantiateRPC, payload, group);
     } else {
         SendRPCToAll(kNetworkInstantiateRPC, payload, group, netkit::PeerAddress::Unassigned(), m_Peer->GetTime());
+        const std::vector<NetworkViewID>& ids = instantiation.viewIDs;
         AddToRPCBuffer(kNetworkInstantiateRPC, ids.empty() ? NetworkViewID::Unassigned() : ids.front(), m_PlayerID,
                        group, payload);
     }
-    InstantiatePayload local;
-    std::string error;
-    local.Read(payload, error);
-    return InstantiateFromPayload(local, m_Peer->GetInternalAddress(), m_Peer->GetTime());
+    return InstantiateFromPayload(instantiation, m_Peer->GetInternalAddress(), m_Peer->GetTime());
 }
 
 void NetworkManager::ReceiveNetworkInstantiate(const netkit::RpcCall& call)
 {
     netkit::BitStream payload = netkit::BitStream::WithBits(call.payload, call.bitLength);
-    InstantiatePayload instantiation;
-    std::string error;
-    if (!instantiation.Read(payload, error)) {
-        ErrorLog(__FILE__, __LINE__, "%s from %s", error.c_str(), call.sender.ToString().c_str());
+    // The view-ID count is believed only as far as the bits that follow can
+    // hold that many IDs: nothing is allocated or cloned for a larger one.
+    NetworkInstantiatePayload instantiation;
+    if (!instantiation.Read(payload)) {
+        ErrorLog(__FILE__, __LINE__,
+                 "Network.Instantiate from %s was dropped: its payload does not read or announces more view IDs "
+                 "than it holds",
+                 call.sender.ToString().c_str());
         return;
     }
     const int group = int(instantiation.group);
@@ -165,10 +137,12 @@ void NetworkManager::ReceiveNetworkInstantiate(const netkit::RpcCall& call)
     }
 }
 
-Object* NetworkManager::InstantiateFromPayload(const InstantiatePayload& instantiation,
+Object* NetworkManager::InstantiateFromPayload(const NetworkInstantiatePayload& instantiation,
                                                const netkit::PeerAddress& sender, std::int64_t timestamp)
 {
-    const auto prefabEntry = m_AssetToPrefab.find(instantiation.asset);
+    GUID asset;
+    std::copy(std::begin(instantiation.assetGUID), std::end(instantiation.assetGUID), asset.data);
+    const auto prefabEntry = m_AssetToPrefab.find(asset);
     if (prefabEntry == m_AssetToPrefab.end()) {
         ErrorLog(__FILE__, __LINE__,
                  "Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
@@ -192,7 +166,10 @@ Object* NetworkManager::InstantiateFromPayload(const InstantiatePayload& instant
     }
 
     AwakeQueue awake;
-    Object* clone = InstantiateWithoutAwake(*source, instantiation.position, instantiation.rotation, awake);
+    const Vector3f position(instantiation.position[0], instantiation.position[1], instantiation.position[2]);
+    const Quaternionf rotation(instantiation.rotation[0], instantiation.rotation[1], instantiation.rotation[2],
+                               instantiation.rotation[3]);
+    Object* clone = InstantiateWithoutAwake(*source, position, rotation, awake);
     GameObject* cloneObject = GameObjectOf(clone);
     if (cloneObject == nullptr) {
         awake.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);

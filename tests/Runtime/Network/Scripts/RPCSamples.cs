@@ -23,6 +23,7 @@ public class RPCReceiver : MonoBehaviour
 
     [RPC] void Said(string text) { Log("Said(" + text.Length + ")"); }
     [RPC] void Bytes(byte[] data) { Log("Bytes(" + data.Length + ")"); }
+    [RPC] void Moved(int id, float speed, Vector3 position, Quaternion rotation, string label) {}
     [RPC] void Painted(Color color) {}
     [RPC] void Throws() { throw new MirunException("thrown by an RPC"); }
     [RPC] IEnumerator Waits() { Log("Waits"); yield return null; }
