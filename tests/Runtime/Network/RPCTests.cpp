@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
+#include "External/netkit/Packet.h"
+#include "External/netkit/Rpc.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
@@ -239,6 +242,42 @@ TEST_P(RPCTest, ArrivingCallsThatDoNotReadAreRefused)
     }));
     send("Score", netkit::BitStream());
     EXPECT_TRUE(StepUntil([&] { return Logged("Couldn't read the view ID and mode of arriving RPC 'Score'"); }));
+}
+
+// Script calls whose arguments are any bits at all, behind a view ID the
+// server knows, from its player and from a peer that is none, in every mode.
+TEST_P(RPCTest, HostileArgumentsNeitherCrashNorReadPastThePayload)
+{
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    MakeView(*server);
+    const netkit::PeerAddress player =
+        netkit::PeerAddress::FromOctets(127, 0, 0, 1, std::uint16_t(client->GetInternalPort()));
+    const netkit::PeerAddress stranger = netkit::PeerAddress::FromOctets(127, 0, 0, 1, 4000);
+    std::mt19937 random(3);
+    for (const char* name : {"Score", "Everything", "Bytes", "Said", "Waits"}) {
+        for (int mode = 0; mode < 8; ++mode) {
+            for (std::uint32_t bits = 0; bits < 120; bits += 7) {
+                std::vector<std::uint8_t> bytes((bits + 7) / 8);
+                for (std::uint8_t& byte : bytes)
+                    byte = std::uint8_t(random());
+                const netkit::BitStream arguments = netkit::BitStream::WithBits(bytes.data(), bits);
+                netkit::BitStream payload = Payload(kSharedID, mode, [&](netkit::BitStream& s) {
+                    netkit::BitStream copy = arguments;
+                    s.WriteBitsFrom(copy, bits);
+                });
+                for (const netkit::PeerAddress& from : {player, stranger}) {
+                    netkit::Packet packet;
+                    packet.bytes = netkit::EncodeRpc(name, &payload, now);
+                    packet.systemAddress = from;
+                    Use(*server);
+                    server->ProcessPacket(packet);
+                }
+            }
+        }
+    }
+    Settle();
+    EXPECT_EQ(server->GetConnectedPlayers(), std::vector<int>{1});
 }
 
 TEST_P(RPCTest, ScriptsRunInOrderUntilOneSucceeds)
