@@ -72,6 +72,9 @@ void NetworkManager::RegisterScriptRPC(const std::string& name)
 
 bool NetworkManager::MaySendRPC(const NetworkView& view, const char* name) const
 {
+    // Only a game object's scripts declare calls; a loose view has none.
+    if (view.GetGameObject() == nullptr)
+        return false;
     if (m_PeerType == kDisconnected) {
         ErrorLog(__FILE__, __LINE__, "Can't send RPC function since no connection was started.");
         return false;
@@ -181,7 +184,7 @@ void NetworkManager::ReceiveRPC(const std::string& name, const netkit::RpcCall& 
         }
     }
     NetworkView* view = FindNetworkView(viewID);
-    if (view == nullptr) {
+    if (view == nullptr || view->GetGameObject() == nullptr) {
         ErrorLog(__FILE__, __LINE__, "Could't invoke RPC function '%s' because the networkView '%s' doesn't exist",
                  name.c_str(), viewID.ToString().c_str());
         return;

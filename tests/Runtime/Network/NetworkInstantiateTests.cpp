@@ -35,6 +35,15 @@ protected:
             peer->SetAssetToPrefab({{kShipAsset, PPtr<GameObject>(&ship)}});
     }
 
+    // Clones made by arriving calls are known only to their peer's views.
+    void TearDown() override
+    {
+        for (NetworkManager* peer : {server, client})
+            while (!peer->GetAllViews().empty())
+                DestroyObjectImmediately(peer->GetAllViews().front()->GetData()->GetGameObject());
+        ScriptedPeersTest::TearDown();
+    }
+
     // An instantiation as a peer's kit would deliver it.
     static netkit::BitStream Call(const GUID& asset, std::uint8_t component, const std::vector<NetworkViewID>& ids,
                                   std::optional<std::uint32_t> claimedCount = std::nullopt)
