@@ -90,6 +90,7 @@ void NetworkManager::SendRPC(NetworkView& view, const char* name, int mode, Mono
 {
     if (!MaySendRPC(view, name))
         return;
+    mode &= (1 << kModeBits) - 1;
     // A call run here may destroy the view: what sending needs is taken first.
     const NetworkViewID viewID = view.GetViewID();
     const int group = view.GetGroup();
