@@ -125,6 +125,20 @@ TEST_P(NetworkInstantiateTest, ClientCloneIsBufferedUnderItsPlayer)
     EXPECT_TRUE(entry.viewID.IsUnassigned());
 }
 
+TEST_P(NetworkInstantiateTest, AComponentStandsForItsGameObjectAndItsCopyIsReturned)
+{
+    StartServer();
+    ASSERT_TRUE(Connect(*client));
+    Use(*server);
+    auto* view = DynamicCast<NetworkView>(
+        server->NetworkInstantiate(*prefab->QueryComponent<NetworkView>(), Vector3f::zero, Quaternionf::identity, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetViewID(), NetworkViewID::Allocated(1));
+    EXPECT_NE(view->GetGameObject(), prefab);
+    ASSERT_TRUE(StepUntil([&] { return Found(*client, NetworkViewID::Allocated(2)) != nullptr; }));
+    EXPECT_NE(Found(*client, NetworkViewID::Allocated(1)), nullptr);
+}
+
 TEST_P(NetworkInstantiateTest, RefusedInstantiationsGiveNull)
 {
     Use(*server);
