@@ -120,7 +120,7 @@ void RegisterAllClasses()
     RegisterClassStub<BuildSettings>();
     RegisterEmptyGlobalManagers();
     RegisterClassStub<NetworkManager>();
-    RegisterClassStub<NetworkView>();
+    RegisterClassStub<NetworkView>(&NetworkView::InitializeClass);
     RegisterClassStub<QualitySettings>(&QualitySettings::InitializeClass, &QualitySettings::CleanupClass);
     RegisterClassStub<NavMeshLayers>();
     RegisterClassStub<NavMesh>();

@@ -47,10 +47,18 @@ ManagedMethodShape ReadShape(MonoMethod* method)
     shape.parameterCount = static_cast<int>(mono_signature_get_param_count(signature));
     shape.isStatic = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_STATIC) != 0;
     void* iterator = nullptr;
-    if (MonoType* first = mono_signature_get_params(signature, &iterator))
+    while (MonoType* parameter = mono_signature_get_params(signature, &iterator))
+        shape.parameters.push_back({mono_type_get_type(parameter), mono_class_from_mono_type(parameter)});
+    if (!shape.parameters.empty())
     {
-        shape.firstParameterType = mono_type_get_type(first);
-        shape.firstParameterClass = mono_class_from_mono_type(first);
+        shape.firstParameterType = shape.parameters.front().type;
+        shape.firstParameterClass = shape.parameters.front().klass;
+    }
+    if (MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method))
+    {
+        for (int i = 0; i < attributes->num_attrs; ++i)
+            shape.attributeClasses.push_back(mono_method_get_class(attributes->attrs[i].ctor));
+        mono_custom_attrs_free(attributes);
     }
     MonoType* returned = mono_signature_get_return_type(signature);
     shape.returnClass = returned != nullptr ? mono_class_from_mono_type(returned) : nullptr;

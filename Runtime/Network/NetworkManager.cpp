@@ -36,11 +36,12 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     const PeerFactory& factory = InstalledPeerFactory();
     m_Peer = factory ? factory() : netkit::Peer::Create();
-    // The four engine RPCs; instantiation arrives with prefab cloning.
-    m_Peer->RegisterRPC(kNetworkInstantiateRPC, [](const netkit::RpcCall&) {});
+    m_Peer->RegisterRPC(kNetworkInstantiateRPC,
+                        [this](const netkit::RpcCall& call) { ReceiveNetworkInstantiate(call); });
     m_Peer->RegisterRPC(kReceiveViewIDBatchRPC, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
     m_Peer->RegisterRPC(kRequestViewIDBatchRPC, [this](const netkit::RpcCall& call) { RequestViewIDBatch(call); });
     m_Peer->RegisterRPC(kNetworkDestroyRPC, [this](const netkit::RpcCall& call) { ReceiveNetworkDestroy(call); });
+    AnswerScriptRPCs();
     Disconnect(0, true);
     m_FacilitatorAddress.port = kDefaultFacilitatorPort;
     m_TesterAddress.port = kDefaultTesterPort;
@@ -49,6 +50,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 
 NetworkManager::~NetworkManager()
 {
+    StopAnsweringScriptRPCs();
     m_PingWorker.Shutdown();
     m_Peer->Shutdown(0);
 }
@@ -61,6 +63,13 @@ void NetworkManager::SetPeerFactory(PeerFactory factory)
 void NetworkManager::FinishLoad(int awakeMode)
 {
     Super::FinishLoad(awakeMode);
+    SetAssetToPrefab(m_AssetToPrefab);
+}
+
+void NetworkManager::SetAssetToPrefab(const AssetToPrefab& prefabs)
+{
+    if (&prefabs != &m_AssetToPrefab)
+        m_AssetToPrefab = prefabs;
     m_PrefabToAsset.clear();
     for (const auto& [guid, prefab] : m_AssetToPrefab)
         m_PrefabToAsset[prefab.GetInstanceID()] = guid;

@@ -17,6 +17,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
@@ -28,6 +31,8 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class NetworkView;
+struct NetworkInstantiatePayload;
+struct RPCMessageInfo;
 
 inline constexpr char kNetworkInstantiateRPC[] = "__RPCNetworkInstantiate";
 inline constexpr char kReceiveViewIDBatchRPC[] = "__RPCReceiveViewIDBatch";
@@ -84,6 +89,10 @@ public:
     void FinishLoad(int awakeMode) override;
     void NetworkUpdate() override;
     void ApplicationQuit() override;
+
+    // The prefabs network instantiation may clone, by asset, as a loaded
+    // manager holds them.
+    void SetAssetToPrefab(const AssetToPrefab& prefabs);
 
     // Where managers made from now on get their peer; null is the kit's own.
     static void SetPeerFactory(PeerFactory factory);
@@ -169,6 +178,16 @@ public:
     bool MaySendGroup(const netkit::PeerAddress& receiver, int group) const;
 
     void RegisterRPC(const std::string& name, netkit::RpcHandler handler);
+    // The scripting host's hook: a script method marked as a remote procedure
+    // is answered by every manager, those made later included.
+    static void AddScriptRPCName(const char* name);
+    // A script's call on the view's counterparts. Mode: the audience in the
+    // low two bits (0 the server, 1 the others, 2 everyone, this peer first),
+    // bit 2 keeps it for later players.
+    void SendRPC(NetworkView& view, const char* name, int mode, MonoArray* arguments);
+    // A script's call on the view's counterpart on one player; a client
+    // passes a call for a player it does not know through the server.
+    void SendRPCToPlayer(NetworkView& view, const char* name, int target, MonoArray* arguments);
     // The next free view ID, asking for batches first when the reserve runs
     // low: a server gives them to itself, a client requests them from the
     // server. The unassigned ID when none is free.
@@ -194,6 +213,10 @@ public:
     void SetViewID(NetworkView& view, const NetworkViewID& id);
     // An enabled view with the ID; null (and an error) for none.
     NetworkView* FindNetworkView(const NetworkViewID& id) const;
+    // A clone of a registered prefab (a game object, or a component standing
+    // for its game object) here and on every other peer, its network views
+    // named alike everywhere; null, logged, when it cannot be made.
+    Object* NetworkInstantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
     // Destroys the view's game object here and on every other peer.
     void NetworkDestroy(const NetworkViewID& id);
     // Every view the player owns, through NetworkDestroy; a client may name
@@ -234,6 +257,21 @@ private:
     void ConnectToFacilitator();
     void CheckInternalConnectTimeout();
     void SendStateTick();
+
+    // From construction to destruction the manager hears of every name.
+    void AnswerScriptRPCs();
+    void StopAnsweringScriptRPCs();
+    void RegisterScriptRPC(const std::string& name);
+    bool MaySendRPC(const NetworkView& view, const char* name) const;
+    void SendRPCToServer(const char* name, const netkit::BitStream& payload, int group);
+    void ReceiveRPC(const std::string& name, const netkit::RpcCall& call);
+    void LogUnreadableRPC(const std::string& name, const netkit::RpcCall& call) const;
+    void RelayRPCToPlayer(const std::string& name, netkit::BitStream& received, const NetworkViewID& viewID, int mode);
+
+    void ReceiveNetworkInstantiate(const netkit::RpcCall& call);
+    Object* InstantiateFromPayload(const NetworkInstantiatePayload& instantiation, const netkit::PeerAddress& sender,
+                                   std::int64_t timestamp);
+    void SendOnNetworkInstantiate(GameObject& clone, const RPCMessageInfo& info);
 
     void RequestViewIDBatch(const netkit::RpcCall& call);
     void ReceiveNetworkDestroy(const netkit::RpcCall& call);

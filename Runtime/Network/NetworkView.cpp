@@ -4,10 +4,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Mono/RPCRegistrationHook.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 NetworkView::NetworkView(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+void NetworkView::InitializeClass()
+{
+    SetRPCRegistrationHook(&NetworkManager::AddScriptRPCName);
+}
 
 void NetworkView::FinishLoad(int awakeMode)
 {

@@ -39,6 +39,8 @@ public:
     enum StateSynchronization { kOff = 0, kReliableDeltaCompressed = 1, kUnreliable = 2 };
 
     NetworkView(MemLabelId label, ObjectCreationMode mode);
+    // Takes the scripting host's announcements of remote procedures.
+    static void InitializeClass();
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()

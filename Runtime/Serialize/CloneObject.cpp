@@ -157,9 +157,8 @@ void AppendCloneSuffix(Object& clone)
 }
 
 // Clones are finished in table order within each class group.
-void AwakeClones(const CloneTable& table)
+void QueueClones(const CloneTable& table, AwakeQueue& queue)
 {
-    AwakeQueue queue;
     queue.Reserve(table.size());
     for (const ClonePair& pair : table)
     {
@@ -169,7 +168,33 @@ void AwakeClones(const CloneTable& table)
             queue.Add(clone);
         }
     }
+}
+
+void AwakeClones(const CloneTable& table)
+{
+    AwakeQueue queue;
+    QueueClones(table, queue);
     queue.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+// The copy of source placed at the position and rotation; null when it could
+// not be made.
+Object* PlaceClone(Object& source, const Vector3f& position, const Quaternionf& rotation, CloneTable& table)
+{
+    Object* clone = CopyClonedStates(source, table);
+    if (clone == nullptr)
+        return nullptr;
+    AppendCloneSuffix(*clone);
+    GameObject* gameObject = DynamicCast<GameObject>(clone);
+    if (auto* component = DynamicCast<Component>(clone))
+        gameObject = component->GetGameObject();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform != nullptr)
+    {
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+    }
+    return clone;
 }
 
 // Awake code may destroy the clone, so it is looked up again afterwards.
@@ -197,20 +222,17 @@ Object* CloneObject(Object& source)
 Object* Instantiate(Object& source, const Vector3f& position, const Quaternionf& rotation)
 {
     CloneTable table(kMemSerializationTemp);
-    Object* clone = CopyClonedStates(source, table);
-    if (clone == nullptr)
-        return AwakeClonesAndFind(table, 0);
-    AppendCloneSuffix(*clone);
-    GameObject* gameObject = DynamicCast<GameObject>(clone);
-    if (auto* component = DynamicCast<Component>(clone))
-        gameObject = component->GetGameObject();
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    if (transform != nullptr)
-    {
-        transform->SetPosition(position);
-        transform->SetRotation(rotation);
-    }
-    return AwakeClonesAndFind(table, clone->GetInstanceID());
+    Object* clone = PlaceClone(source, position, rotation, table);
+    return AwakeClonesAndFind(table, clone != nullptr ? clone->GetInstanceID() : 0);
+}
+
+Object* InstantiateWithoutAwake(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                AwakeQueue& awake)
+{
+    CloneTable table(kMemSerializationTemp);
+    Object* clone = PlaceClone(source, position, rotation, table);
+    QueueClones(table, awake);
+    return clone;
 }
 
 void ScheduleDelayedDestroy(Object* object, float delay)

@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
 
+class AwakeQueue;
 class Object;
 
 // Copies an object with everything that belongs with it: a game object with
@@ -16,6 +17,12 @@ Object* CloneObject(Object& source);
 // As CloneObject, then puts the copy's game object, if it has one, at the
 // world position and rotation.
 Object* Instantiate(Object& source, const Vector3f& position, const Quaternionf& rotation);
+// As Instantiate, but the copies are not awakened: they go into `awake`, for
+// the caller to finish them once it has set them up (with
+// AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad)); the copy is looked up
+// again afterwards, as its awake code may destroy it.
+Object* InstantiateWithoutAwake(Object& source, const Vector3f& position, const Quaternionf& rotation,
+                                AwakeQueue& awake);
 
 // Destroys the object after the delay at the per-frame point of the delayed
 // calls; nothing happens when the object is gone by then.

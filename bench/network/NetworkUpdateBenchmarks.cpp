@@ -12,9 +12,9 @@
 #include "External/netkit/Peer.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Misc/EngineInitialization.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "bench/network/QueuedPacketsPeer.h"
+#include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
 
 namespace {
@@ -24,8 +24,8 @@ constexpr int kPackets = 10000;
 struct ManagerWithQueuedPackets {
     ManagerWithQueuedPackets()
     {
-        static const bool started = InitializeEngineNoGraphics();
-        (void)started;
+        // The program's one engine start, shared with the RPC benchmark.
+        StartedMonoManager();
         NetworkManager::SetPeerFactory([this] {
             auto owned = MakeQueuedPacketsPeer(kPackets);
             peer = owned.get();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/AwakeQueue.h"
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -455,6 +457,23 @@ TEST_F(CloneObjectTest, InstantiatePlacesTheCopiesGameObjectButNotAnAsset)
     ASSERT_NE(assetClone, nullptr);
     Keep(*assetClone);
     EXPECT_STREQ(assetClone->GetName(), "material(Clone)");
+}
+
+TEST_F(CloneObjectTest, AnInstanceMadeWithoutAwakeIsPlacedAndAwakenedOnlyByItsQueue)
+{
+    GameObject& root = MakeGameObject("root");
+    AddProbe(root, 1);
+    gCloneAwakenings.clear();
+    AwakeQueue awake;
+
+    Object* clone = InstantiateWithoutAwake(root, Vector3f(4, 5, 6), Quaternionf::identity, awake);
+
+    ASSERT_NE(clone, nullptr);
+    GameObject& copy = Keep(*static_cast<GameObject*>(clone));
+    EXPECT_NEAR(TransformOf(copy).GetPosition().y, 5, 1e-5);
+    EXPECT_TRUE(gCloneAwakenings.empty());
+    awake.AwakeAll(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    EXPECT_THAT(gCloneAwakenings, ElementsAre(Pair(copy.GetComponentAtIndex(1)->GetInstanceID(), 4)));
 }
 
 TEST_F(CloneObjectTest, AScriptedCopyHasItsScriptBeforeItsFieldsAreRead)

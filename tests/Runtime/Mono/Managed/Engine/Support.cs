@@ -20,8 +20,15 @@ namespace MirunEngine
     }
 
     public sealed class BitStream {}
-    public struct NetworkMessageInfo { public double timestamp; }
+    // The native call record's layout: seconds, sender, receiving view.
+    public struct NetworkMessageInfo
+    {
+        public double timestamp;
+        public NetworkPlayer sender;
+        public NetworkViewID networkViewID;
+    }
     public struct NetworkPlayer { public int index; }
+    public struct NetworkViewID { public int levelPrefix, id, type; }
 
     public class YieldInstruction {}
     // Native code reads the first fields of these; scripts never do.

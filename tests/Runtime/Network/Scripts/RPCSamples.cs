@@ -1,0 +1,45 @@
+using System.Collections;
+using System.Globalization;
+using MirunEngine;
+
+// Each call logs the method, the behaviour's instance ID and what arrived.
+public class RPCReceiver : MonoBehaviour
+{
+    void Log(string call) { CallLog.Add(call + "@" + GetInstanceID()); }
+    static string Text(float value) { return value.ToString(CultureInfo.InvariantCulture); }
+
+    [RPC] void Score(int points, NetworkMessageInfo info)
+    {
+        Log("Score(" + points + ",sender " + info.sender.index + ",view " + info.networkViewID.id + ")");
+    }
+
+    [RPC] void Everything(bool flag, int number, float ratio, string text, NetworkPlayer player, NetworkViewID id,
+                          Vector3 position, Quaternion rotation, byte[] bytes)
+    {
+        Log("Everything(" + flag + "," + number + "," + Text(ratio) + "," + text + "," + player.index + "," +
+            id.type + "/" + id.id + "," + Text(position.x) + "/" + Text(position.y) + "/" + Text(position.z) + "," +
+            Text(rotation.x) + "/" + Text(rotation.w) + "," + bytes.Length + ":" + (bytes.Length > 0 ? bytes[bytes.Length - 1] : 0) + ")");
+    }
+
+    [RPC] void Said(string text) { Log("Said(" + text.Length + ")"); }
+    [RPC] void Bytes(byte[] data) { Log("Bytes(" + data.Length + ")"); }
+    [RPC] void Moved(int id, float speed, Vector3 position, Quaternion rotation, string label) {}
+    [RPC] void Painted(Color color) {}
+    [RPC] void Throws() { throw new MirunException("thrown by an RPC"); }
+    [RPC] IEnumerator Waits() { Log("Waits"); yield return null; }
+    void Unmarked(int points) {}
+}
+
+// A second declaration of Score on the same game object.
+public class SecondReceiver : MonoBehaviour
+{
+    [RPC] void Score(int points) { CallLog.Add("SecondScore(" + points + ")@" + GetInstanceID()); }
+}
+
+public class NetworkSpawned : MonoBehaviour
+{
+    void OnNetworkInstantiate(NetworkMessageInfo info)
+    {
+        CallLog.Add("Spawned(sender " + info.sender.index + ",view " + info.networkViewID.id + ")@" + GetInstanceID());
+    }
+}
