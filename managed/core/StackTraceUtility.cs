@@ -37,6 +37,8 @@ namespace MirunEngine
         const string kWrapperStart = "(wrapper ";
         const string kRemovableText = "(wrapper dynamic-method) ";
         const string kLocationSeparator = "  in ";
+        // Longer lines get a larger buffer.
+        const int kLineCapacity = 256;
 
         // Frames of the engine and of the class library, in the formatted
         // form and in the runtime's own.
@@ -129,102 +131,216 @@ namespace MirunEngine
         {
             if (oldString == null)
                 return "";
-            string[] lines = oldString.Split('\n');
             StringBuilder text = new StringBuilder(oldString.Length);
-            // Each line is asked once whether it is an engine or class-library frame.
-            bool[] system = new bool[lines.Length];
-            for (int i = 0; i < lines.Length; ++i)
+            // Each line is edited in place here: cutting, removing and
+            // replacing through new strings cost more than the rest together.
+            char[] line = new char[kLineCapacity];
+            TraceLine current = TrimmedLine(oldString, 0, stripEngineInternalInformation);
+            while (true)
             {
-                lines[i] = lines[i].Trim();
-                system[i] = stripEngineInternalInformation && IsSystemStacktraceType(lines[i]);
-            }
-
-            for (int i = 0; i < lines.Length; ++i)
-            {
-                string line = lines[i];
-                if (line.Length == 0)
-                    continue;
-                if (line.StartsWith(kBoundaryMarker, StringComparison.Ordinal))
-                    continue;
-                if (stripEngineInternalInformation && line.StartsWith(kStopMarker, StringComparison.Ordinal))
+                TraceLine next = current.next != -1
+                    ? TrimmedLine(oldString, current.next, stripEngineInternalInformation)
+                    : new TraceLine();
+                if (line.Length < current.end - current.start)
+                    line = new char[current.end - current.start];
+                if (!AppendFrame(text, oldString, line, current, next, stripEngineInternalInformation))
                     break;
-
-                if (system[i] && i < lines.Length - 1)
-                {
-                    if (system[i + 1])
-                        continue;
-                    int cut = IndexOfText(line, kCutMarker, 0);
-                    if (cut != -1)
-                        line = line.Substring(0, cut);
-                }
-
-                // The wrapper texts share their start, so most lines are passed over by one search.
-                bool wrapped = IndexOfText(line, kWrapperStart, 0) != -1;
-                if (wrapped && ContainsAny(line, kWrapperMarkers))
-                    continue;
-                if (stripEngineInternalInformation && line.StartsWith(kOpeningMarker, StringComparison.Ordinal) &&
-                    line.EndsWith(kClosingMarker, StringComparison.Ordinal))
-                    continue;
-
-                int start = line.StartsWith(kFramePrefix, StringComparison.Ordinal) ? kFramePrefix.Length : 0;
-                int removalStart = IndexOfText(line, kRemovalStartMarker, start);
-                int removalEnd = removalStart != -1
-                    ? IndexOfText(line, kClosingMarker, removalStart)
-                    : -1;
-                if (removalEnd != -1)
-                    line = line.Remove(removalStart, removalEnd - removalStart + kClosingMarker.Length);
-                if (start > 0)
-                    line = line.Substring(start);
-
-                // Replacing costs more than looking, and most lines hold nothing to replace.
-                if (wrapped)
-                    line = line.Replace(kRemovableText, "");
-                // Nothing of an empty folder occurs, and the runtime refuses to replace it.
-                if (projectFolder.Length > 0)
-                {
-                    for (int at = IndexOfText(line, projectFolder, 0); at != -1; at = IndexOfText(line, projectFolder, at))
-                        line = line.Remove(at, projectFolder.Length);
-                }
-                if (line.IndexOf('\\') != -1)
-                    line = line.Replace('\\', '/');
-
-                int location = LastIndexOfText(line, kLocationSeparator);
-                if (location != -1)
-                {
-                    int after = location + kLocationSeparator.Length;
-                    text.Append(line, 0, location).Append(kFilePositionPrefix).Append(line, after, line.Length - after)
-                        .Append(kCloseBracket);
-                }
-                else
-                {
-                    text.Append(line);
-                }
-                text.Append(kLineSeparator);
+                if (current.next == -1)
+                    break;
+                current = next;
             }
             return text.ToString();
         }
 
-        // Ordinal searches written out: the class library's own cost several
-        // times more per call on lines this short, and every line takes many.
-        static int IndexOfText(string line, string text, int start)
+        // One line of the trace with its surrounding white space left out.
+        struct TraceLine
         {
-            int last = line.Length - text.Length;
-            for (int at = line.IndexOf(text[0], start); at != -1 && at <= last; at = line.IndexOf(text[0], at + 1))
+            public int start;
+            public int end;
+            // Where the following line starts; -1 for the last line.
+            public int next;
+            // An engine or class-library frame, asked only when stripping.
+            public bool system;
+        }
+
+        static TraceLine TrimmedLine(string trace, int from, bool stripEngineInternalInformation)
+        {
+            TraceLine line;
+            int newline = trace.IndexOf('\n', from);
+            line.next = newline != -1 ? newline + 1 : -1;
+            line.end = newline != -1 ? newline : trace.Length;
+            line.start = from;
+            while (line.start < line.end && char.IsWhiteSpace(trace[line.start]))
+                ++line.start;
+            while (line.end > line.start && char.IsWhiteSpace(trace[line.end - 1]))
+                --line.end;
+            line.system = stripEngineInternalInformation && IsSystemFrame(trace, line.start, line.end);
+            return line;
+        }
+
+        static bool IsSystemFrame(string trace, int start, int end)
+        {
+            if (start == end)
+                return false;
+            // Most lines are passed over by their first character.
+            char first = trace[start];
+            foreach (string prefix in kSystemPrefixes)
             {
-                if (MatchesAt(line, text, at))
+                if (prefix[0] == first && end - start >= prefix.Length && MatchesAt(trace, prefix, start))
+                    return true;
+            }
+            return false;
+        }
+
+        // False when the trace ends at this line.
+        static bool AppendFrame(StringBuilder text, string trace, char[] line, TraceLine current, TraceLine following,
+                                bool stripEngineInternalInformation)
+        {
+            int length = current.end - current.start;
+            trace.CopyTo(current.start, line, 0, length);
+            if (length == 0)
+                return true;
+            if (StartsWith(line, length, kBoundaryMarker))
+                return true;
+            if (stripEngineInternalInformation && StartsWith(line, length, kStopMarker))
+                return false;
+
+            if (current.system && current.next != -1)
+            {
+                if (following.system)
+                    return true;
+                int cut = IndexOfText(trace, current.start, length, kCutMarker, 0);
+                if (cut != -1)
+                    length = cut;
+            }
+
+            // The wrapper texts share their start, so most lines are passed over by one search.
+            bool wrapped = IndexOfText(trace, current.start, length, kWrapperStart, 0) != -1;
+            if (wrapped && ContainsAny(line, length, kWrapperMarkers))
+                return true;
+            if (stripEngineInternalInformation && StartsWith(line, length, kOpeningMarker) &&
+                length >= kClosingMarker.Length &&
+                MatchesAt(line, kClosingMarker, length - kClosingMarker.Length))
+                return true;
+
+            int start = StartsWith(line, length, kFramePrefix) ? kFramePrefix.Length : 0;
+            int removalStart = IndexOfText(trace, current.start, length, kRemovalStartMarker, start);
+            int removalEnd = removalStart != -1
+                ? IndexOfText(trace, current.start, length, kClosingMarker, removalStart)
+                : -1;
+            if (removalEnd != -1)
+                length = RemoveAt(line, length, removalStart, removalEnd - removalStart + kClosingMarker.Length);
+
+            // Replacing costs more than looking, and most lines hold nothing to replace.
+            if (wrapped)
+                length = RemoveEvery(line, length, start, kRemovableText);
+            // Nothing of an empty folder occurs.
+            if (projectFolder.Length > 0)
+            {
+                for (int at = IndexOfText(line, length, projectFolder, start); at != -1;
+                     at = IndexOfText(line, length, projectFolder, at))
+                    length = RemoveAt(line, length, at, projectFolder.Length);
+            }
+            // Edits only take text away, so a line without one has none now.
+            if (trace.IndexOf('\\', current.start, current.end - current.start) != -1)
+            {
+                for (int i = start; i < length; ++i)
+                {
+                    if (line[i] == '\\')
+                        line[i] = '/';
+                }
+            }
+
+            int location = LastIndexOfText(line, start, length, kLocationSeparator);
+            if (location != -1)
+            {
+                int after = location + kLocationSeparator.Length;
+                text.Append(line, start, location - start).Append(kFilePositionPrefix)
+                    .Append(line, after, length - after).Append(kCloseBracket);
+            }
+            else
+            {
+                text.Append(line, start, length - start);
+            }
+            text.Append(kLineSeparator);
+            return true;
+        }
+
+        static bool StartsWith(char[] line, int length, string text)
+        {
+            return length >= text.Length && MatchesAt(line, text, 0);
+        }
+
+        // The new length.
+        static int RemoveAt(char[] line, int length, int at, int count)
+        {
+            Array.Copy(line, at + count, line, at, length - at - count);
+            return length - count;
+        }
+
+        // Every occurrence from start, each searched after the last one, as
+        // String.Replace with an empty text does.
+        static int RemoveEvery(char[] line, int length, int start, string text)
+        {
+            int written = start;
+            int read = start;
+            while (read < length)
+            {
+                if (read <= length - text.Length && MatchesAt(line, text, read))
+                {
+                    read += text.Length;
+                    continue;
+                }
+                line[written++] = line[read++];
+            }
+            return written;
+        }
+
+        // A search of the line in the trace itself, before any edit: the class
+        // library's search for one character is faster than any written here.
+        static int IndexOfText(string trace, int lineStart, int length, string text, int from)
+        {
+            int end = lineStart + length;
+            int last = end - text.Length;
+            char first = text[0];
+            for (int at = trace.IndexOf(first, lineStart + from, length - from); at != -1 && at <= last;
+                 at = trace.IndexOf(first, at + 1, end - at - 1))
+            {
+                if (MatchesAt(trace, text, at))
+                    return at - lineStart;
+            }
+            return -1;
+        }
+
+        static int IndexOfText(char[] line, int length, string text, int start)
+        {
+            int last = length - text.Length;
+            char first = text[0];
+            for (int at = start; at <= last; ++at)
+            {
+                if (line[at] == first && MatchesAt(line, text, at))
                     return at;
             }
             return -1;
         }
 
-        static int LastIndexOfText(string line, string text)
+        static int LastIndexOfText(char[] line, int start, int length, string text)
         {
-            for (int at = line.Length - text.Length; at >= 0; --at)
+            char first = text[0];
+            for (int at = length - text.Length; at >= start; --at)
             {
-                if (MatchesAt(line, text, at))
+                if (line[at] == first && MatchesAt(line, text, at))
                     return at;
             }
             return -1;
+        }
+
+        static bool MatchesAt(char[] line, string text, int at)
+        {
+            int k = 0;
+            while (k < text.Length && line[at + k] == text[k])
+                ++k;
+            return k == text.Length;
         }
 
         static bool MatchesAt(string line, string text, int at)
@@ -235,11 +351,11 @@ namespace MirunEngine
             return k == text.Length;
         }
 
-        static bool ContainsAny(string line, string[] markers)
+        static bool ContainsAny(char[] line, int length, string[] markers)
         {
             foreach (string marker in markers)
             {
-                if (IndexOfText(line, marker, 0) != -1)
+                if (IndexOfText(line, length, marker, 0) != -1)
                     return true;
             }
             return false;

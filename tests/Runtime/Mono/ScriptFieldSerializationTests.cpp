@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
+#include "Runtime/Mono/ScriptFieldPlan.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -130,6 +131,18 @@ TEST_F(ScriptFieldSerializationTest, OnlyPublicAndMarkedFieldsAreStoredInDeclara
     EXPECT_EQ(Get<int>(copy, "open"), 21);
     EXPECT_EQ(Get<int>(copy, "marked"), 22);
     EXPECT_EQ(Get<int>(copy, "hidden"), 3);
+}
+
+TEST_F(ScriptFieldSerializationTest, PlansForgottenAtAReloadAreMadeAgain)
+{
+    MonoBehaviour* behaviour = Behaviour("AccessRules");
+    const std::vector<std::uint8_t> before = FieldBytes(*behaviour);
+    ForgetScriptFieldPlans();
+    // The plan the walk used last is gone with the others, not served again.
+    EXPECT_EQ(FieldBytes(*behaviour), before);
+    const ScriptClassPlan& again = GetScriptClassPlan(behaviour->GetScriptClass());
+    ASSERT_EQ(again.steps.size(), 2u);
+    EXPECT_STREQ(again.steps[0].name, "open");
 }
 
 TEST_F(ScriptFieldSerializationTest, BaseFieldsComeFirstAndPrivateStorageCoversItsOwnClassOnly)

@@ -112,6 +112,8 @@ static class StackTraceCases
             { "at Hero.A () [0x1", "1", "", "Hero.A () [0x1\n" },
             { "at Hero.Load (/p/x.txt) [0x00002] in /p/Hero.cs:9", "1", "/p/", "Hero.Load (x.txt) (at Hero.cs:9)\n" },
             { "  at Hero.A () in /p/Hero.cs:3 ", "1", "/p/", "Hero.A () in Hero.cs:3\n" },
+            { "  at (wrapper dynamic-method) Hero.Lambda (object) [0x00004] in /p/Hero.cs:5 \r\n\tat Hero.B () [0x1] in /p/Hero.cs:6",
+              "1", "/p/", "Hero.Lambda (object) (at Hero.cs:5)\nHero.B () (at Hero.cs:6)\n" },
         };
         for (int i = 0; i < cases.GetLength(0); ++i)
         {
