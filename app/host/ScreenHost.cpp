@@ -371,8 +371,7 @@ bool ScreenHost::voicePending() const
 
 bool ScreenHost::speaking() const
 {
-    return !spokenStem_.empty() &&
-           (screen_->numberOfTextsToBeSpokenOut() > 0 || !screen_->audioPlayerQueue().empty());
+    return screen_->numberOfTextsToBeSpokenOut() > 0 || !screen_->audioPlayerQueue().empty();
 }
 
 void ScreenHost::endStep()

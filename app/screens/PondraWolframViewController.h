@@ -145,7 +145,8 @@ public:
     void createTTSEngine(const std::optional<std::string>& language);
     void didReceiveResponseFromTTS(const std::optional<foundation::Data>& clip) override;
     void playVoice(const std::optional<foundation::Data>& data);
-    void audioDidFinishPlaying(Player& finished);
+    void audioDidFinishPlaying(const Player& finished);
+    void dropQueuedPieces();
     void stopAudioPlayback();
 
     // Device actions.

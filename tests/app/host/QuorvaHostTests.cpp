@@ -210,6 +210,16 @@ TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
         << run.output;
     EXPECT_EQ(run.output.find("No Internet connection"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("password_demo"), std::string::npos) << "secrets stay out of the log";
+    // Each answer is spoken to its end before the next line is typed, the last one too.
+    const std::size_t firstLine = run.output.find("You: ");
+    ASSERT_NE(firstLine, std::string::npos) << run.output;
+    for (std::size_t step = firstLine, next = 0; step != std::string::npos; step = next) {
+        next = run.output.find("You: ", step + 1);
+        const std::string shown = run.output.substr(step, next == std::string::npos ? next : next - step);
+        const std::size_t talking = shown.find("Character: talking about");
+        EXPECT_NE(talking, std::string::npos) << shown;
+        EXPECT_NE(shown.find("Status: Touch me to ask your question", talking), std::string::npos) << shown;
+    }
 
     bool askedWithTheAccount = false;
     for (const std::string& request : services.requests())

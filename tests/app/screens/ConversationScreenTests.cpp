@@ -164,6 +164,36 @@ TEST_F(ConversationScreenTest, PiecesPlayInOrderAndSpeechEndsAfterTheLast)
     EXPECT_EQ(screen->numberOfTextsToBeSpokenOut(), 0);
 }
 
+// New speech empties the queue while the last piece still plays: its pieces
+// start when that piece ends instead of waiting forever.
+TEST_F(ConversationScreenTest, SpeechThatComesWhileAPieceStillPlaysFollowsIt)
+{
+    load();
+    screen->setNumberOfTextsToBeSpokenOut(1);
+    screen->didReceiveResponseFromTTS(clip());
+    const std::shared_ptr<Player> first = screen->player();
+    ASSERT_TRUE(first && first->isPlaying());
+    screen->didFinishAllContextsDisplayMessageSpeakOut(true, std::string("Done."), true);
+    screen->setNumberOfTextsToBeSpokenOut(1);
+    screen->didReceiveResponseFromTTS(clip());
+    ASSERT_EQ(screen->audioPlayerQueue().size(), 1u);
+    const std::shared_ptr<Player> next = screen->audioPlayerQueue().front();
+    EXPECT_FALSE(next->isPlaying());
+    overlay.calls.clear();
+
+    first->stopPlayBack();
+    foundation::NotificationCenter::defaultCenter().post(Player::kPlaybackDidFinishNotification, first.get());
+    EXPECT_EQ(screen->player(), next);
+    EXPECT_TRUE(next->isPlaying());
+    EXPECT_EQ(screen->numberOfTextsToBeSpokenOut(), 0);
+    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"startMainAnimation YES nil"}));
+
+    next->stopPlayBack();
+    foundation::NotificationCenter::defaultCenter().post(Player::kPlaybackDidFinishNotification, next.get());
+    EXPECT_TRUE(screen->audioPlayerQueue().empty());
+    EXPECT_EQ(overlay.calls.back(), "stopSpeech");
+}
+
 TEST_F(ConversationScreenTest, AMissingClipEndsSpeechInsteadOfWaitingForever)
 {
     load();
