@@ -531,8 +531,19 @@ void ScreenHost::writePicture()
     char name[16];
     std::snprintf(name, sizeof name, "%04d.png", ++pictures_);
     const std::string path = (std::filesystem::path(screensDir_) / name).string();
+    // Alerts float over every window, in no view tree: the picture lays them
+    // over the window for as long as it takes to draw it.
+    std::vector<std::shared_ptr<ui::View>> floating;
+    for (const std::shared_ptr<ui::ButtonListView>& alert : ui::Application::shared().visibleAlerts()) {
+        if (alert->superview())
+            continue;
+        window_->addSubview(alert);
+        floating.push_back(alert);
+    }
     if (!ui::render(*window_, path))
         say("Cannot write", path);
+    for (const std::shared_ptr<ui::View>& alert : floating)
+        alert->removeFromSuperview();
 }
 
 void ScreenHost::didStartRecording()

@@ -19,6 +19,7 @@
 #include "tests/app/screens/ConversationScreenTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
+#include "tests/app/screens/TestMicrophones.h"
 
 #include <algorithm>
 
@@ -299,6 +300,28 @@ TEST_F(ConversationScreenTest, AutomaticRecordingWaitsForItsConditions)
     screen->keyboardButtonClicked();  // a typed request is not followed by recording
     EXPECT_FALSE(screen->startAutomaticRecording());
     EXPECT_EQ(screen->speechRecognizer(), nullptr);
+}
+
+// Whichever way the recording starts, a recorder that cannot hear ends the
+// request at once: the character idles and an alert says why.
+TEST_F(ConversationScreenTest, ARecordingThatCannotHearEndsTheRequestWithAnAlert)
+{
+    MissingMicrophone microphone;
+    for (const bool automatic : {false, true}) {
+        load(true, {{"KeyBoardInputAllowed", true}, {"InteractionAutomatic", true}});
+        overlay.calls.clear();
+        if (automatic)
+            EXPECT_FALSE(screen->startAutomaticRecording());
+        else
+            screen->micButtonClicked();
+        ASSERT_NE(screen->speechRecognizer(), nullptr) << automatic;
+        EXPECT_FALSE(screen->speechRecognizer()->recording()) << automatic;
+        EXPECT_EQ(overlay.calls.back(), "startMainAnimation NO nil") << automatic;
+        EXPECT_FLOAT_EQ(screen->activeMicrophone()->alpha(), 0) << automatic;
+        ASSERT_EQ(ui::Application::shared().visibleAlerts().size(), 1u) << automatic;
+        EXPECT_EQ(ui::Application::shared().visibleAlerts()[0]->message().rfind("Cannot record: ", 0), 0u);
+        ui::Application::shared().visibleAlerts()[0]->tapButtonAtIndex(0);
+    }
 }
 
 TEST_F(ConversationScreenTest, AConversationOfThreeRowsMatchesItsReference)

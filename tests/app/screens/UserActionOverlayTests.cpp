@@ -19,6 +19,7 @@
 #include "tests/app/screens/AnswerViewsTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
+#include "tests/app/screens/TestMicrophones.h"
 
 #include <gmock/gmock.h>
 
@@ -361,6 +362,7 @@ TEST_F(UserActionOverlayTest, ActionSheetListsTheChoicesThenCancel)
 
 TEST_F(UserActionOverlayTest, RobotButtonStartsAVoiceRequestFromTheQueue)
 {
+    SilentMicrophone microphone;
     load();
     foundation::LogCapture log;
     ui::tapView(*overlay->robotButton());
@@ -576,6 +578,7 @@ TEST_F(IPadOverlayTest, ScriptedAnimationStopsStatesBeingStored)
 
 TEST_F(IPadOverlayTest, RobotButtonAsksTheConversationPageToRecord)
 {
+    SilentMicrophone microphone;
     loadPad();
     pad->robotButtonClicked();
     pad->operationQueue().waitUntilAllOperationsAreFinished();
