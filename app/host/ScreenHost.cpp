@@ -316,14 +316,11 @@ bool ScreenHost::tapRow(int number)
     return false;
 }
 
-// The tablet turned as the user would turn it: the screen hears of it first.
+// The tablet turned as the user would turn it: the overlay and its
+// conversation screen hear of it from the window.
 bool ScreenHost::rotate(ui::InterfaceOrientation orientation)
 {
-    auto& pad = static_cast<DetailsViewController&>(*screen_);
-    const ui::InterfaceOrientation from = ui::Application::shared().statusBarOrientation();
-    pad.willRotateToInterfaceOrientationDuration(orientation, 0);
     window_->rotateTo(orientation);
-    pad.didRotateFromInterfaceOrientation(from);
     return true;
 }
 
