@@ -434,6 +434,20 @@ TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
         << phone.output;
 }
 
+// A tablet places no calls: asking for one does not leave a choice of
+// numbers waiting to eat the next request.
+TEST(QuorvaHost, TheTabletPlacesNoCallsAndTakesTheNextRequestAsNew)
+{
+    const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
+    const HostRun run = runHost("--online --ipad --contacts " + book, "call chidi\nsend a text message to chidi\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.find("Please choose one"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Call failed."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Opens: tel:"), std::string::npos) << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"send a text message to chidi\"\n  What message do you want me to send?"))
+        << run.output;
+}
+
 TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)
 {
     test::TemporaryDirectory folder;
