@@ -96,9 +96,12 @@ Component* GameObject::GetComponentAtIndex(int index) const
 
 Component* GameObject::FindComponent(int classID, bool exact) const
 {
+    // A class nothing inherits is found by its own class ID alone, without
+    // the registry; the class itself is the usual find in any case.
+    const bool derivedToo = !exact && IsInherited(classID);
     for (const ComponentPair& entry : m_Component)
     {
-        if (exact ? entry.classID == classID : IsDerivedFrom(entry.classID, classID))
+        if (entry.classID == classID || (derivedToo && IsDerivedFrom(entry.classID, classID)))
             return entry.component.Resolve();
     }
     return nullptr;
