@@ -94,29 +94,6 @@ Component* GameObject::GetComponentAtIndex(int index) const
     return m_Component[index].component.Resolve();
 }
 
-Component* GameObject::FindComponent(int classID, bool exact) const
-{
-    // A class nothing inherits is found by its own class ID alone, without
-    // the registry; the class itself is the usual find in any case.
-    const bool derivedToo = !exact && IsInherited(classID);
-    for (const ComponentPair& entry : m_Component)
-    {
-        if (entry.classID == classID || (derivedToo && IsDerivedFrom(entry.classID, classID)))
-            return entry.component.Resolve();
-    }
-    return nullptr;
-}
-
-Component* GameObject::GetComponentExact(int classID) const
-{
-    return FindComponent(classID, true);
-}
-
-Component* GameObject::QueryComponent(int classID) const
-{
-    return FindComponent(classID, false);
-}
-
 int GameObject::CountDerivedComponents(int classID) const
 {
     return static_cast<int>(std::count_if(m_Component.begin(), m_Component.end(), [classID](const ComponentPair& entry) {

@@ -196,9 +196,17 @@ MonoObject* GetComponentOfType(GameObject& gameObject, MonoClass* klass)
     if (klass == nullptr)
         return nullptr;
     // A native class is the common case: the object's own first component
-    // of that class or one derived from it, active or not.
+    // of that class or one derived from it, active or not. Only a class that
+    // scripted components derive from can find one, whose wrapper is its
+    // script instance.
     if (const ComponentClassMatch match = MatchOfComponentClass(klass); match.native)
-        return match.nativeClassID != -1 ? ScriptingWrapperOf(gameObject.QueryComponent(match.nativeClassID)) : nullptr;
+    {
+        if (match.nativeClassID == -1)
+            return nullptr;
+        Component* component = gameObject.QueryComponent(match.nativeClassID);
+        return IsDerivedFrom(MonoBehaviour::kClassID, match.nativeClassID) ? ScriptingWrapperOf(component)
+                                                                            : WrapNativeObject(component);
+    }
     // Scripts call this every frame: one vector per thread spares an
     // allocation per call, and no managed code runs while it is in use.
     thread_local std::vector<Component*> found;
