@@ -64,7 +64,7 @@ private:
     std::size_t next_ = 0;
 };
 
-std::unique_ptr<audiokit::CaptureSource> openSource(bool* realTime)
+std::unique_ptr<audiokit::CaptureSource> openSource(bool* realTime, std::string* error)
 {
     std::string path;
     {
@@ -72,11 +72,10 @@ std::unique_ptr<audiokit::CaptureSource> openSource(bool* realTime)
         path = captureChoice().wavPath;
         *realTime = captureChoice().realTime && !path.empty();
     }
-    std::string error;
     std::unique_ptr<audiokit::CaptureSource> source =
-        audiokit::OpenCapture(path, AudioInputQueue::kSampleRate, 1, &error);
+        audiokit::OpenCapture(path, AudioInputQueue::kSampleRate, 1, error);
     if (!source) {
-        PLAIN_LOG("Cannot record: %s", error.c_str());
+        PLAIN_LOG("Cannot record: %s", error->c_str());
         return nullptr;
     }
     if (source->rate() != AudioInputQueue::kSampleRate || source->channels() != 1)
@@ -124,11 +123,21 @@ void AudioInputQueue::enqueueBuffer(AudioQueueBuffer& buffer)
     enqueued_.notify_one();
 }
 
-void AudioInputQueue::start()
+bool AudioInputQueue::start(std::string* error)
 {
-    if (running_.exchange(true))
-        return;
-    thread_ = std::thread([this] { run(); });
+    if (running_.load())
+        return true;
+    bool realTime = false;
+    std::string reason;
+    std::unique_ptr<audiokit::CaptureSource> source = openSource(&realTime, &reason);
+    if (!source) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    running_ = true;
+    thread_ = std::thread([this, realTime, source = std::move(source)]() mutable { run(std::move(source), realTime); });
+    return true;
 }
 
 void AudioInputQueue::stop()
@@ -173,13 +182,11 @@ void AudioInputQueue::meter(const float* samples, int count)
     peak_.store(peak);
 }
 
-void AudioInputQueue::run()
+void AudioInputQueue::run(std::unique_ptr<audiokit::CaptureSource> source, bool realTime)
 {
-    bool realTime = false;
-    std::unique_ptr<audiokit::CaptureSource> source = openSource(&realTime);
     std::vector<float> chunk(kMeterFrames);
     auto due = std::chrono::steady_clock::now();
-    bool ended = !source;
+    bool ended = false;
     while (AudioQueueBuffer* buffer = nextBuffer()) {
         std::size_t filled = 0;
         while (!ended && filled < buffer->samples.size() && running_.load()) {

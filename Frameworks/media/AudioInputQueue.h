@@ -22,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+namespace audiokit {
+class CaptureSource;
+}
+
 namespace media {
 
 struct AudioLevel {
@@ -59,9 +63,10 @@ public:
     AudioQueueBuffer& allocateBuffer(std::size_t byteSize);
     // Gives the buffer to the queue to be filled; any thread, also the callback.
     void enqueueBuffer(AudioQueueBuffer& buffer);
-    // Starts capturing. A source that cannot be opened is logged and the
-    // queue then delivers nothing.
-    void start();
+    // Starts capturing. A source that cannot be opened (no capture device,
+    // an unreadable file) is logged and answered with false and the reason
+    // in error; the queue then stays stopped.
+    bool start(std::string* error = nullptr);
     // Immediate: the buffer being filled is dropped and no callback runs once
     // this returns. Not from inside the callback.
     void stop();
@@ -71,7 +76,7 @@ public:
     AudioLevel currentLevelDecibels() const;
 
 private:
-    void run();
+    void run(std::unique_ptr<audiokit::CaptureSource> source, bool realTime);
     AudioQueueBuffer* nextBuffer();
     void meter(const float* samples, int count);
 

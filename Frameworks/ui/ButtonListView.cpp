@@ -3,6 +3,8 @@
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Label.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -46,12 +48,18 @@ void ButtonListView::present(Rect frame)
     for (const std::string& text : {title_, message_}) {
         if (text.empty())
             continue;
-        auto label = std::make_shared<Label>(Rect(kMargin, y, frame.width() - 2 * kMargin, kTextHeight));
+        // A long text wraps rather than losing its end.
+        const float width = frame.width() - 2 * kMargin;
+        auto label = std::make_shared<Label>(Rect(kMargin, y, width, kTextHeight));
         label->setText(text);
         label->setTextColor(Color::whiteColor());
         label->setTextAlignment(TextAlignment::Center);
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(LineBreakMode::WordWrap);
+        const float height = std::max(kTextHeight, label->sizeThatFits({width, 0}).height);
+        label->setFrame({kMargin, y, width, height});
         addSubview(label);
-        y += kTextHeight + 4;
+        y += height + 4;
     }
     for (int index = 0; index < numberOfButtons(); ++index) {
         auto button = std::make_shared<Button>(ButtonType::RoundedRect,

@@ -11,9 +11,6 @@
 namespace ui {
 namespace {
 
-// A pin's size; its point sits at the bottom middle.
-constexpr float kPinWidth = 32;
-constexpr float kPinHeight = 39;
 constexpr float kDisclosureSide = 29;
 
 Color headColor(PinAnnotationColor color)
@@ -62,7 +59,7 @@ public:
 } // namespace
 
 MapAnnotationView::MapAnnotationView(std::shared_ptr<MapAnnotation> annotation, std::string reuseIdentifier)
-    : View({0, 0, kPinWidth, kPinHeight}), annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier))
+    : View({0, 0, PinAnnotationView::kPinWidth, PinAnnotationView::kPinHeight}), annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier))
 {
     setBackgroundColor(std::nullopt);
     setOpaque(false);

@@ -46,6 +46,10 @@ enum class PinAnnotationColor { Red = 0, Green = 1, Purple = 2 };
 
 class PinAnnotationView : public MapAnnotationView {
 public:
+    static constexpr float kPinWidth = 32;
+    // The pin stands this tall above its coordinate.
+    static constexpr float kPinHeight = 39;
+
     PinAnnotationView(std::shared_ptr<MapAnnotation> annotation, std::string reuseIdentifier);
 
     PinAnnotationColor pinColor() const { return pinColor_; }

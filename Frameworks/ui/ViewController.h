@@ -40,6 +40,10 @@ public:
     {
         return orientation == InterfaceOrientation::Portrait;
     }
+    // The window turns: its root controller hears of it before and after
+    // its view takes the turned screen's size.
+    virtual void willRotateToInterfaceOrientationDuration(InterfaceOrientation, double) {}
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation) {}
     // Asks the system to turn the interface to the device's orientation.
     // Nothing turns on Linux: the attempts are counted for the host and tests.
     static void attemptRotationToDeviceOrientation();

@@ -32,12 +32,19 @@ void Window::makeKeyAndVisible()
 
 void Window::rotateTo(InterfaceOrientation orientation)
 {
+    const InterfaceOrientation from = Application::shared().statusBarOrientation();
+    // The controller may go while it hears of the turn.
+    const std::shared_ptr<ViewController> root = rootViewController_;
+    if (root)
+        root->willRotateToInterfaceOrientationDuration(orientation, 0);
     Application::shared().setStatusBarOrientation(orientation);
     const Size portrait = Device::current().screenSize;
     const Size size = isLandscape(orientation) ? Size{portrait.height, portrait.width} : portrait;
     setFrame({{0, 0}, size});
-    if (rootViewController_)
-        rootViewController_->view()->setFrame(bounds());
+    if (root) {
+        root->view()->setFrame(bounds());
+        root->didRotateFromInterfaceOrientation(from);
+    }
 }
 
 }  // namespace ui

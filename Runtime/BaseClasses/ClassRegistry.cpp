@@ -40,6 +40,8 @@ struct ClassRegistryState
     int maxClassID = 0;
     // Bit (derived * maxClassID + base) set when derived is base or inherits it.
     ClassRegistryVector<std::uint32_t> derivedFromMatrix{STLAllocator<std::uint32_t>(kMemPermanent)};
+    // 1 for a class that another class inherits.
+    ClassRegistryVector<std::uint8_t> inherited{STLAllocator<std::uint8_t>(kMemPermanent)};
 };
 
 // Built on first use so registration works from any static initialiser.
@@ -47,11 +49,6 @@ ClassRegistryState& ClassRegistryData()
 {
     static ClassRegistryState* state = new ClassRegistryState;
     return *state;
-}
-
-bool IsMatrixBitSet(const ClassRegistryVector<std::uint32_t>& bits, std::uint32_t index)
-{
-    return (bits[index / 32] >> (index % 32)) & 1u;
 }
 
 void SetMatrixBit(ClassRegistryVector<std::uint32_t>& bits, std::uint32_t index)
@@ -84,6 +81,7 @@ void BuildDerivedFromMatrix()
     ClassRegistryState& registry = ClassRegistryData();
     const std::uint32_t count = static_cast<std::uint32_t>(registry.maxClassID);
     registry.derivedFromMatrix.assign((count * count + 31) / 32, 0u);
+    registry.inherited.assign(count, 0);
 
     std::vector<const ClassInfo*> covered(count, nullptr);
     for (const auto& [classID, info] : registry.classesByID)
@@ -98,9 +96,14 @@ void BuildDerivedFromMatrix()
         for (std::uint32_t base = 0; base < count; ++base)
         {
             if (covered[base] != nullptr && InheritsOrIs(*covered[derived], *covered[base]))
+            {
                 SetMatrixBit(registry.derivedFromMatrix, derived * count + base);
+                if (derived != base)
+                    registry.inherited[base] = 1;
+            }
         }
     }
+    gDerivedFromMatrix = {registry.derivedFromMatrix.data(), registry.inherited.data(), count};
 }
 
 template <class Member> void CallEveryClassCallback(Member member)
@@ -112,6 +115,8 @@ template <class Member> void CallEveryClassCallback(Member member)
     }
 }
 } // namespace
+
+DerivedFromMatrixView gDerivedFromMatrix;
 
 void RegisterClassCallbacks(int classID, ClassCallback registerClass, ClassCallback initializeClass,
                             ClassCallback cleanupClass)
@@ -235,19 +240,6 @@ int StringToClassID(const char* name)
     const auto& names = ClassRegistryData().classIDsByName;
     const auto found = names.find(name);
     return found != names.end() ? found->second : -1;
-}
-
-// Component searches ask this for every component they pass, so the
-// registry is reached once.
-bool IsDerivedFrom(int derivedClassID, int baseClassID)
-{
-    const ClassRegistryState& registry = ClassRegistryData();
-    const auto covered = static_cast<std::uint32_t>(registry.maxClassID);
-    const auto derived = static_cast<std::uint32_t>(derivedClassID);
-    const auto base = static_cast<std::uint32_t>(baseClassID);
-    if (derived >= covered || base >= covered)
-        return false;
-    return IsMatrixBitSet(registry.derivedFromMatrix, derived * covered + base);
 }
 
 void FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onlyConcrete)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,36 @@ int GetBaseClassID(int classID);
 const std::string& ClassIDToString(int classID);
 int StringToClassID(const std::string& name);
 int StringToClassID(const char* name);
-bool IsDerivedFrom(int derivedClassID, int baseClassID);
+// The derived-from matrix as IsDerivedFrom reads it. Component searches ask
+// for every component they pass, so the test is inline; set at start-up.
+struct DerivedFromMatrixView
+{
+    const std::uint32_t* bits = nullptr;
+    // Per covered class ID: 1 when another class inherits it.
+    const std::uint8_t* inherited = nullptr;
+    // Class IDs below this are covered; bit (derived * covered + base) is set
+    // when derived is base or inherits it.
+    std::uint32_t covered = 0;
+};
+extern DerivedFromMatrixView gDerivedFromMatrix;
+
+inline bool IsDerivedFrom(int derivedClassID, int baseClassID)
+{
+    const auto derived = static_cast<std::uint32_t>(derivedClassID);
+    const auto base = static_cast<std::uint32_t>(baseClassID);
+    const std::uint32_t covered = gDerivedFromMatrix.covered;
+    if (derived >= covered || base >= covered)
+        return false;
+    const std::uint32_t index = derived * covered + base;
+    return ((gDerivedFromMatrix.bits[index / 32] >> (index % 32)) & 1u) != 0;
+}
+
+// Whether another class inherits the class: without, only the class itself
+// is derived from it.
+inline bool IsInherited(int classID)
+{
+    return static_cast<std::uint32_t>(classID) < gDerivedFromMatrix.covered && gDerivedFromMatrix.inherited[classID] != 0;
+}
 // Appends, in ascending class ID, every registered class derived from the base
 // (the base included), skipping abstract ones when asked.
 void FindAllDerivedClasses(int baseClassID, std::vector<int>& classIDs, bool onlyConcrete);

@@ -94,26 +94,6 @@ Component* GameObject::GetComponentAtIndex(int index) const
     return m_Component[index].component.Resolve();
 }
 
-Component* GameObject::FindComponent(int classID, bool exact) const
-{
-    for (const ComponentPair& entry : m_Component)
-    {
-        if (exact ? entry.classID == classID : IsDerivedFrom(entry.classID, classID))
-            return entry.component.Resolve();
-    }
-    return nullptr;
-}
-
-Component* GameObject::GetComponentExact(int classID) const
-{
-    return FindComponent(classID, true);
-}
-
-Component* GameObject::QueryComponent(int classID) const
-{
-    return FindComponent(classID, false);
-}
-
 int GameObject::CountDerivedComponents(int classID) const
 {
     return static_cast<int>(std::count_if(m_Component.begin(), m_Component.end(), [classID](const ComponentPair& entry) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -159,3 +160,27 @@ template <> struct SerializeTraits<ComponentPair>
 };
 
 #include "Runtime/BaseClasses/Component.h"
+
+// Inline: scripts' shortcut getters and component searches ask every frame.
+inline Component* GameObject::FindComponent(int classID, bool exact) const
+{
+    // A class nothing inherits is found by its own class ID alone, without
+    // the registry; the class itself is the usual find in any case.
+    const bool derivedToo = !exact && IsInherited(classID);
+    for (const ComponentPair& entry : m_Component)
+    {
+        if (entry.classID == classID || (derivedToo && IsDerivedFrom(entry.classID, classID)))
+            return entry.component.Resolve();
+    }
+    return nullptr;
+}
+
+inline Component* GameObject::GetComponentExact(int classID) const
+{
+    return FindComponent(classID, true);
+}
+
+inline Component* GameObject::QueryComponent(int classID) const
+{
+    return FindComponent(classID, false);
+}

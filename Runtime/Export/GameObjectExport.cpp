@@ -39,12 +39,6 @@ MonoScript* ScriptOfClass(MonoClass* klass)
 }
 } // namespace
 
-MonoObject* ShortcutComponent(GameObject& gameObject, int classID, bool exactClass)
-{
-    Component* component = exactClass ? gameObject.GetComponentExact(classID) : gameObject.QueryComponent(classID);
-    return WrapNativeObjectTyped(component, nullptr);
-}
-
 MonoString* TagNameOf(GameObject& gameObject)
 {
     const std::string& name = TagToString(gameObject.GetTag());

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
-
-class GameObject;
+#include "Runtime/Mono/ScriptingObjectBridge.h"
 
 // What the game-object and component bindings share.
 
@@ -27,7 +27,12 @@ class GameObject;
 
 // The shortcut getters' component: the first of exactly that class, or the
 // first of that class or one derived from it; wrapped, null when none.
-MonoObject* ShortcutComponent(GameObject& gameObject, int classID, bool exactClass);
+// Inline: the character's script reads one every frame.
+inline MonoObject* ShortcutComponent(GameObject& gameObject, int classID, bool exactClass)
+{
+    Component* component = exactClass ? gameObject.GetComponentExact(classID) : gameObject.QueryComponent(classID);
+    return WrapNativeObjectTyped(component, nullptr);
+}
 
 // The game object's tag name; a tag number without a name raises a MirunException.
 MonoString* TagNameOf(GameObject& gameObject);

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/SystemTypeClasses.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ MonoMethod* FindOwnDefaultConstructor(MonoClass* klass)
 
 MonoClass* ClassOfSystemType(MonoReflectionType* type)
 {
-    return type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+    return RememberedClassOfSystemType(type);
 }
 
 MonoClass* GetClassOfSystemType(MonoReflectionType* type)

@@ -3,7 +3,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Mono/ScriptFieldPlan.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/SystemTypeClasses.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -36,6 +39,9 @@ constexpr int kAssemblyErrorMode = 68;
 MonoClass* const* gClassIDToScriptingClass = nullptr;
 std::size_t gClassIDToScriptingClassSize = 0;
 void* gGUIIDListRecord = nullptr;
+// Bumped whenever a manager's class tables change: each thread's last
+// answer of ScriptingClassToClassID is stale then.
+std::atomic<std::uint32_t> gClassTablesGeneration{1};
 
 bool IsEmptyName(const char* name)
 {
@@ -149,6 +155,7 @@ void ScriptingManager::ResetClassTables()
 {
     m_ClassIDToScriptingClass.clear();
     m_ScriptingClassToClassID.clear();
+    gClassTablesGeneration.fetch_add(1, std::memory_order_acq_rel);
     gClassIDToScriptingClass = nullptr;
     gClassIDToScriptingClassSize = 0;
     m_CommonClasses.Clear();
@@ -163,8 +170,22 @@ MonoClass* ScriptingManager::ClassIDToScriptingClass(int classID) const
 
 int ScriptingManager::ScriptingClassToClassID(MonoClass* klass) const
 {
+    // Component searches ask for the same class again and again: each
+    // thread keeps its last answer.
+    struct LastAnswer
+    {
+        const ScriptingManager* manager = nullptr;
+        std::uint32_t generation = 0;
+        MonoClass* klass = nullptr;
+        int classID = -1;
+    };
+    thread_local LastAnswer last;
+    const std::uint32_t generation = gClassTablesGeneration.load(std::memory_order_acquire);
+    if (last.manager == this && last.generation == generation && last.klass == klass)
+        return last.classID;
     const auto found = m_ScriptingClassToClassID.find(klass);
-    return found != m_ScriptingClassToClassID.end() ? found->second : -1;
+    last = {this, generation, klass, found != m_ScriptingClassToClassID.end() ? found->second : -1};
+    return last.classID;
 }
 
 template <typename Matches> MonoScript* ScriptingManager::FindScript(Matches matches)
@@ -211,6 +232,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     FindAllDerivedClasses(Object::kClassID, classIDs, false);
     m_ClassIDToScriptingClass.assign(classIDs.empty() ? 0 : classIDs.back() + 1, nullptr);
     m_ScriptingClassToClassID.clear();
+    gClassTablesGeneration.fetch_add(1, std::memory_order_acq_rel);
     MonoClass* objectClass = FindClassInLoadedAssemblies(kEngineNamespace, "Object");
     for (int classID : classIDs)
     {
@@ -278,6 +300,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
         LogError("Reload Assembly may not be called multiple times in the player");
     ReleaseScriptsAndWrappers();
     ForgetMethodShapes();
+    ForgetSystemTypeClasses();
     ForgetScriptFieldPlans();
     ForgetFirstFieldOffsets();
     m_CommonClasses.Clear();

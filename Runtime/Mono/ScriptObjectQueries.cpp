@@ -59,12 +59,6 @@ MonoArray* WrappersArray(MonoClass* elementClass, MonoObject* const* wrappers, s
     return array;
 }
 
-// The native class the search matches by, or none for a script class.
-int NativeClassIDToMatch(MonoClass* klass)
-{
-    return IsNativeEngineClass(klass) ? StringToClassID(mono_class_get_name(klass)) : -1;
-}
-
 bool ComponentMatches(Component& component, int nativeClassID, MonoClass* scriptClass)
 {
     if (scriptClass == nullptr)
@@ -72,6 +66,26 @@ bool ComponentMatches(Component& component, int nativeClassID, MonoClass* script
     auto* behaviour = DynamicCast<MonoBehaviour>(&component);
     MonoObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
     return instance != nullptr && IsSubclass(instance, scriptClass);
+}
+
+struct ComponentClassMatch
+{
+    // A class standing for a native class, matched by class ID (-1: a
+    // native class the engine does not know); else a script class.
+    bool native = false;
+    int nativeClassID = -1;
+};
+
+ComponentClassMatch MatchOfComponentClass(MonoClass* klass)
+{
+    // A twin of a native class is the common case and needs no name lookup.
+    const ScriptingManager* scripts = GetScriptingManager();
+    const int twinOf = scripts != nullptr ? scripts->ScriptingClassToClassID(klass) : -1;
+    if (twinOf != -1)
+        return {true, twinOf};
+    if (IsNativeEngineClass(klass))
+        return {true, StringToClassID(mono_class_get_name(klass))};
+    return {};
 }
 
 // False once stopAtFirst found one.
@@ -170,19 +184,29 @@ void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtF
 {
     if (klass == nullptr)
         return;
-    // A twin of a native class is the common case and needs no name lookup.
-    const ScriptingManager* scripts = GetScriptingManager();
-    const int twinOf = scripts != nullptr ? scripts->ScriptingClassToClassID(klass) : -1;
-    const bool native = twinOf != -1 || IsNativeEngineClass(klass);
-    const int nativeClassID = twinOf != -1 ? twinOf : native ? NativeClassIDToMatch(klass) : -1;
-    if (native && nativeClassID == -1)
+    const ComponentClassMatch match = MatchOfComponentClass(klass);
+    if (match.native && match.nativeClassID == -1)
         return;
-    SearchComponents(gameObject, nativeClassID, native ? nullptr : klass, stopAtFirst, recursive, includeInactive,
-                     found);
+    SearchComponents(gameObject, match.nativeClassID, match.native ? nullptr : klass, stopAtFirst, recursive,
+                     includeInactive, found);
 }
 
 MonoObject* GetComponentOfType(GameObject& gameObject, MonoClass* klass)
 {
+    if (klass == nullptr)
+        return nullptr;
+    // A native class is the common case: the object's own first component
+    // of that class or one derived from it, active or not. Only a class that
+    // scripted components derive from can find one, whose wrapper is its
+    // script instance.
+    if (const ComponentClassMatch match = MatchOfComponentClass(klass); match.native)
+    {
+        if (match.nativeClassID == -1)
+            return nullptr;
+        Component* component = gameObject.QueryComponent(match.nativeClassID);
+        return IsDerivedFrom(MonoBehaviour::kClassID, match.nativeClassID) ? ScriptingWrapperOf(component)
+                                                                            : WrapNativeObject(component);
+    }
     // Scripts call this every frame: one vector per thread spares an
     // allocation per call, and no managed code runs while it is in use.
     thread_local std::vector<Component*> found;

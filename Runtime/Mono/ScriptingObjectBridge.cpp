@@ -29,22 +29,13 @@ Object* ObjectOrNull(Object* resolved)
 }
 } // namespace
 
-MonoObject* WrapNativeObject(Object* object)
+MonoObject* MakeWrapperForNativeObject(Object& object)
 {
-    if (object == nullptr)
-        return nullptr;
-    if (ScriptingObject* cached = object->GetCachedScriptingObject())
-        return ToMonoObject(cached);
-    const int classID = object->GetClassID();
+    const int classID = object.GetClassID();
     if (classID == MonoBehaviour::kClassID)
         return nullptr;
     MonoObject* wrapper = AllocateWrapperForClassID(classID);
-    return wrapper != nullptr ? BindManagedWrapper(wrapper, *object) : nullptr;
-}
-
-MonoObject* WrapNativeObjectTyped(Object* object, MonoClass*)
-{
-    return WrapNativeObject(object);
+    return wrapper != nullptr ? BindManagedWrapper(wrapper, object) : nullptr;
 }
 
 // The class table is emptied when a load finds no engine assembly, so an ID

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
-
-class Object;
 
 // How a native engine object gets, keeps and loses its managed twin (its
 // wrapper). A bound wrapper holds the object's instance ID and address, and
@@ -13,12 +12,27 @@ class Object;
 // results are managed addresses: they may live only in locals of the running
 // call.
 
+// Makes and binds the wrapper of an object that has none yet; null for a
+// scripted component and for a class without a managed twin.
+MonoObject* MakeWrapperForNativeObject(Object& object);
+
 // The object's wrapper, made and bound on first use; null for null, for a
 // scripted component (its wrapper is its script instance) and for a class
-// without a managed twin.
-MonoObject* WrapNativeObject(Object* object);
+// without a managed twin. Inline: a wrapper once made is what scripts get on
+// every later call.
+inline MonoObject* WrapNativeObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObject* cached = object->GetCachedScriptingObject())
+        return ToMonoObject(cached);
+    return MakeWrapperForNativeObject(*object);
+}
 // The same; the expected class is not consulted.
-MonoObject* WrapNativeObjectTyped(Object* object, MonoClass* expectedClass);
+inline MonoObject* WrapNativeObjectTyped(Object* object, MonoClass*)
+{
+    return WrapNativeObject(object);
+}
 // An unbound wrapper of the managed twin of the class; null when there is none.
 MonoObject* AllocateWrapperForClassID(int classID);
 // Binds wrapper to object unless the object already has one, which is then

@@ -4,9 +4,10 @@ namespace quorva {
 
 bool HostDeviceCapabilities::canOpenURL(const std::string& url) const
 {
-    // Only the phone's dialler can be missing; web pages always open.
+    // Only the dialler can be missing, and a tablet has none; web pages
+    // always open.
     if (url.starts_with("tel:"))
-        return options_.canPlaceCalls;
+        return options_.canPlaceCalls && !options_.isPad;
     return true;
 }
 

@@ -316,14 +316,11 @@ bool ScreenHost::tapRow(int number)
     return false;
 }
 
-// The tablet turned as the user would turn it: the screen hears of it first.
+// The tablet turned as the user would turn it: the overlay and its
+// conversation screen hear of it from the window.
 bool ScreenHost::rotate(ui::InterfaceOrientation orientation)
 {
-    auto& pad = static_cast<DetailsViewController&>(*screen_);
-    const ui::InterfaceOrientation from = ui::Application::shared().statusBarOrientation();
-    pad.willRotateToInterfaceOrientationDuration(orientation, 0);
     window_->rotateTo(orientation);
-    pad.didRotateFromInterfaceOrientation(from);
     return true;
 }
 
@@ -371,8 +368,7 @@ bool ScreenHost::voicePending() const
 
 bool ScreenHost::speaking() const
 {
-    return !spokenStem_.empty() &&
-           (screen_->numberOfTextsToBeSpokenOut() > 0 || !screen_->audioPlayerQueue().empty());
+    return screen_->numberOfTextsToBeSpokenOut() > 0 || !screen_->audioPlayerQueue().empty();
 }
 
 void ScreenHost::endStep()
@@ -532,8 +528,19 @@ void ScreenHost::writePicture()
     char name[16];
     std::snprintf(name, sizeof name, "%04d.png", ++pictures_);
     const std::string path = (std::filesystem::path(screensDir_) / name).string();
+    // Alerts float over every window, in no view tree: the picture lays them
+    // over the window for as long as it takes to draw it.
+    std::vector<std::shared_ptr<ui::View>> floating;
+    for (const std::shared_ptr<ui::ButtonListView>& alert : ui::Application::shared().visibleAlerts()) {
+        if (alert->superview())
+            continue;
+        window_->addSubview(alert);
+        floating.push_back(alert);
+    }
     if (!ui::render(*window_, path))
         say("Cannot write", path);
+    for (const std::shared_ptr<ui::View>& alert : floating)
+        alert->removeFromSuperview();
 }
 
 void ScreenHost::didStartRecording()

@@ -44,8 +44,7 @@ public:
     // microphone again to end it: the spoken file's length and some silence.
     void setLongestRecording(double seconds) { longestRecording_ = seconds; }
     // Every piece of speech the screen plays is written to
-    // "<stem>-answer-<n>.wav" (or .mp3), and each step waits until the
-    // answer has been spoken.
+    // "<stem>-answer-<n>.wav" (or .mp3).
     void speakAnswersInto(std::string stem) { spokenStem_ = std::move(stem); }
     // Loads the screen in the window (the app model must be made).
     void start();
@@ -84,9 +83,9 @@ private:
     bool tapRow(int number);
     bool rotate(ui::InterfaceOrientation orientation);
     bool tapPin(int number);
-    // Runs the main loop until the dialog has settled, no animation runs and
-    // no transfer is under way (pictures, a place's details),
-    // then prints and pictures the screen.
+    // Runs the main loop until the dialog has settled, the answer has been
+    // spoken, no animation runs and no transfer is under way (pictures, a
+    // place's details), then prints and pictures the screen.
     void endStep();
     // A recording still running once the longest recording is over is ended
     // by a second press of the microphone, as the user would.

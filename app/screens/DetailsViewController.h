@@ -25,8 +25,7 @@ public:
     std::string className() const override { return "DetailsViewController"; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void willRotateToInterfaceOrientationDuration(ui::InterfaceOrientation orientation, double duration);
-    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {}
+    void willRotateToInterfaceOrientationDuration(ui::InterfaceOrientation orientation, double duration) override;
 
     // The settings button opens the popover.
     void settingsButtonClicked() override;

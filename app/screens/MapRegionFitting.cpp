@@ -23,17 +23,25 @@ std::optional<ui::CoordinateRegion> regionFittingCoordinates(const std::vector<u
 }
 
 std::optional<ui::CoordinateRegion> regionFittingAnnotations(const ui::MapView& map, double spanFactor,
-                                                             std::size_t minimumCount)
+                                                             std::size_t minimumCount, float clearance)
 {
     std::vector<ui::MapCoordinate> coordinates;
     for (const auto& annotation : map.annotations())
         coordinates.push_back(annotation->coordinate());
-    return regionFittingCoordinates(coordinates, spanFactor, minimumCount);
+    std::optional<ui::CoordinateRegion> region = regionFittingCoordinates(coordinates, spanFactor, minimumCount);
+    const double height = map.bounds().height();
+    if (!region || height <= 2 * clearance)
+        return region;
+    // The northernmost coordinate lies (span - extent) / 2 below the top,
+    // which must come to at least the clearance once shown on the map.
+    const double extent = region->span.latitudeDelta / spanFactor;
+    region->span.latitudeDelta = std::max(region->span.latitudeDelta, extent * height / (height - 2 * clearance));
+    return region;
 }
 
-void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount)
+void zoomToFitAnnotations(ui::MapView& map, double spanFactor, std::size_t minimumCount, float clearance)
 {
-    if (const auto region = regionFittingAnnotations(map, spanFactor, minimumCount))
+    if (const auto region = regionFittingAnnotations(map, spanFactor, minimumCount, clearance))
         map.setRegion(*region, true);
 }
 

@@ -9,6 +9,7 @@
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Image.h"
+#include "Frameworks/ui/MapAnnotationView.h"
 
 namespace quorva {
 
@@ -81,7 +82,9 @@ void PlaceMapViewController::refreshMap()
     view();
     for (const std::shared_ptr<PlaceAnnotation>& annotation : annotations_)
         placeMapView_->addAnnotation(annotation);
-    zoomToFitAnnotations(*placeMapView_, kFitSpanFactor);
+    // The map-type control lies over the map's top: a pin clears it too.
+    zoomToFitAnnotations(*placeMapView_, kFitSpanFactor, 1,
+                         segment_->frame().maxY() + ui::PinAnnotationView::kPinHeight);
 }
 
 void PlaceMapViewController::refresh()

@@ -251,8 +251,8 @@ void PondraWolframViewController::micButtonClicked()
     if (startEndRecordingSoundPlayer_ && startEndRecordingSoundPlayer_->isPlaying())
         startEndRecordingSoundPlayer_->stopPlayBack();
     // The tablet starts the recorder before it tells the overlay.
-    if (padScreen_)
-        startActualRecording();
+    if (padScreen_ && !startActualRecording())
+        return;
     if (delegate_)
         delegate_->didStartRecording();
     if (!padScreen_)
@@ -268,7 +268,7 @@ void PondraWolframViewController::startRecordingInMainThread()
     });
 }
 
-void PondraWolframViewController::startActualRecording()
+bool PondraWolframViewController::startActualRecording()
 {
     displaySupportLabel(false);
     activeMicrophone_->setAlpha(1);
@@ -279,6 +279,7 @@ void PondraWolframViewController::startActualRecording()
     speechRecognizer_->setDelegate(this);
     questionInputType_ = 0;
     speechRecognizer_->beginRecording();
+    return speechRecognizer_->recording();
 }
 
 void PondraWolframViewController::stopVoiceRecording()
@@ -300,7 +301,8 @@ bool PondraWolframViewController::startAutomaticRecording()
     // The tablet tells the overlay before it starts the recorder.
     if (padScreen_ && delegate_)
         delegate_->didStartRecording();
-    startActualRecording();
+    if (!startActualRecording())
+        return false;
     if (!padScreen_ && delegate_)
         delegate_->didStartRecording();
     return true;
@@ -345,6 +347,15 @@ void PondraWolframViewController::didRecognizeResponse(const std::optional<std::
     tView_->reloadData();
     scrollDisplayToIndex(lastSection());
     provideInput(*text);
+}
+
+void PondraWolframViewController::requestFailedWithError(const std::string& error)
+{
+    activeMicrophone_->setAlpha(0);
+    pretendFree();
+    if (delegate_)
+        delegate_->startMainAnimationOfContext(false, nullptr);
+    Constants::showAlertWithMessage("Sorry", error);
 }
 
 void PondraWolframViewController::keyboardButtonClicked()

@@ -84,7 +84,9 @@ public:
     void provideInput(const foundation::Value& input);
     void cancelRunningQuery();
     bool startAutomaticRecording();
-    void startActualRecording();
+    // Whether the recorder runs: a recorder that cannot hear has told the
+    // user why and ended the request.
+    bool startActualRecording();
     void stopVoiceRecording();
     void playBeepSound();
     void pretendBusy();
@@ -97,6 +99,7 @@ public:
     void speechStartRecording() override {}
     void speechStopRecording() override;
     void didRecognizeResponse(const std::optional<std::string>& text) override;
+    void requestFailedWithError(const std::string& error) override;
 
     // Typing in a row header.
     void textViewDidBeginEditing(ui::TextView& textView) override;
@@ -145,7 +148,8 @@ public:
     void createTTSEngine(const std::optional<std::string>& language);
     void didReceiveResponseFromTTS(const std::optional<foundation::Data>& clip) override;
     void playVoice(const std::optional<foundation::Data>& data);
-    void audioDidFinishPlaying(Player& finished);
+    void audioDidFinishPlaying(const Player& finished);
+    void dropQueuedPieces();
     void stopAudioPlayback();
 
     // Device actions.

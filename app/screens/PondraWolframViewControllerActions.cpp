@@ -146,15 +146,21 @@ void PondraWolframViewController::showActionSheet(const std::string& name, const
 
 bool PondraWolframViewController::displayCallActionControll(const foundation::Dictionary& info)
 {
-    // The tablet has no dialler: the action ends at once.
-    if (isPadScreen())
+    // The tablet has no dialler: the action ends at once, and a choice of
+    // numbers the dialog waits on is declined, so the user's next words are
+    // a new request rather than an answer to a choice never shown.
+    if (isPadScreen()) {
+        answerOnceSettled(false, true);
         return false;
+    }
     const std::vector<std::string> numbers = textsOf(info, "phonenumberArray");
     const std::string name = info.get("contactName").stringOr();
     logSelectedContact(numbers);
     // Whether the device has a dialler, as the call context asked it.
-    if (!IDeviceCapabilities::current().canOpenURL("tel://") || numbers.empty())
+    if (!IDeviceCapabilities::current().canOpenURL("tel://") || numbers.empty()) {
+        answerOnceSettled(false, true);
         return false;
+    }
     if (numbers.size() == 1)
         callNumber(numbers.front());
     else

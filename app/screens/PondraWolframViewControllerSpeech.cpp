@@ -108,7 +108,7 @@ void PondraWolframViewController::hasTextReadyToBeSpokenVoiceData(const std::opt
         return;
     // Ready-made audio is a spoken text of one piece, with a queue of its own.
     ttsEngine_ = nullptr;
-    audioPlayerQueue_.clear();
+    dropQueuedPieces();
     setNumberOfTextsToBeSpokenOut(1);
     playVoice(voiceData);
 }
@@ -147,7 +147,7 @@ void PondraWolframViewController::createTTSEngine(const std::optional<std::strin
 {
     setNumberOfTextsToBeSpokenOut(0);
     ttsEngine_ = TTSFactory::TTSEngineWithResponseHandler(this, language);
-    audioPlayerQueue_.clear();
+    dropQueuedPieces();
 }
 
 void PondraWolframViewController::didReceiveResponseFromTTS(const std::optional<foundation::Data>& clip)
@@ -170,14 +170,11 @@ void PondraWolframViewController::playVoice(const std::optional<foundation::Data
     const std::shared_ptr<Player> piece = Player::sharedPlayerWithData(*data);
     audioPlayerQueue_.push_back(piece);
     const Player* observed = piece.get();
+    // The piece that ends may no longer be queued: new speech empties the
+    // queue while it plays, and its own pieces wait for it to end.
     playerObservers_[observed] = foundation::NotificationCenter::defaultCenter().addObserver(
         Player::kPlaybackDidFinishNotification, observed,
-        [this, observed](const foundation::Notification&) {
-            const auto finished = std::find_if(audioPlayerQueue_.begin(), audioPlayerQueue_.end(),
-                                               [observed](const auto& queued) { return queued.get() == observed; });
-            if (finished != audioPlayerQueue_.end())
-                audioDidFinishPlaying(**finished);
-        });
+        [this, observed](const foundation::Notification&) { audioDidFinishPlaying(*observed); });
     if (player_ && player_->isPlaying())
         return;
     // The tablet speaks only once the row's content has loaded.
@@ -202,7 +199,7 @@ void PondraWolframViewController::startQueuedPiece()
     }
 }
 
-void PondraWolframViewController::audioDidFinishPlaying(Player& finished)
+void PondraWolframViewController::audioDidFinishPlaying(const Player& finished)
 {
     forgetPlayer(finished);
     std::erase_if(audioPlayerQueue_, [&finished](const auto& queued) { return queued.get() == &finished; });
@@ -244,6 +241,16 @@ void PondraWolframViewController::forgetPlayer(const Player& player)
     playerObservers_.erase(observer);
 }
 
+// The piece still playing is heard to its end, and the next speech waits
+// for it; the pieces that never started are forgotten.
+void PondraWolframViewController::dropQueuedPieces()
+{
+    for (const auto& queued : audioPlayerQueue_)
+        if (queued != player_)
+            forgetPlayer(*queued);
+    audioPlayerQueue_.clear();
+}
+
 void PondraWolframViewController::stopAudioPlayback()
 {
     if (delegate_)
@@ -251,11 +258,10 @@ void PondraWolframViewController::stopAudioPlayback()
     ttsEngine_ = nullptr;
     if (player_) {
         player_->stopPlayBack();
+        forgetPlayer(*player_);
         player_ = nullptr;
     }
-    for (const auto& queued : audioPlayerQueue_)
-        forgetPlayer(*queued);
-    audioPlayerQueue_.clear();
+    dropQueuedPieces();
     setNumberOfTextsToBeSpokenOut(0);
 }
 

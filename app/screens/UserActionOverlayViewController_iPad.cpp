@@ -3,6 +3,8 @@
 #include "app/host/AppController.h"
 #include "app/speech/AnimationProvider.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/Device.h"
 
 namespace quorva {
 
@@ -30,10 +32,28 @@ void UserActionOverlayViewController_iPad::loadView()
     leftTouchView_ = std::make_shared<ui::View>(ui::Rect{page.width, 0, 20, page.height});
     leftTouchView_->setOpaque(false);
     scrollView()->addSubview(leftTouchView_);
-    // A turned tablet keeps the pages' width; their height follows the
-    // screen, so the conversation page keeps its buttons at its foot.
-    scrollView()->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    // A turned tablet: the pages take the screen's height from the window
+    // (their width is laid out), and the character's controls keep their
+    // place around the middle, the status and the page dots at the foot.
+    constexpr unsigned fill = ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight;
+    constexpr unsigned sides = ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin;
+    constexpr unsigned foot = sides | ui::ViewAutoresizingFlexibleTopMargin;
+    scrollView()->setAutoresizingMask(fill);
     leftTouchView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
+    robotButton()->setAutoresizingMask(fill | sides | ui::ViewAutoresizingFlexibleTopMargin |
+                                       ui::ViewAutoresizingFlexibleBottomMargin);
+    for (ui::View* status : {statusBackgroundView().get(), static_cast<ui::View*>(statusLabel().get()),
+                             static_cast<ui::View*>(statusLabelButton().get())})
+        status->setAutoresizingMask(foot);
+    pageControl()->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleTopMargin);
+}
+
+UserActionOverlayViewController::PageGeometry UserActionOverlayViewController_iPad::pageGeometry() const
+{
+    const ui::Size portrait = ui::Device::current().screenSize;
+    if (ui::isLandscape(ui::Application::shared().statusBarOrientation()))
+        return {portrait.height, portrait.width, 90};
+    return {portrait.width, portrait.height, 90};
 }
 
 void UserActionOverlayViewController_iPad::viewDidLoad()
@@ -57,6 +77,32 @@ void UserActionOverlayViewController_iPad::refreshScrollView()
     detailsViewController_->view()->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
     scrollView()->addSubview(detailsViewController_->view());
     UserActionOverlayViewController::refreshScrollView();
+    layOutPages();
+}
+
+void UserActionOverlayViewController_iPad::willRotateToInterfaceOrientationDuration(ui::InterfaceOrientation orientation,
+                                                                                   double duration)
+{
+    detailsViewController_->willRotateToInterfaceOrientationDuration(orientation, duration);
+}
+
+void UserActionOverlayViewController_iPad::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from)
+{
+    layOutPages();
+    detailsViewController_->didRotateFromInterfaceOrientation(from);
+}
+
+void UserActionOverlayViewController_iPad::layOutPages()
+{
+    const PageGeometry page = pageGeometry();
+    // Heights follow the screen by themselves (less an ad banner's, on the
+    // conversation page).
+    const std::shared_ptr<ui::View>& conversation = detailsViewController_->view();
+    conversation->setFrame({page.width + 1, 0, page.width, conversation->frame().height()});
+    leftTouchView_->setFrame({page.width, 0, leftTouchView_->frame().width(), leftTouchView_->frame().height()});
+    scrollView()->setContentSize({page.width * 2, scrollView()->frame().height()});
+    rearrangeRobotControls();
+    scrollView()->setContentOffset({static_cast<float>(pageControl()->currentPage()) * page.width + 1, 0}, false);
 }
 
 std::shared_ptr<PondraWolframViewController> UserActionOverlayViewController_iPad::myWolframAlphaViewController() const

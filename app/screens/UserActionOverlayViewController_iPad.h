@@ -1,8 +1,9 @@
 #pragma once
-// The iPad's overlay: 768 x 1024 pages, the iPad conversation screen on the
-// second, laid out each time the overlay is about to appear. It keeps the
-// answer's text on the label after speech, and a drag back to the character
-// page resumes the engine.
+// The iPad's overlay: pages of the whole screen (768 x 1024, or 1024 x 768
+// once the tablet is turned), the iPad conversation screen on the second,
+// laid out each time the overlay is about to appear and each time the tablet
+// turns. It keeps the answer's text on the label after speech, and a drag
+// back to the character page resumes the engine.
 
 #include "app/screens/DetailsViewController.h"
 #include "app/screens/UserActionOverlayViewController.h"
@@ -21,6 +22,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void refreshScrollView() override;
+    // The conversation screen hears of the turn too.
+    void willRotateToInterfaceOrientationDuration(ui::InterfaceOrientation orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
 
     std::shared_ptr<PondraWolframViewController> myWolframAlphaViewController() const override;
     const std::shared_ptr<DetailsViewController>& detailsViewController() const { return detailsViewController_; }
@@ -32,12 +36,15 @@ public:
     void dissmissActionSheetAnimationIndex(void*, bool, int) override {}
 
 protected:
-    PageGeometry pageGeometry() const override { return {768, 1024, 90}; }
+    PageGeometry pageGeometry() const override;
     void connectConversationPage() override;
     void didReachConversationPage() override;
     bool returnsToPlainIdle() const override;
 
 private:
+    // The pages side by side at the screen's size, the current one in view.
+    void layOutPages();
+
     std::shared_ptr<DetailsViewController> detailsViewController_;
     std::shared_ptr<ui::View> leftTouchView_;
     std::shared_ptr<foundation::Timer> headerRefresh_;

@@ -98,7 +98,16 @@ void SpeechToTextModule::beginRecording()
     currentPacket_ = 0;
     isRunning_ = true;
     reset();
-    queue_->start();
+    std::string failure;
+    if (!queue_->start(&failure)) {
+        // Nothing could be heard: the recording ends before it starts and
+        // the delegate learns why at once, instead of waiting for words.
+        isRunning_ = false;
+        stopMeterTimer();
+        if (SpeechToTextModuleDelegate* listener = delegate())
+            listener->requestFailedWithError("Cannot record: " + failure);
+        return;
+    }
     if (SpeechToTextModuleDelegate* listener = delegate())
         listener->speechStartRecording();
     alertShown_ = shouldShowAlert_;

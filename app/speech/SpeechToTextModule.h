@@ -44,6 +44,9 @@ public:
     }
     virtual void didRecognizeResponse(const std::optional<std::string>& /*text*/) {}
     virtual void didReceiveProgress(long /*value*/, long /*maximumValue*/) {}
+    // The recording could not start (no capture device); sent instead of
+    // speechStartRecording, with a sentence saying why.
+    virtual void requestFailedWithError(const std::string& /*error*/) {}
 };
 
 class SpeechToTextModule final : public LanguageRecognitionModuleDelegate {

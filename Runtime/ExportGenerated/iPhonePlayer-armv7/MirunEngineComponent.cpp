@@ -17,7 +17,8 @@ DEFINE_MANAGED_TO_NATIVE(Component)
 
 constexpr int kParticleSystemClassID = 198;
 
-GameObject& GameObjectOf(MonoObject* self)
+// Inline: every call but two starts here, the character's shortcut every frame.
+inline GameObject& GameObjectOf(MonoObject* self)
 {
     GameObject* gameObject = RequireNative(ManagedToNativeComponent(self)).GetGameObject();
     if (gameObject == nullptr)

@@ -55,6 +55,22 @@ TEST(SpeexPacketEncoderTest, HalfASecondGivesTwentyFiveWidebandPacketsThatDecode
     EXPECT_GT(energy / (25 * 320), 1e6);  // the tone comes back, not silence
 }
 
+TEST(AudioInputQueueTest, ASourceThatCannotBeOpenedIsRefusedAtTheStart)
+{
+    quorva::test::TemporaryDirectory folder;
+    AudioInputQueue::setCaptureSource(folder.file("missing.wav"));
+    bool called = false;
+    AudioInputQueue queue([&called](AudioInputQueue&, AudioQueueBuffer&, std::uint32_t) { called = true; });
+    queue.enqueueBuffer(queue.allocateBuffer(16000));
+    std::string error;
+    EXPECT_FALSE(queue.start(&error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(queue.isRunning());
+    queue.stop();
+    AudioInputQueue::setCaptureSource("");
+    EXPECT_FALSE(called);
+}
+
 TEST(AudioInputQueueTest, ReplaysAFileAsSixteenKilohertzMonoBuffersThenMetersSilence)
 {
     quorva::test::TemporaryDirectory folder;

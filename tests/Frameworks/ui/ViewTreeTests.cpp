@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -205,6 +207,29 @@ TEST_F(UiTest, RotationDuringAnAnimationLeavesEndValuesThenAutoresizes)
     EXPECT_EQ(bar->frame(), Rect(0, 100, 480, 40));
     clock_->advance(1);
     EXPECT_EQ(bar->frame(), Rect(0, 100, 480, 40));
+}
+
+// The root controller hears of the turn before its view takes the new size,
+// and after, with the orientation it turned from.
+TEST_F(UiTest, TheWindowTellsItsRootControllerOfATurnAroundTheResize)
+{
+    struct Turned : ViewController {
+        void willRotateToInterfaceOrientationDuration(InterfaceOrientation to, double) override
+        {
+            heard.push_back({to, view()->bounds().width()});
+        }
+        void didRotateFromInterfaceOrientation(InterfaceOrientation from) override
+        {
+            heard.push_back({from, view()->bounds().width()});
+        }
+        std::vector<std::pair<InterfaceOrientation, float>> heard;
+    };
+    Window window;
+    auto controller = std::make_shared<Turned>();
+    window.setRootViewController(controller);
+    window.rotateTo(InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(controller->heard, (std::vector<std::pair<InterfaceOrientation, float>>{
+                                     {InterfaceOrientation::LandscapeRight, 320}, {InterfaceOrientation::Portrait, 480}}));
 }
 
 class RecordingController : public ViewController {

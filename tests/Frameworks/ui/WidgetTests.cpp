@@ -2,6 +2,7 @@
 #include "Frameworks/ui/ActivityIndicatorView.h"
 #include "Frameworks/ui/AlertView.h"
 #include "Frameworks/ui/Bitmap.h"
+#include "Frameworks/ui/Label.h"
 #include "Frameworks/ui/PageControl.h"
 #include "Frameworks/ui/PopoverController.h"
 #include "Frameworks/ui/Render.h"
@@ -120,6 +121,22 @@ TEST_F(UiTest, AlertsAndActionSheetsAreRecordedAndTheirButtonsTappable)
     tapView(*sheet->buttons()[2]);
     EXPECT_EQ(recorder.clicks.back(), "Cancel");
     EXPECT_EQ(sheet->superview(), nullptr);
+}
+
+TEST_F(UiTest, AnAlertsLongMessageWrapsWholeAboveItsButtons)
+{
+    auto alert = std::make_shared<AlertView>("Sorry", "Cannot record: no capture device", nullptr, "OK",
+                                             std::vector<std::string>{});
+    alert->show();
+    const auto* message = dynamic_cast<const Label*>(alert->subviews()[1].get());
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(message->text(), "Cannot record: no capture device");
+    const Size whole =
+        measureText(message->text(), {message->font(), LineBreakMode::WordWrap}, {message->bounds().width(), 9999});
+    EXPECT_LE(whole.width, message->bounds().width());
+    EXPECT_GE(message->bounds().height(), whole.height);
+    EXPECT_GE(alert->buttons()[0]->frame().minY(), message->frame().maxY());
+    alert->tapButtonAtIndex(0);
 }
 
 class DismissRecorder : public PopoverControllerDelegate {

@@ -210,6 +210,16 @@ TEST(QuorvaHost, AnswersQuestionsThroughTheFakeServicesWithoutTheInternet)
         << run.output;
     EXPECT_EQ(run.output.find("No Internet connection"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("password_demo"), std::string::npos) << "secrets stay out of the log";
+    // Each answer is spoken to its end before the next line is typed, the last one too.
+    const std::size_t firstLine = run.output.find("You: ");
+    ASSERT_NE(firstLine, std::string::npos) << run.output;
+    for (std::size_t step = firstLine, next = 0; step != std::string::npos; step = next) {
+        next = run.output.find("You: ", step + 1);
+        const std::string shown = run.output.substr(step, next == std::string::npos ? next : next - step);
+        const std::size_t talking = shown.find("Character: talking about");
+        EXPECT_NE(talking, std::string::npos) << shown;
+        EXPECT_NE(shown.find("Status: Touch me to ask your question", talking), std::string::npos) << shown;
+    }
 
     bool askedWithTheAccount = false;
     for (const std::string& request : services.requests())
@@ -422,6 +432,20 @@ TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
     const HostRun phone = runHost("--online", "/rotate landscape\n");
     EXPECT_TRUE(shows(phone, "Unknown command: /rotate landscape (commands: /tap NAME, /row N, /pin N, /swipe left|right)"))
         << phone.output;
+}
+
+// A tablet places no calls: asking for one does not leave a choice of
+// numbers waiting to eat the next request.
+TEST(QuorvaHost, TheTabletPlacesNoCallsAndTakesTheNextRequestAsNew)
+{
+    const std::string book = shellQuoted(std::string(QUORVA_SOURCE_DIR) + "/data/contacts.vcf");
+    const HostRun run = runHost("--online --ipad --contacts " + book, "call chidi\nsend a text message to chidi\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.find("Please choose one"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Call failed."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Opens: tel:"), std::string::npos) << run.output;
+    EXPECT_TRUE(shows(run, "Row 2: \"send a text message to chidi\"\n  What message do you want me to send?"))
+        << run.output;
 }
 
 TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)

@@ -5,9 +5,9 @@
 #include "app/screens/PondraWolframViewController.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "tests/app/dialog/TemporaryModel.h"
+#include "tests/app/screens/TestMicrophones.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/VirtualClock.h"
-#include "Frameworks/media/AudioInputQueue.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
 
@@ -28,8 +28,6 @@ protected:
         ui::Application::shared().reset();
         ui::Device::setCurrent(ui::DeviceFacts::phone());
         IDeviceCapabilities::install(std::make_shared<ScreenDeviceCapabilities>(nullptr));
-        // A source that cannot be opened: the recorder runs and hears nothing.
-        media::AudioInputQueue::setCaptureSource("/nonexistent/voice.wav");
         model_ = std::make_unique<test::TemporaryModel>();
         host_ = std::make_unique<ScreenHost>(out_, "");
         host_->start();
@@ -39,7 +37,6 @@ protected:
     {
         host_.reset();
         model_.reset();
-        media::AudioInputQueue::setCaptureSource("");
         IDeviceCapabilities::install(nullptr);
         foundation::RunLoop::setMain(previousLoop_);
         ui::Application::shared().reset();
@@ -56,6 +53,7 @@ protected:
         return text;
     }
 
+    test::SilentMicrophone microphone_;
     std::shared_ptr<foundation::VirtualClock> clock_ = std::make_shared<foundation::VirtualClock>();
     std::FILE* out_ = std::tmpfile();
     std::unique_ptr<test::TemporaryModel> model_;
@@ -81,6 +79,20 @@ TEST_F(ScreenHostTest, ARecordingDroppedUnheardEndsTheStepAtOnce)
     const std::size_t settings = shown.find("Page: the conversation\nShows: SettingsViewController\n");
     ASSERT_NE(settings, std::string::npos) << shown;
     EXPECT_LT(stopped, settings) << shown;
+}
+
+TEST_F(ScreenHostTest, ARecordingThatCannotHearSaysWhyAndEndsTheStepAtOnce)
+{
+    test::MissingMicrophone microphone;
+    const foundation::TimeInterval before = foundation::RunLoop::main().now();
+    host_->handleLine("/tap micButton");
+    EXPECT_LT(foundation::RunLoop::main().now() - before, 1.0);
+    EXPECT_FALSE(host_->screen().speechRecognizer()->recording());
+    EXPECT_FALSE(host_->screen().speechRecognizer()->processing());
+    const std::string shown = printed();
+    EXPECT_NE(shown.find("Character: understood nothing\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Alert: Sorry: Cannot record: "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Touch: micButton"), std::string::npos) << shown;
 }
 
 }  // namespace

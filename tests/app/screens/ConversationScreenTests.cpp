@@ -19,6 +19,7 @@
 #include "tests/app/screens/ConversationScreenTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
+#include "tests/app/screens/TestMicrophones.h"
 
 #include <algorithm>
 
@@ -164,6 +165,36 @@ TEST_F(ConversationScreenTest, PiecesPlayInOrderAndSpeechEndsAfterTheLast)
     EXPECT_EQ(screen->numberOfTextsToBeSpokenOut(), 0);
 }
 
+// New speech empties the queue while the last piece still plays: its pieces
+// start when that piece ends instead of waiting forever.
+TEST_F(ConversationScreenTest, SpeechThatComesWhileAPieceStillPlaysFollowsIt)
+{
+    load();
+    screen->setNumberOfTextsToBeSpokenOut(1);
+    screen->didReceiveResponseFromTTS(clip());
+    const std::shared_ptr<Player> first = screen->player();
+    ASSERT_TRUE(first && first->isPlaying());
+    screen->didFinishAllContextsDisplayMessageSpeakOut(true, std::string("Done."), true);
+    screen->setNumberOfTextsToBeSpokenOut(1);
+    screen->didReceiveResponseFromTTS(clip());
+    ASSERT_EQ(screen->audioPlayerQueue().size(), 1u);
+    const std::shared_ptr<Player> next = screen->audioPlayerQueue().front();
+    EXPECT_FALSE(next->isPlaying());
+    overlay.calls.clear();
+
+    first->stopPlayBack();
+    foundation::NotificationCenter::defaultCenter().post(Player::kPlaybackDidFinishNotification, first.get());
+    EXPECT_EQ(screen->player(), next);
+    EXPECT_TRUE(next->isPlaying());
+    EXPECT_EQ(screen->numberOfTextsToBeSpokenOut(), 0);
+    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"startMainAnimation YES nil"}));
+
+    next->stopPlayBack();
+    foundation::NotificationCenter::defaultCenter().post(Player::kPlaybackDidFinishNotification, next.get());
+    EXPECT_TRUE(screen->audioPlayerQueue().empty());
+    EXPECT_EQ(overlay.calls.back(), "stopSpeech");
+}
+
 TEST_F(ConversationScreenTest, AMissingClipEndsSpeechInsteadOfWaitingForever)
 {
     load();
@@ -269,6 +300,28 @@ TEST_F(ConversationScreenTest, AutomaticRecordingWaitsForItsConditions)
     screen->keyboardButtonClicked();  // a typed request is not followed by recording
     EXPECT_FALSE(screen->startAutomaticRecording());
     EXPECT_EQ(screen->speechRecognizer(), nullptr);
+}
+
+// Whichever way the recording starts, a recorder that cannot hear ends the
+// request at once: the character idles and an alert says why.
+TEST_F(ConversationScreenTest, ARecordingThatCannotHearEndsTheRequestWithAnAlert)
+{
+    MissingMicrophone microphone;
+    for (const bool automatic : {false, true}) {
+        load(true, {{"KeyBoardInputAllowed", true}, {"InteractionAutomatic", true}});
+        overlay.calls.clear();
+        if (automatic)
+            EXPECT_FALSE(screen->startAutomaticRecording());
+        else
+            screen->micButtonClicked();
+        ASSERT_NE(screen->speechRecognizer(), nullptr) << automatic;
+        EXPECT_FALSE(screen->speechRecognizer()->recording()) << automatic;
+        EXPECT_EQ(overlay.calls.back(), "startMainAnimation NO nil") << automatic;
+        EXPECT_FLOAT_EQ(screen->activeMicrophone()->alpha(), 0) << automatic;
+        ASSERT_EQ(ui::Application::shared().visibleAlerts().size(), 1u) << automatic;
+        EXPECT_EQ(ui::Application::shared().visibleAlerts()[0]->message().rfind("Cannot record: ", 0), 0u);
+        ui::Application::shared().visibleAlerts()[0]->tapButtonAtIndex(0);
+    }
 }
 
 TEST_F(ConversationScreenTest, AConversationOfThreeRowsMatchesItsReference)

@@ -1,5 +1,6 @@
 #include "app/screens/MapRegionFitting.h"
 #include "app/screens/RouteOverlay.h"
+#include "Frameworks/ui/MapAnnotationView.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,31 @@ TEST(MapRegionFitting, TheUserMarkTakesPartWhileShown)
     map.setUserLocationCoordinate({-1, -1});
     zoomToFitAnnotations(map, 1.3, 2);
     EXPECT_NEAR(map.region().center.longitude, 0, 1e-9);
-    EXPECT_NEAR(map.region().span.longitudeDelta, 2.6, 1e-3) << "a square view, near the equator";
+    EXPECT_NEAR(map.region().span.longitudeDelta, 2.0 * 300 / (300 - 2 * ui::PinAnnotationView::kPinHeight), 1e-3)
+        << "a square view, near the equator, a pin's height clear above and below the marks";
+}
+
+// The widening alone leaves 36 points above the northern pin of an 800-point
+// map, less than the pin's height: the span grows until the pin is whole.
+TEST(MapRegionFitting, ThePinFarthestNorthStandsWholeInsideTheMap)
+{
+    for (const float height : {800.0f, 2000.0f}) {
+        ui::MapView map({0, 0, 740, height});
+        const ui::MapCoordinate north{37.43, -122.08}, south{37.41, -122.08};
+        map.addAnnotation(std::make_shared<Pin>(north));
+        map.addAnnotation(std::make_shared<Pin>(south));
+        zoomToFitAnnotations(map, 1.1);
+        const ui::Point top = map.convertCoordinateToPoint(north);
+        const ui::Point bottom = map.convertCoordinateToPoint(south);
+        EXPECT_GE(top.y - ui::PinAnnotationView::kPinHeight, -0.5) << height;
+        EXPECT_LE(bottom.y, height) << height;
+        EXPECT_NEAR(map.region().center.latitude, 37.42, 1e-6) << height;
+    }
+    ui::MapView tall({0, 0, 740, 2000});
+    tall.addAnnotation(std::make_shared<Pin>(ui::MapCoordinate{37.43, -122.08}));
+    tall.addAnnotation(std::make_shared<Pin>(ui::MapCoordinate{37.41, -122.08}));
+    EXPECT_NEAR(regionFittingAnnotations(tall, 1.1)->span.latitudeDelta, 0.022, 1e-9)
+        << "room enough: the widening stands";
 }
 
 TEST(RouteOverlay, KeepsTheRoutesPointsInOrder)

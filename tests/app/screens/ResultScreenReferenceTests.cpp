@@ -5,6 +5,7 @@
 #include "app/screens/PlaceResultViewController.h"
 #include "app/screens/ResultRecords.h"
 #include "app/host/AppController.h"
+#include "Frameworks/ui/MapAnnotationView.h"
 #include "tests/app/dialog/TemporaryModel.h"
 #include "tests/app/screens/PictureTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
@@ -161,6 +162,13 @@ TEST_F(ResultScreenReferenceTest, TheIpadsPlaceMapWithACallout)
     map.refresh();
     map.placeMapView()->selectAnnotation(map.placeMapView()->annotations()[1]);
     clock_->advance(1);
+    // Every pin whole on the map, the northern one clear of the map-type control.
+    for (const auto& annotation : map.placeMapView()->annotations()) {
+        const ui::MapAnnotationView* pin = map.placeMapView()->viewForAnnotation(*annotation);
+        ASSERT_NE(pin, nullptr);
+        EXPECT_GE(pin->frame().minY(), map.segment()->frame().maxY());
+        EXPECT_LE(pin->frame().maxY(), map.placeMapView()->bounds().maxY());
+    }
     expectScreenMatches(map, "place-map-ipad");
 }
 

@@ -4,6 +4,7 @@
 #include "app/dialog/ActionSubscription.h"
 #include "app/dialog/IDeviceCapabilities.h"
 #include "app/screens/ContextDisplayCell.h"
+#include "app/screens/DetailsViewController.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "Frameworks/compose/MailComposeViewController.h"
 #include "Frameworks/compose/MessageComposeViewController.h"
@@ -154,6 +155,32 @@ TEST_F(ScreenActionsTest, ACallIsRefusedOnlyWithoutADialler)
         EXPECT_EQ(!opened().empty(), calls);
         EXPECT_EQ(screen->quorvaOverlayState(), 0);
     }
+}
+
+// A tablet shows no choice of numbers: the choice the dialog would wait on is
+// declined at once, and the user's next words are a request of their own.
+class PadScreenActionsTest : public ScreenActionsTest {
+protected:
+    void SetUp() override
+    {
+        ScreenActionsTest::SetUp();
+        ScreenDeviceCapabilities::installForDevice(ui::DeviceFacts::pad(), std::make_shared<ActionDevice>());
+    }
+    std::shared_ptr<PondraWolframViewController> makeScreen() override
+    {
+        return std::make_shared<DetailsViewController>();
+    }
+};
+
+TEST_F(PadScreenActionsTest, ACallWithSeveralNumbersLeavesNoChoiceWaiting)
+{
+    load();
+    say("call chidi okafor");
+    EXPECT_EQ(lastRowText(), "Call failed.");
+    EXPECT_TRUE(opened().empty());
+    say("send a text message to chidi okafor");
+    ASSERT_EQ(theModel().displayObjects().size(), 2u);
+    EXPECT_EQ(lastRowText(), "What message do you want me to send?");
 }
 
 TEST_F(ScreenActionsTest, MessagesAndMailsGoToTheirComposerOrTheSheet)

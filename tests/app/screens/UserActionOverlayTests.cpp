@@ -19,6 +19,7 @@
 #include "tests/app/screens/AnswerViewsTestSupport.h"
 #include "tests/app/screens/ReferenceDrawing.h"
 #include "tests/app/screens/ScreensTestSupport.h"
+#include "tests/app/screens/TestMicrophones.h"
 
 #include <gmock/gmock.h>
 
@@ -361,6 +362,7 @@ TEST_F(UserActionOverlayTest, ActionSheetListsTheChoicesThenCancel)
 
 TEST_F(UserActionOverlayTest, RobotButtonStartsAVoiceRequestFromTheQueue)
 {
+    SilentMicrophone microphone;
     load();
     foundation::LogCapture log;
     ui::tapView(*overlay->robotButton());
@@ -490,20 +492,43 @@ TEST_F(IPadOverlayTest, LoadRegistersWithTheAppDelegateAndLaysOutIPadPages)
     EXPECT_EQ(pad->scrollView()->subviews().back().get(), pad->leftTouchView().get());
 }
 
-TEST_F(IPadOverlayTest, TurnedTabletKeepsTheConversationPagesButtonsOnTheScreen)
+// Each page fills the turned screen, and every control of the page in view
+// lies whole on it, in both orientations and on both pages.
+TEST_F(IPadOverlayTest, TurnedTabletLaysBothPagesOutOnTheWholeScreen)
 {
     loadPad();
     auto window = std::make_shared<ui::Window>();
     window->setRootViewController(pad);
-    pad->previousButtonClicked();
-    clock_->advance(1);
-    window->rotateTo(ui::InterfaceOrientation::LandscapeLeft);
     const std::shared_ptr<DetailsViewController>& screen = pad->detailsViewController();
-    EXPECT_EQ(screen->view()->frame(), (ui::Rect{769, 0, 768, 768}));
-    const ui::Rect settings = screen->settingsButton()->convertRectToView(screen->settingsButton()->bounds(), window.get());
-    EXPECT_LE(settings.maxY(), 768);
-    EXPECT_GE(settings.minX(), 0);
-    EXPECT_LE(settings.maxX(), 1024);
+    const auto onScreen = [&window](ui::View& view) {
+        const ui::Rect shown = view.convertRectToView(view.bounds(), window.get());
+        return shown.minX() >= 0 && shown.minY() >= 0 && shown.maxX() <= window->bounds().maxX() &&
+               shown.maxY() <= window->bounds().maxY();
+    };
+    const std::pair<ui::InterfaceOrientation, ui::Size> turns[] = {
+        {ui::InterfaceOrientation::LandscapeLeft, {1024, 768}}, {ui::InterfaceOrientation::Portrait, {768, 1024}}};
+    for (const auto& [orientation, size] : turns) {
+        window->rotateTo(orientation);
+        EXPECT_EQ(pad->characterPageShown(), true);
+        for (ui::View* control : {pad->statusBackgroundView().get(), static_cast<ui::View*>(pad->statusLabel().get()),
+                                  static_cast<ui::View*>(pad->pageControl().get()),
+                                  static_cast<ui::View*>(pad->robotButton().get())})
+            EXPECT_TRUE(onScreen(*control)) << size.width;
+        EXPECT_EQ(screen->view()->frame(), (ui::Rect{size.width + 1, 0, size.width, size.height}));
+
+        pad->previousButtonClicked();
+        clock_->advance(1);
+        const ui::Rect page = screen->view()->convertRectToView(screen->view()->bounds(), window.get());
+        // The pages sit one point apart, as the paging has them.
+        EXPECT_NEAR(page.minX(), 0, 1);
+        EXPECT_EQ(page.minY(), 0);
+        EXPECT_EQ(page.size, size);
+        for (ui::Button* button : {screen->keyboardButton().get(), screen->micButton().get(),
+                                   screen->settingsButton().get()})
+            EXPECT_TRUE(onScreen(*button)) << size.width;
+        pad->nextButtonClicked();
+        clock_->advance(1);
+    }
 }
 
 TEST_F(IPadOverlayTest, ConversationPagePausesTheEngineAndADragBackResumes)
@@ -576,6 +601,7 @@ TEST_F(IPadOverlayTest, ScriptedAnimationStopsStatesBeingStored)
 
 TEST_F(IPadOverlayTest, RobotButtonAsksTheConversationPageToRecord)
 {
+    SilentMicrophone microphone;
     loadPad();
     pad->robotButtonClicked();
     pad->operationQueue().waitUntilAllOperationsAreFinished();

@@ -14,6 +14,7 @@ struct Listener final : SpeechToTextModuleDelegate {
     void speechStopRecording() override { events.push_back("stop"); }
     void didUpdateAudioLevel(float level) override { levels.push_back(level); }
     void showLoadingView() override { events.push_back("loading"); }
+    void requestFailedWithError(const std::string& error) override { events.push_back("failed:" + error); }
     void didRecognizeResponseWithConfidence(const std::optional<std::string>& text, float confidence,
                                             const std::string& language) override
     {
@@ -107,6 +108,20 @@ TEST_F(SpeechToTextModuleTest, HandsTheRecordingOverAndReportsTheTranscriptTwice
     EXPECT_EQ(packets, 50);
     recorder.beginRecording();  // one question per recorder
     EXPECT_FALSE(recorder.recording());
+}
+
+TEST_F(SpeechToTextModuleTest, ARecordingThatCannotStartSaysWhyAndNeverRuns)
+{
+    media::AudioInputQueue::setCaptureSource(folder.file("missing.wav"));
+    SpeechToTextModule recorder("en-US", false, 1);
+    recorder.setDelegate(&listener);
+    recorder.beginRecording();
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_FALSE(recorder.processing());
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_TRUE(listener.events[0].starts_with("failed:Cannot record: ")) << listener.events[0];
+    foundation::RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(listener.levels.empty()) << "no meter runs";
 }
 
 TEST_F(SpeechToTextModuleTest, VersionZeroFallsBackOnceToVersionTwoOnAnEmptyTranscript)

@@ -30,6 +30,14 @@ static class SceneCases
         Check.That(meshRendered.renderer != null, "renderer takes a derived class");
         Check.That(meshRendered.transform.renderer == meshRendered.renderer, "from a component too");
         Check.That(meshRendered.rigidbody == null && meshRendered.transform.particleSystem == null, "none");
+        // Types asked in turn, again and again, each find their own component.
+        for (int i = 0; i < 3; ++i)
+        {
+            Check.That(meshRendered.GetComponent(typeof(Renderer)) == meshRendered.renderer, "a renderer by type");
+            Check.That(meshRendered.GetComponent(typeof(Transform)) == meshRendered.transform, "a transform by type");
+            Check.That(derivedLight.GetComponent(typeof(Light)) != null, "a class derived from Light by type");
+            Check.That(meshRendered.GetComponent(typeof(Light)) == null, "no light by type");
+        }
     }
 
     public static void ConstructorsMakeAndBindTheObject()
