@@ -1,44 +1,15 @@
 #include "Runtime/Mono/ManagedMethodShape.h"
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include "Runtime/Mono/RuntimeMetadataCache.h"
+#include "Runtime/Mono/ThreadFrontedMetadataCache.h"
 
 namespace
 {
-// Shapes stay where they are until they are forgotten, so the per-thread
-// front below may keep pointers to them.
-RuntimeMetadataCache<MonoMethod*, ManagedMethodShape>& Shapes()
+// The methods a frame calls again and again.
+ThreadFrontedMetadataCache<MonoMethod*, ManagedMethodShape, 64, 4>& Shapes()
 {
-    static auto* shapes = new RuntimeMetadataCache<MonoMethod*, ManagedMethodShape>;
+    static auto* shapes = new ThreadFrontedMetadataCache<MonoMethod*, ManagedMethodShape, 64, 4>;
     return *shapes;
 }
-
-// Bumped when the shapes are forgotten: every thread's front is stale then.
-std::atomic<std::uint32_t> gShapesGeneration{1};
-
-// A small direct-mapped front per thread, so the methods a frame calls again
-// and again cost neither the lock nor the map.
-struct ThreadShapeFront
-{
-    static constexpr std::size_t kSize = 64;
-    struct Entry
-    {
-        MonoMethod* method = nullptr;
-        const ManagedMethodShape* shape = nullptr;
-    };
-    std::uint32_t generation = 0;
-    std::array<Entry, kSize> entries{};
-
-    static std::size_t SlotOf(MonoMethod* method)
-    {
-        // Methods are pointer-aligned records; the low bits carry nothing.
-        return (reinterpret_cast<std::uintptr_t>(method) >> 4) % kSize;
-    }
-};
-
-thread_local ThreadShapeFront t_ShapeFront;
 
 ManagedMethodShape ReadShape(MonoMethod* method)
 {
@@ -68,21 +39,10 @@ ManagedMethodShape ReadShape(MonoMethod* method)
 
 const ManagedMethodShape& GetMethodShape(MonoMethod* method)
 {
-    ThreadShapeFront& front = t_ShapeFront;
-    const std::uint32_t generation = gShapesGeneration.load(std::memory_order_acquire);
-    if (front.generation != generation)
-    {
-        front.entries = {};
-        front.generation = generation;
-    }
-    ThreadShapeFront::Entry& entry = front.entries[ThreadShapeFront::SlotOf(method)];
-    if (entry.method != method)
-        entry = {method, &Shapes().Get(method, ReadShape)};
-    return *entry.shape;
+    return Shapes().Get(method, ReadShape);
 }
 
 void ForgetMethodShapes()
 {
-    gShapesGeneration.fetch_add(1, std::memory_order_acq_rel);
-    Shapes().Clear();
+    Shapes().Forget();
 }

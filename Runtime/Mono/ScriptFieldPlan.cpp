@@ -1,11 +1,10 @@
 #include "Runtime/Mono/ScriptFieldPlan.h"
 
-#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
-#include "Runtime/Mono/RuntimeMetadataCache.h"
+#include "Runtime/Mono/ThreadFrontedMetadataCache.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 
 namespace
@@ -14,33 +13,12 @@ constexpr std::uint16_t kFieldStatic = 0x0010;
 constexpr std::uint16_t kFieldInitOnly = 0x0020;
 constexpr std::uint16_t kFieldNotSerialized = 0x0080;
 
-RuntimeMetadataCache<MonoClass*, ScriptClassPlan>& Plans()
-{
-    static auto* plans = new RuntimeMetadataCache<MonoClass*, ScriptClassPlan>;
-    return *plans;
-}
-
 // Objects of one class are mostly stored one after another, so each thread
-// keeps the plan it used last and takes the cache's lock only for another
-// class. Forgetting the plans starts a new generation, which no thread's
-// recent plan belongs to.
-std::atomic<std::uint32_t>& PlanGeneration()
+// keeps the plan it used last.
+ThreadFrontedMetadataCache<MonoClass*, ScriptClassPlan, 1>& Plans()
 {
-    static std::atomic<std::uint32_t> generation{1};
-    return generation;
-}
-
-struct RecentPlan
-{
-    MonoClass* klass = nullptr;
-    const ScriptClassPlan* plan = nullptr;
-    std::uint32_t generation = 0;
-};
-
-RecentPlan& RecentPlanOfThisThread()
-{
-    thread_local RecentPlan recent;
-    return recent;
+    static auto* plans = new ThreadFrontedMetadataCache<MonoClass*, ScriptClassPlan, 1>;
+    return *plans;
 }
 
 bool HasSerializeField(MonoClass* klass, MonoClassField* field)
@@ -194,17 +172,10 @@ ScriptClassPlan MakePlan(MonoClass* klass)
 
 const ScriptClassPlan& GetScriptClassPlan(MonoClass* klass)
 {
-    const std::uint32_t generation = PlanGeneration().load(std::memory_order_acquire);
-    RecentPlan& recent = RecentPlanOfThisThread();
-    if (recent.klass == klass && recent.generation == generation)
-        return *recent.plan;
-    const ScriptClassPlan& plan = Plans().Get(klass, MakePlan);
-    recent = RecentPlan{klass, &plan, generation};
-    return plan;
+    return Plans().Get(klass, MakePlan);
 }
 
 void ForgetScriptFieldPlans()
 {
-    Plans().Clear();
-    PlanGeneration().fetch_add(1, std::memory_order_acq_rel);
+    Plans().Forget();
 }
