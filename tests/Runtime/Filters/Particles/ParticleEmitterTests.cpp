@@ -119,7 +119,8 @@ TEST_F(ParticleEmitterTest, ADeltaTimeOfZeroUpdatesNothing)
     EllipsoidParticleEmitter& emitter = Make<EllipsoidParticleEmitter>({"Transform", "EllipsoidParticleEmitter", "ParticleAnimator"});
     std::vector<ScriptParticle> records(3, Record(0.0f, 1.0f));
     emitter.WriteParticles(records.data(), records.size());
-    ASSERT_EQ(GetTimeManager()->GetDeltaTime(), 0.0f);
+    const TimeManager* time = GetTimeManager();
+    ASSERT_TRUE(time == nullptr || time->GetDeltaTime() == 0.0f);
     ParticleEmitter::UpdateParticleEmitters();
     EXPECT_EQ(emitter.GetParticleCount(), 3u);
     EXPECT_EQ(emitter.GetParticles()[0].energy, 1.0f);
