@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr std::uint32_t kHideInEditorMetaFlag = 2048;
 constexpr std::uint32_t kEllipsoidSeed = 3;
 } // namespace
 
@@ -24,7 +23,7 @@ template <class TransferFunction> void EllipsoidParticleEmitter::Transfer(Transf
 {
     Super::Transfer(transfer);
     transfer.Align();
-    transfer.Transfer(m_Ellipsoid, "m_Ellipsoid", kHideInEditorMetaFlag);
+    transfer.Transfer(m_Ellipsoid, "m_Ellipsoid", kParticleFieldHideInEditor);
     transfer.Transfer(m_MinEmitterRange, "m_MinEmitterRange");
 }
 

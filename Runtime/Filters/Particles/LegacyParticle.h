@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Geometry/AABB.h"
@@ -22,6 +23,10 @@ struct Particle
 static_assert(sizeof(Particle) == 48, "the particle record is 48 bytes");
 
 using ParticleArray = std::vector<Particle>;
+
+// Type-tree meta flags of the legacy particle classes' stored fields.
+constexpr std::uint32_t kParticleFieldHiddenInInspector = 1;
+constexpr std::uint32_t kParticleFieldHideInEditor = 2048;
 
 // The most particles one emitter holds: at four vertices each, one draw stays
 // below 65536 vertices.

@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr std::uint32_t kHideInEditorMetaFlag = 2048;
-constexpr std::uint32_t kEditorOnlyToggleMetaFlag = 1;
 constexpr std::uint32_t kAnimatorSeed = 2;
 // At the delayed calls' next run.
 constexpr float kDestroyAtNextRun = -100.0f;
@@ -44,14 +42,14 @@ template <class TransferFunction> void ParticleAnimator::Transfer(TransferFuncti
     transfer.Transfer(doesAnimateColor, "Does Animate Color?");
     transfer.Align();
     for (int i = 0; i < kColorSteps; ++i)
-        transfer.Transfer(m_ColorAnimation[i], kColorNames[i], kHideInEditorMetaFlag);
+        transfer.Transfer(m_ColorAnimation[i], kColorNames[i], kParticleFieldHideInEditor);
     transfer.Transfer(worldRotationAxis, "worldRotationAxis");
     transfer.Transfer(localRotationAxis, "localRotationAxis");
-    transfer.Transfer(sizeGrow, "sizeGrow", kHideInEditorMetaFlag);
-    transfer.Transfer(rndForce, "rndForce", kHideInEditorMetaFlag);
-    transfer.Transfer(force, "force", kHideInEditorMetaFlag);
-    transfer.Transfer(damping, "damping", kHideInEditorMetaFlag);
-    transfer.Transfer(stopSimulation, "stopSimulation", kEditorOnlyToggleMetaFlag);
+    transfer.Transfer(sizeGrow, "sizeGrow", kParticleFieldHideInEditor);
+    transfer.Transfer(rndForce, "rndForce", kParticleFieldHideInEditor);
+    transfer.Transfer(force, "force", kParticleFieldHideInEditor);
+    transfer.Transfer(damping, "damping", kParticleFieldHideInEditor);
+    transfer.Transfer(stopSimulation, "stopSimulation", kParticleFieldHiddenInInspector);
     bool autodestruct = GetAutodestruct();
     transfer.Transfer(autodestruct, "autodestruct");
     if constexpr (std::is_same_v<TransferFunction, StreamedReadTransfer>)

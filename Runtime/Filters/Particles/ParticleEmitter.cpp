@@ -11,13 +11,10 @@
 #include "Runtime/Geometry/Rotation.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-constexpr std::uint32_t kHideInEditorMetaFlag = 2048;
-constexpr std::uint32_t kEditorOnlyToggleMetaFlag = 1;
 constexpr std::uint32_t kEmitterSeed = 5;
 
 IntrusiveList<ParticleEmitter>& EmitterList()
@@ -43,31 +40,6 @@ XorShiftRandom& ParticleEmitter::GetRandom()
 {
     static XorShiftRandom random(kEmitterSeed);
     return random;
-}
-
-template <class TransferFunction> void ParticleEmitter::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.SetVersion(2);
-    transfer.Transfer(m_Enabled, "m_Enabled", kEditorOnlyToggleMetaFlag);
-    transfer.Transfer(m_Emit, "m_Emit", kHideInEditorMetaFlag);
-    transfer.Align();
-    transfer.Transfer(minSize, "minSize", kHideInEditorMetaFlag);
-    transfer.Transfer(maxSize, "maxSize", kHideInEditorMetaFlag);
-    transfer.Transfer(minEnergy, "minEnergy", kHideInEditorMetaFlag);
-    transfer.Transfer(maxEnergy, "maxEnergy", kHideInEditorMetaFlag);
-    transfer.Transfer(minEmission, "minEmission", kHideInEditorMetaFlag);
-    transfer.Transfer(maxEmission, "maxEmission", kHideInEditorMetaFlag);
-    transfer.Transfer(worldVelocity, "worldVelocity", kHideInEditorMetaFlag);
-    transfer.Transfer(localVelocity, "localVelocity", kHideInEditorMetaFlag);
-    transfer.Transfer(rndVelocity, "rndVelocity", kHideInEditorMetaFlag);
-    transfer.Transfer(emitterVelocityScale, "emitterVelocityScale");
-    transfer.Transfer(tangentVelocity, "tangentVelocity");
-    transfer.Transfer(angularVelocity, "angularVelocity", kHideInEditorMetaFlag);
-    transfer.Transfer(rndAngularVelocity, "rndAngularVelocity", kHideInEditorMetaFlag);
-    transfer.Transfer(rndRotation, "rndRotation", kHideInEditorMetaFlag);
-    transfer.Transfer(useWorldSpace, "Simulate in Worldspace?");
-    transfer.Transfer(oneShot, "m_OneShot");
 }
 
 void ParticleEmitter::FinishLoad(int awakeMode)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Filters/Particles/LegacyParticle.h"
 #include "Runtime/Geometry/Matrix3x3.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 
@@ -107,3 +108,29 @@ private:
     bool m_Emit = true;
     IntrusiveListNode<ParticleEmitter> m_ListNode{this};
 };
+
+// In the header: the concrete emitters transfer these fields first.
+template <class TransferFunction> void ParticleEmitter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Enabled, "m_Enabled", kParticleFieldHiddenInInspector);
+    transfer.Transfer(m_Emit, "m_Emit", kParticleFieldHideInEditor);
+    transfer.Align();
+    transfer.Transfer(minSize, "minSize", kParticleFieldHideInEditor);
+    transfer.Transfer(maxSize, "maxSize", kParticleFieldHideInEditor);
+    transfer.Transfer(minEnergy, "minEnergy", kParticleFieldHideInEditor);
+    transfer.Transfer(maxEnergy, "maxEnergy", kParticleFieldHideInEditor);
+    transfer.Transfer(minEmission, "minEmission", kParticleFieldHideInEditor);
+    transfer.Transfer(maxEmission, "maxEmission", kParticleFieldHideInEditor);
+    transfer.Transfer(worldVelocity, "worldVelocity", kParticleFieldHideInEditor);
+    transfer.Transfer(localVelocity, "localVelocity", kParticleFieldHideInEditor);
+    transfer.Transfer(rndVelocity, "rndVelocity", kParticleFieldHideInEditor);
+    transfer.Transfer(emitterVelocityScale, "emitterVelocityScale");
+    transfer.Transfer(tangentVelocity, "tangentVelocity");
+    transfer.Transfer(angularVelocity, "angularVelocity", kParticleFieldHideInEditor);
+    transfer.Transfer(rndAngularVelocity, "rndAngularVelocity", kParticleFieldHideInEditor);
+    transfer.Transfer(rndRotation, "rndRotation", kParticleFieldHideInEditor);
+    transfer.Transfer(useWorldSpace, "Simulate in Worldspace?");
+    transfer.Transfer(oneShot, "m_OneShot");
+}
