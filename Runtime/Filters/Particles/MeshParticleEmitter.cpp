@@ -129,9 +129,14 @@ void MeshParticleEmitter::InitParticles(ParticleArray& particles, const Vector3f
     source.indexCount = mesh->GetSubMesh(0).indexCount;
     source.isStrip = mesh->GetSubMesh(0).isTriStrip != 0;
 
-    Matrix4x4f scale4;
-    GetGameObject()->QueryComponent<Transform>()->GetWorldScaleMatrix(scale4);
-    const Matrix3x3f scale = Matrix3x3FromMatrix4x4(scale4);
+    Matrix3x3f scale;
+    SetIdentityMatrix3x3(scale);
+    if (const Transform* transform = GetGameObject()->QueryComponent<Transform>())
+    {
+        Matrix4x4f worldScale;
+        transform->GetWorldScaleMatrix(worldScale);
+        scale = Matrix3x3FromMatrix4x4(worldScale);
+    }
     Matrix3x3f normalMatrix = rotation;
     MultiplyMatrix3x3InPlace(normalMatrix, scale);
     InvertTransposeMatrix3x3(normalMatrix);

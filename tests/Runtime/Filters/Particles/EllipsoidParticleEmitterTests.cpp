@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
 
 namespace
@@ -48,6 +49,26 @@ TEST_F(EllipsoidParticleEmitterTest, TangentVelocityAlongZPushesOutwards)
     {
         EXPECT_NEAR(Magnitude(particle.velocity), 2.0f, 1e-5f);
         EXPECT_NEAR(Dot(Normalize(particle.velocity), Normalize(particle.position)), 1.0f, 1e-5f);
+    }
+}
+TEST_F(EllipsoidParticleEmitterTest, AMovingWorldSpaceEmitterPassesOnItsVelocityAndStartsAlongItsPath)
+{
+    GameObject& gameObject = MakeObject({"Transform", "EllipsoidParticleEmitter"});
+    EllipsoidParticleEmitter& emitter = *gameObject.QueryComponent<EllipsoidParticleEmitter>();
+    emitter.m_Ellipsoid = Vector3f::zero;
+    emitter.minEmission = emitter.maxEmission = 100.0f;
+    emitter.UpdateEmitter(0.01f);
+    emitter.ClearParticles();
+    gameObject.QueryComponent<Transform>()->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    emitter.UpdateEmitter(0.1f);
+    ASSERT_EQ(emitter.GetParticleCount(), 10u);
+    for (const Particle& particle : emitter.GetParticles())
+    {
+        // emitterVelocityScale 0.05 × (1 / 0.1 s) × 1 unit moved.
+        EXPECT_NEAR(particle.velocity.x, 0.5f, 1e-5f);
+        EXPECT_GE(particle.position.x, 0.0f);
+        EXPECT_LE(particle.position.x, 1.0f);
+        EXPECT_EQ(particle.position.y, 0.0f);
     }
 }
 } // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <vector>
 
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Misc/LevelLoadingHooks.h"
 #include "tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -57,6 +62,24 @@ TEST_F(ParticleEmitterTest, OnlyEmittersOfActiveObjectsAreListedAndUpdated)
     EXPECT_FALSE(emitter.IsInEmitterList());
     emitter.UpdateEmitter(1.0f);
     EXPECT_EQ(emitter.GetParticleCount(), 0u);
+    gameObject.Activate();
+    EXPECT_TRUE(emitter.IsInEmitterList());
+}
+
+TEST_F(ParticleEmitterTest, ALevelLoadReseedsEachLegacyGeneratorWithItsOwnSeed)
+{
+    XorShiftRandom* const generators[] = {&Cloth::GetSharedRandom(), &ParticleAnimator::GetRandom(),
+                                          &EllipsoidParticleEmitter::GetRandom(), &MeshParticleEmitter::GetRandom(),
+                                          &ParticleEmitter::GetRandom()};
+    for (XorShiftRandom* generator : generators)
+        generator->NextUInt32();
+    for (int index = 0; index < 5; ++index)
+        InstalledHooks<LevelLoadingHooks>::Get().ReseedRandomGenerator(index, static_cast<unsigned>(index + 1));
+    for (int index = 0; index < 5; ++index)
+    {
+        const XorShiftRandom fresh(static_cast<std::uint32_t>(index + 1));
+        EXPECT_TRUE(std::equal(fresh.GetState(), fresh.GetState() + 4, generators[index]->GetState())) << index;
+    }
 }
 
 TEST_F(ParticleEmitterTest, WritingTooManyKeepsTheCapWithoutTheDeadInOrder)
