@@ -5,6 +5,7 @@
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleRandom.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -127,6 +128,36 @@ TEST_F(MeshParticleEmitterTest, AStripFindsItsOneProperTriangle)
         EXPECT_GT(particle.energy, 0.0f);
         EXPECT_LE(particle.position.x + particle.position.z, 1.0f + 1e-5f);
     }
+}
+
+// The vertex is drawn before the particle's life; a triangle after it.
+TEST_F(MeshParticleEmitterTest, SourcePointsAreDrawnInTheirPlaceAmongTheParticleDraws)
+{
+    MeshParticleEmitter& emitter = MakeEmitter(MakeQuad({0, 1, 2, 2, 1, 3}));
+    emitter.minEnergy = 1.0f;
+    emitter.maxEnergy = 5.0f;
+
+    XorShiftRandom replay(4);
+    const Vector3f vertex = kQuad[RandomRangeInt(replay, 0, 4)];
+    const float energy = replay.FloatBetween(1.0f, 5.0f);
+    emitter.Emit(1);
+    EXPECT_EQ(emitter.GetParticles()[0].position, vertex);
+    EXPECT_EQ(emitter.GetParticles()[0].startEnergy, energy);
+
+    MeshParticleEmitter::GetRandom().SetSeed(4);
+    emitter.m_InterpolateTriangles = true;
+    emitter.ClearParticles();
+    replay.SetSeed(4);
+    const float triangleEnergy = replay.FloatBetween(1.0f, 5.0f);
+    const int t = RandomRangeInt(replay, 0, 2);
+    const Vector3f w = RandomBarycentric(replay);
+    const std::uint16_t indices[] = {0, 1, 2, 2, 1, 3};
+    const Vector3f expected =
+        w.x * kQuad[indices[3 * t]] + w.y * kQuad[indices[3 * t + 1]] + w.z * kQuad[indices[3 * t + 2]];
+    emitter.Emit(1);
+    EXPECT_EQ(emitter.GetParticles()[0].startEnergy, triangleEnergy);
+    EXPECT_NEAR(emitter.GetParticles()[0].position.x, expected.x, 1e-6f);
+    EXPECT_NEAR(emitter.GetParticles()[0].position.z, expected.z, 1e-6f);
 }
 
 TEST_F(MeshParticleEmitterTest, SettingTheFilterMeshChangesTheEmitterMesh)
