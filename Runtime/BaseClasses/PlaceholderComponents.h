@@ -53,17 +53,12 @@ public:                                                                         
 
 // Name, class ID, base class, abstract; renderers: name, class ID, kind code.
 #define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, RENDERER) \
-    COMPONENT(ParticleAnimator, 12, Component, false) \
-    COMPONENT(ParticleEmitter, 88, Component, true) \
-    COMPONENT(EllipsoidParticleEmitter, 15, ParticleEmitter, false) \
-    COMPONENT(MeshParticleEmitter, 87, ParticleEmitter, false) \
     RENDERER(ParticleRenderer, 26, kRendererParticle) \
     RENDERER(TrailRenderer, 96, kRendererTrail) \
     RENDERER(LineRenderer, 120, kRendererLine) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
-    COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(Camera, 20, Behaviour, false) \
     BEHAVIOUR(Skybox, 45, Behaviour, false) \

@@ -65,6 +65,11 @@
 #include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -162,6 +167,11 @@ void RegisterAllClasses()
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<TerrainCollider>(&TerrainCollider::InitializeClass);
     RegisterClassStub<ParticleSystem>(&ParticleSystem::InitializeClass);
+    RegisterClassStub<ParticleEmitter>(&ParticleEmitter::InitializeClass, &ParticleEmitter::CleanupClass);
+    RegisterClassStub<EllipsoidParticleEmitter>();
+    RegisterClassStub<MeshParticleEmitter>();
+    RegisterClassStub<ParticleAnimator>();
+    RegisterClassStub<WorldParticleCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<TerrainData>(&TerrainData::InitializeClass, &TerrainData::CleanupClass);
     RegisterClassStub<ResourceManager>();
