@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Filters/Particles/LegacyParticleHooks.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
@@ -54,6 +55,7 @@ public:
             RenderTexture::ReleaseAll();
     }
     void VideoTexturesBeforeLevelChange() override { BaseVideoTexture::PauseAllVideoTextures(); }
+    void ReseedRandomGenerator(int index, unsigned seed) override { ReseedLevelRandomGenerator(index, seed); }
     void ApplyQualitySettings() override
     {
         if (QualitySettings* quality = GetQualitySettings())

@@ -7,7 +7,6 @@
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Misc/InstalledHooks.h"
-#include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/ParticleHooks.h"
 
 namespace
@@ -25,40 +24,31 @@ public:
     void SetMesh(Component& emitter, PPtr<Mesh> mesh) override { static_cast<MeshParticleEmitter&>(emitter).SetMesh(mesh); }
 };
 
-// The engine's level-change hooks; so far only the generators replayed after
-// a level load have an answer here.
-class EngineLevelLoading final : public LevelLoadingHooks
-{
-public:
-    void ReseedRandomGenerator(int index, unsigned seed) override
-    {
-        switch (index)
-        {
-        case 0: Cloth::GetSharedRandom().SetSeed(seed); break;
-        case 1: ParticleAnimator::GetRandom().SetSeed(seed); break;
-        case 2: EllipsoidParticleEmitter::GetRandom().SetSeed(seed); break;
-        case 3: MeshParticleEmitter::GetRandom().SetSeed(seed); break;
-        case 4: ParticleEmitter::GetRandom().SetSeed(seed); break;
-        default: break;
-        }
-    }
-};
-
 EmitterUpdate gEmitterUpdate;
 MeshEmitterMesh gMeshEmitterMesh;
-EngineLevelLoading gEngineLevelLoading;
 } // namespace
 
 void InstallLegacyParticleHooks()
 {
     InstalledHooks<ParticleHooks>::Install(&gEmitterUpdate);
     InstalledHooks<MeshParticleEmitterHooks>::Install(&gMeshEmitterMesh);
-    InstalledHooks<LevelLoadingHooks>::Install(&gEngineLevelLoading);
 }
 
 void RemoveLegacyParticleHooks()
 {
     InstalledHooks<ParticleHooks>::Install(nullptr);
     InstalledHooks<MeshParticleEmitterHooks>::Install(nullptr);
-    InstalledHooks<LevelLoadingHooks>::Install(nullptr);
+}
+
+void ReseedLevelRandomGenerator(int index, unsigned seed)
+{
+    switch (index)
+    {
+    case 0: Cloth::GetSharedRandom().SetSeed(seed); break;
+    case 1: ParticleAnimator::GetRandom().SetSeed(seed); break;
+    case 2: EllipsoidParticleEmitter::GetRandom().SetSeed(seed); break;
+    case 3: MeshParticleEmitter::GetRandom().SetSeed(seed); break;
+    case 4: ParticleEmitter::GetRandom().SetSeed(seed); break;
+    default: break;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Utilities/XorShiftRandom.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -93,6 +96,7 @@ TEST(PlayerEngineHooks, AnAdditiveLevelShiftsItsLightmappedRenderersBeforeItsLig
     DestroySingleObject(current);
     UninstallPlayerEngineHooks();
 }
+
 TEST(PlayerEngineHooks, DestroyingTheWorldFlushesEveryCuller)
 {
     InstallPlayerEngineHooks();
@@ -103,6 +107,16 @@ TEST(PlayerEngineHooks, DestroyingTheWorldFlushesEveryCuller)
     nodes.push_back(VisibleNode());
     InstalledHooks<LevelLoadingHooks>::Get().FlushCuller();
     EXPECT_TRUE(nodes.empty());
+    UninstallPlayerEngineHooks();
+}
+
+TEST(PlayerEngineHooks, ALevelLoadReplaysTheLegacyEmittersGeneratorFromItsSeed)
+{
+    InstallPlayerEngineHooks();
+    ParticleEmitter::GetRandom().NextUInt32();
+    InstalledHooks<LevelLoadingHooks>::Get().ReseedRandomGenerator(4, 5);
+    const XorShiftRandom fresh(5);
+    EXPECT_TRUE(std::equal(fresh.GetState(), fresh.GetState() + 4, ParticleEmitter::GetRandom().GetState()));
     UninstallPlayerEngineHooks();
 }
 } // namespace

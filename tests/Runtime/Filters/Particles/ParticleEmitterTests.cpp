@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Filters/Particles/LegacyParticleHooks.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/InstalledHooks.h"
-#include "Runtime/Misc/LevelLoadingHooks.h"
 #include "tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -74,7 +73,7 @@ TEST_F(ParticleEmitterTest, ALevelLoadReseedsEachLegacyGeneratorWithItsOwnSeed)
     for (XorShiftRandom* generator : generators)
         generator->NextUInt32();
     for (int index = 0; index < 5; ++index)
-        InstalledHooks<LevelLoadingHooks>::Get().ReseedRandomGenerator(index, static_cast<unsigned>(index + 1));
+        ReseedLevelRandomGenerator(index, static_cast<unsigned>(index + 1));
     for (int index = 0; index < 5; ++index)
     {
         const XorShiftRandom fresh(static_cast<std::uint32_t>(index + 1));
