@@ -126,6 +126,17 @@ public:
     void SetUserAABB(const AABB& box) { m_UserAABB = box; }
     void SyncLayer(int layer) { m_SyncLayers.push_back(layer); }
     const List<int>& GetSyncedLayers() const { return m_SyncLayers; }
+    // Gives the enabled states of layer one normalised time and speed,
+    // weighted by their weights.
+    void SyncLayerTime(int layer);
+
+    // One update by the manager: synced layers, states, finished clones, the
+    // queue. An event handler may destroy the component: it then returns at
+    // once.
+    void UpdateAnimation(double time);
+    // Culling's verdict; in play mode a component that joins a manager list
+    // through it is updated at once.
+    void SetVisible(bool visible);
 
     int GetDirtyMask() const { return m_DirtyMask; }
     void AddDirtyBits(int bits) { m_DirtyMask |= bits; }
@@ -150,6 +161,8 @@ private:
     // named stateName go too (or, without a name, those of accepted clips).
     template <class Matches> void RemoveClipsWhere(Matches matchesClip, const std::string* stateName);
     AnimationState* CloneStateForQueue(AnimationState& state);
+    // Starts the queued entries whose fade covers what they wait for.
+    void ServeQueue();
     bool OwnsState(const AnimationState& state) const;
     void ReportMissingState(const std::string& name) const;
     void ReportForeignState(const AnimationState& state) const;

@@ -260,3 +260,36 @@ TEST_F(AnimationEventTest, HandlersMayRemoveTheClipOrDestroyTheComponent)
     EXPECT_EQ(Calls(), "Act;");
 }
 } // namespace
+
+namespace
+{
+TEST_F(AnimationEventTest, TheManagerSkipsWhatAHandlerRemovesAndLeavesWhatItAddsForTheNextUpdate)
+{
+    Playing(Clip("Walk", 1.0f, {{0.2f, "Act"}}), kWrapModeLoop);
+    Animation& acting = *m_Animation;
+    Animation& disabled = Component({&Clip("Run", 1.0f)});
+    Animation& enabled = Component({&Clip("Jump", 1.0f)});
+    Animation& kept = Component({&Clip("Swim", 1.0f)});
+    for (Animation* other : {&disabled, &enabled, &kept})
+    {
+        other->SetWrapMode(kWrapModeLoop);
+        other->Play(other->GetStateAtIndex(0)->GetName(), Animation::kStopSameLayer);
+    }
+    enabled.SetEnabled(false);
+    ASSERT_TRUE(InRegularList(disabled));
+    gAction = [&] {
+        disabled.SetEnabled(false);
+        enabled.SetEnabled(true);
+        DestroyObjectImmediately(&acting);
+    };
+    m_Time.time = 0.25;
+    m_Manager->Update();
+    EXPECT_EQ(Calls(), "Act;");
+    EXPECT_EQ(disabled.GetStateAtIndex(0)->GetTime(), 0.0);
+    EXPECT_EQ(enabled.GetStateAtIndex(0)->GetTime(), 0.0);
+    EXPECT_NEAR(kept.GetStateAtIndex(0)->GetTime(), 0.25, 1e-6);
+    m_Time.time = 0.5;
+    m_Manager->Update();
+    EXPECT_NEAR(enabled.GetStateAtIndex(0)->GetTime(), 0.5, 1e-6);
+}
+} // namespace
