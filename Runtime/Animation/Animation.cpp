@@ -90,15 +90,6 @@ void Animation::SetAnimatePhysics(bool animatePhysics)
         AddToManager();
 }
 
-void Animation::ClearBindings()
-{
-    m_BoundCurves.clear();
-    m_MaterialTargets.clear();
-    m_AffectedTransforms.clear();
-    m_TransformChangeMask = 0;
-    m_DirtyMask |= kRebindCurves;
-}
-
 int Animation::StateWrapMode(const AnimationClip& clip) const
 {
     return clip.GetWrapMode() != 0 ? clip.GetWrapMode() : m_WrapMode;

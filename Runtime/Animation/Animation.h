@@ -138,6 +138,24 @@ public:
     // through it is updated at once.
     void SetVisible(bool visible);
 
+    // Sampling: binds the clips' curves to channels when asked to, sorts the
+    // states when asked to, blends every channel and tells the animated
+    // transforms.
+    void RebuildBindings();
+    void SortStates();
+    void SampleInternal();
+    // Samples now when some state would contribute.
+    void Sample();
+    // Whether the state's pose counts in a sample.
+    static bool Contributes(const AnimationState& state);
+    // The layer weights of channel over states (taking part: with a curve
+    // for it); they sum to 1 unless none takes part.
+    static void CalculateChannelWeights(AnimationState* const* states, int count, int channel, float* weights);
+    // The same over the active blend states, taking part by bit in mask.
+    static void CalculateMaskedWeights(AnimationState* const* states, int count, float* weights,
+                                       std::uint32_t mask);
+    const CurveBinder::BoundCurves& GetBoundCurves() const { return m_BoundCurves; }
+
     int GetDirtyMask() const { return m_DirtyMask; }
     void AddDirtyBits(int bits) { m_DirtyMask |= bits; }
     // Removes the destroy notifications of bound objects and empties the
@@ -161,8 +179,19 @@ private:
     // named stateName go too (or, without a name, those of accepted clips).
     template <class Matches> void RemoveClipsWhere(Matches matchesClip, const std::string* stateName);
     AnimationState* CloneStateForQueue(AnimationState& state);
-    // Starts the queued entries whose fade covers what they wait for.
-    void ServeQueue();
+    // Starts the queued entries whose fade covers what they wait for; true
+    // when one started.
+    bool ServeQueue();
+    // Fills the active blend cache; false when more states play than it holds.
+    bool FillActiveBlendStates();
+    void BlendMasked();
+    void BlendPerChannel();
+    void BlendAdditive();
+    // Writes the blend of channel from states with weights; true when it
+    // wrote a field of a component (kinds 1 and 5).
+    bool BlendChannel(int channel, AnimationState* const* states, int count, const float* weights);
+    void WriteFloatChannel(const BoundCurve& channel, float value);
+    void WriteMaterialChannel(const BoundCurve& channel, float value);
     bool OwnsState(const AnimationState& state) const;
     void ReportMissingState(const std::string& name) const;
     void ReportForeignState(const AnimationState& state) const;

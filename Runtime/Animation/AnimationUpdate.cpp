@@ -55,10 +55,11 @@ void Animation::SyncLayerTime(int layer)
     }
 }
 
-void Animation::ServeQueue()
+bool Animation::ServeQueue()
 {
     // Limits stay valid for the entries that follow until one starts;
     // kStopAll entries wait for every layer and share one limit.
+    bool started = false;
     List<std::pair<int, double>> limits {STLAllocator<std::pair<int, double>>(kMemAnimation)};
     const auto limitFor = [&](const QueuedAnimation& entry) {
         const bool allLayers = entry.playMode == kStopAll;
@@ -84,7 +85,9 @@ void Animation::ServeQueue()
         m_Queue.erase(m_Queue.begin() + static_cast<std::ptrdiff_t>(index));
         CrossFade(*entry.state, entry.fadeLength, entry.playMode, false);
         limits.clear();
+        started = true;
     }
+    return started;
 }
 
 void Animation::UpdateAnimation(double time)
@@ -100,6 +103,9 @@ void Animation::UpdateAnimation(double time)
     const std::size_t count = m_States.size();
     ScratchArray<AnimationState*> states(count);
     std::copy(m_States.begin(), m_States.end(), states.data());
+    ScratchArray<AnimationState*> stopped(count);
+    std::size_t stoppedCount = 0;
+    bool needsSample = false;
     for (std::size_t index = 0; index < count; ++index)
     {
         AnimationState* state = states[index];
@@ -107,17 +113,32 @@ void Animation::UpdateAnimation(double time)
             continue;
         if (state->GetEnabled())
         {
-            state->UpdateAnimation(time, *this);
+            const bool stoppedNow = state->UpdateAnimation(time, *this);
             if (!IsObjectAlive(instanceID, this))
                 return;
             if (!OwnsState(*state))
                 continue;
+            if (stoppedNow && !state->IsMarkedForRemoval())
+                stopped[stoppedCount++] = state;
         }
+        needsSample = needsSample || Contributes(*state);
         m_DirtyMask |= state->TakeDirtyMask();
         if (state->IsMarkedForRemoval())
             DropState(state);
     }
-    ServeQueue();
+    needsSample = ServeQueue() || needsSample;
+
+    if (stoppedCount == 0)
+    {
+        if (needsSample)
+            SampleInternal();
+        return;
+    }
+    for (std::size_t i = 0; i < stoppedCount; ++i)
+        stopped[i]->BeginFinalSample();
+    SampleInternal();
+    for (std::size_t i = 0; i < stoppedCount; ++i)
+        stopped[i]->EndFinalSample();
 }
 
 void Animation::SetVisible(bool visible)

@@ -45,7 +45,6 @@ TEST_F(AnimationManagerTest, AQueuedClipStartsWhenWhatItWaitsForHasNoMoreThanIts
     UpdateAt(2.0);
     UpdateAt(3.0);
     EXPECT_EQ(animation.GetStateCount(), 2);
-    EXPECT_EQ(animation.GetDirtyMask() & Animation::kResortStates, Animation::kResortStates);
 }
 
 TEST_F(AnimationManagerTest, AQueuedClipWaitsBehindALoopUntilItStops)
