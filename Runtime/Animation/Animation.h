@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/CurveBinder.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/AnimationCullingHooks.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -120,10 +121,28 @@ public:
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     void SetAnimatePhysics(bool animatePhysics);
     int GetCullingType() const { return m_CullingType; }
-    void SetCullingType(int type) { m_CullingType = type; }
+    // Leaves the component where it is in the manager: the next visibility
+    // call or add decides.
+    void SetCullingType(int type);
+    bool GetAnimateOnlyIfVisible() const { return m_CullingType == kCulling_BasedOnRenderers; }
+    void SetAnimateOnlyIfVisible(bool onlyIfVisible);
     bool IsVisible() const { return m_Visible; }
     const AABB& GetUserAABB() const { return m_UserAABB; }
-    void SetUserAABB(const AABB& box) { m_UserAABB = box; }
+    // The bounds of the culling type, in the component's space.
+    AABB GetLocalBounds() const;
+    // Stores the user bounds and culls by them.
+    void SetLocalBounds(const AABB& box);
+    AABB GetWorldCullingBounds() const;
+    void RecomputeClipBounds();
+    void ClearCullingRenderers();
+    // The first renderer of each object below, unless another component
+    // culls by it already: then culling is turned off.
+    void RebuildCullingRenderers();
+    void UpdateVisibilityFromRenderers();
+    void RendererRemoved(Renderer& renderer);
+    const List<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
+    AnimationCullingRecord& GetCullingRecord() { return m_CullingRecord; }
+    static void CleanupClass();
     void SyncLayer(int layer) { m_SyncLayers.push_back(layer); }
     const List<int>& GetSyncedLayers() const { return m_SyncLayers; }
     // Gives the enabled states of layer one normalised time and speed,
@@ -179,6 +198,13 @@ private:
     // named stateName go too (or, without a name, those of accepted clips).
     template <class Matches> void RemoveClipsWhere(Matches matchesClip, const std::string* stateName);
     AnimationState* CloneStateForQueue(AnimationState& state);
+    // The culling set-up of the current type, from scratch.
+    void SetUpCulling();
+    // Links scene culling and renderers to the components.
+    static void InstallCullingHooks();
+    // Joins the scene's list of components culled by bounds.
+    void JoinSceneCulling();
+    void CollectCullingRenderers(Transform& transform);
     // Starts the queued entries whose fade covers what they wait for; true
     // when one started.
     bool ServeQueue();
@@ -217,8 +243,7 @@ private:
     Queue m_Queue;
     AABB m_ClipBounds;
     AABB m_UserAABB;
-    IntrusiveListNode<Animation> m_SceneCullingNode {this};
-    bool m_SeenByCamera = false;
+    AnimationCullingRecord m_CullingRecord {this};
 };
 
 template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)
