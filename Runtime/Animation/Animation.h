@@ -216,8 +216,6 @@ private:
     // Writes the blend of channel from states with weights; true when it
     // wrote a field of a component (kinds 1 and 5).
     bool BlendChannel(int channel, AnimationState* const* states, int count, const float* weights);
-    void WriteFloatChannel(const BoundCurve& channel, float value);
-    void WriteMaterialChannel(const BoundCurve& channel, float value);
     bool OwnsState(const AnimationState& state) const;
     void ReportMissingState(const std::string& name) const;
     void ReportForeignState(const AnimationState& state) const;

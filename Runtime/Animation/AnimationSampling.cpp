@@ -4,19 +4,16 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/ChannelWrites.h"
 #include "Runtime/Animation/SamplingSupport.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
-#include "Runtime/Graphics/Transform/Transform.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ScratchArray.h"
 
 namespace
 {
 constexpr float kWeightEpsilon = kSamplingWeightEpsilon;
-constexpr float kBoolThreshold = 0.001f;
 
 float Inverse(float x)
 {
@@ -108,16 +105,6 @@ bool BlendRotation(AnimationState* const* states, int count, const float* weight
     return contributed;
 }
 
-Transform& TransformOf(const BoundCurve& channel)
-{
-    return *static_cast<Transform*>(channel.targetObject);
-}
-
-void WriteScale(const BoundCurve& channel, const Vector3f& value)
-{
-    *static_cast<Vector3f*>(channel.targetPtr) = value;
-    TransformOf(channel).UpdateScaleClass();
-}
 } // namespace
 
 void Animation::CalculateChannelWeights(AnimationState* const* states, int count, int channel, float* weights)
@@ -143,51 +130,6 @@ void Animation::SortStates()
     m_ActiveBlendStateCount = 0;
 }
 
-void Animation::WriteFloatChannel(const BoundCurve& channel, float value)
-{
-    void* target = channel.targetPtr;
-    if (channel.IsScriptField())
-    {
-        // The collector moves managed instances: the address is found anew
-        // at every write, and a behaviour without an instance is left alone.
-        MonoObject* instance = static_cast<MonoBehaviour*>(channel.targetObject)->GetInstance();
-        if (instance == nullptr)
-            return;
-        target = reinterpret_cast<char*>(instance) + channel.targetIndex;
-    }
-    if (channel.GetKind() == kBindBool)
-        *static_cast<bool*>(target) = value > kBoolThreshold || value < -kBoolThreshold;
-    else
-        *static_cast<float*>(target) = value;
-}
-
-void Animation::WriteMaterialChannel(const BoundCurve& channel, float value)
-{
-    const MaterialTarget& target = m_MaterialTargets[static_cast<std::size_t>(channel.targetIndex)];
-    auto* renderer = static_cast<Renderer*>(target.renderer);
-    if (target.materialIndex >= renderer->GetMaterialCount())
-        return;
-    Material* material = renderer->GetMaterialInstance(target.materialIndex, true);
-    if (material == nullptr)
-        return;
-    const int component = static_cast<int>(static_cast<std::uint32_t>(channel.bindType) >> 28);
-    switch (channel.GetKind())
-    {
-    case kBindMaterialFloat:
-        material->SetFloat(channel.propertyID, value);
-        break;
-    case kBindMaterialColorComponent:
-        material->SetColorComponent(channel.propertyID, component, value);
-        break;
-    case kBindMaterialTextureFloat:
-        material->SetTextureRotation(channel.propertyID, value);
-        break;
-    default:
-        material->SetTextureSTComponent(channel.propertyID, component, value);
-        break;
-    }
-}
-
 bool Animation::BlendChannel(int channelIndex, AnimationState* const* states, int count, const float* weights)
 {
     const BoundCurve& channel = m_BoundCurves[static_cast<std::size_t>(channelIndex)];
@@ -206,10 +148,7 @@ bool Animation::BlendChannel(int channelIndex, AnimationState* const* states, in
         Vector3f value(0.0f, 0.0f, 0.0f);
         if (!WeightedSum(states, count, weights, channelIndex, value))
             break;
-        if (channel.GetKind() == kBindLocalScale)
-            WriteScale(channel, value);
-        else
-            *static_cast<Vector3f*>(channel.targetPtr) = value;
+        WriteVectorChannel(channel, value);
         break;
     }
     case kBindFloat:
@@ -218,7 +157,7 @@ bool Animation::BlendChannel(int channelIndex, AnimationState* const* states, in
         float value = 0.0f;
         if (!WeightedSum(states, count, weights, channelIndex, value))
             return false;
-        WriteFloatChannel(channel, value);
+        WriteFieldChannel(channel, value);
         return true;
     }
     case kUnbound:
@@ -226,8 +165,10 @@ bool Animation::BlendChannel(int channelIndex, AnimationState* const* states, in
     default:
     {
         float value = 0.0f;
-        if (WeightedSum(states, count, weights, channelIndex, value))
-            WriteMaterialChannel(channel, value);
+        if (!WeightedSum(states, count, weights, channelIndex, value))
+            break;
+        const MaterialTarget& target = m_MaterialTargets[static_cast<std::size_t>(channel.targetIndex)];
+        WriteMaterialChannel(*static_cast<Renderer*>(target.renderer), target.materialIndex, channel, value);
         break;
     }
     }

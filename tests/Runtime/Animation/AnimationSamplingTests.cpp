@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/ChannelWrites.h"
 #include "Runtime/Animation/CurveIdentity.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
@@ -231,6 +232,19 @@ TEST_F(AnimationSamplingTest, ADestroyedTargetIsUnboundBeforeTheNextSample)
     EXPECT_TRUE(animation.GetBoundCurves().empty());
     SetGlobalManager(kNotificationManagerSlot, previous);
     DestroyObjectLocked(notifications);
+}
+
+TEST_F(AnimationSamplingTest, SampleAnimationPosesOneClipAtItsWrappedTime)
+{
+    AnimationClip& clip = Clip("Wave", 1.0f);
+    clip.GetPositionCurves().push_back({"Bone", Ramp()});
+    clip.MarkModified();
+    SampleAnimation(*m_Hero, clip, 0.5f, kWrapModeOnce);
+    EXPECT_NEAR(BoneX(), 1.0f, 1e-5f);
+    SampleAnimation(*m_Hero, clip, 2.0f, kWrapModeOnce);
+    EXPECT_NEAR(BoneX(), 2.0f, 1e-5f);
+    SampleAnimation(*m_Hero, clip, 1.5f, kWrapModeLoop);
+    EXPECT_NEAR(BoneX(), 1.0f, 1e-5f);
 }
 
 TEST_F(AnimationSamplingTest, AOnceClipEndsOnItsLastPose)
