@@ -4,7 +4,11 @@
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Input/TimeManager.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
+#include "tests/Runtime/Input/ManualClock.h"
 
 namespace
 {
@@ -101,6 +105,46 @@ TEST_F(AnimationManagerTest, APhysicsComponentIsLeftToTheFixedStep)
     ASSERT_TRUE(InPhysicsList(animation));
     UpdateAt(0.5);
     EXPECT_EQ(animation.GetState("walk")->GetTime(), 0.0);
+}
+
+TEST_F(AnimationManagerTest, PhysicsComponentsAdvanceOncePerFixedStepAndOthersOncePerFrame)
+{
+    ManualClock clock;
+    auto* time = NewTestObject<TimeManager>();
+    time->SetClock(&clock);
+    time->ResetTime();
+    Object* previous = GetGlobalManager(kTimeManagerSlot);
+    SetGlobalManager(kTimeManagerSlot, time);
+    time->Update();
+    time->Update();
+
+    Animation& physics = Component({&Clip("walk", 10.0f)});
+    physics.SetAnimatePhysics(true);
+    Animation& regular = Component({&Clip("run", 10.0f)});
+    for (Animation* animation : {&physics, &regular})
+        animation->Play(animation->GetStateAtIndex(0)->GetName(), Animation::kStopSameLayer);
+    AnimationState& walk = *physics.GetState("walk");
+    AnimationState& run = *regular.GetState("run");
+    const double start = time->GetCurTime();
+
+    clock.now += 0.1;
+    time->Update();
+    int steps = 0;
+    while (time->StepFixedTime())
+    {
+        m_Manager->Update();
+        ++steps;
+        EXPECT_NEAR(walk.GetTime(), time->GetFixedTime() - start, 1e-5);
+    }
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(run.GetTime(), 0.0);
+    const double walked = walk.GetTime();
+    m_Manager->Update();
+    EXPECT_EQ(walk.GetTime(), walked);
+    EXPECT_NEAR(run.GetTime(), time->GetCurTime() - start, 1e-5);
+
+    SetGlobalManager(kTimeManagerSlot, previous);
+    DestroyObjectLocked(time);
 }
 
 TEST_F(AnimationManagerTest, BecomingVisibleUpdatesAtOnceByTheElapsedTime)
