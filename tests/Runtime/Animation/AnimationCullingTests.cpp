@@ -89,6 +89,28 @@ TEST_F(AnimationCullingTest, RendererCullingTakesTheRenderersBelowAndStopsWhileN
     EXPECT_TRUE(animation.GetCullingRenderers().empty());
 }
 
+TEST_F(AnimationCullingTest, ARendererBecomingVisibleUpdatesTheComponentAtOnce)
+{
+    GameObject& hero = MakeGameObject();
+    GameObject& arm = ChildOf(hero, "Arm");
+    Animation& animation = Component({&Clip("a", 10.0f)}, &hero);
+    animation.Play("a", Animation::kStopSameLayer);
+    animation.SetCullingType(Animation::kCulling_BasedOnRenderers);
+    auto& renderer = *arm.QueryComponent<Renderer>();
+    m_Time.time = 0.5;
+    m_Manager->Update();
+    EXPECT_EQ(animation.GetState("a")->GetTime(), 0.0);
+
+    renderer.BecameVisible();
+    EXPECT_TRUE(InRegularList(animation));
+    EXPECT_NEAR(animation.GetState("a")->GetTime(), 0.5, 1e-6);
+    renderer.BecameInvisible();
+    EXPECT_FALSE(InRegularList(animation));
+
+    DestroyObjectImmediately(&arm);
+    EXPECT_TRUE(animation.GetCullingRenderers().empty());
+}
+
 TEST_F(AnimationCullingTest, ASecondRendererCullingComponentInAHierarchyTurnsItsCullingOff)
 {
     GameObject& hero = MakeGameObject();
