@@ -8,6 +8,9 @@
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
@@ -103,5 +106,40 @@ TEST_F(AnimationFieldChannelTest, ABoolIsSetBeyondAThousandthEitherWay)
         animation.Sample();
         EXPECT_EQ(m_Probe->visible, expected) << value;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(AnimationFieldChannelTest, MaterialCurvesWriteTheRenderersOwnInstanceBelowItsMaterialCount)
+{
+    GameObject& hero = CreateGameObject("Lamp", {"Transform", "MeshRenderer"});
+    Renderer& renderer = *hero.QueryComponent<Renderer>();
+    const FastPropertyName color("_Color");
+    auto* shared = NewTestObject<Material>();
+    shared->SetColor(color.index, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    renderer.SetMaterial(shared, 0);
+
+    AnimationClip& clip = Clip("glow", 1.0f);
+    for (const char* attribute : {"_Color.a", "[1]._Color.r"})
+    {
+        AnimationCurve curve = Constant(0.25f);
+        clip.SetCurve("", 21, 0, attribute, &curve);
+    }
+    Animation& animation = Component({&clip}, &hero);
+    AnimationState& state = *animation.GetState("glow");
+    state.SetEnabled(true);
+    state.SetWeight(1.0f);
+    animation.Sample();
+
+    Material* instance = renderer.GetMaterial(0).Resolve();
+    ASSERT_NE(instance, shared);
+    EXPECT_EQ(instance->GetColor(color.index).a, 0.25f);
+    EXPECT_EQ(instance->GetColor(color.index).r, 1.0f);
+    EXPECT_EQ(shared->GetColor(color.index).a, 1.0f);
+    EXPECT_EQ(renderer.GetMaterialCount(), 1);
+    DestroyObjectImmediately(&hero);
+    DestroyObjectLocked(instance);
+    DestroyObjectLocked(shared);
 }
 } // namespace
