@@ -4,8 +4,12 @@
 #include <functional>
 #include <string>
 
+#include <mono/metadata/mono-gc.h>
+
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -291,5 +295,43 @@ TEST_F(AnimationEventTest, TheManagerSkipsWhatAHandlerRemovesAndLeavesWhatItAdds
     m_Time.time = 0.5;
     m_Manager->Update();
     EXPECT_NEAR(enabled.GetStateAtIndex(0)->GetTime(), 0.5, 1e-6);
+}
+} // namespace
+
+namespace
+{
+// The float field name of behaviour's managed instance.
+float ManagedFloat(MonoBehaviour& behaviour, const char* name)
+{
+    MonoObject* instance = behaviour.GetInstance();
+    float value = 0.0f;
+    mono_field_get_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), name), &value);
+    return value;
+}
+
+TEST_F(AnimationEventTest, ScriptFieldsAreWrittenIntoTheInstanceTheBehaviourHasNow)
+{
+    GameObject& hero = AnimationTestOn::MakeGameObject();
+    MonoScript* script = Script("AnimatedFields");
+    MonoBehaviour& fields = *Add(hero, script);
+    AnimationClip& clip = Clip("Fields", 1.0f);
+    const Keyframe keys[] {Keyframe(0.0f, 5.0f), Keyframe(1.0f, 5.0f)};
+    AnimationCurve curve;
+    curve.Assign(keys, keys + 2);
+    clip.SetCurve("", MonoBehaviour::kClassID, script->GetInstanceID(), "speed", &curve);
+    Animation& animation = Component({&clip}, &hero);
+    AnimationState& state = *animation.GetState("Fields");
+    state.SetEnabled(true);
+    state.SetWeight(1.0f);
+    animation.Sample();
+    EXPECT_EQ(ManagedFloat(fields, "speed"), 5.0f);
+
+    // The collector may move the instance between samples.
+    mono_gc_collect(mono_gc_max_generation());
+    const Keyframe later[] {Keyframe(0.0f, 7.0f), Keyframe(1.0f, 7.0f)};
+    curve.Assign(later, later + 2);
+    clip.SetCurve("", MonoBehaviour::kClassID, script->GetInstanceID(), "speed", &curve);
+    animation.Sample();
+    EXPECT_EQ(ManagedFloat(fields, "speed"), 7.0f);
 }
 } // namespace
