@@ -13,13 +13,10 @@
 
 namespace
 {
-constexpr float kWeightEpsilon = kSamplingWeightEpsilon;
-
 float Inverse(float x)
 {
-    return x > kWeightEpsilon ? 1.0f / x : 0.0f;
+    return x > kSamplingWeightEpsilon ? 1.0f / x : 0.0f;
 }
-
 
 // Layers share a channel's weight from the highest down: each group of
 // neighbouring states of one layer takes what it asks for of what is left.
@@ -73,7 +70,7 @@ template <class T> bool WeightedSum(AnimationState* const* states, int count, co
     bool contributed = false;
     for (int i = 0; i < count; ++i)
     {
-        if (weights[i] <= kWeightEpsilon)
+        if (weights[i] <= kSamplingWeightEpsilon)
             continue;
         Curve* curve = CurveOf<Curve>(*states[i], channel);
         if (curve == nullptr)
@@ -90,7 +87,7 @@ bool BlendRotation(AnimationState* const* states, int count, const float* weight
     bool contributed = false;
     for (int i = 0; i < count; ++i)
     {
-        if (weights[i] <= kWeightEpsilon)
+        if (weights[i] <= kSamplingWeightEpsilon)
             continue;
         auto* curve = CurveOf<AnimationCurveQuat>(*states[i], channel);
         if (curve == nullptr)
