@@ -29,10 +29,10 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
 
 Animation::~Animation()
 {
-    m_CullingRenderers.clear();
+    ClearCullingRenderers();
     DestroyStates();
     ClearBindings();
-    m_SceneCullingNode.Unlink();
+    m_CullingRecord.link.Unlink();
     m_AnimationManagerNode.Unlink();
 }
 
@@ -41,11 +41,13 @@ void Animation::InitializeClass()
     RegisterFieldRename(kClassName, "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterFieldRename(kClassName, "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
     AnimationClip::SetClipModifiedHook(&AnimationState::OnClipModified);
+    InstallCullingHooks();
 }
 
 void Animation::FinishLoad(int awakeMode)
 {
     Super::FinishLoad(awakeMode);
+    SetUpCulling();
     constexpr int kPlayingAwakeModes =
         kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
     if (m_PlayAutomatically && (awakeMode & kPlayingAwakeModes) != 0 && IsActive() && GetPlayingFlag())
@@ -88,15 +90,6 @@ void Animation::SetAnimatePhysics(bool animatePhysics)
     m_AnimatePhysics = animatePhysics;
     if (m_AnimationManagerNode.IsLinked())
         AddToManager();
-}
-
-void Animation::ClearBindings()
-{
-    m_BoundCurves.clear();
-    m_MaterialTargets.clear();
-    m_AffectedTransforms.clear();
-    m_TransformChangeMask = 0;
-    m_DirtyMask |= kRebindCurves;
 }
 
 int Animation::StateWrapMode(const AnimationClip& clip) const
@@ -150,6 +143,8 @@ void Animation::BuildStatesIfNeeded()
     for (const PPtr<AnimationClip>& reference : m_Animations)
         if (AnimationClip* clip = reference.Resolve())
             NewState(*clip, clip->GetName());
+    if (m_CullingType == kCulling_BasedOnRenderers)
+        RebuildCullingRenderers();
     m_DirtyMask |= kRebindCurves;
     if (IsAddedToManager())
         AddToManager();
@@ -203,6 +198,8 @@ void Animation::AddClip(AnimationClip& clip, const std::string& newName, int fir
         *sameName = added;
     else
         m_Animations.push_back(added);
+    if (m_CullingType == kCulling_BasedOnClipBounds)
+        RecomputeClipBounds();
 
     if (m_States.empty())
         return;
@@ -234,6 +231,8 @@ template <class Matches> void Animation::RemoveClipsWhere(Matches matchesClip, c
             dropped.push_back(state);
     for (AnimationState* state : dropped)
         DropState(state);
+    if (m_CullingType == kCulling_BasedOnClipBounds)
+        RecomputeClipBounds();
     m_DirtyMask |= kRebindCurves;
 }
 

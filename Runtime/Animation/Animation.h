@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/CurveBinder.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/AnimationCullingHooks.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -120,12 +121,59 @@ public:
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     void SetAnimatePhysics(bool animatePhysics);
     int GetCullingType() const { return m_CullingType; }
-    void SetCullingType(int type) { m_CullingType = type; }
+    // Leaves the component where it is in the manager: the next visibility
+    // call or add decides.
+    void SetCullingType(int type);
+    bool GetAnimateOnlyIfVisible() const { return m_CullingType == kCulling_BasedOnRenderers; }
+    void SetAnimateOnlyIfVisible(bool onlyIfVisible);
     bool IsVisible() const { return m_Visible; }
     const AABB& GetUserAABB() const { return m_UserAABB; }
-    void SetUserAABB(const AABB& box) { m_UserAABB = box; }
+    // The bounds of the culling type, in the component's space.
+    AABB GetLocalBounds() const;
+    // Stores the user bounds and culls by them.
+    void SetLocalBounds(const AABB& box);
+    AABB GetWorldCullingBounds() const;
+    void RecomputeClipBounds();
+    void ClearCullingRenderers();
+    // The first renderer of each object below, unless another component
+    // culls by it already: then culling is turned off.
+    void RebuildCullingRenderers();
+    void UpdateVisibilityFromRenderers();
+    void RendererRemoved(Renderer& renderer);
+    const List<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
+    AnimationCullingRecord& GetCullingRecord() { return m_CullingRecord; }
+    static void CleanupClass();
     void SyncLayer(int layer) { m_SyncLayers.push_back(layer); }
     const List<int>& GetSyncedLayers() const { return m_SyncLayers; }
+    // Gives the enabled states of layer one normalised time and speed,
+    // weighted by their weights.
+    void SyncLayerTime(int layer);
+
+    // One update by the manager: synced layers, states, finished clones, the
+    // queue. An event handler may destroy the component: it then returns at
+    // once.
+    void UpdateAnimation(double time);
+    // Culling's verdict; in play mode a component that joins a manager list
+    // through it is updated at once.
+    void SetVisible(bool visible);
+
+    // Sampling: binds the clips' curves to channels when asked to, sorts the
+    // states when asked to, blends every channel and tells the animated
+    // transforms.
+    void RebuildBindings();
+    void SortStates();
+    void SampleInternal();
+    // Samples now when some state would contribute.
+    void Sample();
+    // Whether the state's pose counts in a sample.
+    static bool Contributes(const AnimationState& state);
+    // The layer weights of channel over states (taking part: with a curve
+    // for it); they sum to 1 unless none takes part.
+    static void CalculateChannelWeights(AnimationState* const* states, int count, int channel, float* weights);
+    // The same over the active blend states, taking part by bit in mask.
+    static void CalculateMaskedWeights(AnimationState* const* states, int count, float* weights,
+                                       std::uint32_t mask);
+    const CurveBinder::BoundCurves& GetBoundCurves() const { return m_BoundCurves; }
 
     int GetDirtyMask() const { return m_DirtyMask; }
     void AddDirtyBits(int bits) { m_DirtyMask |= bits; }
@@ -150,6 +198,24 @@ private:
     // named stateName go too (or, without a name, those of accepted clips).
     template <class Matches> void RemoveClipsWhere(Matches matchesClip, const std::string* stateName);
     AnimationState* CloneStateForQueue(AnimationState& state);
+    // The culling set-up of the current type, from scratch.
+    void SetUpCulling();
+    // Links scene culling and renderers to the components.
+    static void InstallCullingHooks();
+    // Joins the scene's list of components culled by bounds.
+    void JoinSceneCulling();
+    void CollectCullingRenderers(Transform& transform);
+    // Starts the queued entries whose fade covers what they wait for; true
+    // when one started.
+    bool ServeQueue();
+    // Fills the active blend cache; false when more states play than it holds.
+    bool FillActiveBlendStates();
+    void BlendMasked();
+    void BlendPerChannel();
+    void BlendAdditive();
+    // Writes the blend of channel from states with weights; true when it
+    // wrote a field of a component (kinds 1 and 5).
+    bool BlendChannel(int channel, AnimationState* const* states, int count, const float* weights);
     bool OwnsState(const AnimationState& state) const;
     void ReportMissingState(const std::string& name) const;
     void ReportForeignState(const AnimationState& state) const;
@@ -175,8 +241,7 @@ private:
     Queue m_Queue;
     AABB m_ClipBounds;
     AABB m_UserAABB;
-    IntrusiveListNode<Animation> m_SceneCullingNode {this};
-    bool m_SeenByCamera = false;
+    AnimationCullingRecord m_CullingRecord {this};
 };
 
 template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)

@@ -176,6 +176,9 @@ public:
     const Vector3Curves& GetScaleCurves() const { return m_ScaleCurves; }
     const FloatCurves& GetFloatCurves() const { return m_FloatCurves; }
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
+    Vector3Curves& GetPositionCurves() { return m_PositionCurves; }
+    Vector3Curves& GetScaleCurves() { return m_ScaleCurves; }
+    FloatCurves& GetFloatCurves() { return m_FloatCurves; }
     UserList& GetUsers() { return m_Users; }
 
     float GetSampleRate() const { return m_SampleRate; }

@@ -23,6 +23,10 @@ public:
     ~AnimationManager() override = default;
 
     int GetClassID() const override { return kClassID; }
+    // The physics list inside a fixed step, else the regular list; a
+    // component that leaves the list meanwhile is skipped, one that joins it
+    // waits for the next update.
+    void Update() override;
 
     Components& GetRegularList() { return m_Regular; }
     Components& GetPhysicsList() { return m_Physics; }

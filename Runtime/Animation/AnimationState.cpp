@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimationCurve.h"
@@ -188,6 +189,22 @@ void AnimationState::SetEnabled(bool enabled)
     if (enabled && !GetEnabled())
         m_LastUpdateTime = GetTimeManagerAccess().GetCurTime();
     SetFlag(kEnabled, enabled);
+}
+
+void AnimationState::BeginFinalSample()
+{
+    constexpr float kFinalSampleWeight = 0.0001001f;
+    std::swap(m_WrappedTime, m_StopMomentWrappedTime);
+    m_SavedWeight = m_Weight;
+    m_Weight = kFinalSampleWeight;
+    SetFlag(kEnabled, true);
+}
+
+void AnimationState::EndFinalSample()
+{
+    std::swap(m_WrappedTime, m_StopMomentWrappedTime);
+    m_Weight = m_SavedWeight;
+    SetFlag(kEnabled, false);
 }
 
 void AnimationState::Stop()

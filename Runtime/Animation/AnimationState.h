@@ -131,6 +131,10 @@ public:
 
     // The frozen wrapped time the final sample of a stopping state uses.
     float GetStopMomentWrappedTime() const { return m_StopMomentWrappedTime; }
+    // Around the sample of the update in which the state stopped: it is
+    // posed where it stopped, enabled, with a weight that only counts alone.
+    void BeginFinalSample();
+    void EndFinalSample();
 
 private:
     void SetCursorState(int state) { m_Flags2 = static_cast<std::uint8_t>((m_Flags2 & ~0x6) | (state & 0x6)); }

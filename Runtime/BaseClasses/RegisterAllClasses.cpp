@@ -190,7 +190,7 @@ void RegisterAllClasses()
     RegisterClassStub<Mesh>(&Mesh::InitializeClass, &Mesh::CleanupClass);
     RegisterClassStub<Pipeline>();
     RegisterClassStub<AnimationClip>(&AnimationClip::InitializeClass);
-    RegisterClassStub<Animation>(&Animation::InitializeClass);
+    RegisterClassStub<Animation>(&Animation::InitializeClass, &Animation::CleanupClass);
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
     RegisterClassStub<Cubemap>();

@@ -134,9 +134,10 @@ public:
 
     int NormalizeScaleClass(int scaleClass) const;
     int ResolveOddNegativeScale(int scaleClass) const;
+    // Animation writes the local scale in place and then asks for this.
+    void UpdateScaleClass();
 
 private:
-    void UpdateScaleClass();
     Matrix4x4f GetLocalMatrix() const;
     // The parent's world rotation, identity for a root.
     Quaternionf GetParentRotation() const;

@@ -303,7 +303,7 @@ TEST_F(AnimationComponentTest, TheStoredComponentRoundTripsAndReadsItsOldFieldNa
     animation.SetPlayAutomatically(false);
     animation.SetAnimatePhysics(true);
     animation.SetCullingType(Animation::kCulling_BasedOnUserBounds);
-    animation.SetUserAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    animation.SetLocalBounds(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
     const std::vector<std::uint8_t> bytes = WriteObjectBytes(animation);
 
     auto* copy = NewTestObject<Animation>();

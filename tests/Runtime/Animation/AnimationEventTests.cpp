@@ -4,8 +4,12 @@
 #include <functional>
 #include <string>
 
+#include <mono/metadata/mono-gc.h>
+
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -258,5 +262,76 @@ TEST_F(AnimationEventTest, HandlersMayRemoveTheClipOrDestroyTheComponent)
     m_Time.time += 0.5;
     EXPECT_FALSE(second.UpdateAnimation(m_Time.time, *m_Animation));
     EXPECT_EQ(Calls(), "Act;");
+}
+} // namespace
+
+namespace
+{
+TEST_F(AnimationEventTest, TheManagerSkipsWhatAHandlerRemovesAndLeavesWhatItAddsForTheNextUpdate)
+{
+    Playing(Clip("Walk", 1.0f, {{0.2f, "Act"}}), kWrapModeLoop);
+    Animation& acting = *m_Animation;
+    Animation& disabled = Component({&Clip("Run", 1.0f)});
+    Animation& enabled = Component({&Clip("Jump", 1.0f)});
+    Animation& kept = Component({&Clip("Swim", 1.0f)});
+    for (Animation* other : {&disabled, &enabled, &kept})
+    {
+        other->SetWrapMode(kWrapModeLoop);
+        other->Play(other->GetStateAtIndex(0)->GetName(), Animation::kStopSameLayer);
+    }
+    enabled.SetEnabled(false);
+    ASSERT_TRUE(InRegularList(disabled));
+    gAction = [&] {
+        disabled.SetEnabled(false);
+        enabled.SetEnabled(true);
+        DestroyObjectImmediately(&acting);
+    };
+    m_Time.time = 0.25;
+    m_Manager->Update();
+    EXPECT_EQ(Calls(), "Act;");
+    EXPECT_EQ(disabled.GetStateAtIndex(0)->GetTime(), 0.0);
+    EXPECT_EQ(enabled.GetStateAtIndex(0)->GetTime(), 0.0);
+    EXPECT_NEAR(kept.GetStateAtIndex(0)->GetTime(), 0.25, 1e-6);
+    m_Time.time = 0.5;
+    m_Manager->Update();
+    EXPECT_NEAR(enabled.GetStateAtIndex(0)->GetTime(), 0.5, 1e-6);
+}
+} // namespace
+
+namespace
+{
+// The float field name of behaviour's managed instance.
+float ManagedFloat(MonoBehaviour& behaviour, const char* name)
+{
+    MonoObject* instance = behaviour.GetInstance();
+    float value = 0.0f;
+    mono_field_get_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), name), &value);
+    return value;
+}
+
+TEST_F(AnimationEventTest, ScriptFieldsAreWrittenIntoTheInstanceTheBehaviourHasNow)
+{
+    GameObject& hero = AnimationTestOn::MakeGameObject();
+    MonoScript* script = Script("AnimatedFields");
+    MonoBehaviour& fields = *Add(hero, script);
+    AnimationClip& clip = Clip("Fields", 1.0f);
+    const Keyframe keys[] {Keyframe(0.0f, 5.0f), Keyframe(1.0f, 5.0f)};
+    AnimationCurve curve;
+    curve.Assign(keys, keys + 2);
+    clip.SetCurve("", MonoBehaviour::kClassID, script->GetInstanceID(), "speed", &curve);
+    Animation& animation = Component({&clip}, &hero);
+    AnimationState& state = *animation.GetState("Fields");
+    state.SetEnabled(true);
+    state.SetWeight(1.0f);
+    animation.Sample();
+    EXPECT_EQ(ManagedFloat(fields, "speed"), 5.0f);
+
+    // The collector may move the instance between samples.
+    mono_gc_collect(mono_gc_max_generation());
+    const Keyframe later[] {Keyframe(0.0f, 7.0f), Keyframe(1.0f, 7.0f)};
+    curve.Assign(later, later + 2);
+    clip.SetCurve("", MonoBehaviour::kClassID, script->GetInstanceID(), "speed", &curve);
+    animation.Sample();
+    EXPECT_EQ(ManagedFloat(fields, "speed"), 7.0f);
 }
 } // namespace

@@ -10,6 +10,10 @@
 
 #include "External/occlusionkit/Baker.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CullingParameters.h"
@@ -420,6 +424,37 @@ TEST_F(CullerTest, BeginCameraCullSetsAnimationsNoCameraSawInvisible)
     record.link.Unlink();
     DestroyObjectImmediately(&animated);
 }
+TEST_F(CullerTest, AnAnimationCulledByItsBoundsPlaysWhileACameraSeesThem)
+{
+    auto* manager = NewTestObject<AnimationManager>();
+    Object* previousManager = GetGlobalManager(kAnimationManagerSlot);
+    SetGlobalManager(kAnimationManagerSlot, manager);
+    const bool wasPlaying = GetPlayingFlag();
+    SetPlayingFlag(true);
+    auto* clip = NewTestObject<AnimationClip>();
+    clip->SetName("a");
+    clip->FinishLoad(0);
+    GameObject& animated = CreateGameObject("Animated", {"Transform", "Animation"});
+    Animation& animation = *animated.QueryComponent<Animation>();
+    animation.AddClip(*clip, "a");
+    animation.GetStateCount();
+    animation.SetLocalBounds(AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)));
+
+    Culler culler;
+    CullOnce(culler);
+    EXPECT_TRUE(animation.GetManagerNode().IsLinked());
+    animated.QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 0, -50));
+    CullOnce(culler);
+    scene.BeginCameraCull();
+    EXPECT_FALSE(animation.GetManagerNode().IsLinked());
+
+    DestroyObjectImmediately(&animated);
+    DestroySingleObject(clip);
+    SetPlayingFlag(wasPlaying);
+    SetGlobalManager(kAnimationManagerSlot, previousManager);
+    DestroySingleObject(manager);
+}
+
 TEST_F(CullerTest, TheFrameDriversEarlySceneStepClosesThePreviousFrame)
 {
     TestRenderer& renderer = fixture.MakeRenderer();
