@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "Classes/AppController.h"
+#include "Classes/InputLayerCalls.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/ui/Application.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -43,6 +45,9 @@ int ShellMain(int argc, char** argv)
         return 2;
     }
     PlayerLimitGLESApi(highestGLES);
+    InputLayerCalls& input = GetInputLayerCalls();
+    input.updateDeviceInput = &PlayerUpdateDeviceInput;
+    input.setAcceleration = &PlayerSetAcceleration;
 
     RegisterScriptModules();
     APP_LOG("-> registered mono modules %p", 
