@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -48,6 +49,7 @@ int ShellMain(int argc, char** argv)
     InputLayerCalls& input = GetInputLayerCalls();
     input.updateDeviceInput = &PlayerUpdateDeviceInput;
     input.setAcceleration = &PlayerSetAcceleration;
+    input.createKeyboardControls = &CreateKeyboardControls;
 
     RegisterScriptModules();
     APP_LOG("-> registered mono modules %p", 
