@@ -19,6 +19,7 @@ public:
     // The layer takes the view's bounds, as a layer follows its view.
     void updateLayerBounds();
     bool prefersStatusBarHidden() const { return true; }
+    bool hasGLLayer() const override { return true; }
 
     // The touches go to the engine as they come, in the view's points.
     void touchesBegan(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);

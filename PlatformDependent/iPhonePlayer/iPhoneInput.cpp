@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/View.h"
+#include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneGyroscope.h"
+#include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/GUIEvent.h"
@@ -247,6 +251,18 @@ void EmulateMouse()
     }
 }
 
+ui::View* FindGLView()
+{
+    // The shell hands its ui::Window over as the main window.
+    const ui::Window* window = static_cast<ui::Window*>(PlayerGetMainWindow());
+    if (window == nullptr)
+        return nullptr;
+    for (const std::shared_ptr<ui::View>& view : window->subviews())
+        if (view->hasGLLayer())
+            return view.get();
+    return nullptr;
+}
+
 void TouchesChanged(const TouchList& touches, const ui::TouchEvent& event)
 {
     ProcessTouches(touches, event.allTouches);
@@ -400,6 +416,26 @@ bool GetAccelerationEvent(int index, AccelerationEvent& event)
         return false;
     event = gInput.accelerationEvents[index];
     return true;
+}
+
+int GetDeviceOrientation()
+{
+    ui::Device& device = ui::Device::currentDevice();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
+    return device.orientation();
+}
+
+void SetMultiTouchEnabled(bool enabled)
+{
+    if (ui::View* view = FindGLView())
+        view->setMultipleTouchEnabled(enabled);
+}
+
+bool GetMultiTouchEnabled()
+{
+    const ui::View* view = FindGLView();
+    return view != nullptr && view->isMultipleTouchEnabled();
 }
 
 int GetMainGyroIndex()

@@ -63,6 +63,13 @@ bool GetTouch(int index, TouchRecord& record);
 Vector3f GetAcceleration();
 int GetAccelerationEventCount();
 bool GetAccelerationEvent(int index, AccelerationEvent& event);
+// Starts the device's orientation notifications first when they are off.
+// 0 unknown, 1 portrait, 2 upside down, 3 and 4 landscape left and right, 5 face up, 6 face down.
+int GetDeviceOrientation();
+// On the GL view, the first subview of the main window with a GL layer;
+// without one nothing is set and the answer is false.
+void SetMultiTouchEnabled(bool enabled);
+bool GetMultiTouchEnabled();
 int GetMainGyroIndex();
 } // namespace InputImpl
 

@@ -7,16 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/Window.h"
+#include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -282,5 +287,56 @@ TEST_F(DeviceInputTest, AccelerationEventsAccumulateWithinAFrameAndAreReplacedBy
     AccelerationEvent event;
     ASSERT_TRUE(InputImpl::GetAccelerationEvent(0, event));
     EXPECT_FLOAT_EQ(event.deltaTime, 0.5f);
+}
+class GLLayerView final : public ui::View
+{
+public:
+    bool hasGLLayer() const override { return true; }
+};
+
+// The shell's window: a plain view first, then the GL view.
+class WindowMaker final : public AppShellHooks
+{
+public:
+    bool CreateWindowAndContext(void*& made, int& width, int& height, int& apiVersion) override
+    {
+        made = &window;
+        width = height = apiVersion = 0;
+        return true;
+    }
+    ui::Window window;
+};
+
+TEST(MultiTouch, IsSetOnTheGLViewOfTheMainWindowAndFalseWithoutOne)
+{
+    InputImpl::SetMultiTouchEnabled(true);
+    EXPECT_FALSE(InputImpl::GetMultiTouchEnabled()) << "no main window";
+
+    WindowMaker maker;
+    auto plain = std::make_shared<ui::View>();
+    auto gl = std::make_shared<GLLayerView>();
+    maker.window.addSubview(plain);
+    maker.window.addSubview(gl);
+    ScopedHooks<AppShellHooks> installed(&maker);
+    CreatePlatformGfxDevice();
+    InputImpl::SetMultiTouchEnabled(true);
+    EXPECT_TRUE(InputImpl::GetMultiTouchEnabled());
+    EXPECT_TRUE(gl->isMultipleTouchEnabled());
+    EXPECT_FALSE(plain->isMultipleTouchEnabled());
+    InputImpl::SetMultiTouchEnabled(false);
+    EXPECT_FALSE(gl->isMultipleTouchEnabled());
+    ResetPlayerEntryPoints();
+}
+
+TEST(DeviceOrientation, StartsTheOrientationNotificationsAndShutdownEndsThem)
+{
+    ui::Device& device = ui::Device::currentDevice();
+    device.endGeneratingDeviceOrientationNotifications();
+    device.setOrientation(3);
+    EXPECT_EQ(InputImpl::GetDeviceOrientation(), 3);
+    EXPECT_TRUE(device.isGeneratingDeviceOrientationNotifications());
+    ShutdownDeviceInput();
+    EXPECT_FALSE(device.isGeneratingDeviceOrientationNotifications());
+    device.setOrientation(0);
 }
 } // namespace
