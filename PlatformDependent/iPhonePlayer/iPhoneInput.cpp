@@ -87,12 +87,14 @@ int ScreenHeight()
     return screen != nullptr ? screen->GetHeight() : 0;
 }
 
-// View points to screen pixels from the bottom left.
-Vector2f ViewToScreenPoint(ui::Point point)
+// View points to screen pixels from the bottom left; taken once per batch of events.
+struct ViewToScreen
 {
-    const float scale = PlayerGetScreenScale();
-    return Vector2f(point.x * scale, static_cast<float>(ScreenHeight()) - point.y * scale);
-}
+    ViewToScreen() : scale(PlayerGetScreenScale()), height(static_cast<float>(ScreenHeight())) {}
+    Vector2f operator()(ui::Point point) const { return Vector2f(point.x * scale, height - point.y * scale); }
+    float scale;
+    float height;
+};
 
 TouchSlot* ChooseSlot(const ui::Touch* touch)
 {
@@ -137,14 +139,14 @@ void UpdateSlotPhase(TouchSlot& slot, int phase, float timestamp)
         slot.record.phase = kPhaseMoved;
 }
 
-void ApplyTouch(TouchSlot& slot, const ui::Touch& touch)
+void ApplyTouch(TouchSlot& slot, const ui::Touch& touch, const ViewToScreen& toScreen)
 {
     // The platform's clock never runs backwards; a negative time is a fault of the sender.
     const float timestamp = std::max(0.0f, static_cast<float>(touch.timestamp));
     UpdateSlotPhase(slot, static_cast<int>(touch.phase), timestamp);
 
-    const Vector2f position = ViewToScreenPoint(touch.location);
-    const Vector2f previous = ViewToScreenPoint(touch.previousLocation);
+    const Vector2f position = toScreen(touch.location);
+    const Vector2f previous = toScreen(touch.previousLocation);
     slot.record.position = position;
     slot.record.deltaPosition = slot.record.deltaPosition + (position - previous);
 
@@ -275,12 +277,13 @@ void ProcessTouches(const TouchList& changed, const TouchList& all)
         if (slot.frame < gInput.frameCounter && (slot.touch == nullptr || IsEnd(slot.record.phase)))
             slot.touch = nullptr;
 
+    const ViewToScreen toScreen;
     for (const ui::Touch* touch : changed)
     {
         if (touch == nullptr)
             continue;
         if (TouchSlot* slot = ChooseSlot(touch))
-            ApplyTouch(*slot, *touch);
+            ApplyTouch(*slot, *touch, toScreen);
     }
     CancelStaleTouches(all);
 }
