@@ -25,7 +25,8 @@ struct LocationService
     HeadingInfo lastHeading;
 };
 
-LocationService gService;
+// Never destroyed: at exit the manager would stop its timers on a run loop already gone.
+LocationService& gService = *new LocationService;
 
 location::LocationManager& Manager()
 {

@@ -28,7 +28,8 @@ struct MotionState
     MotionValues values;
 };
 
-MotionState gMotion;
+// Never destroyed: at exit the manager would stop its timers on a run loop already gone.
+MotionState& gMotion = *new MotionState;
 
 template <class Triple> Vector3f ToVector(const Triple& value)
 {

@@ -33,7 +33,9 @@ struct KeyboardState
     std::array<bool, 5> autorotate = {};
 };
 
-KeyboardState gKeyboard;
+// Never destroyed: at exit the controls would resign and unsubscribe from an
+// application and a notification centre already gone.
+KeyboardState& gKeyboard = *new KeyboardState;
 
 bool ToolbarHiddenFor(const KeyboardRecord& record)
 {
