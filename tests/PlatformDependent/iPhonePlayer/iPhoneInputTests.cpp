@@ -138,7 +138,7 @@ TEST_F(DeviceInputTest, ATapWithinOneFrameIsSeenBeganThenEndedAtTheSameFinger)
 
 TEST_F(DeviceInputTest, AStillFingerIsStationaryAndAMovingOneAccumulatesItsDelta)
 {
-    ui::Touch& still = Press(10, 20, 1.0);
+    Press(10, 20, 1.0);
     ui::Touch& moving = Press(100, 100, 1.0);
     NextFrame();
     Move(moving, 104, 100, 1.01);
@@ -151,7 +151,6 @@ TEST_F(DeviceInputTest, AStillFingerIsStationaryAndAMovingOneAccumulatesItsDelta
     EXPECT_EQ(touches[1].phase, 1);
     EXPECT_EQ(touches[1].deltaPosition, Vector2f(10.0f, 3.0f));
     EXPECT_NEAR(touches[1].deltaTime, 0.02f, 1e-4f);
-    (void)still;
 }
 
 TEST_F(DeviceInputTest, PositionsArePixelsFromTheBottomLeft)
@@ -219,7 +218,7 @@ TEST_F(DeviceInputTest, BadEventsLeaveTheSlotsConsistent)
 
 TEST_F(DeviceInputTest, TwoFingersPressTwoMouseButtonsAtTheirMean)
 {
-    ui::Touch& first = Press(10, 10);
+    Press(10, 10);
     ui::Touch& second = Press(30, 50);
     NextFrame();
     EXPECT_TRUE(input->IsKeyHeld(323));
@@ -231,7 +230,6 @@ TEST_F(DeviceInputTest, TwoFingersPressTwoMouseButtonsAtTheirMean)
     NextFrame();
     EXPECT_TRUE(input->IsKeyHeld(323));
     EXPECT_FALSE(input->IsKeyHeld(324));
-    (void)first;
 }
 
 TEST_F(DeviceInputTest, TheMouseSendsGUIEventsFromTheTop)
