@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Classes/iPhone_GlesSupport.h"
+#include "Frameworks/ui/TouchEvent.h"
 #include "Frameworks/ui/View.h"
 #include "Frameworks/ui/ViewController.h"
 
@@ -17,6 +19,13 @@ public:
     // The layer takes the view's bounds, as a layer follows its view.
     void updateLayerBounds();
     bool prefersStatusBarHidden() const { return true; }
+    bool hasGLLayer() const override { return true; }
+
+    // The touches go to the engine as they come, in the view's points.
+    void touchesBegan(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
+    void touchesMoved(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
+    void touchesEnded(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
+    void touchesCancelled(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
 
 private:
     EAGLLayer m_Layer;

@@ -17,6 +17,7 @@
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 
 namespace
@@ -71,6 +72,7 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     main.viewController->setView(main.glView);
     AddLaunchImage(main, screen);
     main.window->addSubview(main.glView);
+    SetKeyboardGLView(main.glView.get());
     foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,
                                                          &ui::Device::currentDevice());
     if (main.activityIndicator != nullptr)
@@ -118,5 +120,6 @@ void DestroyWindowAndContext()
     GetMainSurface() = MainSurface();
     ForgetGLDefaultFramebuffer();
     gContext.reset();
+    SetKeyboardGLView(nullptr);
     gMainWindow = MainWindow();
 }

@@ -11,6 +11,7 @@
 #include "Frameworks/ui/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Utilities/Console.h"
 
 namespace
@@ -93,6 +94,7 @@ void ApplyScreenOrientation(EAGLView& view)
         return;
 
     PlayerGfxFinish();
+    HideKeyboardForRotation();
     const OrientationLayout layout = LayoutFor(requested);
     view.setTransform(layout.transform);
     view.setBounds(layout.bounds);
@@ -103,6 +105,7 @@ void ApplyScreenOrientation(EAGLView& view)
     else
         view.updateLayerBounds();
     gAppliedOrientation = requested;
+    ShowKeyboardAfterRotation();
 }
 
 int GetAppliedOrientation()

@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "Classes/AppController.h"
+#include "Classes/InputLayerCalls.h"
 #include "Frameworks/foundation/Log.h"
 #include "Frameworks/ui/Application.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 namespace
@@ -43,6 +46,10 @@ int ShellMain(int argc, char** argv)
         return 2;
     }
     PlayerLimitGLESApi(highestGLES);
+    InputLayerCalls& input = GetInputLayerCalls();
+    input.updateDeviceInput = &PlayerUpdateDeviceInput;
+    input.setAcceleration = &PlayerSetAcceleration;
+    input.createKeyboardControls = &CreateKeyboardControls;
 
     RegisterScriptModules();
     APP_LOG("-> registered mono modules %p", 

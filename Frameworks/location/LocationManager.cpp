@@ -27,6 +27,7 @@ struct FixedLocation {
     std::mutex mutex;
     std::optional<Location> fix;
     std::optional<double> heading;
+    bool servicesEnabled = true;
 };
 
 FixedLocation& fixedLocation()
@@ -70,6 +71,18 @@ std::optional<double> LocationManager::fixedHeading()
 {
     std::lock_guard lock(fixedLocation().mutex);
     return fixedLocation().heading;
+}
+
+void LocationManager::setLocationServicesEnabled(bool enabled)
+{
+    std::lock_guard lock(fixedLocation().mutex);
+    fixedLocation().servicesEnabled = enabled;
+}
+
+bool LocationManager::locationServicesEnabled()
+{
+    std::lock_guard lock(fixedLocation().mutex);
+    return fixedLocation().servicesEnabled;
 }
 
 bool LocationManager::headingAvailable()

@@ -52,6 +52,9 @@ public:
     static std::optional<double> fixedHeading();
     // Whether a compass reading can come: the setting or the sensor script's.
     static bool headingAvailable();
+    // Whether the user lets apps use location services; a setting, on unless turned off.
+    static void setLocationServicesEnabled(bool enabled);
+    static bool locationServicesEnabled();
 
     LocationManager() = default;
     ~LocationManager()

@@ -10,29 +10,57 @@ namespace location {
 
 namespace {
 
-struct FixedAcceleration {
+struct MotionSettings {
     std::mutex mutex;
     std::optional<Acceleration> reading;
+    MotionHardware hardware;
 };
 
-FixedAcceleration& fixedAcceleration()
+MotionSettings& motionSettings()
 {
-    static FixedAcceleration fixed;
+    static MotionSettings fixed;
     return fixed;
 }
 
 std::optional<Acceleration> fixedReading()
 {
-    std::lock_guard lock(fixedAcceleration().mutex);
-    return fixedAcceleration().reading;
+    std::lock_guard lock(motionSettings().mutex);
+    return motionSettings().reading;
 }
 
 }  // namespace
 
 void MotionManager::setFixedAcceleration(std::optional<Acceleration> reading)
 {
-    std::lock_guard lock(fixedAcceleration().mutex);
-    fixedAcceleration().reading = reading;
+    std::lock_guard lock(motionSettings().mutex);
+    motionSettings().reading = reading;
+}
+
+void MotionManager::setHardware(const MotionHardware& hardware)
+{
+    std::lock_guard lock(motionSettings().mutex);
+    motionSettings().hardware = hardware;
+}
+
+MotionHardware MotionManager::hardware()
+{
+    std::lock_guard lock(motionSettings().mutex);
+    return motionSettings().hardware;
+}
+
+std::unique_ptr<MotionManager> MotionManager::make()
+{
+    return hardware().managerAvailable ? std::make_unique<MotionManager>() : nullptr;
+}
+
+std::optional<RotationRate> MotionManager::gyroData() const
+{
+    return gyroActive_ ? hardware().gyroData : std::nullopt;
+}
+
+std::optional<DeviceMotion> MotionManager::deviceMotion() const
+{
+    return deviceMotionActive_ ? hardware().deviceMotion : std::nullopt;
 }
 
 bool MotionManager::isAccelerometerAvailable() const

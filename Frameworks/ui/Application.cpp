@@ -1,8 +1,10 @@
 #include "Frameworks/ui/Application.h"
 
+#include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/ui/ApplicationDelegate.h"
 #include "Frameworks/ui/ButtonListView.h"
+#include "Frameworks/ui/Keyboard.h"
 #include "Frameworks/ui/Window.h"
 
 #include <algorithm>
@@ -53,6 +55,22 @@ bool Application::openURL(const std::string& url)
 {
     openedURLs_.push_back(url);
     return true;
+}
+
+void Application::setFirstResponder(View* view)
+{
+    const bool wasUp = firstResponder_ != nullptr;
+    firstResponder_ = view;
+    if (wasUp == (view != nullptr))
+        return;
+    const Rect frame = keyboardFrame(isLandscape(statusBarOrientation_));
+    foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter();
+    if (view == nullptr) {
+        center.post(kKeyboardWillHideNotification, nullptr, keyboardUserInfo(frame));
+        return;
+    }
+    center.post(kKeyboardDidShowNotification, nullptr, keyboardUserInfo(frame));
+    center.post(kKeyboardDidChangeFrameNotification, nullptr, keyboardUserInfo(frame));
 }
 
 void Application::viewWillGo(const View* view)

@@ -51,7 +51,8 @@ public:
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
     View* firstResponder() const { return firstResponder_; }
-    void setFirstResponder(View* view) { firstResponder_ = view; }
+    // The keyboard's notifications go out as it rises (from no responder) and falls (to none).
+    void setFirstResponder(View* view);
     bool isKeyboardVisible() const { return firstResponder_ != nullptr; }
     // A view that goes away stops being first responder (and key window).
     void viewWillGo(const View* view);

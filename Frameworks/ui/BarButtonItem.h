@@ -13,6 +13,14 @@ public:
 
     BarButtonItem(std::string title, Action action) : title_(std::move(title)), action_(std::move(action)) {}
     static BarButtonItem flexibleSpace() { return BarButtonItem(); }
+    // The system's Done item (system item 0).
+    static BarButtonItem doneItem(Action action)
+    {
+        BarButtonItem item("Done", std::move(action));
+        item.systemDone_ = true;
+        return item;
+    }
+    bool isSystemDoneItem() const { return systemDone_; }
 
     const std::string& title() const { return title_; }
     bool isFlexibleSpace() const { return flexible_; }
@@ -32,6 +40,7 @@ private:
     std::string title_;
     Action action_;
     bool flexible_ = false;
+    bool systemDone_ = false;
     bool enabled_ = true;
     int tag_ = 0;
 };

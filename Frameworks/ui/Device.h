@@ -38,6 +38,10 @@ public:
     bool isGeneratingDeviceOrientationNotifications() const { return generatingOrientationNotifications_; }
     void beginGeneratingDeviceOrientationNotifications() { generatingOrientationNotifications_ = true; }
     void endGeneratingDeviceOrientationNotifications() { generatingOrientationNotifications_ = false; }
+    // 0 unknown, 1 portrait, 2 upside down, 3 and 4 landscape left and right,
+    // 5 face up, 6 face down. Set by tests and the host; unknown until then.
+    int orientation() const { return orientation_; }
+    void setOrientation(int orientation) { orientation_ = orientation; }
 
     static const DeviceFacts& current();
     static void setCurrent(const DeviceFacts& facts);
@@ -50,6 +54,7 @@ public:
 private:
     Device() = default;
     bool generatingOrientationNotifications_ = false;
+    int orientation_ = 0;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include "Frameworks/foundation/Range.h"
 #include "Frameworks/ui/Control.h"
+#include "Frameworks/ui/TextInputTraits.h"
 #include "Frameworks/ui/TextLayout.h"
 #include "Frameworks/ui/TextView.h"
 
@@ -28,6 +29,10 @@ public:
     }
 };
 
+// The platform's numbers.
+enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
+enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
+
 class TextField : public Control {
 public:
     explicit TextField(Rect frame = {});
@@ -43,6 +48,12 @@ public:
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
+    const TextInputTraits& inputTraits() const { return inputTraits_; }
+    void setInputTraits(const TextInputTraits& traits) { inputTraits_ = traits; }
 
     bool becomeFirstResponder();
     bool resignFirstResponder();
@@ -59,6 +70,9 @@ private:
     Font font_ = Font::systemFontOfSize(17);
     TextFieldDelegate* delegate_ = nullptr;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    TextInputTraits inputTraits_;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // typed text passes the delegate's change check, then reports the change.
 
 #include "Frameworks/foundation/Range.h"
+#include "Frameworks/ui/TextInputTraits.h"
 #include "Frameworks/ui/TextLayout.h"
 #include "Frameworks/ui/View.h"
 
@@ -48,6 +49,8 @@ public:
     void setDelegate(TextViewDelegate* delegate) { delegate_ = delegate; }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    const TextInputTraits& inputTraits() const { return inputTraits_; }
+    void setInputTraits(const TextInputTraits& traits) { inputTraits_ = traits; }
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
     bool isEditable() const { return editable_; }
@@ -70,6 +73,7 @@ private:
     Color textColor_ = Color::blackColor();
     TextViewDelegate* delegate_ = nullptr;
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    TextInputTraits inputTraits_;
     EdgeInsets contentInset_{};
     bool editable_ = true;
 };

@@ -96,6 +96,11 @@ public:
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // Kept for whoever sends touches: the simulated ones come as they are sent.
+    bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+    // Whether the view's layer is a GL drawable.
+    virtual bool hasGLLayer() const { return false; }
     Layer& layer() { return layer_; }
     const Layer& layer() const { return layer_; }
     virtual bool isOpaque() const { return opaque_; }
@@ -158,6 +163,7 @@ private:
     unsigned autoresizingMask_ = ViewAutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool clipsToBounds_ = false;
+    bool multipleTouchEnabled_ = false;
     bool userInteractionEnabled_ = true;
     bool opaque_ = true;
     bool needsLayout_ = true;

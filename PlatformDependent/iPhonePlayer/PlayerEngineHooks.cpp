@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -91,6 +92,7 @@ public:
                 manager->ApplicationQuit();
     }
     void SavePlayerPreferences() override { PlayerPrefs::Save(); }
+    void ShutdownDeviceInput() override { ::ShutdownDeviceInput(); }
 };
 
 PlayerLifecycle gPlayerLifecycle;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -66,7 +67,7 @@ PlayerEngineSteps::PlayerEngineSteps()
     , initEngineNoGraphics(&PlayerInitEngineNoGraphics)
     , initializeGfxDevice(&InitializeGfxDevice)
     , initEngineGraphics(&PlayerInitEngineGraphics)
-    , resetDeviceInput([] {})
+    , resetDeviceInput(&ResetDeviceInput)
     , loadFirstLevel(&LoadFirstLevel)
 {
 }

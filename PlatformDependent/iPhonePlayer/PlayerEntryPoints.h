@@ -41,8 +41,7 @@ struct PlayerEngineSteps
     bool (*initEngineNoGraphics)(const std::string& dataFolder, const std::string& applicationFolder);
     bool (*initializeGfxDevice)();
     bool (*initEngineGraphics)();
-    // Touch slots, acceleration and the input frame counter start afresh; the
-    // device input layer installs its reset here, nothing is kept until then.
+    // Touch slots, acceleration and the input frame counter start afresh.
     void (*resetDeviceInput)();
     void (*loadFirstLevel)();
 };

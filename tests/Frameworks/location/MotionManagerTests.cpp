@@ -14,6 +14,7 @@ protected:
     void TearDown() override
     {
         MotionManager::setFixedAcceleration(std::nullopt);
+        MotionManager::setHardware(MotionHardware());
         foundation::RunLoop::setMain(previous);
     }
     std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
@@ -42,6 +43,25 @@ TEST_F(MotionManagerTest, TheSettingsReadingArrivesAtTheIntervalButNoFasterThanT
     clock->advance(1);
     EXPECT_EQ(readings.size(), stopped);
     EXPECT_FALSE(motion.isAccelerometerActive());
+}
+
+TEST_F(MotionManagerTest, GyroscopeAndDeviceMotionReadingsComeOnlyWhileTheirUpdatesRun)
+{
+    MotionHardware hardware;
+    hardware.gyroAvailable = true;
+    hardware.gyroData = RotationRate{1, 0, 0};
+    hardware.deviceMotion = DeviceMotion();
+    MotionManager::setHardware(hardware);
+    MotionManager manager;
+    EXPECT_FALSE(manager.gyroData());
+    manager.startGyroUpdates();
+    manager.startDeviceMotionUpdates();
+    EXPECT_EQ(manager.gyroData(), hardware.gyroData);
+    EXPECT_TRUE(manager.deviceMotion());
+    manager.stopGyroUpdates();
+    manager.stopDeviceMotionUpdates();
+    EXPECT_FALSE(manager.gyroData());
+    EXPECT_FALSE(manager.deviceMotion());
 }
 
 }  // namespace
