@@ -126,7 +126,7 @@ void CurlWWW::Deliver()
     const bool finished = m_Finished;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (m_Error.empty())
-        FeedWebStream(m_Received.data(), static_cast<int>(m_Received.size()), finished);
+        FeedWebStream(finished);
 }
 
 const std::uint8_t* CurlWWW::GetData()
@@ -161,7 +161,7 @@ float CurlWWW::GetProgress()
     return expected > 0 ? static_cast<float>(GetPartialSize()) / static_cast<float>(expected) : 0.0F;
 }
 
-double CurlWWW::GetETA()
+double CurlWWW::GetEstimatedTimeLeft()
 {
     const float progress = GetProgress();
     if (m_Finished || progress <= 0.0F)
@@ -174,6 +174,12 @@ float CurlWWW::GetUploadProgress()
 {
     const long long total = m_UploadTotal;
     return total > 0 ? static_cast<float>(m_Uploaded) / static_cast<float>(total) : (m_Finished ? 1.0F : 0.0F);
+}
+
+int CurlWWW::GetExpectedSize()
+{
+    const long long expected = m_ExpectedBytes;
+    return expected > 0 ? static_cast<int>(expected) : 0;
 }
 
 void CurlWWW::Cancel()

@@ -23,9 +23,9 @@ public:
     const std::uint8_t* GetPartialData() override;
     int GetSize() override;
     int GetPartialSize() override;
-    double GetETA() override;
-    void LockPartialData() override { m_Mutex.lock(); }
-    void UnlockPartialData() override { m_Mutex.unlock(); }
+    double GetEstimatedTimeLeft() override;
+    void BeginPartialRead() override { m_Mutex.lock(); }
+    void EndPartialRead() override { m_Mutex.unlock(); }
     void Cancel() override;
     bool IsDone() override;
     float GetProgress() override;
@@ -33,6 +33,9 @@ public:
     const char* GetError() override;
     const std::string& GetUrl() const override { return m_Url; }
     bool IsReadyForAccess() override { return m_Finished; }
+    bool IsDownloaded() override { return m_Finished; }
+    int FinishWebStream() override { return WaitForWebStream(); }
+    int GetExpectedSize() override;
     void BlockUntilDone() override;
     int GetType() const override { return kWWWTypePlatform; }
 
