@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/foundation/URLError.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
@@ -83,6 +84,32 @@ TEST_F(WebDownloadTest, FailuresAreReportedAsTheDownloadsErrorButStatusesArriveA
     EXPECT_NE(file->GetError(), nullptr);
     EXPECT_EQ(file->GetSize(), 0);
     file->Release();
+}
+
+TEST_F(WebDownloadTest, AnUntrustedCertificateOrNoListenerEndsWithTheTransportsError)
+{
+    LoopbackHttpServer secure(LoopbackHttpServer::Security::SelfSignedTLS);
+    secure.route("GET", "/", LoopbackHttpServer::Reply::withBody("must not arrive"));
+    secure.start();
+    const std::string closedURL = m_Server.url("/gone");
+    m_Server.stop();
+    const std::pair<std::string, foundation::URLError::Code> cases[] = {
+        {secure.url("/"), foundation::URLError::ServerCertificateUntrusted},
+        {closedURL, foundation::URLError::CannotConnectToHost},
+    };
+    for (const auto& [url, code] : cases)
+    {
+        WWW* www = CreatePlatformWWW(url, nullptr, -1, WWWHeaders(), false, 0);
+        www->Retain();
+        www->BlockUntilDone();
+        EXPECT_TRUE(www->IsDone()) << url;
+        ASSERT_NE(www->GetError(), nullptr) << url;
+        EXPECT_EQ(std::string(www->GetError()), foundation::URLError(code, url).localizedDescription()) << url;
+        EXPECT_EQ(www->GetSize(), 0) << url;
+        www->Release();
+    }
+    EXPECT_TRUE(secure.requests().empty());
+    m_Server.start();
 }
 
 TEST_F(WebDownloadTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
