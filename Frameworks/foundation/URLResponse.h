@@ -18,7 +18,8 @@ public:
     int statusCode() const { return statusCode_; }
     const HTTPHeaderFields& allHeaderFields() const { return headers_; }
     std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const { return headers_.get(field); }
-    // From "Content-Length"; -1 when the length is not known beforehand.
+    // From "Content-Length"; -1 when the length is not known beforehand,
+    // as for a content-encoded body, which arrives decoded.
     std::int64_t expectedContentLength() const;
 
 private:

@@ -11,6 +11,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 
@@ -75,4 +76,5 @@ void InstallPlayerHostServices()
     SetPhysicalMemoryQuery(&QueryPhysicalMemoryMB);
     SetHostFolderQueries(&QueryBundlePath, &QuerySearchPathDirectory);
     InstallPlayerEngineHooks();
+    InstalliPhoneDownloads();
 }

@@ -17,6 +17,6 @@ std::string QuerySearchPathDirectory(SearchPathDirectory kind);
 // loaded, then the quality level's anti-aliasing, 0..4.
 int PlayerGetMsaaSampleCount(int defaultSamples = 0);
 
-// At start-up, before the engine is started: preferences, memory, folders and
-// the engine's graphics steps.
+// At start-up, before the engine is started: preferences, memory, folders,
+// downloads and the engine's graphics steps.
 void InstallPlayerHostServices();

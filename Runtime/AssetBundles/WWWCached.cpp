@@ -80,11 +80,11 @@ bool WWWCached::CacheLoadProducedBundle() const
     return m_CacheLoad != nullptr && m_CacheLoad->IsDone() && m_CacheLoad->GetAssetBundle() != nullptr;
 }
 
-double WWWCached::GetETA()
+double WWWCached::GetEstimatedTimeLeft()
 {
     if (m_LoadedThroughDownload || CacheLoadProducedBundle())
         return 0.0;
-    return m_Download != nullptr ? m_Download->GetETA() : 0.0;
+    return m_Download != nullptr ? m_Download->GetEstimatedTimeLeft() : 0.0;
 }
 
 float WWWCached::GetProgress()

@@ -21,7 +21,7 @@ public:
     const std::uint8_t* GetPartialData() override { return GetData(); }
     int GetSize() override;
     int GetPartialSize() override { return GetSize(); }
-    double GetETA() override;
+    double GetEstimatedTimeLeft() override;
     void Cancel() override;
     // Advances the sequence of cache load and downloads; true once done.
     bool IsDone() override;
@@ -30,6 +30,9 @@ public:
     const char* GetError() override;
     const std::string& GetUrl() const override { return m_Url; }
     bool IsReadyForAccess() override;
+    bool IsDownloaded() override { return IsDone(); }
+    int FinishWebStream() override { return 0; }
+    int GetExpectedSize() override { return m_Download != nullptr ? m_Download->GetExpectedSize() : 0; }
     void BlockUntilDone() override;
     int GetType() const override { return kWWWTypeCached; }
     void SetThreadPriority(int priority) override;

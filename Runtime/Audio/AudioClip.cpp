@@ -127,8 +127,9 @@ audiokit::Sound AudioClip::CreateSound()
         return {};
     if (m_FromDownload)
     {
-        // A sample needs the whole file; a stream starts with what arrived.
-        if (m_Download == nullptr || (!m_DownloadStream && m_Download->GetProgress() != 1.0f))
+        // A sample needs the whole file (the progress cannot tell without an
+        // announced length); a stream starts with what arrived.
+        if (m_Download == nullptr || (!m_DownloadStream && !m_Download->IsDownloaded()))
             return {};
         return manager->CreateSoundFromWWW(m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
                                            m_DownloadStream);

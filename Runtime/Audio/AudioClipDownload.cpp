@@ -23,8 +23,8 @@ struct DownloadFileHandle
 class PartialDataLock
 {
 public:
-    explicit PartialDataLock(WWW& download) : m_Download(download) { m_Download.LockPartialData(); }
-    ~PartialDataLock() { m_Download.UnlockPartialData(); }
+    explicit PartialDataLock(WWW& download) : m_Download(download) { m_Download.BeginPartialRead(); }
+    ~PartialDataLock() { m_Download.EndPartialRead(); }
     PartialDataLock(const PartialDataLock&) = delete;
     PartialDataLock& operator=(const PartialDataLock&) = delete;
 

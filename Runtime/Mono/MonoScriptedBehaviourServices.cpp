@@ -4,10 +4,12 @@
 
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CollisionRecords.h"
+#include "Runtime/GameCode/WWWDoneCall.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Mono/ManagedObjectHeader.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptedBehaviourServices.h"
 
 namespace
@@ -59,6 +61,15 @@ public:
     {
         return CreateScriptingControllerColliderHit(*static_cast<const ControllerColliderHit*>(hit));
     }
+
+    // A yielded download's native request is the engine's WWW.
+    bool WaitForDownload(void* request, DelayedCallFunction resume, MonoBehaviour& behaviour, void* userData,
+                         DelayedCallCleanupFunction release) override
+    {
+        return CallWhenWWWDone(static_cast<WWW*>(request), resume, &behaviour, userData, release);
+    }
+
+    void CancelDownloadWaits(MonoBehaviour& behaviour) override { CancelWWWDoneCalls(behaviour); }
 };
 
 MonoScriptedBehaviourServices gEngineBehaviourServices;

@@ -32,8 +32,11 @@ void WWW::SetThreadPriority(int priority)
         m_WebStream->GetThread().SetPriority(priority);
 }
 
-void WWW::FeedWebStream(const std::uint8_t* bytes, int length, bool isLast)
+void WWW::FeedWebStream(bool isLast)
 {
+    BeginPartialRead();
+    const std::uint8_t* bytes = GetPartialData();
+    const int length = GetPartialSize();
     if (m_WebStream == nullptr && !m_NotAWebStream)
     {
         MirunWebStreamHeader header;
@@ -47,10 +50,20 @@ void WWW::FeedWebStream(const std::uint8_t* bytes, int length, bool isLast)
         else if (result == kWebStreamHeaderInvalid)
             m_NotAWebStream = true;
     }
-    if (m_WebStream == nullptr || (length <= m_FedBytes && !isLast))
-        return;
-    m_WebStream->FeedDownloadedData(bytes + m_FedBytes, length - m_FedBytes, isLast);
-    m_FedBytes = length;
+    if (m_WebStream != nullptr && (length > m_FedBytes || isLast))
+    {
+        m_WebStream->FeedDownloadedData(bytes + m_FedBytes, length - m_FedBytes, isLast);
+        m_FedBytes = length;
+    }
+    EndPartialRead();
+}
+
+int WWW::WaitForWebStream()
+{
+    if (m_WebStream == nullptr)
+        return 0;
+    m_WebStream->WaitForThreadAndUpdate();
+    return m_WebStream->CanStart() && !m_WebStream->HasError() ? 1 : 0;
 }
 
 bool WWW::IsWebStreamDone() const

@@ -35,9 +35,11 @@ public:
     virtual const std::uint8_t* GetPartialData() = 0;
     virtual int GetSize() = 0;
     virtual int GetPartialSize() = 0;
-    virtual double GetETA() = 0;
-    virtual void LockPartialData() {}
-    virtual void UnlockPartialData() {}
+    virtual double GetEstimatedTimeLeft() = 0;
+    // Bracket a read of the partial data from another thread: the buffer
+    // does not move in between.
+    virtual void BeginPartialRead() {}
+    virtual void EndPartialRead() {}
     virtual void Cancel() = 0;
     virtual bool IsDone() = 0;
     virtual float GetProgress() = 0;
@@ -46,6 +48,16 @@ public:
     virtual const char* GetError() = 0;
     virtual const std::string& GetUrl() const = 0;
     virtual bool IsReadyForAccess() = 0;
+    // The transfer has ended (finished or failed), whatever a web stream still decodes.
+    virtual bool IsDownloaded() = 0;
+    // Waits for the web stream's loading thread and hands over what it decoded:
+    // 1 when it decoded without error, 0 otherwise or without a stream.
+    virtual int FinishWebStream() = 0;
+    // The announced length, else the total a parsed web-stream header declares, else 0.
+    virtual int GetExpectedSize() = 0;
+    virtual std::string GetResponseHeaders() const { return m_ResponseHeaders; }
+    // 1: the content may be accessed.
+    virtual int GetSecurityPolicy() const { return 1; }
     virtual void BlockUntilDone() = 0;
     virtual int GetType() const = 0;
     MirunWebStream* GetWebStream() const { return m_WebStream; }
@@ -62,11 +74,14 @@ public:
 
 protected:
     virtual ~WWW();
-    // Hands what arrived to the web stream: bytes are everything received so
-    // far (length of them), isLast on the final call. Until there is a stream
-    // the header is parsed over all bytes; a header that can never parse makes
-    // the download give up on being a stream.
-    void FeedWebStream(const std::uint8_t* bytes, int length, bool isLast);
+    // Hands what arrived since the last call (the partial data, read between
+    // BeginPartialRead and EndPartialRead) to the web stream, isLast on the
+    // final call. Until there is a stream the header is parsed over all bytes;
+    // a header that can never parse makes the download give up on being a stream.
+    void FeedWebStream(bool isLast);
+    // Waits for the stream's loading thread, then lets it hand over what it
+    // decoded: 1 when the stream decoded everything without error, else 0.
+    int WaitForWebStream();
     // True for a download decoded as a web stream that has finished (or failed).
     bool IsWebStreamDone() const;
 
@@ -80,6 +95,7 @@ private:
     int m_FedBytes = 0;
     bool m_NotAWebStream = false;
     AudioClip* m_OwnerAudioClip = nullptr;
+    std::string m_ResponseHeaders;
 };
 
 using WWWHeaders = std::map<std::string, std::string>;

@@ -1,5 +1,7 @@
 #include "Runtime/Streams/WebStreamHeader.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -38,10 +40,21 @@ private:
     const uint8_t* m_Position;
     const uint8_t* m_End;
 };
+
+// Whether the bytes so far could still begin either signature (its closing
+// NUL included). Others rule the stream out at once: a download would
+// otherwise scan everything again with each chunk for the end of a text.
+bool CouldBeginSignature(const uint8_t* begin, const uint8_t* end)
+{
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(end - begin), 9);
+    return std::memcmp(begin, "MirunWeb", length) == 0 || std::memcmp(begin, "MirunRaw", length) == 0;
+}
 } // namespace
 
 WebStreamHeaderResult ParseWebStreamHeader(MirunWebStreamHeader& header, const uint8_t* begin, const uint8_t* end)
 {
+    if (!CouldBeginSignature(begin, end))
+        return kWebStreamHeaderInvalid;
     HeaderReader reader(begin, end);
     std::string signature;
     if (!reader.ReadText(signature))

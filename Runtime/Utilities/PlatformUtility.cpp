@@ -2,12 +2,22 @@
 
 #include <atomic>
 #include <ctime>
+#include <mutex>
 #include <unistd.h>
 
 namespace
 {
 std::atomic<int> s_ProcessorCountOverride{0};
 PhysicalMemoryQuery s_PhysicalMemoryQuery = nullptr;
+std::mutex s_MonotonicClockMutex;
+std::function<double()> s_MonotonicClockSource;
+
+double ReadMonotonicClock()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 } // namespace
 
 int GetProcessorCount()
@@ -26,9 +36,19 @@ void SetProcessorCountOverride(int count)
 
 double GetMonotonicTimeSeconds()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    static const double origin = ReadMonotonicClock();
+    {
+        std::lock_guard<std::mutex> lock(s_MonotonicClockMutex);
+        if (s_MonotonicClockSource)
+            return s_MonotonicClockSource();
+    }
+    return ReadMonotonicClock() - origin;
+}
+
+void SetMonotonicClockSource(std::function<double()> source)
+{
+    std::lock_guard<std::mutex> lock(s_MonotonicClockMutex);
+    s_MonotonicClockSource = std::move(source);
 }
 
 void SetPhysicalMemoryQuery(PhysicalMemoryQuery query)

@@ -201,6 +201,13 @@ TEST(URLResponse, ExpectedContentLengthComesFromTheHeader) {
         EXPECT_EQ(URLResponse("http://x.test", 200, headers).expectedContentLength(), length) << text;
     }
     EXPECT_EQ(URLResponse("http://x.test", 200, {}).expectedContentLength(), -1);
+    // The delegate receives decoded bytes, which the length of an encoded body does not count.
+    for (const auto& [encoding, length] : {std::pair{"gzip", -1}, {"deflate", -1}, {"identity", 42}}) {
+        HTTPHeaderFields headers;
+        headers.set("Content-Length", "42");
+        headers.set("Content-Encoding", encoding);
+        EXPECT_EQ(URLResponse("http://x.test", 200, headers).expectedContentLength(), length) << encoding;
+    }
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ public:
     const std::uint8_t* GetPartialData() override { return m_Bytes.data(); }
     int GetSize() override { return static_cast<int>(m_Bytes.size()); }
     int GetPartialSize() override { return GetSize(); }
-    double GetETA() override { return 0.0; }
+    double GetEstimatedTimeLeft() override { return 0.0; }
     void Cancel() override {}
     bool IsDone() override
     {
@@ -53,6 +53,9 @@ public:
     }
     const std::string& GetUrl() const override { return m_Url; }
     bool IsReadyForAccess() override { return m_Arrived; }
+    bool IsDownloaded() override { return m_Arrived; }
+    int FinishWebStream() override { return WaitForWebStream(); }
+    int GetExpectedSize() override { return GetSize(); }
     void BlockUntilDone() override
     {
         Arrive();
@@ -67,7 +70,7 @@ private:
         if (m_Arrived)
             return;
         m_Arrived = true;
-        FeedWebStream(m_Bytes.data(), static_cast<int>(m_Bytes.size()), true);
+        FeedWebStream(true);
         if (GetWebStream() != nullptr)
             GetWebStream()->WaitForThreadAndUpdate();
     }

@@ -20,9 +20,9 @@ public:
     const std::uint8_t* GetPartialData() override { return bytes.data(); }
     int GetSize() override { return static_cast<int>(bytes.size()); }
     int GetPartialSize() override { return static_cast<int>(bytes.size()); }
-    double GetETA() override { return 0.0; }
-    void LockPartialData() override { ++locks; }
-    void UnlockPartialData() override { --locks; }
+    double GetEstimatedTimeLeft() override { return 0.0; }
+    void BeginPartialRead() override { ++locks; }
+    void EndPartialRead() override { --locks; }
     void Cancel() override {}
     bool IsDone() override { return progress == 1.0f; }
     float GetProgress() override { return progress; }
@@ -30,6 +30,9 @@ public:
     const char* GetError() override { return nullptr; }
     const std::string& GetUrl() const override { return url; }
     bool IsReadyForAccess() override { return IsDone(); }
+    bool IsDownloaded() override { return IsDone(); }
+    int FinishWebStream() override { return 0; }
+    int GetExpectedSize() override { return GetSize(); }
     void BlockUntilDone() override {}
     int GetType() const override { return type; }
 

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "Classes/CurlWWW.h"
 #include "Encoders.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 using quorva::testing::LoopbackHttpServer;
 
-// Clips fed by the shell's libcurl download from a loopback server.
+// Clips fed by the shell's download from a loopback server.
 class AudioClipWebDownloadTest : public AudioClipTestBase
 {
 protected:
     void SetUp() override
     {
         AudioClipTestBase::SetUp();
-        InstallCurlDownloads();
+        InstalliPhoneDownloads();
         m_Server.start();
     }
     void TearDown() override
@@ -31,7 +31,7 @@ protected:
         m_Server.stop();
         for (WWW* www : m_Downloads)
             www->Release();
-        UninstallCurlDownloads();
+        UninstalliPhoneDownloads();
     }
 
     // Serves bytes at path in chunks, so the download receives them in pieces.

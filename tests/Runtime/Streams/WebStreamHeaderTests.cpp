@@ -86,6 +86,10 @@ TEST(WebStreamHeaderTests, ResultsForPartialAndInvalidHeaders)
         {"version 3 without directory size", Header("MirunWeb", 3, 49, 1, {{1, 2}}, 1), 1000,
          kWebStreamHeaderNeedsMoreData, 0},
         {"unknown signature", Header("MirunXyz", 1, 45, 1, {{1, 2}}, 0), 1000, kWebStreamHeaderInvalid, 0},
+        // Told from the first bytes, not after waiting for the end of a text that never comes.
+        {"other first bytes without a NUL", std::vector<uint8_t>(100000, 'q'), 100000, kWebStreamHeaderInvalid, 0},
+        {"a signature running on", Header("MirunWebX", 1, 45, 1, {{1, 2}}, 0), 9, kWebStreamHeaderInvalid, 0},
+        {"PNG", {0x89, 'P', 'N', 'G'}, 4, kWebStreamHeaderInvalid, 0},
         {"more levels required than exist", Header("MirunWeb", 1, 53, 3, {{1, 2}, {3, 4}}, 0), 1000,
          kWebStreamHeaderInvalid, 0},
         {"level table larger than the header", Header("MirunWeb", 1, 40, 1, {{1, 2}, {3, 4}}, 0), 1000,

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/CurlWWW.h"
+#include "Frameworks/foundation/URLError.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoader.h"
 #include "Runtime/AssetBundles/WWWCached.h"
@@ -26,19 +27,19 @@
 
 using quorva::testing::LoopbackHttpServer;
 
-class CurlWWWTest : public ::testing::Test
+class WebDownloadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         InstallAssetBundleHooks();
-        InstallCurlDownloads();
+        InstalliPhoneDownloads();
         m_Server.start();
     }
     void TearDown() override
     {
         m_Server.stop();
-        UninstallCurlDownloads();
+        UninstalliPhoneDownloads();
     }
 
     // A retained download of path on the loopback server.
@@ -53,7 +54,7 @@ protected:
     LoopbackHttpServer m_Server;
 };
 
-TEST_F(CurlWWWTest, PlainBodiesArriveWhole)
+TEST_F(WebDownloadTest, PlainBodiesArriveWhole)
 {
     m_Server.route("GET", "/text", LoopbackHttpServer::Reply::withBody("hello over loopback"));
     WWW* www = Fetch("/text");
@@ -63,16 +64,17 @@ TEST_F(CurlWWWTest, PlainBodiesArriveWhole)
     ASSERT_EQ(www->GetSize(), 19);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(www->GetData()), 19), "hello over loopback");
     EXPECT_EQ(www->GetWebStream(), nullptr);
-    EXPECT_FLOAT_EQ(www->GetProgress(), 1.0F);
+    EXPECT_TRUE(www->IsDownloaded());
     www->Release();
 }
 
-TEST_F(CurlWWWTest, FailuresAreReportedAsTheDownloadsError)
+TEST_F(WebDownloadTest, FailuresAreReportedAsTheDownloadsErrorButStatusesArriveAsData)
 {
+    m_Server.route("GET", "/missing", LoopbackHttpServer::Reply::withBody("no such page", 404));
     WWW* missing = Fetch("/missing");
     missing->BlockUntilDone();
-    ASSERT_NE(missing->GetError(), nullptr);
-    EXPECT_STREQ(missing->GetError(), "404 Not Found");
+    EXPECT_EQ(missing->GetError(), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(missing->GetData()), missing->GetSize()), "no such page");
     missing->Release();
 
     // Only the web's protocols are fetched.
@@ -84,7 +86,33 @@ TEST_F(CurlWWWTest, FailuresAreReportedAsTheDownloadsError)
     file->Release();
 }
 
-TEST_F(CurlWWWTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
+TEST_F(WebDownloadTest, AnUntrustedCertificateOrNoListenerEndsWithTheTransportsError)
+{
+    LoopbackHttpServer secure(LoopbackHttpServer::Security::SelfSignedTLS);
+    secure.route("GET", "/", LoopbackHttpServer::Reply::withBody("must not arrive"));
+    secure.start();
+    const std::string closedURL = m_Server.url("/gone");
+    m_Server.stop();
+    const std::pair<std::string, foundation::URLError::Code> cases[] = {
+        {secure.url("/"), foundation::URLError::ServerCertificateUntrusted},
+        {closedURL, foundation::URLError::CannotConnectToHost},
+    };
+    for (const auto& [url, code] : cases)
+    {
+        WWW* www = CreatePlatformWWW(url, nullptr, -1, WWWHeaders(), false, 0);
+        www->Retain();
+        www->BlockUntilDone();
+        EXPECT_TRUE(www->IsDone()) << url;
+        ASSERT_NE(www->GetError(), nullptr) << url;
+        EXPECT_EQ(std::string(www->GetError()), foundation::URLError(code, url).localizedDescription()) << url;
+        EXPECT_EQ(www->GetSize(), 0) << url;
+        www->Release();
+    }
+    EXPECT_TRUE(secure.requests().empty());
+    m_Server.start();
+}
+
+TEST_F(WebDownloadTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
 {
     PreloadData* asset = NewTestObject<PreloadData>();
     asset->SetName("Fetched");
@@ -118,7 +146,7 @@ TEST_F(CurlWWWTest, AWebStreamBodyIsDecodedIntoABundleWhileItArrives)
     GetCachingManager().SetEnabled(true);
 }
 
-TEST_F(CurlWWWTest, ACachedBundleBuiltAgainstOtherVersionsEndsTheDownloadWithTheMessage)
+TEST_F(WebDownloadTest, ACachedBundleBuiltAgainstOtherVersionsEndsTheDownloadWithTheMessage)
 {
     quorva::test::TemporaryDirectory caches;
     TestCachesFolder() = caches.path();
@@ -156,7 +184,7 @@ TEST_F(CurlWWWTest, ACachedBundleBuiltAgainstOtherVersionsEndsTheDownloadWithThe
     SetHostFolderQueries(nullptr, nullptr);
 }
 
-TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
+TEST_F(WebDownloadTest, PostDataAndHeadersAreSentOnlyWhenGiven)
 {
     m_Server.route("POST", "/form", LoopbackHttpServer::Reply::withBody("posted"));
     m_Server.route("GET", "/form", LoopbackHttpServer::Reply::withBody("got"));
@@ -184,8 +212,11 @@ TEST_F(CurlWWWTest, PostDataAndHeadersAreSentOnlyWhenGiven)
     const auto header = requests[0].headers.find("X-Quorva");
     ASSERT_NE(header, requests[0].headers.end());
     EXPECT_EQ(header->second, "yes");
+    // A line break cannot add a header of its own: the value stays on its line.
     EXPECT_EQ(requests[0].headers.count("X-Injected"), 0u);
-    EXPECT_EQ(requests[0].headers.count("X-Split"), 0u);
+    const auto split = requests[0].headers.find("X-Split");
+    ASSERT_NE(split, requests[0].headers.end());
+    EXPECT_EQ(split->second, "aX-Injected: 1");
     EXPECT_EQ(requests[1].method, "GET");
     EXPECT_EQ(requests[1].headers.count("X-Quorva"), 0u);
 }

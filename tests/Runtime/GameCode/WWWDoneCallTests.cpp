@@ -1,0 +1,133 @@
+#include "Runtime/GameCode/WWWDoneCall.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Streams/WWW.h"
+#include "tests/Runtime/GameCode/GameCodeTestSupport.h"
+
+namespace
+{
+// A download that is done when the test says so.
+class SwitchedWWW final : public WWW
+{
+public:
+    explicit SwitchedWWW(bool* deleted) : WWW(false, 0), m_Deleted(deleted) {}
+
+    const std::uint8_t* GetData() override { return nullptr; }
+    const std::uint8_t* GetPartialData() override { return nullptr; }
+    int GetSize() override { return 0; }
+    int GetPartialSize() override { return 0; }
+    double GetEstimatedTimeLeft() override { return 0.0; }
+    void Cancel() override {}
+    bool IsDone() override { return done; }
+    float GetProgress() override { return 0.0F; }
+    float GetUploadProgress() override { return 0.0F; }
+    const char* GetError() override { return nullptr; }
+    const std::string& GetUrl() const override { return m_Url; }
+    bool IsReadyForAccess() override { return done; }
+    void BlockUntilDone() override {}
+    bool IsDownloaded() override { return done; }
+    int FinishWebStream() override { return 0; }
+    int GetExpectedSize() override { return 0; }
+    int GetType() const override { return kWWWTypePlatform; }
+
+    bool done = false;
+
+private:
+    ~SwitchedWWW() override { *m_Deleted = true; }
+
+    std::string m_Url;
+    bool* m_Deleted;
+};
+
+std::vector<std::string> gEvents;
+
+void Resume(Object*, void* userData)
+{
+    gEvents.push_back("resume " + *static_cast<std::string*>(userData));
+}
+
+void Cleanup(void* userData)
+{
+    gEvents.push_back("cleanup " + *static_cast<std::string*>(userData));
+}
+
+class WWWDoneCallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gEvents.clear();
+        www = new SwitchedWWW(&deleted);
+        www->Retain();
+        waiter = NewTestObject<EditorExtension>();
+        manager = NewTestObject<DelayedCallManager>();
+        SetGlobalManager(kDelayedCallManagerSlot, manager);
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kDelayedCallManagerSlot, nullptr);
+        DestroyObjectLocked(manager);
+        DestroyObjectLocked(waiter);
+        if (!deleted)
+            www->Release();
+    }
+
+    std::vector<std::string> Frame(int frame)
+    {
+        clock.frame = frame;
+        clock.time += 0.1;
+        gEvents.clear();
+        manager->Update(kRunOnFrameUpdate);
+        return gEvents;
+    }
+
+    using Events = std::vector<std::string>;
+    FakeTimeManager clock;
+    bool deleted = false;
+    SwitchedWWW* www = nullptr;
+    EditorExtension* waiter = nullptr;
+    DelayedCallManager* manager = nullptr;
+    std::string userData = "u";
+};
+
+TEST_F(WWWDoneCallTest, ADownloadDoneInTheFrameOfTheWaitResumesOnceInTheNextFrame)
+{
+    clock.frame = 5;
+    www->done = true;
+    ASSERT_TRUE(CallWhenWWWDone(www, &Resume, waiter, &userData, &Cleanup));
+    EXPECT_EQ(Frame(5), Events{});
+    EXPECT_EQ(Frame(6), (Events{"resume u", "cleanup u"}));
+    EXPECT_EQ(Frame(7), Events{});
+    www->Release();
+    EXPECT_TRUE(deleted) << "the wait gave its reference back";
+}
+
+TEST_F(WWWDoneCallTest, TheWaitPollsEveryFrameUntilTheDownloadIsDone)
+{
+    clock.frame = 1;
+    CallWhenWWWDone(www, &Resume, waiter, &userData, nullptr);
+    EXPECT_EQ(Frame(2), Events{});
+    EXPECT_EQ(Frame(3), Events{});
+    www->done = true;
+    EXPECT_EQ(Frame(4), Events{"resume u"});
+    EXPECT_EQ(Frame(5), Events{});
+}
+
+TEST_F(WWWDoneCallTest, CancellingTheWaitsOfAnObjectRunsOnlyTheirCleanups)
+{
+    clock.frame = 1;
+    CallWhenWWWDone(www, &Resume, waiter, &userData, &Cleanup);
+    CancelWWWDoneCalls(*waiter);
+    EXPECT_EQ(gEvents, Events{"cleanup u"});
+    www->done = true;
+    EXPECT_EQ(Frame(2), Events{});
+    www->Release();
+    EXPECT_TRUE(deleted);
+}
+} // namespace

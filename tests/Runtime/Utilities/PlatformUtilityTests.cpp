@@ -1,0 +1,20 @@
+#include "Runtime/Utilities/PlatformUtility.h"
+
+#include <gtest/gtest.h>
+
+TEST(MonotonicClockTest, CountsFromTheFirstReadingAndFollowsAnInstalledSource)
+{
+    const double first = GetMonotonicTimeSeconds();
+    EXPECT_GE(first, 0.0);
+    // Seconds since the first call, not since the machine started.
+    EXPECT_LT(first, 3600.0);
+    EXPECT_GE(GetMonotonicTimeSeconds(), first);
+
+    double virtualNow = 42.5;
+    SetMonotonicClockSource([&virtualNow] { return virtualNow; });
+    EXPECT_EQ(GetMonotonicTimeSeconds(), 42.5);
+    virtualNow = 43.0;
+    EXPECT_EQ(GetMonotonicTimeSeconds(), 43.0);
+    SetMonotonicClockSource(nullptr);
+    EXPECT_LT(GetMonotonicTimeSeconds(), 3600.0);
+}
