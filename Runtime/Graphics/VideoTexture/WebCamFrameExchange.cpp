@@ -44,5 +44,8 @@ void WebCamFrameExchange::ReleaseBuffer(const std::function<void()>& freeBuffer)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_ImageBuffer = Buffer();
+    m_IsUpdated = false;
+    m_Width = 0;
+    m_Height = 0;
     freeBuffer();
 }

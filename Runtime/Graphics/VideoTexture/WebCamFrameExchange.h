@@ -33,7 +33,8 @@ public:
     bool Update(const std::function<Buffer(int width, int height)>& resize, const std::function<void()>& upload);
 
     // Before the texture frees its buffer: freeBuffer runs under the lock,
-    // and no frame is copied anywhere until an update hands a new buffer.
+    // waiting frames are forgotten, and no frame is copied anywhere until an
+    // update hands a new buffer.
     void ReleaseBuffer(const std::function<void()>& freeBuffer);
 
 private:
