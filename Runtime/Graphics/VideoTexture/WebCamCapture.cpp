@@ -1,39 +1,21 @@
 #include "Runtime/Graphics/VideoTexture/WebCamCapture.h"
 
-#include <utility>
-
 #include "Runtime/Graphics/VideoTexture/WebCamCaptureChoices.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-WebCamCaptureHooks& Hooks()
-{
-    static WebCamCaptureHooks hooks;
-    return hooks;
-}
-
 void LogWebCamError(const std::string& message)
 {
     LogConsoleMessageString(message, 0, "Runtime/Graphics/VideoTexture/WebCamCapture", 0, kLogError, 0);
 }
 } // namespace
 
-void SetWebCamCaptureHooks(WebCamCaptureHooks hooks)
-{
-    Hooks() = std::move(hooks);
-}
-
-const WebCamCaptureHooks& GetWebCamCaptureHooks()
-{
-    return Hooks();
-}
-
 std::vector<WebCamDevice> EnumerateVideoCaptureDevices()
 {
     std::vector<WebCamDevice> devices;
-    const std::optional<std::vector<WebCamCamera>> cameras =
-        Hooks().listCameras ? Hooks().listCameras() : std::nullopt;
+    const std::optional<std::vector<WebCamCamera>> cameras = InstalledHooks<WebCamCaptureHooks>::Get().ListCameras();
     if (!cameras)
     {
         LogWebCamError("Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer");

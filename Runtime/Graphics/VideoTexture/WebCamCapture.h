@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +8,8 @@
 class WebCamFrameExchange;
 
 // The engine's seam to the platform's cameras: the platform layer installs
-// the hooks at start-up; without them the device has no video capture.
+// its WebCamCaptureHooks (InstalledHooks) at start-up; without them the
+// device has no video capture.
 
 struct WebCamCamera
 {
@@ -28,21 +28,21 @@ public:
     virtual void Pause() = 0;
 };
 
-struct WebCamCaptureHooks
+class WebCamCaptureHooks
 {
+public:
+    virtual ~WebCamCaptureHooks() = default;
     // The cameras in the platform's order; nothing when it has no video capture.
-    std::function<std::optional<std::vector<WebCamCamera>>()> listCameras;
+    virtual std::optional<std::vector<WebCamCamera>> ListCameras() { return std::nullopt; }
     // A capture of the camera at index, filming for the requested size and
     // frame rate (0: no minimum frame duration) into exchange. Null when the
     // camera cannot be opened.
-    std::function<std::unique_ptr<WebCamCapture>(int index, int width, int height, int framesPerSecond,
-                                                 WebCamFrameExchange& exchange)>
-        createCapture;
+    virtual std::unique_ptr<WebCamCapture> CreateCapture(int /*index*/, int /*width*/, int /*height*/,
+                                                         int /*framesPerSecond*/, WebCamFrameExchange& /*exchange*/)
+    {
+        return nullptr;
+    }
 };
-
-// Main thread, at start-up; empty hooks remove the capture again.
-void SetWebCamCaptureHooks(WebCamCaptureHooks hooks);
-const WebCamCaptureHooks& GetWebCamCaptureHooks();
 
 enum WebCamDeviceFlags
 {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "Runtime/Misc/InstalledHooks.h"
+
 namespace
 {
 // Truncated; rates no int can hold (or not a number) ask for no rate at all.
@@ -60,11 +62,10 @@ void WebCamTexture::Stop()
 void WebCamTexture::CreateCapture()
 {
     const int index = FindWebCamDevice(m_DeviceName);
-    const WebCamCaptureHooks& hooks = GetWebCamCaptureHooks();
-    if (index < 0 || !hooks.createCapture)
+    if (index < 0)
         return;
-    m_Capture = hooks.createCapture(index, m_RequestedWidth, m_RequestedHeight,
-                                    TruncatedFramesPerSecond(m_RequestedFPS), m_Exchange);
+    m_Capture = InstalledHooks<WebCamCaptureHooks>::Get().CreateCapture(
+        index, m_RequestedWidth, m_RequestedHeight, TruncatedFramesPerSecond(m_RequestedFPS), m_Exchange);
     m_CaptureCreated = m_Capture != nullptr;
 }
 

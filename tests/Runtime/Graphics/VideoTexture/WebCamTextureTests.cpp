@@ -13,6 +13,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -57,27 +58,39 @@ void Deliver(WebCamFrameExchange& exchange, const std::vector<std::uint32_t>& fr
     exchange.ReceiveFrame(reinterpret_cast<const std::uint8_t*>(frame.data()), width, height, width * 4);
 }
 
+// The platform: the cameras a test names, captures recorded.
+class FakeCaptureHooks : public WebCamCaptureHooks
+{
+public:
+    explicit FakeCaptureHooks(CaptureRecord& record) : m_Record(record) {}
+    std::optional<std::vector<WebCamCamera>> ListCameras() override { return cameras; }
+    std::unique_ptr<WebCamCapture> CreateCapture(int index, int width, int height, int fps,
+                                                 WebCamFrameExchange& exchange) override
+    {
+        ++m_Record.creations;
+        m_Record.requests = {index, width, height, fps};
+        m_Record.exchange = &exchange;
+        return std::make_unique<FakeCapture>(m_Record);
+    }
+
+    std::vector<WebCamCamera> cameras {{"Cam", false}};
+
+private:
+    CaptureRecord& m_Record;
+};
+
 class WebCamTextureTest : public ::testing::Test
 {
 protected:
-    WebCamTextureTest() { InstallCameras({{"Cam", false}}); }
+    WebCamTextureTest() { InstalledHooks<WebCamCaptureHooks>::Install(&hooks); }
     ~WebCamTextureTest() override
     {
         for (Object* object : made)
             DestroyObjectLocked(object);
-        SetWebCamCaptureHooks({});
+        InstalledHooks<WebCamCaptureHooks>::Install(nullptr);
     }
 
-    void InstallCameras(std::vector<WebCamCamera> cameras)
-    {
-        SetWebCamCaptureHooks({[cameras] { return std::optional<std::vector<WebCamCamera>>(cameras); },
-                               [this](int index, int width, int height, int fps, WebCamFrameExchange& exchange) {
-                                   ++record.creations;
-                                   record.requests = {index, width, height, fps};
-                                   record.exchange = &exchange;
-                                   return std::unique_ptr<WebCamCapture>(std::make_unique<FakeCapture>(record));
-                               }});
-    }
+    void InstallCameras(std::vector<WebCamCamera> cameras) { hooks.cameras = std::move(cameras); }
 
     WebCamTexture* Make()
     {
@@ -88,6 +101,7 @@ protected:
 
     ScopedRecordingDevice scoped;
     CaptureRecord record;
+    FakeCaptureHooks hooks {record};
     std::vector<Object*> made;
 };
 } // namespace
@@ -115,7 +129,7 @@ TEST_F(WebCamTextureTest, DevicesAreListedUnderUniqueNamesWithTheFrontFacingFlag
     }
     EXPECT_EQ(FindWebCamDevice("Cam 2"), 2);
 
-    SetWebCamCaptureHooks({});
+    InstalledHooks<WebCamCaptureHooks>::Install(nullptr);
     LogCapture log;
     EXPECT_TRUE(EnumerateVideoCaptureDevices().empty());
     EXPECT_TRUE(log.Contains(
@@ -240,10 +254,15 @@ private:
 
 TEST_F(WebCamTextureTest, FramesArrivingWhileTheTextureIsPlayedStoppedAndDestroyedNeverReachFreedMemory)
 {
-    SetWebCamCaptureHooks({[] { return std::optional<std::vector<WebCamCamera>>({{"Cam", false}}); },
-                           [](int, int, int, int, WebCamFrameExchange& exchange) {
-                               return std::unique_ptr<WebCamCapture>(std::make_unique<ThreadedCapture>(exchange));
-                           }});
+    struct ThreadedCaptureHooks : FakeCaptureHooks
+    {
+        using FakeCaptureHooks::FakeCaptureHooks;
+        std::unique_ptr<WebCamCapture> CreateCapture(int, int, int, int, WebCamFrameExchange& exchange) override
+        {
+            return std::make_unique<ThreadedCapture>(exchange);
+        }
+    } threaded {record};
+    InstalledHooks<WebCamCaptureHooks>::Install(&threaded);
     for (int round = 0; round < 1000; ++round)
     {
         WebCamTexture* texture = Make();
