@@ -4,7 +4,9 @@
 // front camera. The back camera's picture is an image file the host names, or
 // none (a preview then shows a plain colour); the front camera has no picture.
 // A setting makes opening the cameras fail, as a camera another app holds does.
+// The host may describe cameras of its own instead of the two.
 
+#include "Frameworks/media/CapturePresets.h"
 #include "Frameworks/ui/Image.h"
 
 #include <memory>
@@ -15,6 +17,16 @@ namespace media {
 
 enum class CaptureDevicePosition { Unspecified, Back, Front };
 
+// A camera as the host describes it.
+struct CameraSetting {
+    std::string localizedName;
+    CaptureDevicePosition position = CaptureDevicePosition::Back;
+    // What it films; empty: a plain colour.
+    std::string pictureFile;
+    // The largest preset it can film at (one with a frame size).
+    std::string largestPreset = kCaptureSessionPreset1280x720;
+};
+
 class CaptureDevice {
 public:
     // Reads and decodes the file at once; the error says why it cannot serve
@@ -23,8 +35,13 @@ public:
     // Opening a camera fails while this is set.
     static void setInputsFail(bool fail);
     static bool inputsFail();
+    // Replaces the cameras (when the device offers any) by these, in order;
+    // an empty list brings back the two. The error says which picture cannot
+    // serve or which preset is no frame size; the cameras are then unchanged.
+    static std::string setCameras(const std::vector<CameraSetting>& cameras);
 
-    // The back camera, then the front one; none without a camera.
+    // The back camera, then the front one (or the host's cameras); none
+    // without a camera.
     static std::vector<std::shared_ptr<CaptureDevice>> devices();
     // The camera that films video by default: the back one.
     static std::shared_ptr<CaptureDevice> defaultVideoDevice();
@@ -33,16 +50,27 @@ public:
         : uniqueID_(std::move(uniqueID)), localizedName_(std::move(localizedName)), position_(position)
     {
     }
+    // One of the host's cameras.
+    CaptureDevice(std::string uniqueID, const CameraSetting& setting, std::shared_ptr<ui::Image> picture)
+        : uniqueID_(std::move(uniqueID)), localizedName_(setting.localizedName), position_(setting.position),
+          ownPicture_(true), picture_(std::move(picture)), largestPreset_(setting.largestPreset)
+    {
+    }
     const std::string& uniqueID() const { return uniqueID_; }
     const std::string& localizedName() const { return localizedName_; }
     CaptureDevicePosition position() const { return position_; }
     // What the camera sees; nullptr: nothing but a plain colour.
     std::shared_ptr<ui::Image> picture() const;
+    const std::string& largestPreset() const { return largestPreset_; }
 
 private:
     std::string uniqueID_;
     std::string localizedName_;
     CaptureDevicePosition position_;
+    // The default back camera films the picture the host names at the time.
+    bool ownPicture_ = false;
+    std::shared_ptr<ui::Image> picture_;
+    std::string largestPreset_ = kCaptureSessionPreset1280x720;
 };
 
 // A camera opened for a session.

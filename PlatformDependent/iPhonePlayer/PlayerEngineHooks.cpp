@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/VideoTexture/MyAVController.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -99,6 +100,7 @@ PlayerLifecycle gPlayerLifecycle;
 PlayerQuit gPlayerQuit;
 PlayerVideoTextures gPlayerVideoTextures;
 PlayerLevelChanges gPlayerLevelChanges;
+IPhoneWebCamCaptureHooks gPlayerWebCams;
 } // namespace
 
 void InstallPlayerEngineHooks()
@@ -107,6 +109,7 @@ void InstallPlayerEngineHooks()
     InstalledHooks<LevelLoadingHooks>::Install(&gPlayerLevelChanges);
     InstalledHooks<VideoTextureHooks>::Install(&gPlayerVideoTextures);
     InstalledHooks<PlayerQuitHooks>::Install(&gPlayerQuit);
+    InstalledHooks<WebCamCaptureHooks>::Install(&gPlayerWebCams);
 }
 
 void UninstallPlayerEngineHooks()
@@ -115,4 +118,5 @@ void UninstallPlayerEngineHooks()
     InstalledHooks<LevelLoadingHooks>::Install(nullptr);
     InstalledHooks<VideoTextureHooks>::Install(nullptr);
     InstalledHooks<PlayerQuitHooks>::Install(nullptr);
+    InstalledHooks<WebCamCaptureHooks>::Install(nullptr);
 }

@@ -27,7 +27,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {121, "Flare", 130, false},
     {125, "HaloLayer", 8, false},
     {127, "HaloManager", 3, false},
-    {158, "WebCamTexture", 27, false},
     {182, "WindZone", 8, false},
     {193, "Tree", 2, false},
     {197, "LightProbes", 130, false},

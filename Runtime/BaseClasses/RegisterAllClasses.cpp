@@ -74,6 +74,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/VideoTexture/WebCamTexture.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -195,6 +196,7 @@ void RegisterAllClasses()
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();
+    RegisterClassStub<WebCamTexture>();
     RegisterClassStub<ProceduralTexture>();
     RegisterClassStub<LightmapSettings>();
     RegisterClassStub<RenderTexture>(&RenderTexture::InitializeClass, &RenderTexture::CleanupClass);
