@@ -65,7 +65,6 @@ public:                                                                         
     RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
     COMPONENT(WorldParticleCollider, 76, Component, false) \
     COMPONENT(TextMesh, 102, Component, false) \
-    BEHAVIOUR(Camera, 20, Behaviour, false) \
     BEHAVIOUR(Skybox, 45, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Light, 108, Behaviour, false) \
