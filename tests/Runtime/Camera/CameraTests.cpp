@@ -13,8 +13,11 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -52,6 +55,16 @@ protected:
 private:
     Object* m_Previous;
     std::vector<GameObject*> m_Made;
+};
+
+class ViewportDevice final : public RecordingGfxDevice
+{
+public:
+    void SetViewport(int x, int y, int width, int height) override
+    {
+        viewport = std::vector<int>{x, y, width, height};
+    }
+    std::vector<int> viewport;
 };
 
 void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-3f)
@@ -235,4 +248,29 @@ TEST_F(CameraTest, RemovalDuringRenderingWaitsAndNeverLeavesTheRemovedCameraCurr
     manager->SetInsideRendering(false);
     manager->FlushPendingCameras();
     EXPECT_EQ(manager->GetOnscreenCameras(), (std::vector<Camera*>{&late, &second}));
+}
+
+TEST_F(CameraTest, TheScreenSizeReachesTheWindowAndTheBackBufferViewport)
+{
+    CameraHooks& hooks = InstalledHooks<CameraHooks>::Get();
+    float width = 0.0f;
+    float height = 0.0f;
+    EXPECT_FALSE(hooks.GetCurrentCameraPixelSize(width, height));
+
+    hooks.SetWindowRect(0, 0, 200, 100);
+    EXPECT_EQ(manager->GetWindowRect(), Rectf(0, 0, 200, 100));
+    EXPECT_EQ(manager->GetCaptureRect(), Rectf(0, 0, 200, 100));
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    manager->SetCurrentCamera(&camera);
+    ASSERT_TRUE(hooks.GetCurrentCameraPixelSize(width, height));
+    EXPECT_EQ(width, 100.0f);
+    EXPECT_EQ(height, 100.0f);
+
+    ViewportDevice device;
+    GfxDevice* previous = GetGfxDevicePtr();
+    SetGfxDevice(&device);
+    RenderTexture::SetActive(nullptr);
+    SetGfxDevice(previous);
+    EXPECT_EQ(device.viewport, (std::vector<int>{0, 0, 200, 100}));
 }
