@@ -94,6 +94,7 @@ void Camera::Reset()
     m_RenderingPath = -1;
     m_Orthographic = false;
     m_HDR = false;
+    m_TransparencySortMode = 0;
     m_OrthographicSize = 100.0f;
     m_FieldOfView = 60.0f;
     m_ClearFlags = kClearSkybox;
@@ -494,6 +495,55 @@ float Camera::GetFarPlaneWidth()
     const Vector3f left = ScreenToWorldPoint(Vector3f(pixels.x, pixels.y, m_Far));
     const Vector3f right = ScreenToWorldPoint(Vector3f(pixels.x + pixels.width, pixels.y, m_Far));
     return Magnitude(right - left);
+}
+
+void Camera::CopyFrom(const Camera& other)
+{
+    GameObject* gameObject = GetGameObject();
+    const GameObject* otherObject = other.GetGameObject();
+    if (gameObject != nullptr && otherObject != nullptr)
+    {
+        Transform* transform = gameObject->QueryComponent<Transform>();
+        const Transform* otherTransform = otherObject->QueryComponent<Transform>();
+        if (transform != nullptr && otherTransform != nullptr)
+        {
+            transform->SetLocalScale(otherTransform->GetLocalScale());
+            transform->SetPosition(otherTransform->GetPosition());
+            transform->SetRotation(otherTransform->GetRotation());
+        }
+        gameObject->SetLayer(static_cast<int>(otherObject->GetLayer()));
+    }
+    m_ClearFlags = other.m_ClearFlags;
+    m_BackGroundColor = other.m_BackGroundColor;
+    m_NormalizedViewPortRect = other.m_NormalizedViewPortRect;
+    m_CullingMask = other.m_CullingMask;
+    m_Depth = other.m_Depth;
+    m_Velocity = other.m_Velocity;
+    m_PreviousPosition = other.m_PreviousPosition;
+    m_OrthographicSize = other.m_OrthographicSize;
+    m_FieldOfView = other.m_FieldOfView;
+    m_Near = other.m_Near;
+    m_Far = other.m_Far;
+    m_Aspect = other.m_Aspect;
+    m_WorldToCamera = other.m_WorldToCamera;
+    m_Projection = other.m_Projection;
+    m_WorldToClip = other.m_WorldToClip;
+    m_WorldToCameraDirty = other.m_WorldToCameraDirty;
+    m_ProjectionDirty = other.m_ProjectionDirty;
+    m_WorldToClipDirty = other.m_WorldToClipDirty;
+    m_WorldToCameraComputed = other.m_WorldToCameraComputed;
+    m_AspectComputed = other.m_AspectComputed;
+    m_Orthographic = other.m_Orthographic;
+    m_TargetTexture = other.m_TargetTexture;
+    m_ReplacementShader = other.m_ReplacementShader;
+    m_ReplacementTag = other.m_ReplacementTag;
+    m_DepthTextureMode = other.m_DepthTextureMode;
+}
+
+void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
+{
+    m_ReplacementShader = shader;
+    m_ReplacementTag = shader != nullptr ? tag : std::string();
 }
 
 void Camera::ConvertOldClearFlags()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Culler.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/BitField.h"
 
 struct CullingParameters;
@@ -97,6 +99,10 @@ public:
     Ray ViewportPointToRay(const Vector3f& point);
     float GetFarPlaneWidth();
 
+    // Takes the other camera's placement, layer and view; its rendering path,
+    // layer distances, sort mode, occlusion and HDR choices stay this camera's own.
+    void CopyFrom(const Camera& other);
+
     void ConvertOldClearFlags();
     void WarnAboutHDR() const;
 
@@ -134,6 +140,14 @@ public:
     bool GetUseOcclusionCulling() const { return m_UseOcclusionCulling; }
     void SetUseOcclusionCulling(bool use) { m_UseOcclusionCulling = use; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    Shader* GetReplacementShader() const { return m_ReplacementShader.Resolve(); }
+    const std::string& GetReplacementTag() const { return m_ReplacementTag; }
+    // None clears the tag as well.
+    void SetReplacementShader(Shader* shader, const std::string& tag);
 
     void OnTransformChanged();
 
@@ -158,6 +172,7 @@ private:
     float m_LayerCullDistances[kLayerCount] = {};
     bool m_LayerCullSpherical = false;
     float m_Aspect = 1.0f;
+    int m_TransparencySortMode = 0;
     std::unique_ptr<Culler> m_Culler;
     Matrix4x4f m_WorldToCamera = Matrix4x4f::identity;
     Matrix4x4f m_Projection = Matrix4x4f::identity;
@@ -172,6 +187,9 @@ private:
     bool m_UseOcclusionCulling = true;
     PPtr<RenderTexture> m_TargetTexture;
     bool m_HDR = false;
+    PPtr<Shader> m_ReplacementShader;
+    std::string m_ReplacementTag;
+    int m_DepthTextureMode = 0;
 };
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)

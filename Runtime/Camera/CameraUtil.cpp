@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Misc/ScreenManager.h"
@@ -119,6 +120,13 @@ void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView,
     device.SetProjectionMatrix(matrix.GetPtr());
     if (setIdentityView)
         device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+}
+
+void LoadWindowPixelMatrix()
+{
+    const Rectf& window = GetRenderManager().GetWindowRect();
+    SetGLViewport(window);
+    LoadPixelMatrix(window, GetGfxDevice(), true, false);
 }
 
 void LoadUnitOrtho(GfxDevice& device, float zNear, float zFar, bool noTexelOffset)

@@ -26,6 +26,8 @@ void ApplyTexelOffset(const GfxDevice& device, bool flipY, Matrix4x4f& matrix);
 // One unit per pixel over rect, depth from -1 to 100.
 Matrix4x4f BuildPixelMatrix(const Rectf& rect);
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView, bool flipY);
+// Pixels of the whole window, on the current device.
+void LoadWindowPixelMatrix();
 // The unit square as the screen, with the identity view.
 void LoadUnitOrtho(GfxDevice& device, float zNear, float zFar, bool noTexelOffset);
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Matrix4x4.h"
@@ -273,4 +274,43 @@ TEST_F(CameraTest, TheScreenSizeReachesTheWindowAndTheBackBufferViewport)
     RenderTexture::SetActive(nullptr);
     SetGfxDevice(previous);
     EXPECT_EQ(device.viewport, (std::vector<int>{0, 0, 200, 100}));
+}
+
+TEST_F(CameraTest, WindowPixelMatrixCoversTheWindow)
+{
+    manager->SetWindowRect(Rectf(0, 0, 200, 100));
+    ViewportDevice device;
+    GfxDevice* previous = GetGfxDevicePtr();
+    SetGfxDevice(&device);
+    LoadWindowPixelMatrix();
+    SetGfxDevice(previous);
+    EXPECT_EQ(device.viewport, (std::vector<int>{0, 0, 200, 100}));
+    Matrix4x4f projection;
+    for (int i = 0; i < 16; ++i)
+        projection[i] = device.GetProjectionMatrix()[i];
+    ExpectNear(projection.MultiplyPoint3(Vector3f(200, 100, 0)), Vector3f(1, 1, -1.0f + 2.0f / 101.0f));
+}
+
+TEST_F(CameraTest, CopyFromTakesPlacementAndViewButKeepsOwnPathAndHDR)
+{
+    Camera& source = MakeCamera(3.0f);
+    TransformOf(source).SetPosition(Vector3f(4, 5, 6));
+    source.GetGameObject()->SetLayer(8);
+    source.SetFieldOfView(45);
+    source.SetRenderingPath(0);
+    source.SetHDR(true);
+    source.SetTransparencySortMode(2);
+    source.SetDepthTextureMode(1);
+    Camera& copy = MakeCamera();
+    copy.SetRenderingPath(1);
+
+    copy.CopyFrom(source);
+    ExpectNear(TransformOf(copy).GetPosition(), Vector3f(4, 5, 6));
+    EXPECT_EQ(copy.GetGameObject()->GetLayer(), 8u);
+    EXPECT_EQ(copy.GetDepth(), 3.0f);
+    EXPECT_EQ(copy.GetFieldOfView(), 45.0f);
+    EXPECT_EQ(copy.GetDepthTextureMode(), 1);
+    EXPECT_EQ(copy.GetRenderingPath(), 1);
+    EXPECT_FALSE(copy.GetHDR());
+    EXPECT_EQ(copy.GetTransparencySortMode(), 0);
 }
