@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -18,6 +22,9 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
@@ -313,4 +320,50 @@ TEST_F(CameraTest, CopyFromTakesPlacementAndViewButKeepsOwnPathAndHDR)
     EXPECT_EQ(copy.GetRenderingPath(), 1);
     EXPECT_FALSE(copy.GetHDR());
     EXPECT_EQ(copy.GetTransparencySortMode(), 0);
+}
+
+TEST_F(CameraTest, SerializedFormRoundTripsWithItsFieldsInOrder)
+{
+    Camera& camera = MakeCamera(2.0f);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(7.0f);
+    camera.SetCullingMask(0x55u);
+    camera.SetHDR(true);
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(camera);
+
+    auto* copy = NewTestObject<Camera>();
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+    EXPECT_EQ(copy->GetClearFlags(), 2u);
+    EXPECT_TRUE(copy->GetOrthographic());
+    EXPECT_EQ(copy->GetOrthographicSize(), 7.0f);
+    EXPECT_EQ(copy->GetCullingMask(), 0x55u);
+    EXPECT_EQ(copy->GetDepth(), 2.0f);
+    DestroySingleObject(copy);
+
+    TypeTree tree;
+    BuildTypeTree(camera, tree, 0);
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const TypeTree& field : tree.m_Children)
+        fields.emplace_back(field.m_Name, field.m_Type);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"m_GameObject", "PPtr<GameObject>"}, {"m_Enabled", "UInt8"},
+        {"m_ClearFlags", "unsigned int"},     {"m_BackGroundColor", "ColorRGBA"},
+        {"m_NormalizedViewPortRect", "Rectf"}, {"near clip plane", "float"},
+        {"far clip plane", "float"},          {"field of view", "float"},
+        {"orthographic", "bool"},             {"orthographic size", "float"},
+        {"m_Depth", "float"},                 {"m_CullingMask", "BitField"},
+        {"m_RenderingPath", "int"},           {"m_TargetTexture", "PPtr<RenderTexture>"},
+        {"m_HDR", "bool"}};
+    EXPECT_EQ(fields, expected);
+    const TypeTree& mask = *std::next(tree.m_Children.begin(), 11);
+    ASSERT_EQ(mask.m_Children.size(), 1u);
+    EXPECT_EQ(mask.m_Children.front().m_Name, "m_Bits");
+    EXPECT_EQ(mask.m_Children.front().m_MetaFlag, 0x400001u);
+
+    const auto* renames = FindFieldRenames("Camera", "orthographic");
+    ASSERT_NE(renames, nullptr);
+    EXPECT_EQ(renames->count("is ortho graphic"), 1u);
 }
