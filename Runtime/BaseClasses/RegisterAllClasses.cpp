@@ -196,7 +196,7 @@ void RegisterAllClasses()
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
-    RegisterClassStub<Camera>(&Camera::InitializeClass);
+    RegisterClassStub<Camera>(&Camera::InitializeClass, &Camera::CleanupClass);
     RegisterClassStub<RenderManager>();
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);

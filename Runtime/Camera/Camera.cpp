@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/CameraScreenshotHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -80,6 +81,12 @@ void Camera::InitializeClass()
 {
     RegisterFieldRename(kClassName, "is ortho graphic", "orthographic");
     RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged, kIntMessageParameter);
+    InstallCameraScreenshotHooks();
+}
+
+void Camera::CleanupClass()
+{
+    UninstallCameraScreenshotHooks();
 }
 
 void Camera::Reset()

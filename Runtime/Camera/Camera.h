@@ -53,6 +53,7 @@ public:
     void RemoveFromManager() override;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix();

@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ScreenshotCameraHooks.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
@@ -366,4 +367,42 @@ TEST_F(CameraTest, SerializedFormRoundTripsWithItsFieldsInOrder)
     const auto* renames = FindFieldRenames("Camera", "orthographic");
     ASSERT_NE(renames, nullptr);
     EXPECT_EQ(renames->count("is ortho graphic"), 1u);
+}
+
+TEST_F(CameraTest, ScreenshotsSeeTheCaptureRectAndEveryCameraOnScreenFirst)
+{
+    ScreenshotCameraHooks& hooks = InstalledHooks<ScreenshotCameraHooks>::Get();
+    manager->SetWindowRect(Rectf(0, 0, 320, 480), Rectf(10, 20, 300, 400));
+    int window[4] = {};
+    hooks.GetWindowRect(window);
+    EXPECT_EQ(std::vector<int>(window, window + 4), (std::vector<int>{10, 20, 300, 400}));
+
+    auto* texture = NewTestObject<RenderTexture>();
+    texture->SetWidth(64);
+    texture->SetHeight(32);
+    Camera& offscreen = MakeCamera(-1.0f);
+    offscreen.SetTargetTexture(texture);
+    Camera& onscreen = MakeCamera(5.0f);
+    std::vector<int> ids;
+    hooks.GetCameraIDs(ids);
+    EXPECT_EQ(ids, (std::vector<int>{onscreen.GetInstanceID(), offscreen.GetInstanceID()}));
+
+    float width = 0.0f;
+    float height = 0.0f;
+    ASSERT_TRUE(hooks.GetPixelSize(offscreen.GetInstanceID(), width, height));
+    EXPECT_EQ(width, 64.0f);
+    EXPECT_EQ(height, 32.0f);
+
+    float projection[16];
+    hooks.GetProjectionMatrix(onscreen.GetInstanceID(), projection);
+    projection[8] += 0.25f;
+    hooks.SetProjectionMatrix(onscreen.GetInstanceID(), projection);
+    onscreen.SetFieldOfView(10.0f);
+    EXPECT_EQ(onscreen.GetProjectionMatrix()[8], 0.25f);
+    EXPECT_TRUE(hooks.ResetProjection(onscreen.GetInstanceID()));
+    EXPECT_EQ(onscreen.GetProjectionMatrix()[8], 0.0f);
+
+    offscreen.SetTargetTexture(nullptr);
+    DestroySingleObject(texture);
+    EXPECT_FALSE(hooks.ResetProjection(0));
 }
