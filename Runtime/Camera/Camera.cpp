@@ -13,6 +13,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Quaternion.h"
@@ -434,6 +435,23 @@ Culler& Camera::GetOrCreateCuller()
     if (m_Culler == nullptr)
         m_Culler = std::make_unique<Culler>();
     return *m_Culler;
+}
+
+void Camera::CullWith(Camera& parametersFrom, bool force, bool useOcclusion)
+{
+    m_VisibleNodes.clear();
+    if (!CanRender())
+        return;
+    SetRenderingActive(true);
+    MessageData noData;
+    SendMessage(kOnPreCull, noData);
+    CullingParameters parameters;
+    parametersFrom.FillCullingParameters(parameters, useOcclusion);
+    if (parameters.cullingMask != 0)
+        GetManagedRuntimeAccess().CullAllTerrains(static_cast<int>(parameters.cullingMask));
+    if ((IsActive() && GetEnabled()) || force)
+        GetOrCreateCuller().Cull(parameters, nullptr, m_VisibleNodes);
+    SetRenderingActive(false);
 }
 
 Vector3f Camera::ViewportToScreenPoint(const Vector3f& point) const

@@ -88,6 +88,12 @@ public:
     void BuildCullingPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farDistance, float& outBaseFar,
                             bool forcePlanes);
     Culler& GetOrCreateCuller();
+    // Fill the visible list for this frame; an inactive or disabled camera
+    // culls only when forced.
+    void Cull() { CullWith(*this, false, m_UseOcclusionCulling); }
+    void CullForced() { CullWith(*this, true, m_UseOcclusionCulling); }
+    void CullWith(Camera& parametersFrom, bool force, bool useOcclusion);
+    const VisibleNodes& GetVisibleNodes() const { return m_VisibleNodes; }
 
     // Space conversions; screen z and viewport z are view distances.
     Vector3f WorldToScreenPoint(const Vector3f& point);

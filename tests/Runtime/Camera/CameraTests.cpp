@@ -26,8 +26,10 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
+#include "tests/Runtime/GameCode/FakeManagedRuntime.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/TestRenderer.h"
 
 namespace
 {
@@ -405,4 +407,46 @@ TEST_F(CameraTest, ScreenshotsSeeTheCaptureRectAndEveryCameraOnScreenFirst)
     offscreen.SetTargetTexture(nullptr);
     DestroySingleObject(texture);
     EXPECT_FALSE(hooks.ResetProjection(0));
+}
+
+namespace
+{
+class TerrainCullRecorder final : public FakeManagedRuntime
+{
+public:
+    void CullAllTerrains(int cullingMask) override { masks.push_back(cullingMask); }
+    std::vector<int> masks;
+};
+} // namespace
+
+TEST_F(CameraTest, CullingFillsTheVisibleListOnlyForACameraThatMayDraw)
+{
+    SceneFixture scene;
+    TerrainCullRecorder terrains;
+    TestRenderer& renderer = scene.MakeRenderer();
+    renderer.GetGameObject()->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+    UpdateAllRenderers();
+    Camera& camera = MakeCamera();
+    camera.SetCullingMask(0x3u);
+
+    camera.Cull();
+    ASSERT_EQ(camera.GetVisibleNodes().size(), 1u);
+    EXPECT_EQ(camera.GetVisibleNodes()[0].renderer, &renderer);
+    EXPECT_EQ(terrains.masks, std::vector<int>{3});
+
+    camera.SetEnabled(false);
+    camera.Cull();
+    EXPECT_TRUE(camera.GetVisibleNodes().empty());
+    camera.CullForced();
+    EXPECT_EQ(camera.GetVisibleNodes().size(), 1u);
+
+    camera.SetCullingMask(0);
+    camera.CullForced();
+    EXPECT_EQ(terrains.masks.size(), 3u);
+
+    camera.SetFar(0.1f);
+    camera.CullForced();
+    EXPECT_TRUE(camera.GetVisibleNodes().empty());
+    EXPECT_EQ(terrains.masks.size(), 3u);
+    camera.GetOrCreateCuller().Flush();
 }
