@@ -671,3 +671,10 @@ void Camera::SetOrthographicSize(float size)
     m_OrthographicSize = size;
     SetProjectionDirty();
 }
+
+Rectf GetCameraOrWindowPixelRect(const Camera* camera)
+{
+    if (camera != nullptr)
+        return camera->GetScreenViewportRect();
+    return GetRenderManager().GetWindowRectAtOrigin();
+}

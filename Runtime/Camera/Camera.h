@@ -199,6 +199,9 @@ private:
     int m_DepthTextureMode = 0;
 };
 
+// The camera's pixel rectangle, or the window at its origin without a camera.
+Rectf GetCameraOrWindowPixelRect(const Camera* camera);
+
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
 {
     constexpr std::uint32_t kSettingMetaFlags = 0x800;

@@ -18,6 +18,8 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/CameraHooks.h"
@@ -27,6 +29,7 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
@@ -449,4 +452,36 @@ TEST_F(CameraTest, CullingFillsTheVisibleListOnlyForACameraThatMayDraw)
     EXPECT_TRUE(camera.GetVisibleNodes().empty());
     EXPECT_EQ(terrains.masks.size(), 3u);
     camera.GetOrCreateCuller().Flush();
+}
+
+TEST_F(CameraTest, HDRWarnsWhenTheDeviceHasNoHDRTargets)
+{
+    Camera& camera = MakeCamera();
+    DeviceCaps& caps = GetGraphicsCaps();
+    const bool supported = caps.supportsRenderTextureFormat[kRTFormatARGBHalf];
+    const char* kNoFormat =
+        "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
+
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = false;
+    {
+        LogCapture log;
+        camera.WarnAboutHDR();
+        EXPECT_TRUE(log.Contains(kNoFormat));
+    }
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = true;
+    {
+        LogCapture log;
+        camera.WarnAboutHDR();
+        EXPECT_FALSE(log.Contains(kNoFormat));
+    }
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = supported;
+}
+
+TEST_F(CameraTest, PixelRectOfNoCameraIsTheWindowAtItsOrigin)
+{
+    manager->SetWindowRect(Rectf(5, 6, 70, 80));
+    EXPECT_EQ(GetCameraOrWindowPixelRect(nullptr), Rectf(0, 0, 70, 80));
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 0.5f));
+    EXPECT_EQ(GetCameraOrWindowPixelRect(&camera), Rectf(0, 0, 35, 40));
 }
