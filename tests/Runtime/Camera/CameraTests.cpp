@@ -15,7 +15,6 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Matrix4x4.h"
-#include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -29,8 +28,8 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
-#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
 
