@@ -57,10 +57,12 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -206,6 +208,8 @@ void RegisterAllClasses()
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
+    RegisterClassStub<Camera>(&Camera::InitializeClass, &Camera::CleanupClass);
+    RegisterClassStub<RenderManager>();
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
     RegisterPlaceholderComponents();

@@ -9,10 +9,13 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/MirunScene.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Rect.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/ScratchArray.h"
@@ -32,6 +35,23 @@ public:
     {
         if (Mirun::Scene* scene = GetScene())
             scene->NotifyBecameInvisible();
+    }
+    bool GetCurrentCameraPixelSize(float& outWidth, float& outHeight) override
+    {
+        const RenderManager* manager = GetRenderManagerPtr();
+        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        const Rectf pixels = camera->GetScreenViewportRect();
+        outWidth = pixels.width;
+        outHeight = pixels.height;
+        return true;
+    }
+    void SetWindowRect(int x, int y, int width, int height) override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->SetWindowRect(Rectf(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                                         static_cast<float>(height)));
     }
 };
 SceneCameraHooks gSceneCameraHooks;

@@ -102,6 +102,10 @@ public:
     // context. True only when the method ran to its end.
     virtual bool InvokeWithFloatArray(Object&, ScriptingMethod*, ScriptingObject*) { return false; }
     virtual bool InvokeWithInt(Object&, ScriptingMethod*, int) { return false; }
+    // Terrains cull themselves for a camera: the managed static
+    // "Terrain"."CullAllTerrains" with the culling mask, when the scripts have
+    // it. An exception is logged and the cull goes on.
+    virtual void CullAllTerrains(int) {}
 
     // The kit unit of a scripted component's audio filter ("OnAudioFilterRead"),
     // or null when it has none. The second makes it when the script has the

@@ -18,13 +18,14 @@ bool IsBoxBehind(const AABB& box, const Plane& plane)
                         std::fabs(n.z) * box.m_Extent.z;
     return Dot(n, box.m_Center) + plane.distance + reach < 0.0f;
 }
-
-Vector3f MultiplyPointProjective(const Matrix4x4f& m, const Vector3f& p)
-{
-    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
-    return m.MultiplyPoint3(p) / w;
-}
 } // namespace
+
+void NormalizePlane(Plane& plane)
+{
+    const float inverseLength = 1.0f / Magnitude(plane.normal);
+    plane.normal = plane.normal * inverseLength;
+    plane.distance *= inverseLength;
+}
 
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
 {
@@ -127,5 +128,5 @@ void GetFrustumCorners(const Matrix4x4f& inverseViewProjection, Vector3f outCorn
     static const Vector3f kClipCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                              {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
     for (int i = 0; i < 8; ++i)
-        outCorners[i] = MultiplyPointProjective(inverseViewProjection, kClipCorners[i]);
+        inverseViewProjection.MultiplyPointProjective(kClipCorners[i], outCorners[i]);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Vector3.h"
 
 class Matrix4x4f;
 class Ray;
@@ -12,7 +13,18 @@ struct Plane
 {
     Vector3f normal;
     float distance = 0.0f;
+
+    // The plane through point whose normal is normal (not normalized here).
+    void SetNormalAndPosition(const Vector3f& inNormal, const Vector3f& point)
+    {
+        normal = inNormal;
+        distance = -Dot(inNormal, point);
+    }
 };
+
+// Divides all four terms by the normal's length, so distance becomes the
+// signed distance of the origin.
+void NormalizePlane(Plane& plane);
 
 // Bounding-volume and ray tests for culling, lights, projectors and scripts.
 // A box is outside as soon as it lies wholly behind one plane.

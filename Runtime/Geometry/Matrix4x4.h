@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Geometry/Vector4.h"
 
 #include <cstddef>
 
@@ -24,6 +25,11 @@ public:
     Vector3f GetAxisX() const { return Vector3f(m_Data[0], m_Data[1], m_Data[2]); }
     Vector3f GetAxisY() const { return Vector3f(m_Data[4], m_Data[5], m_Data[6]); }
     Vector3f GetAxisZ() const { return Vector3f(m_Data[8], m_Data[9], m_Data[10]); }
+    Vector3f GetPosition() const { return Vector3f(m_Data[12], m_Data[13], m_Data[14]); }
+    Vector4f GetRow(int row) const
+    {
+        return Vector4f(m_Data[row], m_Data[row + 4], m_Data[row + 8], m_Data[row + 12]);
+    }
 
     Vector3f MultiplyPoint3(const Vector3f& p) const
     {

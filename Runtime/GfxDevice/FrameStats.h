@@ -33,6 +33,8 @@ struct FrameStats
         int batchedVerts = 0;
         std::int64_t usedTicks = 0;
         std::int64_t batchedTicks = 0;
+        // Spent clearing camera rectangles.
+        std::int64_t clearTicks = 0;
 
         void AddDrawCall(int triangles, int trianglesSent, int vertices, std::int64_t ticks)
         {

@@ -7,13 +7,15 @@
 
 #include "External/glazier/Library/GlazierGlobals.h"
 #include "External/glazier/Library/PropertySheet.h"
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Misc/ScreenManagerHooks.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -91,12 +93,12 @@ bool SetActiveBuffers(RenderSurface* color, RenderSurface* depth, RenderTexture*
         {
             device.SetViewport(0, 0, width, height);
         }
-        else
+        else if (const RenderManager* manager = GetRenderManagerPtr())
         {
-            // The whole window; before the screen has a size the viewport stays as it is.
-            ScreenManagerHooks& screen = InstalledHooks<ScreenManagerHooks>::Get();
-            if (screen.GetWidth() > 0 && screen.GetHeight() > 0)
-                device.SetViewport(0, 0, screen.GetWidth(), screen.GetHeight());
+            int viewport[4];
+            SnapRectToViewport(manager->GetWindowRect(), viewport);
+            FlipViewportForScreen(device, viewport);
+            device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         }
     }
     device.SetInvertProjectionMatrix(hasSurface && !RendersTexturesUpright());

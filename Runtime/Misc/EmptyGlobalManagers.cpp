@@ -4,6 +4,5 @@
 
 void RegisterEmptyGlobalManagers()
 {
-    RegisterClassStub<RenderManager>();
     RegisterClassStub<MasterServerInterface>();
 }

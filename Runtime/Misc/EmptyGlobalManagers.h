@@ -19,11 +19,8 @@ public:
     int GetClassID() const override { return kClassID; }
 };
 
-inline constexpr char kRenderManagerClassName[] = "RenderManager";
 inline constexpr char kMasterServerInterfaceClassName[] = "MasterServerInterface";
 
-// Cameras give it its lists; start-up only needs it to load.
-using RenderManager = EmptyGlobalManager<30, kRenderManagerClassName>;
 using MasterServerInterface = EmptyGlobalManager<155, kMasterServerInterfaceClassName>;
 
 // Registers the class stubs of every manager above.

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"

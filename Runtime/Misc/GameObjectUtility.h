@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
 
+class Camera;
 class Component;
 class GameObject;
 class Object;

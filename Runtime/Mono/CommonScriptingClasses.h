@@ -56,6 +56,7 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonExtractStringFromExceptionInternal = 61,
     kCommonPostprocessStacktrace = 62,
     kCommonCallLogCallback = 63,
+    kCommonCullAllTerrains = 64,
     kCommonAnimationEvent = 70,
     kCommonAsyncOperation = 72,
     kCommonIDList = 75,

@@ -6,6 +6,8 @@
 
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/ManagedSampleCalls.h"
@@ -183,6 +185,15 @@ public:
         if (exception != nullptr)
             LogManagedException(exception, object.GetInstanceID());
         return exception == nullptr;
+    }
+
+    void CullAllTerrains(int cullingMask) override
+    {
+        MonoMethod* method = GetCommonScriptingMethod(kCommonCullAllTerrains);
+        if (method == nullptr || mono_domain_get() == nullptr)
+            return;
+        void* arguments[] = {&cullingMask};
+        CallStaticMethodLogged(method, arguments);
     }
 
     audiokit::DSP GetAudioCustomFilterDSP(Component& behaviour) override

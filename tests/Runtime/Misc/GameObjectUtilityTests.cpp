@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Mono/MonoBehaviour.h"
