@@ -20,7 +20,7 @@ template <class Record> std::unique_ptr<Record> CopyAt(const std::vector<Record>
 
 void PlayerDidReceiveRemoteNotification(const foundation::Value& payload)
 {
-    gRemoteNotifications.emplace_back(payload);
+    gRemoteNotifications.push_back(RemoteNotificationImpl::FromPayload(payload));
 }
 
 void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notification)
@@ -83,7 +83,17 @@ void NotificationServicesImpl::SetRegistrationError(const std::string& descripti
     gRegistrationError = description.empty() ? "unknown error" : description;
 }
 
-const std::string& NotificationServicesImpl::GetRegistrationError()
+int NotificationServicesImpl::GetDeviceTokenLength()
 {
-    return gRegistrationError;
+    return static_cast<int>(gDeviceToken.size());
+}
+
+const std::uint8_t* NotificationServicesImpl::GetDeviceTokenBytes()
+{
+    return gDeviceToken.empty() ? nullptr : gDeviceToken.data();
+}
+
+const char* NotificationServicesImpl::GetRegistrationError()
+{
+    return gRegistrationError.empty() ? nullptr : gRegistrationError.c_str();
 }

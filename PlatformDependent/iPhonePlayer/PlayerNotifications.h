@@ -1,21 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "Frameworks/calendar/LocalNotifications.h"
 #include "Frameworks/foundation/Value.h"
-
-// A remote notification as it arrived: its whole payload.
-class RemoteNotificationImpl
-{
-public:
-    explicit RemoteNotificationImpl(foundation::Value payload) : m_Payload(std::move(payload)) {}
-    const foundation::Value& GetPayload() const { return m_Payload; }
-
-private:
-    foundation::Value m_Payload;
-};
+#include "PlatformDependent/iPhonePlayer/RemoteNotificationImpl.h"
 
 // A local notification that fired, as the system handed it over.
 class LocalNotificationImpl
@@ -50,8 +41,11 @@ public:
     static void SetDeviceToken(const foundation::Data& token);
     // Empty before registration succeeded.
     static const foundation::Data& GetDeviceToken();
+    // 0 and null without a token.
+    static int GetDeviceTokenLength();
+    static const std::uint8_t* GetDeviceTokenBytes();
     // An empty description is kept as "unknown error".
     static void SetRegistrationError(const std::string& description);
-    // Empty while registration has not failed.
-    static const std::string& GetRegistrationError();
+    // Null while registration has not failed.
+    static const char* GetRegistrationError();
 };

@@ -18,7 +18,7 @@ protected:
 
 std::string AlertOf(const RemoteNotificationImpl& record)
 {
-    return *record.GetPayload().dictionary()->get("aps").dictionary()->get("alert").string();
+    return record.GetAlertBody();
 }
 
 TEST_F(PlayerNotificationsTest, RemoteNotificationsAreKeptOldestFirstUntilCleared)
@@ -59,8 +59,22 @@ TEST_F(PlayerNotificationsTest, RegistrationResultsAreKeptForScripts)
     PlayerDidRegisterForRemoteNotifications(foundation::Data{0xAB, 0xCD});
     EXPECT_EQ(NotificationServicesImpl::GetDeviceToken(), (foundation::Data{0xAB, 0xCD}));
     PlayerDidFailToRegisterForRemoteNotifications("no network");
-    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), "no network");
+    EXPECT_STREQ(NotificationServicesImpl::GetRegistrationError(), "no network");
     PlayerDidFailToRegisterForRemoteNotifications("");
-    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+    EXPECT_STREQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+}
+
+TEST_F(PlayerNotificationsTest, TokenBytesAndErrorTextAreNullWhenAbsent)
+{
+    const foundation::Data token(32, 0x5A);
+    NotificationServicesImpl::SetDeviceToken(token);
+    ASSERT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 32);
+    EXPECT_EQ(foundation::Data(NotificationServicesImpl::GetDeviceTokenBytes(),
+                               NotificationServicesImpl::GetDeviceTokenBytes() + 32),
+              token);
+
+    NotificationServicesImpl::SetDeviceToken({});
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 0);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
 }
 } // namespace
