@@ -68,6 +68,8 @@ public:
     // Recorded: no push service is reached, so no device token ever comes.
     void registerForRemoteNotificationTypes(int types) { remoteNotificationTypes_ = types; }
     int registeredRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+    int enabledRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+    void unregisterForRemoteNotifications() { remoteNotificationTypes_ = 0; }
 
     // The payload of a push notification, and a calendar::LocalNotificationObject,
     // that started the app.

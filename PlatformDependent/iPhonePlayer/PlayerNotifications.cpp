@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 
+#include "Frameworks/ui/Application.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -9,6 +11,12 @@ std::vector<RemoteNotificationImpl> gRemoteNotifications;
 std::vector<LocalNotificationImpl> gLocalNotifications;
 foundation::Data gDeviceToken;
 std::string gRegistrationError;
+
+void ForgetRegistrationOutcome()
+{
+    gDeviceToken.clear();
+    gRegistrationError.clear();
+}
 
 template <class Record> std::unique_ptr<Record> CopyAt(const std::vector<Record>& list, int index)
 {
@@ -66,6 +74,23 @@ void NotificationServicesImpl::ClearRemoteNotifications()
 void NotificationServicesImpl::ClearLocalNotifications()
 {
     gLocalNotifications.clear();
+}
+
+void NotificationServicesImpl::RegisterForRemoteNotificationTypes(int types)
+{
+    ForgetRegistrationOutcome();
+    ui::Application::shared().registerForRemoteNotificationTypes(types);
+}
+
+void NotificationServicesImpl::UnregisterForRemoteNotifications()
+{
+    ForgetRegistrationOutcome();
+    ui::Application::shared().unregisterForRemoteNotifications();
+}
+
+int NotificationServicesImpl::GetEnabledRemoteNotificationTypes()
+{
+    return ui::Application::shared().enabledRemoteNotificationTypes();
 }
 
 void NotificationServicesImpl::SetDeviceToken(const foundation::Data& token)

@@ -38,6 +38,12 @@ public:
     static void ClearRemoteNotifications();
     static void ClearLocalNotifications();
 
+    // The earlier token and error are dropped first, so what scripts read
+    // afterwards is this registration's outcome.
+    static void RegisterForRemoteNotificationTypes(int types);
+    static void UnregisterForRemoteNotifications();
+    static int GetEnabledRemoteNotificationTypes();
+
     static void SetDeviceToken(const foundation::Data& token);
     // Empty before registration succeeded.
     static const foundation::Data& GetDeviceToken();

@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 
+#include "Frameworks/ui/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +15,8 @@ protected:
     {
         NotificationServicesImpl::ClearRemoteNotifications();
         NotificationServicesImpl::ClearLocalNotifications();
+        NotificationServicesImpl::UnregisterForRemoteNotifications();
+        ui::Application::shared().reset();
     }
 };
 
@@ -76,5 +80,21 @@ TEST_F(PlayerNotificationsTest, TokenBytesAndErrorTextAreNullWhenAbsent)
     NotificationServicesImpl::SetDeviceToken({});
     EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 0);
     EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
+}
+TEST_F(PlayerNotificationsTest, RegisteringForgetsTheEarlierOutcomeAndRecordsTheMask)
+{
+    NotificationServicesImpl::SetDeviceToken({1, 2});
+    NotificationServicesImpl::SetRegistrationError("no network");
+    NotificationServicesImpl::RegisterForRemoteNotificationTypes(7);
+    EXPECT_EQ(NotificationServicesImpl::GetEnabledRemoteNotificationTypes(), 7);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
+
+    NotificationServicesImpl::SetDeviceToken({1, 2});
+    NotificationServicesImpl::SetRegistrationError("");
+    NotificationServicesImpl::UnregisterForRemoteNotifications();
+    EXPECT_EQ(NotificationServicesImpl::GetEnabledRemoteNotificationTypes(), 0);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
 }
 } // namespace
