@@ -3,6 +3,7 @@
 // the app's state. Every message but the launch may be left out.
 
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/ui/LocalNotification.h"
 
 namespace ui {
 
@@ -18,6 +19,7 @@ public:
     virtual void applicationWillEnterForeground() {}
     virtual void applicationDidReceiveMemoryWarning() {}
     virtual void applicationWillTerminate() {}
+    virtual void applicationDidReceiveLocalNotification(const LocalNotification&) {}
 };
 
 }  // namespace ui
