@@ -10,6 +10,9 @@
 
 namespace ui {
 
+// Registered with the class lookup while this stand-in is linked in.
+extern const char* const kLocalNotificationClassName;
+
 struct LocalNotification {
     static constexpr const char* kDefaultSoundName = "UILocalNotificationDefaultSoundName";
 

@@ -3,21 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Frameworks/calendar/LocalNotifications.h"
 #include "Frameworks/foundation/Value.h"
+#include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
 #include "PlatformDependent/iPhonePlayer/RemoteNotificationImpl.h"
 
-// A local notification that fired, as the system handed it over.
-class LocalNotificationImpl
-{
-public:
-    explicit LocalNotificationImpl(calendar::LocalNotification notification) : m_Notification(std::move(notification)) {}
-    const calendar::LocalNotification& GetNotification() const { return m_Notification; }
-
-private:
-    calendar::LocalNotification m_Notification;
-};
 
 // The app delegate hands over what the system tells it; the received
 // notifications are kept, oldest first, until a script clears them.
@@ -37,6 +29,15 @@ public:
     static std::unique_ptr<LocalNotificationImpl> GetLocalNotification(int index);
     static void ClearRemoteNotifications();
     static void ClearLocalNotifications();
+
+    // A record without a notification does nothing.
+    static void ScheduleLocalNotification(const LocalNotificationImpl& record);
+    static void PresentLocalNotificationNow(const LocalNotificationImpl& record);
+    static void CancelLocalNotification(const LocalNotificationImpl& record);
+    // Older systems without the scheduled list cannot cancel them all.
+    static void CancelAllLocalNotifications();
+    // New records holding copies, in scheduling order; empty on older systems.
+    static std::vector<LocalNotificationImpl> GetScheduledLocalNotifications();
 
     // The earlier token and error are dropped first, so what scripts read
     // afterwards is this registration's outcome.

@@ -51,11 +51,11 @@ TEST_F(PlayerNotificationsTest, LocalNotificationsAreCopiesOfWhatFired)
 
     ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
     auto copy = NotificationServicesImpl::GetLocalNotification(0);
-    EXPECT_EQ(copy->GetNotification().alertBody, "Wake up");
+    EXPECT_STREQ(copy->GetAlertBody(), "Wake up");
     EXPECT_EQ(NotificationServicesImpl::GetLocalNotification(1), nullptr);
     NotificationServicesImpl::ClearLocalNotifications();
     EXPECT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 0);
-    EXPECT_EQ(copy->GetNotification().alertBody, "Wake up");
+    EXPECT_STREQ(copy->GetAlertBody(), "Wake up");
 }
 
 TEST_F(PlayerNotificationsTest, RegistrationResultsAreKeptForScripts)
