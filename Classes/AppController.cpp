@@ -293,6 +293,11 @@ void AppController::didReceiveLocalNotification(const calendar::LocalNotificatio
     PlayerDidReceiveLocalNotification(notification);
 }
 
+void AppController::applicationDidReceiveLocalNotification(const ui::LocalNotification& notification)
+{
+    PlayerDidReceiveLocalNotification(notification);
+}
+
 void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const foundation::Data& token)
 {
     PlayerDidRegisterForRemoteNotifications(token);

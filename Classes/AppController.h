@@ -79,6 +79,7 @@ public:
 
     void didReceiveRemoteNotification(const foundation::Value& payload);
     void didReceiveLocalNotification(const calendar::LocalNotification& notification);
+    void applicationDidReceiveLocalNotification(const ui::LocalNotification& notification) override;
     void didRegisterForRemoteNotificationsWithDeviceToken(const foundation::Data& token);
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& description);
 

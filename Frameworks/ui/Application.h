@@ -87,7 +87,10 @@ public:
     // Only the scheduled list is asked about: older systems lack it, and tests
     // switch it off to play one.
     bool respondsToSelector(std::string_view selector) const;
-    void setRespondsToScheduledLocalNotifications(bool responds) { respondsToScheduledLocalNotifications_ = responds; }
+    void setRespondsToScheduledLocalNotifications(bool responds)
+    {
+        respondsToScheduledLocalNotifications_ = responds;
+    }
 
     // The payload of a push notification, and a calendar::LocalNotificationObject,
     // that started the app.

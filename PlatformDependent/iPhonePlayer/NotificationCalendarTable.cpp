@@ -16,8 +16,8 @@ constexpr int kFirstCalendarOfVersion4 = 7;
 
 NotificationCalendarTable::NotificationCalendarTable(std::string_view systemVersion)
 {
-    const bool hasVersion4Calendars =
-        foundation::compare(systemVersion, "4.0", foundation::StringOptions::Numeric) != foundation::ComparisonResult::Ascending;
+    const bool hasVersion4Calendars = foundation::compare(systemVersion, "4.0", foundation::StringOptions::Numeric) !=
+                                      foundation::ComparisonResult::Ascending;
     const int size = hasVersion4Calendars ? kSize : kFirstCalendarOfVersion4;
     for (int index = 0; index < size; ++index)
         m_Identifiers[static_cast<std::size_t>(index)] = kCalendarIdentifiers[static_cast<std::size_t>(index)];

@@ -49,6 +49,11 @@ void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notifi
     gLocalNotifications.emplace_back(PlatformNotificationOf(notification));
 }
 
+void PlayerDidReceiveLocalNotification(const ui::LocalNotification& notification)
+{
+    gLocalNotifications.emplace_back(std::make_unique<ui::LocalNotification>(notification));
+}
+
 void PlayerDidRegisterForRemoteNotifications(const foundation::Data& deviceToken)
 {
     NotificationServicesImpl::SetDeviceToken(deviceToken);

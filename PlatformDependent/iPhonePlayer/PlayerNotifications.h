@@ -15,6 +15,7 @@
 // notifications are kept, oldest first, until a script clears them.
 void PlayerDidReceiveRemoteNotification(const foundation::Value& payload);
 void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notification);
+void PlayerDidReceiveLocalNotification(const ui::LocalNotification& notification);
 void PlayerDidRegisterForRemoteNotifications(const foundation::Data& deviceToken);
 void PlayerDidFailToRegisterForRemoteNotifications(const std::string& errorDescription);
 

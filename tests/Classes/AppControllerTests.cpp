@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Frameworks/foundation/LogCapture.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
+#include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -64,6 +66,7 @@ protected:
         SetGlobalManager(kBuildSettingsSlot, previousBuild);
         DestroyObjectLocked(build);
         NotificationServicesImpl::ClearRemoteNotifications();
+        NotificationServicesImpl::ClearLocalNotifications();
         ui::Application::shared().reset();
     }
 
@@ -108,6 +111,18 @@ TEST_F(AppControllerTest, AnyButtonClearsThePayloadAndOtherKindsGetOk)
         EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), -1);
         EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
     }
+}
+
+TEST_F(AppControllerTest, APresentedLocalNotificationIsReceivedForScripts)
+{
+    // The application does not own the fixture's controller.
+    const auto unowned = std::shared_ptr<ui::ApplicationDelegate>(&app, [](ui::ApplicationDelegate*) {});
+    ui::Application::shared().setDelegate(unowned);
+    LocalNotificationImpl record = LocalNotificationImpl::Create();
+    record.SetAlertBody("now");
+    NotificationServicesImpl::PresentLocalNotificationNow(record);
+    ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
+    EXPECT_STREQ(NotificationServicesImpl::GetLocalNotification(0)->GetAlertBody(), "now");
 }
 
 TEST_F(AppControllerTest, BecomingActiveWithoutAPayloadClearsTheBadge)

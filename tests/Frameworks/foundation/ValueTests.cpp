@@ -65,8 +65,8 @@ TEST(Value, ReadersGiveWideIntegersAndDoubles) {
     EXPECT_EQ((*json.array())[0].numberEncoding(), "q");
     EXPECT_EQ((*json.array())[1].numberEncoding(), "d");
     EXPECT_EQ((*json.array())[2].numberEncoding(), "c");
-    const Value plist = *propertyListParse(
-        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><array><integer>7</integer><real>7.5</real></array></plist>)");
+    const Value plist = *propertyListParse(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)"
+                                           R"(<array><integer>7</integer><real>7.5</real></array></plist>)");
     EXPECT_EQ((*plist.array())[0].numberEncoding(), "q");
     EXPECT_EQ((*plist.array())[1].numberEncoding(), "d");
 }
