@@ -298,6 +298,16 @@ void AppController::applicationDidReceiveLocalNotification(const ui::LocalNotifi
     PlayerDidReceiveLocalNotification(notification);
 }
 
+void AppController::applicationDidRegisterForRemoteNotifications(const foundation::Data& deviceToken)
+{
+    didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void AppController::applicationDidFailToRegisterForRemoteNotifications(const std::optional<std::string>& description)
+{
+    didFailToRegisterForRemoteNotificationsWithError(description.value_or(""));
+}
+
 void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const foundation::Data& token)
 {
     PlayerDidRegisterForRemoteNotifications(token);

@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace ui {
@@ -69,8 +71,14 @@ public:
     static constexpr int kRemoteNotificationTypeBadge = 1;
     static constexpr int kRemoteNotificationTypeSound = 2;
     static constexpr int kRemoteNotificationTypeAlert = 4;
-    // Recorded: no push service is reached, so no device token ever comes.
-    void registerForRemoteNotificationTypes(int types) { remoteNotificationTypes_ = types; }
+    // No push service is reached: the registration's outcome is a setting,
+    // told to the delegate on the run loop's next turn; none by default.
+    struct RemoteRegistrationError {
+        std::optional<std::string> description;
+    };
+    using RemoteRegistrationOutcome = std::variant<std::monostate, foundation::Data, RemoteRegistrationError>;
+    void setRemoteRegistrationOutcome(RemoteRegistrationOutcome outcome) { remoteRegistrationOutcome_ = std::move(outcome); }
+    void registerForRemoteNotificationTypes(int types);
     int registeredRemoteNotificationTypes() const { return remoteNotificationTypes_; }
     int enabledRemoteNotificationTypes() const { return remoteNotificationTypes_; }
     void unregisterForRemoteNotifications() { remoteNotificationTypes_ = 0; }
@@ -119,6 +127,7 @@ private:
     std::vector<std::string> openedURLs_;
     std::vector<std::shared_ptr<ButtonListView>> alerts_;
     int remoteNotificationTypes_ = 0;
+    RemoteRegistrationOutcome remoteRegistrationOutcome_;
     struct ScheduledLocalNotification {
         LocalNotification notification;
         std::shared_ptr<foundation::Timer> timer;

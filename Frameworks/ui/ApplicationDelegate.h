@@ -5,6 +5,9 @@
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/ui/LocalNotification.h"
 
+#include <optional>
+#include <string>
+
 namespace ui {
 
 class ApplicationDelegate {
@@ -20,6 +23,8 @@ public:
     virtual void applicationDidReceiveMemoryWarning() {}
     virtual void applicationWillTerminate() {}
     virtual void applicationDidReceiveLocalNotification(const LocalNotification&) {}
+    virtual void applicationDidRegisterForRemoteNotifications(const foundation::Data& /*deviceToken*/) {}
+    virtual void applicationDidFailToRegisterForRemoteNotifications(const std::optional<std::string>& /*description*/) {}
 };
 
 }  // namespace ui

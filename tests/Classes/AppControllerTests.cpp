@@ -10,6 +10,8 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/foundation/LogCapture.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
 #include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
@@ -123,6 +125,29 @@ TEST_F(AppControllerTest, APresentedLocalNotificationIsReceivedForScripts)
     NotificationServicesImpl::PresentLocalNotificationNow(record);
     ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
     EXPECT_STREQ(NotificationServicesImpl::GetLocalNotification(0)->GetAlertBody(), "now");
+}
+
+TEST_F(AppControllerTest, TheRegistrationOutcomeIsKeptForScripts)
+{
+    const auto clock = std::make_shared<foundation::VirtualClock>();
+    const auto previousLoop = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
+    const auto unowned = std::shared_ptr<ui::ApplicationDelegate>(&app, [](ui::ApplicationDelegate*) {});
+    ui::Application::shared().setDelegate(unowned);
+
+    ui::Application::shared().setRemoteRegistrationOutcome(ui::Application::RemoteRegistrationError{});
+    NotificationServicesImpl::RegisterForRemoteNotificationTypes(7);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
+    clock->advance(1);
+    EXPECT_STREQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+
+    ui::Application::shared().setRemoteRegistrationOutcome(foundation::Data{1, 2, 3});
+    NotificationServicesImpl::RegisterForRemoteNotificationTypes(7);
+    clock->advance(1);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 3);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
+
+    NotificationServicesImpl::UnregisterForRemoteNotifications();
+    foundation::RunLoop::setMain(previousLoop);
 }
 
 TEST_F(AppControllerTest, BecomingActiveWithoutAPayloadClearsTheBadge)

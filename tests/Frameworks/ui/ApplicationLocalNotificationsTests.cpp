@@ -5,6 +5,7 @@
 #include "tests/Frameworks/ui/UiTestFixture.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,16 @@ public:
     {
         received.push_back(notification.alertBody.value_or(""));
     }
+    void applicationDidRegisterForRemoteNotifications(const foundation::Data& token) override
+    {
+        registration.push_back("token of " + std::to_string(token.size()));
+    }
+    void applicationDidFailToRegisterForRemoteNotifications(const std::optional<std::string>& description) override
+    {
+        registration.push_back("error " + description.value_or("(none)"));
+    }
     std::vector<std::string> received;
+    std::vector<std::string> registration;
 };
 
 class ApplicationLocalNotificationsTest : public UiTest {
@@ -93,6 +103,29 @@ TEST_F(ApplicationLocalNotificationsTest, TheScheduledListCanBeSwitchedOff)
     EXPECT_FALSE(application.respondsToSelector("somethingElse"));
     application.setRespondsToScheduledLocalNotifications(false);
     EXPECT_FALSE(application.respondsToSelector("scheduledLocalNotifications"));
+}
+
+TEST_F(ApplicationLocalNotificationsTest, TheRegistrationOutcomeArrivesOnTheNextTurn)
+{
+    Application& application = Application::shared();
+    application.registerForRemoteNotificationTypes(7);
+    clock_->advance(1);
+    EXPECT_TRUE(delegate_->registration.empty());
+
+    const Application::RemoteRegistrationOutcome outcomes[] = {
+        foundation::Data(32, 1), Application::RemoteRegistrationError{"no network"},
+        Application::RemoteRegistrationError{}};
+    for (const auto& outcome : outcomes) {
+        application.setRemoteRegistrationOutcome(outcome);
+        application.registerForRemoteNotificationTypes(7);
+    }
+    EXPECT_TRUE(delegate_->registration.empty());
+    clock_->advance(1);
+    EXPECT_EQ(delegate_->registration,
+              (std::vector<std::string>{"token of 32", "error no network", "error (none)"}));
+    EXPECT_EQ(application.enabledRemoteNotificationTypes(), 7);
+    application.unregisterForRemoteNotifications();
+    EXPECT_EQ(application.enabledRemoteNotificationTypes(), 0);
 }
 
 }  // namespace
