@@ -64,13 +64,13 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b) : v_(b), encoding_('c') {}
-    Value(int i) : v_(std::int64_t{i}), encoding_('i') {}
-    Value(long i) : v_(std::int64_t{i}), encoding_('q') {}
-    Value(long long i) : v_(std::int64_t{i}), encoding_('q') {}
-    Value(unsigned i) : v_(std::int64_t{i}), encoding_('q') {}
-    Value(double d) : v_(d), encoding_('d') {}
-    Value(float f) : v_(double{f}), encoding_('f') {}
+    Value(bool b) : v_(b) {}
+    Value(int i) : v_(std::int64_t{i}) {}
+    Value(long i) : v_(std::int64_t{i}) {}
+    Value(long long i) : v_(std::int64_t{i}) {}
+    Value(unsigned i) : v_(std::int64_t{i}) {}
+    Value(double d) : v_(d) {}
+    Value(float f) : v_(double{f}) {}
     Value(const char* s) : v_(std::string(s)) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(std::string_view s) : v_(std::string(s)) {}
@@ -106,21 +106,12 @@ public:
     template <class T>
     std::shared_ptr<T> objectAs() const { return std::dynamic_pointer_cast<T>(object()); }
 
-    // The one-character type code of the number as it was made: "c" bool,
-    // "i" int, "q" any wider or unsigned integer, "f" float, "d" double; empty
-    // for anything that is not a number. Scripts get an Int32 back as an Int32
-    // and a Single as a Single through it. Equality and the writers ignore it.
-    std::string_view numberEncoding() const {
-        return encoding_ == '\0' ? std::string_view{} : std::string_view(&encoding_, 1);
-    }
-
     bool operator==(const Value& other) const { return v_ == other.v_; }
 
 private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, foundation::Data, foundation::Date,
                  foundation::Array, foundation::Dictionary, std::shared_ptr<AnyObject>>
         v_;
-    char encoding_ = '\0';
 };
 
 inline std::size_t Dictionary::size() const { return entries_.size(); }

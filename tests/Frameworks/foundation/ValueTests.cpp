@@ -1,8 +1,5 @@
 #include "Frameworks/foundation/Value.h"
 
-#include "Frameworks/foundation/Json.h"
-#include "Frameworks/foundation/PropertyList.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,32 +40,6 @@ TEST(Value, NumberConversionsFollowThePlatform) {
         EXPECT_DOUBLE_EQ(c.v.doubleValue(), c.d);
     }
     EXPECT_EQ(Value(std::nan("")).integerValue(), 0);
-}
-
-TEST(Value, NumbersKeepTheEncodingTheyWereMadeWith) {
-    const std::pair<Value, std::string_view> cases[] = {
-        {Value(true), "c"},  {Value(5), "i"},     {Value(5L), "q"},          {Value(5LL), "q"},
-        {Value(5u), "q"},    {Value(1.5f), "f"},  {Value(2.5), "d"},         {Value("5"), ""},
-        {Value(), ""},       {Value(Data{1}), ""},
-    };
-    for (const auto& [value, encoding] : cases) EXPECT_EQ(value.numberEncoding(), encoding);
-
-    const Value copy = Value(1.5f);
-    EXPECT_EQ(copy.numberEncoding(), "f");
-    EXPECT_EQ(Value(5), Value(5LL));
-    EXPECT_EQ(Value(1.5f), Value(1.5));
-    EXPECT_EQ(jsonWrite(Value(Array{Value(5), Value(1.5f)})), jsonWrite(Value(Array{Value(5LL), Value(1.5)})));
-}
-
-TEST(Value, ReadersGiveWideIntegersAndDoubles) {
-    const Value json = *jsonParse(R"([7, 7.5, true])");
-    EXPECT_EQ((*json.array())[0].numberEncoding(), "q");
-    EXPECT_EQ((*json.array())[1].numberEncoding(), "d");
-    EXPECT_EQ((*json.array())[2].numberEncoding(), "c");
-    const Value plist = *propertyListParse(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)"
-                                           R"(<array><integer>7</integer><real>7.5</real></array></plist>)");
-    EXPECT_EQ((*plist.array())[0].numberEncoding(), "q");
-    EXPECT_EQ((*plist.array())[1].numberEncoding(), "d");
 }
 
 TEST(Value, CarriesObjectsByReference) {
