@@ -293,6 +293,21 @@ void AppController::didReceiveLocalNotification(const calendar::LocalNotificatio
     PlayerDidReceiveLocalNotification(notification);
 }
 
+void AppController::applicationDidReceiveLocalNotification(const ui::LocalNotification& notification)
+{
+    PlayerDidReceiveLocalNotification(notification);
+}
+
+void AppController::applicationDidRegisterForRemoteNotifications(const foundation::Data& deviceToken)
+{
+    didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void AppController::applicationDidFailToRegisterForRemoteNotifications(const std::optional<std::string>& description)
+{
+    didFailToRegisterForRemoteNotificationsWithError(description.value_or(""));
+}
+
 void AppController::didRegisterForRemoteNotificationsWithDeviceToken(const foundation::Data& token)
 {
     PlayerDidRegisterForRemoteNotifications(token);

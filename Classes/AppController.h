@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Frameworks/calendar/LocalNotifications.h"
@@ -79,6 +80,9 @@ public:
 
     void didReceiveRemoteNotification(const foundation::Value& payload);
     void didReceiveLocalNotification(const calendar::LocalNotification& notification);
+    void applicationDidReceiveLocalNotification(const ui::LocalNotification& notification) override;
+    void applicationDidRegisterForRemoteNotifications(const foundation::Data& deviceToken) override;
+    void applicationDidFailToRegisterForRemoteNotifications(const std::optional<std::string>& description) override;
     void didRegisterForRemoteNotificationsWithDeviceToken(const foundation::Data& token);
     void didFailToRegisterForRemoteNotificationsWithError(const std::string& description);
 

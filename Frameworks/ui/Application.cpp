@@ -94,6 +94,8 @@ void Application::alertWentAway(const ButtonListView* alert)
 
 void Application::reset()
 {
+    // Pending notifications must not fire into the fresh state.
+    cancelAllLocalNotifications();
     *this = Application();
 }
 

@@ -3,11 +3,17 @@
 // open (recorded, never launched) and the keyboard, which is up while a text
 // view is first responder. State lives for the process; tests reset it.
 
+#include "Frameworks/foundation/Timer.h"
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/ui/LocalNotification.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace ui {
@@ -66,9 +72,34 @@ public:
     static constexpr int kRemoteNotificationTypeBadge = 1;
     static constexpr int kRemoteNotificationTypeSound = 2;
     static constexpr int kRemoteNotificationTypeAlert = 4;
-    // Recorded: no push service is reached, so no device token ever comes.
-    void registerForRemoteNotificationTypes(int types) { remoteNotificationTypes_ = types; }
+    // No push service is reached: the registration's outcome is a setting,
+    // told to the delegate on the run loop's next turn; none by default.
+    struct RemoteRegistrationError {
+        std::optional<std::string> description;
+    };
+    using RemoteRegistrationOutcome = std::variant<std::monostate, foundation::Data, RemoteRegistrationError>;
+    void setRemoteRegistrationOutcome(RemoteRegistrationOutcome outcome) { remoteRegistrationOutcome_ = std::move(outcome); }
+    void registerForRemoteNotificationTypes(int types);
     int registeredRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+    int enabledRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+    void unregisterForRemoteNotifications() { remoteNotificationTypes_ = 0; }
+
+    // Local notifications wait, in scheduling order, until their fire date
+    // comes on the main run loop's clock; then they leave the list and reach
+    // the delegate. One without a fire date is not scheduled.
+    void scheduleLocalNotification(const LocalNotification& notification);
+    void presentLocalNotificationNow(const LocalNotification& notification);
+    // Removes every scheduled one equal to notification.
+    void cancelLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
+    std::vector<LocalNotification> scheduledLocalNotifications() const;
+    // Only the scheduled list is asked about: older systems lack it, and tests
+    // switch it off to play one.
+    bool respondsToSelector(std::string_view selector) const;
+    void setRespondsToScheduledLocalNotifications(bool responds)
+    {
+        respondsToScheduledLocalNotifications_ = responds;
+    }
 
     // The payload of a push notification, and a calendar::LocalNotificationObject,
     // that started the app.
@@ -97,6 +128,13 @@ private:
     std::vector<std::string> openedURLs_;
     std::vector<std::shared_ptr<ButtonListView>> alerts_;
     int remoteNotificationTypes_ = 0;
+    RemoteRegistrationOutcome remoteRegistrationOutcome_;
+    struct ScheduledLocalNotification {
+        LocalNotification notification;
+        std::shared_ptr<foundation::Timer> timer;
+    };
+    std::vector<ScheduledLocalNotification> scheduledLocalNotifications_;
+    bool respondsToScheduledLocalNotifications_ = true;
     foundation::Value launchOptions_;
     std::shared_ptr<ApplicationDelegate> delegate_;
 };

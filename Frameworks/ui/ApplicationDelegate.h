@@ -3,6 +3,10 @@
 // the app's state. Every message but the launch may be left out.
 
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/ui/LocalNotification.h"
+
+#include <optional>
+#include <string>
 
 namespace ui {
 
@@ -18,6 +22,9 @@ public:
     virtual void applicationWillEnterForeground() {}
     virtual void applicationDidReceiveMemoryWarning() {}
     virtual void applicationWillTerminate() {}
+    virtual void applicationDidReceiveLocalNotification(const LocalNotification&) {}
+    virtual void applicationDidRegisterForRemoteNotifications(const foundation::Data& /*deviceToken*/) {}
+    virtual void applicationDidFailToRegisterForRemoteNotifications(const std::optional<std::string>& /*description*/) {}
 };
 
 }  // namespace ui

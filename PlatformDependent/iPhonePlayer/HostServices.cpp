@@ -8,6 +8,7 @@
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/UserConfig.h"
 #include "Frameworks/foundation/UserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/NotificationCalendarTable.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
@@ -77,4 +78,6 @@ void InstallPlayerHostServices()
     SetHostFolderQueries(&QueryBundlePath, &QuerySearchPathDirectory);
     InstallPlayerEngineHooks();
     InstalliPhoneDownloads();
+    // The calendars a notification can repeat by follow the system the app starts on.
+    NotificationCalendarTable::Shared();
 }

@@ -1,37 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Frameworks/calendar/LocalNotifications.h"
 #include "Frameworks/foundation/Value.h"
+#include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
+#include "PlatformDependent/iPhonePlayer/RemoteNotificationImpl.h"
 
-// A remote notification as it arrived: its whole payload.
-class RemoteNotificationImpl
-{
-public:
-    explicit RemoteNotificationImpl(foundation::Value payload) : m_Payload(std::move(payload)) {}
-    const foundation::Value& GetPayload() const { return m_Payload; }
-
-private:
-    foundation::Value m_Payload;
-};
-
-// A local notification that fired, as the system handed it over.
-class LocalNotificationImpl
-{
-public:
-    explicit LocalNotificationImpl(calendar::LocalNotification notification) : m_Notification(std::move(notification)) {}
-    const calendar::LocalNotification& GetNotification() const { return m_Notification; }
-
-private:
-    calendar::LocalNotification m_Notification;
-};
 
 // The app delegate hands over what the system tells it; the received
 // notifications are kept, oldest first, until a script clears them.
 void PlayerDidReceiveRemoteNotification(const foundation::Value& payload);
 void PlayerDidReceiveLocalNotification(const calendar::LocalNotification& notification);
+void PlayerDidReceiveLocalNotification(const ui::LocalNotification& notification);
 void PlayerDidRegisterForRemoteNotifications(const foundation::Data& deviceToken);
 void PlayerDidFailToRegisterForRemoteNotifications(const std::string& errorDescription);
 
@@ -47,11 +31,29 @@ public:
     static void ClearRemoteNotifications();
     static void ClearLocalNotifications();
 
+    // A record without a notification does nothing.
+    static void ScheduleLocalNotification(const LocalNotificationImpl& record);
+    static void PresentLocalNotificationNow(const LocalNotificationImpl& record);
+    static void CancelLocalNotification(const LocalNotificationImpl& record);
+    // Older systems without the scheduled list cannot cancel them all.
+    static void CancelAllLocalNotifications();
+    // New records holding copies, in scheduling order; empty on older systems.
+    static std::vector<LocalNotificationImpl> GetScheduledLocalNotifications();
+
+    // The earlier token and error are dropped first, so what scripts read
+    // afterwards is this registration's outcome.
+    static void RegisterForRemoteNotificationTypes(int types);
+    static void UnregisterForRemoteNotifications();
+    static int GetEnabledRemoteNotificationTypes();
+
     static void SetDeviceToken(const foundation::Data& token);
     // Empty before registration succeeded.
     static const foundation::Data& GetDeviceToken();
+    // 0 and null without a token.
+    static int GetDeviceTokenLength();
+    static const std::uint8_t* GetDeviceTokenBytes();
     // An empty description is kept as "unknown error".
     static void SetRegistrationError(const std::string& description);
-    // Empty while registration has not failed.
-    static const std::string& GetRegistrationError();
+    // Null while registration has not failed.
+    static const char* GetRegistrationError();
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,11 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/foundation/LogCapture.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
+#include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -64,6 +68,7 @@ protected:
         SetGlobalManager(kBuildSettingsSlot, previousBuild);
         DestroyObjectLocked(build);
         NotificationServicesImpl::ClearRemoteNotifications();
+        NotificationServicesImpl::ClearLocalNotifications();
         ui::Application::shared().reset();
     }
 
@@ -108,6 +113,41 @@ TEST_F(AppControllerTest, AnyButtonClearsThePayloadAndOtherKindsGetOk)
         EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), -1);
         EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
     }
+}
+
+TEST_F(AppControllerTest, APresentedLocalNotificationIsReceivedForScripts)
+{
+    // The application does not own the fixture's controller.
+    const auto unowned = std::shared_ptr<ui::ApplicationDelegate>(&app, [](ui::ApplicationDelegate*) {});
+    ui::Application::shared().setDelegate(unowned);
+    LocalNotificationImpl record = LocalNotificationImpl::Create();
+    record.SetAlertBody("now");
+    NotificationServicesImpl::PresentLocalNotificationNow(record);
+    ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
+    EXPECT_STREQ(NotificationServicesImpl::GetLocalNotification(0)->GetAlertBody(), "now");
+}
+
+TEST_F(AppControllerTest, TheRegistrationOutcomeIsKeptForScripts)
+{
+    const auto clock = std::make_shared<foundation::VirtualClock>();
+    const auto previousLoop = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
+    const auto unowned = std::shared_ptr<ui::ApplicationDelegate>(&app, [](ui::ApplicationDelegate*) {});
+    ui::Application::shared().setDelegate(unowned);
+
+    ui::Application::shared().setRemoteRegistrationOutcome(ui::Application::RemoteRegistrationError{});
+    NotificationServicesImpl::RegisterForRemoteNotificationTypes(7);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
+    clock->advance(1);
+    EXPECT_STREQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+
+    ui::Application::shared().setRemoteRegistrationOutcome(foundation::Data{1, 2, 3});
+    NotificationServicesImpl::RegisterForRemoteNotificationTypes(7);
+    clock->advance(1);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 3);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
+
+    NotificationServicesImpl::UnregisterForRemoteNotifications();
+    foundation::RunLoop::setMain(previousLoop);
 }
 
 TEST_F(AppControllerTest, BecomingActiveWithoutAPayloadClearsTheBadge)

@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 
+#include "Frameworks/ui/Application.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,12 +15,14 @@ protected:
     {
         NotificationServicesImpl::ClearRemoteNotifications();
         NotificationServicesImpl::ClearLocalNotifications();
+        NotificationServicesImpl::UnregisterForRemoteNotifications();
+        ui::Application::shared().reset();
     }
 };
 
 std::string AlertOf(const RemoteNotificationImpl& record)
 {
-    return *record.GetPayload().dictionary()->get("aps").dictionary()->get("alert").string();
+    return record.GetAlertBody();
 }
 
 TEST_F(PlayerNotificationsTest, RemoteNotificationsAreKeptOldestFirstUntilCleared)
@@ -47,11 +51,11 @@ TEST_F(PlayerNotificationsTest, LocalNotificationsAreCopiesOfWhatFired)
 
     ASSERT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 1);
     auto copy = NotificationServicesImpl::GetLocalNotification(0);
-    EXPECT_EQ(copy->GetNotification().alertBody, "Wake up");
+    EXPECT_STREQ(copy->GetAlertBody(), "Wake up");
     EXPECT_EQ(NotificationServicesImpl::GetLocalNotification(1), nullptr);
     NotificationServicesImpl::ClearLocalNotifications();
     EXPECT_EQ(NotificationServicesImpl::GetLocalNotificationCount(), 0);
-    EXPECT_EQ(copy->GetNotification().alertBody, "Wake up");
+    EXPECT_STREQ(copy->GetAlertBody(), "Wake up");
 }
 
 TEST_F(PlayerNotificationsTest, RegistrationResultsAreKeptForScripts)
@@ -59,8 +63,38 @@ TEST_F(PlayerNotificationsTest, RegistrationResultsAreKeptForScripts)
     PlayerDidRegisterForRemoteNotifications(foundation::Data{0xAB, 0xCD});
     EXPECT_EQ(NotificationServicesImpl::GetDeviceToken(), (foundation::Data{0xAB, 0xCD}));
     PlayerDidFailToRegisterForRemoteNotifications("no network");
-    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), "no network");
+    EXPECT_STREQ(NotificationServicesImpl::GetRegistrationError(), "no network");
     PlayerDidFailToRegisterForRemoteNotifications("");
-    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+    EXPECT_STREQ(NotificationServicesImpl::GetRegistrationError(), "unknown error");
+}
+
+TEST_F(PlayerNotificationsTest, TokenBytesAndErrorTextAreNullWhenAbsent)
+{
+    const foundation::Data token(32, 0x5A);
+    NotificationServicesImpl::SetDeviceToken(token);
+    ASSERT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 32);
+    EXPECT_EQ(foundation::Data(NotificationServicesImpl::GetDeviceTokenBytes(),
+                               NotificationServicesImpl::GetDeviceTokenBytes() + 32),
+              token);
+
+    NotificationServicesImpl::SetDeviceToken({});
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenLength(), 0);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
+}
+TEST_F(PlayerNotificationsTest, RegisteringForgetsTheEarlierOutcomeAndRecordsTheMask)
+{
+    NotificationServicesImpl::SetDeviceToken({1, 2});
+    NotificationServicesImpl::SetRegistrationError("no network");
+    NotificationServicesImpl::RegisterForRemoteNotificationTypes(7);
+    EXPECT_EQ(NotificationServicesImpl::GetEnabledRemoteNotificationTypes(), 7);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
+
+    NotificationServicesImpl::SetDeviceToken({1, 2});
+    NotificationServicesImpl::SetRegistrationError("");
+    NotificationServicesImpl::UnregisterForRemoteNotifications();
+    EXPECT_EQ(NotificationServicesImpl::GetEnabledRemoteNotificationTypes(), 0);
+    EXPECT_EQ(NotificationServicesImpl::GetDeviceTokenBytes(), nullptr);
+    EXPECT_EQ(NotificationServicesImpl::GetRegistrationError(), nullptr);
 }
 } // namespace
