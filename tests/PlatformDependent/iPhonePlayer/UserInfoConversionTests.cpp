@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "Frameworks/foundation/Date.h"
+#include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
+#include "PlatformDependent/iPhonePlayer/RemoteNotificationImpl.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -272,4 +274,27 @@ TEST_F(UserInfoConversion, AScriptCollectionThatThrowsPassesItsExceptionOn)
         EXPECT_EQ(raised.GetClassName(), "InvalidOperationException");
         EXPECT_EQ(raised.GetMessage(), "enumeration broke");
     }
+}
+
+TEST_F(UserInfoConversion, RecordsHandOutTheirUserInfoAsHashtables)
+{
+    MonoObject* none = RemoteNotificationImpl::FromPayload(foundation::Dictionary{{"aps", foundation::Dictionary{}}}).GetUserInfo();
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ClassName(none), "System.Collections.Hashtable");
+    EXPECT_EQ(Count(none), 0);
+    MonoObject* remote = RemoteNotificationImpl::FromPayload(foundation::Dictionary{{"k", 1}}).GetUserInfo();
+    EXPECT_EQ(Count(remote), 1);
+
+    LocalNotificationImpl local = LocalNotificationImpl::Create();
+    EXPECT_EQ(Count(local.GetUserInfo()), 0);
+    local.SetUserInfo(Sample("GenericDictionary"));
+    ASSERT_TRUE(local.GetNotification()->userInfo);
+    EXPECT_EQ(*local.GetNotification()->userInfo, (foundation::Dictionary{{"a", 1}}));
+    EXPECT_EQ(Unbox<std::int32_t>(Item(local.GetUserInfo(), "a")), 1);
+    local.SetUserInfo(nullptr);
+    EXPECT_FALSE(local.GetNotification()->userInfo);
+
+    LocalNotificationImpl without;
+    without.SetUserInfo(Sample("GenericDictionary"));
+    EXPECT_EQ(without.GetUserInfo(), nullptr);
 }
