@@ -68,6 +68,12 @@ std::vector<std::string> Dictionary::keys() const {
 
 bool Dictionary::operator==(const Dictionary& other) const { return entries_ == other.entries_; }
 
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+Value::~Value() = default;
+
 bool Value::boolValue() const {
     switch (type()) {
         case Type::String: {

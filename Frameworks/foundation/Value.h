@@ -64,13 +64,20 @@ public:
 
     Value() = default;
     Value(std::nullptr_t) {}
-    Value(bool b) : v_(b) {}
-    Value(int i) : v_(std::int64_t{i}) {}
-    Value(long i) : v_(std::int64_t{i}) {}
-    Value(long long i) : v_(std::int64_t{i}) {}
-    Value(unsigned i) : v_(std::int64_t{i}) {}
-    Value(double d) : v_(d) {}
-    Value(float f) : v_(double{f}) {}
+    // Out of line: GCC 12 inlining the variant's moves beside the encoding
+    // reports a false maybe-uninitialized.
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+    Value(bool b) : v_(b), numberEncoding_('c') {}
+    Value(int i) : v_(std::int64_t{i}), numberEncoding_('i') {}
+    Value(long i) : v_(std::int64_t{i}), numberEncoding_('q') {}
+    Value(long long i) : v_(std::int64_t{i}), numberEncoding_('q') {}
+    Value(unsigned i) : v_(std::int64_t{i}), numberEncoding_('q') {}
+    Value(double d) : v_(d), numberEncoding_('d') {}
+    Value(float f) : v_(double{f}), numberEncoding_('f') {}
     Value(const char* s) : v_(std::string(s)) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(std::string_view s) : v_(std::string(s)) {}
@@ -106,12 +113,18 @@ public:
     template <class T>
     std::shared_ptr<T> objectAs() const { return std::dynamic_pointer_cast<T>(object()); }
 
+    // The type the number was made from, as the platform's one-character code:
+    // 'c' bool, 'i' int, 'q' other integers, 'f' float, 'd' double; 0 for a
+    // value that is no number. Equality and the writers ignore it.
+    char numberEncoding() const { return numberEncoding_; }
+
     bool operator==(const Value& other) const { return v_ == other.v_; }
 
 private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, foundation::Data, foundation::Date,
                  foundation::Array, foundation::Dictionary, std::shared_ptr<AnyObject>>
         v_;
+    char numberEncoding_ = 0;
 };
 
 inline std::size_t Dictionary::size() const { return entries_.size(); }

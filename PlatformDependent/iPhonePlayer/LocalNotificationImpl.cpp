@@ -7,6 +7,7 @@
 #include "Frameworks/foundation/ClassLookup.h"
 #include "Frameworks/foundation/Date.h"
 #include "Frameworks/foundation/TimeZoneLookup.h"
+#include "PlatformDependent/iPhonePlayer/UserInfoConversion.h"
 
 namespace
 {
@@ -161,6 +162,23 @@ void LocalNotificationImpl::SetSoundName(const char* text)
 const char* LocalNotificationImpl::GetSoundName() const
 {
     return m_Notification ? TextOf(m_Notification->soundName) : nullptr;
+}
+
+void LocalNotificationImpl::SetUserInfo(MonoObject* dictionary)
+{
+    if (!m_Notification)
+        return;
+    if (dictionary == nullptr)
+        m_Notification->userInfo.reset();
+    else
+        m_Notification->userInfo = ConvertManagedDictionaryToPlatform(dictionary);
+}
+
+MonoObject* LocalNotificationImpl::GetUserInfo() const
+{
+    if (!m_Notification)
+        return nullptr;
+    return ConvertPlatformDictionaryToHashtable(m_Notification->userInfo.value_or(foundation::Dictionary{}));
 }
 
 const char* LocalNotificationImpl::GetDefaultSoundName()

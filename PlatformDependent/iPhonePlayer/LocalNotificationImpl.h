@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Frameworks/ui/LocalNotification.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "PlatformDependent/iPhonePlayer/NotificationCalendarTable.h"
 
 // What a script's local notification owns: one platform notification, or
@@ -47,6 +48,10 @@ public:
     std::int32_t GetApplicationIconBadgeNumber() const;
     void SetSoundName(const char* text);
     const char* GetSoundName() const;
+    // A script's dictionary, converted for the platform; null clears it.
+    void SetUserInfo(MonoObject* dictionary);
+    // A Hashtable, empty when none is set.
+    MonoObject* GetUserInfo() const;
 
     static const char* GetDefaultSoundName();
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "PlatformDependent/iPhonePlayer/UserInfoConversion.h"
+
 RemoteNotificationImpl RemoteNotificationImpl::FromPayload(const foundation::Value& payload)
 {
     RemoteNotificationImpl record;
@@ -62,6 +64,11 @@ RemoteNotificationImpl& RemoteNotificationImpl::operator=(const RemoteNotificati
     if (this != &other)
         *this = RemoteNotificationImpl(other);
     return *this;
+}
+
+MonoObject* RemoteNotificationImpl::GetUserInfo() const
+{
+    return ConvertPlatformDictionaryToHashtable(m_UserInfo ? *m_UserInfo : foundation::Dictionary{});
 }
 
 void RemoteNotificationImpl::Destroy()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Frameworks/foundation/Value.h"
+#include "Runtime/Mono/MonoIncludes.h"
 
 // A remote notification as scripts read it: what the push payload's "aps"
 // said, and every other key of the payload as user info.
@@ -28,6 +29,8 @@ public:
     const std::string& GetSoundName() const { return m_SoundName; }
     // Null when the payload had no keys besides "aps".
     const foundation::Dictionary* GetUserInfoDictionary() const { return m_UserInfo.get(); }
+    // A Hashtable, empty, not null, when there is no user info.
+    MonoObject* GetUserInfo() const;
 
     void Destroy();
 

@@ -1,5 +1,7 @@
 #include "Frameworks/foundation/Value.h"
 
+#include "Frameworks/foundation/Json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,4 +50,23 @@ TEST(Value, CarriesObjectsByReference) {
     Value v(r);
     EXPECT_EQ(v.objectAs<Record>(), r);
     EXPECT_EQ(Value(5).objectAs<Record>(), nullptr);
+}
+
+TEST(Value, KeepsTheNumberEncodingOutsideEquality) {
+    struct Case { Value v; char code; };
+    const Case cases[] = {
+        {Value(true), 'c'}, {Value(5), 'i'}, {Value(5L), 'q'}, {Value(5LL), 'q'}, {Value(5u), 'q'},
+        {Value(1.5f), 'f'}, {Value(1.5), 'd'}, {Value("5"), 0},  {Value(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.v.numberEncoding(), c.code);
+    EXPECT_EQ(Value(5), Value(5LL));
+    EXPECT_EQ(Value(1.5f), Value(1.5));
+    // A copy and a value taken out of a dictionary keep the code.
+    Dictionary d{{"n", Value(1.5f)}};
+    EXPECT_EQ(d.get("n").numberEncoding(), 'f');
+    // The reader gives the widest codes.
+    const auto read = jsonParse(R"({"i": 1, "d": 1.5})");
+    ASSERT_TRUE(read && read->dictionary());
+    EXPECT_EQ(read->dictionary()->get("i").numberEncoding(), 'q');
+    EXPECT_EQ(read->dictionary()->get("d").numberEncoding(), 'd');
 }
