@@ -28,6 +28,21 @@ float CurrentDeltaTime()
     const TimeManager* time = GetTimeManager();
     return time != nullptr ? time->GetDeltaTime() : 0.0f;
 }
+// A particle from a script's record, angles in degrees; its start energy is
+// never below what it has left.
+Particle ParticleFromScript(const ScriptParticle& record)
+{
+    Particle particle {};
+    particle.position = record.position;
+    particle.velocity = record.velocity;
+    particle.size = record.size;
+    particle.rotation = DegreesToParticleRadians(record.rotation);
+    particle.angularVelocity = DegreesToParticleRadians(record.angularVelocity);
+    particle.energy = record.energy;
+    particle.startEnergy = std::max(record.energy, record.startEnergy);
+    particle.color = ColorRGBABytes::FromColorRGBA(record.color);
+    return particle;
+}
 } // namespace
 
 ParticleEmitter::ParticleEmitter(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -191,15 +206,9 @@ void ParticleEmitter::EmitParticle(const EmitParticleArguments& arguments)
 {
     if (m_Particles.size() >= kMaxParticleCount)
         return;
-    Particle particle {};
-    particle.position = arguments.position;
-    particle.velocity = arguments.velocity;
-    particle.size = arguments.size;
-    particle.rotation = DegreesToParticleRadians(arguments.rotation);
-    particle.angularVelocity = DegreesToParticleRadians(arguments.angularVelocity);
-    particle.energy = arguments.energy;
-    particle.startEnergy = arguments.energy;
-    particle.color = ColorRGBABytes::FromColorRGBA(arguments.color);
+    const Particle particle = ParticleFromScript({arguments.position, arguments.velocity, arguments.size,
+                                                  arguments.rotation, arguments.angularVelocity, arguments.energy,
+                                                  arguments.energy, arguments.color});
     m_Particles.push_back(particle);
     m_Info.bounds.Encapsulate(particle.position);
     UpdateListMembership();
@@ -260,16 +269,8 @@ void ParticleEmitter::WriteParticles(const ScriptParticle* records, std::size_t 
     for (std::size_t i = 0; i < count; ++i)
     {
         const ScriptParticle& record = records[i];
-        Particle& particle = m_Particles[kept];
-        particle.position = record.position;
-        particle.velocity = record.velocity;
-        particle.size = record.size;
-        particle.rotation = DegreesToParticleRadians(record.rotation);
-        particle.angularVelocity = DegreesToParticleRadians(record.angularVelocity);
-        particle.energy = record.energy;
-        particle.startEnergy = std::max(record.energy, record.startEnergy);
-        particle.color = ColorRGBABytes::FromColorRGBA(record.color);
-        m_Info.bounds.Encapsulate(particle.position);
+        m_Particles[kept] = ParticleFromScript(record);
+        m_Info.bounds.Encapsulate(record.position);
         if (record.energy > 0.0f)
             ++kept;
     }
