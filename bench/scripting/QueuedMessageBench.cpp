@@ -1,6 +1,9 @@
 // A frame's delivery of 100 queued app messages (each with an integer) to a
 // script's empty method, against 100 direct messages by name with the same
-// integer boxed for each, to the same game object.
+// integer boxed for each, to the same game object. Finding the receiver by
+// path walks every active game object, so the ratio grows with what earlier
+// benchmarks of the program left in the scene: the "active objects" counter
+// says how many that was.
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +52,8 @@ void BM_DeliverQueuedObjectMessages(benchmark::State& state)
         DeliverQueuedObjectMessages(queue);
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
+    const ActiveGameObjectLists lists = GetActiveGameObjectLists();
+    state.counters["active objects"] = static_cast<double>(lists.tagged.Size() + lists.untagged.Size());
 }
 
 void BM_DirectSendMessageToScripts(benchmark::State& state)
