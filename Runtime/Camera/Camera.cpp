@@ -466,7 +466,7 @@ void Camera::CullWith(Camera& parametersFrom, bool force, bool useOcclusion)
     if (parameters.cullingMask != 0)
         GetManagedRuntimeAccess().CullAllTerrains(static_cast<int>(parameters.cullingMask));
     if ((IsActive() && GetEnabled()) || force)
-        GetOrCreateCuller().Cull(parameters, nullptr, m_VisibleNodes);
+        GetOrCreateCuller().Cull(parameters, &m_FrameRenderers, m_VisibleNodes);
     SetRenderingActive(false);
 }
 

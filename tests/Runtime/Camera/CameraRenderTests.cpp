@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -25,6 +26,7 @@
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/ScopedHooks.h"
+#include "tests/Runtime/support/TestRenderer.h"
 
 namespace
 {
@@ -500,4 +502,27 @@ TEST_F(CameraRenderTest, RenderablesKeepQueueThenRegistrationOrder)
     EXPECT_EQ(entries, (std::vector<std::pair<int, Renderable*>>{{2000, &second}, {3000, &halo}}));
     manager->UnregisterRenderable(second);
     manager->UnregisterRenderable(halo);
+}
+
+TEST_F(CameraRenderTest, OneFrameRenderersOfACameraOrOfTheWholeScene)
+{
+    SceneFixture scene;
+    Camera& everything = MakeCamera(0.0f);
+    Camera& notLayer5 = MakeCamera(1.0f);
+    notLayer5.SetCullingMask(~(1u << 5));
+    Matrix4x4f ahead;
+    ahead.SetTranslate(Vector3f(0, 0, 10));
+    DrawMeshIntermediate(ahead, nullptr, PPtr<Material>(), 5, nullptr, 0, nullptr, true, true);
+    DrawMeshIntermediate(ahead, nullptr, PPtr<Material>(), 0, &notLayer5, 0, nullptr, true, true);
+    BaseRenderer* sceneWide = scene.scene->GetIntermediateRenderers().at(0);
+    BaseRenderer* own = notLayer5.GetFrameRenderers().at(0);
+
+    manager->RenderCameras();
+    EXPECT_EQ(recorder.drawnCameras, (std::vector<Camera*>{&everything, &notLayer5}));
+    EXPECT_EQ(recorder.drawnRenderers,
+              (std::vector<std::vector<BaseRenderer*>>{{sceneWide}, {own}}));
+    EXPECT_TRUE(notLayer5.GetFrameRenderers().empty()) << "gone after its camera rendered";
+    EXPECT_EQ(scene.scene->GetIntermediateRenderers().size(), 1u) << "kept until the pass ends";
+    everything.GetOrCreateCuller().Flush();
+    notLayer5.GetOrCreateCuller().Flush();
 }
