@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "External/glazier/Library/GrabPass.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraEffectHooks.h"
 #include "Runtime/Camera/CameraOverlayHooks.h"
@@ -19,6 +20,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Misc/ScreenshotCameraHooks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
@@ -47,9 +50,14 @@ class RenderRecorder final : public CameraRenderLoopHooks,
 public:
     explicit RenderRecorder(Log& log) : m_Log(log) {}
 
-    void DoRenderLoop(RenderLoop*, int renderingPath, VisibleNodes& nodes) override
+    // Loops stand for themselves by address only.
+    RenderLoop* CreateRenderLoop(Camera&) override { return reinterpret_cast<RenderLoop*>(&m_Loops[m_LoopsMade++ % 8]); }
+    void DeleteRenderLoop(RenderLoop* loop) override { deletedLoops.push_back(loop); }
+
+    void DoRenderLoop(RenderLoop* loop, int renderingPath, VisibleNodes& nodes) override
     {
         m_Log.push_back("loop " + std::to_string(renderingPath));
+        drawnLoops.push_back(loop);
         Drawn(nodes);
     }
     void RenderSceneShaderReplacement(VisibleNodes& nodes, Shader*, const std::string& tag) override
@@ -81,6 +89,8 @@ public:
     std::vector<Camera*> drawnCameras;
     std::vector<std::vector<BaseRenderer*>> drawnRenderers;
     std::function<void(Camera&)> whileDrawing;
+    std::vector<RenderLoop*> drawnLoops;
+    std::vector<RenderLoop*> deletedLoops;
     bool hasImageFilters = false;
     RenderTexture* filterSceneTexture = nullptr;
     Material* componentSkybox = nullptr;
@@ -100,6 +110,8 @@ private:
     }
 
     Log& m_Log;
+    char m_Loops[8] = {};
+    int m_LoopsMade = 0;
 };
 
 // Clears, viewports and matrices go to the same log or are kept.
@@ -525,4 +537,56 @@ TEST_F(CameraRenderTest, OneFrameRenderersOfACameraOrOfTheWholeScene)
     EXPECT_EQ(scene.scene->GetIntermediateRenderers().size(), 1u) << "kept until the pass ends";
     everything.GetOrCreateCuller().Flush();
     notLayer5.GetOrCreateCuller().Flush();
+}
+
+TEST_F(CameraRenderTest, ACamerasRenderLoopIsMadeWithItAndDeletedWithIt)
+{
+    Camera& camera = MakeCamera();
+    RenderLoop* loop = camera.GetRenderLoop();
+    ASSERT_NE(loop, nullptr);
+    manager->RenderCameras();
+    EXPECT_EQ(recorder.drawnLoops, std::vector<RenderLoop*>{loop});
+    TakeLog();
+    DestroyObjectImmediately(&camera);
+    EXPECT_EQ(recorder.deletedLoops, std::vector<RenderLoop*>{loop});
+    EXPECT_EQ(TakeLog(), Log{"release depth"});
+    EXPECT_EQ(manager->GetCurrentCamera(), nullptr);
+}
+
+TEST_F(CameraRenderTest, OldClearFlagsBecomeASkyboxClearOnlyWithSkyboxComponentMaterialAndPerspective)
+{
+    Camera& camera = MakeCamera();
+    Material* skybox = MakeObject<Material>();
+    AddBehaviour(camera, kSkyboxClassID);
+    struct Case
+    {
+        bool settingsMaterial;
+        bool orthographic;
+        std::uint32_t converted;
+    };
+    const Case cases[] = {{true, false, 1}, {false, false, 2}, {true, true, 2}};
+    for (const Case& c : cases)
+    {
+        recorder.settingsSkybox = c.settingsMaterial ? skybox : nullptr;
+        camera.SetOrthographic(c.orthographic);
+        camera.SetClearFlags(0x4000);
+        camera.ConvertOldClearFlags();
+        EXPECT_EQ(camera.GetClearFlags(), c.converted) << c.settingsMaterial << c.orthographic;
+    }
+}
+
+TEST_F(CameraRenderTest, ScreenshotsAndGrabPassesReachTheCameras)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    Glazier::GrabCamera grab;
+    EXPECT_FALSE(InstalledHooks<Glazier::GrabCameraHooks>::Get().GetCurrentCamera(grab));
+
+    InstalledHooks<ScreenshotCameraHooks>::Get().RenderFrame();
+    EXPECT_EQ(recorder.drawnCameras, std::vector<Camera*>{&camera});
+    ASSERT_TRUE(InstalledHooks<Glazier::GrabCameraHooks>::Get().GetCurrentCamera(grab));
+    EXPECT_EQ(std::vector<int>({grab.viewportX, grab.viewportY, grab.viewportWidth, grab.viewportHeight}),
+              (std::vector<int>{160, 0, 160, 480}));
+    EXPECT_EQ(grab.targetWidth, 160.0f);
+    EXPECT_EQ(grab.projection[0], camera.GetProjectionMatrix()[0]);
 }
