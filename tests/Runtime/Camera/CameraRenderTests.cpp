@@ -50,8 +50,11 @@ class RenderRecorder final : public CameraRenderLoopHooks,
 public:
     explicit RenderRecorder(Log& log) : m_Log(log) {}
 
-    // Loops stand for themselves by address only.
-    RenderLoop* CreateRenderLoop(Camera&) override { return reinterpret_cast<RenderLoop*>(&m_Loops[m_LoopsMade++ % 8]); }
+    // A loop is only a distinct address here, never used.
+    RenderLoop* CreateRenderLoop(Camera&) override
+    {
+        return reinterpret_cast<RenderLoop*>(static_cast<std::uintptr_t>(++m_LoopsMade));
+    }
     void DeleteRenderLoop(RenderLoop* loop) override { deletedLoops.push_back(loop); }
 
     void DoRenderLoop(RenderLoop* loop, int renderingPath, VisibleNodes& nodes) override
@@ -110,8 +113,7 @@ private:
     }
 
     Log& m_Log;
-    char m_Loops[8] = {};
-    int m_LoopsMade = 0;
+    std::uintptr_t m_LoopsMade = 0;
 };
 
 // Clears, viewports and matrices go to the same log or are kept.
@@ -382,16 +384,15 @@ TEST_F(CameraRenderTest, ReplacementShadersSilenceWhatTheyShould)
     // An explicit shader: no filters, flares, callbacks or GUI layer.
     TakeLog();
     camera.Render(Camera::kRenderFlagSetRenderTarget, shader, "Kind");
-    const Log explicitShader = {"cull",     "depth textures",  "constants",    Cleared(kGfxClearAll),
-                                "replacement Kind", "release buffers", "release depth"};
+    const Log explicitShader = {"cull", "depth textures", "constants", Cleared(kGfxClearAll), "replacement Kind",
+                                "release buffers", "release depth"};
     EXPECT_EQ(TakeLog(), explicitShader);
 
     // The camera's own shader: filters and GUI layer, no flares or callbacks.
     camera.SetReplacementShader(shader, "Own");
     manager->RenderCameras();
-    const Log ownShader = {"cull",      "depth textures", "prepare filters",  "constants",
-                           Cleared(kGfxClearAll), "replacement Own", "filters",  "gui layer",
-                           "release buffers", "release depth"};
+    const Log ownShader = {"cull",      "depth textures", "prepare filters", "constants",    Cleared(kGfxClearAll),
+                           "replacement Own", "filters", "gui layer", "release buffers", "release depth"};
     EXPECT_EQ(TakeLog(), ownShader);
 }
 
