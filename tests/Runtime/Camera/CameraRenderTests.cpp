@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/ScreenshotCameraHooks.h"
@@ -299,6 +300,8 @@ TEST_F(CameraRenderTest, TextureCamerasKeepTheViewportOfTheScreenCameras)
     texture->SetWidth(16);
     texture->SetHeight(8);
     offscreen.SetTargetTexture(texture);
+    Camera& onscreen = MakeCamera(1.0f);
+    EXPECT_EQ(manager->GetAllCameras(), (std::vector<Camera*>{&onscreen, &offscreen}));
     const int viewport[4] = {1, 2, 3, 4};
     manager->SetCurrentViewport(viewport);
 
@@ -590,4 +593,18 @@ TEST_F(CameraRenderTest, ScreenshotsAndGrabPassesReachTheCameras)
               (std::vector<int>{160, 0, 160, 480}));
     EXPECT_EQ(grab.targetWidth, 160.0f);
     EXPECT_EQ(grab.projection[0], camera.GetProjectionMatrix()[0]);
+}
+
+TEST_F(CameraRenderTest, VelocityIsTheMoveSinceTheLastRenderPerSecond)
+{
+    Camera& camera = MakeCamera();
+    TransformOf(camera).SetPosition(Vector3f(1, 0, 0));
+    camera.RenderFrame(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    TransformOf(camera).SetPosition(Vector3f(3, 0, 0));
+    camera.RenderFrame(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+    const TimeManager* time = GetTimeManager();
+    const float perSecond = time != nullptr ? time->GetInvDeltaTime() : 1.0f;
+    ASSERT_GT(perSecond, 0.0f);
+    EXPECT_FLOAT_EQ(camera.GetVelocity().x, 2.0f * perSecond);
+    EXPECT_EQ(camera.GetVelocity().y, 0.0f);
 }
