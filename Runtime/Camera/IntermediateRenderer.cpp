@@ -1,6 +1,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <new>
 
