@@ -6,12 +6,18 @@
 #include <string>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/CameraEffectHooks.h"
+#include "Runtime/Camera/CameraGrabHooks.h"
+#include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraScreenshotHooks.h"
+#include "Runtime/Camera/CameraSkyboxHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -19,6 +25,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
@@ -68,12 +75,17 @@ void LogCameraWarning(const char* message, const Camera& camera)
 Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     m_VisibleNodes.reserve(kVisibleNodesReserve);
+    m_RenderLoop = InstalledHooks<CameraRenderLoopHooks>::Get().CreateRenderLoop(*this);
 }
 
 Camera::~Camera()
 {
+    InstalledHooks<CameraEffectHooks>::Get().ReleaseDepthTargets(*this);
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(*this);
+    DestroyFrameRenderers(0);
+    m_Culler.reset();
+    InstalledHooks<CameraRenderLoopHooks>::Get().DeleteRenderLoop(m_RenderLoop);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
@@ -83,10 +95,14 @@ void Camera::InitializeClass()
     RegisterFieldRename(kClassName, "is ortho graphic", "orthographic");
     RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged, kIntMessageParameter);
     InstallCameraScreenshotHooks();
+    InstallCameraGrabHooks();
+    IntermediateRenderer::CreatePool();
 }
 
 void Camera::CleanupClass()
 {
+    IntermediateRenderer::DestroyPool();
+    UninstallCameraGrabHooks();
     UninstallCameraScreenshotHooks();
 }
 
@@ -450,7 +466,7 @@ void Camera::CullWith(Camera& parametersFrom, bool force, bool useOcclusion)
     if (parameters.cullingMask != 0)
         GetManagedRuntimeAccess().CullAllTerrains(static_cast<int>(parameters.cullingMask));
     if ((IsActive() && GetEnabled()) || force)
-        GetOrCreateCuller().Cull(parameters, nullptr, m_VisibleNodes);
+        GetOrCreateCuller().Cull(parameters, &m_FrameRenderers, m_VisibleNodes);
     SetRenderingActive(false);
 }
 
@@ -575,8 +591,13 @@ void Camera::ConvertOldClearFlags()
 {
     if (m_ClearFlags >= kClearSkybox && m_ClearFlags <= kClearNothing)
         return;
-    // A skybox clear also needs the render settings' skybox material, which
-    // no build of the render settings provides yet: such data clears by bits.
+    if (FindEnabledBehaviour(kSkyboxClassID) != nullptr &&
+        InstalledHooks<CameraRenderSettingsHooks>::Get().GetSkyboxMaterial() != nullptr && !m_Orthographic)
+    {
+        m_ClearFlags = kClearSkybox;
+        return;
+    }
+    // Older files stored graphics-library buffer bits.
     switch (m_ClearFlags)
     {
     case kOldClearDepth:
@@ -603,12 +624,17 @@ void Camera::WarnAboutHDR() const
                          "will render without HDR buffers. Disable Antialiasing in the Quality settings if you want "
                          "to use HDR.",
                          *this);
-    const GfxDevice* device = GetGfxDevicePtr();
-    const int hdrFormat = device != nullptr ? device->GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
-    if (hdrFormat < 0 || hdrFormat >= kRTFormatCount || !GetGraphicsCaps().supportsRenderTextureFormat[hdrFormat])
+    if (!IsDefaultHDRFormatSupported())
         LogCameraWarning("HDR RenderTexture format is not supported on this platform. This camera will render "
                          "without HDR buffers.",
                          *this);
+}
+
+bool Camera::IsDefaultHDRFormatSupported()
+{
+    const GfxDevice* device = GetGfxDevicePtr();
+    const int hdrFormat = device != nullptr ? device->GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
+    return hdrFormat >= 0 && hdrFormat < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[hdrFormat];
 }
 
 void Camera::SetDepth(float depth)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Culler.h"
@@ -18,7 +20,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/BitField.h"
 
+class BaseRenderer;
 struct CullingParameters;
+class Material;
+class RenderLoop;
 
 // The component through which the scene is seen: its view parameters, the
 // matrices derived from them and its transform (each cached until something
@@ -40,6 +45,21 @@ public:
         kClearDepthOnly = 3,
         kClearNothing = 4
     };
+
+    // Flags of RenderFrame and Render (bit values).
+    enum RenderFlags
+    {
+        // Flares, image filters and the GUI layer even for a disabled camera.
+        kRenderFlagStandalone = 1,
+        kRenderFlagSetRenderTarget = 2,
+        kRenderFlagPrepareImageFilters = 4,
+        // On-demand renders only: leave the device state as the render left it.
+        kRenderFlagDontRestore = 8
+    };
+
+    // Draws the scene in place of the render loop: (camera, render loop,
+    // visible list, replacement shader, tag).
+    using RenderSceneCallback = void (*)(Camera&, RenderLoop*, VisibleNodes&, Shader*, const std::string&);
 
     Camera(MemLabelId label, ObjectCreationMode mode);
     ~Camera() override;
@@ -94,6 +114,32 @@ public:
     void CullForced() { CullWith(*this, true, m_UseOcclusionCulling); }
     void CullWith(Camera& parametersFrom, bool force, bool useOcclusion);
     const VisibleNodes& GetVisibleNodes() const { return m_VisibleNodes; }
+
+    // Rendering. Without a replacement shader the camera's own is used, and
+    // only an explicit one silences the messages, filters and GUI layer.
+    void RenderFrame(int flags, Shader* replacement, const std::string& tag);
+    void RenderScene(RenderSceneCallback callback, bool noMessages, Shader* replacement, const std::string& tag);
+    void PrepareRenderState(int flags);
+    // On demand from scripts: culls and renders now, restoring the device
+    // state afterwards unless kRenderFlagDontRestore is given.
+    void Render(int flags, Shader* replacement, const std::string& tag);
+    // Makes this the current camera with its target, viewport and matrices.
+    void SetupAsCurrent();
+    // Clears as the camera would, then draws its skybox when it clears with one.
+    void DoClear();
+    // The skybox of an enabled Skybox component, else the render settings'.
+    Material* FindSkyboxMaterial();
+    // A target other than the camera's own (an image filter's) is covered whole.
+    Rectf GetTargetPixelRect() const;
+    bool WantsFilterTexture();
+    RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    bool IsHDRActive() const { return m_HDRActive; }
+
+    // One-frame renderers drawn by this camera only; the camera owns them.
+    void AddFrameRenderer(BaseRenderer* renderer) { m_FrameRenderers.push_back(renderer); }
+    const std::vector<BaseRenderer*>& GetFrameRenderers() const { return m_FrameRenderers; }
+    void DestroyFrameRenderers(std::size_t firstIndex);
 
     // Space conversions; screen z and viewport z are view distances.
     Vector3f WorldToScreenPoint(const Vector3f& point);
@@ -159,6 +205,17 @@ public:
     void OnTransformChanged();
 
 private:
+    // Components of the camera's game object that come after the camera.
+    static constexpr int kSkyboxClassID = 45;
+    static constexpr int kGUILayerClassID = 92;
+    static constexpr int kFlareLayerClassID = 124;
+    // The game object's component of that class when it is enabled.
+    Behaviour* FindEnabledBehaviour(int classID) const;
+    static bool IsDefaultHDRFormatSupported();
+    bool TargetsBackBufferDirectly(bool wantsFilter) const;
+    void RenderSkybox();
+    void DrawFlaresAndObjectCallbacks();
+    void DrawGUILayer();
     Vector3f GetWorldPosition() const;
     Rectf GetTargetSize() const;
     void SetProjectionDirty();
@@ -167,6 +224,7 @@ private:
     std::uint32_t m_ClearFlags = kClearSkybox;
     ColorRGBAf m_BackGroundColor;
     Rectf m_NormalizedViewPortRect{0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<BaseRenderer*> m_FrameRenderers;
     BitField m_CullingMask{0xFFFFFFFFu};
     float m_Depth = 0.0f;
     Vector3f m_Velocity;
@@ -181,6 +239,7 @@ private:
     float m_Aspect = 1.0f;
     int m_TransparencySortMode = 0;
     std::unique_ptr<Culler> m_Culler;
+    RenderLoop* m_RenderLoop = nullptr;
     Matrix4x4f m_WorldToCamera = Matrix4x4f::identity;
     Matrix4x4f m_Projection = Matrix4x4f::identity;
     Matrix4x4f m_WorldToClip = Matrix4x4f::identity;
@@ -194,6 +253,9 @@ private:
     bool m_UseOcclusionCulling = true;
     PPtr<RenderTexture> m_TargetTexture;
     bool m_HDR = false;
+    bool m_HDRActive = false;
+    RenderTexture* m_CurrentTarget = nullptr;
+    int m_CubeFace = -1;
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
     int m_DepthTextureMode = 0;
@@ -201,6 +263,13 @@ private:
 
 // The camera's pixel rectangle, or the window at its origin without a camera.
 Rectf GetCameraOrWindowPixelRect(const Camera* camera);
+
+// The camera set up as current; none leaves no current camera and targets
+// the back buffer.
+void SetupCurrentCamera(Camera* camera);
+// Draws the camera's skybox over the current target, clearing depth first
+// when asked; nothing without a camera or a skybox material.
+void ClearWithSkybox(bool clearDepth, Camera* camera);
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Rect.h"
+#include "Runtime/Misc/GUIHooks.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/ScreenshotCameraHooks.h"
 
@@ -97,6 +98,15 @@ public:
         Matrix4x4f projection;
         std::memcpy(projection.GetPtr(), matrix, sizeof(float) * 16);
         camera->SetProjectionMatrix(projection);
+    }
+    void RenderFrame() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+        {
+            manager->RenderTextureCameras();
+            manager->RenderCameras();
+        }
+        InstalledHooks<GUIHooks>::Get().DispatchRepaint();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -313,9 +314,7 @@ void Scene::ReleasePVS()
 
 void Scene::DestroyIntermediateRenderers()
 {
-    for (BaseRenderer* renderer : m_IntermediateRenderers)
-        delete renderer;
-    m_IntermediateRenderers.clear();
+    ::DestroyIntermediateRenderers(m_IntermediateRenderers, 0);
 }
 } // namespace Mirun
 

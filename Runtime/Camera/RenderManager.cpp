@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
+#include <string>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MirunScene.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 
 namespace
 {
@@ -109,6 +114,47 @@ void RenderManager::FlushPendingCameras()
     }
 }
 
+void RenderManager::RenderTextureCameras()
+{
+    m_InsideRendering = true;
+    int viewport[4];
+    std::copy(std::begin(m_CurrentViewport), std::end(m_CurrentViewport), viewport);
+    CullAndRenderCameras(m_OffscreenCameras, false);
+    SetCurrentViewport(viewport);
+    m_InsideRendering = false;
+    FlushPendingCameras();
+}
+
+void RenderManager::RenderCameras()
+{
+    m_InsideRendering = true;
+    CullAndRenderCameras(m_OnscreenCameras, true);
+    m_InsideRendering = false;
+    FlushPendingCameras();
+}
+
+void RenderManager::CullAndRenderCameras(const std::vector<int>& list, bool withSceneSteps)
+{
+    // Changes to the list are queued while rendering, so it holds still.
+    for (int instanceID : list)
+    {
+        Mirun::Scene* scene = withSceneSteps ? GetScene() : nullptr;
+        if (scene != nullptr)
+            scene->BeginCameraCull();
+        m_CurrentCamera = ResolveCamera(instanceID);
+        if (m_CurrentCamera != nullptr && m_CurrentCamera->GetEnabled())
+        {
+            Camera& camera = *m_CurrentCamera;
+            camera.Cull();
+            // Its "OnPreCull" may have disabled it.
+            if (camera.GetEnabled())
+                camera.RenderFrame(Camera::kRenderFlagSetRenderTarget, nullptr, std::string());
+        }
+        if (scene != nullptr)
+            scene->ApplyPendingRemovals();
+    }
+}
+
 void RenderManager::SetWindowRect(const Rectf& windowRect)
 {
     SetWindowRect(windowRect, windowRect);
@@ -130,6 +176,46 @@ std::vector<Camera*> RenderManager::GetOnscreenCameras() const
 std::vector<Camera*> RenderManager::GetOffscreenCameras() const
 {
     return ResolveAll(m_OffscreenCameras);
+}
+
+std::vector<Camera*> RenderManager::GetAllCameras() const
+{
+    std::vector<Camera*> cameras = GetOnscreenCameras();
+    const std::vector<Camera*> offscreen = GetOffscreenCameras();
+    cameras.insert(cameras.end(), offscreen.begin(), offscreen.end());
+    return cameras;
+}
+
+void RenderManager::SetCurrentViewport(const int viewport[4])
+{
+    std::copy(viewport, viewport + 4, m_CurrentViewport);
+}
+
+void RenderManager::RegisterRenderable(Renderable& renderable, int queue)
+{
+    // A multimap inserts after the entries of an equal key.
+    m_Renderables.emplace(queue, &renderable);
+}
+
+void RenderManager::UnregisterRenderable(Renderable& renderable)
+{
+    for (auto entry = m_Renderables.begin(); entry != m_Renderables.end();)
+        entry = entry->second == &renderable ? m_Renderables.erase(entry) : std::next(entry);
+}
+
+void RenderManager::CallOnRenderObject()
+{
+    if (m_OnRenderObjectBehaviours.empty())
+        return;
+    // Each script is back in the list before its call, so one that leaves
+    // or joins during a call is handled like any other change of the list.
+    BehaviourList waiting;
+    waiting.SpliceBack(m_OnRenderObjectBehaviours);
+    while (BehaviourListNode* node = waiting.front())
+    {
+        m_OnRenderObjectBehaviours.PushBack(*node);
+        GetManagedRuntimeAccess().CallOnRenderObject(*node->GetData());
+    }
 }
 
 RenderManager& GetRenderManager()

@@ -36,6 +36,22 @@ public:
         if (Mirun::Scene* scene = GetScene())
             scene->NotifyBecameInvisible();
     }
+    void RenderFirstCameraList() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->RenderTextureCameras();
+    }
+    void RenderCameras() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->RenderCameras();
+    }
+    // The scene's one-frame renderers were drawn by every camera.
+    void EndPass() override
+    {
+        if (Mirun::Scene* scene = GetScene())
+            scene->DestroyIntermediateRenderers();
+    }
     bool GetCurrentCameraPixelSize(float& outWidth, float& outHeight) override
     {
         const RenderManager* manager = GetRenderManagerPtr();

@@ -106,6 +106,8 @@ public:
     // "Terrain"."CullAllTerrains" with the culling mask, when the scripts have
     // it. An exception is logged and the cull goes on.
     virtual void CullAllTerrains(int) {}
+    // The scripted behaviour's pending start methods, then its "OnRenderObject".
+    virtual void CallOnRenderObject(Component&) {}
 
     // The kit unit of a scripted component's audio filter ("OnAudioFilterRead"),
     // or null when it has none. The second makes it when the script has the

@@ -196,6 +196,8 @@ public:
         CallStaticMethodLogged(method, arguments);
     }
 
+    void CallOnRenderObject(Component& behaviour) override { AsMonoBehaviour(behaviour).CallOnRenderObject(); }
+
     audiokit::DSP GetAudioCustomFilterDSP(Component& behaviour) override
     {
         return AsMonoBehaviour(behaviour).GetAudioCustomFilterDSP();

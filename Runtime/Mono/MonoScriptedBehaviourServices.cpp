@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CollisionRecords.h"
 #include "Runtime/GameCode/WWWDoneCall.h"
@@ -34,6 +35,12 @@ public:
     {
         if (GUIDispatcher* dispatcher = GetGUIDispatcherPtr())
             dispatcher->AddBehaviour(node);
+    }
+
+    void AddRenderObjectBehaviour(BehaviourListNode& node) override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->AddOnRenderObjectBehaviour(node);
     }
 
     MonoObject* CopyEventToManaged(const GUIEvent* event, MonoClass* eventClass) override

@@ -439,7 +439,8 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsDrawingAndSaysSoEveryPass)
     {
         const Events passEvents = Pass();
         for (const char* skipped :
-             {"physics before rendering", "skinning", "video textures", "first camera list", "cameras", "GUI repaint"})
+             {"physics before rendering", "skinning", "video textures", "first camera list", "cameras", "GUI repaint",
+              "scene end of pass"})
             EXPECT_EQ(Count(passEvents, skipped), 0) << skipped;
         EXPECT_EQ(Count(passEvents, "handle invalid state"), 1);
         EXPECT_EQ(Count(passEvents, "script Update"), 1);
