@@ -107,7 +107,6 @@ template <class T> T* ProduceBuiltinTexture()
 {
     auto* texture = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemTexture, kCreateObjectDefault));
     texture->SetHideFlags(kHiddenDontSave);
-    texture->SetAnisoLevel(0);
     return texture;
 }
 
@@ -147,6 +146,7 @@ Texture2D* CreateBuiltinTexture2D(int width, int height, int format, BuiltinPixe
 {
     auto* texture = ProduceBuiltinTexture<Texture2D>();
     texture->InitTexture(width, height, format, mipmaps ? Texture2D::kInitMipMaps : 0, 1);
+    texture->SetAnisoLevel(0);
     FillImage(*texture, 0, fill);
     if (mipmaps)
         texture->UpdateImageData();
@@ -159,6 +159,7 @@ Cubemap* CreateBuiltinCubemap(int size, int format, BuiltinPixelFunction fill)
 {
     auto* texture = ProduceBuiltinTexture<Cubemap>();
     texture->InitTexture(size, size, format, 0, kCubeFaceCount);
+    texture->SetAnisoLevel(0);
     for (int face = 0; face < kCubeFaceCount; ++face)
         FillImage(*texture, face, fill);
     texture->UpdateImageDataDontTouchMipmap();
