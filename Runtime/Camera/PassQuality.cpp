@@ -1,5 +1,7 @@
 #include "Runtime/Camera/PassQuality.h"
 
+#include <cstddef>
+
 #include "External/glazier/Library/IntShader.h"
 #include "External/glazier/Library/LightModes.h"
 #include "External/glazier/Library/ShaderPass.h"
