@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "External/glazier/Library/IntShader.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
@@ -108,12 +112,13 @@ protected:
             DestroySingleObject(shader);
         SetGfxDevice(nullptr);
     }
-    void AddShader(const std::string& body)
+    Shader* AddShader(const std::string& body)
     {
         Material* material =
             Material::CreateWithShaderText("Shader \"Warm" + std::to_string(m_Shaders.size()) + "\" { " + body + "}", 0);
         m_Shaders.push_back(material->GetShader());
         DestroySingleObject(material);
+        return m_Shaders.back();
     }
 
     WarmupDevice device;
@@ -146,6 +151,23 @@ TEST_F(ShaderWarmupTest, EachPassCountsTheVariantsOfItsRicherProgramOnce)
                 drawnWith.push_back(name);
     std::sort(drawnWith.begin(), drawnWith.end());
     EXPECT_EQ(drawnWith, (std::vector<std::string> {"WF1", "WF4", "WV1", "WV3"}));
+}
+
+TEST_F(ShaderWarmupTest, PassesSharedWithAFallbackAreWarmedOnce)
+{
+    Object* previousMapper = GetGlobalManagerTable().managers[kScriptMapperSlot];
+    ScriptMapper* mapper = NewTestObject<ScriptMapper>();
+    SetGlobalManager(kScriptMapperSlot, mapper);
+    const WarmupLine before = RunWarmup();
+    mapper->AddShader(AddShader("SubShader { " + ProgramPass(2, 3) + "}"));
+    // Its own fixed-function pass, then the first shader's pass again.
+    const Shader* withFallback = AddShader("SubShader { Pass { } } Fallback \"Warm0\"");
+    ASSERT_EQ(withFallback->GetIntShader()->GetSubShaders().size(), 2u);
+    const WarmupLine after = RunWarmup();
+    EXPECT_EQ(after.shaders - before.shaders, 2);
+    EXPECT_EQ(after.combinations - before.combinations, 3 + 1);
+    SetGlobalManager(kScriptMapperSlot, previousMapper);
+    DestroySingleObject(mapper);
 }
 
 TEST_F(ShaderWarmupTest, TheChunkIsOneZeroTriangleAndKeywordsAndMatricesAreRestored)
