@@ -29,7 +29,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {127, "HaloManager", 3, false},
     {182, "WindZone", 8, false},
     {193, "Tree", 2, false},
-    {197, "LightProbes", 130, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

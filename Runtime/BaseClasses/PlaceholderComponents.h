@@ -60,7 +60,6 @@ public:                                                                         
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
     COMPONENT(TextMesh, 102, Component, false) \
-    BEHAVIOUR(Skybox, 45, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Light, 108, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \

@@ -63,6 +63,8 @@
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
@@ -212,6 +214,8 @@ void RegisterAllClasses()
     RegisterClassStub<RenderManager>();
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
+    RegisterClassStub<Skybox>();
+    RegisterClassStub<LightProbes>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Filters/RendererServices.h"
 
+#include "Runtime/Camera/WorldMatrixLoading.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/ObjectBounds.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/RendererHooks.h"
 #include "Runtime/Shaders/BatchRenderer.h"
@@ -19,6 +21,10 @@ public:
 class RendererSubsetDraws final : public BatchRendererHooks
 {
 public:
+    void LoadWorldMatrixWithType(const Matrix4x4f& matrix, int transformType) override
+    {
+        ::LoadWorldMatrixWithType(matrix, transformType);
+    }
     void RenderSubset(Renderer& renderer, int subsetIndex, const ChannelBindings& channels) override
     {
         renderer.Render(subsetIndex, channels);

@@ -5,19 +5,9 @@
 
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializeUtility.h"
-
-// The baked light probes of a level. Their data and use come with the render
-// loops; until then the class is registered without a factory and is only a
-// name the lightmap settings refer to.
-class LightProbes : public NamedObject
-{
-public:
-    static constexpr int kClassID = 197;
-    static constexpr const char* kClassName = "LightProbes";
-    LightProbes() = delete;
-};
 
 // One lightmap: the main (far) map and the second (near) one of dual lightmaps.
 struct LightmapData

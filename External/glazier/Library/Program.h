@@ -62,6 +62,7 @@ public:
     bool IsUsable() const { return m_HasVariants && !m_HadErrors; }
     int GetVariantCount() const { return static_cast<int>(m_Variants.size()); }
     SubProgram* GetVariant(int index) const { return m_Variants[static_cast<std::size_t>(index)]; }
+    ShaderKeywordSet GetVariantKeywords(int index) const { return m_VariantKeywords[static_cast<std::size_t>(index)]; }
     int GetCachedVariantIndex() const { return m_CachedIndex; }
 
 private:
