@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraScreenshotHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
+#include "Runtime/Camera/SkyboxCameraHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -96,12 +97,14 @@ void Camera::InitializeClass()
     RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged, kIntMessageParameter);
     InstallCameraScreenshotHooks();
     InstallCameraGrabHooks();
+    InstallSkyboxCameraHooks();
     IntermediateRenderer::CreatePool();
 }
 
 void Camera::CleanupClass()
 {
     IntermediateRenderer::DestroyPool();
+    UninstallSkyboxCameraHooks();
     UninstallCameraGrabHooks();
     UninstallCameraScreenshotHooks();
 }
