@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -216,6 +217,15 @@ TEST_F(AnimationBindingTest, DeliveredEventsAreReadOnlyAndOnlyDuringTheirCallbac
     Advance(animation, 3.0, 30);
     EXPECT_EQ(Run("DeliveredEventsAreBorrowed", {Twin(animation)}), "");
     EXPECT_EQ(talk.GetEvents().front().stateSender, nullptr);
+}
+
+TEST_F(AnimationBindingTest, CurvesAndEventsOfScriptsAreFreedOnTheMainThread)
+{
+    EXPECT_EQ(Run("ReleasesEmptyTheirField"), "");
+    int count = 200;
+    ASSERT_EQ(Run("DropCurvesAndEvents", {&count}), "");
+    ASSERT_EQ(Run("CollectAndFinalize"), "");
+    RunQueuedManagedRecordReleases();
 }
 
 TEST_F(AnimationBindingTest, ScriptCurveFieldsAreStoredThroughTheNativeCurve)

@@ -373,6 +373,44 @@ static class AnimationCases
         Raises<NullReferenceException>("Animation Event is out of scope", () => new AnimationClip().AddEvent(kept[1]), "kept and added");
     }
 
+    // Records
+
+    static IntPtr FirstField(object owner, string name)
+    {
+        return (IntPtr)owner.GetType().GetField(name, BindingFlags.NonPublic | BindingFlags.Instance).GetValue(owner);
+    }
+
+    // What the finalizers call: the record leaves its field at once and is
+    // freed on the main thread later, so a second release gives back nothing.
+    public static void ReleasesEmptyTheirField()
+    {
+        AnimationCurve curve = new AnimationCurve(new Keyframe(0f, 1f));
+        AnimationEvent evt = new AnimationEvent();
+        GC.SuppressFinalize(curve);
+        GC.SuppressFinalize(evt);
+        Call(curve, "Cleanup");
+        Call(evt, "Destroy");
+        Check.Equal(IntPtr.Zero, FirstField(curve, "nativeCurve"), "the curve's field");
+        Check.Equal(IntPtr.Zero, FirstField(evt, "nativeEvent"), "the event's field");
+        Call(curve, "Cleanup");
+        Call(evt, "Destroy");
+    }
+
+    public static void DropCurvesAndEvents(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            new AnimationCurve(new Keyframe(i, 1f), new Keyframe(i + 1, 2f));
+            new AnimationEvent().functionName = "dropped";
+        }
+    }
+
+    public static void CollectAndFinalize()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+    }
+
     // Script curve fields
 
     public static void FillCurveField(CurveFieldHolder holder)
