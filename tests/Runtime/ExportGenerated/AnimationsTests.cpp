@@ -130,9 +130,15 @@ TEST_F(AnimationBindingTest, StatePropertiesReachTheState)
 TEST_F(AnimationBindingTest, ComponentSettingsAndBounds)
 {
     Animation& animation = Character();
+    // A component joins the manager once it has states.
+    animation.BuildStatesIfNeeded();
+    animation.AddToManager();
+    ASSERT_TRUE(InRegularList(animation));
     EXPECT_EQ(Run("ComponentSettings", {Twin(animation)}), "");
     EXPECT_EQ(animation.GetSyncedLayers().size(), 1u);
-    EXPECT_TRUE(InPhysicsList(animation) || !InRegularList(animation));
+    EXPECT_TRUE(InPhysicsList(animation));
+    EXPECT_FALSE(InRegularList(animation));
+    EXPECT_EQ(Run("CullingAndBounds", {Twin(animation)}), "");
 }
 
 TEST_F(AnimationBindingTest, TheDefaultClipPlaysOnlyWithAState)

@@ -149,7 +149,10 @@ static class AnimationCases
         Check.That(animation.animatePhysics, "animates physics");
         animation.SyncLayer(1);
         animation.SyncLayer(1);
+    }
 
+    public static void CullingAndBounds(Animation animation)
+    {
         Bounds box = new Bounds(new Vector3(1f, 2f, 3f), new Vector3(2f, 4f, 6f));
         animation.localBounds = box;
         Check.Equal(AnimationCullingType.BasedOnUserBounds, animation.cullingType, "bounds switch to user bounds");
