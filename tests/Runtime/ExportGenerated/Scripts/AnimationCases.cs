@@ -83,6 +83,8 @@ static class AnimationCases
         Check.Equal(before + 1, StateCount(animation), "the clone joins the states");
         Check.That(ReferenceEquals(clone, animation["walk - Queued Clone"]), "found under its clone name");
         Check.That(!animation.IsPlaying("walk"), "waits while idle plays");
+        Check.That(animation.Play("walk", (PlayMode)1), "play mode 1 queues");
+        Check.Equal(before + 2, StateCount(animation), "as another clone");
     }
 
     public static void WalkPlays(Animation animation)
