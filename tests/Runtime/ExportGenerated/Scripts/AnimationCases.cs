@@ -192,8 +192,12 @@ static class AnimationCases
         Check.That(animation["chat"] != null && animation["chat"].clip != talk, "a copy under the new name");
         animation.AddClip(talk, "part", 0, 30, true);
         Check.Equal(5, animation.GetClipCount(), "a cut copy added");
+        AnimationClip chat = animation["chat"].clip;
         animation.RemoveClip("chat");
         Check.That(animation["chat"] == null && animation.GetClipCount() == 4, "removed by name");
+        // The copies are the script's to destroy.
+        Object.DestroyImmediate(chat);
+        Object.DestroyImmediate(animation["part"].clip);
     }
 
     // Neither asks for the states.
@@ -375,7 +379,9 @@ static class AnimationCases
         Check.That(ReferenceEquals(AnimationEventCatcher.State, animation["talk"]), "the firing state's twin");
         Raises<NullReferenceException>("Animation Event is out of scope", () => GC.KeepAlive(kept[0].functionName), "kept and read");
         Raises<MirunException>(CallbackEvent, () => kept[0].time = 1f, "kept and written");
-        Raises<NullReferenceException>("Animation Event is out of scope", () => new AnimationClip().AddEvent(kept[1]), "kept and added");
+        AnimationClip clip = new AnimationClip();
+        Raises<NullReferenceException>("Animation Event is out of scope", () => clip.AddEvent(kept[1]), "kept and added");
+        Object.DestroyImmediate(clip);
     }
 
     // Records
