@@ -112,7 +112,8 @@ public:
     int GetClipCount() const { return static_cast<int>(m_Animations.size()); }
     const Clips& GetClips() const { return m_Animations; }
     AnimationClip* GetClip() const { return m_Animation; }
-    void SetClip(AnimationClip* clip) { m_Animation = clip; }
+    // By reference: a script stores the ID it holds, even of a destroyed clip.
+    void SetClip(PPtr<AnimationClip> clip) { m_Animation = clip; }
 
     int GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int mode);

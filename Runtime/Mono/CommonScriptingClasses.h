@@ -50,6 +50,7 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonNetworkMessageInfo = 51,
     kCommonGUIStyle = 52,
     kCommonAnimationCurve = 53,
+    kCommonKeyframe = 54,
     kCommonInvokeMember = 56,
     kCommonInvokeStatic = 57,
     kCommonGetRequiredComponents = 58,

@@ -1,39 +1,53 @@
 #include "Runtime/Mono/ManagedStrings.h"
 
+#include "Runtime/Mono/ManagedObjectHeader.h"
+
 namespace
 {
-constexpr int kShortStringUnits = 256;
+// Names and tags fit: they are narrowed on the stack and copied once.
+constexpr int kShortUnits = 64;
 
-// Fills buffer when every unit is ASCII; the length is returned, or -1 when
-// the string is too long or holds any other unit.
-int CopyShortAsciiString(MonoString* text, char (&buffer)[kShortStringUnits])
+// False, with out partly written, when a unit is not ASCII.
+bool NarrowAscii(const mono_unichar2* units, int length, char* out)
 {
-    const int length = mono_string_length(text);
-    if (length > kShortStringUnits)
-        return -1;
-    const mono_unichar2* units = mono_string_chars(text);
     for (int i = 0; i < length; ++i)
     {
         if (units[i] >= 128)
-            return -1;
-        buffer[i] = static_cast<char>(units[i]);
+            return false;
+        out[i] = static_cast<char>(units[i]);
     }
-    return length;
+    return true;
 }
-} // namespace
 
-std::string ManagedStringToStdString(MonoString* text)
+std::string Utf8Of(MonoString* text)
 {
-    if (text == nullptr)
-        return {};
-    char buffer[kShortStringUnits];
-    const int length = CopyShortAsciiString(text, buffer);
-    if (length >= 0)
-        return std::string(buffer, static_cast<std::size_t>(length));
     char* utf8 = mono_string_to_utf8(text);
     std::string result = utf8 != nullptr ? utf8 : "";
     mono_free(utf8);
     return result;
+}
+
+std::string LongText(MonoString* text, const mono_unichar2* units, int length)
+{
+    std::string result(static_cast<std::size_t>(length), '\0');
+    return NarrowAscii(units, length, result.data()) ? result : Utf8Of(text);
+}
+} // namespace
+
+// The layout is read directly and ASCII, the common case, narrowed without the
+// runtime; other text goes through the runtime's converter.
+std::string ManagedStringToStdString(MonoString* text)
+{
+    if (text == nullptr)
+        return std::string();
+    const int length = ManagedStringLength(text);
+    const mono_unichar2* units = ManagedStringUnits(text);
+    if (length > kShortUnits)
+        return LongText(text, units, length);
+    char narrow[kShortUnits];
+    if (NarrowAscii(units, length, narrow))
+        return std::string(narrow, static_cast<std::size_t>(length));
+    return Utf8Of(text);
 }
 
 std::string ManagedStringToStdStringCopy(MonoString* text)

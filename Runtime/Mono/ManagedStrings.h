@@ -8,8 +8,8 @@
 
 // Conversions between managed strings (UTF-16) and engine strings (UTF-8).
 
-// Null gives "". Short ASCII strings, the common case for names and tags, are
-// converted without asking the runtime to allocate.
+// Null gives "". ASCII strings, the common case for names and tags, are
+// converted without the runtime.
 std::string ManagedStringToStdString(MonoString* text);
 std::string ManagedStringToStdStringCopy(MonoString* text);
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ScriptingObjectHandles.h"
+#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 
@@ -14,13 +15,11 @@ namespace
 constexpr int kObjectClassID = 0;
 
 // Handled records keep their address in the twin's first field.
+// The field may be a base class's: a state's twin inherits its pointer.
 void WriteFirstField(MonoObject* twin, void* address)
 {
-    void* iterator = nullptr;
-    MonoClassField* firstField = mono_class_get_fields(mono_object_get_class(twin), &iterator);
-    if (firstField == nullptr)
-        return;
-    std::memcpy(reinterpret_cast<char*>(twin) + mono_field_get_offset(firstField), &address, sizeof(address));
+    if (void* field = FirstInstanceFieldAddress(twin))
+        std::memcpy(field, &address, sizeof(address));
 }
 
 Object* ObjectOrNull(Object* resolved)

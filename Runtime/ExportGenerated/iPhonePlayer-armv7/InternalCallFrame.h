@@ -85,6 +85,13 @@ Native& RequireNative(Native* converted)
     return *converted;
 }
 
+// An engine object stored as a reference travels by the instance ID in its
+// managed twin, unconverted: a destroyed object's ID is stored as it is.
+inline int InstanceIDOfManaged(MonoObject* managed)
+{
+    return managed != nullptr ? GetWrapperInstanceID(managed) : 0;
+}
+
 // A required array, enumerator or argument without a message of its own.
 template <class Pointer>
 Pointer RequireArgument(Pointer argument)

@@ -23,6 +23,14 @@ constexpr MirroredField kMirroredFields[] = {
     {"JointMotor", "freeSpin", sizeof(MonoObject) + 8},
     {"WheelHit", "m_Collider", sizeof(MonoObject) + 64},
     {"JointLimits", "max", sizeof(MonoObject) + 12},
+    {"NativePointerReference", "nativePointer", sizeof(MonoObject)},
+    {"AnimationCurve", "nativeCurve", sizeof(MonoObject)},
+    {"AnimationEvent", "nativeEvent", sizeof(MonoObject)},
+    {"AnimationEvent", "source", sizeof(MonoObject) + 8},
+    {"Keyframe", "m_Time", sizeof(MonoObject) + 0},
+    {"Keyframe", "m_Value", sizeof(MonoObject) + 4},
+    {"Keyframe", "m_InSlope", sizeof(MonoObject) + 8},
+    {"Keyframe", "m_OutSlope", sizeof(MonoObject) + 12},
 };
 } // namespace
 

@@ -1,6 +1,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ChannelWrites.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
@@ -15,8 +17,7 @@
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The internal calls of MirunEngine.GameObject, but for sampling an animation
-// clip, which comes with the animation bindings.
+// The internal calls of MirunEngine.GameObject.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GameObjectBindings
@@ -157,6 +158,15 @@ MonoObject* InternalAddComponentWithType(MonoObject* self, MonoReflectionType* t
     return AddComponentWithType(Receiver(self), type);
 }
 
+DEFINE_MANAGED_TO_NATIVE(AnimationClip)
+
+void SampleAnimation(MonoObject* self, MonoObject* clip, float time)
+{
+    GameObject& gameObject = Receiver(self);
+    AnimationClip& sampled = RequireNative(ManagedToNativeAnimationClip(clip));
+    ::SampleAnimation(gameObject, sampled, time, sampled.GetWrapMode());
+}
+
 void PlayAnimation(MonoObject*, MonoObject*)
 {
     LogConsoleMessage("gameObject.PlayAnimation(); is not supported anymore. Use animation.Play();", 0, __FILE__,
@@ -203,6 +213,7 @@ constexpr InternalCallRegistration kGameObjectRegistrations[] = {
     RegisterBinding<"MirunEngine.GameObject::AddComponent", &AddComponentByClassName>,
     RegisterBinding<"MirunEngine.GameObject::Internal_AddComponentWithType", &InternalAddComponentWithType>,
     RegisterBinding<"MirunEngine.GameObject::Internal_CreateGameObject", &CreateGameObjectForWrapper>,
+    RegisterBinding<"MirunEngine.GameObject::SampleAnimation", &SampleAnimation>,
     RegisterBinding<"MirunEngine.GameObject::PlayAnimation", &PlayAnimation>,
     RegisterBinding<"MirunEngine.GameObject::StopAnimation", &StopAnimation>,
     RegisterBinding<"MirunEngine.GameObject::Find", &Find>,

@@ -66,12 +66,7 @@ void SetRecord(MonoObject* self, const typename MemberTraits<decltype(Setter)>::
     (Receiver<Native>(self).*Setter)(*value);
 }
 
-// An engine object stored as a reference travels by the instance ID in its
-// managed twin, unconverted: a destroyed object's ID is stored as it is.
-inline int InstanceIDOfManaged(MonoObject* managed)
-{
-    return managed != nullptr ? GetWrapperInstanceID(managed) : 0;
-}
+using ::InstanceIDOfManaged;
 } // namespace PhysicsBindingHelpers
 
 // Registration entries for a property of managed class Class on native class

@@ -2,6 +2,9 @@
 
 void InstallScriptBindings()
 {
+    InstallAnimationsBindings();
+    InstallAnimationsClipBindings();
+    InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
     InstallGraphicsBindings();
     InstallMathBindings();

@@ -5,6 +5,9 @@
 void InstallScriptBindings();
 
 // One per binding unit.
+void InstallAnimationsBindings();
+void InstallAnimationsClipBindings();
+void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
 void InstallGraphicsBindings();
 void InstallMathBindings();

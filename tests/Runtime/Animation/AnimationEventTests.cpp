@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
+#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
@@ -38,9 +39,7 @@ void ObserveSenderFor(void* record)
 // The native record a handled twin names through its first field.
 void* TwinRecord(MonoObject* twin)
 {
-    void* record = reinterpret_cast<void*>(1);
-    mono_field_get_value(twin, mono_class_get_field_from_name(mono_object_get_class(twin), "m_Ptr"), &record);
-    return record;
+    return *static_cast<void**>(FirstInstanceFieldAddress(twin));
 }
 
 class AnimationEventTest : public AnimationTestOn<MonoBehaviourTest>

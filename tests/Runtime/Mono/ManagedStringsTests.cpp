@@ -26,8 +26,8 @@ MonoString* FromUtf8(const std::string& text)
 TEST(ManagedStrings, EveryLengthAndContentConvertsAsTheRuntimeWould)
 {
     const std::string cases[] = {
-        std::string(256, 'a'),            // the longest that avoids the runtime
-        std::string(257, 'b'),            // one unit too long
+        std::string(256, 'a'),            // past the short-string size
+        std::string(3, 'b'),              // within it
         std::string(255, 'c') + "\xC3\xA9", // one unit outside ASCII
         "\xE2\x82\xAC and \xF0\x9F\x98\x80", // three-byte and surrogate-pair text
         "",

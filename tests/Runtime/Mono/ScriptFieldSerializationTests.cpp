@@ -642,6 +642,8 @@ template <class TransferFunction> void TransferFakeCurve(void* curve, TransferFu
 
 TEST_F(ScriptFieldSerializationTest, CurvesGoThroughTheAnimationSystemsTransfersOnceSet)
 {
+    // As before the animation bindings installed theirs at scripting start-up.
+    SetScriptCurveTransfers(ScriptCurveTransfers{});
     MonoBehaviour* behaviour = Behaviour("CurveHolder");
     EXPECT_EQ(FieldBytes(*behaviour), Ints({5}));
 

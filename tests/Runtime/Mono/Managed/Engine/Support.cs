@@ -89,14 +89,26 @@ namespace MirunEngine
         public int fontSize;
         void Apply() { applied++; }
     }
-    public sealed class AnimationCurve {}
+#pragma warning disable 169, 414
+    // The animation records in the engine's layouts: the native record first.
+    public class NativePointerReference
+    {
+        IntPtr nativePointer;
+    }
+    public sealed class AnimationCurve
+    {
+        IntPtr nativeCurve;
+    }
     // A dispatched event; its first field holds the native record while the
     // handler runs.
+    [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
     public sealed class AnimationEvent
     {
-        IntPtr m_Ptr;
-        public IntPtr Record { get { return m_Ptr; } }
+        IntPtr nativeEvent;
+        int source;
+        public IntPtr Record { get { return nativeEvent; } }
     }
+#pragma warning restore 169, 414
 
     // The GUI's control ID list; its first field holds the native record.
     public sealed class IDList

@@ -16,7 +16,7 @@ namespace MirunEngine
     public struct Color { public float r, g, b, a; }
     public struct Color32 { public byte r, g, b, a; }
     public struct LayerMask { public int value; }
-    public struct Keyframe { public float time, value; }
+    public struct Keyframe { public float m_Time, m_Value, m_InSlope, m_OutSlope; }
     public struct BoneWeight { public float weight0; }
     public struct CacheIndex { public string name; }
     // The physics records native code writes in place, in the engine's layouts.

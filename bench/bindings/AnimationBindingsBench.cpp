@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/InternalCallRegistry.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "bench/bindings/ManagedCountLoop.h"
+#include "bench/scripting/StartedMonoManager.h"
+#include "bench/support/BenchRatios.h"
+
+namespace
+{
+constexpr int kCallsPerLoop = 1000;
+
+// The baselines: internal calls of the same shapes that do nothing.
+void EmptyCrossFade(MonoObject*, MonoString*, float, int)
+{
+}
+
+float EmptyStateRead(MonoObject*)
+{
+    return 0.0f;
+}
+
+AnimationClip& NamedClip(const char* name)
+{
+    AnimationClip& clip = *AnimationClip::CreateForScript();
+    clip.SetName(name);
+    std::vector<Keyframe> keys {Keyframe(0.0f, 0.0f), Keyframe(2.0f, 1.0f)};
+    AnimationCurve curve;
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    clip.SetCurve("", 23, 0, "m_Enabled", &curve);
+    return clip;
+}
+
+struct Character
+{
+    Animation* animation;
+    MonoObject* twin;
+    MonoClass* loops;
+};
+
+// The character's component with "idle" and "talk" on one layer, "idle" playing.
+const Character& BenchCharacter()
+{
+    static const Character character = [] {
+        MonoManager& manager = StartedMonoManager();
+        RegisterInternalCall<&EmptyCrossFade>("AnimationLoops::EmptyCrossFade");
+        RegisterInternalCall<&EmptyStateRead>("AnimationLoops::EmptyStateRead");
+        GameObject& gameObject = CreateGameObjectWithHideFlags("Character", true, 0, {"Transform"});
+        std::string error;
+        auto* animation = static_cast<Animation*>(AddComponent(gameObject, Animation::kClassID, nullptr, &error));
+        for (const char* name : {"idle", "talk"})
+            animation->AddClip(NamedClip(name), name);
+        animation->Play("idle", Animation::kStopSameLayer);
+        return Character{animation, WrapNativeObject(animation), manager.FindClassInAssemblies("AnimationLoops", "")};
+    }();
+    return character;
+}
+
+void RunLoop(benchmark::State& state, const char* name)
+{
+    const Character& character = BenchCharacter();
+    RunManagedCountLoop(state, character.loops, name, kCallsPerLoop, {character.twin});
+}
+
+void BM_ManagedCrossFade(benchmark::State& state)
+{
+    RunLoop(state, "CrossFadeTalk");
+}
+void BM_NativeCrossFade(benchmark::State& state)
+{
+    Animation& animation = *BenchCharacter().animation;
+    const std::string name = "talk";
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerLoop; ++i)
+        {
+            AnimationState* target = animation.GetState(name);
+            animation.CrossFade(*target, 0.3f, Animation::kStopSameLayer, true);
+            benchmark::DoNotOptimize(target);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+void BM_CrossFadeEmpty(benchmark::State& state)
+{
+    RunLoop(state, "CrossFadeEmpty");
+}
+void BM_StateTime(benchmark::State& state)
+{
+    RunLoop(state, "ReadTime");
+}
+void BM_StateTimeEmpty(benchmark::State& state)
+{
+    RunLoop(state, "ReadEmptyState");
+}
+} // namespace
+
+BENCHMARK(BM_ManagedCrossFade);
+BENCHMARK(BM_NativeCrossFade);
+BENCHMARK(BM_CrossFadeEmpty);
+BENCHMARK(BM_StateTime);
+BENCHMARK(BM_StateTimeEmpty);
+
+const bool kCrossFadeRatioRegistered = RegisterBenchRatio("BM_ManagedCrossFade", "BM_NativeCrossFade");
+const bool kCrossFadeEmptyRatioRegistered = RegisterBenchRatio("BM_CrossFadeEmpty", "BM_NativeCrossFade");
+const bool kStateTimeRatioRegistered = RegisterBenchRatio("BM_StateTime", "BM_StateTimeEmpty");
