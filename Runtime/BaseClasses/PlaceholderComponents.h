@@ -62,7 +62,6 @@ public:                                                                         
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(Skybox, 45, Behaviour, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
-    BEHAVIOUR(Light, 108, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \

@@ -59,9 +59,11 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Pipeline.h"
@@ -212,6 +214,8 @@ void RegisterAllClasses()
     RegisterClassStub<RenderManager>();
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
+    RegisterClassStub<Light>(&Light::InitializeClass);
+    RegisterClassStub<RenderSettings>(&RenderSettings::InitializeClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
