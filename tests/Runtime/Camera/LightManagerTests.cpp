@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
@@ -14,23 +13,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-
-// A camera at the origin looking along +z, 90°, far plane at 100.
-LightCullingView ViewAlongZ()
-{
-    LightCullingView view;
-    view.eyePosition = Vector3f::zero;
-    view.viewDirection = Vector3f(0, 0, 1);
-    view.farPlane = 100.0f;
-    Matrix4x4f projection;
-    projection.SetPerspective(90.0f, 1.0f, 0.3f, view.farPlane);
-    Matrix4x4f worldToView;
-    // A camera looks down its own -z: turned half round y.
-    worldToView.SetTRInverse(Vector3f::zero, Quaternionf(0, 1, 0, 0));
-    projection.MultiplyInPlace(worldToView);
-    ExtractProjectionPlanes(projection, view.cullPlanes);
-    return view;
-}
 
 // The ranked lights of a unit-extent box at centre.
 std::vector<ObjectLight> Collect(const LightManager& manager, const Vector3f& centre, int layer = 0,

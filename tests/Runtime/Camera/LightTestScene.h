@@ -5,7 +5,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -55,6 +57,23 @@ private:
     Object* m_Previous;
     std::vector<GameObject*> m_Made;
 };
+
+// A camera at eye looking along +z, 90°, far plane at 100.
+inline LightCullingView ViewAlongZ(const Vector3f& eye = Vector3f::zero)
+{
+    LightCullingView view;
+    view.eyePosition = eye;
+    view.viewDirection = Vector3f(0, 0, 1);
+    view.farPlane = 100.0f;
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.3f, view.farPlane);
+    Matrix4x4f worldToView;
+    // A camera looks down its own -z: turned half round y.
+    worldToView.SetTRInverse(eye, Quaternionf(0, 1, 0, 0));
+    projection.MultiplyInPlace(worldToView);
+    ExtractProjectionPlanes(projection, view.cullPlanes);
+    return view;
+}
 
 // Records the fixed-function lighting the device is given.
 class LightRecordingDevice final : public RecordingGfxDevice
