@@ -405,11 +405,6 @@ bool Light::IsValidToRender() const
     }
 }
 
-float Light::AttenuationForDistance(float squaredDistance) const
-{
-    return 1.0f / (1.0f + squaredDistance * 25.0f / (m_Range * m_Range));
-}
-
 void Light::UpdateVertexLight()
 {
     LightParams& record = m_VertexLight;

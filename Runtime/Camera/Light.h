@@ -141,7 +141,11 @@ public:
     // Baked only for area lights; realtime only unless actually lightmapped.
     int GetLightmappingMode() const;
     bool IsValidToRender() const;
-    float AttenuationForDistance(float squaredDistance) const;
+    // Inline: the per-object light choice calls it for every light and object.
+    float AttenuationForDistance(float squaredDistance) const
+    {
+        return 1.0f / (1.0f + squaredDistance * 25.0f / (m_Range * m_Range));
+    }
 
     const Matrix4x4f& GetWorldToLightMatrix() const { return m_WorldToLight; }
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
