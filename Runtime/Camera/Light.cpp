@@ -379,7 +379,6 @@ void Light::SetFlare(Flare* flare)
 void Light::SetShadowType(int type)
 {
     m_Shadows.m_Type = type;
-    m_VertexLightValid = false;
     if (IsAddedToManager())
         if (LightManager* manager = GetLevelLightManager())
             manager->UpdateMainLight(*this);

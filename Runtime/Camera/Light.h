@@ -48,7 +48,7 @@ float LightAttenuationCurve(float x);
 // times intensity, the texture and keyword of its kind, and the fixed-function
 // record. It is in the render settings' light manager while enabled in an
 // active game object.
-class Light final : public Behaviour
+class Light : public Behaviour
 {
 public:
     using Super = Behaviour;
