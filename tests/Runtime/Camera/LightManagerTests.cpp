@@ -181,5 +181,7 @@ TEST_F(LightManagerTest, ScriptsFindLightsByTypeAndLayer)
     EXPECT_EQ(scene.Manager().GetLights(Light::kDirectional, 3), (std::vector<Light*>{&sun}));
     EXPECT_EQ(scene.Manager().GetLights(Light::kPoint, 3).size(), 1u);
     EXPECT_TRUE(scene.Manager().GetLights(Light::kSpot, 3).empty());
+    // A layer that does not exist matches no culling mask.
+    EXPECT_TRUE(scene.Manager().GetLights(Light::kPoint, 32).empty());
 }
 } // namespace
