@@ -217,7 +217,8 @@ void Light::Precalc()
         m_KeywordIndex = cookie != nullptr ? 2 : 1;
         break;
     case kPoint:
-        m_LightTexture = cookie != nullptr ? cookie : InstalledHooks<BuiltinLightTextureHooks>::Get().GetAttenuationTexture();
+        m_LightTexture =
+            cookie != nullptr ? cookie : InstalledHooks<BuiltinLightTextureHooks>::Get().GetAttenuationTexture();
         m_LightTextureKind = kTexturePoint;
         m_KeywordIndex = cookie != nullptr ? 4 : 3;
         break;

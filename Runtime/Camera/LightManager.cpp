@@ -98,7 +98,8 @@ bool PointReachesObject(const Light& light, const AABB& localBounds, const Matri
 {
     const Vector3f offset = light.GetWorldPosition() - worldMatrix.GetPosition();
     const float invScaleSq = invScale * invScale;
-    const Vector3f local(Dot(offset, worldMatrix.GetAxisX()) * invScaleSq, Dot(offset, worldMatrix.GetAxisY()) * invScaleSq,
+    const Vector3f local(Dot(offset, worldMatrix.GetAxisX()) * invScaleSq,
+                         Dot(offset, worldMatrix.GetAxisY()) * invScaleSq,
                          Dot(offset, worldMatrix.GetAxisZ()) * invScaleSq);
     const float reach = light.GetRange() * invScale;
     return SqrDistancePointAABB(local, localBounds) < reach * reach;

@@ -113,7 +113,8 @@ void RenderSettings::ApplyFog()
         return;
     const FogParamSlots& slots = GetFogParamSlots();
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
-    values.GetVectorParam(slots.start) = Vector4f(m_LinearFogStart, m_LinearFogStart, m_LinearFogStart, m_LinearFogStart);
+    values.GetVectorParam(slots.start) =
+        Vector4f(m_LinearFogStart, m_LinearFogStart, m_LinearFogStart, m_LinearFogStart);
     values.GetVectorParam(slots.end) = Vector4f(m_LinearFogEnd, m_LinearFogEnd, m_LinearFogEnd, m_LinearFogEnd);
     values.GetVectorParam(slots.density) = Vector4f(m_FogDensity, m_FogDensity, m_FogDensity, m_FogDensity);
     const ColorRGBAf color = GammaToActiveColorSpace(m_FogColor);

@@ -43,7 +43,8 @@ public:
     LitField()
     {
         StartEngineWithScene();
-        settings = static_cast<RenderSettings*>(CreateObjectOfClass<RenderSettings>(kMemBaseObject, kCreateObjectDefault));
+        settings =
+            static_cast<RenderSettings*>(CreateObjectOfClass<RenderSettings>(kMemBaseObject, kCreateObjectDefault));
         Object::AllocateInstanceID(settings);
         settings->Reset();
         SetGlobalManager(kRenderSettingsSlot, settings);

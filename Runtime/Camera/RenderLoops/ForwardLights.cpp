@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/Culler.h"
@@ -292,10 +293,11 @@ void SetSHConstants(const float sh[kSHCoefficientCount])
     const auto s = [sh](int k, int c) { return sh[3 * k + c]; };
     for (int c = 0; c < 3; ++c)
     {
-        values.GetVectorParam(slots.shA[c]) = Vector4f(-0.32573497f * s(3, c), -0.32573497f * s(1, c),
-                                                       0.32573497f * s(2, c), 0.28209478f * s(0, c) - 0.07884789f * s(6, c));
-        values.GetVectorParam(slots.shB[c]) = Vector4f(0.2731371f * s(4, c), -0.2731371f * s(5, c),
-                                                       0.23654369f * s(6, c), -0.2731371f * s(7, c));
+        values.GetVectorParam(slots.shA[c]) =
+            Vector4f(-0.32573497f * s(3, c), -0.32573497f * s(1, c), 0.32573497f * s(2, c),
+                     0.28209478f * s(0, c) - 0.07884789f * s(6, c));
+        values.GetVectorParam(slots.shB[c]) =
+            Vector4f(0.2731371f * s(4, c), -0.2731371f * s(5, c), 0.23654369f * s(6, c), -0.2731371f * s(7, c));
     }
     values.GetVectorParam(slots.shC) =
         Vector4f(0.13656855f * s(8, 0), 0.13656855f * s(8, 1), 0.13656855f * s(8, 2), 1.0f);

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -274,7 +276,8 @@ TEST_F(LightTest, TheLightMatrixProjectsByKind)
     spot.GetLightMatrix(matrix);
     // (0, 0, 2) in world is 4 along the light's axis: one range, w = 2·1/cot.
     const Vector3f point(0.0f, 0.0f, 2.0f);
-    const float w = matrix.Get(3, 0) * point.x + matrix.Get(3, 1) * point.y + matrix.Get(3, 2) * point.z + matrix.Get(3, 3);
+    const float w =
+        matrix.Get(3, 0) * point.x + matrix.Get(3, 1) * point.y + matrix.Get(3, 2) * point.z + matrix.Get(3, 3);
     EXPECT_NEAR(matrix.MultiplyPoint3(point).z, 1.0f, 1e-5f);
     EXPECT_NEAR(w, 2.0f, 1e-5f);
 

@@ -29,7 +29,10 @@ class FlatProbes final : public LightProbeHooks
 {
 public:
     bool HasLightProbes() override { return true; }
-    void GetInterpolatedLightProbe(const Vector3f&, Renderer*, float out[27]) override { std::fill(out, out + 27, 0.25f); }
+    void GetInterpolatedLightProbe(const Vector3f&, Renderer*, float out[27]) override
+    {
+        std::fill(out, out + 27, 0.25f);
+    }
 };
 
 // One object, a unit cube at the origin, seen from (0, 0, -10) along +z.
@@ -98,7 +101,10 @@ protected:
         std::fill(sh.begin(), sh.begin() + 3, ambient * kAmbientToSH);
         return sh;
     }
-    static std::vector<float> SH(const ForwardObjectLights& block) { return std::vector<float>(block.sh, block.sh + 27); }
+    static std::vector<float> SH(const ForwardObjectLights& block)
+    {
+        return std::vector<float>(block.sh, block.sh + 27);
+    }
     static Vector4f BuiltinVector(const char* name)
     {
         return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(FindBuiltinVectorParam(name));
@@ -306,11 +312,13 @@ TEST_F(ForwardLightsTest, SHConstantsAndAnEmptyBaseLight)
     const Vector4f shbb = BuiltinVector("mirun_SHBb");
     EXPECT_FLOAT_EQ(shbb.x, 0.2731371f * 15.0f);
     EXPECT_FLOAT_EQ(shbb.w, -0.2731371f * 24.0f);
-    EXPECT_EQ(BuiltinVector("mirun_SHC"), Vector4f(0.13656855f * 25.0f, 0.13656855f * 26.0f, 0.13656855f * 27.0f, 1.0f));
+    EXPECT_EQ(BuiltinVector("mirun_SHC"),
+              Vector4f(0.13656855f * 25.0f, 0.13656855f * 26.0f, 0.13656855f * 27.0f, 1.0f));
 
     ForwardObjectLights none {};
     none.addFade = none.vertexFade = 1.0f;
-    GetGfxDevice().GetBuiltinParamValues().GetVectorParam(FindBuiltinVectorParam("_LightColor0")) = Vector4f(1, 1, 1, 1);
+    GetGfxDevice().GetBuiltinParamValues().GetVectorParam(FindBuiltinVectorParam("_LightColor0")) =
+        Vector4f(1, 1, 1, 1);
     GetGlobalShaderKeywords().Enable(GetOrCreateShaderKeyword("VERTEXLIGHT_ON"));
     SetupForwardBaseLights(none);
     EXPECT_EQ(BuiltinVector("_LightColor0"), Vector4f(0, 0, 0, 0));
