@@ -102,12 +102,6 @@ Light::Light(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
     m_VertexLight.type = kDirectional;
 }
 
-Light::~Light()
-{
-    // Behaviour removal has run by now; unlink in case the light was never removed.
-    m_ManagerLink.Unlink();
-}
-
 IMPLEMENT_OBJECT_SERIALIZE(Light)
 
 void Light::InitializeClass()

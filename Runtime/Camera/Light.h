@@ -84,7 +84,6 @@ public:
     };
 
     Light(MemLabelId label, ObjectCreationMode mode);
-    ~Light() override;
 
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()
@@ -175,6 +174,7 @@ private:
     void SetupForwardLight(const Vector4f& worldSpaceLightPos, float fade);
     void SetupForwardBaseLightWithFade(float fade);
 
+    // Unlinks itself when the light is destroyed.
     IntrusiveListNode<Light> m_ManagerLink {this};
     Matrix4x4f m_WorldToLight = Matrix4x4f::identity;
     Vector3f m_WorldPosition;
