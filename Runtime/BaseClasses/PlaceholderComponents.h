@@ -61,7 +61,6 @@ public:                                                                         
     RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
-    BEHAVIOUR(Light, 108, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \

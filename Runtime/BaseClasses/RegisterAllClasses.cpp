@@ -59,10 +59,13 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/LightProbeForwardHooks.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -215,7 +218,9 @@ void RegisterAllClasses()
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
     RegisterClassStub<Skybox>();
-    RegisterClassStub<LightProbes>();
+    RegisterClassStub<LightProbes>(&InstallLightProbeForwardHooks, &UninstallLightProbeForwardHooks);
+    RegisterClassStub<Light>(&Light::InitializeClass);
+    RegisterClassStub<RenderSettings>(&RenderSettings::InitializeClass, &RenderSettings::CleanupClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }

@@ -168,7 +168,10 @@ Cubemap* CreateBuiltinCubemap(int size, int format, BuiltinPixelFunction fill)
 
 void CreateBuiltinTextures()
 {
-    if (BuiltinTexturesExist())
+    // Programs that start the engine without a graphics device (tools, most
+    // tests) have nothing to make textures on; a later call with a device
+    // makes them.
+    if (BuiltinTexturesExist() || !IsGfxDevice())
         return;
     gHandles = BuiltinHandles();
     for (int dimension = 0; dimension < kDefaultTexEnvCount; ++dimension)

@@ -8,7 +8,8 @@ class Texture2D;
 // The engine's own textures: constant colours that shaders name ("white",
 // "black", "bump" ...), the stand-ins for texture properties without a
 // texture, the halo falloff and the light attenuation. Made once, before any
-// camera renders, and kept for the whole run.
+// camera renders, and kept for the whole run; nothing without a graphics
+// device.
 void CreateBuiltinTextures();
 
 // None before creation.

@@ -45,13 +45,6 @@ int QualityAntiAliasing()
 // Neither GL ES device offers cameras multisampled targets.
 constexpr bool kDeviceSupportsMultisampling = false;
 
-ColorRGBAf GammaToActiveColorSpace(const ColorRGBAf& color)
-{
-    if (GetActiveColorSpace() != kLinearColorSpace)
-        return color;
-    return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
-}
-
 void SendNoDataMessage(Camera& camera, const MessageIdentifier& message)
 {
     MessageData noData;

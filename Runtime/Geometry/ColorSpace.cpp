@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "Runtime/Geometry/ColorRGBA.h"
+
 namespace
 {
 // Written once on the main thread and read from any thread afterwards.
@@ -39,4 +41,11 @@ float LinearToGammaSpace(float value)
     if (value <= 1.0f)
         return 1.055f * std::pow(value, kExponent) - 0.055f;
     return std::pow(value, kExponent);
+}
+
+ColorRGBAf GammaToActiveColorSpace(const ColorRGBAf& color)
+{
+    if (GetActiveColorSpace() != kLinearColorSpace)
+        return color;
+    return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
 }

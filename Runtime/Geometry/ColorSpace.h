@@ -1,5 +1,7 @@
 #pragma once
 
+struct ColorRGBAf;
+
 // The process-wide colour space the renderer, fonts, textures and image
 // filters work in: -1 until graphics start-up stores the player settings'
 // value.
@@ -12,3 +14,6 @@ int GetActiveColorSpace();
 // continue the power part of the curve.
 float GammaToLinearSpace(float value);
 float LinearToGammaSpace(float value);
+// Red, green and blue converted to linear when the active colour space is
+// linear; alpha, and everything in gamma space, unchanged.
+ColorRGBAf GammaToActiveColorSpace(const ColorRGBAf& color);

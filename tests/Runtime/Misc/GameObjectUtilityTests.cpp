@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Mono/MonoBehaviour.h"
