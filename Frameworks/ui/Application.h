@@ -45,6 +45,10 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
 
+    // While disabled, the screen never darkens for want of touches.
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+
     Window* keyWindow() const { return keyWindow_; }
     void setKeyWindow(Window* window) { keyWindow_ = window; }
 
@@ -123,6 +127,7 @@ private:
     bool statusBarHidden_ = false;
     long applicationIconBadgeNumber_ = 0;
     bool networkActivityIndicatorVisible_ = false;
+    bool idleTimerDisabled_ = false;
     Window* keyWindow_ = nullptr;
     View* firstResponder_ = nullptr;
     std::vector<std::string> openedURLs_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PlatformDependent/iPhonePlayer/DeviceIdentity.h"
+#include "PlatformDependent/iPhonePlayer/DeviceSettingsImpl.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 
@@ -11,6 +13,8 @@ namespace
 constexpr int kFirstOrientation = 1;
 constexpr int kLastPortraitOrientation = 2;
 constexpr int kLastDeviceOrientation = 4;
+// The sleep timeout of a screen that never darkens.
+constexpr int kNeverSleep = -1;
 } // namespace
 
 bool ScreenManagerIPhone::SetResolution(int width, int height, bool fullScreen, int)
@@ -39,15 +43,30 @@ Resolution ScreenManagerIPhone::GetCurrentResolution() const
     return Resolution{GetWidth(), GetHeight(), kRefreshRate};
 }
 
+int ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return DeviceSettingsImpl::GetScreenCanDarken() ? kSleepTimeoutSeconds : kNeverSleep;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
+{
+    DeviceSettingsImpl::SetScreenCanDarken(timeout != kNeverSleep);
+}
+
+float ScreenManagerIPhone::GetDPI() const
+{
+    return GetScreenDPI();
+}
+
 void ScreenManagerIPhone::SetScreenOrientation(int orientation)
 {
-    if (orientation < kFirstOrientation || orientation > kAutoRotation)
+    if (orientation == GetScreenOrientation() || orientation < kFirstOrientation || orientation > kAutoRotation)
         return;
     ScreenManager::SetScreenOrientation(orientation);
     SetResolution(GetWidth(), GetHeight(), true, kRefreshRate);
 }
 
-void CreateScreenManager()
+void ConstructScreenManagerIPhone()
 {
     InstallScreenManager(new ScreenManagerIPhone);
 }
