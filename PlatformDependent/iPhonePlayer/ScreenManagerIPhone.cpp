@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
 #include <algorithm>
+#include <string>
 
 #include "PlatformDependent/iPhonePlayer/DeviceIdentity.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettingsImpl.h"
@@ -32,9 +33,13 @@ bool ScreenManagerIPhone::SetResolution(int width, int height, bool fullScreen, 
     SetScreenSize(width, height);
     StoreFullScreen(fullScreen);
     InstalledHooks<CameraHooks>::Get().SetWindowRect(0, 0, width, height);
-    PlayerPrefs::TrySetInt("Screenmanager Resolution Width", width);
-    PlayerPrefs::TrySetInt("Screenmanager Resolution Height", height);
-    PlayerPrefs::TrySetInt("Screenmanager Is Fullscreen mode", fullScreen ? 1 : 0);
+    // Made once: every turn of the device writes all three.
+    static const std::string kWidthKey = "Screenmanager Resolution Width";
+    static const std::string kHeightKey = "Screenmanager Resolution Height";
+    static const std::string kFullScreenKey = "Screenmanager Is Fullscreen mode";
+    PlayerPrefs::TrySetInt(kWidthKey, width);
+    PlayerPrefs::TrySetInt(kHeightKey, height);
+    PlayerPrefs::TrySetInt(kFullScreenKey, fullScreen ? 1 : 0);
     return true;
 }
 
