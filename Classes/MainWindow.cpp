@@ -18,6 +18,7 @@
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneVideo/MoviePlayerContext.h"
 #include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 
 namespace
@@ -73,6 +74,7 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     AddLaunchImage(main, screen);
     main.window->addSubview(main.glView);
     SetKeyboardGLView(main.glView.get());
+    SetMovieHostViews(main.viewController.get(), main.glView.get());
     foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,
                                                          &ui::Device::currentDevice());
     if (main.activityIndicator != nullptr)
@@ -121,5 +123,6 @@ void DestroyWindowAndContext()
     ForgetGLDefaultFramebuffer();
     gContext.reset();
     SetKeyboardGLView(nullptr);
+    SetMovieHostViews(nullptr, nullptr);
     gMainWindow = MainWindow();
 }

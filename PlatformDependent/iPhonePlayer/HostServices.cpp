@@ -13,6 +13,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/PlatformUtility.h"
@@ -96,6 +97,7 @@ void InstallPlayerHostServices()
     SetHostFolderQueries(&QueryBundlePath, &GetSearchPathDirectory);
     InstallPlayerEngineHooks();
     InstallPlayerDeviceHooks();
+    InstallPlayerHandheldHooks();
     InstalliPhoneDownloads();
     // The calendars a notification can repeat by follow the system the app starts on.
     NotificationCalendarTable::Shared();
