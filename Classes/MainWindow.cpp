@@ -16,9 +16,9 @@
 #include "Frameworks/ui/ViewController.h"
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
+#include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
-#include "PlatformDependent/iPhonePlayer/iPhoneVideo/MoviePlayerContext.h"
 #include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
 
 namespace
@@ -74,7 +74,7 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     AddLaunchImage(main, screen);
     main.window->addSubview(main.glView);
     SetKeyboardGLView(main.glView.get());
-    SetMovieHostViews(main.viewController.get(), main.glView.get());
+    SetPlayerHostViews(main.viewController.get(), main.glView.get());
     foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,
                                                          &ui::Device::currentDevice());
     if (main.activityIndicator != nullptr)
@@ -123,6 +123,6 @@ void DestroyWindowAndContext()
     ForgetGLDefaultFramebuffer();
     gContext.reset();
     SetKeyboardGLView(nullptr);
-    SetMovieHostViews(nullptr, nullptr);
+    SetPlayerHostViews(nullptr, nullptr);
     gMainWindow = MainWindow();
 }

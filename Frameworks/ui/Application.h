@@ -5,6 +5,7 @@
 
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/ui/Geometry.h"
 #include "Frameworks/ui/LocalNotification.h"
 
 #include <functional>
@@ -39,6 +40,9 @@ public:
     void setStatusBarOrientation(InterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // In screen coordinates, which stay portrait: a 20-point strip along the
+    // top of the turned interface; empty while hidden.
+    Rect statusBarFrame() const;
 
     // The status bar's network activity indicator: one switch for the whole
     // app, no count of transfers behind it.

@@ -15,6 +15,7 @@
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MPMoviePlayerViewControllerAutorotate.h"
+#include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MoviePlayerContext.h"
 #include "bench/support/BenchRatios.h"
 
@@ -34,7 +35,7 @@ void BM_MovieViewControllerPath(benchmark::State& state)
     media::MoviePlayerController::setPlaybackLength(0);
     foundation::registerClassName(MPMoviePlayerViewControllerAutorotate::kClassName);
     auto main = std::make_shared<ui::ViewController>();
-    SetMovieHostViews(main.get(), main->view().get());
+    SetPlayerHostViews(main.get(), main->view().get());
     for (auto _ : state)
     {
         HandheldImpl::PlayFullScreenMovie(kMovieURL, ColorRGBA32(0, 0, 0, 255), 0, 0);
@@ -43,7 +44,7 @@ void BM_MovieViewControllerPath(benchmark::State& state)
         DrainRunLoop();
         media::MoviePlayerController::forgetPlayedMovies();
     }
-    SetMovieHostViews(nullptr, nullptr);
+    SetPlayerHostViews(nullptr, nullptr);
     media::MoviePlayerController::setPlaybackLength(1);
     state.SetItemsProcessed(state.iterations());
 }

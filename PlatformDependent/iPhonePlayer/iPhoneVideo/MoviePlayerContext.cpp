@@ -7,6 +7,7 @@
 #include "Frameworks/ui/Color.h"
 #include "Frameworks/ui/View.h"
 #include "Frameworks/ui/Window.h"
+#include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/CancelMovieView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MovieControlModes.h"
 #include "Runtime/Misc/Player.h"
@@ -30,8 +31,6 @@ struct MoviePlayback
     double lastFinishTime = 0.0;
     // Holds the context that plays until it has finished.
     std::shared_ptr<MoviePlayerContext> current;
-    ui::ViewController* mainViewController = nullptr;
-    ui::View* glView = nullptr;
 };
 
 MoviePlayback& Playback()
@@ -145,8 +144,8 @@ void MoviePlayerContext::moviePreloadDidFinish(const foundation::Notification& n
     if (!m_MoviePlayer)
         return;
     m_MoviePlayer->play();
-    if (m_CancelOnTouch && GetMovieGLView() != nullptr)
-        m_CancelView = AddCancelView(*GetMovieGLView());
+    if (m_CancelOnTouch && GetPlayerGLView() != nullptr)
+        m_CancelView = AddCancelView(*GetPlayerGLView());
 }
 
 void MoviePlayerContext::moviePlayBackDidFinish(const foundation::Notification&)
@@ -174,20 +173,4 @@ void MoviePlayerContext::finish()
     if (ui::Window* window = ui::Application::shared().keyWindow())
         window->makeKeyAndVisible();
     EndPlaying();
-}
-
-void SetMovieHostViews(ui::ViewController* mainViewController, ui::View* glView)
-{
-    Playback().mainViewController = mainViewController;
-    Playback().glView = glView;
-}
-
-ui::ViewController* GetMovieMainViewController()
-{
-    return Playback().mainViewController;
-}
-
-ui::View* GetMovieGLView()
-{
-    return Playback().glView;
 }

@@ -14,7 +14,6 @@ class MoviePlayerController;
 namespace ui
 {
 class View;
-class ViewController;
 } // namespace ui
 
 // One full-screen movie on the system's older movie player, from its start to
@@ -77,9 +76,3 @@ private:
     // Taken away at the finish, so no touch reaches a context that is gone.
     std::weak_ptr<ui::View> m_CancelView;
 };
-
-// The views movies play over: the engine's main view controller and GL view.
-// The shell sets them with its window and clears them with it.
-void SetMovieHostViews(ui::ViewController* mainViewController, ui::View* glView);
-ui::ViewController* GetMovieMainViewController();
-ui::View* GetMovieGLView();

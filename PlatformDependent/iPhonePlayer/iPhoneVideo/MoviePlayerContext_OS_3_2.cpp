@@ -6,6 +6,7 @@
 #include "Frameworks/ui/View.h"
 #include "Frameworks/ui/ViewController.h"
 #include "Frameworks/ui/Window.h"
+#include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MPMoviePlayerViewControllerAutorotate.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MovieControlModes.h"
 #include "Runtime/Misc/AppShellHooks.h"
@@ -58,7 +59,7 @@ void MoviePlayerContext_OS_3_2::actuallyStartTheMovie(const std::string& url)
     m_ExitFullscreenObserver =
         center.addObserver(media::MoviePlayerController::kDidExitFullscreenNotification, m_MoviePlayer.get(),
                            Notice(&MoviePlayerContext::moviePlayBackDidFinish));
-    if (ui::ViewController* main = GetMovieMainViewController())
+    if (ui::ViewController* main = GetPlayerMainViewController())
         main->presentViewController(m_MovieController, false);
     if (m_CancelOnTouch)
         if (ui::Window* window = ui::Application::shared().keyWindow())

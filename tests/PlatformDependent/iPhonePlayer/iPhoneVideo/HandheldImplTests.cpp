@@ -24,6 +24,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/CancelMovieView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MPMoviePlayerViewControllerAutorotate.h"
+#include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MoviePlayerContext.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -73,7 +74,7 @@ protected:
         ui::Application::shared().setKeyWindow(&m_Window);
         m_Main->view()->setFrame({0, 0, 320, 480});
         m_Window.addSubview(m_Main->view());
-        SetMovieHostViews(m_Main.get(), m_Main->view().get());
+        SetPlayerHostViews(m_Main.get(), m_Main->view().get());
         media::MoviePlayerController::forgetPlayedMovies();
         foundation::registerClassName(MPMoviePlayerViewControllerAutorotate::kClassName);
         gErrors.clear();
@@ -93,7 +94,7 @@ protected:
         media::MoviePlayerController::setPlaybackLength(1);
         media::MoviePlayerViewController::setMakesPlayers(true);
         foundation::registerClassName(MPMoviePlayerViewControllerAutorotate::kClassName);
-        SetMovieHostViews(nullptr, nullptr);
+        SetPlayerHostViews(nullptr, nullptr);
         ui::Application::shared().reset();
         SetPlayerBundlePath("");
         SetMonotonicClockSource(nullptr);
