@@ -6,11 +6,13 @@
 #include "Frameworks/foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
 #include "Runtime/Streams/CacheFiles.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace
@@ -115,8 +117,9 @@ TEST(HostServices, InstallingAnswersMemoryAndFolders)
 
     SetPlayerPrefsStore(nullptr);
     SetPhysicalMemoryQuery(nullptr);
-    SetHostFolderQueries(nullptr, nullptr);
+    SetHostFolderQueries(&MonoTestBundlePath, nullptr);
     UninstallPlayerDeviceHooks();
+    UninstallPlayerHandheldHooks();
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_CONFIG_HOME");
 }
@@ -146,7 +149,7 @@ TEST(HostServices, SearchPathsAreAbsoluteUserFoldersAndTheDownloadCacheStaysInTh
     SetHostFolderQueries(nullptr, &GetSearchPathDirectory);
     EXPECT_EQ(GetCacheRootPath(), home.file("cache/quorva/MirunCache"));
 
-    SetHostFolderQueries(nullptr, nullptr);
+    SetHostFolderQueries(&MonoTestBundlePath, nullptr);
     setenv("HOME", previousHome.c_str(), 1);
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_CONFIG_HOME");
