@@ -9,6 +9,7 @@
 #include "Frameworks/foundation/UserConfig.h"
 #include "Frameworks/foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/NotificationCalendarTable.h"
+#include "PlatformDependent/iPhonePlayer/PlayerAdHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
@@ -98,6 +99,7 @@ void InstallPlayerHostServices()
     InstallPlayerEngineHooks();
     InstallPlayerDeviceHooks();
     InstallPlayerHandheldHooks();
+    InstallPlayerAdHooks();
     InstalliPhoneDownloads();
     // The calendars a notification can repeat by follow the system the app starts on.
     NotificationCalendarTable::Shared();

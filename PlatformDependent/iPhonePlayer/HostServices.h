@@ -24,5 +24,5 @@ std::string GetDocumentsDirectoryPath();
 int PlayerGetMsaaSampleCount(int defaultSamples = 0);
 
 // At start-up, before the engine is started: preferences, memory, folders,
-// downloads, device facts and the engine's graphics steps.
+// downloads, device facts, movies, ads and the engine's graphics steps.
 void InstallPlayerHostServices();

@@ -17,12 +17,14 @@
 #include "Frameworks/ui/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/ADBannerViewObserver.h"
 #include "PlatformDependent/iPhonePlayer/ADInterstitialAdImpl.h"
+#include "PlatformDependent/iPhonePlayer/PlayerAdHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneADError.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Misc/AdHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -272,5 +274,34 @@ TEST_F(AdTest, DestroyFromAnotherThreadLeavesTheViewsToTheMainRunLoop)
     EXPECT_EQ(view->superview(), nullptr);
     EXPECT_EQ(view->delegate(), nullptr);
     EXPECT_EQ(ad->delegate(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AdTest, ScriptsReachTheRecordsThroughTheEnginesAdHooks)
+{
+    InstallPlayerAdHooks();
+    AdHooks& ads = InstalledHooks<AdHooks>::Get();
+    void* banner = ads.CreateBanner();
+    ASSERT_NE(banner, nullptr);
+    ads.SetBannerCurrentSizeIdentifier(banner, 1);
+    ads.SetBannerAutoPosition(banner, 2);
+    EXPECT_EQ(ads.GetBannerPosition(banner), Vector2f(0, 430));
+    EXPECT_EQ(ads.GetBannerSizeFromSizeIdentifier(2), Vector2f(480, 32));
+    AdErrorRecord error;
+    EXPECT_FALSE(ads.GetBannerError(banner, error));
+    static_cast<iPhoneADBannerView*>(banner)->view->simulateFailure({3, "d", "r"});
+    ASSERT_TRUE(ads.GetBannerError(banner, error));
+    EXPECT_EQ(error.code, 3);
+    EXPECT_EQ(error.reason, "r");
+    ads.DestroyBanner(banner);
+    ads.DestroyBanner(nullptr);
+
+    void* interstitial = ads.CreateInterstitial();
+    EXPECT_FALSE(ads.PresentInterstitial(interstitial));
+    ads.DestroyInterstitial(interstitial);
+    UninstallPlayerAdHooks();
+    EXPECT_EQ(InstalledHooks<AdHooks>::Get().CreateBanner(), nullptr);
 }
 } // namespace

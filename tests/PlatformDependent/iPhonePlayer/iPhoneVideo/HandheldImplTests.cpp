@@ -30,6 +30,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/HandheldHooks.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformUtility.h"
@@ -321,10 +322,16 @@ TEST_F(MovieTest, TheMovieTurnsOnlyAsTheEngineAllowsAndCannotBePinched)
     EXPECT_TRUE(swipe.isEnabled());
 }
 
-TEST(Handheld, VibratingPlaysTheVibrationSound)
+TEST_F(MovieTest, ScriptsPlayMoviesAndVibrateThroughTheEnginesHandheldHooks)
 {
+    InstallPlayerHandheldHooks();
+    HandheldHooks& handheld = InstalledHooks<HandheldHooks>::Get();
+    EXPECT_TRUE(handheld.PlayFullScreenMovie("intro.mp4", kOrange, 0, 0));
+    EXPECT_EQ(LastMovie().contentURL, BundleURL("/Data/Raw/intro.mp4"));
     media::forgetPlayedSystemSounds();
-    HandheldImpl::Vibrate();
+    handheld.Vibrate();
     EXPECT_EQ(media::playedSystemSounds(), std::vector<media::SystemSoundID>{4095});
+    UninstallPlayerHandheldHooks();
+    EXPECT_FALSE(InstalledHooks<HandheldHooks>::Get().PlayFullScreenMovie("intro.mp4", kOrange, 0, 0));
 }
 } // namespace
