@@ -22,6 +22,7 @@
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/CancelMovieView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MPMoviePlayerViewControllerAutorotate.h"
 #include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
@@ -333,5 +334,52 @@ TEST_F(MovieTest, ScriptsPlayMoviesAndVibrateThroughTheEnginesHandheldHooks)
     EXPECT_EQ(media::playedSystemSounds(), std::vector<media::SystemSoundID>{4095});
     UninstallPlayerHandheldHooks();
     EXPECT_FALSE(InstalledHooks<HandheldHooks>::Get().PlayFullScreenMovie("intro.mp4", kOrange, 0, 0));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MovieTest, TheKeyboardIsHiddenBeforeTheMovieStarts)
+{
+    ConstructScreenManagerIPhone();
+    SetKeyboardGLView(m_Main->view().get());
+    KeyboardRecord record;
+    KeyboardImpl::Create(record, "", 0, true, false, false, false, "");
+    ASSERT_TRUE(KeyboardImpl::GetVisible());
+    HandheldImpl::PlayFullScreenMovie("intro.mp4", kOrange, 0, 0);
+    EXPECT_FALSE(KeyboardImpl::GetVisible());
+    DestroyKeyboardControls();
+    SetKeyboardGLView(nullptr);
+    ReleaseScreenManager();
+}
+
+TEST_F(MovieTest, OddPathsEndAtTheMissingFileOnTheOlderPathAndThePlayerRunsAgain)
+{
+    UseOlderPlayer();
+    for (const std::string& path : {std::string("my movie.mp4"), std::string("../../outside.mp4"),
+                                   std::string("cr\xE8me.mp4"), std::string(10240, 'm')})
+    {
+        foundation::RunLoop::main().runFor(1.0);
+        gErrors.clear();
+        EXPECT_TRUE(HandheldImpl::PlayFullScreenMovie(path, kOrange, 0, 0));
+        foundation::RunLoop::main().runFor(0.01);
+        EXPECT_EQ(gErrors, std::vector<std::string>{"The movie file could not be found."}) << path.substr(0, 20);
+        EXPECT_FALSE(MoviePlayerContext::isPlaying());
+        EXPECT_EQ(GetPlayerPauseState(), 0);
+    }
+}
+
+TEST_F(MovieTest, AContextLetGoWhileItHoldsItsPlayerFinishesFirst)
+{
+    auto context = std::make_shared<MoviePlayerContext>();
+    context->actuallyStartTheMovie("http://127.0.0.1/m.mp4");
+    ASSERT_NE(context->moviePlayer(), nullptr);
+    SetPlayerPause(2);
+    context = nullptr;
+    EXPECT_EQ(GetPlayerPauseState(), 0);
+    EXPECT_DOUBLE_EQ(MoviePlayerContext::lastFinishTime(), m_Clock->now());
+    // Its observers went with it: the loading that ends now reaches nothing.
+    foundation::RunLoop::main().runFor(0.01);
+    EXPECT_TRUE(media::MoviePlayerController::playedMovies().empty());
 }
 } // namespace
