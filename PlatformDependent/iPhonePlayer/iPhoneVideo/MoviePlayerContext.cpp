@@ -1,7 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/MoviePlayerContext.h"
 
 #include "Frameworks/foundation/RunLoop.h"
-#include "Frameworks/foundation/Value.h"
 #include "Frameworks/media/MoviePlayerController.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Color.h"
@@ -16,10 +15,6 @@
 
 namespace
 {
-// The player's pause state while a movie covers the screen.
-constexpr int kPausedForMovie = 2;
-constexpr int kRunning = 0;
-
 // A movie started sooner than this after the last one's end waits...
 constexpr float kRestartGapSeconds = 0.75f;
 // ...until this long past the gap.
@@ -37,11 +32,6 @@ MoviePlayback& Playback()
 {
     static MoviePlayback playback;
     return playback;
-}
-
-ui::Color ToColor(const ColorRGBAf& color)
-{
-    return ui::Color::rgba(color.r, color.g, color.b, color.a);
 }
 } // namespace
 
@@ -65,17 +55,23 @@ void MoviePlayerContext::BeginPlaying()
 {
     Playback().playing = true;
     Playback().current = shared_from_this();
-    SetPlayerPause(kPausedForMovie);
+    // The pause state that tells the screen manager, as while the app is inactive.
+    SetPlayerPause(kPlayerPausedBySystem);
 }
 
 void MoviePlayerContext::EndPlaying()
 {
-    SetPlayerPause(kRunning);
+    SetPlayerPause(kPlayerRunning);
     MoviePlayback& playback = Playback();
     playback.lastFinishTime = GetMonotonicTimeSeconds();
     playback.playing = false;
     if (playback.current.get() == this)
         foundation::RunLoop::main().post([finished = std::move(playback.current)] {});
+}
+
+ui::Color MoviePlayerContext::BackgroundColor() const
+{
+    return ui::Color::rgba(m_BackgroundColor.r, m_BackgroundColor.g, m_BackgroundColor.b, m_BackgroundColor.a);
 }
 
 void MoviePlayerContext::StopObserving(foundation::NotificationCenter::ObserverToken& token)
@@ -124,7 +120,7 @@ void MoviePlayerContext::actuallyStartTheMovie(const std::string& url)
     m_PreloadObserver = center.addObserver(media::MoviePlayerController::kContentPreloadDidFinishNotification,
                                            nullptr, Notice(&MoviePlayerContext::moviePreloadDidFinish));
     m_MoviePlayer = media::MoviePlayerController::withContentURL(url);
-    m_MoviePlayer->setBackgroundColor(ToColor(m_BackgroundColor));
+    m_MoviePlayer->setBackgroundColor(BackgroundColor());
     m_MoviePlayer->setControlMode(MovieControlsFor(m_MovieControlMode).olderControlMode);
     m_MoviePlayer->setScalingMode(m_ScalingMode);
     m_PlaybackObserver = center.addObserver(media::MoviePlayerController::kPlaybackDidFinishNotification,

@@ -5,6 +5,7 @@
 
 #include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/Timer.h"
+#include "Frameworks/ui/Color.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 
 namespace media
@@ -60,6 +61,7 @@ protected:
         };
     }
     void StopObserving(foundation::NotificationCenter::ObserverToken& token);
+    ui::Color BackgroundColor() const;
     // A clear, touch-ending view over frameOf, added to the application's first window.
     std::shared_ptr<ui::View> AddCancelView(const ui::View& frameOf);
 

@@ -2,7 +2,6 @@
 
 #include "Frameworks/media/MoviePlayerController.h"
 #include "Frameworks/ui/Application.h"
-#include "Frameworks/ui/Color.h"
 #include "Frameworks/ui/View.h"
 #include "Frameworks/ui/ViewController.h"
 #include "Frameworks/ui/Window.h"
@@ -47,8 +46,7 @@ void MoviePlayerContext_OS_3_2::actuallyStartTheMovie(const std::string& url)
         return;
     }
     if (ui::View* background = m_MoviePlayer->backgroundView())
-        background->setBackgroundColor(
-            ui::Color::rgba(m_BackgroundColor.r, m_BackgroundColor.g, m_BackgroundColor.b, m_BackgroundColor.a));
+        background->setBackgroundColor(BackgroundColor());
     m_MoviePlayer->setControlStyle(kFirstControlStyle);
     m_MoviePlayer->setControlStyle(MovieControlsFor(m_MovieControlMode).controlStyle);
     m_MoviePlayer->setScalingMode(m_ScalingMode);
