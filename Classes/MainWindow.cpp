@@ -16,6 +16,7 @@
 #include "Frameworks/ui/ViewController.h"
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
+#include "PlatformDependent/iPhonePlayer/PlayerHostViews.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
@@ -73,6 +74,7 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     AddLaunchImage(main, screen);
     main.window->addSubview(main.glView);
     SetKeyboardGLView(main.glView.get());
+    SetPlayerHostViews(main.viewController.get(), main.glView.get());
     foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,
                                                          &ui::Device::currentDevice());
     if (main.activityIndicator != nullptr)
@@ -121,5 +123,6 @@ void DestroyWindowAndContext()
     ForgetGLDefaultFramebuffer();
     gContext.reset();
     SetKeyboardGLView(nullptr);
+    SetPlayerHostViews(nullptr, nullptr);
     gMainWindow = MainWindow();
 }

@@ -4,6 +4,7 @@
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/ui/ApplicationDelegate.h"
 #include "Frameworks/ui/ButtonListView.h"
+#include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/Keyboard.h"
 #include "Frameworks/ui/Window.h"
 
@@ -90,6 +91,17 @@ void Application::showAlert(const std::shared_ptr<ButtonListView>& alert)
 void Application::alertWentAway(const ButtonListView* alert)
 {
     std::erase_if(alerts_, [alert](const std::shared_ptr<ButtonListView>& shown) { return shown.get() == alert; });
+}
+
+Rect Application::statusBarFrame() const
+{
+    constexpr float kStatusBarThickness = 20;
+    if (statusBarHidden_)
+        return {};
+    const Size screen = Device::current().screenSize;
+    if (isLandscape(statusBarOrientation_))
+        return {0, 0, kStatusBarThickness, screen.height};
+    return {0, 0, screen.width, kStatusBarThickness};
 }
 
 void Application::reset()

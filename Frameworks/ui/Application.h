@@ -5,6 +5,7 @@
 
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/foundation/Value.h"
+#include "Frameworks/ui/Geometry.h"
 #include "Frameworks/ui/LocalNotification.h"
 
 #include <functional>
@@ -39,11 +40,18 @@ public:
     void setStatusBarOrientation(InterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    // In screen coordinates, which stay portrait: a 20-point strip along the
+    // top of the turned interface; empty while hidden.
+    Rect statusBarFrame() const;
 
     // The status bar's network activity indicator: one switch for the whole
     // app, no count of transfers behind it.
     bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
+
+    // While disabled, the screen never darkens for want of touches.
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
     Window* keyWindow() const { return keyWindow_; }
     void setKeyWindow(Window* window) { keyWindow_ = window; }
@@ -123,6 +131,7 @@ private:
     bool statusBarHidden_ = false;
     long applicationIconBadgeNumber_ = 0;
     bool networkActivityIndicatorVisible_ = false;
+    bool idleTimerDisabled_ = false;
     Window* keyWindow_ = nullptr;
     View* firstResponder_ = nullptr;
     std::vector<std::string> openedURLs_;

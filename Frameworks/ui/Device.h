@@ -20,11 +20,29 @@ struct DeviceFacts {
     bool hasCamera = false;
     // Pixels per point of the main screen.
     float screenScale = 1.0f;
+    // The name its owner gave the device.
+    std::string name = "iPhone";
+    std::string systemName = "iPhone OS";
+    // The hardware model identifier ("hw.machine"), which tells device generations apart.
+    std::string machine = "iPhone2,1";
+    // The network interface whose hardware address identifies the device.
+    std::string linkInterface = "en0";
 
     static DeviceFacts phone() { return {}; }
     // The tall phone whose layouts need a 568-point screen.
-    static DeviceFacts tallPhone() { return {"iPhone", UserInterfaceIdiom::Phone, {320, 568}, "6.1"}; }
-    static DeviceFacts pad() { return {"iPad", UserInterfaceIdiom::Pad, {768, 1024}, "6.1"}; }
+    static DeviceFacts tallPhone()
+    {
+        DeviceFacts facts{"iPhone", UserInterfaceIdiom::Phone, {320, 568}, "6.1"};
+        facts.machine = "iPhone5,1";
+        return facts;
+    }
+    static DeviceFacts pad()
+    {
+        DeviceFacts facts{"iPad", UserInterfaceIdiom::Pad, {768, 1024}, "6.1"};
+        facts.name = "iPad";
+        facts.machine = "iPad2,1";
+        return facts;
+    }
     bool operator==(const DeviceFacts&) const = default;
 };
 

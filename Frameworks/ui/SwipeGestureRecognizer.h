@@ -2,7 +2,10 @@
 // Recognises a swipe in one direction over the view it is attached to and
 // calls its action.
 
+#include "Frameworks/ui/GestureRecognizer.h"
+
 #include <functional>
+#include <string>
 
 namespace ui {
 
@@ -13,22 +16,21 @@ enum SwipeDirection : unsigned {
     SwipeDirectionDown = 1 << 3,
 };
 
-class SwipeGestureRecognizer {
+class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     using Action = std::function<void(SwipeGestureRecognizer&)>;
 
     explicit SwipeGestureRecognizer(Action action, unsigned direction = SwipeDirectionRight)
         : action_(std::move(action)), direction_(direction) {}
 
+    std::string className() const override { return "UISwipeGestureRecognizer"; }
     unsigned direction() const { return direction_; }
     void setDirection(unsigned direction) { direction_ = direction; }
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
 
     // Answers whether the swipe was this recogniser's to take.
     bool recognize(SwipeDirection swiped)
     {
-        if (!enabled_ || !(direction_ & swiped))
+        if (!isEnabled() || !(direction_ & swiped))
             return false;
         if (action_)
             action_(*this);
@@ -38,7 +40,6 @@ public:
 private:
     Action action_;
     unsigned direction_;
-    bool enabled_ = true;
 };
 
 }  // namespace ui

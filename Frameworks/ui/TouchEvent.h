@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class GestureRecognizer;
+
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
 
 struct Touch {
@@ -20,6 +22,8 @@ struct Touch {
     // Seconds of the event that changed the touch.
     double timestamp = 0;
     int tapCount = 1;
+    // The recognisers of the touched view and its superviews; not owned.
+    std::vector<GestureRecognizer*> gestureRecognizers;
 };
 
 struct TouchEvent {

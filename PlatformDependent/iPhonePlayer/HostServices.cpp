@@ -9,9 +9,12 @@
 #include "Frameworks/foundation/UserConfig.h"
 #include "Frameworks/foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/NotificationCalendarTable.h"
+#include "PlatformDependent/iPhonePlayer/PlayerAdHooks.h"
+#include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "Runtime/Utilities/PlatformUtility.h"
@@ -50,16 +53,33 @@ void SetPlayerBundlePath(const std::string& bundlePath)
     gPlayerBundlePath = bundlePath;
 }
 
-std::string QuerySearchPathDirectory(SearchPathDirectory kind)
+std::string GetSearchPathDirectory(SearchPathDirectory kind)
 {
     switch (kind)
     {
     case kCachesDirectory:
         return UserCacheDirectory();
+    case kLibraryDirectory:
+        return foundation::userConfigDirectory() + "/Library";
     case kDocumentsDirectory:
         return foundation::userConfigDirectory() + "/Documents";
     }
     return std::string();
+}
+
+std::string GetCachesDirectoryPath()
+{
+    return GetSearchPathDirectory(kCachesDirectory);
+}
+
+std::string GetLibraryDirectoryPath()
+{
+    return GetSearchPathDirectory(kLibraryDirectory);
+}
+
+std::string GetDocumentsDirectoryPath()
+{
+    return GetSearchPathDirectory(kDocumentsDirectory);
 }
 
 int PlayerGetMsaaSampleCount(int defaultSamples)
@@ -75,8 +95,11 @@ void InstallPlayerHostServices()
     static UserDefaultsPlayerPrefs preferences(foundation::UserDefaults::standard());
     SetPlayerPrefsStore(&preferences);
     SetPhysicalMemoryQuery(&QueryPhysicalMemoryMB);
-    SetHostFolderQueries(&QueryBundlePath, &QuerySearchPathDirectory);
+    SetHostFolderQueries(&QueryBundlePath, &GetSearchPathDirectory);
     InstallPlayerEngineHooks();
+    InstallPlayerDeviceHooks();
+    InstallPlayerHandheldHooks();
+    InstallPlayerAdHooks();
     InstalliPhoneDownloads();
     // The calendars a notification can repeat by follow the system the app starts on.
     NotificationCalendarTable::Shared();

@@ -33,7 +33,7 @@ public:
     void CreateRendererSharedTransform() override { Renderer::InitializeIdentityTransform(); }
     void CleanupRenderers() override { Renderer::CleanupIdentityTransform(); }
     void CreateRenderBufferPool() override { InitRenderBufferManager(); }
-    void CreateScreenManager() override { ::CreateScreenManager(); }
+    void CreateScreenManager() override { ConstructScreenManagerIPhone(); }
     void CreateGUIState() override
     {
         InitGUIClip();

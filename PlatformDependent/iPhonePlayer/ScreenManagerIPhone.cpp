@@ -1,7 +1,10 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 
 #include <algorithm>
+#include <string>
 
+#include "PlatformDependent/iPhonePlayer/DeviceIdentity.h"
+#include "PlatformDependent/iPhonePlayer/DeviceSettingsImpl.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 
@@ -11,6 +14,8 @@ namespace
 constexpr int kFirstOrientation = 1;
 constexpr int kLastPortraitOrientation = 2;
 constexpr int kLastDeviceOrientation = 4;
+// The sleep timeout of a screen that never darkens.
+constexpr int kNeverSleep = -1;
 } // namespace
 
 bool ScreenManagerIPhone::SetResolution(int width, int height, bool fullScreen, int)
@@ -28,9 +33,13 @@ bool ScreenManagerIPhone::SetResolution(int width, int height, bool fullScreen, 
     SetScreenSize(width, height);
     StoreFullScreen(fullScreen);
     InstalledHooks<CameraHooks>::Get().SetWindowRect(0, 0, width, height);
-    PlayerPrefs::TrySetInt("Screenmanager Resolution Width", width);
-    PlayerPrefs::TrySetInt("Screenmanager Resolution Height", height);
-    PlayerPrefs::TrySetInt("Screenmanager Is Fullscreen mode", fullScreen ? 1 : 0);
+    // Made once: every turn of the device writes all three.
+    static const std::string kWidthKey = "Screenmanager Resolution Width";
+    static const std::string kHeightKey = "Screenmanager Resolution Height";
+    static const std::string kFullScreenKey = "Screenmanager Is Fullscreen mode";
+    PlayerPrefs::TrySetInt(kWidthKey, width);
+    PlayerPrefs::TrySetInt(kHeightKey, height);
+    PlayerPrefs::TrySetInt(kFullScreenKey, fullScreen ? 1 : 0);
     return true;
 }
 
@@ -39,15 +48,30 @@ Resolution ScreenManagerIPhone::GetCurrentResolution() const
     return Resolution{GetWidth(), GetHeight(), kRefreshRate};
 }
 
+int ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return DeviceSettingsImpl::GetScreenCanDarken() ? kSleepTimeoutSeconds : kNeverSleep;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
+{
+    DeviceSettingsImpl::SetScreenCanDarken(timeout != kNeverSleep);
+}
+
+float ScreenManagerIPhone::GetDPI() const
+{
+    return GetScreenDPI();
+}
+
 void ScreenManagerIPhone::SetScreenOrientation(int orientation)
 {
-    if (orientation < kFirstOrientation || orientation > kAutoRotation)
+    if (orientation == GetScreenOrientation() || orientation < kFirstOrientation || orientation > kAutoRotation)
         return;
     ScreenManager::SetScreenOrientation(orientation);
     SetResolution(GetWidth(), GetHeight(), true, kRefreshRate);
 }
 
-void CreateScreenManager()
+void ConstructScreenManagerIPhone()
 {
     InstallScreenManager(new ScreenManagerIPhone);
 }

@@ -3,22 +3,26 @@
 #include "Runtime/Misc/ScreenManager.h"
 
 // The player's screen: a size set by the app's surface and kept in the
-// preferences, turned to suit the orientation, at the display's 60 Hz.
+// preferences, turned to suit the orientation, at the display's 60 Hz, with
+// the device's density and the device's sleep setting.
 class ScreenManagerIPhone final : public ScreenManager
 {
 public:
     static constexpr int kRefreshRate = 60;
+    // Seconds the screen stays lit without touches, as far as scripts are told.
+    static constexpr int kSleepTimeoutSeconds = 15;
 
     bool SetResolution(int width, int height, bool fullScreen, int refreshRate) override;
     Resolution GetCurrentResolution() const override;
-    int GetSleepTimeout() const override { return m_SleepTimeout; }
-    void SetSleepTimeout(int timeout) override { m_SleepTimeout = timeout; }
-    // Orientations outside 1..5 are ignored; the size is applied again to suit the new one.
+    // kSleepTimeoutSeconds while the screen may darken, -1 while it never does.
+    int GetSleepTimeout() const override;
+    // -1 keeps the screen lit; any other value lets it darken.
+    void SetSleepTimeout(int timeout) override;
+    float GetDPI() const override;
+    // The orientation already applied and values outside 1..5 are ignored;
+    // another one is applied with the size turned to suit it.
     void SetScreenOrientation(int orientation) override;
-
-private:
-    int m_SleepTimeout = -1;
 };
 
 // Makes the player's screen manager the engine's one.
-void CreateScreenManager();
+void ConstructScreenManagerIPhone();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // A size and refresh rate the screen runs at.
 struct Resolution
 {
@@ -26,6 +28,8 @@ public:
     void ApplyPendingRequests();
     // Returns whether the screen took it.
     virtual bool SetResolution(int width, int height, bool fullScreen, int refreshRate);
+    // The sizes the screen can be switched to; none on a fixed screen.
+    virtual std::vector<Resolution> GetResolutions() const { return {}; }
     virtual Resolution GetCurrentResolution() const;
 
     virtual bool GetShowCursor() const { return true; }

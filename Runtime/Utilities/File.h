@@ -88,11 +88,13 @@ void SetCurrentDirectory(const std::string& path);
 std::string PathToAbsolutePath(const std::string& path);
 
 // Where the host keeps the bundle and the user's folders. The shell installs
-// these at start-up; until then there are no such folders.
+// these at start-up; until then there are no such folders. The kinds carry
+// the platform's own numbers.
 enum SearchPathDirectory
 {
-    kCachesDirectory,
-    kDocumentsDirectory
+    kLibraryDirectory = 5,
+    kDocumentsDirectory = 9,
+    kCachesDirectory = 13
 };
 using BundlePathQuery = std::string (*)();
 using SearchPathDirectoryQuery = std::string (*)(SearchPathDirectory kind);

@@ -7,15 +7,15 @@ namespace
 constexpr const char* kNoBackupAttribute = "user.com.apple.MobileBackup";
 } // namespace
 
-bool SetNoBackupFlag(const std::string& path)
+int SetNoBackupFlag(const std::string& path)
 {
     const char value = 1;
-    return ::setxattr(path.c_str(), kNoBackupAttribute, &value, 1, 0) == 0;
+    return ::setxattr(path.c_str(), kNoBackupAttribute, &value, 1, 0);
 }
 
-bool ResetNoBackupFlag(const std::string& path)
+int ResetNoBackupFlag(const std::string& path)
 {
-    return ::removexattr(path.c_str(), kNoBackupAttribute) == 0;
+    return ::removexattr(path.c_str(), kNoBackupAttribute);
 }
 
 bool HasNoBackupFlag(const std::string& path)

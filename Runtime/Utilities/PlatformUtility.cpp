@@ -9,6 +9,8 @@ namespace
 {
 std::atomic<int> s_ProcessorCountOverride{0};
 PhysicalMemoryQuery s_PhysicalMemoryQuery = nullptr;
+// Read once: the callers run on the main thread, so it takes no lock.
+int s_CachedPhysicalMemoryMB = 0;
 std::mutex s_MonotonicClockMutex;
 std::function<double()> s_MonotonicClockSource;
 
@@ -54,9 +56,13 @@ void SetMonotonicClockSource(std::function<double()> source)
 void SetPhysicalMemoryQuery(PhysicalMemoryQuery query)
 {
     s_PhysicalMemoryQuery = query;
+    s_CachedPhysicalMemoryMB = 0;
 }
 
 int GetPhysicalMemoryMB()
 {
-    return s_PhysicalMemoryQuery != nullptr ? s_PhysicalMemoryQuery() : 0;
+    // An unreadable size (0) is asked again next time.
+    if (s_CachedPhysicalMemoryMB == 0 && s_PhysicalMemoryQuery != nullptr)
+        s_CachedPhysicalMemoryMB = s_PhysicalMemoryQuery();
+    return s_CachedPhysicalMemoryMB;
 }

@@ -19,7 +19,8 @@ double GetMonotonicTimeSeconds();
 void SetMonotonicClockSource(std::function<double()> source);
 
 // Megabytes of physical memory, for the graphics-memory estimate. The host
-// installs the query at start-up; until then it is 0 (unknown).
+// installs the query at start-up; until then it is 0 (unknown). The first
+// size read is kept until another query is installed.
 using PhysicalMemoryQuery = int (*)();
 void SetPhysicalMemoryQuery(PhysicalMemoryQuery query);
 int GetPhysicalMemoryMB();

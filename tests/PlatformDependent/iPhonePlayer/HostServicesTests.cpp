@@ -5,10 +5,14 @@
 
 #include "Frameworks/foundation/UserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
+#include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
+#include "Runtime/Streams/CacheFiles.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace
@@ -113,7 +117,40 @@ TEST(HostServices, InstallingAnswersMemoryAndFolders)
 
     SetPlayerPrefsStore(nullptr);
     SetPhysicalMemoryQuery(nullptr);
-    SetHostFolderQueries(nullptr, nullptr);
+    SetHostFolderQueries(&MonoTestBundlePath, nullptr);
+    UninstallPlayerDeviceHooks();
+    UninstallPlayerHandheldHooks();
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(HostServices, SearchPathsAreAbsoluteUserFoldersAndTheDownloadCacheStaysInTheCaches)
+{
+    quorva::test::TemporaryDirectory home;
+    const char* savedHome = std::getenv("HOME");
+    const std::string previousHome = savedHome != nullptr ? savedHome : "";
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(GetCachesDirectoryPath(), home.file(".cache/quorva"));
+    EXPECT_EQ(GetLibraryDirectoryPath(), home.file(".config/quorva/Library"));
+    EXPECT_EQ(GetDocumentsDirectoryPath(), home.file(".config/quorva/Documents"));
+    EXPECT_EQ(GetSearchPathDirectory(kLibraryDirectory), GetSearchPathDirectory(static_cast<SearchPathDirectory>(5)));
+    EXPECT_EQ(GetSearchPathDirectory(static_cast<SearchPathDirectory>(7)), "");
+
+    // Relative settings would make the folders follow the working directory.
+    setenv("XDG_CACHE_HOME", "relative/cache", 1);
+    setenv("XDG_CONFIG_HOME", "~/config", 1);
+    EXPECT_EQ(GetCachesDirectoryPath(), home.file(".cache/quorva"));
+    EXPECT_EQ(GetLibraryDirectoryPath(), home.file(".config/quorva/Library"));
+
+    setenv("XDG_CACHE_HOME", home.file("cache").c_str(), 1);
+    SetHostFolderQueries(nullptr, &GetSearchPathDirectory);
+    EXPECT_EQ(GetCacheRootPath(), home.file("cache/quorva/MirunCache"));
+
+    SetHostFolderQueries(&MonoTestBundlePath, nullptr);
+    setenv("HOME", previousHome.c_str(), 1);
     unsetenv("XDG_CACHE_HOME");
     unsetenv("XDG_CONFIG_HOME");
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 #include "tests/Runtime/support/MapPlayerPrefs.h"
+#include "tests/PlatformDependent/iPhonePlayer/DeviceFactsFixture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
@@ -30,11 +31,12 @@ public:
     std::string rect;
 };
 
-class ScreenManagerIPhoneTest : public ::testing::Test
+class ScreenManagerIPhoneTest : public DeviceFactsTest
 {
 protected:
     void SetUp() override
     {
+        DeviceFactsTest::SetUp();
         SetPlayerPrefsStore(&prefs);
         installedCamera.emplace(&window);
     }
@@ -42,6 +44,16 @@ protected:
     {
         installedCamera.reset();
         SetPlayerPrefsStore(nullptr);
+        DeviceFactsTest::TearDown();
+    }
+
+    // The size at orientation, applied without the turn writing anything.
+    void StoreSize(int orientation, int width, int height)
+    {
+        screen.SetScreenOrientation(orientation);
+        screen.SetResolution(width, height, true, ScreenManagerIPhone::kRefreshRate);
+        prefs.values.clear();
+        window.rect.clear();
     }
 
     MapPlayerPrefs prefs;
@@ -86,9 +98,89 @@ TEST_F(ScreenManagerIPhoneTest, TurningAppliesTheSizeAgainFullScreen)
     EXPECT_EQ(screen.GetScreenOrientation(), 1);
 }
 
-TEST(CreateScreenManager, InstallsThePlayersScreen)
+TEST_F(ScreenManagerIPhoneTest, LandscapeOrdersTheRequestedSizeWiderThanTall)
 {
-    CreateScreenManager();
+    StoreSize(3, 320, 480);
+    EXPECT_TRUE(screen.SetResolution(640, 960, true, 60));
+    EXPECT_EQ(screen.GetWidth(), 960);
+    EXPECT_EQ(screen.GetHeight(), 640);
+    EXPECT_EQ(window.rect, "0,0,960,640");
+    EXPECT_EQ(prefs.values["Screenmanager Resolution Width"], 960);
+    EXPECT_EQ(prefs.values["Screenmanager Resolution Height"], 640);
+    EXPECT_EQ(prefs.values["Screenmanager Is Fullscreen mode"], 1);
+    const Resolution current = screen.GetCurrentResolution();
+    EXPECT_EQ(current.width, 960);
+    EXPECT_EQ(current.height, 640);
+    EXPECT_EQ(current.refreshRate, 60);
+    EXPECT_TRUE(screen.GetResolutions().empty());
+}
+
+TEST_F(ScreenManagerIPhoneTest, ANewOrientationAppliesTheSizeAgainAndTheSameOneWritesNothing)
+{
+    struct Case
+    {
+        int from;
+        int to;
+        int width;
+        int height;
+        bool written;
+    };
+    const Case cases[] = {
+        {1, 2, 640, 960, true}, {1, 3, 960, 640, true}, {1, 1, 640, 960, false},
+        {1, 6, 640, 960, false}, {1, 0, 640, 960, false}, {1, -3, 640, 960, false},
+    };
+    for (const Case& c : cases)
+    {
+        StoreSize(c.from, 640, 960);
+        screen.SetScreenOrientation(c.to);
+        EXPECT_EQ(screen.GetScreenOrientation(), c.written ? c.to : c.from) << c.to;
+        EXPECT_EQ(screen.GetWidth(), c.width) << c.to;
+        EXPECT_EQ(screen.GetHeight(), c.height) << c.to;
+        EXPECT_EQ(prefs.values.size(), c.written ? 3u : 0u) << c.to;
+        if (c.written)
+        {
+            EXPECT_EQ(prefs.values["Screenmanager Resolution Width"], c.width);
+            EXPECT_EQ(prefs.values["Screenmanager Resolution Height"], c.height);
+        }
+    }
+}
+
+TEST_F(ScreenManagerIPhoneTest, SizesOfZeroOrBelowAreOrderedAndStoredAsTheyAre)
+{
+    StoreSize(1, 320, 480);
+    EXPECT_TRUE(screen.SetResolution(0, -5, false, 60));
+    EXPECT_EQ(screen.GetWidth(), -5);
+    EXPECT_EQ(screen.GetHeight(), 0);
+    EXPECT_EQ(window.rect, "0,0,-5,0");
+}
+
+TEST_F(ScreenManagerIPhoneTest, TheSleepTimeoutIsTheIdleTimer)
+{
+    struct Case
+    {
+        int set;
+        int read;
+    };
+    for (const Case& c : {Case{-1, -1}, Case{0, 15}, Case{15, 15}, Case{99, 15}, Case{-1, -1}})
+    {
+        screen.SetSleepTimeout(c.set);
+        EXPECT_EQ(screen.GetSleepTimeout(), c.read) << c.set;
+        EXPECT_EQ(ui::Application::shared().isIdleTimerDisabled(), c.read == -1) << c.set;
+    }
+}
+
+TEST_F(ScreenManagerIPhoneTest, TheDensityIsTheDevicesScreenDensity)
+{
+    RunOn([](ui::DeviceFacts& facts) {
+        facts.machine = "iPhone3,1";
+        facts.screenScale = 2.0f;
+    });
+    EXPECT_FLOAT_EQ(screen.GetDPI(), 320.0f);
+}
+
+TEST(ConstructScreenManagerIPhone, InstallsThePlayersScreen)
+{
+    ConstructScreenManagerIPhone();
     EXPECT_NE(dynamic_cast<ScreenManagerIPhone*>(GetScreenManager()), nullptr);
     ReleaseScreenManager();
     EXPECT_EQ(GetScreenManager(), nullptr);

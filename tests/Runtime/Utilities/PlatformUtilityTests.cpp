@@ -18,3 +18,34 @@ TEST(MonotonicClockTest, CountsFromTheFirstReadingAndFollowsAnInstalledSource)
     SetMonotonicClockSource(nullptr);
     EXPECT_LT(GetMonotonicTimeSeconds(), 3600.0);
 }
+
+namespace
+{
+int gMemoryQueries = 0;
+int gMemoryAnswer = 0;
+
+int CountedMemoryQuery()
+{
+    ++gMemoryQueries;
+    return gMemoryAnswer;
+}
+} // namespace
+
+TEST(PhysicalMemoryTest, TheFirstSizeReadIsKeptAndAnUnreadableOneIsAskedAgain)
+{
+    gMemoryQueries = 0;
+    gMemoryAnswer = 0;
+    SetPhysicalMemoryQuery(&CountedMemoryQuery);
+    EXPECT_EQ(GetPhysicalMemoryMB(), 0);
+    gMemoryAnswer = 512;
+    EXPECT_EQ(GetPhysicalMemoryMB(), 512);
+    gMemoryAnswer = 400;
+    EXPECT_EQ(GetPhysicalMemoryMB(), 512);
+    EXPECT_EQ(gMemoryQueries, 2);
+
+    // Another query is a fresh source: its size is read anew.
+    SetPhysicalMemoryQuery(&CountedMemoryQuery);
+    EXPECT_EQ(GetPhysicalMemoryMB(), 400);
+    SetPhysicalMemoryQuery(nullptr);
+    EXPECT_EQ(GetPhysicalMemoryMB(), 0);
+}
