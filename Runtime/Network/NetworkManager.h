@@ -93,6 +93,7 @@ public:
     // The prefabs network instantiation may clone, by asset, as a loaded
     // manager holds them.
     void SetAssetToPrefab(const AssetToPrefab& prefabs);
+    const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
 
     // Where managers made from now on get their peer; null is the kit's own.
     static void SetPeerFactory(PeerFactory factory);
