@@ -130,10 +130,10 @@ struct NetworkObject
     std::vector<MonoScript*> scripts;
 };
 
-NetworkObject MakeNetworkObject(const DataFolderNetworkObject& object)
+NetworkObject MakeNetworkObject(const DataFolderNetworkObject& object, bool active)
 {
     NetworkObject made;
-    made.gameObject = &CreateGameObjectWithHideFlags(object.name.c_str(), true, 0, {"Transform"});
+    made.gameObject = &CreateGameObjectWithHideFlags(object.name.c_str(), active, 0, {"Transform"});
     std::string error;
     auto* view = static_cast<NetworkView*>(AddComponentByName(*made.gameObject, "NetworkView", &error));
     if (object.sceneViewID != 0)
@@ -202,7 +202,7 @@ bool WriteMainData(const std::string& folder, const DataFolderContents& contents
     std::int32_t fileID = kFirstNetworkObjectFileID;
     for (const DataFolderNetworkObject& object : contents.networkObjects)
     {
-        networkObjects.push_back(MakeNetworkObject(object));
+        networkObjects.push_back(MakeNetworkObject(object, true));
         AddNetworkObject(writer, networkObjects.back(), fileID);
     }
     if (prefab != nullptr)
@@ -303,7 +303,7 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
     std::vector<GameObject*> made;
     std::optional<NetworkObject> prefab;
     if (!contents.networkPrefab.name.empty())
-        prefab = MakeNetworkObject(contents.networkPrefab);
+        prefab = MakeNetworkObject(contents.networkPrefab, false);
     const NetworkObject* prefabObject = prefab ? &*prefab : nullptr;
     bool written = WriteMainData(folder, contents, prefabObject, made);
     const int levelCount = contents.levels.empty() ? 1 : static_cast<int>(contents.levels.size());

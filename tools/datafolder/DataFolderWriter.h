@@ -50,8 +50,9 @@ struct DataFolderContents
     std::vector<DataFolderClip> audioClips;
     // Scene objects of the main data's level.
     std::vector<DataFolderNetworkObject> networkObjects;
-    // Stored in the first shared-assets file, as a build keeps its prefabs,
-    // and listed in the network manager's prefabs; none when it has no name.
+    // Stored inactive (never in play; its clones are active) in the first
+    // shared-assets file, as a build keeps its prefabs, and listed in the
+    // network manager's prefabs; none when it has no name.
     DataFolderNetworkObject networkPrefab;
 };
 

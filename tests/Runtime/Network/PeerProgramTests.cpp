@@ -155,3 +155,44 @@ INSTANTIATE_TEST_SUITE_P(Delivery, PeerProgramTest, testing::Values(0.0, 0.1),
                              return info.param == 0.0 ? "AllDatagrams" : "TenPercentDropped";
                          });
 } // namespace
+
+namespace
+{
+// The server owns the level's cube (scene ID 1), observed through its transform.
+class PeerStateTest : public PeerProgramTest
+{
+};
+
+TEST_P(PeerStateTest, TheClientsCubeEndsWhereTheServerLastSentIt)
+{
+    PeerProcess server;
+    PeerProcess client;
+    Start(server, {&client});
+
+    for (int step = 1; step <= 10; ++step)
+        server.Send("move s1 " + std::to_string(step) + ",0.5,-" + std::to_string(step));
+    EXPECT_TRUE(client.AnswersEventually("position s1", "position s1 10 0.5 -10"));
+    server.Send("move s1 10.000004,0.5,-10");
+    server.Send("position s1");
+    ASSERT_NE(server.WaitFor("position s1 10.0000038"), "");
+    client.Drain(std::chrono::milliseconds(300));
+    client.Send("position s1");
+    EXPECT_EQ(client.WaitFor("position s1", client.Lines().size()), "position s1 10 0.5 -10")
+        << "a last drift below the maximum delta is never sent";
+
+    client.Send("scope s1 2 0");
+    EXPECT_NE(client.WaitFor("scope false"), "");
+    EXPECT_NE(client.WaitFor("log Player index 2 not found when setting scope in network view SceneID: 1 Level Prefix: 0"),
+              "");
+
+    server.Send("sync s1 2");
+    client.Send("sync s1 2");
+    server.Send("move s1 -4,4,-4");
+    EXPECT_TRUE(client.AnswersEventually("position s1", "position s1 -4 4 -4")) << "unreliable updates";
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivery, PeerStateTest, testing::Values(0.0, 0.2),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return info.param == 0.0 ? "AllDatagrams" : "TwentyPercentDropped";
+                         });
+} // namespace

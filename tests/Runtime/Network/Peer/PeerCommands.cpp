@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -182,6 +183,46 @@ bool PeerCommands::WaitFor(const std::string& text)
     return false;
 }
 
+bool PeerCommands::RunViewCommand(const std::string& command, std::istream& words)
+{
+    std::string name;
+    words >> name;
+    NetworkView* view = m_Manager.FindNetworkView(ParseView(name));
+    Transform* transform = view != nullptr ? view->GetGameObject()->QueryComponent<Transform>() : nullptr;
+    if (view == nullptr || transform == nullptr)
+        return true;
+    if (command == "move") {
+        std::string position;
+        words >> position;
+        std::vector<float> values = ParseFloats(position);
+        values.resize(3);
+        transform->SetLocalTRS(Vector3f(values[0], values[1], values[2]), transform->GetLocalRotation(),
+                               transform->GetLocalScale());
+    } else if (command == "sync") {
+        int synchronization = 0;
+        words >> synchronization;
+        view->SetEnabled(false);
+        view->SetStateSynchronization(synchronization);
+        view->SetEnabled(true);
+    } else if (command == "group") {
+        int group = 0;
+        words >> group;
+        view->SetGroup(group);
+    } else if (command == "scope") {
+        int player = 0;
+        int relevant = 1;
+        words >> player >> relevant;
+        Trace(std::string("scope ") + (view->SetScope(player, relevant != 0) ? "true" : "false"));
+    } else {
+        const Vector3f& position = transform->GetLocalPosition();
+        char text[128];
+        std::snprintf(text, sizeof(text), "position %s %.9g %.9g %.9g", name.c_str(), position.x, position.y,
+                      position.z);
+        Trace(text);
+    }
+    return true;
+}
+
 bool PeerCommands::Run(const std::string& line)
 {
     std::istringstream words(line);
@@ -239,6 +280,9 @@ bool PeerCommands::Run(const std::string& line)
         std::string view;
         words >> player >> view;
         m_Manager.RemoveRPCs(player, view.empty() ? NetworkViewID::Unassigned() : ParseView(view), 0xFFFFFFFFu);
+    } else if (command == "move" || command == "sync" || command == "group" || command == "scope" ||
+               command == "position") {
+        return RunViewCommand(command, words);
     } else if (command == "has") {
         std::string view;
         words >> view;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -19,13 +19,19 @@ class NetworkManager;
 //   destroy-player <player>       the player's objects
 //   remove-rpcs <player> [<view>] buffered calls, every group
 //   has <view>                    "has <view> yes" or "has <view> no"
+//   move <view> <x,y,z>           the view's transform to a local position
+//   position <view>               "position <view> <x> <y> <z>"
+//   sync <view> <0|1|2>           state synchronisation, taking effect at once
+//   group <view> <group>
+//   scope <view> <player> <0|1>   "scope true" or "scope false"
 //   wait <text>                   until a trace line holds the text (30 s)
 //   quit
 // Views are written s<id> (scene) or a<id> (allocated). Arguments: i:<int>,
 // f:<float>, b:<0|1>, s:<text>, p:<player>, n:<view>, v:<x,y,z>,
 // q:<x,y,z,w>, y:<count> (bytes 0, 1, ... of that many).
 // Trace lines: "port", "event ...", "call <script call> on <game object>",
-// "log <engine log line>", "instantiated", "has", "waited", "error ...".
+// "log <engine log line>", "instantiated", "has", "position", "scope",
+// "waited", "error ...".
 class PeerCommands
 {
 public:
@@ -38,6 +44,7 @@ public:
     void Trace(const std::string& line);
 
 private:
+    bool RunViewCommand(const std::string& command, std::istream& words);
     void TraceEvents();
     void TraceScriptCalls();
     bool WaitFor(const std::string& text);
