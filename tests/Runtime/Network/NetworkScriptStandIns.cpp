@@ -88,6 +88,7 @@ void RegisterNetworkScriptStandIns()
     static const bool registered = [] {
         RegisterInternalCall<&SendFromScript>("RPCReentrant::SendFromScript");
         RegisterInternalCall<&DestroyOwnGameObject>("RPCReentrant::DestroyOwnGameObject");
+        RegisterInternalCall<&DestroyOwnGameObject>("StateSelfDestroyer::DestroyOwnGameObject");
         RegisterInternalCall<&IsWriting>("MirunEngine.BitStream::IsWriting");
         RegisterInternalCall<&SerializeInt>("MirunEngine.BitStream::SerializeInt");
         RegisterInternalCall<&SerializeVector3>("MirunEngine.BitStream::SerializeVector3");

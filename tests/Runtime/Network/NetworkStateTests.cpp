@@ -19,6 +19,8 @@
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
 
@@ -327,6 +329,19 @@ TEST_P(NetworkStateTest, UnsupportedAndMissingObservedComponents)
                              "longer exists"));
 }
 
+TEST_P(NetworkStateTest, AnObserverThatDestroysItsViewWhileSendingEndsTheSendingOfThatView)
+{
+    NetworkView& doomed = Cube(*server, {"StateSelfDestroyer"});
+    doomed.SetObserved(doomed.GetGameObject()->GetComponentAtIndex(2));
+    const int doomedID = doomed.GetInstanceID();
+    NetworkView& kept = Cube(*server);
+    NetworkView& onClient = Cube(*client);
+    MoveTo(kept, {5, 5, 5});
+    EXPECT_TRUE(SawEventually("Destroying"));
+    EXPECT_EQ(ResolveObjectReference(doomedID), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(5, 5, 5); })) << "the tick went on";
+}
+
 // Records the calls of the animation seam on a component of three states.
 class RecordingAnimation final : public AnimationStateAccess
 {
@@ -367,6 +382,41 @@ TEST_P(NetworkStateTest, AnimationStatesTravelInOrder)
                animation.calls.end();
     }));
     SetAnimationStateAccess(nullptr);
+}
+
+TEST_P(NetworkStateTest, RigidBodiesTravelWithTheirVelocities)
+{
+    ScopedPhysicsManager physics;
+    NetworkView& onServer = Cube(*server);
+    NetworkView& onClient = Cube(*client);
+    std::string error;
+    auto* sent = static_cast<Rigidbody*>(AddComponentByName(*onServer.GetGameObject(), "Rigidbody", &error));
+    auto* applied = static_cast<Rigidbody*>(AddComponentByName(*onClient.GetGameObject(), "Rigidbody", &error));
+    for (Rigidbody* body : {sent, applied})
+        body->SetUseGravity(false);
+    onServer.SetObserved(sent);
+    onClient.SetObserved(applied);
+    sent->SetPosition({1, 2, 3});
+    sent->SetVelocity({0, 4, 0});
+    sent->SetAngularVelocity({0, 0, 0.5f});
+    EXPECT_TRUE(StepUntil([&] { return applied->GetVelocity() == Vector3f(0, 4, 0); }));
+    EXPECT_EQ(applied->GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(applied->GetAngularVelocity(), Vector3f(0, 0, 0.5f));
+}
+
+TEST_P(NetworkStateTest, NewPlayersComeIntoScopeAndADisconnectForgetsTheInitialStates)
+{
+    NetworkView& onServer = Cube(*server);
+    Cube(*client);
+    ASSERT_TRUE(StepUntil([&] { return onServer.HasSentInitialState(0); }));
+    NetworkManager* second = MakeManager();
+    ASSERT_TRUE(Connect(*second));
+    EXPECT_TRUE(log.Contains("New scope index 1 is now in scope for SceneID: 7 Level Prefix: 0"));
+
+    Use(*server);
+    server->Disconnect(0, true);
+    EXPECT_FALSE(onServer.HasSentInitialState(0));
+    EXPECT_TRUE(onServer.GetOwnerAddress().IsUnassigned());
 }
 
 // State messages cut short, with hostile values or unknown views, from the

@@ -38,3 +38,16 @@ public class StateThrower : MonoBehaviour
         throw new MirunException("thrown while serializing");
     }
 }
+
+// Destroys its own game object, its network view with it, while serializing.
+public class StateSelfDestroyer : MonoBehaviour
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void DestroyOwnGameObject(MonoBehaviour behaviour);
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        CallLog.Add("Destroying");
+        DestroyOwnGameObject(this);
+    }
+}
