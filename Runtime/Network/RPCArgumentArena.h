@@ -25,6 +25,8 @@ public:
     void* Allocate(std::size_t size);
     // The object stays alive and in place until the arena goes.
     void Keep(MonoObject* object);
+    // A pinning handle made elsewhere, freed when the arena goes.
+    void Adopt(std::uint32_t handle) { m_Handles.push_back(handle); }
 
 private:
     std::vector<std::unique_ptr<std::max_align_t[]>> m_Blocks;

@@ -22,6 +22,7 @@ public class RPCReceiver : MonoBehaviour
     }
 
     [RPC] void Said(string text) { Log("Said(" + text.Length + ")"); }
+    [RPC] void Pair(string first, string second) { Log("Pair(" + first + "," + second + ")"); }
     [RPC] void Bytes(byte[] data) { Log("Bytes(" + data.Length + ")"); }
     [RPC] void Moved(int id, float speed, Vector3 position, Quaternion rotation, string label) {}
     [RPC] void Painted(Color color) {}
