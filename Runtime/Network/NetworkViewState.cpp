@@ -25,8 +25,31 @@ void SetBitAt(std::vector<bool>& bits, int index, bool value)
     bits[std::size_t(index)] = value;
 }
 
+// What sending needs of a player, taken before any script observer runs.
+struct Recipient
+{
+    netkit::PeerAddress address;
+    bool relayed = false;
+};
+
+// Reused by every view's sending, so that a warm send tick allocates
+// nothing. Main thread only; nothing a script observer can call sends state.
+struct SendScratch
+{
+    std::vector<Recipient> updates;
+    std::vector<Recipient> initials;
+    netkit::BitStream message;
+    std::vector<std::uint8_t> newState;
+};
+
+SendScratch& Scratch()
+{
+    static SendScratch scratch;
+    return scratch;
+}
+
 // A state message to one recipient; a relayed player gets it through the proxy.
-void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message, const NetworkPlayerEntry& recipient,
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message, const Recipient& recipient,
                       netkit::Reliability reliability, bool initial)
 {
     netkit::Peer& peer = manager.GetPeer();
@@ -135,56 +158,60 @@ bool NetworkView::BuildStateMessage(netkit::BitStream& message, std::uint8_t id,
 void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
 {
     NetworkManager& manager = *GetNetworkManager();
-    const std::vector<NetworkPlayerEntry> players = manager.GetPlayers();
-    std::vector<const NetworkPlayerEntry*> updates;
-    std::vector<const NetworkPlayerEntry*> initials;
-    for (const NetworkPlayerEntry& entry : players) {
+    SendScratch& scratch = Scratch();
+    scratch.updates.clear();
+    scratch.initials.clear();
+    for (const NetworkPlayerEntry& entry : manager.GetPlayers()) {
         const bool addressed = broadcast ? entry.address != address : entry.address == address;
         const bool passes = manager.IsClient() || (addressed && (entry.sendMask & GroupBit(m_Group)) != 0);
         if (!passes || !IsInScope(entry.scopeIndex))
             continue;
         if (HasSentInitialState(entry.scopeIndex)) {
-            updates.push_back(&entry);
+            scratch.updates.push_back({entry.address, entry.relayed});
         } else {
-            initials.push_back(&entry);
+            scratch.initials.push_back({entry.address, entry.relayed});
             SetInitialStateSent(entry.scopeIndex, true);
         }
     }
     // A script observer may destroy this view while it serializes.
     const int instanceID = GetInstanceID();
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    netkit::BitStream message;
-    if (!updates.empty()) {
-        std::vector<std::uint8_t> newState;
+    if (!scratch.updates.empty() && !(delta && IsObservedStateUnchanged(m_Observed, m_LastSentState))) {
+        scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(message, kStateUpdateMessage, &m_LastSentState, newState, changed);
+        const bool serialized =
+            BuildStateMessage(scratch.message, kStateUpdateMessage, &m_LastSentState, scratch.newState, changed);
         if (!IsObjectAlive(instanceID, this))
             return;
         if (serialized && changed) {
-            manager.VerboseLog(__FILE__, __LINE__, "Sending generic state update, broadcast %s, view ID '%s'\n",
-                               broadcast ? "on" : "off", m_ViewID.ToString().c_str());
-            for (const NetworkPlayerEntry* recipient : updates)
-                SendStateMessage(manager, message, *recipient,
+            if (manager.GetDebugLevel() > 1)
+                manager.VerboseLog(__FILE__, __LINE__, "Sending generic state update, broadcast %s, view ID '%s'\n",
+                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            for (const Recipient& recipient : scratch.updates)
+                SendStateMessage(manager, scratch.message, recipient,
                                  delta ? netkit::Reliability::ReliableOrdered : netkit::Reliability::UnreliableSequenced,
                                  false);
             if (delta)
-                m_LastSentState.swap(newState);
+                m_LastSentState.swap(scratch.newState);
         }
     }
-    if (!initials.empty()) {
-        std::vector<std::uint8_t> newState;
+    if (!scratch.initials.empty()) {
+        scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(message, kInitialStateMessage, nullptr, newState, changed);
+        const bool serialized =
+            BuildStateMessage(scratch.message, kInitialStateMessage, nullptr, scratch.newState, changed);
         if (!IsObjectAlive(instanceID, this))
             return;
         // Sent whatever changed.
         if (serialized) {
-            manager.VerboseLog(__FILE__, __LINE__, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                               broadcast ? "on" : "off", m_ViewID.ToString().c_str());
-            for (const NetworkPlayerEntry* recipient : initials)
-                SendStateMessage(manager, message, *recipient, netkit::Reliability::ReliableOrdered, true);
+            if (manager.GetDebugLevel() > 1)
+                manager.VerboseLog(__FILE__, __LINE__,
+                                   "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            for (const Recipient& recipient : scratch.initials)
+                SendStateMessage(manager, scratch.message, recipient, netkit::Reliability::ReliableOrdered, true);
             if (delta)
-                m_LastSentState.swap(newState);
+                m_LastSentState.swap(scratch.newState);
         }
     }
 }

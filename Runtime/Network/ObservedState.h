@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Runtime/Network/RPCArguments.h"
 #include "Runtime/Network/StatePacker.h"
 
@@ -15,3 +18,8 @@ enum class ObservedState { kSerialized, kUnsupported, kMissing };
 // does with the stream, told `info`. A read is applied only when it all
 // read. The script may destroy anything, the view included.
 ObservedState SerializeObservedState(Component* observed, StatePacker& packer, const RPCMessageInfo& info);
+
+// Whether the observed component holds exactly the state last sent (as delta
+// mode stores it), so that a delta update would find nothing changed and no
+// message need be built. False whenever that cannot be told cheaply.
+bool IsObservedStateUnchanged(Component* observed, const std::vector<std::uint8_t>& lastSent);

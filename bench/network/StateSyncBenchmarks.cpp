@@ -1,9 +1,10 @@
 // One send tick of 100 network views observing transforms in delta mode, the
 // state messages built and handed to a peer that sends nothing, against the
 // same 100 messages written with the bit stream's bare writes of the same
-// values (the same bits), in one run: once with every position moving, once
-// with nothing changed, where the baseline is a memcmp of the 100 previous and
-// current states.
+// values (the same bits), in one run: once with every position moving (the
+// tick's side moves its transforms, the baseline stores its positions; timing
+// pauses would cost more than the baseline), once with nothing changed, where
+// the baseline is a memcmp of the 100 previous and current states.
 
 #include <benchmark/benchmark.h>
 
