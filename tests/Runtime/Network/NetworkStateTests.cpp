@@ -164,6 +164,7 @@ TEST_P(NetworkStateTest, ReliableDeltaSendsOnlyChangesAndEndsWhereTheServerLastS
     EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(20, -20, 0.5f); }));
     Settle();
     EXPECT_EQ(PositionOf(onClient), Vector3f(20, -20, 0.5f));
+    EXPECT_FALSE(Logged("the sender does not own the view")) << "the client sends no state for the server's cube";
 }
 
 TEST_P(NetworkStateTest, UnreliableViewsApplyUpdatesWithoutAnInitialState)
@@ -316,10 +317,11 @@ TEST_P(NetworkStateTest, UnsupportedAndMissingObservedComponents)
 {
     NetworkView& onServer = Cube(*server);
     NetworkView& onClient = Cube(*client);
-    onServer.SetObserved(&onServer);
+    std::string error;
+    onServer.SetObserved(AddComponentByName(*onServer.GetGameObject(), "Camera", &error));
     server->SetDebugLevel(2);
     Step();
-    EXPECT_TRUE(log.Contains("Network View synchronization of  NetworkView is not supported. Pack the state manually "
+    EXPECT_TRUE(log.Contains("Network View synchronization of  Camera is not supported. Pack the state manually "
                              "from a script."));
     EXPECT_FALSE(Logged("Sending generic"));
 
