@@ -30,8 +30,9 @@ void NetworkManager::SendStateOfViews()
 
 void NetworkManager::HandleStateMessage(const netkit::Packet& packet, std::uint8_t id)
 {
-    netkit::BitStream& stream = m_BitStream;
-    stream.Reset();
+    // A stream of its own: a script observer reading the state may make the
+    // manager use its scratch stream.
+    netkit::BitStream stream;
     stream.WriteBytes(packet.data(), packet.length());
     std::uint8_t first = 0;
     std::int64_t milliseconds = 0;

@@ -18,8 +18,11 @@ bool BitAt(const std::vector<bool>& bits, int index)
     return index >= 0 && std::size_t(index) < bits.size() && bits[std::size_t(index)];
 }
 
+// A player without a scope index (-1) has no bit to set.
 void SetBitAt(std::vector<bool>& bits, int index, bool value)
 {
+    if (index < 0)
+        return;
     if (std::size_t(index) >= bits.size())
         bits.resize(std::size_t(index) + 1, false);
     bits[std::size_t(index)] = value;
@@ -97,6 +100,8 @@ void NetworkView::SetScopeBit(int scopeIndex, bool relevant)
 
 bool NetworkView::IsInScope(int scopeIndex)
 {
+    if (scopeIndex < 0)
+        return true;
     if (std::size_t(scopeIndex) >= m_Scope.size())
         SetBitAt(m_Scope, scopeIndex, true);
     return m_Scope[std::size_t(scopeIndex)];
