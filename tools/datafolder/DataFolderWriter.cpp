@@ -32,7 +32,7 @@ namespace
 // Level objects follow the managers' file IDs, leaving room for all 23 slots.
 constexpr std::int32_t kFirstLevelObjectFileID = 100;
 constexpr std::int32_t kFirstNetworkObjectFileID = 1000;
-// After the audio clips; the prefab's script assets just before it.
+// The prefab's game object in the first shared-assets file, after the audio clips.
 constexpr std::int32_t kPrefabFileID = 5000;
 constexpr std::int32_t kPreloadDataFileID = 1;
 constexpr std::int32_t kFirstExtraObjectFileID = 200;
@@ -260,13 +260,9 @@ bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFold
                                   StoredClipBytes(clip, writer.GetResourceImage(ResourceImageGroup::kStreamedSlot)));
         if (prefab != nullptr)
         {
-            std::int32_t prefabFileID = kPrefabFileID;
-            const std::int32_t scriptCount = static_cast<std::int32_t>(prefab->scripts.size());
-            for (std::int32_t i = 0; i < scriptCount; ++i)
-                writer.AddObject(*prefab->scripts[std::size_t(i)], kPrefabFileID - scriptCount + i);
-            writer.AddObject(*prefab->gameObject, prefabFileID++);
-            for (int i = 0; i < prefab->gameObject->GetComponentCount(); ++i)
-                writer.AddObject(*prefab->gameObject->GetComponentAtIndex(i), prefabFileID++);
+            // The scripts just before, so the game object lands where the main data maps it.
+            std::int32_t fileID = kPrefabFileID - static_cast<std::int32_t>(prefab->scripts.size());
+            AddNetworkObject(writer, *prefab, fileID);
         }
     }
     const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("sharedassets%d.assets", levelIndex)));
