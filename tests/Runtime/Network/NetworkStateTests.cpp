@@ -344,6 +344,19 @@ TEST_P(NetworkStateTest, AnObserverThatDestroysItsViewWhileSendingEndsTheSending
     EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(5, 5, 5); })) << "the tick went on";
 }
 
+TEST_P(NetworkStateTest, AnObserverThatDestroysItsViewWhileReceivingEndsTheReceipt)
+{
+    NetworkView& onServer = Cube(*server, {"StateWriter"});
+    NetworkView& doomed = Cube(*client, {"StateSelfDestroyer"});
+    onServer.SetObserved(onServer.GetGameObject()->GetComponentAtIndex(2));
+    doomed.SetObserved(doomed.GetGameObject()->GetComponentAtIndex(2));
+    const int doomedID = doomed.GetInstanceID();
+    EXPECT_TRUE(SawEventually("Destroying"));
+    EXPECT_EQ(ResolveObjectReference(doomedID), nullptr);
+    Settle();
+    EXPECT_TRUE(client->IsClient());
+}
+
 // Records the calls of the animation seam on a component of three states.
 class RecordingAnimation final : public AnimationStateAccess
 {
