@@ -181,6 +181,22 @@ TEST_P(NetworkStateTest, UnreliableViewsApplyUpdatesWithoutAnInitialState)
     EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(7, 8, 9); }));
 }
 
+TEST_P(NetworkStateTest, UnreliableStatesNeverGoBackInTime)
+{
+    NetworkView& onServer = Cube(*server);
+    NetworkView& onClient = Cube(*client);
+    Resynchronise(*server, onServer, NetworkView::kUnreliable);
+    Resynchronise(*client, onClient, NetworkView::kUnreliable);
+    float applied = 0.0f;
+    for (int step = 1; step <= 200; ++step) {
+        MoveTo(onServer, {float(step), 0, 0});
+        Step();
+        ASSERT_GE(PositionOf(onClient).x, applied) << "step " << step;
+        applied = PositionOf(onClient).x;
+    }
+    EXPECT_GT(applied, 100.0f);
+}
+
 TEST_P(NetworkStateTest, AnUpdateBeforeAnyInitialStateIsRefusedUnderDeltaCompression)
 {
     NetworkView& onClient = Cube(*client);
