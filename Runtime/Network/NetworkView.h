@@ -99,11 +99,13 @@ private:
     // A missing bit counts as in scope, and is set.
     bool IsInScope(int scopeIndex);
     void SetInitialStateSent(int scopeIndex, bool sent);
-    // The message id, time and view, then the observed state through a packer
-    // over `previous` (delta, null for none) or plain. False when the view has
-    // nothing it can serialize; `changed` tells whether any value changed.
-    bool BuildStateMessage(netkit::BitStream& message, std::uint8_t id, const std::vector<std::uint8_t>* previous,
-                           std::vector<std::uint8_t>& newState, bool& changed);
+    // The message id, time and view, then the observed component's state
+    // through a packer over `previous` (delta, null for none) or plain. False
+    // when there is nothing the view can serialize; `changed` tells whether
+    // any value changed.
+    bool BuildStateMessage(Component* observed, netkit::BitStream& message, std::uint8_t id,
+                           const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
+                           bool& changed);
 
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;

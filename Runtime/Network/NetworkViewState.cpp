@@ -4,6 +4,7 @@
 
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
@@ -131,7 +132,7 @@ bool NetworkView::SetScope(int player, bool relevant)
     return false;
 }
 
-bool NetworkView::BuildStateMessage(netkit::BitStream& message, std::uint8_t id,
+bool NetworkView::BuildStateMessage(Component* observed, netkit::BitStream& message, std::uint8_t id,
                                     const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                                     bool& changed)
 {
@@ -148,9 +149,8 @@ bool NetworkView::BuildStateMessage(netkit::BitStream& message, std::uint8_t id,
                                              previous != nullptr ? int(previous->size()) : 0, false)
                                : StatePacker(message, false);
     const RPCMessageInfo info{-1.0, -1, m_ViewID};
-    const ObservedState result = SerializeObservedState(m_Observed, packer, info);
+    const ObservedState result = SerializeObservedState(observed, packer, info);
     if (result == ObservedState::kUnsupported) {
-        Component* observed = m_Observed;
         LogConsoleMessageString(FormatString("Network View synchronization of  %s is not supported. Pack the state "
                                              "manually from a script.",
                                              observed->GetClassName().c_str()),
@@ -178,15 +178,17 @@ void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
             SetInitialStateSent(entry.scopeIndex, true);
         }
     }
+    Component* observed = m_Observed;
     // A script observer may destroy this view while it serializes.
+    const bool scripted = observed != nullptr && observed->IsDerivedFromClassID(MonoBehaviour::kClassID);
     const int instanceID = GetInstanceID();
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    if (!scratch.updates.empty() && !(delta && IsObservedStateUnchanged(m_Observed, m_LastSentState))) {
+    if (!scratch.updates.empty() && !(delta && IsObservedStateUnchanged(observed, m_LastSentState))) {
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized =
-            BuildStateMessage(scratch.message, kStateUpdateMessage, &m_LastSentState, scratch.newState, changed);
-        if (!IsObjectAlive(instanceID, this))
+        const bool serialized = BuildStateMessage(observed, scratch.message, kStateUpdateMessage, &m_LastSentState,
+                                                  scratch.newState, changed);
+        if (scripted && !IsObjectAlive(instanceID, this))
             return;
         if (serialized && changed) {
             if (manager.GetDebugLevel() > 1)
@@ -204,8 +206,8 @@ void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
         scratch.newState.clear();
         bool changed = false;
         const bool serialized =
-            BuildStateMessage(scratch.message, kInitialStateMessage, nullptr, scratch.newState, changed);
-        if (!IsObjectAlive(instanceID, this))
+            BuildStateMessage(observed, scratch.message, kInitialStateMessage, nullptr, scratch.newState, changed);
+        if (scripted && !IsObjectAlive(instanceID, this))
             return;
         // Sent whatever changed.
         if (serialized) {
