@@ -1,7 +1,5 @@
 #include "tests/Runtime/Network/Peer/PeerCommands.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "tests/Runtime/Mono/StaticTextField.h"
 
 namespace
 {
@@ -97,17 +96,7 @@ MonoArray* ParseArguments(std::istream& words)
 std::string TakeScriptCalls()
 {
     MonoClass* klass = GetMonoManager()->FindClassInAssemblies("CallLog", "");
-    if (klass == nullptr)
-        return {};
-    MonoVTable* table = mono_class_vtable(mono_domain_get(), klass);
-    MonoClassField* field = mono_class_get_field_from_name(klass, "Calls");
-    MonoString* text = nullptr;
-    mono_field_static_get_value(table, field, &text);
-    char* utf8 = text != nullptr ? mono_string_to_utf8(text) : nullptr;
-    const std::string taken = utf8 != nullptr ? utf8 : "";
-    mono_free(utf8);
-    mono_field_static_set_value(table, field, mono_string_new(mono_domain_get(), ""));
-    return taken;
+    return klass != nullptr ? TakeStaticText(klass, "Calls") : std::string();
 }
 
 // The data's one prefab.
