@@ -454,7 +454,7 @@ TEST_P(NetworkStateTest, NewPlayersComeIntoScopeAndADisconnectForgetsTheInitialS
 // server and from strangers: an error or a clean drop, nothing read past the end.
 TEST_P(NetworkStateTest, HostileStateMessagesAreDroppedCleanly)
 {
-    NetworkView& onClient = Cube(*client);
+    Cube(*client);
     std::mt19937 random(5);
     for (int round = 0; round < 300; ++round) {
         netkit::BitStream message;
@@ -476,7 +476,6 @@ TEST_P(NetworkStateTest, HostileStateMessagesAreDroppedCleanly)
     }
     Settle();
     EXPECT_TRUE(client->IsClient());
-    (void)onClient;
 }
 
 INSTANTIATE_TEST_SUITE_P(Delivery, NetworkStateTest, testing::Values(0.0, 0.2),
