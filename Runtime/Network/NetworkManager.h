@@ -93,6 +93,7 @@ public:
     // The prefabs network instantiation may clone, by asset, as a loaded
     // manager holds them.
     void SetAssetToPrefab(const AssetToPrefab& prefabs);
+    const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
 
     // Where managers made from now on get their peer; null is the kit's own.
     static void SetPeerFactory(PeerFactory factory);
@@ -301,9 +302,9 @@ private:
 
     // Filled by the later parts of the multiplayer layer: state sending,
     // buffered RPCs, views' scope bits, the master server and NAT paths.
-    void SendStateOfViews() {}
+    void SendStateOfViews();
     void SendBufferedRPCs(const NetworkPlayerEntry& player);
-    void ResetScopeIndexInViews(int scopeIndex) { (void)scopeIndex; }
+    void ResetScopeIndexInViews(int scopeIndex);
     void ForgetViewConnectionState();
     bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
     void UnregisterFromMasterServer() {}
@@ -312,7 +313,9 @@ private:
     void HandleProxyConnected(const netkit::Packet& packet) { (void)packet; }
     void HandleTesterConnected(const netkit::Packet& packet) { (void)packet; }
     void StepConnectionTester() {}
-    void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
+    void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id);
+    // Whether a state message for the view from the sender may be applied here.
+    bool MayApplyState(const NetworkView& view, const netkit::PeerAddress& sender) const;
 
     // Serialized.
     int m_DebugLevel = 0;

@@ -54,7 +54,15 @@ bool NetworkManager::IsSceneViewIDTaken(const NetworkView& view) const
 
 void NetworkManager::ForgetViewConnectionState()
 {
-    ForEachView(m_AllViews, [](NetworkView& view) { view.SetOwnerAddress(netkit::PeerAddress::Unassigned()); });
+    ForEachView(m_AllViews, [](NetworkView& view) {
+        view.ForgetInitialStates();
+        view.SetOwnerAddress(netkit::PeerAddress::Unassigned());
+    });
+}
+
+void NetworkManager::ResetScopeIndexInViews(int scopeIndex)
+{
+    ForEachView(m_AllViews, [scopeIndex](NetworkView& view) { view.ResetScopeIndex(scopeIndex); });
 }
 
 void NetworkManager::SetViewID(NetworkView& view, const NetworkViewID& id)

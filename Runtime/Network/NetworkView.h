@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "External/netkit/BitStream.h"
 #include "External/netkit/PeerAddress.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -55,6 +57,9 @@ public:
     int GetStateSynchronization() const { return m_StateSynchronization; }
     void SetObserved(Component* observed) { m_Observed = observed; }
     Component* GetObserved() const { return m_Observed; }
+    // The observed component as scripts name it: by instance ID (0 for none).
+    void SetObservedInstanceID(int instanceID) { m_Observed.SetInstanceID(instanceID); }
+    int GetObservedInstanceID() const { return m_Observed.GetInstanceID(); }
 
     const NetworkViewID& GetViewID() const { return m_ViewID; }
     // The ID alone; the manager's SetViewID also decides the owner.
@@ -65,18 +70,53 @@ public:
     // Outside 0-31: an error, and the old group stays.
     void SetGroup(int group);
 
+    // Marks the player (by player ID) in or out of the view's scope; false,
+    // logged, when no player with a scope index has the ID.
+    bool SetScope(int player, bool relevant);
+    // A new or reused scope index: in scope, and for a reused one the full
+    // state goes again.
+    void ResetScopeIndex(int scopeIndex);
+    // After a disconnection: no player has had the full state.
+    void ForgetInitialStates() { m_InitialStateSent.clear(); }
+    bool HasSentInitialState(int scopeIndex) const;
+
+    // The observed component's state to the players that should have it: the
+    // full state to those that never had it, else what changed. A server
+    // broadcasts to every player but `address` (the owner), a client sends to
+    // `address` (the server) alone.
+    void SendState(const netkit::PeerAddress& address, bool broadcast);
+    // An arriving state message (127 or 128), the stream positioned after the
+    // view ID; timestamp in seconds (-1 when none came).
+    void ReceiveState(netkit::BitStream& stream, double timestamp, std::uint8_t id, int senderPlayer);
+
     IntrusiveListNode<NetworkView>& GetAllViewsNode() { return m_AllViewsNode; }
     IntrusiveListNode<NetworkView>& GetListNode() { return m_ListNode; }
 
 private:
     // Editing only: unassigned and duplicate scene IDs get fresh ones.
     void RepairSceneViewID();
+    void SetScopeBit(int scopeIndex, bool relevant);
+    // A missing bit counts as in scope, and is set.
+    bool IsInScope(int scopeIndex);
+    void SetInitialStateSent(int scopeIndex, bool sent);
+    // The message id, time and view, then the observed component's state
+    // through a packer over `previous` (delta, null for none) or plain. False
+    // when there is nothing the view can serialize; `changed` tells whether
+    // any value changed.
+    bool BuildStateMessage(Component* observed, netkit::BitStream& message, std::uint8_t id,
+                           const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
+                           bool& changed);
 
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
     NetworkViewID m_ViewID;
     netkit::PeerAddress m_OwnerAddress;
     int m_Group = 0;
+    std::vector<bool> m_InitialStateSent;
+    std::vector<bool> m_Scope;
+    bool m_HasReceivedInitialState = false;
+    std::vector<std::uint8_t> m_LastSentState;
+    std::vector<std::uint8_t> m_LastReceivedState;
     IntrusiveListNode<NetworkView> m_AllViewsNode{this};
     IntrusiveListNode<NetworkView> m_ListNode{this};
 };

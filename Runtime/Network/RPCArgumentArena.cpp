@@ -23,19 +23,19 @@ void* RPCArgumentArena::Allocate(std::size_t size)
 {
     size = RoundUp(size == 0 ? 1 : size);
     if (size > kBlockSize) {
-        // A block of its own, kept behind the current one so that the
-        // current block's room is not lost.
+        // A block of its own; the current block keeps its room.
         auto block = std::make_unique_for_overwrite<std::max_align_t[]>(size / kAlignment);
         void* memory = block.get();
         std::memset(memory, 0, size);
-        m_Blocks.insert(m_Blocks.empty() ? m_Blocks.end() : m_Blocks.end() - 1, std::move(block));
+        m_Blocks.push_back(std::move(block));
         return memory;
     }
     if (m_Used + size > kBlockSize) {
         m_Blocks.push_back(std::make_unique_for_overwrite<std::max_align_t[]>(kBlockSize / kAlignment));
+        m_Current = reinterpret_cast<std::uint8_t*>(m_Blocks.back().get());
         m_Used = 0;
     }
-    auto* memory = reinterpret_cast<std::uint8_t*>(m_Blocks.back().get()) + m_Used;
+    std::uint8_t* memory = m_Current + m_Used;
     m_Used += size;
     std::memset(memory, 0, size);
     return memory;

@@ -222,6 +222,43 @@ private:
     int m_Context;
 };
 
+// The managed string made for the last text an arriving call carried: calls
+// that repeat a text (names, commands, tags) reuse it rather than make a new
+// one, which costs more than reading the whole call. Managed strings are
+// immutable, so scripts may share one. Main thread only, as arriving calls are.
+class ArrivingStringCache {
+public:
+    // The managed string for the text read into Scratch(); made when the
+    // cached one holds another text. Stays alive and in place while the
+    // arena lives: a replaced string's handle goes to the arena.
+    MonoString* Get(RPCArgumentArena& arena)
+    {
+        MonoDomain* domain = mono_domain_get();
+        if (m_Handle != 0 && m_Domain == domain && m_Text == m_Scratch)
+            return reinterpret_cast<MonoString*>(mono_gchandle_get_target(m_Handle));
+        MonoString* made = NewManagedStringFromBytes(m_Scratch.data(), m_Scratch.size());
+        if (m_Handle != 0)
+            arena.Adopt(m_Handle);
+        m_Handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(made), 1);
+        m_Domain = domain;
+        m_Text = m_Scratch;
+        return made;
+    }
+    std::string& Scratch() { return m_Scratch; }
+
+private:
+    std::uint32_t m_Handle = 0;
+    MonoDomain* m_Domain = nullptr;
+    std::string m_Text;
+    std::string m_Scratch;
+};
+
+ArrivingStringCache& ArrivingStrings()
+{
+    static ArrivingStringCache cache;
+    return cache;
+}
+
 template <typename T>
 void PushValue(RPCArgumentArena& arena, std::vector<void*>& arguments, const T& value)
 {
@@ -296,13 +333,11 @@ bool ReadArgument(const DeclaredParameter& parameter, netkit::BitStream& stream,
         return packer.IsOk();
     }
     case MONO_TYPE_STRING: {
-        std::string text;
-        packer.Serialize(text);
+        ArrivingStringCache& strings = ArrivingStrings();
+        packer.Serialize(strings.Scratch());
         if (!packer.IsOk())
             return false;
-        MonoString* managed = NewManagedStringFromBytes(text.data(), text.size());
-        arena.Keep(reinterpret_cast<MonoObject*>(managed));
-        arguments.push_back(managed);
+        arguments.push_back(strings.Get(arena));
         return true;
     }
     case MONO_TYPE_VALUETYPE:

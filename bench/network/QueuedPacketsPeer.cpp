@@ -10,7 +10,7 @@ namespace {
 
 class QueuedPacketsPeer final : public netkit::Peer {
 public:
-    explicit QueuedPacketsPeer(std::size_t packets) : m_Packets(packets)
+    QueuedPacketsPeer(std::size_t packets, bool started) : m_Packets(packets), m_Started(started)
     {
         for (netkit::Packet& packet : m_Packets) {
             packet.bytes = {1, 0, 0, 0};
@@ -22,17 +22,17 @@ public:
     netkit::Packet* Receive() override { return m_Next < m_Packets.size() ? &m_Packets[m_Next++] : nullptr; }
     void DeallocatePacket(netkit::Packet*) override {}
 
-    bool Startup(std::uint16_t, int, std::uint16_t, int) override { return false; }
+    bool Startup(std::uint16_t, int, std::uint16_t, int) override { return m_Started; }
     bool Connect(const std::string&, std::uint16_t, const char*, int, int, int) override { return false; }
     void Shutdown(int, std::uint8_t, netkit::Priority) override {}
-    bool IsActive() const override { return false; }
+    bool IsActive() const override { return m_Started; }
     bool IsConnected(const netkit::PeerAddress&, bool, bool) const override { return false; }
     std::uint16_t NumberOfConnections() const override { return 0; }
     std::uint16_t GetMaximumNumberOfPeers() const override { return 0; }
     bool Send(const std::uint8_t*, std::size_t, netkit::Priority, netkit::Reliability, std::uint8_t,
               const netkit::PeerAddress&, bool) override
     {
-        return false;
+        return m_Started;
     }
     void RegisterRPC(const std::string&, netkit::RpcHandler) override {}
     bool RPC(const std::string&, const netkit::BitStream*, netkit::Priority, netkit::Reliability, std::uint8_t,
@@ -60,7 +60,10 @@ public:
     void DisableSecurity() override {}
     void AddToBanList(const std::string&) override {}
     void ClearBanList() override {}
-    netkit::PeerAddress GetInternalAddress(const netkit::PeerAddress&) const override { return {}; }
+    netkit::PeerAddress GetInternalAddress(const netkit::PeerAddress&) const override
+    {
+        return m_Started ? netkit::PeerAddress::FromOctets(127, 0, 0, 1, 4001) : netkit::PeerAddress();
+    }
     netkit::PeerAddress GetExternalAddress(const netkit::PeerAddress&) const override { return {}; }
     netkit::Guid GetGuidOfAddress(const netkit::PeerAddress&) const override { return {}; }
     int GetLastPing(const netkit::PeerAddress&) const override { return -1; }
@@ -76,13 +79,14 @@ public:
 private:
     std::vector<netkit::Packet> m_Packets;
     std::size_t m_Next = 0;
+    bool m_Started = false;
 };
 
 }  // namespace
 
-std::unique_ptr<netkit::Peer> MakeQueuedPacketsPeer(std::size_t packets)
+std::unique_ptr<netkit::Peer> MakeQueuedPacketsPeer(std::size_t packets, bool started)
 {
-    return std::make_unique<QueuedPacketsPeer>(packets);
+    return std::make_unique<QueuedPacketsPeer>(packets, started);
 }
 
 void RewindQueuedPackets(netkit::Peer& peer)

@@ -1,5 +1,7 @@
 #include "tools/datafolder/DataFolderWriter.h"
 
+#include <optional>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -9,7 +11,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/ResourceImageGroup.h"
@@ -23,6 +31,9 @@ namespace
 {
 // Level objects follow the managers' file IDs, leaving room for all 23 slots.
 constexpr std::int32_t kFirstLevelObjectFileID = 100;
+constexpr std::int32_t kFirstNetworkObjectFileID = 1000;
+// The prefab's game object in the first shared-assets file, after the audio clips.
+constexpr std::int32_t kPrefabFileID = 5000;
 constexpr std::int32_t kPreloadDataFileID = 1;
 constexpr std::int32_t kFirstExtraObjectFileID = 200;
 constexpr std::int32_t kFirstAudioClipFileID = 2;
@@ -84,7 +95,79 @@ void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<Game
         writer.AddObject(*root.GetComponentAtIndex(i), fileID++);
 }
 
-Object* MakeManager(int slot, const DataFolderContents& contents)
+// A script asset naming the class, read from its stored fields as a load
+// reads it; it is resolved when the player loads it.
+MonoScript& MakeScriptAsset(const std::string& className)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto appendString = [&bytes](const std::string& text) {
+        AppendWord(bytes, static_cast<std::uint32_t>(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        AlignTo4(bytes);
+    };
+    appendString(className + ".cs");
+    AppendWord(bytes, 0);
+    AppendWord(bytes, 0);
+    appendString(className);
+    appendString("");
+    appendString("Assembly-CSharp.dll");
+    bytes.push_back(0);
+    auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    dynamic_array<std::uint8_t> buffer(kMemDefault);
+    buffer.Assign(bytes.data(), bytes.data() + bytes.size());
+    MemoryCacheReader cache(buffer);
+    StreamedReadTransfer transfer;
+    transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
+    script->VirtualTransfer(transfer);
+    transfer.GetCachedReader().End();
+    return *script;
+}
+
+// A game object with a network view and scripts, and the script assets it uses.
+struct NetworkObject
+{
+    GameObject* gameObject = nullptr;
+    std::vector<MonoScript*> scripts;
+};
+
+NetworkObject MakeNetworkObject(const DataFolderNetworkObject& object, bool active)
+{
+    NetworkObject made;
+    made.gameObject = &CreateGameObjectWithHideFlags(object.name.c_str(), active, 0, {"Transform"});
+    std::string error;
+    auto* view = static_cast<NetworkView*>(AddComponentByName(*made.gameObject, "NetworkView", &error));
+    if (object.sceneViewID != 0)
+        view->SetViewIDValue(NetworkViewID::Scene(object.sceneViewID, 0));
+    for (const std::string& className : object.scripts)
+    {
+        MonoScript& script = MakeScriptAsset(className);
+        made.scripts.push_back(&script);
+        auto* behaviour = static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        behaviour->SetScript(&script);
+        made.gameObject->AddComponentInternal(behaviour);
+    }
+    return made;
+}
+
+// The objects from the file ID on, scripts first.
+void AddNetworkObject(SerializedFileWriter& writer, const NetworkObject& object, std::int32_t& fileID)
+{
+    for (MonoScript* script : object.scripts)
+        writer.AddObject(*script, fileID++);
+    writer.AddObject(*object.gameObject, fileID++);
+    for (int i = 0; i < object.gameObject->GetComponentCount(); ++i)
+        writer.AddObject(*object.gameObject->GetComponentAtIndex(i), fileID++);
+}
+
+void DestroyNetworkObject(const NetworkObject& object)
+{
+    DestroyObjectImmediately(object.gameObject);
+    for (MonoScript* script : object.scripts)
+        DestroyObjectLocked(script);
+}
+
+Object* MakeManager(int slot, const DataFolderContents& contents, GameObject* prefab)
 {
     constexpr int kAudioManagerClassID = 11;
     int classID = GetGlobalManagerTable().expectedClassIDs[slot];
@@ -99,23 +182,43 @@ Object* MakeManager(int slot, const DataFolderContents& contents)
         player->SetRenderingPath(contents.renderingPath);
     if (auto* scripting = DynamicCast<MonoManager>(manager))
         scripting->SetAssemblyNames(contents.assemblyNames);
+    if (auto* network = DynamicCast<NetworkManager>(manager); network != nullptr && prefab != nullptr)
+    {
+        GUID asset;
+        std::copy(std::begin(kDataFolderPrefabAsset), std::end(kDataFolderPrefabAsset), asset.data);
+        network->SetAssetToPrefab({{asset, PPtr<GameObject>(prefab)}});
+    }
     return manager;
 }
 
-bool WriteMainData(const std::string& folder, const DataFolderContents& contents, std::vector<GameObject*>& made)
+// The prefab's objects are mapped to the first shared-assets file, where a
+// build keeps its assets.
+bool WriteMainData(const std::string& folder, const DataFolderContents& contents, const NetworkObject* prefab,
+                   std::vector<GameObject*>& made)
 {
     SerializedFileWriter writer;
+    AddLevelRoot(writer, 0, made);
+    std::vector<NetworkObject> networkObjects;
+    std::int32_t fileID = kFirstNetworkObjectFileID;
+    for (const DataFolderNetworkObject& object : contents.networkObjects)
+    {
+        networkObjects.push_back(MakeNetworkObject(object, true));
+        AddNetworkObject(writer, networkObjects.back(), fileID);
+    }
+    if (prefab != nullptr)
+        writer.MapExternalObject(prefab->gameObject->GetInstanceID(), "sharedassets0.assets", kPrefabFileID);
     std::vector<Object*> managers;
     for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
     {
-        if (Object* manager = MakeManager(slot, contents))
+        if (Object* manager = MakeManager(slot, contents, prefab != nullptr ? prefab->gameObject : nullptr))
         {
             managers.push_back(manager);
             writer.AddObject(*manager, slot + 1);
         }
     }
-    AddLevelRoot(writer, 0, made);
     const bool written = writer.WriteToFile(AppendPathName(folder, "mainData"));
+    for (const NetworkObject& object : networkObjects)
+        DestroyNetworkObject(object);
     for (Object* manager : managers)
         DestroyObjectLocked(manager);
     return written;
@@ -142,7 +245,8 @@ bool WriteLevel(const std::string& folder, int levelIndex, const DataFolderConte
     return written;
 }
 
-bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFolderContents& contents)
+bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFolderContents& contents,
+                       const NetworkObject* prefab)
 {
     SerializedFileWriter writer;
     auto* preload = static_cast<PreloadData*>(
@@ -154,6 +258,12 @@ bool WriteSharedAssets(const std::string& folder, int levelIndex, const DataFold
         for (const DataFolderClip& clip : contents.audioClips)
             writer.AddObjectBytes(fileID++, kAudioClipClassID,
                                   StoredClipBytes(clip, writer.GetResourceImage(ResourceImageGroup::kStreamedSlot)));
+        if (prefab != nullptr)
+        {
+            // The scripts just before, so the game object lands where the main data maps it.
+            std::int32_t fileID = kPrefabFileID - static_cast<std::int32_t>(prefab->scripts.size());
+            AddNetworkObject(writer, *prefab, fileID);
+        }
     }
     const bool written = writer.WriteToFile(AppendPathName(folder, FormatString("sharedassets%d.assets", levelIndex)));
     DestroyObjectLocked(preload);
@@ -187,14 +297,20 @@ std::string LevelRootName(int levelIndex)
 bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents)
 {
     std::vector<GameObject*> made;
-    bool written = WriteMainData(folder, contents, made);
+    std::optional<NetworkObject> prefab;
+    if (!contents.networkPrefab.name.empty())
+        prefab = MakeNetworkObject(contents.networkPrefab, false);
+    const NetworkObject* prefabObject = prefab ? &*prefab : nullptr;
+    bool written = WriteMainData(folder, contents, prefabObject, made);
     const int levelCount = contents.levels.empty() ? 1 : static_cast<int>(contents.levels.size());
     for (int level = 0; level < levelCount && written; ++level)
     {
-        written = WriteSharedAssets(folder, level, contents);
+        written = WriteSharedAssets(folder, level, contents, prefabObject);
         if (written && level > 0)
             written = WriteLevel(folder, level, contents, made);
     }
+    if (prefab)
+        DestroyNetworkObject(*prefab);
     for (GameObject* gameObject : made)
         DestroyObjectImmediately(gameObject);
     return written && WriteDefaultResources(AppendPathName(folder, kDefaultResourcesFileName));

@@ -16,6 +16,18 @@ struct DataFolderClip
     std::vector<std::uint8_t> data;
 };
 
+// A game object with a network view of the scene ID (0 leaves it unassigned)
+// and script components naming classes of "Assembly-CSharp.dll".
+struct DataFolderNetworkObject
+{
+    std::string name;
+    std::uint32_t sceneViewID = 0;
+    std::vector<std::string> scripts;
+};
+
+// The asset the network manager lists the main data's prefab under.
+inline constexpr std::uint32_t kDataFolderPrefabAsset[4] = {0x6e657470, 0x72656661, 0x62000000, 1};
+
 // What a player's data folder holds: "mainData" with the global managers at
 // local file ID slot + 1 and the first level's objects, one file per further
 // level ("level0", "level1", ...) and a shared-assets file per level
@@ -36,6 +48,12 @@ struct DataFolderContents
     // Stored as given, valid or not.
     int renderingPath = 1;
     std::vector<DataFolderClip> audioClips;
+    // Scene objects of the main data's level.
+    std::vector<DataFolderNetworkObject> networkObjects;
+    // Stored inactive (never in play; its clones are active) in the first
+    // shared-assets file, as a build keeps its prefabs, and listed in the
+    // network manager's prefabs; none when it has no name.
+    DataFolderNetworkObject networkPrefab;
 };
 
 // The engine's built-in resources file, beside the levels: the built-in font

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
@@ -87,6 +88,14 @@ TEST_P(RPCTest, EveryArgumentTypeRoundTrips)
                                BoxStruct(kCommonVector3, position), BoxStruct(kCommonQuaternion, rotation),
                                Bytes(bytes)}));
     EXPECT_TRUE(SawEventually("Everything(True,-42,0.125,naïve,9,0/1234,1.5/-2/3.25,0.5/0.75,300:43)" + At(onServer)));
+
+    // Arriving texts share managed strings with earlier calls where they repeat.
+    for (const auto& [first, second] : {std::pair{"left", "right"}, std::pair{"left", "right"}, std::pair{"up", "up"}}) {
+        Use(*client);
+        client->SendRPC(onClient, "Pair", 0, Arguments({Text(first), Text(second)}));
+        EXPECT_TRUE(SawEventually("Pair(" + std::string(first) + "," + second + ")" + At(onServer)));
+        Forget();
+    }
 
     Use(*client);
     client->SendRPC(onClient, "Said", 0, Arguments({Text(std::string(4095, 'a'))}));

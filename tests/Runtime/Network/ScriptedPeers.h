@@ -19,6 +19,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Network/NetworkScriptStandIns.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
 // Peers with script-carrying views, for the tests of remote procedure calls
@@ -90,6 +91,7 @@ protected:
     void SetUp() override
     {
         MonoBehaviourTest::SetUp();
+        RegisterNetworkScriptStandIns();
         m_PreviousManager = GetGlobalManager(kNetworkManagerSlot);
         NetworkManager::SetPeerFactory([this] { return netkit::Peer::Create({true, [this] { return now; }}); });
         server = MakeManager();
@@ -121,6 +123,8 @@ protected:
 
     void Step()
     {
+        if (beforeStep)
+            beforeStep();
         now += 10;
         for (NetworkManager* manager : m_Managers) {
             Use(*manager);
@@ -209,6 +213,8 @@ protected:
     }
 
     std::int64_t now = 2'000'000;
+    // Runs before each round, for fixtures that keep more clocks.
+    std::function<void()> beforeStep;
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
     LogCapture log;

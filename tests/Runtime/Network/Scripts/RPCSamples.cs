@@ -22,6 +22,7 @@ public class RPCReceiver : MonoBehaviour
     }
 
     [RPC] void Said(string text) { Log("Said(" + text.Length + ")"); }
+    [RPC] void Pair(string first, string second) { Log("Pair(" + first + "," + second + ")"); }
     [RPC] void Bytes(byte[] data) { Log("Bytes(" + data.Length + ")"); }
     [RPC] void Moved(int id, float speed, Vector3 position, Quaternion rotation, string label) {}
     [RPC] void Painted(Color color) {}
@@ -41,5 +42,30 @@ public class NetworkSpawned : MonoBehaviour
     void OnNetworkInstantiate(NetworkMessageInfo info)
     {
         CallLog.Add("Spawned(sender " + info.sender.index + ",view " + info.networkViewID.id + ")@" + GetInstanceID());
+    }
+}
+
+// Calls that re-enter the network layer from inside an RPC, through the
+// tests' internal calls until scripts have a NetworkView of their own.
+public class RPCReentrant : MonoBehaviour
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void SendFromScript(MonoBehaviour behaviour, string method, int mode, int value);
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void DestroyOwnGameObject(MonoBehaviour behaviour);
+
+    // Counts down, calling itself on every peer from inside each call.
+    [RPC] void Echo(int value, NetworkMessageInfo info)
+    {
+        CallLog.Add("Echo(" + value + ",sender " + info.sender.index + ")@" + GetInstanceID());
+        if (value > 0)
+            SendFromScript(this, "Echo", 2, value - 1);
+    }
+
+    [RPC] void SelfDestruct()
+    {
+        CallLog.Add("SelfDestruct@" + GetInstanceID());
+        DestroyOwnGameObject(this);
+        CallLog.Add("AfterDestruct");
     }
 }

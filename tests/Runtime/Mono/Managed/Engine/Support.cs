@@ -19,7 +19,25 @@ namespace MirunEngine
         public RequireComponent(Type first, Type second) { m_Type0 = first; m_Type1 = second; }
     }
 
-    public sealed class BitStream {}
+    // Points at the native packer only while the engine serializes through it.
+    public sealed class BitStream
+    {
+#pragma warning disable 169
+        IntPtr m_Ptr;
+#pragma warning restore 169
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern bool IsWriting();
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern void SerializeInt(ref int value);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern void SerializeVector3(ref Vector3 value);
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern void SerializeString(ref string value);
+        public bool isWriting { get { return IsWriting(); } }
+        public void Serialize(ref int value) { SerializeInt(ref value); }
+        public void Serialize(ref Vector3 value) { SerializeVector3(ref value); }
+        public void Serialize(ref string value) { SerializeString(ref value); }
+    }
     // The native call record's layout: seconds, sender, receiving view.
     public struct NetworkMessageInfo
     {

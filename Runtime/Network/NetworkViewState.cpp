@@ -1,0 +1,264 @@
+// A network view's state synchronisation: who gets which state, the state
+// messages it sends, what it does with those that arrive, and its per-player
+// scope and initial-state bits.
+
+#include "External/netkit/Reliability.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/ObservedState.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
+
+namespace
+{
+bool BitAt(const std::vector<bool>& bits, int index)
+{
+    return index >= 0 && std::size_t(index) < bits.size() && bits[std::size_t(index)];
+}
+
+// A player without a scope index (-1) has no bit to set.
+void SetBitAt(std::vector<bool>& bits, int index, bool value)
+{
+    if (index < 0)
+        return;
+    if (std::size_t(index) >= bits.size())
+        bits.resize(std::size_t(index) + 1, false);
+    bits[std::size_t(index)] = value;
+}
+
+// What sending needs of a player, taken before any script observer runs.
+struct Recipient
+{
+    netkit::PeerAddress address;
+    bool relayed = false;
+};
+
+// Reused by every view's sending, so that a warm send tick allocates
+// nothing. Main thread only; nothing a script observer can call sends state.
+struct SendScratch
+{
+    std::vector<Recipient> updates;
+    std::vector<Recipient> initials;
+    netkit::BitStream message;
+    std::vector<std::uint8_t> newState;
+};
+
+SendScratch& Scratch()
+{
+    static SendScratch scratch;
+    return scratch;
+}
+
+// A state message to one recipient; a relayed player gets it through the proxy.
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message, const Recipient& recipient,
+                      netkit::Reliability reliability, bool initial)
+{
+    netkit::Peer& peer = manager.GetPeer();
+    if (!recipient.relayed) {
+        if (!peer.Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
+            manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
+        return;
+    }
+    manager.VerboseLog(__FILE__, __LINE__,
+                       initial ? "Sending initial state relay message through proxy, destination is %s"
+                               : "Sending state update relay message through proxy, destination is %s",
+                       recipient.address.ToString().c_str());
+    RelayedMessage relayed;
+    relayed.id = kRelayToClientMessage;
+    relayed.client = recipient.address;
+    relayed.message.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    netkit::BitStream wrapped;
+    relayed.Write(wrapped);
+    if (!peer.Send(wrapped, netkit::Priority::High, reliability, 0, manager.GetProxyAddress(), false))
+        manager.ErrorLog(__FILE__, __LINE__,
+                         initial ? "Failed to send relayed initial update" : "Failed to send relayed state update");
+}
+} // namespace
+
+bool NetworkView::HasSentInitialState(int scopeIndex) const
+{
+    return BitAt(m_InitialStateSent, scopeIndex);
+}
+
+void NetworkView::SetInitialStateSent(int scopeIndex, bool sent)
+{
+    if (std::size_t(scopeIndex) < m_InitialStateSent.size())
+        GetNetworkManager()->InfoLog(__FILE__, __LINE__, "Initial state being sent to index %d", scopeIndex);
+    SetBitAt(m_InitialStateSent, scopeIndex, sent);
+}
+
+void NetworkView::SetScopeBit(int scopeIndex, bool relevant)
+{
+    const bool isNew = std::size_t(scopeIndex) >= m_Scope.size();
+    SetBitAt(m_Scope, scopeIndex, relevant);
+    GetNetworkManager()->InfoLog(__FILE__, __LINE__, isNew ? "New scope index %d is now %s scope for %s"
+                                                           : "Scope index %d is now %s scope for %s",
+                                 scopeIndex, relevant ? "in" : "out of", m_ViewID.ToString().c_str());
+}
+
+bool NetworkView::IsInScope(int scopeIndex)
+{
+    if (scopeIndex < 0)
+        return true;
+    if (std::size_t(scopeIndex) >= m_Scope.size())
+        SetBitAt(m_Scope, scopeIndex, true);
+    return m_Scope[std::size_t(scopeIndex)];
+}
+
+void NetworkView::ResetScopeIndex(int scopeIndex)
+{
+    SetScopeBit(scopeIndex, true);
+    if (std::size_t(scopeIndex) < m_InitialStateSent.size())
+        SetInitialStateSent(scopeIndex, false);
+}
+
+bool NetworkView::SetScope(int player, bool relevant)
+{
+    NetworkManager* manager = GetNetworkManager();
+    const std::vector<NetworkPlayerEntry> players = manager != nullptr ? manager->GetPlayers()
+                                                                       : std::vector<NetworkPlayerEntry>();
+    for (const NetworkPlayerEntry& entry : players) {
+        if (entry.playerID == player && entry.scopeIndex != -1) {
+            SetScopeBit(entry.scopeIndex, relevant);
+            return true;
+        }
+    }
+    LogConsoleMessageString(FormatString("Player index %d not found when setting scope in network view %s", player,
+                                         m_ViewID.ToString().c_str()),
+                            0, __FILE__, __LINE__, kLogError, GetInstanceID());
+    return false;
+}
+
+bool NetworkView::BuildStateMessage(Component* observed, netkit::BitStream& message, std::uint8_t id,
+                                    const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
+                                    bool& changed)
+{
+    NetworkManager& manager = *GetNetworkManager();
+    StateMessageFrame frame;
+    frame.relayedToServer = manager.IsClient() && manager.GetUseProxy();
+    frame.time = manager.GetPeer().GetTime();
+    frame.id = id;
+    frame.viewID = m_ViewID;
+    message.Reset();
+    frame.Write(message);
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    StatePacker packer = delta ? StatePacker(message, &newState, previous != nullptr ? previous->data() : nullptr,
+                                             previous != nullptr ? int(previous->size()) : 0, false)
+                               : StatePacker(message, false);
+    const RPCMessageInfo info{-1.0, -1, m_ViewID};
+    const ObservedState result = SerializeObservedState(observed, packer, info);
+    if (result == ObservedState::kUnsupported) {
+        LogConsoleMessageString(FormatString("Network View synchronization of  %s is not supported. Pack the state "
+                                             "manually from a script.",
+                                             observed->GetClassName().c_str()),
+                                0, __FILE__, __LINE__, kLogError, GetInstanceID());
+    }
+    changed = packer.HasChanged();
+    return result == ObservedState::kSerialized;
+}
+
+void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
+{
+    NetworkManager& manager = *GetNetworkManager();
+    SendScratch& scratch = Scratch();
+    scratch.updates.clear();
+    scratch.initials.clear();
+    for (const NetworkPlayerEntry& entry : manager.GetPlayers()) {
+        const bool addressed = broadcast ? entry.address != address : entry.address == address;
+        const bool passes = manager.IsClient() || (addressed && (entry.sendMask & GroupBit(m_Group)) != 0);
+        if (!passes || !IsInScope(entry.scopeIndex))
+            continue;
+        if (HasSentInitialState(entry.scopeIndex)) {
+            scratch.updates.push_back({entry.address, entry.relayed});
+        } else {
+            scratch.initials.push_back({entry.address, entry.relayed});
+            SetInitialStateSent(entry.scopeIndex, true);
+        }
+    }
+    Component* observed = m_Observed;
+    // A script observer may destroy this view while it serializes.
+    const bool scripted = observed != nullptr && observed->IsDerivedFromClassID(MonoBehaviour::kClassID);
+    const int instanceID = GetInstanceID();
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    if (!scratch.updates.empty() && !(delta && IsObservedStateUnchanged(observed, m_LastSentState))) {
+        scratch.newState.clear();
+        bool changed = false;
+        const bool serialized = BuildStateMessage(observed, scratch.message, kStateUpdateMessage, &m_LastSentState,
+                                                  scratch.newState, changed);
+        if (scripted && !IsObjectAlive(instanceID, this))
+            return;
+        if (serialized && changed) {
+            if (manager.GetDebugLevel() > 1)
+                manager.VerboseLog(__FILE__, __LINE__, "Sending generic state update, broadcast %s, view ID '%s'\n",
+                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            for (const Recipient& recipient : scratch.updates)
+                SendStateMessage(manager, scratch.message, recipient,
+                                 delta ? netkit::Reliability::ReliableOrdered : netkit::Reliability::UnreliableSequenced,
+                                 false);
+            if (delta)
+                m_LastSentState.swap(scratch.newState);
+        }
+    }
+    if (!scratch.initials.empty()) {
+        scratch.newState.clear();
+        bool changed = false;
+        const bool serialized =
+            BuildStateMessage(observed, scratch.message, kInitialStateMessage, nullptr, scratch.newState, changed);
+        if (scripted && !IsObjectAlive(instanceID, this))
+            return;
+        // Sent whatever changed.
+        if (serialized) {
+            if (manager.GetDebugLevel() > 1)
+                manager.VerboseLog(__FILE__, __LINE__,
+                                   "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            for (const Recipient& recipient : scratch.initials)
+                SendStateMessage(manager, scratch.message, recipient, netkit::Reliability::ReliableOrdered, true);
+            if (delta)
+                m_LastSentState.swap(scratch.newState);
+        }
+    }
+}
+
+void NetworkView::ReceiveState(netkit::BitStream& stream, double timestamp, std::uint8_t id, int senderPlayer)
+{
+    NetworkManager& manager = *GetNetworkManager();
+    if (id == kInitialStateMessage) {
+        m_HasReceivedInitialState = true;
+        m_LastReceivedState.clear();
+    } else if (m_StateSynchronization == kReliableDeltaCompressed && !m_HasReceivedInitialState) {
+        manager.ErrorLog(__FILE__, __LINE__,
+                         "Received state update for view ID %s but no initial state has ever been sent. Ignoring "
+                         "message.\n",
+                         m_ViewID.ToString().c_str());
+        return;
+    }
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    std::vector<std::uint8_t> newState;
+    StatePacker packer = delta ? StatePacker(stream, &newState, m_LastReceivedState.data(),
+                                             int(m_LastReceivedState.size()), true)
+                               : StatePacker(stream, true);
+    const int instanceID = GetInstanceID();
+    const NetworkViewID viewID = m_ViewID;
+    const ObservedState result = SerializeObservedState(m_Observed, packer, RPCMessageInfo{timestamp, senderPlayer, viewID});
+    if (result == ObservedState::kUnsupported) {
+        LogConsoleMessageString("Network View synchronization error. Received packet but the observed class is not "
+                                "supported as a synchronization type",
+                                0, __FILE__, __LINE__, kLogError, instanceID);
+        return;
+    }
+    if (result == ObservedState::kMissing) {
+        LogConsoleMessageString("Receiving state for an object whose network view exists but the observed object no "
+                                "longer exists",
+                                0, __FILE__, __LINE__, kLogLog, instanceID);
+        return;
+    }
+    if (!IsObjectAlive(instanceID, this))
+        return;
+    manager.VerboseLog(__FILE__, __LINE__, "Received state update for view ID %s\n", viewID.ToString().c_str());
+    if (delta && packer.IsOk())
+        m_LastReceivedState.swap(newState);
+}

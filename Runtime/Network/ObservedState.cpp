@@ -1,0 +1,134 @@
+#include "Runtime/Network/ObservedState.h"
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/GameCode/AnimationStateAccess.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ManagedExceptionLog.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
+
+namespace
+{
+constexpr int kAnimationClassID = 111;
+constexpr float kPositionDelta = 0.00001f;
+constexpr float kRotationDelta = 0.0001f;
+constexpr float kAnimationDelta = 0.01f;
+
+void SerializeTransform(Transform& transform, StatePacker& packer)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    Vector3f scale = transform.GetLocalScale();
+    packer.Serialize(position, kPositionDelta);
+    packer.Serialize(rotation, kRotationDelta);
+    packer.Serialize(scale, kPositionDelta);
+    if (packer.IsReading() && packer.IsOk())
+        transform.SetLocalTRS(position, rotation, scale);
+}
+
+void SerializeRigidbody(Rigidbody& body, StatePacker& packer)
+{
+    Vector3f position = body.GetPosition();
+    Quaternionf rotation = body.GetRotation();
+    Vector3f velocity = body.GetVelocity();
+    Vector3f angularVelocity = body.GetAngularVelocity();
+    packer.Serialize(position, kPositionDelta);
+    packer.Serialize(rotation, kRotationDelta);
+    packer.Serialize(velocity, kPositionDelta);
+    packer.Serialize(angularVelocity, kPositionDelta);
+    if (!packer.IsReading() || !packer.IsOk())
+        return;
+    body.SetPosition(position);
+    body.SetRotation(rotation);
+    body.SetVelocity(velocity);
+    body.SetAngularVelocity(angularVelocity);
+}
+
+void SerializeAnimation(Component& animation, StatePacker& packer)
+{
+    AnimationStateAccess& access = GetAnimationStateAccess();
+    access.BuildStatesIfNeeded(animation);
+    const int count = access.GetStateCount(animation);
+    for (int state = 0; state < count; ++state) {
+        bool enabled = access.GetStateEnabled(animation, state);
+        float weight = access.GetStateWeight(animation, state);
+        float time = access.GetStateTime(animation, state);
+        packer.Serialize(enabled);
+        packer.Serialize(weight, kAnimationDelta);
+        packer.Serialize(time, kAnimationDelta);
+        if (!packer.IsReading() || !packer.IsOk())
+            continue;
+        access.SetStateEnabled(animation, state, enabled);
+        access.SetStateWeight(animation, state, weight);
+        access.SetStateTime(animation, state, time);
+    }
+}
+
+// The script's own serialization, through a managed stream whose native
+// pointer is the packer only while the method runs: a stream the script
+// keeps afterwards has none.
+void SerializeScript(MonoBehaviour& behaviour, StatePacker& packer, const RPCMessageInfo& info)
+{
+    GameObject* gameObject = behaviour.GetGameObject();
+    MonoObject* instance = behaviour.GetInstance();
+    MonoMethod* method = behaviour.GetCachedMethod(kSlotOnSerializeNetworkView);
+    MonoClass* streamClass = GetCommonScriptingClass(kCommonBitStream);
+    MonoClassField* pointer = streamClass != nullptr ? mono_class_get_field_from_name(streamClass, "m_Ptr") : nullptr;
+    if (gameObject == nullptr || !gameObject->IsActive() || instance == nullptr || method == nullptr ||
+        pointer == nullptr)
+        return;
+    const int scriptID = behaviour.GetInstanceID();
+    MonoObject* stream = mono_object_new(mono_domain_get(), streamClass);
+    const std::uint32_t handle = mono_gchandle_new(stream, 1);
+    void* native = &packer;
+    mono_field_set_value(stream, pointer, &native);
+    RPCMessageInfo message = info;
+    void* arguments[] = {stream, &message};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, instance, arguments, &exception);
+    native = nullptr;
+    mono_field_set_value(stream, pointer, &native);
+    mono_gchandle_free(handle);
+    if (exception != nullptr)
+        LogManagedException(exception, scriptID);
+}
+} // namespace
+
+ObservedState SerializeObservedState(Component* observed, StatePacker& packer, const RPCMessageInfo& info)
+{
+    if (observed == nullptr)
+        return ObservedState::kMissing;
+    if (auto* transform = DynamicCast<Transform>(observed))
+        SerializeTransform(*transform, packer);
+    else if (auto* body = DynamicCast<Rigidbody>(observed))
+        SerializeRigidbody(*body, packer);
+    else if (auto* behaviour = DynamicCast<MonoBehaviour>(observed))
+        SerializeScript(*behaviour, packer, info);
+    else if (observed->GetClassID() == kAnimationClassID)
+        SerializeAnimation(*observed, packer);
+    else
+        return ObservedState::kUnsupported;
+    return ObservedState::kSerialized;
+}
+
+bool IsObservedStateUnchanged(Component* observed, const std::vector<std::uint8_t>& lastSent)
+{
+    const auto* transform = DynamicCast<Transform>(observed);
+    if (transform == nullptr || lastSent.size() != 10 * sizeof(float))
+        return false;
+    const Vector3f& position = transform->GetLocalPosition();
+    const Quaternionf& rotation = transform->GetLocalRotation();
+    const Vector3f& scale = transform->GetLocalScale();
+    const float state[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                             rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+    // A value that is not a number never compares unchanged in the packer.
+    for (const float value : state)
+        if (value != value)
+            return false;
+    return std::memcmp(state, lastSent.data(), sizeof(state)) == 0;
+}

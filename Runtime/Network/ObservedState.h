@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Network/RPCArguments.h"
+#include "Runtime/Network/StatePacker.h"
+
+class Component;
+
+// How the observed component of a network view went through the packer.
+enum class ObservedState { kSerialized, kUnsupported, kMissing };
+
+// Writes or reads (by the packer's mode) the component's state: transforms
+// their local position, rotation and scale; rigid bodies their position,
+// rotation, velocity and angular velocity; animations each state's enabled
+// flag, weight and time; scripts whatever their "OnSerializeNetworkView"
+// does with the stream, told `info`. A read is applied only when it all
+// read. The script may destroy anything, the view included.
+ObservedState SerializeObservedState(Component* observed, StatePacker& packer, const RPCMessageInfo& info);
+
+// Whether the observed component holds exactly the state last sent (as delta
+// mode stores it), so that a delta update would find nothing changed and no
+// message need be built. False whenever that cannot be told cheaply.
+bool IsObservedStateUnchanged(Component* observed, const std::vector<std::uint8_t>& lastSent);
