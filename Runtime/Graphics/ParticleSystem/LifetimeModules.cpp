@@ -64,11 +64,6 @@ Vector3f ToSimulationSpace(const ParticleSpaceTransform& space, const Vector3f& 
     return space.rotate ? space.rotation.MultiplyVector3(v) : v;
 }
 
-bool UsesRandom(const MinMaxCurve& curve)
-{
-    return curve.GetState() == kMinMaxCurveTwoCurves || curve.GetState() == kMinMaxCurveTwoScalars;
-}
-
 // Damp(v, limit): the excess over the limit keeps the share 1 - dampen.
 float Damp(float v, float limit, float dampen)
 {
@@ -80,32 +75,60 @@ float Damp(float v, float limit, float dampen)
 }
 } // namespace
 
-bool AxisCurvesModule::AxesUseRandom() const { return UsesRandom(x) || UsesRandom(y) || UsesRandom(z); }
-
 void RotationModule::Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to) const
 {
+    const MinMaxCurveEvaluator rate(curve);
     for (std::size_t i = from; i < to; ++i)
-        particles.angularVelocity[i] += curve.EvaluateCurve(Age(particles, i), particles.randomValue[i]);
+        particles.angularVelocity[i] += rate.EvaluateCurve(Age(particles, i), particles.randomValue[i]);
 }
+
+namespace
+{
+// A polynomial that evaluates like a curve whose random number it ignores.
+struct PolynomialAxis
+{
+    PolynomialCurve polynomial;
+    float Evaluate(float t, float) const { return polynomial.Evaluate(t); }
+};
+
+template <class Axis>
+void AddAnimatedVelocity(ParticleSystemParticles& particles, std::size_t from, std::size_t to,
+                         const ParticleSpaceTransform& space, const Axis& ax, const Axis& ay, const Axis& az,
+                         bool random)
+{
+    const float* lifetime = particles.lifetime.data();
+    const float* startLifetime = particles.startLifetime.data();
+    const float* randomValue = particles.randomValue.data();
+    Vector3f* animatedVelocity = particles.animatedVelocity.data();
+    for (std::size_t i = from; i < to; ++i)
+    {
+        const float age = (startLifetime[i] - lifetime[i]) / startLifetime[i];
+        const Vector3f r = random ? RandomTriple(randomValue[i]) : Vector3f::zero;
+        const Vector3f v(ax.Evaluate(age, r.x), ay.Evaluate(age, r.y), az.Evaluate(age, r.z));
+        animatedVelocity[i] = animatedVelocity[i] + ToSimulationSpace(space, v);
+    }
+}
+} // namespace
 
 void VelocityModule::Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to,
                             const ParticleSpaceTransform& space) const
 {
-    // Curves that pick nothing at random need no per-particle random numbers.
-    const bool random = AxesUseRandom();
-    for (std::size_t i = from; i < to; ++i)
-    {
-        const float age = Age(particles, i);
-        const Vector3f r = random ? RandomTriple(particles.randomValue[i]) : Vector3f::zero;
-        const Vector3f v(x.Evaluate(age, r.x), y.Evaluate(age, r.y), z.Evaluate(age, r.z));
-        particles.animatedVelocity[i] = particles.animatedVelocity[i] + ToSimulationSpace(space, v);
-    }
+    const MinMaxCurveEvaluator ex(x), ey(y), ez(z);
+    // Plain polynomials (the common case) are evaluated without the state checks.
+    PolynomialAxis px, py, pz;
+    if (ex.AsPolynomial(px.polynomial) && ey.AsPolynomial(py.polynomial) && ez.AsPolynomial(pz.polynomial))
+        AddAnimatedVelocity(particles, from, to, space, px, py, pz, false);
+    else
+        // Curves that pick nothing at random need no per-particle random numbers.
+        AddAnimatedVelocity(particles, from, to, space, ex, ey, ez,
+                            ex.UsesRandom() || ey.UsesRandom() || ez.UsesRandom());
 }
 
 void ForceModule::Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to, float dt,
                          const ParticleSpaceTransform& space)
 {
-    const bool lifelongRandom = !randomizePerFrame && AxesUseRandom();
+    const MinMaxCurveEvaluator ex(x), ey(y), ez(z);
+    const bool lifelongRandom = !randomizePerFrame && (ex.UsesRandom() || ey.UsesRandom() || ez.UsesRandom());
     for (std::size_t i = from; i < to; ++i)
     {
         const float age = Age(particles, i);
@@ -118,13 +141,14 @@ void ForceModule::Update(ParticleSystemParticles& particles, std::size_t from, s
         }
         else if (lifelongRandom)
             q = RandomTriple(particles.randomValue[i]);
-        const Vector3f f(x.Evaluate(age, q.x), y.Evaluate(age, q.y), z.Evaluate(age, q.z));
+        const Vector3f f(ex.Evaluate(age, q.x), ey.Evaluate(age, q.y), ez.Evaluate(age, q.z));
         particles.velocity[i] = particles.velocity[i] + dt * ToSimulationSpace(space, f);
     }
 }
 
 void ClampVelocityModule::Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to) const
 {
+    const MinMaxCurveEvaluator ex(x), ey(y), ez(z), limit(magnitude);
     for (std::size_t i = from; i < to; ++i)
     {
         const float age = Age(particles, i);
@@ -133,15 +157,14 @@ void ClampVelocityModule::Update(ParticleSystemParticles& particles, std::size_t
         if (separateAxis)
         {
             const Vector3f r = RandomTriple(particles.randomValue[i]);
-            const Vector3f limited(Damp(total.x, x.Evaluate(age, r.x), dampen),
-                                   Damp(total.y, y.Evaluate(age, r.y), dampen),
-                                   Damp(total.z, z.Evaluate(age, r.z), dampen));
+            const Vector3f limited(Damp(total.x, ex.Evaluate(age, r.x), dampen),
+                                   Damp(total.y, ey.Evaluate(age, r.y), dampen),
+                                   Damp(total.z, ez.Evaluate(age, r.z), dampen));
             particles.velocity[i] = limited - animated;
         }
         else
         {
-            const float limit = magnitude.EvaluateCurve(age, particles.randomValue[i]);
-            const float speed = Damp(Magnitude(total), limit, dampen);
+            const float speed = Damp(Magnitude(total), limit.EvaluateCurve(age, particles.randomValue[i]), dampen);
             particles.velocity[i] = NormalizeSafe(total) * speed - animated;
         }
     }
@@ -149,9 +172,10 @@ void ClampVelocityModule::Update(ParticleSystemParticles& particles, std::size_t
 
 void RotationBySpeedModule::Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to) const
 {
+    const MinMaxCurveEvaluator rate(value);
     for (std::size_t i = from; i < to; ++i)
         particles.angularVelocity[i] +=
-            value.EvaluateCurve(SpeedParameter(particles, i, range), particles.randomValue[i]);
+            rate.EvaluateCurve(SpeedParameter(particles, i, range), particles.randomValue[i]);
 }
 
 void ColorModule::UpdateLooks(const ParticleSystemParticles& particles, ColorRGBA32* colors) const
@@ -169,23 +193,26 @@ void ColorBySpeedModule::UpdateLooks(const ParticleSystemParticles& particles, C
 
 void SizeModule::UpdateLooks(const ParticleSystemParticles& particles, float* sizes) const
 {
+    const MinMaxCurveEvaluator scale(curve);
     for (std::size_t i = 0; i < particles.GetParticleCount(); ++i)
-        sizes[i] *= std::max(curve.EvaluateCurve(Age(particles, i), particles.randomValue[i]), 0.0f);
+        sizes[i] *= std::max(scale.EvaluateCurve(Age(particles, i), particles.randomValue[i]), 0.0f);
 }
 
 void SizeBySpeedModule::UpdateLooks(const ParticleSystemParticles& particles, float* sizes) const
 {
+    const MinMaxCurveEvaluator scale(value);
     for (std::size_t i = 0; i < particles.GetParticleCount(); ++i)
-        sizes[i] *= std::max(value.EvaluateCurve(SpeedParameter(particles, i, range), particles.randomValue[i]), 0.0f);
+        sizes[i] *= std::max(scale.EvaluateCurve(SpeedParameter(particles, i, range), particles.randomValue[i]), 0.0f);
 }
 
 void UVModule::UpdateLooks(const ParticleSystemParticles& particles, float* frames) const
 {
+    const MinMaxCurveEvaluator frame(frameOverTime);
     const float rowHeight = 1.0f / static_cast<float>(tilesY);
     for (std::size_t i = 0; i < particles.GetParticleCount(); ++i)
     {
         const float r = particles.randomValue[i];
-        const float c = cycles * frameOverTime.Evaluate(Age(particles, i), r);
+        const float c = cycles * frame.Evaluate(Age(particles, i), r);
         const float d = c - std::floor(c);
         if (animationType == kUVWholeSheet)
         {

@@ -143,8 +143,6 @@ protected:
         transfer.Transfer(inWorldSpace, "inWorldSpace");
     }
     bool AxesOptimized() const { return x.IsOptimized() && y.IsOptimized() && z.IsOptimized(); }
-    // Whether any axis picks between two values by the particle's random numbers.
-    bool AxesUseRandom() const;
 };
 
 class VelocityModule final : public AxisCurvesModule
