@@ -266,6 +266,25 @@ TEST_F(ParticleUpdateTest, ADeathSubEmitterBurstsWhereEachParentDies)
     EXPECT_EQ(sub.GetParticleCount(), 0u);
 }
 
+TEST_F(ParticleUpdateTest, SubEmitterParticlesLeaveAlongTheParentsVelocityInTheSubSystemsSpace)
+{
+    ParticleSystem& parent = MakeSystem();
+    ParticleSystem& sub = MakeSystem();
+    MakeSubEmitter(parent, sub, kSubEmitterDeath);
+    GiveBurst(sub, 1);
+    sub.SetEmissionRate(0.0f);
+    sub.SetStartSpeed(1.0f);
+    // The sub-system simulates in its own space, moved and turned a quarter about y.
+    TransformOf(sub).SetPosition(Vector3f(0, 5, 0));
+    TransformOf(sub).SetRotation(AxisAngleToQuaternion(Vector3f::yAxis, kHalfTurn / 2.0f));
+    GiveParticles(parent, {Vector3f(1, 2, 3)}, Vector3f(2, 0, 0), 0.01f);
+    Frame(0.02f);
+    ASSERT_EQ(sub.GetParticleCount(), 1u);
+    // World x is the sub-system's local z; the position relative to it is turned alike.
+    ExpectVectorNear(sub.GetParticleBuffer().velocity[0], Vector3f(0, 0, 1));
+    ExpectVectorNear(sub.GetParticleBuffer().position[0], Vector3f(-3, -3, 1));
+}
+
 TEST_F(ParticleUpdateTest, ABirthSubEmitterWaitsForItsStartDelayInEachParticlesLife)
 {
     ParticleSystem& parent = MakeSystem();
