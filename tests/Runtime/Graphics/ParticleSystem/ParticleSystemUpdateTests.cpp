@@ -323,3 +323,26 @@ TEST_F(ParticleUpdateTest, TheMeshModeGivesRenderChildrenTheAxisStreamBeforeAnyJ
     EXPECT_TRUE(parent.GetParticleBuffer().usesAxisOfRotation);
     EXPECT_TRUE(child.GetParticleBuffer().usesAxisOfRotation);
 }
+
+TEST_F(ParticleUpdateTest, AnInactiveSystemIsSkippedAndKeepsItsState)
+{
+    ParticleSystem& system = MakeSystem();
+    GiveParticles(system, {Vector3f(1, 2, 3)}, Vector3f(1, 0, 0), 1.0f);
+    system.GetGameObject()->SetActiveRecursively(false);
+    ParticleSystem* list = &system;
+    ParticleSystem::UpdateList(&list, 1, 0.02f, false, &m_Jobs);
+    EXPECT_EQ(system.GetTime(), 0.0f);
+    EXPECT_EQ(system.GetParticleBuffer().position[0], Vector3f(1, 2, 3));
+    EXPECT_TRUE(system.IsPlaying());
+}
+
+TEST(SubModuleTest, ASystemInSeveralSlotsIsKeptInTheLastOnly)
+{
+    ParticleSystem* a = reinterpret_cast<ParticleSystem*>(0x10);
+    ParticleSystem* b = reinterpret_cast<ParticleSystem*>(0x20);
+    ParticleSystem* systems[kSubEmitterSlotCount] = {a, b, a};
+    SubModule::RemoveDuplicateSubEmitters(systems);
+    EXPECT_EQ(systems[0], nullptr);
+    EXPECT_EQ(systems[1], b);
+    EXPECT_EQ(systems[2], a);
+}
