@@ -171,8 +171,17 @@ private:
                                 const Matrix4x4f& matrix, std::size_t first, float interval, float time,
                                 int rateCount);
     void SimulateParticles(std::size_t from, float dt);
+    // Gravity and the modules' vectors in the simulation space, worked out
+    // once for a run of module updates.
+    struct ModuleSpaces
+    {
+        Vector3f gravity;
+        ParticleSpaceTransform velocity;
+        ParticleSpaceTransform force;
+    };
+    ModuleSpaces GetModuleSpaces() const;
     // The per-step modules, initial module first, over [from, to).
-    void UpdateModules(std::size_t from, std::size_t to, float dt);
+    void UpdateModules(std::size_t from, std::size_t to, float dt, const ModuleSpaces& spaces);
     // Birth events, then plane collisions, over [from, to).
     void UpdateSubEmittersAndCollisions(std::size_t from, std::size_t to, float dt);
     // The sub-emitter events this frame may record; marks the sub-emitter

@@ -373,6 +373,7 @@ void ParticleSystem::InitializeNewParticles(const EmissionAccumulator& accumulat
     const float normalizedTime = time / ro.lengthInSec;
     const Vector3f inherited = emitterVelocity * m_InitialModule.GetInheritVelocity();
     const float subStepOffset = static_cast<float>(m_State->subStepOffset);
+    const ModuleSpaces spaces = GetModuleSpaces();
     for (std::size_t i = first; i < ps.GetParticleCount();)
     {
         const std::size_t k = i - first;
@@ -383,7 +384,7 @@ void ParticleSystem::InitializeNewParticles(const EmissionAccumulator& accumulat
                             : 0.0f;
         const float lived = u * interval;
         ps.velocity[i] = ps.velocity[i] * m_InitialModule.GetStartSpeed().Evaluate(normalizedTime, ps.randomValue[i]);
-        UpdateModules(i, i + 1, lived);
+        UpdateModules(i, i + 1, lived, spaces);
         ps.velocity[i] = ps.velocity[i] + inherited;
         // Along the path the emitter moved during the frame.
         ps.position[i] = ps.position[i] - interval * (u + subStepOffset) * emitterVelocity;
@@ -403,17 +404,24 @@ void ParticleSystem::InitializeNewParticles(const EmissionAccumulator& accumulat
     }
 }
 
-void ParticleSystem::UpdateModules(std::size_t from, std::size_t to, float dt)
+ParticleSystem::ModuleSpaces ParticleSystem::GetModuleSpaces() const
 {
     const ParticleSystemReadOnlyState& ro = *m_ReadOnlyState;
     const ParticleSystemState& state = *m_State;
-    m_InitialModule.Update(m_Particles, from, to, dt, m_InitialModule.GetGravity(ro, state));
+    return ModuleSpaces{m_InitialModule.GetGravity(ro, state),
+                        SpaceTransform(m_VelocityModule->inWorldSpace, ro, state),
+                        SpaceTransform(m_ForceModule->inWorldSpace, ro, state)};
+}
+
+void ParticleSystem::UpdateModules(std::size_t from, std::size_t to, float dt, const ModuleSpaces& spaces)
+{
+    m_InitialModule.Update(m_Particles, from, to, dt, spaces.gravity);
     if (m_RotationModule->GetEnabled())
         m_RotationModule->Update(m_Particles, from, to);
     if (m_VelocityModule->GetEnabled())
-        m_VelocityModule->Update(m_Particles, from, to, SpaceTransform(m_VelocityModule->inWorldSpace, ro, state));
+        m_VelocityModule->Update(m_Particles, from, to, spaces.velocity);
     if (m_ForceModule->GetEnabled())
-        m_ForceModule->Update(m_Particles, from, to, dt, SpaceTransform(m_ForceModule->inWorldSpace, ro, state));
+        m_ForceModule->Update(m_Particles, from, to, dt, spaces.force);
     if (m_ClampVelocityModule->GetEnabled())
         m_ClampVelocityModule->Update(m_Particles, from, to);
     if (m_RotationBySpeedModule->GetEnabled())
@@ -431,7 +439,7 @@ void ParticleSystem::UpdateSubEmittersAndCollisions(std::size_t from, std::size_
 void ParticleSystem::SimulateParticles(std::size_t from, float dt)
 {
     ParticleSystemParticles& ps = m_Particles;
-    UpdateModules(from, ps.GetParticleCount(), dt);
+    UpdateModules(from, ps.GetParticleCount(), dt, GetModuleSpaces());
     for (std::size_t i = from; i < ps.GetParticleCount();)
     {
         ps.lifetime[i] -= dt;
