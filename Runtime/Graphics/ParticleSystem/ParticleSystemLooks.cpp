@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
