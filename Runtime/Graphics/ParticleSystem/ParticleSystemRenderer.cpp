@@ -33,8 +33,7 @@ void EnableAxisOnTree(ParticleSystem& system, bool isRoot, std::vector<const Par
 {
     if (!isRoot && HasOwnRenderer(system))
         return;
-    if (!system.GetParticleBuffer().usesAxisOfRotation)
-        system.GetParticleBuffer().SetUsesAxisOfRotation();
+    system.GetParticleBuffer().SetUsesAxisOfRotation();
     onChain.push_back(&system);
     ParticleSystem* children[kSubEmitterSlotCount];
     system.GetSubEmitters(children);

@@ -242,8 +242,7 @@ bool ParticleSystem::PrepareFrame(float dt)
         if (renderer->GetRenderMode() == kParticleRenderMesh)
             ParticleSystemRenderer::EnableAxisOfRotationForMeshMode(*this);
     }
-    if (m_SubModule->GetEnabled() && m_SubModule->GetSystem(kSubEmitterBirth) != nullptr &&
-        !m_Particles.usesEmitAccumulator)
+    if (m_SubModule->GetEnabled() && m_SubModule->GetSystem(kSubEmitterBirth) != nullptr)
         m_Particles.SetUsesEmitAccumulator();
     return true;
 }
