@@ -298,8 +298,8 @@ void ParticleSystem::RunSubSteps(float step)
         state.accumulatedTime = std::max(-state.delayRemaining, 0.0f);
         state.delayRemaining = std::max(state.delayRemaining, 0.0f);
     }
-    // Every sub-step of the frame places new particles relative to the
-    // emitter's position at the frame's end.
+    // New particles are moved back along the emitter's path by the frame's
+    // whole sub-steps less one, the same in every sub-step of the frame.
     const int wholeSteps = static_cast<int>(state.accumulatedTime / step);
     while (step <= state.accumulatedTime)
     {
