@@ -3,9 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Misc/InstalledHooks.h"
+#include "Runtime/Misc/ParticleHooks.h"
 #include "tests/Runtime/Graphics/ParticleSystem/ParticleUpdateFixture.h"
+#include "tests/Runtime/Input/ManualClock.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
@@ -345,4 +350,26 @@ TEST(SubModuleTest, ASystemInSeveralSlotsIsKeptInTheLastOnly)
     EXPECT_EQ(systems[0], nullptr);
     EXPECT_EQ(systems[1], b);
     EXPECT_EQ(systems[2], a);
+}
+
+TEST_F(ParticleUpdateTest, ThePlayerLoopsParticleHookStepsSystemsByTheFrameTime)
+{
+    ManualClock clock;
+    TimeManager* time = NewTestObject<TimeManager>();
+    time->SetClock(&clock);
+    time->ResetTime();
+    Object* previous = GetGlobalManager(kTimeManagerSlot);
+    SetGlobalManager(kTimeManagerSlot, time);
+    // The second update advances one nominal frame.
+    time->Update();
+    time->Update();
+
+    ParticleSystem& system = MakeSystem();
+    system.Play(false);
+    InstalledHooks<ParticleHooks>::Get().UpdateParticleSystems();
+    EXPECT_GT(time->GetDeltaTime(), 0.0f);
+    EXPECT_NEAR(system.GetTime(), time->GetDeltaTime(), 1e-5f);
+
+    SetGlobalManager(kTimeManagerSlot, previous);
+    DestroyObjectLocked(time);
 }
