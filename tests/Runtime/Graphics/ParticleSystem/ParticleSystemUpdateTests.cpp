@@ -53,6 +53,13 @@ TEST_F(ParticleUpdateTest, FramesThatStepNothingLeaveTheSystemAsItWas)
     EXPECT_EQ(system.GetTime(), 0.0f);
     EXPECT_EQ(system.GetParticleBuffer().position[0], Vector3f(1, 2, 3));
 
+    // A paused system keeps its particles where they are.
+    system.Pause();
+    Frame(0.02f);
+    EXPECT_EQ(system.GetParticleBuffer().position[0], Vector3f(1, 2, 3));
+    EXPECT_EQ(system.GetTime(), 0.0f);
+
+    system.Play(false);
     Frame(0.02f);
     const MinMaxAABB bounds = system.GetBounds();
     system.SetPlaybackSpeed(0.0f);
