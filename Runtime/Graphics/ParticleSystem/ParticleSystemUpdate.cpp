@@ -587,9 +587,25 @@ void ParticleSystem::UpdateBounds()
         bounds = MinMaxAABB(Vector3f::zero, Vector3f::zero);
         return;
     }
-    bounds = MinMaxAABB();
-    for (std::size_t i = 0; i < m_Particles.GetParticleCount(); ++i)
-        bounds.Encapsulate(m_Particles.position[i]);
+    // Even and odd particles grow boxes of their own, so each comparison
+    // need not wait for the one before.
+    MinMaxAABB even, odd;
+    const Vector3f* position = m_Particles.position.data();
+    const std::size_t count = m_Particles.GetParticleCount();
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2)
+    {
+        even.Encapsulate(position[i]);
+        odd.Encapsulate(position[i + 1]);
+    }
+    if (i < count)
+        even.Encapsulate(position[i]);
+    if (count > 1)
+    {
+        even.Encapsulate(odd.m_Min);
+        even.Encapsulate(odd.m_Max);
+    }
+    bounds = even;
     const float widen = m_State->maxSize * kBoundsSizeFactor;
     const Vector3f margin(widen, widen, widen);
     bounds.m_Min = bounds.m_Min - margin;

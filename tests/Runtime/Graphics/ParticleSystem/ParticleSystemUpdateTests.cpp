@@ -177,6 +177,12 @@ TEST_F(ParticleUpdateTest, BoundsHoldThePositionsWidenedByTheLargestSize)
     EXPECT_EQ(empty.GetBounds().m_Min, Vector3f::zero);
     EXPECT_EQ(empty.GetBounds().m_Max, Vector3f::zero);
 
+    ParticleSystem& three = MakeSystem();
+    GiveParticles(three, {Vector3f(1, 0, 0), Vector3f(-2, 3, 0), Vector3f(0, 0, 5)}, Vector3f::zero, 1.0f);
+    Frame(0.02f);
+    ExpectVectorNear(three.GetBounds().m_Min, Vector3f(-2.71f, -0.71f, -0.71f));
+    ExpectVectorNear(three.GetBounds().m_Max, Vector3f(1.71f, 3.71f, 5.71f));
+
     // The renderer gets the box in world space.
     TransformOf(system).SetPosition(Vector3f(5, 0, 0));
     Frame(0.02f);
