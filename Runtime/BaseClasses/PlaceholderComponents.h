@@ -58,7 +58,6 @@ public:                                                                         
     RENDERER(LineRenderer, 120, kRendererLine) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
-    RENDERER(ParticleSystemRenderer, 199, kRendererParticle) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \

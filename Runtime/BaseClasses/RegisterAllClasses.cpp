@@ -51,6 +51,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/LightProbeGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -174,7 +175,7 @@ void RegisterAllClasses()
     RegisterClassStub<SkinnedCloth>();
     RegisterClassStub<WheelCollider>();
     RegisterClassStub<TerrainCollider>(&TerrainCollider::InitializeClass);
-    RegisterClassStub<ParticleSystem>(&ParticleSystem::InitializeClass);
+    RegisterClassStub<ParticleSystem>(&ParticleSystem::InitializeClass, &ParticleSystem::CleanupClass);
     RegisterClassStub<ParticleEmitter>(&ParticleEmitter::InitializeClass, &ParticleEmitter::CleanupClass);
     RegisterClassStub<EllipsoidParticleEmitter>();
     RegisterClassStub<MeshParticleEmitter>();
@@ -211,6 +212,7 @@ void RegisterAllClasses()
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
+    RegisterClassStub<ParticleSystemRenderer>();
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
     RegisterClassStub<Camera>(&Camera::InitializeClass, &Camera::CleanupClass);

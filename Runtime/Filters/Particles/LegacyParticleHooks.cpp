@@ -7,16 +7,9 @@
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Misc/InstalledHooks.h"
-#include "Runtime/Misc/ParticleHooks.h"
 
 namespace
 {
-class EmitterUpdate final : public ParticleHooks
-{
-public:
-    void UpdateParticleEmitters() override { ParticleEmitter::UpdateParticleEmitters(); }
-};
-
 class MeshEmitterMesh final : public MeshParticleEmitterHooks
 {
 public:
@@ -24,19 +17,16 @@ public:
     void SetMesh(Component& emitter, PPtr<Mesh> mesh) override { static_cast<MeshParticleEmitter&>(emitter).SetMesh(mesh); }
 };
 
-EmitterUpdate gEmitterUpdate;
 MeshEmitterMesh gMeshEmitterMesh;
 } // namespace
 
 void InstallLegacyParticleHooks()
 {
-    InstalledHooks<ParticleHooks>::Install(&gEmitterUpdate);
     InstalledHooks<MeshParticleEmitterHooks>::Install(&gMeshEmitterMesh);
 }
 
 void RemoveLegacyParticleHooks()
 {
-    InstalledHooks<ParticleHooks>::Install(nullptr);
     InstalledHooks<MeshParticleEmitterHooks>::Install(nullptr);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The legacy particle classes' answers to the player loop and mesh filters;
-// installed while the classes are registered.
+// The legacy particle classes' answers to the mesh filters; installed while
+// the classes are registered. Their per-frame update goes through the
+// particle system's hooks.
 void InstallLegacyParticleHooks();
 void RemoveLegacyParticleHooks();
 

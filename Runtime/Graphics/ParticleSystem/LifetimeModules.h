@@ -1,12 +1,39 @@
 #pragma once
 
+#include <cstddef>
+
+#include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Graphics/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 
-// The modules that change particles as they age or move: their stored
-// settings and load-time checks. All are disabled by default.
+struct ParticleSystemParticles;
+
+// The modules that change particles as they age or move. The simulation
+// modules (rotation, velocity, force, velocity limit, rotation by speed) run
+// in the system's job, each over particles [from, to); the look modules
+// (colour, size, texture sheet and their by-speed forms) only compute what is
+// drawn and never write the particle buffer. All are disabled by default.
+
+// The per-particle arrays the renderer draws from, filled by
+// ParticleSystem::UpdateLooks.
+struct ParticleSystemLooks
+{
+    ColorRGBA32* color = nullptr;
+    float* size = nullptr;
+    // In [0, 1); written only while the texture-sheet module is enabled.
+    float* frame = nullptr;
+};
+
+// How a module's vector reaches the simulation space: unchanged, or rotated
+// by the 3×3 part of `rotation`.
+struct ParticleSpaceTransform
+{
+    bool rotate = false;
+    Matrix4x4f rotation;
+};
 
 class SizeModule final : public ParticleSystemModule
 {
@@ -19,6 +46,7 @@ public:
         transfer.Transfer(curve, "curve");
     }
     bool IsProcedural() const override { return true; }
+    void UpdateLooks(const ParticleSystemParticles& particles, float* sizes) const;
 
     MinMaxCurve curve;
 };
@@ -34,6 +62,7 @@ public:
         transfer.Transfer(curve, "curve");
     }
     bool IsProcedural() const override { return curve.IsOptimized(); }
+    void Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to) const;
 
     // Radians per second.
     MinMaxCurve curve;
@@ -50,8 +79,15 @@ public:
         transfer.Transfer(gradient, "gradient");
     }
     bool IsProcedural() const override { return true; }
+    void UpdateLooks(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
 
     MinMaxGradient gradient;
+};
+
+enum UVAnimationType
+{
+    kUVWholeSheet = 0,
+    kUVSingleRow = 1
 };
 
 class UVModule final : public ParticleSystemModule
@@ -73,6 +109,7 @@ public:
     }
     void CheckConsistency() override;
     bool IsProcedural() const override { return true; }
+    void UpdateLooks(const ParticleSystemParticles& particles, float* frames) const;
 
     MinMaxCurve frameOverTime;
     int tilesX = 1;
@@ -118,6 +155,9 @@ public:
         transfer.Align();
     }
     bool IsProcedural() const override { return AxesOptimized(); }
+    // Sets this step's animated velocity from the curves at each particle's age.
+    void Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to,
+                const ParticleSpaceTransform& space) const;
 };
 
 class ForceModule final : public AxisCurvesModule
@@ -131,6 +171,8 @@ public:
         transfer.Align();
     }
     bool IsProcedural() const override { return !randomizePerFrame && AxesOptimized(); }
+    void Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to, float dt,
+                const ParticleSpaceTransform& space);
 
     bool randomizePerFrame = false;
     // Drawn from only with randomizePerFrame.
@@ -155,6 +197,8 @@ public:
     }
     void CheckConsistency() override;
     bool IsProcedural() const override { return false; }
+    // Excess speed over the limit shrinks by `dampen` in each step.
+    void Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to) const;
 
     MinMaxCurve x;
     MinMaxCurve y;
@@ -190,6 +234,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferBySpeed(transfer, "curve"); }
     void CheckConsistency() override;
     bool IsProcedural() const override { return true; }
+    void UpdateLooks(const ParticleSystemParticles& particles, float* sizes) const;
 };
 
 class RotationBySpeedModule final : public BySpeedModule<MinMaxCurve>
@@ -199,6 +244,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { TransferBySpeed(transfer, "curve"); }
     void CheckConsistency() override;
     bool IsProcedural() const override { return false; }
+    void Update(ParticleSystemParticles& particles, std::size_t from, std::size_t to) const;
 };
 
 class ColorBySpeedModule final : public BySpeedModule<MinMaxGradient>
@@ -211,4 +257,5 @@ public:
     }
     void CheckConsistency() override;
     bool IsProcedural() const override { return true; }
+    void UpdateLooks(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
 };

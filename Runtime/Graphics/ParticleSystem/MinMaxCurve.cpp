@@ -100,6 +100,32 @@ float MinMaxCurve::EvaluateKeyCurves(float t, float r) const
     return r * value + (1.0f - r) * m_MinCurve.EvaluateWithoutCache(t) * m_Scalar;
 }
 
+MinMaxCurveEvaluator::MinMaxCurveEvaluator(const MinMaxCurve& curve)
+    : m_Curve(curve), m_MaxPolynomial(curve.m_MaxPolynomial), m_MinPolynomial(curve.m_MinPolynomial),
+      m_Scalar(curve.m_Scalar), m_MaxFirstValue(0.0f), m_MinFirstValue(0.0f), m_State(curve.m_MinMaxState),
+      m_IsOptimized(curve.m_IsOptimized),
+      m_Blends(m_State == kMinMaxCurveTwoCurves || m_State == kMinMaxCurveTwoScalars)
+{
+    if (m_State != kMinMaxCurveTwoScalars)
+        return;
+    m_MaxFirstValue = curve.EvaluateTwoScalars(1.0f);
+    m_MinFirstValue = curve.EvaluateTwoScalars(0.0f);
+}
+
+bool MinMaxCurveEvaluator::AsPolynomial(PolynomialCurve& out) const
+{
+    if (m_State == kMinMaxCurveScalar)
+    {
+        out = PolynomialCurve();
+        out.segments[0][3] = out.segments[1][3] = m_Scalar;
+        return true;
+    }
+    if (UsesRandom() || !m_IsOptimized)
+        return false;
+    out = m_MaxPolynomial;
+    return true;
+}
+
 template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Scalar, "scalar");

@@ -90,6 +90,7 @@ public:
     const AnimationCurve& GetMinCurve() const { return m_MinCurve; }
 
 private:
+    friend class MinMaxCurveEvaluator;
     float EvaluateTwoScalars(float r) const;
     float EvaluateKeyCurves(float t, float r) const;
 
@@ -100,6 +101,51 @@ private:
     bool m_IsOptimized = false;
     AnimationCurve m_MaxCurve;
     AnimationCurve m_MinCurve;
+};
+
+// A curve's evaluation data copied onto the stack. A loop that writes
+// particle floats must reload a curve's data after every store, since the
+// store might have changed it; it need not for this local copy.
+class MinMaxCurveEvaluator
+{
+public:
+    explicit MinMaxCurveEvaluator(const MinMaxCurve& curve);
+
+    float Evaluate(float t, float r) const
+    {
+        if (m_State == kMinMaxCurveScalar)
+            return m_Scalar;
+        if (m_State == kMinMaxCurveTwoScalars)
+            return r * m_MaxFirstValue + (1.0f - r) * m_MinFirstValue;
+        return EvaluateCurve(t, r);
+    }
+    float EvaluateCurve(float t, float r) const
+    {
+        if (!m_IsOptimized)
+            return m_Curve.EvaluateKeyCurves(t, r);
+        const float max = m_MaxPolynomial.Evaluate(t);
+        if (!m_Blends)
+            return max;
+        return r * max + (1.0f - r) * m_MinPolynomial.Evaluate(t);
+    }
+    // Whether the value depends on the random number at all.
+    bool UsesRandom() const { return m_State == kMinMaxCurveTwoCurves || m_State == kMinMaxCurveTwoScalars; }
+    // The full evaluation as one polynomial, when it is one: a constant, or
+    // a single curve in its polynomial form. False for random picks and for
+    // curves evaluated from their keys.
+    bool AsPolynomial(PolynomialCurve& out) const;
+
+private:
+    const MinMaxCurve& m_Curve;
+    PolynomialCurve m_MaxPolynomial;
+    PolynomialCurve m_MinPolynomial;
+    float m_Scalar;
+    // The two-constant state's ends, scalar included.
+    float m_MaxFirstValue;
+    float m_MinFirstValue;
+    int m_State;
+    bool m_IsOptimized;
+    bool m_Blends;
 };
 
 enum MinMaxGradientState : std::int16_t

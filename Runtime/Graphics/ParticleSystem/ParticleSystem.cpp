@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemHooks.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -52,7 +53,10 @@ void ParticleSystem::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &OnDidModifyMeshDelete);
     RegisterMessageHandler(kClassID, kOnDidModifyMesh, &OnDidModifyMesh);
+    InstallParticleHooks();
 }
+
+void ParticleSystem::CleanupClass() { RemoveParticleHooks(); }
 
 IntrusiveList<ParticleSystem>& ParticleSystem::GetUpdateList()
 {
@@ -150,7 +154,7 @@ void ParticleSystem::Deactivate(int deactivateMode)
     m_UpdateNode.Unlink();
 }
 
-void ParticleSystem::Play(bool /*withPrewarm*/)
+void ParticleSystem::Play(bool withPrewarm)
 {
     ParticleSystemState& state = *m_State;
     if (state.isSubEmitter)
@@ -159,10 +163,13 @@ void ParticleSystem::Play(bool /*withPrewarm*/)
     state.playing = true;
     if (!state.needRestart)
         return;
-    // A prewarmed looping system skips the delay; its fast-forward comes
-    // with the simulation step.
+    // A prewarmed looping system skips the delay and starts as if it had
+    // been running.
     if (!m_ReadOnlyState->prewarm)
         state.delayRemaining = m_ReadOnlyState->startDelay;
+    else if (withPrewarm && m_ReadOnlyState->looping)
+        Simulate(0.0f);
+    state.playing = true;
     state.time = 0.0f;
     state.accumulatedTime = 0.0f;
     state.emitAccumulator = EmissionAccumulator();
@@ -187,7 +194,8 @@ void ParticleSystem::Clear()
     if (m_State->stopEmitting)
         m_State->playing = false;
     m_UpdateNode.Unlink();
-    m_State->bounds = MinMaxAABB();
+    UpdateBounds();
+    HandBoundsToRenderer();
 }
 
 void ParticleSystem::Emit(int count)
@@ -230,13 +238,6 @@ void ParticleSystem::SetParticles(const ParticleSystemParticle* records, std::si
         else
             ++i;
     }
-}
-
-void ParticleSystem::KillParticle(std::size_t index)
-{
-    const std::size_t last = m_Particles.GetParticleCount() - 1;
-    m_Particles.CopyParticle(index, last);
-    m_Particles.ResizeParticles(last);
 }
 
 ColorRGBAf ParticleSystem::GetStartColor() const

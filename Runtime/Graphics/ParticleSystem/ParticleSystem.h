@@ -16,6 +16,8 @@
 #include "Runtime/Graphics/ParticleSystem/SubModule.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+class JobScheduler;
+
 // Emits, simulates and kills particles through its fifteen modules; the
 // ParticleSystemRenderer on the same game object draws its buffer. Systems
 // that are active sit in one global update list.
@@ -34,6 +36,7 @@ public:
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE()
     static void InitializeClass();
+    static void CleanupClass();
 
     // Seeds the modules' generators, resolves the shape's mesh and, when
     // active, joins the update list (playing first when the world plays and
@@ -71,6 +74,31 @@ public:
 
     bool IsInUpdateList() const { return m_UpdateNode.IsLinked(); }
     static IntrusiveList<ParticleSystem>& GetUpdateList();
+
+    // The player loop's entry: every listed system advances by the time
+    // manager's delta time, one job per system on the engine's scheduler.
+    static void UpdateAll();
+    // Nothing happens below 0.0001 s. A null scheduler runs the jobs inline.
+    static void UpdateAll(float deltaTime, JobScheduler* scheduler);
+    // Prepares every system on the calling thread, simulates each as a job,
+    // then spawns the sub-emitters' particles and hands the renderers their
+    // bounds. fixedStep steps by the fixed delta time instead of at most 0.03 s.
+    static void UpdateList(ParticleSystem* const* systems, std::size_t count, float dt, bool fixedStep,
+                           JobScheduler* scheduler);
+    // The length of one sub-step for a frame of c seconds.
+    static float SubStep(float c, bool fixedStep);
+    // Fast-forwards the system by t seconds (with its sub-emitters' lifetimes
+    // when prewarming) and leaves it paused.
+    void Simulate(float t);
+    // Grows the buffer by up to k particles without passing the maximum;
+    // returns the index of the first new one.
+    std::size_t AddParticles(std::size_t k);
+    // Records a death event when a death sub-emitter listens and there is
+    // room, then moves the last particle into the hole.
+    void KillParticle(std::size_t index);
+    // Colours, sizes and texture frames as drawn; the buffer is only read.
+    void UpdateLooks(const ParticleSystemParticles& particles, ParticleSystemLooks& looks) const;
+    const MinMaxAABB& GetBounds() const { return m_State->bounds; }
 
     // The native side of the script API.
     float GetStartDelay() const { return m_ReadOnlyState->startDelay; }
@@ -128,8 +156,43 @@ private:
     // Visits the fifteen modules in their stored order.
     template <class Visit> void ForEachModule(Visit&& visit);
     void JoinUpdateList();
-    // Moves the last particle into the hole.
-    void KillParticle(std::size_t index);
+    // The transform's world position and rotation, without scale.
+    void RecordEmitterMatrix();
+    // False, doing nothing, for an inactive component.
+    bool PrepareFrame(float dt);
+    static void* RunUpdateJob(void* system);
+    void UpdateJob();
+    void RunSubSteps(float step);
+    void EmitStep(float t0, float t1, float interval, bool emissionOn);
+    // Start values for particles [first, count), spread back over the
+    // emission interval that ended at `time` as far as the accumulator and
+    // the rate count say.
+    void InitializeNewParticles(const EmissionAccumulator& accumulator, const Vector3f& emitterVelocity,
+                                const Matrix4x4f& matrix, std::size_t first, float interval, float time,
+                                int rateCount);
+    void SimulateParticles(std::size_t from, float dt);
+    // Gravity and the modules' vectors in the simulation space, worked out
+    // once for a run of module updates.
+    struct ModuleSpaces
+    {
+        Vector3f gravity;
+        ParticleSpaceTransform velocity;
+        ParticleSpaceTransform force;
+    };
+    ModuleSpaces GetModuleSpaces() const;
+    // The per-step modules, initial module first, over [from, to).
+    void UpdateModules(std::size_t from, std::size_t to, float dt, const ModuleSpaces& spaces);
+    // Birth events, then plane collisions, over [from, to).
+    void UpdateSubEmittersAndCollisions(std::size_t from, std::size_t to, float dt);
+    // The sub-emitter events this frame may record; marks the sub-emitter
+    // slots in use and copies their emission settings.
+    std::size_t EstimateEventCount(float dt, bool fixedStep);
+    void ProcessSubEmitterEvents();
+    void SpawnFromEvent(ParticleSystem& sub, const SubEmitterEvent& event);
+    void ClearFrameEvents();
+    void UpdateBounds();
+    void HandBoundsToRenderer();
+    void UpdateMaxSizeAndTiles();
 
     ParticleSystemParticles m_Particles;
     std::unique_ptr<ParticleSystemReadOnlyState> m_ReadOnlyState;
@@ -149,5 +212,7 @@ private:
     std::unique_ptr<ColorBySpeedModule> m_ColorBySpeedModule;
     std::unique_ptr<CollisionModule> m_CollisionModule;
     std::unique_ptr<SubModule> m_SubModule;
+    float m_JobDeltaTime = 1.0f;
+    bool m_JobFixedStep = false;
     IntrusiveListNode<ParticleSystem> m_UpdateNode{this};
 };

@@ -29,12 +29,17 @@ void ParticleSystemParticles::ResizeParticles(std::size_t count)
 
 void ParticleSystemParticles::SetUsesAxisOfRotation()
 {
+    // Enabling a stream that exists keeps its values.
+    if (usesAxisOfRotation)
+        return;
     usesAxisOfRotation = true;
     axisOfRotation.SetSizeFilled(GetParticleCount(), Vector3f::yAxis);
 }
 
 void ParticleSystemParticles::SetUsesEmitAccumulator()
 {
+    if (usesEmitAccumulator)
+        return;
     usesEmitAccumulator = true;
     emitAccumulator.SetSizeFilled(GetParticleCount(), 0.0f);
 }

@@ -50,7 +50,8 @@ struct ParticleSystemParticles
     std::size_t GetParticleCount() const { return position.size(); }
     // New entries are left uninitialized.
     void ResizeParticles(std::size_t count);
-    // Particles that already live get the axis (0, 1, 0).
+    // Particles that already live get the axis (0, 1, 0) and the
+    // accumulator 0; a stream that already exists keeps its values.
     void SetUsesAxisOfRotation();
     void SetUsesEmitAccumulator();
 

@@ -188,3 +188,42 @@ TEST(MinMaxGradientTest, TwoGradientsBlendPerChannel)
     EXPECT_EQ(gradient.Evaluate(0.5f, 0.5f), ColorRGBA32(128, 128, 128, 128));
     EXPECT_EQ(gradient.Evaluate(0.5f, 0.0f), ColorRGBA32(0, 0, 0, 0));
 }
+
+TEST(MinMaxCurveEvaluatorTest, EvaluatesLikeItsCurveInEveryStateAndIsAPolynomialOnlyWithoutRandomPicks)
+{
+    struct Case
+    {
+        int state;
+        // A fourth key leaves the curve without its polynomial form.
+        bool fourKeys;
+        bool polynomial;
+    };
+    for (const Case c : {Case{kMinMaxCurveScalar, false, true}, Case{kMinMaxCurveCurve, false, true},
+                         Case{kMinMaxCurveTwoCurves, false, false}, Case{kMinMaxCurveTwoScalars, false, false},
+                         Case{kMinMaxCurveCurve, true, false}, Case{kMinMaxCurveTwoCurves, true, false}})
+    {
+        MinMaxCurve curve;
+        curve.SetScalar(2.0f);
+        if (c.fourKeys)
+            SetKeys(curve.GetMaxCurve(), {Key(0.0f, 4.0f), Key(0.3f, 1.0f), Key(0.6f, 2.0f), Key(1.0f, 0.0f)});
+        else
+            SetKeys(curve.GetMaxCurve(), {Key(0.0f, 1.0f, 1.0f), Key(0.5f, 3.0f), Key(1.0f, -1.0f, -2.0f)});
+        SetKeys(curve.GetMinCurve(), {Key(0.0f, 4.0f), Key(1.0f, 0.0f)});
+        curve.SetState(c.state);
+        const MinMaxCurveEvaluator evaluator(curve);
+        PolynomialCurve polynomial;
+        EXPECT_EQ(evaluator.AsPolynomial(polynomial), c.polynomial) << "state " << c.state;
+        for (float t : {0.0f, 0.25f, 0.7f, 1.0f})
+        {
+            for (float r : {0.0f, 0.4f, 1.0f})
+            {
+                EXPECT_EQ(evaluator.Evaluate(t, r), curve.Evaluate(t, r)) << c.state << " " << t << " " << r;
+                EXPECT_EQ(evaluator.EvaluateCurve(t, r), curve.EvaluateCurve(t, r)) << c.state;
+                if (c.polynomial)
+                {
+                    EXPECT_FLOAT_EQ(polynomial.Evaluate(t), curve.Evaluate(t, r)) << c.state;
+                }
+            }
+        }
+    }
+}

@@ -49,6 +49,12 @@ TEST(ParticleSystemParticlesTest, OptionalStreamsFollowOnlyWhileFlagged)
     particles.size[0] = 1.0f;
     particles.size[1] = 2.0f;
     particles.axisOfRotation[0] = Vector3f::xAxis;
+    particles.emitAccumulator[0] = 0.5f;
+    // Enabling them again (every script read does) keeps what they hold.
+    particles.SetUsesAxisOfRotation();
+    particles.SetUsesEmitAccumulator();
+    EXPECT_EQ(particles.axisOfRotation[0], Vector3f::xAxis);
+    EXPECT_EQ(particles.emitAccumulator[0], 0.5f);
     particles.SwapParticles(0, 1);
     EXPECT_EQ(particles.size[0], 2.0f);
     EXPECT_EQ(particles.axisOfRotation[1], Vector3f::xAxis);
