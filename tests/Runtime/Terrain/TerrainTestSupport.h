@@ -10,9 +10,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Graphics/CreateTexture2DObject.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 // Stands in for a terrain's scripted user: records every "OnTerrainChanged"
@@ -59,7 +65,8 @@ public:
 inline const int kTerrainChangeProbeRegistered =
     AddTestClass<TerrainChangeProbe, &TerrainChangeProbe::InitializeClass>();
 
-// Terrain data made as scripts make it, and game objects, all gone after the test.
+// Terrain data made as scripts make it, and game objects, all gone after the
+// test; physics and a recording graphics device for as long as it runs.
 class TerrainTest : public ::testing::Test
 {
 protected:
@@ -72,6 +79,9 @@ protected:
     void TearDown() override
     {
         TerrainChangeProbe::OnMessage() = nullptr;
+        for (int instanceID : m_Textures)
+            if (Object* object = LookUpLoadedObject(instanceID))
+                DestroySingleObject(object);
         for (int instanceID : m_GameObjects)
             if (Object* object = LookUpLoadedObject(instanceID))
                 DestroyObjectImmediately(object);
@@ -114,9 +124,34 @@ protected:
         ASSERT_TRUE(heightmap.SetHeights(0, 0, width, width, values.data(), false));
     }
 
+    // A readable RGBA32 texture with mip maps, texel (x, y) from colour(x, y);
+    // one without image data for a width of 0.
+    Texture2D* MakeTexture(int width, int height, const std::function<ColorRGBA32(int, int)>& colour)
+    {
+        Texture2D* texture = CreateTexture2DObject(kDefaultAwakeFromLoad, kMemTexture);
+        m_Textures.push_back(texture->GetInstanceID());
+        if (width == 0)
+            return texture;
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, Texture2D::kInitMipMaps, 1));
+        std::vector<ColorRGBA32> texels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                texels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+        texture->SetPixels32(0, texels.data());
+        texture->Apply(true, false);
+        return texture;
+    }
+    Texture2D* SolidTexture(ColorRGBA32 colour)
+    {
+        return MakeTexture(4, 4, [colour](int, int) { return colour; });
+    }
+
     ScopedPhysicsManager physics;
+    // Base maps and alpha maps upload as they are made.
+    ScopedRecordingDevice graphics;
 
 private:
     std::vector<int> m_Terrains;
+    std::vector<int> m_Textures;
     std::vector<int> m_GameObjects;
 };
