@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,12 @@ constexpr int kWrapClamp = 1;
 constexpr int kHiddenAndNotSaved = 13;
 constexpr float kFixedOne = 65536.0f;
 
-// A float in 16.16 fixed point, saturated: degenerate tile sizes give
-// infinite steps, which must not reach an integer conversion.
-std::int32_t ToFixed(float value)
+// Truncated to an int, saturated: degenerate tile sizes give infinite
+// steps, which must not reach a plain integer conversion.
+std::int32_t SaturatingInt(float value)
 {
     constexpr float kLimit = 2147483520.0f; // the largest float below 2^31
-    if (!(value > -kLimit))
-        return value != value ? 0 : std::numeric_limits<std::int32_t>::min();
-    return value < kLimit ? static_cast<std::int32_t>(value) : std::numeric_limits<std::int32_t>::max();
+    return std::isnan(value) ? 0 : static_cast<std::int32_t>(std::clamp(value, -kLimit, kLimit));
 }
 
 // Walks one layer's texels across the base map in 16.16 fixed point,
@@ -87,8 +84,8 @@ LayerSampler MakeSampler(const SplatPrototype& splat, int layer, const Vector3f&
     const float R = static_cast<float>(resolution);
     const float tilesX = size.x / splat.tileSize.x;
     const float tilesZ = size.z / splat.tileSize.y;
-    const int texelsPerTileX = std::max(ToFixed(R / tilesX), 1);
-    const int texelsPerTileZ = std::max(ToFixed(R / tilesZ), 1);
+    const int texelsPerTileX = std::max(SaturatingInt(R / tilesX), 1);
+    const int texelsPerTileZ = std::max(SaturatingInt(R / tilesZ), 1);
     const int level = ChooseMipLevel(*texture, texelsPerTileX, texelsPerTileZ);
     // The size the level's pixel read gives.
     const int w = std::max(texture->GetDataWidth() >> level, 1);
@@ -104,10 +101,10 @@ LayerSampler MakeSampler(const SplatPrototype& splat, int layer, const Vector3f&
     sampler.width = static_cast<std::uint32_t>(w);
     sampler.maskU = (static_cast<std::uint32_t>(w) << 16) - 1;
     sampler.maskV = (static_cast<std::uint32_t>(h) << 16) - 1;
-    sampler.stepU = static_cast<std::uint32_t>(ToFixed(fw * tilesX / R * kFixedOne));
-    sampler.stepV = static_cast<std::uint32_t>(ToFixed(fh * tilesZ / R * kFixedOne));
-    sampler.startU = static_cast<std::uint32_t>(ToFixed(splat.tileOffset.x / size.x * tilesX * fw * kFixedOne));
-    const auto startV = static_cast<std::uint32_t>(ToFixed(splat.tileOffset.y / size.z * tilesZ * fh * kFixedOne));
+    sampler.stepU = static_cast<std::uint32_t>(SaturatingInt(fw * tilesX / R * kFixedOne));
+    sampler.stepV = static_cast<std::uint32_t>(SaturatingInt(fh * tilesZ / R * kFixedOne));
+    sampler.startU = static_cast<std::uint32_t>(SaturatingInt(splat.tileOffset.x / size.x * tilesX * fw * kFixedOne));
+    const auto startV = static_cast<std::uint32_t>(SaturatingInt(splat.tileOffset.y / size.z * tilesZ * fh * kFixedOne));
     sampler.v = (startV + sampler.stepV / 2) & sampler.maskV;
     return sampler;
 }
