@@ -112,7 +112,7 @@ void TerrainData::ThreadAwake()
     RepairStoredData();
     m_SplatDatabase.GenerateBasemap(false);
     m_DetailDatabase.SetDirty();
-    Databases().SetupPreloadedAtlas(m_DetailDatabase);
+    m_DetailDatabase.SetupPreloadedAtlas();
 }
 
 void TerrainData::FinishLoad(int awakeMode)

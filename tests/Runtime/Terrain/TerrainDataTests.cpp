@@ -29,8 +29,6 @@ class RecordingDatabases final : public TerrainDatabaseHooks
 public:
     RecordingDatabases() : m_Installed(this), m_Heard(TerrainChangeProbe::Received().size()) {}
 
-    void RefreshPrototypes(DetailDatabase&) override { Note("DetailDatabase::RefreshPrototypes"); }
-    void SetupPreloadedAtlas(DetailDatabase&) override { Note("SetupPreloadedAtlas"); }
     void RefreshPrototypes(TreeDatabase&) override { Note("TreeDatabase::RefreshPrototypes"); }
 
     // Calls so far, with "notify N" for each message the probes heard.
@@ -259,8 +257,8 @@ TEST_F(TerrainDataTest, TheAwakeStepsRunInTheirOrder)
     RecordingDatabases threaded;
     terrain.ThreadAwake();
     terrain.FinishLoad(kDidLoadThreaded);
-    EXPECT_EQ(threaded.Steps(), (std::vector<std::string>{"SetupPreloadedAtlas", "DetailDatabase::RefreshPrototypes",
-                                                          "TreeDatabase::RefreshPrototypes", "notify 8"}));
+    EXPECT_EQ(threaded.Steps(), (std::vector<std::string>{"TreeDatabase::RefreshPrototypes", "notify 8"}));
+    EXPECT_FALSE(terrain.GetDetailDatabase().IsPrototypesDirty()) << "refreshed by the awake after a threaded load";
     // Every awake reloads the same height field.
     EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), fieldsBefore + 1);
 }
