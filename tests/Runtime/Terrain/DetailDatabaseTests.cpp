@@ -260,20 +260,7 @@ TEST_F(DetailDatabaseTest, PatchMeshInstancesByHand)
 
 TEST_F(DetailDatabaseTest, GrassOnlyPatchesHaveNoBillboardOrLitMesh)
 {
-    GameObject& prefab = MakeObject({"Transform", "MeshFilter", "MeshRenderer"});
-    Mesh* shape = NewTestObject<Mesh>();
-    made.push_back(shape);
-    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const Vector2f uvs[] = {{0, 0}, {1, 0}, {0, 1}};
-    const std::uint16_t triangle[] = {0, 1, 2};
-    shape->SetVertices(corners, 3);
-    shape->SetUV(0, uvs, 3);
-    shape->SetSubMeshCount(1);
-    shape->SetTriangles(triangle, 3, 0, kTriangles16Bit);
-    prefab.QueryComponent<MeshFilter>()->SetSharedMesh(shape);
-    auto* renderer = static_cast<Renderer*>(prefab.QueryComponent(Renderer::kClassID));
-    Material* material = Material::GetBlankMaterial();
-    renderer->SetMaterial(material, 0);
+    GameObject& prefab = MakeDetailPrefab();
     DetailPrototype grass;
     grass.usePrototypeMesh = 1;
     grass.prototype = &prefab;

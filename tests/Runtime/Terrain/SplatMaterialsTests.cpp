@@ -131,10 +131,12 @@ TEST_F(SplatMaterialsTest, TheBaseMapMaterialIsMadeAgainWhenItsTextureIsGone)
     EXPECT_EQ(again->GetTexture(Id("_MainTex")), terrain->GetSplatDatabase().GetBasemap());
 }
 
-TEST_F(SplatMaterialsTest, TheSplatShadersParse)
+TEST_F(SplatMaterialsTest, TheTerrainShadersParse)
 {
     ScopedTerrainShaders shaders;
-    for (const char* name : {TerrainShaders::kFirstPassName, TerrainShaders::kAddPassName, "Diffuse"})
+    for (const char* name : {TerrainShaders::kFirstPassName, TerrainShaders::kAddPassName, "Diffuse",
+                             TerrainShaders::kBillboardDetailName, TerrainShaders::kVertexLitDetailName,
+                             TerrainShaders::kGrassDetailName})
     {
         Shader* shader = GetScriptMapper()->FindShader(name);
         ASSERT_NE(shader, nullptr) << name;

@@ -26,35 +26,9 @@ namespace
 {
 using PatchKey = std::tuple<int, int, int>; // level, x, y
 
-class TerrainRendererTest : public TerrainTest
+class TerrainRendererTest : public TerrainCameraTest
 {
 protected:
-    TerrainRendererTest() : m_Previous(GetGlobalManager(kRenderManagerSlot))
-    {
-        m_Manager = NewTestObject<RenderManager>();
-        SetGlobalManager(kRenderManagerSlot, m_Manager);
-        m_Manager->SetWindowRect(Rectf(0, 0, 320, 480));
-    }
-    ~TerrainRendererTest() override
-    {
-        renderers.clear();
-        SetGlobalManager(kRenderManagerSlot, m_Previous);
-        DestroySingleObject(m_Manager);
-    }
-
-    // Near 0.3, field of view 60, 480 pixels high.
-    Camera& MakeCamera(const Vector3f& position)
-    {
-        GameObject& gameObject = MakeObject({"Transform", "Camera"});
-        gameObject.QueryComponent<Transform>()->SetPosition(position);
-        return *gameObject.QueryComponent<Camera>();
-    }
-    static void MoveCamera(Camera& camera, const Vector3f& position)
-    {
-        camera.GetGameObject()->QueryComponent<Transform>()->SetPosition(position);
-        camera.DestroyFrameRenderers(0);
-    }
-
     // 33 x 33 over 32 x 32 m, flat but for one sample of height 1 m in the
     // middle, which only the root does not sample: root error 1.
     TerrainData& MakeBumpTerrain()
@@ -105,11 +79,13 @@ protected:
         return *renderer.FindPatch(x, y, level);
     }
 
-    std::vector<std::unique_ptr<TerrainRenderer>> renderers;
+    void TearDown() override
+    {
+        renderers.clear();
+        TerrainCameraTest::TearDown();
+    }
 
-private:
-    Object* m_Previous;
-    RenderManager* m_Manager;
+    std::vector<std::unique_ptr<TerrainRenderer>> renderers;
 };
 
 const std::vector<PatchKey> kRootOnly = {{1, 0, 0}};

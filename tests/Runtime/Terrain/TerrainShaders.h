@@ -54,24 +54,81 @@ inline std::string SplatShader(const char* name, bool firstPass, bool fourLayers
            "\" } } } } " + fallback + "}";
 }
 
+// The detail shaders: billboards turn to the camera along "_CameraRight" and
+// "_CameraUp" by their corner offsets (tangent x, y), grass waves by
+// "_WaveAndDistance" (time, speed, amount, squared view distance) tinted by
+// "_WavingTint", and every detail fades out towards "_maxDistanceSqr" from
+// "_CameraPosition". Alpha below "_Cutoff" is cut.
+inline std::string DetailShader(const char* name, bool billboard, bool waving)
+{
+    std::string glsl = "#ifdef VERTEX\n"
+                       "attribute vec4 _glesVertex; attribute vec4 _glesColor; attribute vec4 _glesMultiTexCoord0;\n"
+                       "attribute vec4 _glesTANGENT;\n"
+                       "uniform mat4 glstate_matrix_mvp;\n"
+                       "uniform vec4 _CameraPosition; uniform vec4 _WaveAndDistance; uniform vec4 _WavingTint;\n"
+                       "uniform vec4 _CameraRight; uniform vec4 _CameraUp;\n"
+                       "varying vec4 color; varying vec2 uv;\n"
+                       "void main() {\n"
+                       "  vec4 position = _glesVertex;\n";
+    if (billboard)
+        glsl += "  position.xyz += _glesTANGENT.x * _CameraRight.xyz + _glesTANGENT.y * _CameraUp.xyz;\n";
+    if (waving)
+        glsl += "  float wave = sin(_WaveAndDistance.x * _WaveAndDistance.y + position.x * 0.1 + position.z * 0.1);\n"
+                "  position.xz += wave * _WaveAndDistance.z * 0.01 * _glesColor.a;\n";
+    glsl += "  vec3 offset = position.xyz - _CameraPosition.xyz;\n"
+            "  color = _glesColor;\n";
+    if (waving)
+        glsl += "  color.rgb *= mix(vec3(1.0), _WavingTint.rgb, 0.5);\n";
+    glsl += "  color.a = clamp(2.0 * (_WaveAndDistance.w - dot(offset, offset)) * _CameraPosition.w, 0.0, 1.0);\n"
+            "  uv = _glesMultiTexCoord0.xy;\n"
+            "  gl_Position = glstate_matrix_mvp * position;\n"
+            "}\n"
+            "#endif\n"
+            "#ifdef FRAGMENT\n"
+            "uniform sampler2D _MainTex; uniform lowp float _Cutoff;\n"
+            "varying lowp vec4 color; varying highp vec2 uv;\n"
+            "void main() {\n"
+            "  lowp vec4 texel = texture2D(_MainTex, uv) * color;\n"
+            "  if (texel.a < _Cutoff) discard;\n"
+            "  gl_FragColor = texel;\n"
+            "}\n"
+            "#endif\n";
+    return std::string("Shader \"") + name +
+           "\" { Properties { _MainTex (\"Atlas\", 2D) = \"white\" { } _Cutoff (\"Cutoff\", Float) = 0.5 "
+           "_WavingTint (\"Tint\", Color) = (0.7,0.6,0.5,0) _WaveAndDistance (\"Wave\", Vector) = (12,3.6,1,1) "
+           "_CameraPosition (\"Camera\", Vector) = (0,0,0,0) _CameraRight (\"Right\", Vector) = (1,0,0,0) "
+           "_CameraUp (\"Up\", Vector) = (0,1,0,0) _maxDistanceSqr (\"Distance\", Float) = 0 } "
+           "SubShader { Tags { \"Queue\" = \"Geometry+200\" } Cull Off "
+           "Pass { Program \"vp\" { SubProgram \"gles \" { \"" + glsl + "\" } } } } "
+           "SubShader { Pass { AlphaTest Greater [_Cutoff] Cull Off SetTexture [_MainTex] { combine texture * primary } } } }";
+}
+inline const char* kBillboardDetailName = "Hidden/TerrainEngine/Details/BillboardWavingDoublePass";
+inline const char* kVertexLitDetailName = "Hidden/TerrainEngine/Details/Vertexlit";
+inline const char* kGrassDetailName = "Hidden/TerrainEngine/Details/WavingDoublePass";
+
 inline const char* kDiffuse = "Shader \"Diffuse\" { Properties { _MainTex (\"Base\", 2D) = \"white\" { } } "
                               "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }";
 inline const char* kFirstPassName = "Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass";
 inline const char* kAddPassName = "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass";
 } // namespace TerrainShaders
 
-// A script mapper in its global slot with the terrain's three shaders, for
-// as long as the object lives.
+// A script mapper in its global slot with the terrain's shaders, for as
+// long as the object lives. Without billboard support the billboard detail
+// shader does not parse.
 class ScopedTerrainShaders
 {
 public:
-    explicit ScopedTerrainShaders(bool fourLayersAPass = true)
+    explicit ScopedTerrainShaders(bool fourLayersAPass = true, bool billboardsSupported = true)
         : m_Previous(GetGlobalManager(kScriptMapperSlot)), m_Mapper(NewTestObject<ScriptMapper>())
     {
         SetGlobalManager(kScriptMapperSlot, m_Mapper);
         Add(TerrainShaders::kDiffuse);
         Add(TerrainShaders::SplatShader(TerrainShaders::kFirstPassName, true, fourLayersAPass));
         Add(TerrainShaders::SplatShader(TerrainShaders::kAddPassName, false, fourLayersAPass));
+        Add(billboardsSupported ? TerrainShaders::DetailShader(TerrainShaders::kBillboardDetailName, true, true)
+                                : std::string("Shader \"") + TerrainShaders::kBillboardDetailName + "\" { SubShader { } }");
+        Add(TerrainShaders::DetailShader(TerrainShaders::kVertexLitDetailName, false, false));
+        Add(TerrainShaders::DetailShader(TerrainShaders::kGrassDetailName, false, true));
     }
     ~ScopedTerrainShaders()
     {

@@ -10,8 +10,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/Rect.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Vector2.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/CreateTexture2DObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -146,12 +156,66 @@ protected:
         return MakeTexture(4, 4, [colour](int, int) { return colour; });
     }
 
+    // A prefab a mesh detail can be made from: one triangle with uvs, one material.
+    GameObject& MakeDetailPrefab()
+    {
+        GameObject& prefab = MakeObject({"Transform", "MeshFilter", "MeshRenderer"});
+        Mesh* shape = NewTestObject<Mesh>();
+        m_Textures.push_back(shape->GetInstanceID());
+        const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        const Vector2f uvs[] = {{0, 0}, {1, 0}, {0, 1}};
+        const std::uint16_t triangle[] = {0, 1, 2};
+        shape->SetVertices(corners, 3);
+        shape->SetUV(0, uvs, 3);
+        shape->SetSubMeshCount(1);
+        shape->SetTriangles(triangle, 3, 0, kTriangles16Bit);
+        prefab.QueryComponent<MeshFilter>()->SetSharedMesh(shape);
+        static_cast<Renderer*>(prefab.QueryComponent(Renderer::kClassID))->SetMaterial(Material::GetBlankMaterial(), 0);
+        return prefab;
+    }
+
     ScopedPhysicsManager physics;
     // Base maps and alpha maps upload as they are made.
     ScopedRecordingDevice graphics;
 
 private:
     std::vector<int> m_Terrains;
+    // Textures and meshes.
     std::vector<int> m_Textures;
     std::vector<int> m_GameObjects;
+};
+
+// With a render manager of a 320 x 480 window in its slot, for cameras.
+class TerrainCameraTest : public TerrainTest
+{
+protected:
+    TerrainCameraTest() : m_Previous(GetGlobalManager(kRenderManagerSlot))
+    {
+        m_Manager = NewTestObject<RenderManager>();
+        SetGlobalManager(kRenderManagerSlot, m_Manager);
+        m_Manager->SetWindowRect(Rectf(0, 0, 320, 480));
+    }
+    ~TerrainCameraTest() override
+    {
+        SetGlobalManager(kRenderManagerSlot, m_Previous);
+        DestroySingleObject(m_Manager);
+    }
+
+    // Near 0.3, field of view 60, 480 pixels high, looking along +z.
+    Camera& MakeCamera(const Vector3f& position)
+    {
+        GameObject& gameObject = MakeObject({"Transform", "Camera"});
+        gameObject.QueryComponent<Transform>()->SetPosition(position);
+        return *gameObject.QueryComponent<Camera>();
+    }
+    // Moves it for the next frame, dropping the one-frame renderers of the last.
+    static void MoveCamera(Camera& camera, const Vector3f& position)
+    {
+        camera.GetGameObject()->QueryComponent<Transform>()->SetPosition(position);
+        camera.DestroyFrameRenderers(0);
+    }
+
+private:
+    Object* m_Previous;
+    RenderManager* m_Manager;
 };
