@@ -48,13 +48,6 @@ ColorRGBAf Blend(const ColorRGBAf& dry, const ColorRGBAf& healthy, float noise)
                       (1 - noise) * dry.b + noise * healthy.b, (1 - noise) * dry.a + noise * healthy.a);
 }
 
-template <class T> void CopyInto(StrideIterator<T> channel, const std::vector<T>& values)
-{
-    if (channel.GetPointer() == nullptr)
-        return;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        channel[i] = values[i];
-}
 } // namespace
 
 const DetailPrototype* DetailDatabase::SlotPrototype(const DetailPatch& patch, std::size_t slot, int renderMode) const
@@ -128,22 +121,24 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f&
     const int S = m_PatchSamples;
     const float cellSize = 1.0f / static_cast<float>(P * S);
     const bool billboard = renderMode == kDetailBillboard;
-    const std::size_t vertexCount = static_cast<std::size_t>(count.vertices);
 
-    std::vector<Vector3f> positions;
-    std::vector<Vector3f> normals;
-    std::vector<ColorRGBA32> colors;
-    std::vector<Vector2f> uvs;
-    std::vector<Vector2f> terrainUVs;
-    std::vector<Vector4f> corners;
+    // The counts are exact, so instances go straight into the mesh's channels.
+    mesh.Clear(false);
+    const std::uint32_t channels = billboard ? kBillboardChannels : kMeshChannels;
+    mesh.ResizeVertices(static_cast<std::uint32_t>(count.vertices), channels);
+    const VertexData& data = mesh.GetVertexData();
+    const StrideIterator<Vector3f> positions = data.GetChannelVector3f(kShaderChannelVertex);
+    const StrideIterator<Vector3f> normals = data.GetChannelVector3f(kShaderChannelNormal);
+    const StrideIterator<ColorRGBA32> colors = data.GetChannelColor32(kShaderChannelColor);
+    const StrideIterator<Vector2f> uvs = data.GetChannelVector2f(kShaderChannelTexCoord0);
+    const StrideIterator<Vector2f> terrainUVs = data.GetChannelVector2f(kShaderChannelTexCoord1);
+    const StrideIterator<Vector4f> corners = data.GetChannelVector4f(kShaderChannelTangent);
+    if (positions.GetPointer() == nullptr || normals.GetPointer() == nullptr || colors.GetPointer() == nullptr ||
+        uvs.GetPointer() == nullptr || terrainUVs.GetPointer() == nullptr || (billboard && corners.GetPointer() == nullptr))
+        return;
     std::vector<std::uint16_t> indices;
-    positions.reserve(vertexCount);
-    normals.reserve(vertexCount);
-    colors.reserve(vertexCount);
-    uvs.reserve(vertexCount);
-    terrainUVs.reserve(vertexCount);
-    corners.reserve(billboard ? vertexCount : 0);
     indices.reserve(static_cast<std::size_t>(count.indices));
+    std::size_t written = 0;
     float widestHalf = 0;
     float tallest = 0;
 
@@ -169,7 +164,7 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f&
                 const float cellU = static_cast<float>(x) / static_cast<float>(P) + static_cast<float>(cx) * cellSize;
                 const float cellV = static_cast<float>(y) / static_cast<float>(P) + static_cast<float>(cy) * cellSize;
                 const int instances =
-                    CellInstances(cellCount, cx, cy, density, static_cast<int>(positions.size()), prototypeVertices);
+                    CellInstances(cellCount, cx, cy, density, static_cast<int>(written), prototypeVertices);
                 for (int instance = 0; instance < instances; ++instance)
                 {
                     const float u = cellU + m_Random.NextUnit() * cellSize;
@@ -179,12 +174,12 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f&
                         PerlinNoise::NoiseNormalized(prototype->noiseSpread * base.x, prototype->noiseSpread * base.z);
                     const ColorRGBA32 tint =
                         ColorRGBABytes::FromColorRGBA(Blend(prototype->dryColor, prototype->healthyColor, noise));
-                    const auto firstVertex = static_cast<std::uint16_t>(positions.size());
-                    for (int vertex = 0; vertex < prototypeVertices; ++vertex)
+                    const std::size_t first = written;
+                    for (std::size_t vertex = 0; vertex < prototype->vertices.size(); ++vertex)
                     {
-                        colors.push_back(Tinted(prototype->colors[static_cast<std::size_t>(vertex)], tint));
-                        uvs.push_back(prototype->uvs[static_cast<std::size_t>(vertex)]);
-                        terrainUVs.emplace_back(u, v);
+                        colors[first + vertex] = Tinted(prototype->colors[vertex], tint);
+                        uvs[first + vertex] = prototype->uvs[vertex];
+                        terrainUVs[first + vertex] = Vector2f(u, v);
                     }
                     if (billboard)
                     {
@@ -195,12 +190,12 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f&
                         const Vector4f quad[4] = {
                             {-halfWidth, 0, 0, 0}, {-halfWidth, height, 0, 0}, {halfWidth, height, 0, 0}, {halfWidth, 0, 0, 0}};
                         const Vector3f normal = heightmap.GetInterpolatedNormal(u, v);
-                        for (int vertex = 0; vertex < prototypeVertices; ++vertex)
+                        for (std::size_t vertex = 0; vertex < prototype->vertices.size(); ++vertex)
                         {
-                            positions.push_back(base);
-                            normals.push_back(normal);
+                            positions[first + vertex] = base;
+                            normals[first + vertex] = normal;
                             // A prefab mesh's further vertices stay at the base.
-                            corners.push_back(vertex < 4 ? quad[vertex] : Vector4f(0, 0, 0, 0));
+                            corners[first + vertex] = vertex < 4 ? quad[vertex] : Vector4f(0, 0, 0, 0);
                         }
                         widestHalf = std::max(widestHalf, halfWidth);
                         tallest = std::max(tallest, height);
@@ -213,33 +208,22 @@ void DetailDatabase::GeneratePatchMesh(Mesh& mesh, int x, int y, const Vector3f&
                         Matrix4x4f placement;
                         placement.SetTRS(base, rotation, Vector3f(width, height, width));
                         const Vector3f terrainNormal = heightmap.GetInterpolatedNormal(u, v);
-                        for (int vertex = 0; vertex < prototypeVertices; ++vertex)
+                        for (std::size_t vertex = 0; vertex < prototype->vertices.size(); ++vertex)
                         {
-                            const std::size_t from = static_cast<std::size_t>(vertex);
-                            positions.push_back(placement.MultiplyPoint3(prototype->vertices[from]));
-                            normals.push_back(renderMode == kDetailMeshLit && from < prototype->normals.size()
-                                                  ? RotateVector(rotation, prototype->normals[from])
-                                                  : terrainNormal);
+                            positions[first + vertex] = placement.MultiplyPoint3(prototype->vertices[vertex]);
+                            normals[first + vertex] = renderMode == kDetailMeshLit && vertex < prototype->normals.size()
+                                                          ? RotateVector(rotation, prototype->normals[vertex])
+                                                          : terrainNormal;
                         }
                     }
                     for (std::uint16_t index : prototype->triangles)
-                        indices.push_back(static_cast<std::uint16_t>(firstVertex + index));
+                        indices.push_back(static_cast<std::uint16_t>(first + index));
+                    written += prototype->vertices.size();
                 }
             }
         }
     }
 
-    mesh.Clear(false);
-    const std::uint32_t channels = billboard ? kBillboardChannels : kMeshChannels;
-    mesh.ResizeVertices(static_cast<std::uint32_t>(positions.size()), channels);
-    const VertexData& data = mesh.GetVertexData();
-    CopyInto(data.GetChannelVector3f(kShaderChannelVertex), positions);
-    CopyInto(data.GetChannelVector3f(kShaderChannelNormal), normals);
-    CopyInto(data.GetChannelColor32(kShaderChannelColor), colors);
-    CopyInto(data.GetChannelVector2f(kShaderChannelTexCoord0), uvs);
-    CopyInto(data.GetChannelVector2f(kShaderChannelTexCoord1), terrainUVs);
-    if (billboard)
-        CopyInto(data.GetChannelVector4f(kShaderChannelTangent), corners);
     mesh.SetTriangles(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, kTriangles16Bit);
     mesh.SetChannelsDirty(channels, true);
     mesh.RecalculateBounds();

@@ -8,7 +8,6 @@
 // the selection and the patch meshes.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,21 +26,18 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "bench/support/BenchRatios.h"
+#include "bench/terrain/BenchTerrain.h"
 #include "bench/support/PlatformHeapAllocator.h"
 #include "bench/support/SceneBenchSupport.h"
 
 namespace
 {
 constexpr int kResolution = 513;
-constexpr float kSize = 512.0f;
 constexpr float kHeightScale = 100.0f;
 constexpr float kPixelError = 5.0f;
 constexpr std::size_t kFullTriangles = 2u * 512 * 512;
 
-float Hills(int x, int y) { return 0.5f + 0.25f * std::sin(x * 0.05f) * std::cos(y * 0.07f); }
-
-// The terrain, made as a loaded one would be before its awake (no base map
-// is baked), and a camera 2 m above its centre in a 320 x 480 window.
+// The terrain and a camera 2 m above its centre in a 320 x 480 window.
 struct LodScene
 {
     LodScene()
@@ -52,22 +48,14 @@ struct LodScene
         SetGlobalManager(kRenderManagerSlot, manager);
         manager->SetWindowRect(Rectf(0, 0, 320, 480));
 
-        terrain = static_cast<TerrainData*>(CreateObjectOfClass<TerrainData>(kMemBaseObject, kCreateObjectDefault));
-        Object::AllocateInstanceID(terrain);
-        terrain->Reset();
-        Heightmap& heightmap = terrain->GetHeightmap();
-        heightmap.SetResolution(kResolution);
-        heightmap.SetSize(Vector3f(kSize, kHeightScale, kSize));
-        std::vector<float, PlatformHeapAllocator<float>> values(static_cast<std::size_t>(kResolution) * kResolution);
-        for (int y = 0; y < kResolution; ++y)
-            for (int x = 0; x < kResolution; ++x)
-                values[static_cast<std::size_t>(y) * kResolution + x] = Hills(x, y);
-        heightmap.SetHeights(0, 0, kResolution, kResolution, values.data(), false);
+        terrain = &MakeBenchTerrain(kResolution, kHeightScale);
+        const Heightmap& heightmap = terrain->GetHeightmap();
 
         GameObject& gameObject = CreateGameObject("Camera", {"Transform", "Camera"});
         camera = gameObject.QueryComponent<Camera>();
         transform = gameObject.QueryComponent<Transform>();
-        eye = Vector3f(kSize / 2, heightmap.GetHeight(kResolution / 2, kResolution / 2) + 2.0f, kSize / 2);
+        const float centre = heightmap.GetSize().x / 2;
+        eye = Vector3f(centre, heightmap.GetHeight(kResolution / 2, kResolution / 2) + 2.0f, centre);
         transform->SetPosition(eye);
     }
 
