@@ -308,3 +308,38 @@ TEST_F(DetailDatabaseTest, ABillboardPatchStopsAtTheVertexBudgetAndItsBoundsHold
         ASSERT_GE(positions[i].z - reach, bounds.GetMin().z - 1e-4f);
     }
 }
+
+TEST_F(DetailDatabaseTest, AStoredAtlasIsPackedWhileLoadingAndRegisteredByTheAwake)
+{
+    Texture2D* red = SolidTexture(ColorRGBA32(200, 0, 0, 255));
+    Texture2D* green = SolidTexture(ColorRGBA32(0, 200, 0, 255));
+    DetailPrototype first = Billboard();
+    first.prototypeTexture = red;
+    DetailPrototype second = Billboard();
+    second.prototypeTexture = green;
+    details->GetDetailPrototypes() = {first, second};
+    details->GetPreloadTextureAtlasData() = {red, green};
+
+    terrain->ThreadAwake();
+    Texture2D* atlas = details->GetAtlasTexture();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->GetInstanceID(), 0) << "not registered on the loading thread";
+    terrain->FinishLoad(kDidLoadThreaded);
+    EXPECT_EQ(details->GetAtlasTexture(), atlas);
+    EXPECT_NE(atlas->GetInstanceID(), 0);
+    EXPECT_EQ(atlas->GetHideFlags(), 13);
+    EXPECT_FALSE(details->IsPrototypesDirty());
+    // Each quad's uvs lie in its own packed rectangle.
+    const Vector2f firstTop = details->GetDetailPrototypes()[0].uvs[2];
+    const Vector2f secondBottom = details->GetDetailPrototypes()[1].uvs[0];
+    EXPECT_LE(firstTop.x, 1.0f);
+    EXPECT_NE(firstTop, Vector2f(1, 1));
+    EXPECT_NE(secondBottom, Vector2f(0, 0));
+}
+
+TEST_F(DetailDatabaseTest, AStoredAtlasWithAMissingTextureIsNotPreloaded)
+{
+    details->GetPreloadTextureAtlasData() = {SolidTexture(ColorRGBA32(1, 2, 3, 255)), PPtr<Texture2D>()};
+    details->SetupPreloadedAtlas();
+    EXPECT_EQ(details->GetAtlasTexture(), nullptr);
+}
