@@ -19,7 +19,7 @@ inline std::string SplatShader(const char* name, bool firstPass, bool fourLayers
     const std::string tags = fourLayersAPass ? "Tags { \"SplatCount\" = \"4\" } " : "";
     const std::string blend = firstPass ? "" : "Blend One One ZWrite Off ";
     const std::string glsl =
-        "#ifdef VERTEX\n"
+        "!!GLES#ifdef VERTEX\n"
         "attribute vec4 _glesVertex;\n"
         "attribute vec4 _glesMultiTexCoord0;\n"
         "uniform mat4 glstate_matrix_mvp;\n"
@@ -61,7 +61,7 @@ inline std::string SplatShader(const char* name, bool firstPass, bool fourLayers
 // "_CameraPosition". Alpha below "_Cutoff" is cut.
 inline std::string DetailShader(const char* name, bool billboard, bool waving)
 {
-    std::string glsl = "#ifdef VERTEX\n"
+    std::string glsl = "!!GLES#ifdef VERTEX\n"
                        "attribute vec4 _glesVertex; attribute vec4 _glesColor; attribute vec4 _glesMultiTexCoord0;\n"
                        "attribute vec4 _glesTANGENT;\n"
                        "uniform mat4 glstate_matrix_mvp;\n"
