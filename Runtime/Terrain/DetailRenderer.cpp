@@ -104,11 +104,16 @@ void DetailRenderer::Cleanup()
 
 DetailRenderer::PatchRender& DetailRenderer::GetPatch(int x, int y, int renderMode, float density)
 {
-    DetailDatabase& details = m_TerrainData->GetDetailDatabase();
-    PatchRender& entry = m_PatchCache[renderMode][y * details.GetPatchCount() + x];
+    // Without terrain data an entry is made empty.
+    TerrainData* terrain = m_TerrainData.Resolve();
+    DetailDatabase* details = terrain != nullptr ? &terrain->GetDetailDatabase() : nullptr;
+    const int patchCount = details != nullptr ? details->GetPatchCount() : 0;
+    PatchRender& entry = m_PatchCache[renderMode][y * patchCount + x];
     if (!entry.initialized)
     {
-        entry.mesh = details.CreatePatchMesh(x, y, m_TerrainSize, m_LightmapIndex, renderMode, density);
+        entry.mesh = details != nullptr
+                         ? details->CreatePatchMesh(x, y, m_TerrainSize, m_LightmapIndex, renderMode, density)
+                         : nullptr;
         entry.x = x;
         entry.y = y;
         entry.initialized = true;

@@ -257,5 +257,6 @@ TEST_F(DetailRendererTest, NothingIsDrawnWithoutDetailsOrTerrain)
     DetailRenderer orphan(PPtr<TerrainData>(), Vector3f::zero, 0);
     orphan.Render(camera, 50, 0, 1);
     orphan.ReloadDirtyDetails();
+    EXPECT_TRUE(orphan.GetPatch(0, 0, kDetailBillboard, 1).empty);
     EXPECT_TRUE(camera.GetFrameRenderers().empty());
 }
