@@ -201,6 +201,11 @@ TEST_F(DetailRendererTest, EachModeGetsItsOwnWaveAndDistance)
         EXPECT_FLOAT_EQ(PropertyOf(*queued, "_WaveAndDistance").w, 16.0f);
         EXPECT_FLOAT_EQ(PropertyOf(*queued, "_CameraPosition").w, 1.0f / 16);
         EXPECT_FLOAT_EQ(PropertyOf(*queued, "_maxDistanceSqr").x, 16.0f);
+        // A camera looking along +z: billboards face it upright.
+        EXPECT_EQ(PropertyOf(*queued, "_CameraRight"), Vector4f(1, 0, 0, 0));
+        EXPECT_EQ(PropertyOf(*queued, "_CameraUp"), Vector4f(0, 1, 0, 0));
+        const Vector4f camera = PropertyOf(*queued, "_CameraPosition");
+        EXPECT_EQ(Vector3f(camera.x, camera.y, camera.z), Vector3f(4, 1, -2));
     }
     EXPECT_EQ(amounts, (std::vector<float>{3.0f, 0.0f, 3.0f}));
 }
