@@ -15,9 +15,6 @@
 
 namespace
 {
-// The bit that sets a threaded load apart: ThreadAwake already ran on the loading thread.
-constexpr int kAwakeAfterThreadAwake = kDidLoadThreaded & ~kDidLoadFromDisk;
-
 // How navigation and others read a terrain's heights.
 class TerrainDataHeights final : public TerrainHooks
 {
@@ -113,9 +110,9 @@ void TerrainData::ThreadAwake()
 {
     Super::ThreadAwake();
     RepairStoredData();
-    Databases().GenerateBasemap(m_SplatDatabase, false);
+    m_SplatDatabase.GenerateBasemap(false);
     m_DetailDatabase.SetDirty();
-    Databases().SetupPreloadedAtlas(m_DetailDatabase);
+    m_DetailDatabase.SetupPreloadedAtlas();
 }
 
 void TerrainData::FinishLoad(int awakeMode)
@@ -123,11 +120,7 @@ void TerrainData::FinishLoad(int awakeMode)
     Super::FinishLoad(awakeMode);
     RepairStoredData();
     const bool afterThreadAwake = (awakeMode & kAwakeAfterThreadAwake) != 0;
-    if (!afterThreadAwake)
-    {
-        Databases().CreateMissingAlphamaps(m_SplatDatabase);
-        m_SplatDatabase.SetBasemapDirty(true);
-    }
+    m_SplatDatabase.CreateMissingAlphamaps(awakeMode);
     m_DetailDatabase.SetDirty();
     if (afterThreadAwake)
         m_DetailDatabase.UpdateIfDirty();
@@ -136,7 +129,7 @@ void TerrainData::FinishLoad(int awakeMode)
     m_Heightmap.CreatePhysicsHeightField();
     m_Heightmap.RecreateColliders();
     if (afterThreadAwake)
-        Databases().RegisterBasemap(m_SplatDatabase);
+        m_SplatDatabase.RegisterBasemap();
     else
         m_SplatDatabase.RecalculateBasemapIfDirty();
 }

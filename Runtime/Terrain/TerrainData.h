@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/Heightmap/Heightmap.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -11,6 +12,10 @@
 
 class GameObject;
 struct ScriptingObject;
+
+// The awake bit that sets a threaded load apart: ThreadAwake already ran on
+// the loading thread.
+constexpr int kAwakeAfterThreadAwake = kDidLoadThreaded & ~kDidLoadFromDisk;
 
 // What changed, sent to the users with "OnTerrainChanged".
 enum TerrainChangedFlags

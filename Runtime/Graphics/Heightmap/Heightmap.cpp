@@ -11,8 +11,15 @@
 #include "External/physicskit/SDK.h"
 #include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/StrideIterator.h"
+#include "Runtime/Filters/Mesh/VertexData.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/Geometry/Vector2.h"
+#include "Runtime/Graphics/Heightmap/PatchIndexList.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 
 namespace
 {
@@ -181,16 +188,115 @@ float Heightmap::GetHeight(int x, int y) const
     return static_cast<float>(m_Heights[static_cast<std::size_t>(x) * m_Height + y]) * m_Scale.y / kMaxHeight;
 }
 
+template <class HeightAt> Vector3f Heightmap::FilterNormal(int x, int y, const HeightAt& H) const
+{
+    const float gx = (H(x + 1, y - 1) + 2 * H(x + 1, y) + H(x + 1, y + 1)) - (H(x - 1, y - 1) + 2 * H(x - 1, y) + H(x - 1, y + 1));
+    const float gz = (H(x - 1, y + 1) + 2 * H(x, y + 1) + H(x + 1, y + 1)) - (H(x - 1, y - 1) + 2 * H(x, y - 1) + H(x + 1, y - 1));
+    return Normalize(Vector3f(-gx / m_Scale.x, kNormalUp, -gz / m_Scale.z));
+}
+
 Vector3f Heightmap::GetNormal(int x, int y) const
 {
     if (m_Heights.empty())
         return Vector3f(0, 1, 0);
     x = std::clamp(x, 0, m_Width - 1);
     y = std::clamp(y, 0, m_Height - 1);
-    const auto H = [this](int sx, int sy) { return GetHeight(sx, sy); };
-    const float gx = (H(x + 1, y - 1) + 2 * H(x + 1, y) + H(x + 1, y + 1)) - (H(x - 1, y - 1) + 2 * H(x - 1, y) + H(x - 1, y + 1));
-    const float gz = (H(x - 1, y + 1) + 2 * H(x, y + 1) + H(x + 1, y + 1)) - (H(x - 1, y - 1) + 2 * H(x, y - 1) + H(x + 1, y - 1));
-    return Normalize(Vector3f(-gx / m_Scale.x, kNormalUp, -gz / m_Scale.z));
+    return FilterNormal(x, y, [this](int sx, int sy) { return GetHeight(sx, sy); });
+}
+
+float Heightmap::GetHeightAcrossNeighbours(int x, int y, const TerrainRenderer* renderer) const
+{
+    const Heightmap* heightmap = this;
+    if (renderer != nullptr)
+    {
+        // Neighbouring terrains share their border samples.
+        const auto heightmapOf = [](const TerrainRenderer* neighbour) -> const Heightmap* {
+            const TerrainData* terrain = neighbour != nullptr ? neighbour->GetTerrainData() : nullptr;
+            return terrain != nullptr ? &terrain->GetHeightmap() : nullptr;
+        };
+        if (x < 0)
+        {
+            if (const Heightmap* left = heightmapOf(renderer->GetLeftNeighbor()))
+            {
+                x += left->m_Width - 1;
+                heightmap = left;
+                renderer = renderer->GetLeftNeighbor();
+            }
+        }
+        else if (x >= m_Width)
+        {
+            if (const Heightmap* right = heightmapOf(renderer->GetRightNeighbor()))
+            {
+                x += 1 - m_Width;
+                heightmap = right;
+                renderer = renderer->GetRightNeighbor();
+            }
+        }
+        if (y < 0)
+        {
+            if (const Heightmap* bottom = heightmapOf(renderer->GetBottomNeighbor()))
+            {
+                y += bottom->m_Height - 1;
+                heightmap = bottom;
+            }
+        }
+        else if (y >= heightmap->m_Height)
+        {
+            if (const Heightmap* top = heightmapOf(renderer->GetTopNeighbor()))
+            {
+                y += 1 - heightmap->m_Height;
+                heightmap = top;
+            }
+        }
+    }
+    return heightmap->GetHeight(x, y);
+}
+
+Vector3f Heightmap::GetNormalAcrossNeighbours(int x, int y, const TerrainRenderer* renderer) const
+{
+    if (m_Heights.empty())
+        return Vector3f(0, 1, 0);
+    return FilterNormal(x, y, [this, renderer](int sx, int sy) { return GetHeightAcrossNeighbours(sx, sy, renderer); });
+}
+
+void Heightmap::FillPatchVertices(Mesh& mesh, int x, int y, int level, const TerrainRenderer* renderer) const
+{
+    constexpr std::uint32_t kPatchChannels =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTexCoord0);
+    const int step = 1 << level;
+    mesh.ResizeVertices(kPatchSamples * kPatchSamples, mesh.GetChannelMask() | kPatchChannels);
+    const VertexData& vertices = mesh.GetVertexData();
+    StrideIterator<Vector3f> position = vertices.GetChannelVector3f(kShaderChannelVertex);
+    StrideIterator<Vector3f> normal = vertices.GetChannelVector3f(kShaderChannelNormal);
+    StrideIterator<Vector2f> uv = vertices.GetChannelVector2f(kShaderChannelTexCoord0);
+    if (position.GetPointer() == nullptr || normal.GetPointer() == nullptr || uv.GetPointer() == nullptr)
+        return;
+    const float toU = 1.0f / static_cast<float>(std::max(m_Width - 1, 1));
+    const float toV = 1.0f / static_cast<float>(std::max(m_Height - 1, 1));
+    std::size_t vertex = 0;
+    for (int t = 0; t < kPatchSamples; ++t)
+    {
+        const int sampleX = step * (kPatchCells * x + t);
+        for (int i = 0; i < kPatchSamples; ++i, ++vertex)
+        {
+            const int sampleY = step * (kPatchCells * y + i);
+            position[vertex] = Vector3f(static_cast<float>(sampleX) * m_Scale.x, GetHeight(sampleX, sampleY),
+                                        static_cast<float>(sampleY) * m_Scale.z);
+            uv[vertex] = Vector2f(static_cast<float>(sampleX) * toU, static_cast<float>(sampleY) * toV);
+            normal[vertex] = GetNormalAcrossNeighbours(sampleX, sampleY, renderer);
+        }
+    }
+    mesh.SetBounds(GetPatchBounds(x, y, level));
+    mesh.SetChannelsDirty(kPatchChannels, false);
+}
+
+void Heightmap::SetPatchIndices(Mesh& mesh, int edgeMask)
+{
+    const PatchIndexList strip = GetPatchIndexList(edgeMask);
+    if (mesh.GetSubMeshCount() != 1)
+        mesh.SetSubMeshCount(1);
+    mesh.SetTriangles(strip.indices, static_cast<std::uint32_t>(strip.count), 0,
+                      kTriangles16Bit | kTrianglesStrip | kTrianglesWholeMeshRange);
 }
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const

@@ -13,8 +13,10 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Mesh;
 class TerrainData;
 class TerrainCollider;
+class TerrainRenderer;
 namespace physicskit {
 class HeightField;
 }
@@ -81,6 +83,17 @@ public:
     // Of the default physic material; 0 when it does not resolve.
     int GetMaterialIndex() const;
 
+    // Patch meshes of the terrain renderer. The 289 vertices of patch (x, y,
+    // level) in the terrain's local space, with normals that take heights
+    // beyond the border from the renderer's neighbours (none without one).
+    void FillPatchVertices(Mesh& mesh, int x, int y, int level, const TerrainRenderer* renderer) const;
+    // The shared strip for the edge mask, as the mesh's one submesh.
+    static void SetPatchIndices(Mesh& mesh, int edgeMask);
+    // A sample beyond the grid is read from the neighbouring terrain on that
+    // side when there is one; otherwise clamped.
+    float GetHeightAcrossNeighbours(int x, int y, const TerrainRenderer* renderer) const;
+    Vector3f GetNormalAcrossNeighbours(int x, int y, const TerrainRenderer* renderer) const;
+
     // The physics height field, made first when there is none; null when the kit refuses it.
     physicskit::HeightField* GetPhysicsHeightField();
     // Makes the height field, or reloads the existing one.
@@ -131,6 +144,8 @@ private:
         return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
     }
 
+    // The normal filter over heights read by heightAt(x, y).
+    template <class HeightAt> Vector3f FilterNormal(int x, int y, const HeightAt& heightAt) const;
     void Resize(int resolution);
     bool IsInsideGrid(int xBase, int yBase, int width, int height) const;
     float ComputePatchError(int x, int y, int level) const;

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/TerrainHooks.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/NavMesh/NavTestMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/ScopedHooks.h"
@@ -118,6 +119,8 @@ protected:
     }
 
 private:
+    // A terrain bakes and uploads its base map as it is made.
+    ScopedRecordingDevice m_Graphics;
     std::vector<TerrainData*> m_Terrains;
 };
 

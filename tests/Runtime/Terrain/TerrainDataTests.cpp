@@ -8,6 +8,7 @@
 #include "External/physicskit/SDK.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/TerrainHooks.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
@@ -28,14 +29,6 @@ class RecordingDatabases final : public TerrainDatabaseHooks
 public:
     RecordingDatabases() : m_Installed(this), m_Heard(TerrainChangeProbe::Received().size()) {}
 
-    void CreateMissingAlphamaps(SplatDatabase&) override { Note("CreateMissingAlphamaps"); }
-    void GenerateBasemap(SplatDatabase&, bool registerTexture) override
-    {
-        Note(registerTexture ? "GenerateBasemap(register)" : "GenerateBasemap");
-    }
-    void RegisterBasemap(SplatDatabase&) override { Note("RegisterBasemap"); }
-    void RefreshPrototypes(DetailDatabase&) override { Note("DetailDatabase::RefreshPrototypes"); }
-    void SetupPreloadedAtlas(DetailDatabase&) override { Note("SetupPreloadedAtlas"); }
     void RefreshPrototypes(TreeDatabase&) override { Note("TreeDatabase::RefreshPrototypes"); }
 
     // Calls so far, with "notify N" for each message the probes heard.
@@ -251,20 +244,43 @@ TEST_F(TerrainDataTest, TheAwakeStepsRunInTheirOrder)
     // The awake of the script's constructor made the height field.
     EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), fieldsBefore + 1);
 
+    SplatDatabase& splats = terrain.GetSplatDatabase();
     RecordingDatabases loaded;
     terrain.FinishLoad(kDidLoadFromDisk);
-    EXPECT_EQ(loaded.Steps(), (std::vector<std::string>{"CreateMissingAlphamaps", "TreeDatabase::RefreshPrototypes",
-                                                        "notify 8", "GenerateBasemap(register)"}));
+    EXPECT_EQ(loaded.Steps(), (std::vector<std::string>{"TreeDatabase::RefreshPrototypes", "notify 8"}));
     EXPECT_TRUE(terrain.GetDetailDatabase().IsPrototypesDirty());
+    // The base map was baked and registered last.
+    ASSERT_NE(splats.GetBasemap(), nullptr);
+    EXPECT_NE(splats.GetBasemap()->GetInstanceID(), 0);
+    EXPECT_FALSE(splats.IsBasemapDirty());
 
     RecordingDatabases threaded;
     terrain.ThreadAwake();
     terrain.FinishLoad(kDidLoadThreaded);
-    EXPECT_EQ(threaded.Steps(),
-              (std::vector<std::string>{"GenerateBasemap", "SetupPreloadedAtlas", "DetailDatabase::RefreshPrototypes",
-                                        "TreeDatabase::RefreshPrototypes", "notify 8", "RegisterBasemap"}));
+    EXPECT_EQ(threaded.Steps(), (std::vector<std::string>{"TreeDatabase::RefreshPrototypes", "notify 8"}));
+    EXPECT_FALSE(terrain.GetDetailDatabase().IsPrototypesDirty()) << "refreshed by the awake after a threaded load";
     // Every awake reloads the same height field.
     EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), fieldsBefore + 1);
+}
+
+TEST_F(TerrainDataTest, ABaseMapBakedOnTheLoadingThreadIsRegisteredByTheAwake)
+{
+    // As the loader makes one: no awake yet, so no base map.
+    auto* terrain = static_cast<TerrainData*>(CreateObjectOfClass<TerrainData>(kMemBaseObject, kCreateObjectDefault));
+    Object::AllocateInstanceID(terrain);
+    terrain->Reset();
+    terrain->GetHeightmap().SetResolution(0);
+    SplatDatabase& splats = terrain->GetSplatDatabase();
+    ASSERT_EQ(splats.GetBasemap(), nullptr);
+
+    terrain->ThreadAwake();
+    ASSERT_NE(splats.GetBasemap(), nullptr);
+    EXPECT_EQ(splats.GetBasemap()->GetInstanceID(), 0) << "not registered on the loading thread";
+    EXPECT_FALSE(splats.IsBasemapDirty());
+    terrain->FinishLoad(kDidLoadThreaded);
+    EXPECT_NE(splats.GetBasemap()->GetInstanceID(), 0);
+    EXPECT_EQ(splats.GetBasemap()->GetHideFlags(), 13);
+    DestroySingleObject(terrain);
 }
 
 namespace {
@@ -323,7 +339,12 @@ TEST_F(TerrainDataTest, StoredListsThatDisagreeAreMendedAtLoad)
         LogCapture log;
         terrain.FinishLoad(kDidLoadFromDisk);
         const Heightmap& heightmap = terrain.GetHeightmap();
-        EXPECT_EQ(log.Count(), c.reset ? 1u : 0u) << c.name;
+        // The five layers without textures are reported too, by the base map's bake.
+        EXPECT_EQ(std::count(log.Messages().begin(), log.Messages().end(),
+                             "The terrain's stored heights do not fit its grid size; the heightmap is reset to a flat "
+                             "grid."),
+                  c.reset ? 1 : 0)
+            << c.name;
         EXPECT_EQ(heightmap.GetWidth(), c.width) << c.name;
         EXPECT_EQ(heightmap.GetRawHeights().size(), static_cast<std::size_t>(c.width * c.width)) << c.name;
         if (c.reset)
