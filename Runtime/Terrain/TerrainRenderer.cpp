@@ -29,6 +29,11 @@ Vector3f CameraPosition(const Camera& camera)
 }
 } // namespace
 
+TerrainData* TerrainRenderer::GetTerrainData() const
+{
+    return m_TerrainData.Resolve();
+}
+
 TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& position, int lightmapIndex)
     : m_TerrainData(terrainData), m_Position(position), m_LightmapIndex(lightmapIndex)
 {

@@ -51,7 +51,7 @@ public:
     TerrainRenderer(const TerrainRenderer&) = delete;
     TerrainRenderer& operator=(const TerrainRenderer&) = delete;
 
-    TerrainData* GetTerrainData() const { return m_TerrainData.Resolve(); }
+    TerrainData* GetTerrainData() const;
     // Only stores it; ReloadAll follows.
     void SetTerrainData(PPtr<TerrainData> terrainData) { m_TerrainData = terrainData; }
     int GetLightmapIndex() const { return m_LightmapIndex; }
