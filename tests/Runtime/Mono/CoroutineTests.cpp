@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ManagedFields.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/SwitchedWWW.h"
 
 namespace
 {
@@ -144,6 +145,29 @@ TEST_F(CoroutineTest, AnOperationResumesItsCoroutineWhenDone)
     Pass(kRunOnFrameUpdate);
     EXPECT_EQ(Calls(), "operation;");
     operation->Release();
+}
+
+TEST_F(CoroutineTest, ADownloadResumesItsCoroutineInTheFirstFrameAfterItIsDone)
+{
+    bool deleted = false;
+    WWW* download = new SwitchedWWW(&deleted);
+    download->Retain();
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetCommonScriptingClass(kCommonWWW));
+    std::memcpy(FirstInstanceFieldAddress(managed), &download, sizeof(download));
+    Start("WaitWWW", managed);
+    NextFrame();
+    Pass(kRunOnFrameUpdate);
+    EXPECT_EQ(Calls(), "");
+
+    static_cast<SwitchedWWW*>(download)->done = true;
+    NextFrame();
+    Pass(kRunOnFrameUpdate);
+    EXPECT_EQ(Calls(), "downloaded;");
+    NextFrame();
+    Pass(kRunOnFrameUpdate);
+    EXPECT_EQ(Calls(), "");
+    download->Release();
+    EXPECT_TRUE(deleted) << "the wait gave its reference back";
 }
 
 TEST_F(CoroutineTest, StoppingByNameOrDeactivatingEndsTheWaitingCoroutines)
