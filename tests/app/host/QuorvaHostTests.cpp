@@ -469,7 +469,7 @@ TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
     for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/pin N", "/swipe left|right", "/rotate landscape|portrait", "/touch X Y", "/drag X1 Y1 X2 Y2",
-                             "--heading DEGREES", "--sensors FILE", "--no-camera", "--camera-picture FILE",
+                             "--heading DEGREES", "--sensors FILE", "--games FILE", "--no-camera", "--camera-picture FILE",
                              "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
 }
