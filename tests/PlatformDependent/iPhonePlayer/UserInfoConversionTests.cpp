@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Utilities/File.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 
 namespace
@@ -21,7 +22,12 @@ namespace
 class UserInfoConversion : public ::testing::Test
 {
 protected:
-    void SetUp() override { GetTestMonoManager(); }
+    void SetUp() override
+    {
+        // The scripts' bundle, as the test runtime's start-up set it: other tests of this program change it.
+        SetHostFolderQueries(&MonoTestBundlePath, nullptr);
+        GetTestMonoManager();
+    }
 };
 
 std::string ClassName(MonoObject* object)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Texture2D;
+
+// The native side of the scripts' game centre platform: requests go to the
+// platform, results come back to GameCenterPlatform's static methods, data at
+// once from the completion threads, completion signals through the queue one
+// frame at a time. Entry points are called on the main thread.
+namespace GameCenterImpl
+{
+void Authenticate();
+// False or empty while unsupported or not signed in.
+bool GetAuthenticated();
+bool GetUnderage();
+std::string GetUserName();
+std::string GetUserID();
+// The player's picture when signed in and one is known; otherwise a new
+// placeholder, which is kept.
+Texture2D* GetUserImage();
+
+void ReportScore(std::int64_t value, const std::string& category);
+// The category's best score, to "ScoreLoaderCallbackWrapper".
+void LoadScores(const std::string& category);
+} // namespace GameCenterImpl

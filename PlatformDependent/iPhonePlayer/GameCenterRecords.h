@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+#include "Frameworks/games/Score.h"
+#include "Runtime/Mono/MonoIncludes.h"
+
+// The records scripts receive, filled field by field in the order the
+// managed record types declare them. Call with the thread able to call scripts.
+
+// A boxed score record: category, value, date (whole seconds since 1970),
+// formatted value, player identifier, rank.
+MonoObject* MakeScoreRecord(const games::Score& score);
+MonoArray* MakeScoreRecords(const std::vector<games::Score>& scores);

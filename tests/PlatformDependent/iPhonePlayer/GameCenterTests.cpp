@@ -1,0 +1,266 @@
+#include "PlatformDependent/iPhonePlayer/GameCenterImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "Frameworks/foundation/ClassLookup.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
+#include "Frameworks/games/GameCenterStore.h"
+#include "Frameworks/games/LocalPlayer.h"
+#include "Frameworks/ui/Bitmap.h"
+#include "Frameworks/ui/Device.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterSupport.h"
+#include "PlatformDependent/iPhonePlayer/GcLeaderboardImpl.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/File.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
+
+namespace
+{
+constexpr const char* kStore = R"({
+  "localPlayer": {"playerID": "G:1", "alias": "Ann", "underage": true, "photo": "ann.png"},
+  "scores": [{"category": "c", "value": 9, "playerID": "G:2", "formattedValue": "9 pts"},
+             {"category": "c", "value": 5, "playerID": "G:1", "formattedValue": "5 pts"}],
+  "leaderboards": [{"category": "c", "title": "Best of c", "maxRange": 100}]
+})";
+
+// The glue against the stand-in service and the stand-in managed classes, on a
+// virtual clock: completions on the service's threads, textures on the main
+// loop, queued callbacks one a frame.
+class GameCenterTest : public MonoBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        // The scripts' bundle, as the test runtime's start-up set it: other tests of this program change it.
+        SetHostFolderQueries(&MonoTestBundlePath, nullptr);
+        MonoBehaviourTest::SetUp();
+        previousLoop = foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
+        ASSERT_TRUE(ui::Bitmap({3, 2, std::vector<std::uint32_t>(6, 0xFF0000FF)}).writePng(folder.file("ann.png")));
+        UseStore(kStore, "5.1");
+    }
+    void TearDown() override
+    {
+        Settle();
+        while (Frame() != "")
+        {
+        }
+        foundation::registerClassName("GKLocalPlayer");
+        games::GameCenterStore::setStorePath(folder.file("none.json"));
+        games::GameCenterStore::shared().reload();
+        games::LocalPlayer::localPlayer().signOut();
+        ForgetGameCenterSupport();
+        ui::Device::setCurrent(ui::DeviceFacts::phone());
+        foundation::RunLoop::setMain(previousLoop);
+        MonoBehaviourTest::TearDown();
+    }
+
+    void UseStore(const std::string& json, const char* systemVersion)
+    {
+        std::ofstream(folder.file("games.json")) << json;
+        games::GameCenterStore::setStorePath(folder.file("games.json"));
+        games::GameCenterStore::shared().reload();
+        games::LocalPlayer::localPlayer().signOut();
+        ui::DeviceFacts facts = ui::DeviceFacts::phone();
+        facts.systemVersion = systemVersion;
+        ui::Device::setCurrent(facts);
+        ForgetGameCenterSupport();
+    }
+    // Until the service's threads and the main loop have nothing left to do.
+    void Settle()
+    {
+        do
+            games::GameCenterStore::shared().waitUntilCompleted();
+        while (foundation::RunLoop::main().runOnce());
+    }
+    // One frame's queued callback, and whatever else the scripts heard.
+    static std::string Frame()
+    {
+        DispatchOneGameCenterCallback();
+        return Calls();
+    }
+    // What the glue printed while run ran.
+    template <class Run> static std::string Printed(Run run)
+    {
+        testing::internal::CaptureStdout();
+        run();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    quorva::test::TemporaryDirectory folder;
+    std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
+    std::shared_ptr<foundation::RunLoop> previousLoop;
+};
+
+TEST_F(GameCenterTest, SigningInTakesThePhotoOnNewSystemsAndThePlaceholderOnOld)
+{
+    struct Case
+    {
+        const char* version;
+        const char* printed;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{"5.1", "User authenticated (>iOS5)\nUsing cached image\n", 3, 2},
+                          Case{"4.3", "User authenticated\n", 76, 76}})
+    {
+        UseStore(kStore, c.version);
+        const std::string printed = Printed([this] {
+            GameCenterImpl::Authenticate();
+            Settle();
+        });
+        // The image decoder may add lines of its own after these.
+        EXPECT_TRUE(printed.starts_with(c.printed)) << printed;
+        EXPECT_EQ(Calls(), "") << "signalled through the queue, not at once";
+        EXPECT_EQ(Frame(), "AuthenticateCallbackWrapper 1;") << c.version;
+        EXPECT_TRUE(GameCenterImpl::GetAuthenticated());
+        EXPECT_TRUE(GameCenterImpl::GetUnderage());
+        EXPECT_EQ(GameCenterImpl::GetUserName(), "Ann");
+        EXPECT_EQ(GameCenterImpl::GetUserID(), "G:1");
+        Texture2D* image = GameCenterImpl::GetUserImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetDataWidth(), c.width) << c.version;
+        EXPECT_EQ(image->GetDataHeight(), c.height) << c.version;
+
+        GameCenterImpl::Authenticate();
+        EXPECT_EQ(Calls(), "AuthenticateCallbackWrapper 1;") << "a second time answers at once";
+    }
+}
+
+TEST_F(GameCenterTest, FailuresToSignInOrToGetThePhotoAreSaidAndSignalled)
+{
+    UseStore(R"({"localPlayer": {"playerID": "G:1"}})", "5.1");
+    std::string printed = Printed([this] {
+        GameCenterImpl::Authenticate();
+        Settle();
+    });
+    EXPECT_EQ(printed, "User authenticated (>iOS5)\nFailed to download image: The player has no photo.\n"
+                       "The user probably does not have a profile photo set up\n");
+    EXPECT_EQ(Frame(), "AuthenticateCallbackWrapper 1;");
+    EXPECT_EQ(GameCenterImpl::GetUserImage()->GetDataWidth(), 76) << "the placeholder";
+
+    UseStore("{}", "5.1");
+    printed = Printed([this] {
+        GameCenterImpl::Authenticate();
+        Settle();
+    });
+    EXPECT_EQ(printed, "Failed to authenticate local user Nobody is signed in to Game Center.\n");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Frame(), "AuthenticateCallbackWrapper 0;");
+    EXPECT_FALSE(GameCenterImpl::GetAuthenticated());
+    EXPECT_EQ(GameCenterImpl::GetUserName(), "");
+}
+
+TEST_F(GameCenterTest, WithoutTheServiceOrOnOldSystemsNothingIsSupported)
+{
+    struct Case
+    {
+        const char* name;
+        bool classPresent;
+        const char* version;
+    };
+    for (const Case& c : {Case{"class removed", false, "5.1"}, Case{"system 4.0", true, "4.0"}})
+    {
+        UseStore(kStore, c.version);
+        if (!c.classPresent)
+            foundation::removeClassName("GKLocalPlayer");
+        const std::string printed = Printed([] {
+            GameCenterImpl::Authenticate();
+            GameCenterImpl::Authenticate();
+        });
+        EXPECT_EQ(printed, "Warning, GameCenter is not supported on this device\n") << c.name;
+        EXPECT_EQ(Calls(), "AuthenticateCallbackWrapper 0;AuthenticateCallbackWrapper 0;") << c.name;
+        EXPECT_FALSE(GameCenterImpl::GetAuthenticated()) << c.name;
+        EXPECT_EQ(GameCenterImpl::GetUserID(), "") << c.name;
+        foundation::registerClassName("GKLocalPlayer");
+    }
+}
+
+TEST_F(GameCenterTest, QueuedCallbacksArriveOneAFrameOldestFirst)
+{
+    QueueGameCenterCallback("ScoreCallbackWrapper", 1);
+    QueueGameCenterCallback("TriggerUsersCallbackWrapper");
+    EXPECT_EQ(Frame(), "ScoreCallbackWrapper 1;");
+    EXPECT_EQ(Frame(), "TriggerUsersCallbackWrapper;");
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(GameCenterTest, ScoresAreReportedAndTheBestIsLoadedForTheScripts)
+{
+    GameCenterImpl::ReportScore(7, "c");
+    Settle();
+    EXPECT_EQ(Frame(), "ScoreCallbackWrapper 0;") << "nobody signed in yet";
+
+    GameCenterImpl::Authenticate();
+    Settle();
+    EXPECT_EQ(Frame(), "AuthenticateCallbackWrapper 1;");
+    GameCenterImpl::ReportScore(7, "c");
+    Settle();
+    EXPECT_EQ(Frame(), "ScoreCallbackWrapper 1;");
+
+    const std::string printed = Printed([this] {
+        GameCenterImpl::LoadScores("c");
+        Settle();
+    });
+    EXPECT_EQ(printed, "Nr 0: G:2 - 9 pts - c\n");
+    EXPECT_EQ(Calls(), "ScoreLoaderCallbackWrapper [c/9/9 pts/G:2/1];") << "at once, from the service's thread";
+}
+
+TEST_F(GameCenterTest, ALeaderboardFillsItsOwnerThenSignalsThroughTheQueue)
+{
+    GameCenterImpl::Authenticate();
+    Settle();
+    Frame();
+    MonoClass* klass = GetTestMonoManager().FindClassInAssemblies("GcLeaderboard", "MirunEngine.SocialPlatforms.GameCenter");
+    ASSERT_NE(klass, nullptr);
+    MonoObject* owner = mono_object_new(mono_domain_get(), klass);
+    GcLeaderboard* record = GcLeaderboardImpl::CreateLeaderboard();
+    GcLeaderboardImpl::SetOwner(*record, owner);
+    GcLeaderboardImpl::LoadScores(*record, "c", 1, 10, 0, 2);
+    Settle();
+    EXPECT_FALSE(GcLeaderboardImpl::Loading(*record));
+    EXPECT_EQ(Calls(), "SetScores [c/9/9 pts/G:2/1 c/5/5 pts/G:1/2];SetLocalScore c/5/5 pts/G:1/2;SetMaxRange 100;"
+                       "SetTitle Best of c;");
+    EXPECT_EQ(Frame(), "LeaderboardCallbackWrapper 1;");
+
+    // Another player's board has no score of the local player; a released owner hears nothing.
+    GcLeaderboard* others = GcLeaderboardImpl::CreateLeaderboardForPlayers({"G:2"});
+    GcLeaderboardImpl::SetOwner(*others, owner);
+    const std::string printed = Printed([&] {
+        GcLeaderboardImpl::LoadScores(*others, "c", 1, 10, 0, 2);
+        Settle();
+    });
+    EXPECT_EQ(printed, "No local player score found\n");
+    EXPECT_EQ(Calls(), "SetScores [c/9/9 pts/G:2/1];SetMaxRange 100;SetTitle Best of c;");
+    EXPECT_EQ(Frame(), "LeaderboardCallbackWrapper 1;");
+    GcLeaderboardImpl::Clear(*others);
+    GcLeaderboardImpl::LoadScores(*others, "c", 1, 10, 0, 2);
+    Settle();
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Frame(), "LeaderboardCallbackWrapper 1;");
+    GcLeaderboardImpl::Dispose(others);
+    GcLeaderboardImpl::Dispose(record);
+}
+
+TEST_F(GameCenterTest, AFailedLeaderboardLoadSaysWhyAndSignalsFailure)
+{
+    UseStore(R"({"localPlayer": {"playerID": "G:1"},
+                 "failures": {"loadScores": {"description": "offline", "code": 3}}})",
+             "4.3");
+    GameCenterImpl::Authenticate();
+    Settle();
+    Frame();
+    GcLeaderboard* record = GcLeaderboardImpl::CreateLeaderboard();
+    const std::string printed = Printed([&] {
+        GcLeaderboardImpl::LoadScores(*record, "c", 1, 10, 0, 2);
+        Settle();
+    });
+    EXPECT_EQ(printed, "Failed to load scores offline\n");
+    EXPECT_EQ(Frame(), "LeaderboardCallbackWrapper 0;");
+    GcLeaderboardImpl::Dispose(record);
+}
+} // namespace
