@@ -38,6 +38,21 @@ std::int64_t number(const foundation::Dictionary& entry, std::string_view key)
                : 0;
 }
 
+double real(const foundation::Dictionary& entry, std::string_view key)
+{
+    const foundation::Value* value = entry.find(key);
+    return value && (value->type() == foundation::Value::Type::Integer ||
+                     value->type() == foundation::Value::Type::Real)
+               ? value->doubleValue()
+               : 0;
+}
+
+bool flag(const foundation::Dictionary& entry, std::string_view key)
+{
+    const foundation::Value* value = entry.find(key);
+    return value && value->type() == foundation::Value::Type::Bool && value->boolValue();
+}
+
 const foundation::Array& list(const foundation::Dictionary& entry, std::string_view key)
 {
     static const foundation::Array none;
@@ -52,8 +67,7 @@ PlayerRecord readPlayer(const foundation::Dictionary& entry, const std::filesyst
     player.alias = text(entry, "alias");
     if (const std::string photo = text(entry, "photo"); !photo.empty())
         player.photoPath = (folder / photo).string();
-    const foundation::Value* underage = entry.find("underage");
-    player.underage = underage && underage->type() == foundation::Value::Type::Bool && underage->boolValue();
+    player.underage = flag(entry, "underage");
     for (const foundation::Value& id : list(entry, "friends"))
         if (id.string())
             player.friends.push_back(*id.string());
@@ -97,6 +111,8 @@ void GameCenterStore::reload()
     scores_.clear();
     leaderboards_.clear();
     failures_.clear();
+    achievements_.clear();
+    descriptions_.clear();
     if (!root)
         return;
     if (const foundation::Value* local = root->find("localPlayer"); local && local->dictionary())
@@ -122,6 +138,32 @@ void GameCenterStore::reload()
         const foundation::Dictionary& fields = *entry.dictionary();
         leaderboards_.emplace_back(text(fields, "category"),
                                    LeaderboardRecord{text(fields, "title"), static_cast<int>(number(fields, "maxRange"))});
+    }
+    for (const foundation::Value& entry : list(*root, "achievements")) {
+        if (!entry.dictionary())
+            continue;
+        const foundation::Dictionary& fields = *entry.dictionary();
+        Achievement achievement;
+        achievement.identifier = text(fields, "identifier");
+        achievement.percentComplete = real(fields, "percentComplete");
+        achievement.hidden = flag(fields, "hidden");
+        achievement.lastReportedDate = real(fields, "lastReportedDate");
+        achievements_.push_back(std::move(achievement));
+    }
+    for (const foundation::Value& entry : list(*root, "achievementDescriptions")) {
+        if (!entry.dictionary())
+            continue;
+        const foundation::Dictionary& fields = *entry.dictionary();
+        AchievementDescription description;
+        description.identifier = text(fields, "identifier");
+        description.title = text(fields, "title");
+        description.achievedDescription = text(fields, "achievedDescription");
+        description.unachievedDescription = text(fields, "unachievedDescription");
+        description.hidden = flag(fields, "hidden");
+        description.maximumPoints = static_cast<int>(number(fields, "maximumPoints"));
+        if (const std::string image = text(fields, "image"); !image.empty())
+            description.imagePath = (folder / image).string();
+        descriptions_.push_back(std::move(description));
     }
     if (const foundation::Value* failures = root->find("failures"); failures && failures->dictionary()) {
         for (const auto& [operation, value] : *failures->dictionary()) {
@@ -222,6 +264,36 @@ LeaderboardRecord GameCenterStore::leaderboard(std::string_view category) const
         if (name == category)
             return record;
     return {};
+}
+
+std::vector<Achievement> GameCenterStore::achievements() const
+{
+    std::lock_guard lock(mutex_);
+    return achievements_;
+}
+
+void GameCenterStore::keepAchievement(const Achievement& achievement)
+{
+    std::lock_guard lock(mutex_);
+    for (Achievement& kept : achievements_) {
+        if (kept.identifier == achievement.identifier) {
+            kept = achievement;
+            return;
+        }
+    }
+    achievements_.push_back(achievement);
+}
+
+void GameCenterStore::forgetAchievements()
+{
+    std::lock_guard lock(mutex_);
+    achievements_.clear();
+}
+
+std::vector<AchievementDescription> GameCenterStore::achievementDescriptions() const
+{
+    std::lock_guard lock(mutex_);
+    return descriptions_;
 }
 
 }  // namespace games

@@ -8,15 +8,22 @@
 //    "scores": [{"category": "c", "value": 10, "formattedValue": "10 points",
 //                "playerID": "G:2", "date": 1300000000}],
 //    "leaderboards": [{"category": "c", "title": "Best", "maxRange": 100}],
+//    "achievements": [{"identifier": "a", "percentComplete": 50, "hidden": false,
+//                      "lastReportedDate": 1300000000}],
+//    "achievementDescriptions": [{"identifier": "a", "title": "A", "achievedDescription": "...",
+//                                 "unachievedDescription": "...", "hidden": false,
+//                                 "maximumPoints": 10, "image": "a.png"}],
 //    "failures": {"reportScore": {"description": "...", "domain": "GKErrorDomain", "code": 3}}}
 //
 // Photos are PNG files, relative to the store's folder. Without a store (or
 // without "localPlayer") nobody is signed in, so authentication fails. A
 // failure names the operation it ends ("authenticate", "loadPhoto",
-// "reportScore", "loadScores"). Completion handlers run on the stand-in's
+// "reportScore", "loadScores", "loadAchievements", "reportAchievement",
+// "resetAchievements", "loadAchievementDescriptions", "loadAchievementImage"). Completion handlers run on the stand-in's
 // worker threads, one at a time unless a test asks for several at once.
 
 #include "Frameworks/foundation/DispatchQueue.h"
+#include "Frameworks/games/Achievement.h"
 #include "Frameworks/games/GameKitError.h"
 #include "Frameworks/games/Score.h"
 
@@ -71,6 +78,12 @@ public:
     std::vector<Score> scoresIn(std::string_view category) const;
     void addScore(const Score& score);
     LeaderboardRecord leaderboard(std::string_view category) const;
+    // The local player's progress.
+    std::vector<Achievement> achievements() const;
+    // Replaces the progress of the same identifier, or adds it.
+    void keepAchievement(const Achievement& achievement);
+    void forgetAchievements();
+    std::vector<AchievementDescription> achievementDescriptions() const;
 
 private:
     GameCenterStore();
@@ -82,6 +95,8 @@ private:
     std::vector<Score> scores_;
     std::vector<std::pair<std::string, LeaderboardRecord>> leaderboards_;
     std::vector<std::pair<std::string, GameKitError>> failures_;
+    std::vector<Achievement> achievements_;
+    std::vector<AchievementDescription> descriptions_;
 
     std::mutex completionMutex_;
     std::condition_variable completionsDone_;

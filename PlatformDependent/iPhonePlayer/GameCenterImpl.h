@@ -24,4 +24,15 @@ Texture2D* GetUserImage();
 void ReportScore(std::int64_t value, const std::string& category);
 // The category's best score, to "ScoreLoaderCallbackWrapper".
 void LoadScores(const std::string& category);
+
+// The player's achievements (kept as the cache), to "AchievementCallbackWrapper".
+void LoadAchievements();
+// Each description to "SetAchievementDescription", its picture to
+// "SetAchievementDescriptionImage", then the trigger is queued.
+void LoadAchievementDescriptions();
+// Sends progress only where it is new, filling the cache first when there is none.
+void ReportProgress(const std::string& identifier, double percent);
+// The cache is kept.
+void ResetAllAchievements();
+void ShowDefaultAchievementBanner(bool show);
 } // namespace GameCenterImpl

@@ -19,6 +19,12 @@ public:
             mono_field_set_value(m_Box, field, mono_string_new(mono_domain_get(), text.c_str()));
         return *this;
     }
+    // A reference left null.
+    RecordFiller& Skip()
+    {
+        NextField();
+        return *this;
+    }
     template <class Number> RecordFiller& Add(Number number)
     {
         if (MonoClassField* field = NextField())
@@ -73,4 +79,36 @@ MonoObject* MakeScoreRecord(const games::Score& score)
 MonoArray* MakeScoreRecords(const std::vector<games::Score>& scores)
 {
     return MakeRecords(kCommonGcScoreData, scores, &MakeScoreRecord);
+}
+
+namespace
+{
+MonoObject* MakeAchievementRecord(const games::Achievement& achievement)
+{
+    return RecordFiller(GetCommonScriptingClass(kCommonGcAchievementData))
+        .Add(achievement.identifier)
+        .Add(achievement.percentComplete)
+        .Add(static_cast<std::int32_t>(achievement.isCompleted() ? 1 : 0))
+        .Add(static_cast<std::int32_t>(achievement.hidden ? 1 : 0))
+        .Add(static_cast<std::int32_t>(achievement.lastReportedDate))
+        .Box();
+}
+} // namespace
+
+MonoArray* MakeAchievementRecords(const std::vector<games::Achievement>& achievements)
+{
+    return MakeRecords(kCommonGcAchievementData, achievements, &MakeAchievementRecord);
+}
+
+MonoObject* MakeAchievementDescriptionRecord(const games::AchievementDescription& description)
+{
+    return RecordFiller(GetCommonScriptingClass(kCommonGcAchievementDescriptionData))
+        .Add(description.identifier)
+        .Add(description.title)
+        .Skip()
+        .Add(description.achievedDescription)
+        .Add(description.unachievedDescription)
+        .Add(static_cast<std::int32_t>(description.hidden ? 1 : 0))
+        .Add(static_cast<std::int32_t>(description.maximumPoints))
+        .Box();
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Frameworks/games/Achievement.h"
 #include "Frameworks/games/Score.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
@@ -12,3 +13,10 @@
 // formatted value, player identifier, rank.
 MonoObject* MakeScoreRecord(const games::Score& score);
 MonoArray* MakeScoreRecords(const std::vector<games::Score>& scores);
+
+// Identifier, percent complete, completed (1 or 0), hidden (1 or 0), last
+// reported date (whole seconds since 1970).
+MonoArray* MakeAchievementRecords(const std::vector<games::Achievement>& achievements);
+// Identifier, title, image (null), achieved and unachieved descriptions,
+// hidden (1 or 0), points.
+MonoObject* MakeAchievementDescriptionRecord(const games::AchievementDescription& description);

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 
+#include "Frameworks/games/Achievement.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
@@ -15,10 +19,16 @@ struct GameCenterSupport
     // The platform's local player class exists and the system is 4.1 or later.
     bool supported = false;
     MonoDomain* domain = nullptr;
-    // Guards image; never held across a call into scripts.
+    // Guards what follows; never held across a call into scripts.
     std::mutex mutex;
     // The local player's picture; null until authenticated or asked for.
     PPtr<Texture2D> image;
+    // The local player's achievements by identifier; none until loaded.
+    std::optional<std::map<std::string, games::Achievement>> achievementCache;
+    // Pictures handed on so far of the descriptions being loaded.
+    int descriptionImagesDone = 0;
+    // New achievements show the platform's banner when completed (systems from 5.0).
+    bool showCompletionBanner = false;
 };
 
 GameCenterSupport& GetGameCenterSupport();

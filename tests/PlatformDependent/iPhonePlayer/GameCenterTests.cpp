@@ -264,3 +264,126 @@ TEST_F(GameCenterTest, AFailedLeaderboardLoadSaysWhyAndSignalsFailure)
     GcLeaderboardImpl::Dispose(record);
 }
 } // namespace
+
+namespace
+{
+constexpr const char* kAchievementsStore = R"({
+  "localPlayer": {"playerID": "G:1"},
+  "achievements": [{"identifier": "a", "percentComplete": 50}, {"identifier": "b", "percentComplete": 100}],
+  "achievementDescriptions": [
+    {"identifier": "a", "title": "Half", "achievedDescription": "done", "unachievedDescription": "not yet",
+     "maximumPoints": 10, "image": "ann.png"},
+    {"identifier": "b", "title": "Whole", "hidden": true, "maximumPoints": 20}]
+})";
+
+// Signed in on a store with two achievements, a with a picture.
+class GameCenterAchievementsTest : public GameCenterTest
+{
+protected:
+    void SignIn(const char* store)
+    {
+        UseStore(store, "4.3");
+        GameCenterImpl::Authenticate();
+        Settle();
+        EXPECT_EQ(Frame(), "AuthenticateCallbackWrapper 1;");
+    }
+    // What the glue printed while run ran and then settled.
+    std::string Run(const std::function<void()>& run)
+    {
+        return Printed([&] {
+            run();
+            Settle();
+        });
+    }
+};
+
+TEST_F(GameCenterAchievementsTest, LoadedAchievementsBecomeTheCacheAndReachTheScripts)
+{
+    SignIn(kAchievementsStore);
+    EXPECT_EQ(Run(&GameCenterImpl::LoadAchievements),
+              "Achievements loaded 2\nNr 0: a - 50 - not completed\nNr 1: b - 100 - completed\n");
+    EXPECT_EQ(Calls(), "AchievementCallbackWrapper [a/50/0/0 b/100/1/0];");
+    EXPECT_EQ(Run([] { GameCenterImpl::ReportProgress("a", 50); }),
+              "Looking for a, cache count is 2\nAlready reported a\n")
+        << "the load filled the cache";
+
+    UseStore(R"({"localPlayer": {"playerID": "G:1"}, "failures": {"loadAchievements": {"description": "offline"}}})",
+             "4.3");
+    GameCenterImpl::Authenticate();
+    Settle();
+    Frame();
+    EXPECT_EQ(Run(&GameCenterImpl::LoadAchievements), "Failed to load achievements offline\n");
+    EXPECT_EQ(Calls(), "AchievementCallbackWrapper [];");
+}
+
+TEST_F(GameCenterAchievementsTest, ProgressIsSentOnlyWhereItIsNew)
+{
+    SignIn(kAchievementsStore);
+    EXPECT_EQ(Run([] { GameCenterImpl::ReportProgress("a", 60); }),
+              "Adding to cache a - 50.000000\nAdding to cache b - 100.000000\nLooking for a, cache count is 2\n"
+              "Reporting achievement a, with 60.000000\n");
+    EXPECT_EQ(Frame(), "ProgressCallbackWrapper 1;");
+
+    struct Case
+    {
+        const char* identifier;
+        double percent;
+        const char* printed;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"a", 60, "Looking for a, cache count is 2\nAlready reported a\n", "ProgressCallbackWrapper 0;"},
+        {"a", 55, "Looking for a, cache count is 2\nAlready reported a\n", "ProgressCallbackWrapper 0;"},
+        {"b", 100, "Looking for b, cache count is 2\nAlready reported b\n", "ProgressCallbackWrapper 0;"},
+        {"a", 70, "Looking for a, cache count is 2\nReporting achievement a, with 70.000000\n",
+         "ProgressCallbackWrapper 1;"},
+        {"c", 10, "Looking for c, cache count is 2\nReporting achievement c, with 10.000000\n",
+         "ProgressCallbackWrapper 1;"},
+        {"c", 10, "Looking for c, cache count is 3\nAlready reported c\n", "ProgressCallbackWrapper 0;"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Run([&] { GameCenterImpl::ReportProgress(c.identifier, c.percent); }), c.printed) << c.identifier;
+        EXPECT_EQ(Frame(), c.frame) << c.identifier << " " << c.percent;
+    }
+
+    EXPECT_EQ(Run(&GameCenterImpl::ResetAllAchievements), "");
+    EXPECT_EQ(Frame(), "TriggerResetAchievementCallback 1;");
+    EXPECT_EQ(Run([] { GameCenterImpl::ReportProgress("c", 10); }),
+              "Looking for c, cache count is 3\nAlready reported c\n")
+        << "a reset keeps the cache";
+    Frame();
+}
+
+TEST_F(GameCenterAchievementsTest, AFailingCacheLoadSendsNothing)
+{
+    SignIn(R"({"localPlayer": {"playerID": "G:1"}, "failures": {"loadAchievements": {"description": "offline"}}})");
+    EXPECT_EQ(Run([] { GameCenterImpl::ReportProgress("a", 60); }), "Failed to populate achievement cache\n");
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(GameCenterAchievementsTest, DescriptionsArriveWithTheirPicturesThenTheTrigger)
+{
+    SignIn(kAchievementsStore);
+    // The image decoder may add lines of its own.
+    EXPECT_TRUE(Run(&GameCenterImpl::LoadAchievementDescriptions).starts_with("Failed to load achievement image nr 1\n"));
+    EXPECT_EQ(Calls(), "ClearAchievementDescriptions 2;"
+                       "SetAchievementDescription a/Half/no image/done/not yet/0/10 0;"
+                       "SetAchievementDescription b/Whole/no image///1/20 1;"
+                       "SetAchievementDescriptionImage 0;");
+    EXPECT_EQ(Frame(), "TriggerAchievementDescriptionCallback;");
+    EXPECT_EQ(Frame(), "");
+
+    SignIn(R"({"localPlayer": {"playerID": "G:1"}})");
+    EXPECT_EQ(Run(&GameCenterImpl::LoadAchievementDescriptions),
+              "Achievement description loading was successful but none were returned\n");
+    EXPECT_EQ(Calls(), "ClearAchievementDescriptions 0;");
+    EXPECT_EQ(Frame(), "TriggerAchievementDescriptionCallback;");
+
+    SignIn(R"({"localPlayer": {"playerID": "G:1"},
+               "failures": {"loadAchievementDescriptions": {"description": "offline"}}})");
+    EXPECT_EQ(Run(&GameCenterImpl::LoadAchievementDescriptions), "Failed to load achievement descriptions offline\n");
+    EXPECT_EQ(Frame(), "ClearAchievementDescriptions 0;");
+    EXPECT_EQ(Frame(), "TriggerAchievementDescriptionCallback;") << "over two frames";
+}
+} // namespace

@@ -21,8 +21,57 @@ namespace MirunEngine.SocialPlatforms.GameCenter
         }
     }
 
+    [StructLayout(LayoutKind.Sequential)]
+    public struct GcAchievementData
+    {
+        public string m_Identifier;
+        public double m_PercentCompleted;
+        public int m_Completed;
+        public int m_Hidden;
+        public int m_LastReportedDate;
+
+        public override string ToString()
+        {
+            return m_Identifier + "/" + m_PercentCompleted + "/" + m_Completed + "/" + m_Hidden;
+        }
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    public struct GcAchievementDescriptionData
+    {
+        public string m_Identifier;
+        public string m_Title;
+        public object m_Image;
+        public string m_AchievedDescription;
+        public string m_UnachievedDescription;
+        public int m_Hidden;
+        public int m_Points;
+
+        public override string ToString()
+        {
+            return m_Identifier + "/" + m_Title + "/" + (m_Image == null ? "no image" : "image") + "/" +
+                   m_AchievedDescription + "/" + m_UnachievedDescription + "/" + m_Hidden + "/" + m_Points;
+        }
+    }
+
     public class GameCenterPlatform
     {
+        static void ProgressCallbackWrapper(int result) { CallLog.Add("ProgressCallbackWrapper " + result); }
+        static void TriggerResetAchievementCallback(int result) { CallLog.Add("TriggerResetAchievementCallback " + result); }
+        static void TriggerAchievementDescriptionCallback() { CallLog.Add("TriggerAchievementDescriptionCallback"); }
+        static void ClearAchievementDescriptions(int count) { CallLog.Add("ClearAchievementDescriptions " + count); }
+        static void SetAchievementDescription(GcAchievementDescriptionData data, int index)
+        {
+            CallLog.Add("SetAchievementDescription " + data + " " + index);
+        }
+        static void SetAchievementDescriptionImage(object texture, int index)
+        {
+            CallLog.Add("SetAchievementDescriptionImage " + index);
+        }
+        static void AchievementCallbackWrapper(GcAchievementData[] achievements)
+        {
+            CallLog.Add("AchievementCallbackWrapper [" + string.Join(" ", Array.ConvertAll(achievements, a => a.ToString())) + "]");
+        }
         static void AuthenticateCallbackWrapper(int result) { CallLog.Add("AuthenticateCallbackWrapper " + result); }
         static void ScoreCallbackWrapper(int result) { CallLog.Add("ScoreCallbackWrapper " + result); }
         static void LeaderboardCallbackWrapper(int result) { CallLog.Add("LeaderboardCallbackWrapper " + result); }
