@@ -19,7 +19,8 @@
 // without "localPlayer") nobody is signed in, so authentication fails. A
 // failure names the operation it ends ("authenticate", "loadPhoto",
 // "reportScore", "loadScores", "loadAchievements", "reportAchievement",
-// "resetAchievements", "loadAchievementDescriptions", "loadAchievementImage"). Completion handlers run on the stand-in's
+// "resetAchievements", "loadAchievementDescriptions", "loadAchievementImage",
+// "loadFriends", "loadPlayers"). Completion handlers run on the stand-in's
 // worker threads, one at a time unless a test asks for several at once.
 
 #include "Frameworks/foundation/DispatchQueue.h"

@@ -93,4 +93,17 @@ void LocalPlayer::loadPhotoForSize(
     });
 }
 
+void LocalPlayer::loadFriendsWithCompletionHandler(
+    std::function<void(std::vector<std::string>, std::optional<GameKitError>)> handler)
+{
+    GameCenterStore& store = GameCenterStore::shared();
+    store.complete([&store, handler = std::move(handler)] {
+        std::optional<GameKitError> error = store.failureFor("loadFriends");
+        const std::optional<PlayerRecord> player = signedInPlayer();
+        if (!error && !player)
+            error = notAuthenticatedError();
+        handler(error ? std::vector<std::string>() : player->friends, std::move(error));
+    });
+}
+
 }  // namespace games

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace games {
 
@@ -27,6 +28,9 @@ public:
     // The photo, or an error: code 3 of the game centre's domain when the
     // player has none.
     void loadPhotoForSize(std::function<void(std::shared_ptr<GameImage>, std::optional<GameKitError>)> handler);
+    // The friends' player identifiers.
+    void loadFriendsWithCompletionHandler(
+        std::function<void(std::vector<std::string>, std::optional<GameKitError>)> handler);
     // Signed out, as at a new start.
     void signOut() { authenticated_ = false; }
 

@@ -15,8 +15,6 @@
 
 namespace
 {
-constexpr int kNoPhotoCode = 3;
-
 games::LocalPlayer& Player()
 {
     return games::LocalPlayer::localPlayer();
@@ -34,31 +32,13 @@ void SetPlayerImage(Texture2D* texture)
     support.image = texture;
 }
 
-// A photo handler's answer: the picture when it came, else the placeholder;
-// made on the main thread, where textures can be made, then handed on.
-void TakePhoto(std::shared_ptr<games::GameImage> photo, const std::optional<games::GameKitError>& error,
-               std::function<void(Texture2D*)> use)
-{
-    if (error)
-    {
-        ConsolePrintf("Failed to download image: %s\n", error->description.c_str());
-        if (error->domain == games::kGameKitErrorDomain && error->code == kNoPhotoCode)
-            ConsolePrintf("The user probably does not have a profile photo set up\n");
-    }
-    if (photo)
-        ConsolePrintf("Using cached image\n");
-    foundation::RunLoop::main().post([photo = std::move(photo), use = std::move(use)] {
-        use(photo ? MakeGameCenterTexture(*photo) : MakeGameCenterPlaceholder());
-    });
-}
-
 void Authenticated()
 {
     if (GameCenterSystemVersionAtLeast("5.0"))
     {
         ConsolePrintf("User authenticated (>iOS5)\n");
         Player().loadPhotoForSize([](std::shared_ptr<games::GameImage> photo, std::optional<games::GameKitError> error) {
-            TakePhoto(std::move(photo), error, [](Texture2D* texture) {
+            TakeGameCenterPhoto(std::move(photo), error, [](Texture2D* texture) {
                 SetPlayerImage(texture);
                 QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
             });

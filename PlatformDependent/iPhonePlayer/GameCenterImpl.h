@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Texture2D;
 
@@ -20,6 +21,12 @@ std::string GetUserID();
 // The player's picture when signed in and one is known; otherwise a new
 // placeholder, which is kept.
 Texture2D* GetUserImage();
+
+// The friends, then the users of the identifiers: each to "SetFriends" or
+// "SetUser", their photos to "SetFriendImage" or "SetUserImage", then the
+// trigger is queued.
+void LoadFriends();
+void LoadUsers(const std::vector<std::string>& playerIDs);
 
 void ReportScore(std::int64_t value, const std::string& category);
 // The category's best score, to "ScoreLoaderCallbackWrapper".

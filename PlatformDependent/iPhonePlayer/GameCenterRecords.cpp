@@ -19,6 +19,12 @@ public:
             mono_field_set_value(m_Box, field, mono_string_new(mono_domain_get(), text.c_str()));
         return *this;
     }
+    RecordFiller& Add(MonoObject* object)
+    {
+        if (MonoClassField* field = NextField())
+            mono_field_set_value(m_Box, field, object);
+        return *this;
+    }
     // A reference left null.
     RecordFiller& Skip()
     {
@@ -110,5 +116,16 @@ MonoObject* MakeAchievementDescriptionRecord(const games::AchievementDescription
         .Add(description.unachievedDescription)
         .Add(static_cast<std::int32_t>(description.hidden ? 1 : 0))
         .Add(static_cast<std::int32_t>(description.maximumPoints))
+        .Box();
+}
+
+MonoObject* MakeUserProfileRecord(const std::string& alias, const std::string& playerID, bool isFriend,
+                                  MonoObject* image)
+{
+    return RecordFiller(GetCommonScriptingClass(kCommonGcUserProfileData))
+        .Add(alias)
+        .Add(playerID)
+        .Add(static_cast<std::int32_t>(isFriend ? 1 : 0))
+        .Add(image)
         .Box();
 }

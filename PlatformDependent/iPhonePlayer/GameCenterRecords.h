@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Frameworks/games/Achievement.h"
@@ -20,3 +21,7 @@ MonoArray* MakeAchievementRecords(const std::vector<games::Achievement>& achieve
 // Identifier, title, image (null), achieved and unachieved descriptions,
 // hidden (1 or 0), points.
 MonoObject* MakeAchievementDescriptionRecord(const games::AchievementDescription& description);
+
+// Alias, player identifier, is friend (1 or 0), image (the texture's wrapper, or null).
+MonoObject* MakeUserProfileRecord(const std::string& alias, const std::string& playerID, bool isFriend,
+                                  MonoObject* image);

@@ -25,8 +25,10 @@ struct GameCenterSupport
     PPtr<Texture2D> image;
     // The local player's achievements by identifier; none until loaded.
     std::optional<std::map<std::string, games::Achievement>> achievementCache;
-    // Pictures handed on so far of the descriptions being loaded.
+    // Pictures handed on so far of the descriptions, and of the users or
+    // friends, being loaded.
     int descriptionImagesDone = 0;
+    int userImagesDone = 0;
     // New achievements show the platform's banner when completed (systems from 5.0).
     bool showCompletionBanner = false;
 };

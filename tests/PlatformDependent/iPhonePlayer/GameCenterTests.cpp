@@ -387,3 +387,47 @@ TEST_F(GameCenterAchievementsTest, DescriptionsArriveWithTheirPicturesThenTheTri
     EXPECT_EQ(Frame(), "TriggerAchievementDescriptionCallback;") << "over two frames";
 }
 } // namespace
+
+namespace
+{
+constexpr const char* kFriendsStore = R"({
+  "localPlayer": {"playerID": "G:1", "alias": "Ann", "friends": ["G:2", "G:3"]},
+  "players": [{"playerID": "G:2", "alias": "Bob", "photo": "ann.png"}, {"playerID": "G:3", "alias": "Cy"}]
+})";
+
+using GameCenterUsersTest = GameCenterAchievementsTest;
+
+TEST_F(GameCenterUsersTest, FriendsNeedASignedInPlayer)
+{
+    EXPECT_EQ(Printed(&GameCenterImpl::LoadFriends), "Must authenticate first\n");
+    EXPECT_EQ(Calls(), "FriendsCallbackWrapper 0;") << "at once";
+}
+
+TEST_F(GameCenterUsersTest, FriendsArriveWithTheirPhotosThenTheTrigger)
+{
+    SignIn(kFriendsStore);
+    ui::DeviceFacts facts = ui::DeviceFacts::phone();
+    facts.systemVersion = "5.1";
+    ui::Device::setCurrent(facts);
+    const std::string printed = Run(&GameCenterImpl::LoadFriends);
+    EXPECT_NE(printed.find("Using cached image\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The user probably does not have a profile photo set up\n"), std::string::npos) << printed;
+    EXPECT_EQ(Calls(), "ClearFriends 2;SetFriends Bob/G:2/1/no image 0;SetFriends Cy/G:3/1/no image 1;"
+                       "SetFriendImage 0;SetFriendImage 1;");
+    EXPECT_EQ(Frame(), "TriggerFriendsCallbackWrapper 1;");
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(GameCenterUsersTest, OnOldSystemsUsersGetPlaceholdersAndTheTriggerAtOnce)
+{
+    SignIn(kFriendsStore);
+    EXPECT_EQ(Run([] { GameCenterImpl::LoadUsers({"G:3", "G:9"}); }), "");
+    EXPECT_EQ(Calls(), "ClearUsers 1;SetUser Cy/G:3/0/image 0;");
+    EXPECT_EQ(Frame(), "TriggerUsersCallbackWrapper;");
+
+    EXPECT_EQ(Run([] { GameCenterImpl::LoadUsers({}); }), "");
+    EXPECT_EQ(Frame(), "TriggerUsersCallbackWrapper;") << "no identifiers";
+    EXPECT_EQ(Run([] { GameCenterImpl::LoadUsers({"G:9"}); }), "Error while loading user list\n");
+    EXPECT_EQ(Frame(), "TriggerUsersCallbackWrapper;") << "nobody found";
+}
+} // namespace

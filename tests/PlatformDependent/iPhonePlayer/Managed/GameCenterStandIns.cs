@@ -54,8 +54,30 @@ namespace MirunEngine.SocialPlatforms.GameCenter
         }
     }
 
+    [StructLayout(LayoutKind.Sequential)]
+    public struct GcUserProfileData
+    {
+        public string m_UserName;
+        public string m_UserID;
+        public int m_IsFriend;
+        public object m_Image;
+
+        public override string ToString()
+        {
+            return m_UserName + "/" + m_UserID + "/" + m_IsFriend + "/" + (m_Image == null ? "no image" : "image");
+        }
+    }
+
     public class GameCenterPlatform
     {
+        static void FriendsCallbackWrapper(int result) { CallLog.Add("FriendsCallbackWrapper " + result); }
+        static void TriggerFriendsCallbackWrapper(int result) { CallLog.Add("TriggerFriendsCallbackWrapper " + result); }
+        static void ClearFriends(int count) { CallLog.Add("ClearFriends " + count); }
+        static void ClearUsers(int count) { CallLog.Add("ClearUsers " + count); }
+        static void SetFriends(GcUserProfileData data, int index) { CallLog.Add("SetFriends " + data + " " + index); }
+        static void SetUser(GcUserProfileData data, int index) { CallLog.Add("SetUser " + data + " " + index); }
+        static void SetFriendImage(object texture, int index) { CallLog.Add("SetFriendImage " + index); }
+        static void SetUserImage(object texture, int index) { CallLog.Add("SetUserImage " + index); }
         static void ProgressCallbackWrapper(int result) { CallLog.Add("ProgressCallbackWrapper " + result); }
         static void TriggerResetAchievementCallback(int result) { CallLog.Add("TriggerResetAchievementCallback " + result); }
         static void TriggerAchievementDescriptionCallback() { CallLog.Add("TriggerAchievementDescriptionCallback"); }
