@@ -42,4 +42,7 @@ void ReportProgress(const std::string& identifier, double percent);
 // The cache is kept.
 void ResetAllAchievements();
 void ShowDefaultAchievementBanner(bool show);
+// The platform's screens, over the engine until the player leaves them.
+void ShowAchievementsUI();
+void ShowLeaderboardUI();
 } // namespace GameCenterImpl

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <string>
 
 #include "Frameworks/foundation/ClassLookup.h"
@@ -11,10 +13,14 @@
 #include "Frameworks/games/GameCenterStore.h"
 #include "Frameworks/games/LocalPlayer.h"
 #include "Frameworks/ui/Bitmap.h"
+#include "Frameworks/ui/Button.h"
 #include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSupport.h"
 #include "PlatformDependent/iPhonePlayer/GcLeaderboardImpl.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/AppShellHooks.h"
+#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -429,5 +435,47 @@ TEST_F(GameCenterUsersTest, OnOldSystemsUsersGetPlaceholdersAndTheTriggerAtOnce)
     EXPECT_EQ(Frame(), "TriggerUsersCallbackWrapper;") << "no identifiers";
     EXPECT_EQ(Run([] { GameCenterImpl::LoadUsers({"G:9"}); }), "Error while loading user list\n");
     EXPECT_EQ(Frame(), "TriggerUsersCallbackWrapper;") << "nobody found";
+}
+} // namespace
+
+namespace
+{
+// The engine's main view controller, as the app shell hands it out.
+class MainControllerShell final : public AppShellHooks
+{
+public:
+    void* GetMainViewController() override { return &controller; }
+    ui::ViewController controller;
+};
+
+ui::Button* DoneButton(ui::View& view)
+{
+    for (const std::shared_ptr<ui::View>& subview : view.subviews())
+        if (auto* button = dynamic_cast<ui::Button*>(subview.get()); button && button->title() == "Done")
+            return button;
+    return nullptr;
+}
+
+TEST_F(GameCenterTest, ThePlatformScreensShowOverTheEngineUntilDone)
+{
+    MainControllerShell shell;
+    InstalledHooks<AppShellHooks>::Install(&shell);
+    GameCenterImpl::Authenticate();
+    Settle();
+    Frame();
+    for (const auto& [show, name] : {std::pair{&GameCenterImpl::ShowAchievementsUI, "GKAchievementViewController"},
+                                     std::pair{&GameCenterImpl::ShowLeaderboardUI, "GKLeaderboardViewController"}})
+    {
+        show();
+        const std::shared_ptr<ui::ViewController> shown = shell.controller.presentedViewController();
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_EQ(shown->className(), name);
+        ui::Button* done = DoneButton(*shown->view());
+        ASSERT_NE(done, nullptr) << name;
+        done->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        EXPECT_EQ(shell.controller.presentedViewController(), nullptr) << name;
+        Settle();
+    }
+    InstalledHooks<AppShellHooks>::Install(nullptr);
 }
 } // namespace
