@@ -479,3 +479,41 @@ TEST_F(GameCenterTest, ThePlatformScreensShowOverTheEngineUntilDone)
     InstalledHooks<AppShellHooks>::Install(nullptr);
 }
 } // namespace
+
+namespace
+{
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(GameCenterAchievementsTest, ManyRequestsCompletingAtOnceAreEachSignalledOnce)
+{
+    SignIn(kAchievementsStore);
+    games::GameCenterStore::shared().setConcurrentCompletions(true);
+    constexpr int kRounds = 250;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        GameCenterImpl::ReportScore(i, "c");
+        GameCenterImpl::ReportProgress("x" + std::to_string(i), 50);
+        GameCenterImpl::ResetAllAchievements();
+        GameCenterImpl::LoadScores("c");
+        GameCenterImpl::LoadAchievements();
+    }
+    Run([] {});
+    std::string calls = Calls();
+    for (std::string frame = Frame(); !frame.empty(); frame = Frame())
+        calls += frame;
+    games::GameCenterStore::shared().setConcurrentCompletions(false);
+
+    EXPECT_EQ(Occurrences(calls, "ScoreCallbackWrapper 1;"), static_cast<std::size_t>(kRounds));
+    EXPECT_EQ(Occurrences(calls, "TriggerResetAchievementCallback 1;"), static_cast<std::size_t>(kRounds));
+    EXPECT_EQ(Occurrences(calls, "ScoreLoaderCallbackWrapper ["), static_cast<std::size_t>(kRounds));
+    EXPECT_EQ(Occurrences(calls, "AchievementCallbackWrapper ["), static_cast<std::size_t>(kRounds));
+    EXPECT_EQ(Occurrences(calls, "ProgressCallbackWrapper"), static_cast<std::size_t>(kRounds));
+    EXPECT_EQ(Occurrences(calls, "ProgressCallbackWrapper 0;"), 0u) << "every identifier was new";
+}
+} // namespace
