@@ -1,8 +1,12 @@
 #include "Frameworks/foundation/ClassLookup.h"
+#include "Frameworks/games/GameCenterScreens.h"
 #include "Frameworks/games/GameCenterStore.h"
 #include "Frameworks/games/Leaderboard.h"
 #include "Frameworks/games/LocalPlayer.h"
 #include "Frameworks/ui/Bitmap.h"
+#include "Frameworks/ui/Button.h"
+#include "Frameworks/ui/Label.h"
+#include "Frameworks/ui/Render.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +206,41 @@ TEST_F(GameCenterStandIn, ScoresNeedASignedInPlayer)
     const std::optional<GameKitError> error = reported.get_future().get();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, 6);
+}
+
+}  // namespace
+}  // namespace games
+
+namespace games {
+namespace {
+
+// Records which screen said it finished.
+class FinishRecorder final : public LeaderboardViewControllerDelegate {
+public:
+    void leaderboardViewControllerDidFinish(LeaderboardViewController&) override { ++finished; }
+    int finished = 0;
+};
+
+TEST_F(GameCenterStandIn, TheLeaderboardScreenListsTheCategoryAndTellsItsDelegateWhenDone)
+{
+    useStore(kStore);
+    LeaderboardViewController screen;
+    screen.setCategory("c");
+    FinishRecorder recorder;
+    screen.setLeaderboardDelegate(&recorder);
+    std::vector<std::string> texts;
+    ui::Button* done = nullptr;
+    for (const std::shared_ptr<ui::View>& view : screen.view()->subviews()) {
+        if (auto* label = dynamic_cast<ui::Label*>(view.get()))
+            texts.push_back(label->text());
+        if (auto* button = dynamic_cast<ui::Button*>(view.get()))
+            done = button;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Best of c", "1. Bob 9 pts", "2. Cy 5 pts"}));
+    ASSERT_TRUE(ui::render(*screen.view(), folder.file("leaderboard.png")));
+    ASSERT_NE(done, nullptr);
+    done->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(recorder.finished, 1);
 }
 
 }  // namespace

@@ -517,3 +517,24 @@ TEST_F(GameCenterAchievementsTest, ManyRequestsCompletingAtOnceAreEachSignalledO
     EXPECT_EQ(Occurrences(calls, "ProgressCallbackWrapper 0;"), 0u) << "every identifier was new";
 }
 } // namespace
+
+namespace
+{
+TEST_F(GameCenterAchievementsTest, NewAchievementsTakeTheBannerFlagFromSystemFive)
+{
+    for (const auto& [version, banner] : {std::pair{"5.1", true}, std::pair{"4.3", false}})
+    {
+        SignIn(kAchievementsStore);
+        ui::DeviceFacts facts = ui::DeviceFacts::phone();
+        facts.systemVersion = version;
+        ui::Device::setCurrent(facts);
+        GameCenterImpl::ShowDefaultAchievementBanner(true);
+        Run([] { GameCenterImpl::ReportProgress("z", 10); });
+        EXPECT_EQ(Frame(), "ProgressCallbackWrapper 1;") << version;
+        bool shown = false;
+        for (const games::Achievement& achievement : games::GameCenterStore::shared().achievements())
+            shown = shown || (achievement.identifier == "z" && achievement.showsCompletionBanner);
+        EXPECT_EQ(shown, banner) << version;
+    }
+}
+} // namespace
