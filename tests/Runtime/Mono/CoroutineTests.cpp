@@ -10,6 +10,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedFields.h"
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/SwitchedWWW.h"
@@ -149,6 +150,8 @@ TEST_F(CoroutineTest, AnOperationResumesItsCoroutineWhenDone)
 
 TEST_F(CoroutineTest, ADownloadResumesItsCoroutineInTheFirstFrameAfterItIsDone)
 {
+    // The scripting host's own waiting, which other tests of this program replace.
+    InstallMonoScriptedBehaviourServices();
     bool deleted = false;
     WWW* download = new SwitchedWWW(&deleted);
     download->Retain();
