@@ -12,6 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/GameCenterRecords.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSupport.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterTextures.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterWrappers.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Utilities/Console.h"
@@ -110,9 +111,7 @@ void ReportWithCache(const std::string& identifier, double percent)
 }
 } // namespace
 
-namespace GameCenterImpl
-{
-void LoadAchievements()
+void AchievementWrapper::loadAchievements()
 {
     GetGameCenterSupport();
     games::Achievement::loadAchievementsWithCompletionHandler(
@@ -137,7 +136,7 @@ void LoadAchievements()
         });
 }
 
-void LoadAchievementDescriptions()
+void AchievementWrapper::loadAchievementDescriptions()
 {
     GetGameCenterSupport();
     games::AchievementDescription::loadAchievementDescriptionsWithCompletionHandler(
@@ -169,7 +168,7 @@ void LoadAchievementDescriptions()
         });
 }
 
-void ReportProgress(const std::string& identifier, double percent)
+void AchievementWrapper::reportProgressWithIdentifier(double percent, const std::string& identifier)
 {
     GameCenterSupport& support = GetGameCenterSupport();
     bool cached = false;
@@ -192,6 +191,23 @@ void ReportProgress(const std::string& identifier, double percent)
             FillCache(achievements, true);
             ReportWithCache(identifier, percent);
         });
+}
+
+namespace GameCenterImpl
+{
+void LoadAchievements()
+{
+    AchievementWrapper::loadAchievements();
+}
+
+void LoadAchievementDescriptions()
+{
+    AchievementWrapper::loadAchievementDescriptions();
+}
+
+void ReportProgress(const std::string& identifier, double percent)
+{
+    AchievementWrapper::reportProgressWithIdentifier(percent, identifier);
 }
 
 void ResetAllAchievements()

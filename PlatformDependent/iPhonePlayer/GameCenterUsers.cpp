@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/GameCenterRecords.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSupport.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterTextures.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterWrappers.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptObjectQueries.h"
 #include "Runtime/Utilities/Console.h"
@@ -28,12 +29,9 @@ struct UserCalls
 constexpr UserCalls kFriendCalls{true, "ClearFriends", "SetFriends", "SetFriendImage"};
 constexpr UserCalls kUserCalls{false, "ClearUsers", "SetUser", "SetUserImage"};
 
-void TriggerCallback(const UserCalls& calls)
+const UserCalls& CallsFor(bool friends)
 {
-    if (calls.friends)
-        QueueGameCenterCallback("TriggerFriendsCallbackWrapper", 1);
-    else
-        QueueGameCenterCallback("TriggerUsersCallbackWrapper");
+    return friends ? kFriendCalls : kUserCalls;
 }
 
 void SetUser(const UserCalls& calls, const games::Player& player, int index, Texture2D* image)
@@ -59,20 +57,22 @@ void UserImageDone(const UserCalls& calls, int count)
             support.userImagesDone = 0;
     }
     if (last)
-        TriggerCallback(calls);
+        PlayerWrapper::triggerCallback(calls.friends);
 }
+} // namespace
 
-void ProcessUsers(const UserCalls& calls, const std::vector<games::Player>& players)
+void PlayerWrapper::processUsersWithCondition(const std::vector<games::Player>& players, bool friends)
 {
+    const UserCalls& calls = CallsFor(friends);
     const int count = static_cast<int>(players.size());
     CallGameCenterPlatform(calls.clear, count);
     if (!GameCenterSystemVersionAtLeast("5.0"))
     {
         // The placeholders are textures: made on the main loop with the records that carry them.
-        foundation::RunLoop::main().post([&calls, players] {
+        foundation::RunLoop::main().post([&calls, friends, players] {
             for (std::size_t i = 0; i < players.size(); ++i)
                 SetUser(calls, players[i], static_cast<int>(i), MakeGameCenterPlaceholder());
-            TriggerCallback(calls);
+            triggerCallback(friends);
         });
         return;
     }
@@ -80,7 +80,7 @@ void ProcessUsers(const UserCalls& calls, const std::vector<games::Player>& play
         SetUser(calls, players[i], i, nullptr);
     if (count == 0)
     {
-        TriggerCallback(calls);
+        triggerCallback(friends);
         return;
     }
     for (int i = 0; i < count; ++i)
@@ -97,25 +97,40 @@ void ProcessUsers(const UserCalls& calls, const std::vector<games::Player>& play
     }
 }
 
-void LoadUsersWithCondition(const UserCalls& calls, std::vector<std::string> playerIDs)
+void PlayerWrapper::loadUsersWithCondition(std::vector<std::string> playerIDs, bool friends)
 {
     if (playerIDs.empty())
     {
-        TriggerCallback(calls);
+        triggerCallback(friends);
         return;
     }
     games::Player::loadPlayersForIdentifiers(
-        std::move(playerIDs), [&calls](std::vector<games::Player> players, std::optional<games::GameKitError> error) {
+        std::move(playerIDs), [friends](std::vector<games::Player> players, std::optional<games::GameKitError> error) {
             if (error || players.empty())
             {
                 ConsolePrintf("Error while loading user list\n");
-                TriggerCallback(calls);
+                triggerCallback(friends);
                 return;
             }
-            ProcessUsers(calls, players);
+            processUsersWithCondition(players, friends);
         });
 }
-} // namespace
+
+void PlayerWrapper::loadFriends()
+{
+    games::LocalPlayer::localPlayer().loadFriendsWithCompletionHandler(
+        [](std::vector<std::string> friends, std::optional<games::GameKitError>) {
+            loadUsersWithCondition(std::move(friends), true);
+        });
+}
+
+void PlayerWrapper::triggerCallback(bool friends)
+{
+    if (friends)
+        QueueGameCenterCallback("TriggerFriendsCallbackWrapper", 1);
+    else
+        QueueGameCenterCallback("TriggerUsersCallbackWrapper");
+}
 
 namespace GameCenterImpl
 {
@@ -128,15 +143,12 @@ void LoadFriends()
         CallGameCenterPlatform("FriendsCallbackWrapper", 0);
         return;
     }
-    games::LocalPlayer::localPlayer().loadFriendsWithCompletionHandler(
-        [](std::vector<std::string> friends, std::optional<games::GameKitError>) {
-            LoadUsersWithCondition(kFriendCalls, std::move(friends));
-        });
+    PlayerWrapper::loadFriends();
 }
 
 void LoadUsers(const std::vector<std::string>& playerIDs)
 {
     GetGameCenterSupport();
-    LoadUsersWithCondition(kUserCalls, playerIDs);
+    PlayerWrapper::loadUsersWithCondition(playerIDs, false);
 }
 } // namespace GameCenterImpl
