@@ -5,6 +5,7 @@
 #include "Classes/MainWindow.h"
 #include "Classes/ScreenOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterSupport.h"
 #include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "Runtime/Misc/AppShellHooks.h"
 
@@ -22,6 +23,7 @@ public:
     void* GetMainGLView() override { return ::GetMainGLView(); }
     void* GetMainViewController() override { return ::GetMainViewController(); }
     void DeliverQueuedObjectMessages() override { ::DeliverQueuedObjectMessages(GetObjectMessageQueue()); }
+    void DispatchOneGameCenterCallback() override { ::DispatchOneGameCenterCallback(); }
     void RequestAutorotationAttempt() override { ::RequestAutorotationAttempt(); }
     void SetDisplayLinkFrameInterval(int framesPerSecond) override { ::SetDisplayLinkFrameInterval(framesPerSecond); }
     void PresentMainSurface() override { PresentSurface(GetMainSurface()); }

@@ -22,10 +22,11 @@ public:
     bool hasGLLayer() const override { return true; }
 
     // The touches go to the engine as they come, in the view's points.
-    void touchesBegan(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
-    void touchesMoved(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
-    void touchesEnded(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
-    void touchesCancelled(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
+    bool takesTouchSequences() const override { return true; }
+    void touchesBegan(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event) override;
+    void touchesMoved(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event) override;
+    void touchesEnded(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event) override;
+    void touchesCancelled(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event) override;
 
 private:
     EAGLLayer m_Layer;

@@ -1,11 +1,16 @@
 #include "Frameworks/foundation/CurlURLTransport.h"
 
+#include "Frameworks/foundation/Base64.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +59,33 @@ std::string withoutLineBreaks(std::string text) {
     return text;
 }
 
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Whether a WWW-Authenticate value offers the Basic scheme among its challenges.
+bool offersBasic(const std::string& value) {
+    const std::string text = lowercase(value);
+    for (std::size_t at = text.find("basic"); at != std::string::npos; at = text.find("basic", at + 1)) {
+        const std::size_t before = text.find_last_not_of(" \t", at == 0 ? std::string::npos : at - 1);
+        const bool starts = at == 0 || before == std::string::npos || text[before] == ',';
+        const bool ends = at + 5 == text.size() || text[at + 5] == ' ' || text[at + 5] == ',';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// The realm="..." parameter of a challenge; empty when none.
+std::string realmOf(const std::string& value) {
+    const std::string text = lowercase(value);
+    const std::size_t at = text.find("realm=\"");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + 7;
+    const std::size_t end = value.find('"', start);
+    return value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string_view trimmedHeaderText(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
@@ -65,12 +97,12 @@ std::string_view trimmedHeaderText(std::string_view text) {
 
 struct CurlURLTransport::Transfer {
     Transfer(const URLRequest& request, std::shared_ptr<URLTransportClient> reportTo)
-        : url(request.url()), body(request.httpBody()), client(std::move(reportTo)) {
+        : request(request), url(request.url()), body(request.httpBody()), client(std::move(reportTo)) {
         const auto seconds = request.timeoutInterval() > 0 ? request.timeoutInterval() : URLRequest::kDefaultTimeoutInterval;
         idleTimeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(seconds));
         handle = curl_easy_init();
-        configure(request);
+        configure({});
     }
     ~Transfer() {
         if (handle) curl_easy_cleanup(handle);
@@ -79,7 +111,9 @@ struct CurlURLTransport::Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    void configure(const URLRequest& request) {
+    // authorization: the value of an Authorization field that replaces the
+    // request's own; empty for none.
+    void configure(const std::string& authorization) {
         if (!handle) return;
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -111,18 +145,74 @@ struct CurlURLTransport::Transfer {
         }
 
         bool expectSet = false;
+        curl_slist* lines = nullptr;
         for (const auto& [name, value] : request.allHTTPHeaderFields().fields()) {
             const std::string cleanName = withoutLineBreaks(name);
             const std::string cleanValue = withoutLineBreaks(value);
+            if (!authorization.empty() && curl_strequal(cleanName.c_str(), "Authorization")) continue;
             // "Name;" is how an empty value is sent; "Name:" would remove the field.
             const std::string line = cleanValue.empty() ? cleanName + ";" : cleanName + ": " + cleanValue;
-            headerList = curl_slist_append(headerList, line.c_str());
+            lines = curl_slist_append(lines, line.c_str());
             expectSet = expectSet || curl_strequal(cleanName.c_str(), "Expect");
         }
+        if (!authorization.empty()) lines = curl_slist_append(lines, ("Authorization: " + authorization).c_str());
         // Waiting for "100 Continue" before a body only slows uploads down.
-        if (!expectSet) headerList = curl_slist_append(headerList, "Expect:");
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+        if (!expectSet) lines = curl_slist_append(lines, "Expect:");
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, lines);
+        curl_slist_free_all(headerList);
+        headerList = lines;
         lastActivity = std::chrono::steady_clock::now();
+    }
+
+    std::string effectiveURL() const {
+        char* effective = nullptr;
+        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+        return effective ? effective : url;
+    }
+
+    // Whether the reply is a 401 asking for Basic credentials, which is held
+    // back until the challenge is answered. Decided at its first body byte
+    // or at its end.
+    bool holdsChallenge() {
+        if (responseReported) return false;
+        if (!challengeChecked) {
+            challengeChecked = true;
+            long status = 0;
+            curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            const std::optional<std::string> offered = headers.get("WWW-Authenticate");
+            challenged = status == 401 && offered && offersBasic(*offered);
+        }
+        return challenged;
+    }
+
+    URLProtectionSpace challengedSpace() const {
+        URLProtectionSpace space = URLProtectionSpace::originOf(effectiveURL()).value_or(URLProtectionSpace{});
+        space.realm = realmOf(headers.get("WWW-Authenticate").value_or(""));
+        space.authenticationMethod = kURLAuthenticationMethodHTTPBasic;
+        return space;
+    }
+
+    // The same request again, at the address that challenged, with the
+    // credential; the worker must not hold the handle.
+    void prepareRetry(const URLCredential& credential) {
+        url = effectiveURL();
+        configure("Basic " + base64Encode(credential.user + ":" + credential.password));
+        headers = HTTPHeaderFields();
+        responseReported = false;
+        challengeChecked = false;
+        challenged = false;
+        heldBody.clear();
+        bytesReceived = 0;
+        bytesSent = 0;
+        ++failedChallenges;
+    }
+
+    // The challenge went unanswered with a credential: the 401 arrives like any reply.
+    void deliverHeldReply() {
+        if (cancelled) return;
+        reportResponseOnce();
+        if (!heldBody.empty()) client->transportDidReceiveData(std::move(heldBody));
+        client->transportDidFinish();
     }
 
     static size_t onHeaderLine(char* text, size_t size, size_t count, void* context) {
@@ -143,8 +233,12 @@ struct CurlURLTransport::Transfer {
         auto* transfer = static_cast<Transfer*>(context);
         transfer->lastActivity = std::chrono::steady_clock::now();
         if (transfer->cancelled) return 0;
-        transfer->reportResponseOnce();
         const auto* first = reinterpret_cast<const std::uint8_t*>(bytes);
+        if (transfer->holdsChallenge()) {
+            transfer->heldBody.insert(transfer->heldBody.end(), first, first + size * count);
+            return size * count;
+        }
+        transfer->reportResponseOnce();
         transfer->client->transportDidReceiveData(Data(first, first + size * count));
         return size * count;
     }
@@ -187,13 +281,18 @@ struct CurlURLTransport::Transfer {
     bool idleFor(SteadyTime now) const { return now - lastActivity >= idleTimeout; }
     SteadyTime idleDeadline() const { return lastActivity + idleTimeout; }
 
-    const std::string url;
+    const URLRequest request;
+    std::string url;
     const Data body;  // curl reads the body from here while it sends
     const std::shared_ptr<URLTransportClient> client;
     CURL* handle = nullptr;
     curl_slist* headerList = nullptr;
     HTTPHeaderFields headers;
     bool responseReported = false;
+    bool challengeChecked = false;
+    bool challenged = false;
+    Data heldBody;
+    int failedChallenges = 0;
     std::atomic<bool> cancelled{false};
     std::chrono::steady_clock::duration idleTimeout{};
     SteadyTime lastActivity{};
@@ -232,6 +331,35 @@ public:
 private:
     const std::weak_ptr<Inbox> inbox_;
     const std::shared_ptr<Transfer> transfer_;
+};
+
+// The one answer to a challenge, from whichever thread the delegate gives it on.
+class CurlURLTransport::ChallengeSender final : public URLAuthenticationChallengeSender {
+public:
+    ChallengeSender(std::weak_ptr<Inbox> inbox, std::shared_ptr<Transfer> transfer)
+        : inbox_(std::move(inbox)), transfer_(std::move(transfer)) {}
+
+    void useCredentialForAuthenticationChallenge(const URLCredential& credential) override {
+        if (answered_.exchange(true) || transfer_->cancelled) return;
+        transfer_->prepareRetry(credential);
+        auto inbox = inbox_.lock();
+        if (!inbox) return;
+        std::lock_guard guard(inbox->mutex);
+        if (inbox->stopping) return;
+        inbox->added.push_back(transfer_);
+        inbox->wake();
+    }
+    void continueWithoutCredentialForAuthenticationChallenge() override {
+        if (!answered_.exchange(true)) transfer_->deliverHeldReply();
+    }
+    void cancelAuthenticationChallenge() override {
+        if (!answered_.exchange(true)) transfer_->fail(URLError::UserCancelledAuthentication);
+    }
+
+private:
+    const std::weak_ptr<Inbox> inbox_;
+    const std::shared_ptr<Transfer> transfer_;
+    std::atomic<bool> answered_{false};
 };
 
 CurlURLTransport::CurlURLTransport() : inbox_(std::make_shared<Inbox>()) {
@@ -300,7 +428,13 @@ void CurlURLTransport::workerMain() {
             auto transfer = found->second;
             const CURLcode result = message->data.result;
             drop(transfer);
-            transfer->complete(result);
+            if (result == CURLE_OK && !transfer->cancelled && transfer->holdsChallenge()) {
+                transfer->client->transportDidReceiveChallenge(URLAuthenticationChallenge(
+                    transfer->challengedSpace(), transfer->failedChallenges,
+                    std::make_shared<ChallengeSender>(inbox_, transfer)));
+            } else {
+                transfer->complete(result);
+            }
         }
 
         const auto now = std::chrono::steady_clock::now();

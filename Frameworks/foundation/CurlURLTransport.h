@@ -1,7 +1,9 @@
 #pragma once
 // The real transport: libcurl's multi interface driven by one worker thread
 // for all transfers. TLS peers are always verified (certificate and host
-// name); only http and https are spoken, redirects included.
+// name); only http and https are spoken, redirects included. A 401 reply
+// that offers Basic authentication is a challenge for the client; a
+// credential makes the request again, at the address that challenged.
 //
 // The time-out of a request is an idle time-out, as callers expect of it: the
 // transfer fails when nothing at all has moved (connecting, sending or
@@ -28,6 +30,7 @@ private:
     struct Transfer;
     struct Inbox;
     class Task;
+    class ChallengeSender;
 
     void workerMain();
 

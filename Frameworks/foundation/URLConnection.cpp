@@ -35,6 +35,14 @@ public:
             delegate.connectionDidFinishLoading(connection);
         }, true);
     }
+    void transportDidReceiveChallenge(URLAuthenticationChallenge challenge) override {
+        relay([challenge = std::move(challenge)](URLConnection& connection, URLConnectionDelegate& delegate) {
+            if (delegate.connectionCanAuthenticateAgainstProtectionSpace(connection, challenge.protectionSpace()))
+                delegate.connectionDidReceiveAuthenticationChallenge(connection, challenge);
+            else
+                challenge.sender().continueWithoutCredentialForAuthenticationChallenge();
+        }, false);
+    }
     void transportDidFail(URLError error) override {
         relay([error = std::move(error)](URLConnection& connection, URLConnectionDelegate& delegate) {
             delegate.connectionDidFailWithError(connection, error);

@@ -16,6 +16,7 @@ const char* standardDescription(URLError::Code code) {
         case URLError::HTTPTooManyRedirects: return "too many HTTP redirects";
         case URLError::ResourceUnavailable: return "The requested resource is unavailable.";
         case URLError::BadServerResponse: return "The server returned a bad response.";
+        case URLError::UserCancelledAuthentication: return "The user cancelled authentication.";
         case URLError::SecureConnectionFailed:
             return "A secure connection to the server could not be made.";
         case URLError::ServerCertificateUntrusted: return "The certificate for this server is invalid.";

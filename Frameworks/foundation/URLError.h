@@ -21,6 +21,7 @@ public:
         HTTPTooManyRedirects = -1007,
         ResourceUnavailable = -1008,
         BadServerResponse = -1011,
+        UserCancelledAuthentication = -1012,
         SecureConnectionFailed = -1200,
         ServerCertificateUntrusted = -1202,
     };

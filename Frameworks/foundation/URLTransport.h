@@ -3,11 +3,13 @@
 // what comes back. The libcurl transport is the default; unit tests install a
 // FakeURLTransport.
 //
-// A transport reports to its client from any thread it likes, in order: at
-// most one response, then data chunks, then exactly one of finish or failure
-// (a failure may come without a response). After cancel() it may still report
+// A transport reports to its client from any thread it likes, in order: any
+// authentication challenges, each answered before the next report, at most
+// one response, then data chunks, then exactly one of finish or failure (a
+// failure may come without a response). After cancel() it may still report
 // for a short while; the connection drops such reports.
 
+#include "Frameworks/foundation/URLAuthenticationChallenge.h"
 #include "Frameworks/foundation/URLError.h"
 #include "Frameworks/foundation/URLRequest.h"
 #include "Frameworks/foundation/URLResponse.h"
@@ -25,6 +27,12 @@ public:
     virtual void transportDidReceiveData(Data chunk) = 0;
     virtual void transportDidFinish() = 0;
     virtual void transportDidFail(URLError error) = 0;
+    // Before any response: the server asks for credentials. The transport
+    // holds the reply until the challenge's sender is answered.
+    virtual void transportDidReceiveChallenge(URLAuthenticationChallenge challenge)
+    {
+        challenge.sender().continueWithoutCredentialForAuthenticationChallenge();
+    }
 };
 
 class URLTransportTask {

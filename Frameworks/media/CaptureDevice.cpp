@@ -1,6 +1,7 @@
 #include "Frameworks/media/CaptureDevice.h"
 
 #include "Frameworks/foundation/AtomicFile.h"
+#include "Frameworks/foundation/ClassLookup.h"
 #include "Frameworks/ui/Device.h"
 
 #include <mutex>
@@ -10,7 +11,14 @@
 
 namespace media {
 
+const char* const kCaptureDeviceClassName = "AVCaptureDevice";
+
 namespace {
+
+const bool registered = [] {
+    foundation::registerClassName(kCaptureDeviceClassName);
+    return true;
+}();
 
 struct CameraSettings {
     std::mutex mutex;

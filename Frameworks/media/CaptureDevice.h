@@ -15,6 +15,9 @@
 
 namespace media {
 
+// The platform class that code for older systems looks up before using cameras.
+extern const char* const kCaptureDeviceClassName;
+
 enum class CaptureDevicePosition { Unspecified, Back, Front };
 
 // A camera as the host describes it.

@@ -20,6 +20,8 @@ namespace ui {
 
 class Image;
 class SwipeGestureRecognizer;
+struct Touch;
+struct TouchEvent;
 
 enum AutoresizingMask : unsigned {
     ViewAutoresizingNone = 0,
@@ -131,6 +133,13 @@ public:
     // A finished tap at a point of this view's bounds; false lets the
     // superview try.
     virtual bool handleTap(Point point);
+    // Multi-touch sequences: a view that takes them gets every event of each
+    // finger that went down on it, locations in its points.
+    virtual bool takesTouchSequences() const { return false; }
+    virtual void touchesBegan(const std::vector<const Touch*>&, const TouchEvent&) {}
+    virtual void touchesMoved(const std::vector<const Touch*>&, const TouchEvent&) {}
+    virtual void touchesEnded(const std::vector<const Touch*>&, const TouchEvent&) {}
+    virtual void touchesCancelled(const std::vector<const Touch*>&, const TouchEvent&) {}
 
     void addGestureRecognizer(const std::shared_ptr<SwipeGestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<SwipeGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }

@@ -54,6 +54,11 @@ struct DeviceInput
     bool sampleSeen = false;
     std::uint32_t lastSampleFrame = 0;
     MouseEmulation mouse;
+    // Fingers arrive in the same order event after event: searches start
+    // where the previous one matched, so a steady hand costs one comparison
+    // per finger instead of a scan.
+    unsigned slotSearchStart = 0;
+    std::size_t staleSearchStart = 0;
 };
 
 DeviceInput gInput;
@@ -96,14 +101,20 @@ struct ViewToScreen
     float height;
 };
 
+// At most one slot can take a given touch (one that ended this frame or waits
+// to end keeps it but takes no more events), so the search may start anywhere.
 TouchSlot* ChooseSlot(const ui::Touch* touch)
 {
-    for (TouchSlot& slot : gInput.slots)
+    static_assert((kTouchSlotCount & (kTouchSlotCount - 1)) == 0, "slot indices wrap with a mask");
+    for (unsigned n = 0; n < kTouchSlotCount; ++n)
     {
+        const unsigned index = (gInput.slotSearchStart + n) & (kTouchSlotCount - 1);
+        TouchSlot& slot = gInput.slots[index];
         if (slot.touch != touch || slot.pendingEnd != 0)
             continue;
         if (slot.frame == gInput.frameCounter && IsEnd(slot.record.phase))
             continue;
+        gInput.slotSearchStart = index + 1;
         return &slot;
     }
     for (TouchSlot& slot : gInput.slots)
@@ -115,18 +126,16 @@ TouchSlot* ChooseSlot(const ui::Touch* touch)
     return nullptr;
 }
 
-void UpdateSlotPhase(TouchSlot& slot, int phase, float timestamp)
+// True when the record starts afresh: its deltas then count from zero.
+bool UpdateSlotPhase(TouchSlot& slot, int phase, float timestamp)
 {
     if (phase == kPhaseBegan)
         slot.timestamp = timestamp;
     if (phase == kPhaseBegan || slot.frame != gInput.frameCounter)
     {
-        slot.record.deltaPosition = Vector2f(0.0f, 0.0f);
-        slot.record.deltaTime = 0.0f;
-        slot.record.tapCount = 0;
         slot.record.phase = phase;
         slot.pendingEnd = 0;
-        return;
+        return true;
     }
     if (IsEnd(phase))
     {
@@ -137,23 +146,41 @@ void UpdateSlotPhase(TouchSlot& slot, int phase, float timestamp)
     }
     else if (phase == kPhaseMoved && slot.record.phase == kPhaseStationary)
         slot.record.phase = kPhaseMoved;
+    return false;
 }
 
 void ApplyTouch(TouchSlot& slot, const ui::Touch& touch, const ViewToScreen& toScreen)
 {
     // The platform's clock never runs backwards; a negative time is a fault of the sender.
     const float timestamp = std::max(0.0f, static_cast<float>(touch.timestamp));
-    UpdateSlotPhase(slot, static_cast<int>(touch.phase), timestamp);
+    const bool fresh = UpdateSlotPhase(slot, static_cast<int>(touch.phase), timestamp);
 
     const Vector2f position = toScreen(touch.location);
-    const Vector2f previous = toScreen(touch.previousLocation);
+    const Vector2f step = position - toScreen(touch.previousLocation);
+    const float elapsed = std::max(0.0f, timestamp - slot.timestamp);
     slot.record.position = position;
-    slot.record.deltaPosition = slot.record.deltaPosition + (position - previous);
-
+    slot.record.deltaPosition = fresh ? step : slot.record.deltaPosition + step;
+    slot.record.deltaTime = fresh ? elapsed : slot.record.deltaTime + elapsed;
     slot.record.tapCount = touch.tapCount;
-    slot.record.deltaTime += std::max(0.0f, timestamp - slot.timestamp);
     slot.frame = gInput.frameCounter;
     slot.timestamp = timestamp;
+}
+
+bool EventHasTouch(const TouchList& all, const ui::Touch* touch)
+{
+    const std::size_t count = all.size();
+    std::size_t index = gInput.staleSearchStart < count ? gInput.staleSearchStart : 0;
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        if (all[index] == touch)
+        {
+            gInput.staleSearchStart = index + 1;
+            return true;
+        }
+        if (++index == count)
+            index = 0;
+    }
+    return false;
 }
 
 void CancelStaleTouches(const TouchList& all)
@@ -162,7 +189,7 @@ void CancelStaleTouches(const TouchList& all)
     {
         if (slot.touch == nullptr || IsEnd(slot.record.phase) || slot.pendingEnd != 0)
             continue;
-        if (std::find(all.begin(), all.end(), slot.touch) != all.end())
+        if (EventHasTouch(all, slot.touch))
             continue;
         slot.record.phase = kPhaseCancelled;
         LogConsoleMessage("Stale touch detected!", 0, "PlatformDependent/iPhonePlayer/iPhoneInput", __LINE__,
@@ -170,15 +197,20 @@ void CancelStaleTouches(const TouchList& all)
     }
 }
 
-bool IsActive(const TouchSlot& slot)
-{
-    return slot.touch != nullptr && !IsEnd(slot.record.phase);
-}
-
 bool IsCurrent(const TouchSlot& slot)
 {
     return slot.touch != nullptr && slot.frame + 1 == gInput.frameCounter;
 }
+
+// What the mouse emulation needs of the slots, gathered in the pass that
+// advances them.
+struct TouchSummary
+{
+    int active = 0;
+    int current = 0;
+    int clickCount = 1;
+    Vector2f positionSum{0.0f, 0.0f};
+};
 
 void SendMouseEvent(int type, int button, const Vector2f& position, const Vector2f& delta, int clickCount)
 {
@@ -195,39 +227,26 @@ void SendMouseEvent(int type, int button, const Vector2f& position, const Vector
     dispatcher->QueueEvent(event);
 }
 
-void EmulateMouse()
+void EmulateMouse(const TouchSummary& touches)
 {
     InputManager* input = GetInputManager();
     if (input == nullptr)
         return;
     MouseEmulation& mouse = gInput.mouse;
 
-    int active = 0;
-    int clickCount = 1;
-    for (const TouchSlot& slot : gInput.slots)
-        if (IsActive(slot))
-        {
-            ++active;
-            clickCount = std::max(clickCount, slot.record.tapCount);
-        }
     for (int i = 0; i < kEmulatedMouseButtons; ++i)
     {
-        if (i < active)
+        if (i < touches.active)
             input->SetKeyState(kMouseButtonKey + i, true);
         else if (i < mouse.activeTouches)
             input->SetKeyState(kMouseButtonKey + i, false);
     }
-    mouse.activeTouches = active;
+    mouse.activeTouches = touches.active;
 
     Vector2f delta(0.0f, 0.0f);
-    const int current = InputImpl::GetTouchCount();
-    if (current > 0)
+    if (touches.current > 0)
     {
-        Vector2f sum(0.0f, 0.0f);
-        for (const TouchSlot& slot : gInput.slots)
-            if (IsCurrent(slot))
-                sum = sum + slot.record.position;
-        const Vector2f mean = sum * (1.0f / static_cast<float>(current));
+        const Vector2f mean = touches.positionSum * (1.0f / static_cast<float>(touches.current));
         delta = mean - mouse.lastMean;
         input->SetMousePosition(mean);
         input->SetMouseDelta(Vector3f(delta.x, delta.y, 0.0f));
@@ -235,6 +254,7 @@ void EmulateMouse()
     }
 
     const Vector2f& position = input->GetMousePosition();
+    const int clickCount = touches.clickCount;
     const bool held[2] = {input->IsKeyHeld(kMouseButtonKey), input->IsKeyHeld(kMouseButtonKey + 1)};
     if (delta.x * delta.x + delta.y * delta.y > kMouseMoveEpsilon)
     {
@@ -290,22 +310,38 @@ void ProcessTouches(const TouchList& changed, const TouchList& all)
 
 void AdvanceTouchPhases()
 {
+    const std::uint32_t frame = gInput.frameCounter;
+    TouchSummary summary;
     for (TouchSlot& slot : gInput.slots)
     {
-        if (slot.frame >= gInput.frameCounter || slot.touch == nullptr || IsEnd(slot.record.phase))
+        if (slot.touch == nullptr)
             continue;
-        if (IsEnd(slot.pendingEnd))
+        if (slot.frame < frame && !IsEnd(slot.record.phase))
         {
-            slot.record.phase = slot.pendingEnd;
-            slot.pendingEnd = 0;
+            if (IsEnd(slot.pendingEnd))
+            {
+                slot.record.phase = slot.pendingEnd;
+                slot.pendingEnd = 0;
+            }
+            else
+                slot.record.phase = kPhaseStationary;
+            slot.frame = frame;
+            slot.record.deltaPosition = Vector2f(0.0f, 0.0f);
         }
-        else
-            slot.record.phase = kPhaseStationary;
-        slot.frame = gInput.frameCounter;
-        slot.record.deltaPosition = Vector2f(0.0f, 0.0f);
+        if (!IsEnd(slot.record.phase))
+        {
+            ++summary.active;
+            summary.clickCount = std::max(summary.clickCount, slot.record.tapCount);
+        }
+        // Written in the frame now closing: what scripts see in the next.
+        if (slot.frame == frame)
+        {
+            ++summary.current;
+            summary.positionSum = summary.positionSum + slot.record.position;
+        }
     }
     ++gInput.frameCounter;
-    EmulateMouse();
+    EmulateMouse(summary);
 }
 
 std::uint32_t GetInputFrameCounter()

@@ -82,6 +82,15 @@ void ConnectionDelegate::ParseUserAndPassword(std::string& url)
     m_Password = std::move(credentials.password);
 }
 
+void ConnectionDelegate::connectionDidReceiveAuthenticationChallenge(
+    foundation::URLConnection&, const foundation::URLAuthenticationChallenge& challenge)
+{
+    if (challenge.previousFailureCount() == 0 && m_Origin && challenge.protectionSpace().sameOriginAs(*m_Origin))
+        challenge.sender().useCredentialForAuthenticationChallenge({m_User, m_Password});
+    else
+        challenge.sender().continueWithoutCredentialForAuthenticationChallenge();
+}
+
 void ConnectionDelegate::connectionDidReceiveResponse(foundation::URLConnection&,
                                                       const foundation::URLResponse& response)
 {
@@ -155,6 +164,7 @@ iPhoneWWW::iPhoneWWW(const std::string& url, const std::uint8_t* postData, int p
 {
     if (m_Url.find('@') != std::string::npos)
         m_Delegate->ParseUserAndPassword(m_Url);
+    m_Delegate->m_Origin = foundation::URLProtectionSpace::originOf(m_Url);
     foundation::URLRequest request(m_Url);
     if (postData != nullptr && postLength > 0)
     {

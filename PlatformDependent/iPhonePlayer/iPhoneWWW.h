@@ -36,6 +36,16 @@ public:
     ConnectionDelegate(const ConnectionDelegate&) = delete;
     ConnectionDelegate& operator=(const ConnectionDelegate&) = delete;
 
+    bool connectionCanAuthenticateAgainstProtectionSpace(foundation::URLConnection&,
+                                                         const foundation::URLProtectionSpace&) override
+    {
+        return true;
+    }
+    // The URL's credentials go only to the URL's own scheme, host and port,
+    // and only once: a redirect elsewhere, or a server that refused them,
+    // gets none and its reply arrives as data.
+    void connectionDidReceiveAuthenticationChallenge(foundation::URLConnection&,
+                                                     const foundation::URLAuthenticationChallenge& challenge) override;
     void connectionDidReceiveResponse(foundation::URLConnection&, const foundation::URLResponse& response) override;
     void connectionDidReceiveData(foundation::URLConnection& connection, const foundation::Data& chunk) override;
     void connectionDidFinishLoading(foundation::URLConnection&) override;
@@ -60,6 +70,8 @@ private:
     std::optional<std::string> m_Error;
     std::string m_User;
     std::string m_Password;
+    // Where the credentials may go.
+    std::optional<foundation::URLProtectionSpace> m_Origin;
     double m_Eta;
     std::uint32_t m_EstimatedSize = 0;
     std::uint32_t m_AllocSize = 2;

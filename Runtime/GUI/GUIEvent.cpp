@@ -46,6 +46,9 @@ void GUIEvent::Assign(const GUIEvent& other)
 
 void GUIEvent::SetCommandName(const char* name)
 {
+    // Most events carry no command: copying and destroying them stays off the heap.
+    if (name == nullptr && commandName == nullptr)
+        return;
     char* copy = DuplicateName(name);
     FreeWithLabel(commandName, kMemDefault);
     commandName = copy;

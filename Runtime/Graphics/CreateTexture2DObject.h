@@ -4,8 +4,7 @@
 
 class Texture2D;
 
-// A new, empty texture made from code (not loaded from a file): registered
-// under a fresh instance ID, reset to its defaults and awoken with awakeMode.
-// The caller sizes it with InitTexture or fills it with LoadImageIntoTexture.
-// Main thread only, since awaking may upload.
+// A new engine texture made from code (a download's picture, a player's
+// photo, a terrain's): allocated under label, given an instance ID, reset,
+// then awoken with awakeMode. Main thread only.
 Texture2D* CreateTexture2DObject(int awakeMode, MemLabelId label);

@@ -72,6 +72,11 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonInternalSetKeyboardControl = 85,
     kCommonBeginWindows = 86,
     kCommonSingleArray = 89,
+    kCommonGameCenterPlatform = 90,
+    kCommonGcScoreData = 91,
+    kCommonGcAchievementData = 92,
+    kCommonGcAchievementDescriptionData = 93,
+    kCommonGcUserProfileData = 94,
     kCommonScriptingClassCount = 95
 };
 

@@ -4,6 +4,10 @@
 
 #include "Runtime/Threads/Mutex.h"
 
+// The runtime's own unregistering of a thread, which it otherwise does only
+// when the thread ends; exported, though not in its public headers.
+extern "C" void mono_thread_info_detach(void);
+
 namespace
 {
 struct AttachedThread
@@ -69,6 +73,9 @@ int DetachScriptingThread()
         // The runtime's thread object is asked for now: a collection since
         // the attach may have moved it.
         mono_thread_detach(mono_thread_current());
+        // A thread that lives on (a pool's worker) would otherwise stay known
+        // to the collector, which then waits for it at every collection.
+        mono_thread_info_detach();
         *slot = AttachedThread{};
     }
     return 1;

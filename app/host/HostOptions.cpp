@@ -30,6 +30,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--contacts", &HostOptions::contactsPath, "--contacts needs the address book's file"},
         {"--calendar", &HostOptions::calendarPath, "--calendar needs the calendar's file"},
         {"--music", &HostOptions::musicPath, "--music needs the music library's file"},
+        {"--games", &HostOptions::gamesPath, "--games needs the game centre's store"},
         {"--outbox", &HostOptions::outboxPath, "--outbox needs the folder sent items are written to"},
         {"--services", &HostOptions::servicesURL, "--services needs the address of the services' server"},
         {"--voice", &HostOptions::voicePath, "--voice needs the spoken question's WAV file"},
@@ -93,7 +94,7 @@ const char* HostOptions::usage()
 {
     return "usage: quorva [--help] [--no-calls] [--no-texts] [--no-mail] [--no-tweets] [--ipad]\n"
            "              [--online|--offline] [--contacts FILE] [--calendar FILE] [--music FILE]\n"
-           "              [--outbox DIR] [--sending-fails] [--services URL] [--location LAT,LON]\n"
+           "              [--games FILE] [--outbox DIR] [--sending-fails] [--services URL] [--location LAT,LON]\n"
            "              [--heading DEGREES] [--sensors FILE] [--no-camera]\n"
            "              [--camera-picture FILE] [--voice FILE] [--screens DIR] [file]\n"
            "Runs the conversation on the phone's screen (--ipad: the tablet's,\n"
@@ -108,9 +109,14 @@ const char* HostOptions::usage()
            "  /pin N           the callout button of pin N, from 1, of the frontmost map\n"
            "  /swipe left|right  a swipe over the screen: turns the pages\n"
            "  /rotate landscape|portrait  turns the tablet (with --ipad)\n"
+           "  /touch X Y       a finger pressed and lifted at a point of the screen\n"
+           "  /drag X1 Y1 X2 Y2  a finger moved from one point to another over\n"
+           "                   ten frames; both reach only a view that follows\n"
+           "                   fingers, as the engine's view does on the phone\n"
            "--contacts names the address book (a vCard file), --calendar the\n"
            "calendar that alarms and reminders are written to (an iCalendar file),\n"
-           "--music the music library (a JSON catalogue); --online and --offline\n"
+           "--music the music library (a JSON catalogue), --games the game centre's\n"
+           "players and scores (a JSON store); --online and --offline\n"
            "set the network's state. The device's location comes from\n"
            "quorva/location.txt (one LAT,LON fix a line), or --location fixes it;\n"
            "--heading gives its compass a magnetic heading (the camera view of a\n"

@@ -22,6 +22,8 @@ struct HostOptions {
     std::optional<std::string> calendarPath;
     // The music library (a JSON catalogue) instead of the one in the config folder.
     std::optional<std::string> musicPath;
+    // The game centre's store instead of the one in the config folder.
+    std::optional<std::string> gamesPath;
     // The composers' outbox folder instead of the one in the config folder.
     std::optional<std::string> outboxPath;
     // A fixed location, "LAT,LON" in degrees, instead of the location script.

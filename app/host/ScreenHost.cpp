@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -45,6 +46,36 @@ constexpr foundation::TimeInterval kLongestStep = 150;
 // Where the engine would draw the character.
 const ui::Color kBackdrop = ui::Color::rgba(0.35f, 0.45f, 0.55f);
 constexpr foundation::TimeInterval kSettleTime = 0.1;
+// A drag moves the finger in this many frames.
+constexpr int kDragSteps = 10;
+constexpr foundation::TimeInterval kFrameTime = 1.0 / 60;
+
+// count points written as numbers between blanks ("10 20"), in the window's
+// points; nothing when the text holds anything else.
+std::optional<std::vector<ui::Point>> pointsOf(const std::string& text, std::size_t count)
+{
+    std::vector<float> numbers;
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at != end) {
+        if (*at == ' ') {
+            ++at;
+            continue;
+        }
+        float number = 0;
+        const auto parsed = std::from_chars(at, end, number);
+        if (parsed.ec != std::errc() || !std::isfinite(number))
+            return std::nullopt;
+        numbers.push_back(number);
+        at = parsed.ptr;
+    }
+    if (numbers.size() != count * 2)
+        return std::nullopt;
+    std::vector<ui::Point> points;
+    for (std::size_t index = 0; index < numbers.size(); index += 2)
+        points.push_back({numbers[index], numbers[index + 1]});
+    return points;
+}
 
 // The words a view tree shows, depth first.
 void collectTexts(ui::View& view, std::vector<std::string>& texts)
@@ -248,8 +279,12 @@ void ScreenHost::command(const std::string& line)
         const ui::Rect screen = window_->bounds();
         done = ui::swipe(*window_, {screen.minX() + screen.width() / 2, screen.minY() + screen.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
+    } else if (const std::optional<std::vector<ui::Point>> points = pointsOf(argument, verb == "/drag" ? 2 : 1);
+               (verb == "/touch" || verb == "/drag") && points) {
+        done = moveFinger(*points);
     } else {
-        say("Unknown command", line + " (commands: /tap NAME, /row N, /pin N, /swipe left|right" +
+        say("Unknown command", line + " (commands: /tap NAME, /row N, /pin N, /swipe left|right, /touch X Y, "
+                                      "/drag X1 Y1 X2 Y2" +
                                    (ui::Device::isPad() ? ", /rotate landscape|portrait)" : ")"));
         return;
     }
@@ -288,6 +323,29 @@ bool ScreenHost::tapNamed(const std::string& name)
     // operation, which posts it to the main loop.
     overlay_->operationQueue().waitUntilAllOperationsAreFinished();
     foundation::RunLoop::main().runOnce();
+    return true;
+}
+
+// A finger pressed at the first point, moved in even steps to the last and
+// lifted, a frame apart, so that a view taking touch sequences (the player's
+// GL view, under the overlay) sees each step in a frame of its own.
+bool ScreenHost::moveFinger(const std::vector<ui::Point>& points)
+{
+    foundation::RunLoop& loop = foundation::RunLoop::main();
+    ui::TouchScreen screen(*window_);
+    const int finger = screen.press(points.front(), loop.now());
+    if (finger < 0)
+        return false;
+    const ui::Point from = points.front();
+    const ui::Point to = points.back();
+    const int steps = points.size() > 1 ? kDragSteps : 0;
+    for (int step = 1; step <= steps; ++step) {
+        loop.runFor(kFrameTime);
+        const float along = static_cast<float>(step) / static_cast<float>(steps);
+        screen.move(finger, {from.x + (to.x - from.x) * along, from.y + (to.y - from.y) * along}, loop.now());
+    }
+    loop.runFor(kFrameTime);
+    screen.lift(finger, loop.now());
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ private:
     bool tapNamed(const std::string& name);
     bool tapRow(int number);
     bool rotate(ui::InterfaceOrientation orientation);
+    bool moveFinger(const std::vector<ui::Point>& points);
     bool tapPin(int number);
     // Runs the main loop until the dialog has settled, the answer has been
     // spoken, no animation runs and no transfer is under way (pictures, a

@@ -20,6 +20,7 @@
 #include "Frameworks/contacts/AddressBook.h"
 #include "Frameworks/foundation/DeploymentSettings.h"
 #include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/games/GameCenterStore.h"
 #include "Frameworks/location/LocationManager.h"
 #include "Frameworks/location/SensorScript.h"
 #include "Frameworks/media/AudioFileDecoder.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
         calendar::EventStore::setStorePath(*options->calendarPath);
     if (options->musicPath)
         media::MediaLibrary::setStorePath(*options->musicPath);
+    if (options->gamesPath)
+        games::GameCenterStore::setStorePath(*options->gamesPath);
     if (options->outboxPath)
         compose::Outbox::setStorePath(*options->outboxPath);
     compose::Outbox::setSendingFails(options->sendingFails);

@@ -1,6 +1,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 
 #include "tests/support/SelfSignedCertificate.h"
+#include "Frameworks/foundation/Base64.h"
 
 #include <httplib.h>
 
@@ -114,6 +115,13 @@ void LoopbackHttpServer::answer(const httplib::Request& request, httplib::Respon
         response.set_content("not found", "text/plain");
         return;
     }
+    if (!reply.basicCredentials.empty() &&
+        request.get_header_value("Authorization") != "Basic " + foundation::base64Encode(reply.basicCredentials)) {
+        response.status = 401;
+        response.set_header("WWW-Authenticate", "Basic realm=\"quorva\"");
+        response.set_content("unauthorized", "text/plain");
+        return;
+    }
     if (reply.delaySeconds > 0 && !holdBack(reply.delaySeconds)) {
         response.status = 503;
         return;
@@ -122,6 +130,20 @@ void LoopbackHttpServer::answer(const httplib::Request& request, httplib::Respon
     for (const auto& [name, value] : reply.headers) response.set_header(name, value);
     if (reply.chunks.empty()) {
         response.set_content(reply.body, reply.contentType);
+        return;
+    }
+    if (reply.chunksWithLength) {
+        std::size_t length = 0;
+        for (const std::string& chunk : reply.chunks) length += chunk.size();
+        response.set_content_provider(
+            length, reply.contentType,
+            [chunks = reply.chunks, next = std::size_t{0}](std::size_t, std::size_t, httplib::DataSink& sink) mutable {
+                // Empty chunks would send nothing and be asked for again.
+                while (next < chunks.size() && chunks[next].empty()) ++next;
+                if (next == chunks.size()) return false;
+                const auto& chunk = chunks[next++];
+                return sink.write(chunk.data(), chunk.size());
+            });
         return;
     }
     response.set_chunked_content_provider(

@@ -3,9 +3,10 @@
 // that need a real socket. The test registers replies by method and path;
 // everything else gets 404. Requests are recorded.
 //
-// A reply can be plain, sent in chunks (chunked transfer encoding, each chunk
-// written on its own), or held back for a while to make the client time out;
-// stop() cuts such waits short, so a test never waits for them.
+// A reply can be plain, sent in chunks (chunked transfer encoding, or under
+// a Content-Length, each chunk written on its own), held back for a while to
+// make the client time out (stop() cuts such waits short, so a test never
+// waits for them), or kept behind Basic credentials.
 //
 // With Security::SelfSignedTLS the server speaks https with a certificate no
 // client trusts, for tests that show certificates are verified.
@@ -38,6 +39,10 @@ public:
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
         std::vector<std::string> chunks;  // when set, sent chunked instead of body
+        bool chunksWithLength = false;    // the chunks sent one by one under a Content-Length instead
+        // "user:password": until a request carries them as Basic credentials
+        // it gets 401 with a Basic challenge (realm "quorva") and "unauthorized".
+        std::string basicCredentials;
         double delaySeconds = 0;          // held back this long before anything is sent
         std::string contentType = "text/plain";
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/foundation/ClassLookup.h"
 #include "Frameworks/media/CaptureDevice.h"
 #include "Runtime/Graphics/VideoTexture/WebCamCaptureChoices.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -79,6 +80,9 @@ void MyAVController::CaptureOutput(const media::CapturePixelBuffer& frame)
 
 std::optional<std::vector<WebCamCamera>> IPhoneWebCamCaptureHooks::ListCameras()
 {
+    // Systems before capture devices have no such class.
+    if (!foundation::classNamed(media::kCaptureDeviceClassName))
+        return std::nullopt;
     std::vector<WebCamCamera> cameras;
     for (const std::shared_ptr<media::CaptureDevice>& device : media::CaptureDevice::devices())
         cameras.push_back({device->localizedName(), device->position() == media::CaptureDevicePosition::Front});

@@ -156,3 +156,66 @@ TEST_F(URLConnectionOverLoopback, SynchronousRequestWorksFromAWorkerThread) {
 }
 
 }  // namespace
+
+// Answers each challenge as told, noting what it was asked.
+class ChallengedDelegate final : public RecordingConnectionDelegate {
+public:
+    enum class Answer { NotAsked, Credential, WithoutCredential, Cancel };
+    explicit ChallengedDelegate(Answer answer) : answer_(answer) {}
+
+    bool connectionCanAuthenticateAgainstProtectionSpace(URLConnection&, const URLProtectionSpace&) override {
+        return answer_ != Answer::NotAsked;
+    }
+    void connectionDidReceiveAuthenticationChallenge(URLConnection&,
+                                                     const URLAuthenticationChallenge& challenge) override {
+        spaces.push_back(challenge.protectionSpace());
+        failureCounts.push_back(challenge.previousFailureCount());
+        switch (answer_) {
+            case Answer::Credential: challenge.sender().useCredentialForAuthenticationChallenge({"u", "p"}); break;
+            case Answer::Cancel: challenge.sender().cancelAuthenticationChallenge(); break;
+            default: challenge.sender().continueWithoutCredentialForAuthenticationChallenge(); break;
+        }
+        // Only the first answer counts.
+        challenge.sender().cancelAuthenticationChallenge();
+    }
+    std::vector<URLProtectionSpace> spaces;
+    std::vector<int> failureCounts;
+
+private:
+    Answer answer_;
+};
+
+TEST_F(URLConnectionOverLoopback, ABasicChallengeIsAnsweredByTheDelegateBeforeAnyResponse) {
+    LoopbackHttpServer::Reply reply = LoopbackHttpServer::Reply::withBody("inside");
+    reply.basicCredentials = "u:p";
+    server.route("GET", "/guarded", reply);
+    using Answer = ChallengedDelegate::Answer;
+    struct Case {
+        Answer answer;
+        std::vector<std::string> events;
+        std::string body;
+        std::size_t challenges;
+    };
+    const Case cases[] = {
+        {Answer::NotAsked, {"response 401", "data", "finish"}, "unauthorized", 0},
+        {Answer::Credential, {"response 200", "data", "finish"}, "inside", 1},
+        {Answer::WithoutCredential, {"response 401", "data", "finish"}, "unauthorized", 1},
+        {Answer::Cancel, {"fail " + std::to_string(URLError::UserCancelledAuthentication)}, "", 1},
+    };
+    for (const Case& c : cases) {
+        auto delegate = std::make_shared<ChallengedDelegate>(c.answer);
+        auto connection = URLConnection::create(URLRequest(server.url("/guarded")), delegate, false);
+        connection->scheduleInRunLoop(loop);
+        connection->start();
+        ASSERT_TRUE(loop->runUntil([&] { return delegate->done; }, 30));
+        const int row = static_cast<int>(&c - cases);
+        EXPECT_EQ(delegate->events, c.events) << row;
+        EXPECT_EQ(delegate->body, c.body) << row;
+        ASSERT_EQ(delegate->spaces.size(), c.challenges) << row;
+        if (c.challenges == 0) continue;
+        const URLProtectionSpace expected{"http", "127.0.0.1", server.port(), "quorva",
+                                          kURLAuthenticationMethodHTTPBasic};
+        EXPECT_EQ(delegate->spaces[0], expected) << row;
+        EXPECT_EQ(delegate->failureCounts[0], 0) << row;
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -29,6 +30,80 @@ public:
     }
     std::vector<Point> taps;
 };
+
+// Records each touch event as (phase, location, previous location, fingers on it).
+class TouchRecorder : public View {
+public:
+    using View::View;
+    struct Seen {
+        const Touch* touch;
+        TouchPhase phase;
+        Point location;
+        Point previous;
+        double time;
+        std::size_t allTouches;
+    };
+    bool takesTouchSequences() const override { return true; }
+    void touchesBegan(const std::vector<const Touch*>& t, const TouchEvent& e) override { record(t, e); }
+    void touchesMoved(const std::vector<const Touch*>& t, const TouchEvent& e) override { record(t, e); }
+    void touchesEnded(const std::vector<const Touch*>& t, const TouchEvent& e) override { record(t, e); }
+    void touchesCancelled(const std::vector<const Touch*>& t, const TouchEvent& e) override { record(t, e); }
+    std::vector<Seen> seen;
+
+private:
+    void record(const std::vector<const Touch*>& touches, const TouchEvent& event)
+    {
+        for (const Touch* touch : touches) {
+            const bool listed = std::find(event.allTouches.begin(), event.allTouches.end(), touch) !=
+                                event.allTouches.end();
+            EXPECT_TRUE(listed) << "the changed touch is among all touches";
+            seen.push_back({touch, touch->phase, touch->location, touch->previousLocation, touch->timestamp,
+                            event.allTouches.size()});
+        }
+    }
+};
+
+TEST_F(UiTest, TouchSequencesReachTheViewThatTakesThemWithTheirIdentityAndPoints)
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 320, 480));
+    auto gl = std::make_shared<TouchRecorder>(Rect(0, 20, 320, 460));
+    auto button = std::make_shared<View>(Rect(10, 10, 50, 50));
+    root->addSubview(gl);
+    gl->addSubview(button);
+    TouchScreen screen(*root);
+
+    const int first = screen.press({30, 40}, 1.0);  // on the plain subview: it passes up to the GL view
+    const int second = screen.press({100, 200}, 1.0);
+    ASSERT_GE(first, 0);
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(screen.move(first, {34, 50}, 1.1));
+    EXPECT_TRUE(screen.lift(first, 1.2));
+    EXPECT_FALSE(screen.move(first, {0, 0}, 1.3)) << "a lifted finger sends nothing";
+    EXPECT_EQ(screen.fingersDown(), 1);
+
+    ASSERT_EQ(gl->seen.size(), 4u);
+    const auto& s = gl->seen;
+    EXPECT_EQ(s[0].phase, TouchPhase::Began);
+    EXPECT_EQ(s[0].location, (Point{30, 20})) << "in the GL view's points";
+    EXPECT_EQ(s[0].allTouches, 1u);
+    EXPECT_EQ(s[1].allTouches, 2u);
+    EXPECT_EQ(s[2].phase, TouchPhase::Moved);
+    EXPECT_EQ(s[2].touch, s[0].touch) << "one touch object from press to lift";
+    EXPECT_EQ(s[2].location, (Point{34, 30}));
+    EXPECT_EQ(s[2].previous, (Point{30, 20}));
+    EXPECT_EQ(s[2].time, 1.1);
+    EXPECT_EQ(s[3].phase, TouchPhase::Ended);
+    EXPECT_EQ(s[3].allTouches, 2u) << "the ending touch is still listed in its own event";
+
+    EXPECT_EQ(TouchScreen(*button).press({5, 5}, 0), -1) << "nothing under the point takes touches";
+    gl->seen.clear();
+    {
+        TouchScreen other(*root);
+        other.press({5, 300}, 2.0);
+    }
+    ASSERT_EQ(gl->seen.size(), 2u);
+    EXPECT_EQ(gl->seen[1].phase, TouchPhase::Cancelled) << "fingers still down when the screen goes";
+}
 
 TEST_F(UiTest, FrameCenterAndBoundsStayConsistent)
 {

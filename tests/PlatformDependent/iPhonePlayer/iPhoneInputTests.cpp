@@ -153,6 +153,31 @@ TEST_F(DeviceInputTest, AStillFingerIsStationaryAndAMovingOneAccumulatesItsDelta
     EXPECT_NEAR(touches[1].deltaTime, 0.02f, 1e-4f);
 }
 
+TEST_F(DeviceInputTest, FingersKeepTheirSlotsWhateverOrderEventsListThem)
+{
+    ui::Touch& a = Press(10, 10);
+    ui::Touch& b = Press(20, 10);
+    ui::Touch& c = Press(30, 10);
+    NextFrame();
+    for (const std::vector<const ui::Touch*>& order :
+         {std::vector<const ui::Touch*>{&c, &b, &a}, {&b, &c, &a}, {&a, &c, &b}})
+    {
+        for (ui::Touch* touch : {&a, &b, &c})
+            Change(*touch, ui::TouchPhase::Moved, touch->location, 0.0);
+        PlayerTouchesMoved(order, ui::TouchEvent{order});
+        NextFrame();
+        const std::vector<TouchRecord> touches = Touches();
+        ASSERT_EQ(touches.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(touches[i].fingerId, i);
+            EXPECT_EQ(touches[i].position.x, 10.0f * (i + 1));
+            EXPECT_EQ(touches[i].phase, 1);
+        }
+    }
+    EXPECT_TRUE(gErrors.empty());
+}
+
 TEST_F(DeviceInputTest, PositionsArePixelsFromTheBottomLeft)
 {
     GetScreenManager()->SetScreenSize(640, 960);

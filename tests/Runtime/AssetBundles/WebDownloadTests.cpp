@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/URLError.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -219,4 +220,89 @@ TEST_F(WebDownloadTest, PostDataAndHeadersAreSentOnlyWhenGiven)
     EXPECT_EQ(split->second, "aX-Injected: 1");
     EXPECT_EQ(requests[1].method, "GET");
     EXPECT_EQ(requests[1].headers.count("X-Quorva"), 0u);
+}
+
+TEST_F(WebDownloadTest, AnAnnouncedBodyInPiecesShowsExactProgressUntilTheFinish)
+{
+    LoopbackHttpServer::Reply reply;
+    for (char piece : {'a', 'b', 'c', 'd'})
+        reply.chunks.emplace_back(250, piece);
+    reply.chunksWithLength = true;
+    m_Server.route("GET", "/pieces", reply);
+    quorva::test::HangGuard guard("the download in pieces", std::chrono::seconds(60));
+    WWW* www = Fetch("/pieces");
+    EXPECT_EQ(www->GetUploadProgress(), 0.0F) << "before the response";
+    while (!www->IsDone())
+    {
+        foundation::RunLoop::main().runOnce(1.0);
+        if (www->GetExpectedSize() > 0)
+        {
+            EXPECT_EQ(www->GetUploadProgress(), 1.0F);
+        }
+        EXPECT_FLOAT_EQ(www->GetProgress(), static_cast<float>(www->GetSize()) / 1000.0F);
+        EXPECT_EQ(www->IsDone(), www->IsDownloaded());
+    }
+    EXPECT_EQ(www->GetError(), nullptr);
+    EXPECT_EQ(www->GetExpectedSize(), 1000) << "announced, not chunked";
+    ASSERT_EQ(www->GetSize(), 1000);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(www->GetData()), 1000),
+              std::string(250, 'a') + std::string(250, 'b') + std::string(250, 'c') + std::string(250, 'd'));
+    www->Release();
+}
+
+TEST_F(WebDownloadTest, CredentialsInTheURLMeetABasicChallengeOfTheirOwnServerOnce)
+{
+    const auto guarded = [](const char* body, const char* credentials) {
+        LoopbackHttpServer::Reply reply = LoopbackHttpServer::Reply::withBody(body);
+        reply.basicCredentials = credentials;
+        return reply;
+    };
+    m_Server.route("GET", "/x", guarded("secret page", "u:p"));
+    m_Server.route("GET", "/open", guarded("open page", ":"));
+    m_Server.route("GET", "/refused", guarded("never shown", "other:pw"));
+    LoopbackHttpServer::Reply away = LoopbackHttpServer::Reply::withBody("", 302);
+    away.headers.emplace_back("Location", "http://localhost:" + std::to_string(m_Server.port()) + "/x");
+    m_Server.route("GET", "/away", away);
+
+    const std::string authority = "127.0.0.1:" + std::to_string(m_Server.port());
+    struct Case
+    {
+        const char* name;
+        std::string url;
+        std::string body;
+        // The Authorization each request carried, in order ("" for none).
+        std::vector<std::string> authorizations;
+    };
+    const Case cases[] = {
+        {"credentials of the URL", "http://u:p@" + authority + "/x", "secret page", {"", "Basic dTpw"}},
+        {"no at sign: two empty strings", "http://" + authority + "/open", "open page", {"", "Basic Og=="}},
+        {"refused once: the 401 page as data", "http://u:p@" + authority + "/refused", "unauthorized",
+         {"", "Basic dTpw"}},
+        {"a redirect to another host gets none", "http://u:p@" + authority + "/away", "unauthorized", {"", ""}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::size_t before = m_Server.requests().size();
+        WWW* www = CreatePlatformWWW(c.url, nullptr, 0, WWWHeaders(), false, 0);
+        www->Retain();
+        www->BlockUntilDone();
+        EXPECT_EQ(www->GetError(), nullptr) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(www->GetData()), www->GetSize()), c.body) << c.name;
+        EXPECT_EQ(www->GetUrl().find('@'), std::string::npos) << c.name;
+        www->Release();
+
+        const auto requests = m_Server.requests();
+        std::vector<std::string> authorizations;
+        for (std::size_t i = before; i < requests.size(); ++i)
+        {
+            const auto found = requests[i].headers.find("Authorization");
+            authorizations.push_back(found == requests[i].headers.end() ? "" : found->second);
+        }
+        EXPECT_EQ(authorizations, c.authorizations) << c.name;
+    }
+    WWW* www = CreatePlatformWWW("http://u:p@" + authority + "/x", nullptr, 0, WWWHeaders(), false, 0);
+    EXPECT_EQ(www->GetUrl(), "http://" + authority + "/x");
+    www->Retain();
+    www->BlockUntilDone();
+    www->Release();
 }

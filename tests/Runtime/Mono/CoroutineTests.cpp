@@ -10,8 +10,10 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedFields.h"
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/SwitchedWWW.h"
 
 namespace
 {
@@ -144,6 +146,31 @@ TEST_F(CoroutineTest, AnOperationResumesItsCoroutineWhenDone)
     Pass(kRunOnFrameUpdate);
     EXPECT_EQ(Calls(), "operation;");
     operation->Release();
+}
+
+TEST_F(CoroutineTest, ADownloadResumesItsCoroutineInTheFirstFrameAfterItIsDone)
+{
+    // The scripting host's own waiting, which other tests of this program replace.
+    InstallMonoScriptedBehaviourServices();
+    bool deleted = false;
+    WWW* download = new SwitchedWWW(&deleted);
+    download->Retain();
+    MonoObject* managed = mono_object_new(mono_domain_get(), GetCommonScriptingClass(kCommonWWW));
+    std::memcpy(FirstInstanceFieldAddress(managed), &download, sizeof(download));
+    Start("WaitWWW", managed);
+    NextFrame();
+    Pass(kRunOnFrameUpdate);
+    EXPECT_EQ(Calls(), "");
+
+    static_cast<SwitchedWWW*>(download)->done = true;
+    NextFrame();
+    Pass(kRunOnFrameUpdate);
+    EXPECT_EQ(Calls(), "downloaded;");
+    NextFrame();
+    Pass(kRunOnFrameUpdate);
+    EXPECT_EQ(Calls(), "");
+    download->Release();
+    EXPECT_TRUE(deleted) << "the wait gave its reference back";
 }
 
 TEST_F(CoroutineTest, StoppingByNameOrDeactivatingEndsTheWaitingCoroutines)

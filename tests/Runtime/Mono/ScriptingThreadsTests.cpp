@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <latch>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Mono/MonoRuntimeAccess.h"
 #include "Runtime/Mono/ScriptingThreads.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
+#include "tests/support/HangGuard.h"
 
 namespace
 {
@@ -75,6 +77,25 @@ TEST(ScriptingThreads, AttachingNestsUntilTheLastDetach)
         EXPECT_EQ(DetachScriptingThread(), 1);
         EXPECT_EQ(DetachScriptingThread(), 0);
     });
+}
+
+TEST(ScriptingThreads, AThreadThatLivesOnAfterItsLastDetachDoesNotHoldUpCollections)
+{
+    GetTestMonoManager();
+    quorva::test::HangGuard guard("a collection with an idle detached worker", std::chrono::seconds(60));
+    std::latch detached(1);
+    std::latch collected(1);
+    std::thread worker([&] {
+        AttachScriptingThread(mono_get_root_domain());
+        StdStringToManaged("made while attached");
+        DetachScriptingThread();
+        detached.count_down();
+        collected.wait();
+    });
+    detached.wait();
+    mono_gc_collect(mono_gc_max_generation());
+    collected.count_down();
+    worker.join();
 }
 
 TEST(ScriptingThreads, TheLoadingThreadAttachesThroughTheTable)

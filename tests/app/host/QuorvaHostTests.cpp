@@ -389,7 +389,7 @@ TEST(QuorvaHostScreens, WritesTheScreenAfterEachStepAndTakesTouches)
     EXPECT_TRUE(shows(run, "You: what is 2+2")) << run.output;
     EXPECT_TRUE(shows(run, "Row 1: \"what is 2+2\"")) << run.output;
     EXPECT_TRUE(shows(run, "Shows: SettingsViewController")) << run.output;
-    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /pin N, /swipe left|right)")) << run.output;
+    EXPECT_TRUE(shows(run, "Unknown command: /wave (commands: /tap NAME, /row N, /pin N, /swipe left|right, /touch X Y, /drag X1 Y1 X2 Y2)")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /tap Nowhere")) << run.output;
     EXPECT_FALSE(shows(run, "Nothing to touch: /row 2")) << run.output;
     EXPECT_TRUE(shows(run, "Nothing to touch: /row 99")) << run.output;
@@ -430,7 +430,7 @@ TEST(QuorvaHostScreens, TheTabletRunsItsOwnScreenAndTurns)
     EXPECT_EQ(pictureSize(pictures.file("0003.png")), std::make_pair(1024, 768));
 
     const HostRun phone = runHost("--online", "/rotate landscape\n");
-    EXPECT_TRUE(shows(phone, "Unknown command: /rotate landscape (commands: /tap NAME, /row N, /pin N, /swipe left|right)"))
+    EXPECT_TRUE(shows(phone, "Unknown command: /rotate landscape (commands: /tap NAME, /row N, /pin N, /swipe left|right, /touch X Y, /drag X1 Y1 X2 Y2)"))
         << phone.output;
 }
 
@@ -468,8 +468,8 @@ TEST(QuorvaHostScreens, TheOverlayPagesAndTheCharactersTouchRecords)
 TEST(QuorvaHostScreens, HelpListsTheTouches)
 {
     const HostRun run = runHost("--help", "");
-    for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/pin N", "/swipe left|right", "/rotate landscape|portrait",
-                             "--heading DEGREES", "--sensors FILE", "--no-camera", "--camera-picture FILE",
+    for (const char* line : {"/tap NAME", "/tap robotButton", "/row N", "/pin N", "/swipe left|right", "/rotate landscape|portrait", "/touch X Y", "/drag X1 Y1 X2 Y2",
+                             "--heading DEGREES", "--sensors FILE", "--games FILE", "--no-camera", "--camera-picture FILE",
                              "--screens DIR"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
 }

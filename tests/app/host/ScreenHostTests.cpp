@@ -2,6 +2,7 @@
 // for, and what it prints.
 
 #include "app/host/ScreenHost.h"
+#include "app/host/AppController.h"
 #include "app/screens/PondraWolframViewController.h"
 #include "app/screens/ScreenDeviceCapabilities.h"
 #include "tests/app/dialog/TemporaryModel.h"
@@ -10,12 +11,15 @@
 #include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/TouchEvent.h"
+#include "Frameworks/ui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorva {
 namespace {
@@ -62,6 +66,54 @@ protected:
 private:
     std::shared_ptr<foundation::RunLoop> previousLoop_;
 };
+
+// Stands for the engine's view: follows fingers and notes each event.
+class FingerFollower : public ui::View {
+public:
+    using ui::View::View;
+    struct Seen {
+        ui::TouchPhase phase;
+        ui::Point location;
+        double time;
+    };
+    bool takesTouchSequences() const override { return true; }
+    void touchesBegan(const std::vector<const ui::Touch*>& t, const ui::TouchEvent&) override { note(t); }
+    void touchesMoved(const std::vector<const ui::Touch*>& t, const ui::TouchEvent&) override { note(t); }
+    void touchesEnded(const std::vector<const ui::Touch*>& t, const ui::TouchEvent&) override { note(t); }
+    std::vector<Seen> seen;
+
+private:
+    void note(const std::vector<const ui::Touch*>& touches)
+    {
+        for (const ui::Touch* touch : touches)
+            seen.push_back({touch->phase, touch->location, touch->timestamp});
+    }
+};
+
+TEST_F(ScreenHostTest, FingerCommandsReachAViewThatFollowsFingersAFrameApart)
+{
+    auto follower = std::make_shared<FingerFollower>(ui::Rect(0, 100, 320, 100));
+    AppController::shared().window()->addSubview(follower);
+
+    host_->handleLine("/drag 10 150 60 130");
+    ASSERT_EQ(follower->seen.size(), 12u);
+    EXPECT_EQ(follower->seen.front().phase, ui::TouchPhase::Began);
+    EXPECT_EQ(follower->seen.front().location, (ui::Point{10, 50}));
+    EXPECT_EQ(follower->seen[10].location, (ui::Point{60, 30}));
+    EXPECT_EQ(follower->seen.back().phase, ui::TouchPhase::Ended);
+    for (std::size_t step = 1; step < follower->seen.size(); ++step)
+        EXPECT_NEAR(follower->seen[step].time - follower->seen[step - 1].time, 1.0 / 60, 1e-9);
+
+    follower->seen.clear();
+    host_->handleLine("/touch 10 150");
+    EXPECT_EQ(follower->seen.size(), 2u);
+    host_->handleLine("/touch 10 20");
+    host_->handleLine("/drag 10 150");
+    const std::string shown = printed();
+    EXPECT_NE(shown.find("Nothing to touch: /touch 10 20\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Unknown command: /drag 10 150 ("), std::string::npos) << shown;
+    follower->removeFromSuperview();
+}
 
 TEST_F(ScreenHostTest, ARecordingDroppedUnheardEndsTheStepAtOnce)
 {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Frameworks/foundation/ClassLookup.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/media/CaptureDevice.h"
@@ -101,6 +102,18 @@ TEST_F(MyAVControllerTest, TheSessionGetsTheNearestPresetTheCameraFilmsAndTheReq
         EXPECT_TRUE(output.alwaysDiscardsLateVideoFrames());
         EXPECT_EQ(output.pixelFormatType(), 1111970369u);
     }
+}
+
+TEST_F(MyAVControllerTest, WithoutTheCaptureDeviceClassThereIsNoVideoCapture)
+{
+    InstallCamera(media::kCaptureSessionPreset640x480);
+    ASSERT_TRUE(hooks.ListCameras().has_value());
+    foundation::removeClassName(media::kCaptureDeviceClassName);
+    LogCapture log;
+    EXPECT_TRUE(EnumerateVideoCaptureDevices().empty());
+    foundation::registerClassName(media::kCaptureDeviceClassName);
+    EXPECT_TRUE(log.Contains("Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer"));
+    EXPECT_EQ(EnumerateVideoCaptureDevices().size(), 1u);
 }
 
 TEST_F(MyAVControllerTest, ACameraThatCannotBeOpenedGivesNoCaptureAndSaysWhy)

@@ -74,6 +74,13 @@ namespace MirunEngine
     {
         IntPtr m_Ptr;
     }
+
+    // The native download it stands for is its first field.
+    public sealed class WWW
+    {
+        IntPtr m_Ptr;
+        WWW() {}
+    }
 #pragma warning restore 169, 414
     public sealed class AssetBundleCreateRequest : AsyncOperation {}
     public sealed class AssetBundleRequest : AsyncOperation {}

@@ -13,6 +13,7 @@ public class CoroutineRunner : MonoBehaviour
     IEnumerator Forever() { while (true) { CallLog.Add("tick"); yield return null; } }
     IEnumerator WaitFor(Coroutine other) { yield return other; CallLog.Add("after"); }
     IEnumerator WaitOp(AsyncOperation operation) { yield return operation; CallLog.Add("operation"); }
+    IEnumerator WaitWWW(WWW download) { yield return download; CallLog.Add("downloaded"); }
 }
 
 public class ResumingStart : MonoBehaviour
