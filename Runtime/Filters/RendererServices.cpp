@@ -25,7 +25,7 @@ public:
     {
         ::LoadWorldMatrixWithType(matrix, transformType);
     }
-    void RenderSubset(Renderer& renderer, int subsetIndex, const ChannelBindings& channels) override
+    void RenderSubset(BaseRenderer& renderer, int subsetIndex, const ChannelBindings& channels) override
     {
         renderer.Render(subsetIndex, channels);
     }
