@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
@@ -63,6 +64,27 @@ const char* const kForwardBaseDiffuse =
     "#endif\n"
     "\" } } } } }";
 
+// Build settings (dynamic batching on, as by default) in their slot for one test.
+class ScopedBuildSettings
+{
+public:
+    ScopedBuildSettings() : m_Previous(GetGlobalManager(kBuildSettingsSlot))
+    {
+        SetGlobalManager(kBuildSettingsSlot, m_Settings);
+    }
+    ~ScopedBuildSettings()
+    {
+        SetGlobalManager(kBuildSettingsSlot, m_Previous);
+        DestroySingleObject(m_Settings);
+    }
+    ScopedBuildSettings(const ScopedBuildSettings&) = delete;
+    ScopedBuildSettings& operator=(const ScopedBuildSettings&) = delete;
+
+private:
+    Object* m_Previous;
+    BuildSettings* m_Settings = NewTestObject<BuildSettings>();
+};
+
 class RenderLoopPixelTest : public ::testing::TestWithParam<int>, protected EngineDeviceFixture
 {
 protected:
@@ -98,12 +120,14 @@ protected:
         StopWithDevice();
     }
 
-    void AddCube(const char* shaderText)
+    void AddCube(const char* shaderText) { AddCube(MakeMaterial(shaderText), Vector3f::zero); }
+    void AddCube(Material* material, const Vector3f& position)
     {
         GameObject& cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
         m_Made.push_back(&cube);
+        cube.QueryComponent<Transform>()->SetPosition(position);
         cube.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh()));
-        cube.QueryComponent<Renderer>()->SetMaterial(MakeMaterial(shaderText), 0);
+        cube.QueryComponent<Renderer>()->SetMaterial(material, 0);
     }
 
     // Every pixel, bottom row first, and a PNG of them (top row first) to look at.
@@ -178,6 +202,20 @@ TEST_P(RenderLoopPixelTest, AnUnlitCubeCoversExactlyItsSquareOnBothPaths)
                 ASSERT_TRUE(IsNearPixel(PixelAt(pixels, x, y), expected)) << "at " << x << ", " << y;
             }
     }
+}
+
+TEST_P(RenderLoopPixelTest, TwoSmallCubesOfOneMaterialDrawAsOneDynamicBatch)
+{
+    ScopedBuildSettings dynamicBatching;
+    Material* red = MakeMaterial(kUnlitRed);
+    AddCube(red, Vector3f(-1, 0, 0));
+    AddCube(red, Vector3f(1, 0, 0));
+    const int batchesBefore = Device().GetFrameStats().drawCalls.batches;
+    const std::vector<std::uint8_t> pixels = Render(kForwardPath, "two_cubes");
+    EXPECT_EQ(Device().GetFrameStats().drawCalls.batches - batchesBefore, 1);
+    for (int x : {30, 70})
+        EXPECT_TRUE(IsNearPixel(PixelAt(pixels, x, 50), {255, 0, 0, 255})) << x;
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, 50, 50), {0, 0, 0, 255}));
 }
 
 TEST_P(RenderLoopPixelTest, TheVertexLitPathLightsTheFrontFaceByItsLight)
