@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "External/glazier/Library/LightModes.h"
 #include "Runtime/Camera/Renderable.h"
+#include "Runtime/Shaders/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPasses.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
@@ -23,6 +25,7 @@
 #include "tests/Runtime/Camera/LightTestScene.h"
 #include "tests/Runtime/Camera/ScopedQualitySettings.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -64,6 +67,26 @@ public:
 private:
     Log& m_Log;
     int m_Queue;
+};
+
+// Every renderer collects; a queue of two or more is noted as one batch.
+class BatchRecorder final : public BatchRendererHooks
+{
+public:
+    explicit BatchRecorder(Log& log) : m_Log(log) {}
+    bool IsBatchable(const BaseRenderer&) override { return true; }
+    void RenderSubset(BaseRenderer& renderer, int subset, const ChannelBindings& channels) override
+    {
+        renderer.Render(subset, channels);
+    }
+    void BatchRenderMeshes(const BatchItem*, int count, const ChannelBindings&) override
+    {
+        m_Log.push_back("batch " + std::to_string(count));
+    }
+
+private:
+    Log& m_Log;
+    const ScopedHooks<BatchRendererHooks> m_Installed {this};
 };
 
 const char* const kPlainShader = "Shader \"Plain\" { SubShader { Pass { } } }";
@@ -320,6 +343,61 @@ TEST_F(RenderLoopTest, AVertexLitObjectGetsAsManyLightsAsTheDeviceHas)
     }
     caps.maxLights = previous;
     lights.Manager().EndLightCulling();
+}
+
+TEST_F(RenderLoopTest, EqualStatesBatchWithinTheLodFadeTolerance)
+{
+    BatchRecorder batches(log);
+    Material* material = MakeMaterial(2000);
+    struct Case
+    {
+        float secondFade;
+        Log expected;
+    };
+    for (const Case& c : {Case {0.55f, {"batch 2"}}, Case {0.6f, {"a", "b"}}})
+        for (int path : {0, 1})
+        {
+            SCOPED_TRACE(c.secondFade);
+            log.clear();
+            nodes.clear();
+            renderers.clear();
+            Add("a", Vector3f(0, 0, 1), {material}, 0.5f);
+            Add("b", Vector3f(0, 0, 2), {material}, c.secondFade);
+            DoRenderLoop(loop, path, nodes);
+            EXPECT_EQ(log, c.expected) << "path " << path;
+        }
+}
+
+TEST_F(RenderLoopTest, AnObjectWithBaseAndAdditivePassesNeverBatches)
+{
+    BatchRecorder batches(log);
+    Material* material =
+        MakeMaterial(2000, "Shader \"Add\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } "
+                           "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } } } }");
+    Light& light = lights.MakeLight(Light::kPoint, Vector3f(0, 0, 1));
+    light.SetRange(10.0f);
+    light.SetIntensity(1.0f);
+    light.SetRenderMode(Light::kRenderImportant);
+    ScopedQualitySettings quality;
+    quality.settings->SetPixelLightCount(4);
+    Add("a", Vector3f(0, 0, 1), {material});
+    Add("b", Vector3f(0, 0, 1.001f), {material});
+    DoRenderLoop(loop, 1, nodes);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "batch 2"), 0);
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(RenderLoopTest, VertexLitObjectsWithOtherLightsOfTheSameCountDoNotBatch)
+{
+    BatchRecorder batches(log);
+    Material* material = MakeMaterial(2000);
+    // Each light reaches only the object beside it.
+    for (const Vector3f& position : {Vector3f(-20, 0, 1), Vector3f(20, 0, 1)})
+        lights.MakeLight(Light::kPoint, position).SetRange(2.0f);
+    Add("a", Vector3f(-20, 0, 1), {material});
+    Add("b", Vector3f(20, 0, 1), {material});
+    DoRenderLoop(loop, 0, nodes);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "batch 2"), 0);
 }
 
 TEST_F(RenderLoopTest, VertexLitDrawingIsSetWhileDrawingAndClearedAroundRenderables)
