@@ -400,6 +400,32 @@ TEST_F(RenderLoopTest, VertexLitObjectsWithOtherLightsOfTheSameCountDoNotBatch)
     EXPECT_EQ(std::count(log.begin(), log.end(), "batch 2"), 0);
 }
 
+TEST_F(RenderLoopTest, ReplacementDrawsByTheTaggedTechniqueThenNearestFirst)
+{
+    auto tagged = [](const char* value) {
+        return std::string("Shader \"") + value + "\" { SubShader { Tags { \"RenderType\" = \"" + value +
+               "\" } Pass { } } }";
+    };
+    Material* replacementMaterial = MakeMaterial(
+        2000, "Shader \"Replace\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { } } "
+              "SubShader { Tags { \"RenderType\" = \"Transparent\" } Pass { } } }");
+    Shader& replacement = *replacementMaterial->GetShader();
+    Add("glass", Vector3f(0, 0, 1), {MakeMaterial(3000, tagged("Transparent").c_str())});
+    Add("far", Vector3f(0, 0, 9), {MakeMaterial(2000, tagged("Opaque").c_str())});
+    Add("near", Vector3f(0, 0, 2), {MakeMaterial(2000, tagged("Opaque").c_str())});
+    Add("untagged", Vector3f(0, 0, 1), {MakeMaterial(2000)});
+    Add("other", Vector3f(0, 0, 1), {MakeMaterial(2000, tagged("Other").c_str())});
+    manager->SetCurrentCamera(&camera);
+
+    RenderSceneShaderReplacement(nodes, replacement, "RenderType");
+    EXPECT_EQ(log, (Log {"near", "far", "glass"}));
+
+    log.clear();
+    RenderSceneShaderReplacement(nodes, replacement, "");
+    EXPECT_EQ(log, (Log {"glass", "untagged", "other", "near", "far"}));
+    manager->SetCurrentCamera(nullptr);
+}
+
 TEST_F(RenderLoopTest, VertexLitDrawingIsSetWhileDrawingAndClearedAroundRenderables)
 {
     struct Probe final : public Renderable
