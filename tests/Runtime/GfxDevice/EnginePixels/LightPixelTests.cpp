@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
