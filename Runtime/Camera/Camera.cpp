@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraScreenshotHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopCameraHooks.h"
 #include "Runtime/Camera/SkyboxCameraHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingParameters.h"
@@ -98,12 +99,14 @@ void Camera::InitializeClass()
     InstallCameraScreenshotHooks();
     InstallCameraGrabHooks();
     InstallSkyboxCameraHooks();
+    InstallRenderLoopCameraHooks();
     IntermediateRenderer::CreatePool();
 }
 
 void Camera::CleanupClass()
 {
     IntermediateRenderer::DestroyPool();
+    UninstallRenderLoopCameraHooks();
     UninstallSkyboxCameraHooks();
     UninstallCameraGrabHooks();
     UninstallCameraScreenshotHooks();

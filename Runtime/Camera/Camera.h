@@ -203,6 +203,9 @@ public:
     void SetReplacementShader(Shader* shader, const std::string& tag);
 
     void OnTransformChanged();
+    // Draws the skybox when the clear flags ask for one.
+    void RenderSkybox();
+    Vector3f GetWorldPosition() const;
 
 private:
     // Components of the camera's game object that come after the camera.
@@ -213,10 +216,8 @@ private:
     Behaviour* FindEnabledBehaviour(int classID) const;
     static bool IsDefaultHDRFormatSupported();
     bool TargetsBackBufferDirectly(bool wantsFilter) const;
-    void RenderSkybox();
     void DrawFlaresAndObjectCallbacks();
     void DrawGUILayer();
-    Vector3f GetWorldPosition() const;
     Rectf GetTargetSize() const;
     void SetProjectionDirty();
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/WorldMatrixLoading.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/ObjectBounds.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
@@ -25,7 +26,16 @@ public:
     {
         ::LoadWorldMatrixWithType(matrix, transformType);
     }
-    void RenderSubset(Renderer& renderer, int subsetIndex, const ChannelBindings& channels) override
+    // Only mesh renderers know how to draw a queue of draws together.
+    bool IsBatchable(const BaseRenderer& renderer) override
+    {
+        return renderer.GetRendererType() == kRendererMesh && dynamic_cast<const MeshRenderer*>(&renderer) != nullptr;
+    }
+    void BatchRenderMeshes(const BatchItem* items, int count, const ChannelBindings& channels) override
+    {
+        MeshRenderer::RenderMultiple(items, count, channels);
+    }
+    void RenderSubset(BaseRenderer& renderer, int subsetIndex, const ChannelBindings& channels) override
     {
         renderer.Render(subsetIndex, channels);
     }

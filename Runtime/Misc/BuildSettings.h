@@ -43,6 +43,7 @@ public:
 
     // For the tools that write a player's data.
     void SetLevels(std::vector<std::string> levels) { m_Levels = std::move(levels); }
+    void SetEnableDynamicBatching(bool enabled) { m_EnableDynamicBatching = enabled; }
     void SetVersion(const std::string& version) { m_Version = version; }
     void SetRuntimeClassHash(int classID, std::uint32_t hash) { m_RuntimeClassHashes[classID] = hash; }
 

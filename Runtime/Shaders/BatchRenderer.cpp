@@ -12,7 +12,7 @@ BatchRendererHooks& Hooks()
 
 // Texture-coordinate generation reads object data, and without vertex
 // positions there is nothing to transform: such draws go out one by one.
-bool CanCollect(const Renderer& renderer, const ChannelBindings& channels)
+bool CanCollect(const BaseRenderer& renderer, const ChannelBindings& channels)
 {
     const GfxDevice& device = GetGfxDevice();
     if (device.IsPositionRequiredForTexGenAny() || device.IsNormalRequiredForTexGenAny())
@@ -23,7 +23,7 @@ bool CanCollect(const Renderer& renderer, const ChannelBindings& channels)
 }
 } // namespace
 
-void BatchRenderer::Add(Renderer& renderer, int subsetIndex, const ChannelBindings* channels,
+void BatchRenderer::Add(BaseRenderer& renderer, int subsetIndex, const ChannelBindings* channels,
                         const Matrix4x4f& matrix, int matrixType)
 {
     if (channels != m_Channels)

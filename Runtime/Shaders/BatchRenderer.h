@@ -1,17 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Misc/InstalledHooks.h"
 
+class BaseRenderer;
 class ChannelBindings;
-class Renderer;
 
 struct BatchItem
 {
     Matrix4x4f matrix;
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
     int subsetIndex = 0;
     int matrixType = 0;
 };
@@ -23,9 +24,9 @@ class BatchRendererHooks
 public:
     virtual ~BatchRendererHooks() = default;
     // Only renderers of the batchable kind collect.
-    virtual bool IsBatchable(const Renderer&) { return false; }
+    virtual bool IsBatchable(const BaseRenderer&) { return false; }
     virtual void LoadWorldMatrixWithType(const Matrix4x4f&, int) {}
-    virtual void RenderSubset(Renderer&, int, const ChannelBindings&) {}
+    virtual void RenderSubset(BaseRenderer&, int, const ChannelBindings&) {}
     virtual void BatchRenderMeshes(const BatchItem*, int, const ChannelBindings&) {}
 };
 
@@ -37,9 +38,10 @@ public:
     ~BatchRenderer() { Flush(); }
 
     // A different channel binding flushes what was collected first.
-    void Add(Renderer& renderer, int subsetIndex, const ChannelBindings* channels, const Matrix4x4f& matrix,
+    void Add(BaseRenderer& renderer, int subsetIndex, const ChannelBindings* channels, const Matrix4x4f& matrix,
              int matrixType);
     void Flush();
+    void Reserve(std::size_t count) { m_Items.reserve(count); }
 
 private:
     std::vector<BatchItem> m_Items;

@@ -8,6 +8,9 @@
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
+struct BatchItem;
+class ChannelBindings;
+
 // Draws its game object's mesh (handed over by the mesh filter) one submesh
 // per material slot. It follows the mesh through the mesh's user list, and
 // under a non-uniform scale draws a private copy with the scale baked into
@@ -30,6 +33,9 @@ public:
     int GetStaticBatchIndex() const override;
 
     static void InitializeClass();
+    // Draws two or more queued draws of one pass, as static and dynamic
+    // batches where their meshes allow, else one by one.
+    static void RenderMultiple(const BatchItem* items, int count, const ChannelBindings& channels);
 
     void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetSharedMesh() const { return meshReference; }

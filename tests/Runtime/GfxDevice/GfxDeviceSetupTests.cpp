@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GLImmediateCalls.h"
@@ -13,14 +14,21 @@
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 
-class Renderer
+namespace
+{
+class Renderer final : public BaseRenderer
 {
 public:
+    Renderer() : BaseRenderer(kRendererMesh) {}
+    void Render(int, const ChannelBindings&) override {}
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterial(int) const override { return {}; }
+
     bool batchable = true;
 };
 
-namespace
-{
 class LinearPlayerSettings final : public PlayerSettingsAccess
 {
 public:
@@ -105,8 +113,8 @@ TEST(GLImmediateCalls, ModesMapToPrimitives)
 class RecordingBatches final : public BatchRendererHooks
 {
 public:
-    bool IsBatchable(const Renderer& renderer) override { return renderer.batchable; }
-    void RenderSubset(Renderer&, int subset, const ChannelBindings&) override
+    bool IsBatchable(const BaseRenderer& renderer) override { return static_cast<const Renderer&>(renderer).batchable; }
+    void RenderSubset(BaseRenderer&, int subset, const ChannelBindings&) override
     {
         draws.push_back("subset " + std::to_string(subset));
     }

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -17,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
+#include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -42,36 +40,6 @@ protected:
         StopWithDevice();
     }
 
-    // 24 vertices, so every face has its own normal.
-    Mesh* MakeLitCube()
-    {
-        Mesh* mesh = Keep(NewTestObject<Mesh>());
-        mesh->FinishLoad(Mesh::kAwakeCreated);
-        std::vector<Vector3f> positions;
-        std::vector<Vector3f> normals;
-        std::vector<std::uint16_t> indices;
-        // Each face: its normal and two axes spanning it.
-        const Vector3f faces[6][3] = {
-            {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-            {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-            {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
-        for (const auto& [normal, u, v] : faces)
-        {
-            const auto first = static_cast<std::uint16_t>(positions.size());
-            for (const auto& [a, b] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
-            {
-                positions.push_back(normal * 0.5f + u * a + v * b);
-                normals.push_back(normal);
-            }
-            for (int index : {0, 1, 2, 0, 2, 3})
-                indices.push_back(static_cast<std::uint16_t>(first + index));
-        }
-        mesh->SetVertices(positions.data(), static_cast<std::uint32_t>(positions.size()));
-        mesh->SetNormals(normals.data(), static_cast<std::uint32_t>(normals.size()));
-        mesh->SetTriangles(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, kTriangles16Bit);
-        return mesh;
-    }
-
     // A 90° camera at position looking down its own -z turned by rotation.
     void LookFrom(const Vector3f& position, const Quaternionf& rotation)
     {
@@ -85,7 +53,7 @@ protected:
 
     void DrawLitCube(Light& light)
     {
-        Mesh* cube = MakeLitCube();
+        Mesh* cube = Keep(MakeUnitCubeMesh());
         Material* lit = MakeMaterial("Shader \"Lit White\" { SubShader { Pass { Cull Off Lighting On "
                                      "Material { Ambient (1,1,1,1) Diffuse (1,1,1,1) } } } }");
         ClearTarget(0, 0, 0, 1);

@@ -1,0 +1,240 @@
+// A camera's render loop drawing a mesh renderer on a real device: a unit
+// cube at the origin seen by a 90° camera at (0, 0, -3) looking along +z, so
+// its front face covers pixels 40 to 60 of a 100 x 100 picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Rect.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImagePNG.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "tests/Runtime/Camera/LightTestScene.h"
+#include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
+#include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/TestRenderer.h"
+
+namespace
+{
+constexpr int kSize = 100;
+constexpr int kVertexLitPath = 0;
+constexpr int kForwardPath = 1;
+constexpr float kPi = 3.14159265358979f;
+
+const char* const kUnlitRed = "Shader \"Unlit Red\" { SubShader { Pass { Cull Off Color (1,0,0,1) } } }";
+const char* const kLitWhite = "Shader \"Lit White\" { SubShader { Pass { Cull Off Lighting On "
+                              "Material { Ambient (1,1,1,1) Diffuse (1,1,1,1) } } } }";
+// _LightColor0 times the light falling on the cube's front face, whose
+// normal (0, 0, -1) is written in: the authored program reads no normals.
+const char* const kForwardBaseDiffuse =
+    "Shader \"Forward Diffuse\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off "
+    "Program \"vp\" { SubProgram \"gles \" { \"!!GLES#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex;\n"
+    "uniform mat4 glstate_matrix_mvp;\n"
+    "uniform vec4 _WorldSpaceLightPos0; uniform vec4 _LightColor0;\n"
+    "varying vec4 color;\n"
+    "void main() {\n"
+    "  color = _LightColor0 * max(0.0, dot(vec3(0.0, 0.0, -1.0), _WorldSpaceLightPos0.xyz));\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "varying lowp vec4 color;\n"
+    "void main() { gl_FragColor = vec4(color.rgb, 1.0); }\n"
+    "#endif\n"
+    "\" } } } } }";
+
+// Build settings (dynamic batching on, as by default) in their slot for one test.
+class ScopedBuildSettings
+{
+public:
+    ScopedBuildSettings() : m_Previous(GetGlobalManager(kBuildSettingsSlot))
+    {
+        SetGlobalManager(kBuildSettingsSlot, m_Settings);
+    }
+    ~ScopedBuildSettings()
+    {
+        SetGlobalManager(kBuildSettingsSlot, m_Previous);
+        DestroySingleObject(m_Settings);
+    }
+    ScopedBuildSettings(const ScopedBuildSettings&) = delete;
+    ScopedBuildSettings& operator=(const ScopedBuildSettings&) = delete;
+
+private:
+    Object* m_Previous;
+    BuildSettings* m_Settings = NewTestObject<BuildSettings>();
+};
+
+class RenderLoopPixelTest : public ::testing::TestWithParam<int>, protected EngineDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartWithDevice(GetParam(), kSize)) << "no GL ES context on the surfaceless platform";
+        level.emplace();
+        scene.emplace();
+        scene->settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        m_PreviousManager = GetGlobalManagerTable().managers[kRenderManagerSlot];
+        manager = NewTestObject<RenderManager>();
+        SetGlobalManager(kRenderManagerSlot, manager);
+        manager->SetWindowRect(Rectf(0, 0, kSize, kSize));
+        m_Made.push_back(&CreateGameObject("Camera", {"Transform", "Camera"}));
+        m_Made.back()->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -3));
+        Camera& camera = *m_Made.back()->QueryComponent<Camera>();
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera.SetFieldOfView(90.0f);
+        m_Camera = &camera;
+    }
+    void TearDown() override
+    {
+        for (auto made = m_Made.rbegin(); made != m_Made.rend(); ++made)
+            DestroyObjectImmediately(*made);
+        if (manager != nullptr)
+        {
+            SetGlobalManager(kRenderManagerSlot, m_PreviousManager);
+            DestroySingleObject(manager);
+        }
+        scene.reset();
+        level.reset();
+        StopWithDevice();
+    }
+
+    void AddCube(const char* shaderText) { AddCube(MakeMaterial(shaderText), Vector3f::zero); }
+    void AddCube(Material* material, const Vector3f& position)
+    {
+        GameObject& cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_Made.push_back(&cube);
+        cube.QueryComponent<Transform>()->SetPosition(position);
+        cube.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh()));
+        cube.QueryComponent<Renderer>()->SetMaterial(material, 0);
+    }
+
+    // Every pixel, bottom row first, and a PNG of them (top row first) to look at.
+    std::vector<std::uint8_t> Render(int path, const std::string& name)
+    {
+        m_Camera->SetRenderingPath(path);
+        // As the player loop does before the cameras: renderers join the scene.
+        UpdateAllRenderers();
+        manager->RenderCameras();
+        std::vector<std::uint8_t> pixels(kSize * kSize * 4);
+        EXPECT_TRUE(Device().ReadbackPixelsRGBA(0, 0, kSize, kSize, pixels.data()));
+        std::vector<std::uint8_t> topFirst(pixels.size());
+        for (int row = 0; row < kSize; ++row)
+            std::copy_n(pixels.begin() + row * kSize * 4, kSize * 4, topFirst.begin() + (kSize - 1 - row) * kSize * 4);
+        std::vector<std::uint8_t> png;
+        EXPECT_TRUE(ConvertImageToPNG(ImageView(kSize, kSize, kSize * 4, kTexFormatRGBA32, topFirst.data()), png));
+        const std::string device = GetParam() == 2 ? "ES20" : "ES11";
+        std::ofstream(::testing::TempDir() + "renderloop_" + name + "_" + device + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        return pixels;
+    }
+    static PixelRGBA PixelAt(const std::vector<std::uint8_t>& pixels, int x, int y)
+    {
+        const std::uint8_t* pixel = &pixels[(y * kSize + x) * 4];
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    }
+    static ::testing::AssertionResult IsGrey(const PixelRGBA& pixel, int expected)
+    {
+        for (int channel = 0; channel < 3; ++channel)
+            if (std::abs(pixel[channel] - expected) > 3)
+                return ::testing::AssertionFailure() << "pixel (" << pixel[0] << ", " << pixel[1] << ", " << pixel[2]
+                                                     << "), not grey " << expected;
+        return ::testing::AssertionSuccess();
+    }
+    Light& MakeLight(const Quaternionf& rotation)
+    {
+        Light& light = scene->MakeLight(Light::kDirectional, Vector3f::zero, rotation);
+        light.SetIntensity(0.5f);
+        return light;
+    }
+
+    // The culling scene the renderers join, and the lights with their render settings.
+    std::optional<SceneFixture> level;
+    std::optional<LightTestScene> scene;
+    RenderManager* manager = nullptr;
+
+private:
+    Object* m_PreviousManager = nullptr;
+    Camera* m_Camera = nullptr;
+    std::vector<GameObject*> m_Made;
+};
+INSTANTIATE_TEST_SUITE_P(Devices, RenderLoopPixelTest, ::testing::Values(2, 1), DeviceNameOf);
+
+// A directional light shines along its own +z.
+const Quaternionf kShineAlongZ = Quaternionf::identity;
+
+TEST_P(RenderLoopPixelTest, AnUnlitCubeCoversExactlyItsSquareOnBothPaths)
+{
+    AddCube(kUnlitRed);
+    for (const auto& [path, name] : {std::pair {kForwardPath, "forward"}, std::pair {kVertexLitPath, "vertexlit"}})
+    {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> pixels = Render(path, std::string("unlit_") + name);
+        // Rows and columns 39 and 60 sit on the edges and may go either way.
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                if (x == 39 || x == 60 || y == 39 || y == 60)
+                    continue;
+                const bool inside = x >= 40 && x < 60 && y >= 40 && y < 60;
+                const PixelRGBA expected = inside ? PixelRGBA {255, 0, 0, 255} : PixelRGBA {0, 0, 0, 255};
+                ASSERT_TRUE(IsNearPixel(PixelAt(pixels, x, y), expected)) << "at " << x << ", " << y;
+            }
+    }
+}
+
+TEST_P(RenderLoopPixelTest, TwoSmallCubesOfOneMaterialDrawAsOneDynamicBatch)
+{
+    ScopedBuildSettings dynamicBatching;
+    Material* red = MakeMaterial(kUnlitRed);
+    AddCube(red, Vector3f(-1, 0, 0));
+    AddCube(red, Vector3f(1, 0, 0));
+    const int batchesBefore = Device().GetFrameStats().drawCalls.batches;
+    const std::vector<std::uint8_t> pixels = Render(kForwardPath, "two_cubes");
+    EXPECT_EQ(Device().GetFrameStats().drawCalls.batches - batchesBefore, 1);
+    for (int x : {30, 70})
+        EXPECT_TRUE(IsNearPixel(PixelAt(pixels, x, 50), {255, 0, 0, 255})) << x;
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, 50, 50), {0, 0, 0, 255}));
+}
+
+TEST_P(RenderLoopPixelTest, TheVertexLitPathLightsTheFrontFaceByItsLight)
+{
+    AddCube(kLitWhite);
+    Light& light = MakeLight(kShineAlongZ);
+    EXPECT_TRUE(IsGrey(PixelAt(Render(kVertexLitPath, "vertexlit_front"), 50, 50), 153));
+
+    // Shining down: the front face keeps the ambient only.
+    LightTestScene::TransformOf(light).SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), kPi / 2));
+    EXPECT_TRUE(IsGrey(PixelAt(Render(kVertexLitPath, "vertexlit_down"), 50, 50), 26));
+}
+
+TEST_P(RenderLoopPixelTest, TheForwardBasePassGetsTheMainLight)
+{
+    if (GetParam() != 2)
+        GTEST_SKIP() << "GPU programs run on ES 2.0 only";
+    AddCube(kForwardBaseDiffuse);
+    MakeLight(kShineAlongZ);
+    EXPECT_TRUE(IsGrey(PixelAt(Render(kForwardPath, "forwardbase"), 50, 50), 128));
+}
+} // namespace
