@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Graphics/ParticleSystem/LifetimeModules.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Threads/JobScheduler.h"
 
 namespace
 {
@@ -124,6 +125,27 @@ std::vector<ParticleJobRange> PlanGeometryJobs(std::size_t count)
         first += take;
     }
     return jobs;
+}
+
+void WriteBillboardChunk(const ParticleSystemRenderData& data, const ParticleSystemParticles& particles,
+                         const ParticleSystemLooks& looks, std::size_t first, std::size_t count,
+                         ParticleSystemVertex* vertices, JobScheduler* scheduler)
+{
+    const std::vector<ParticleJobRange> plan = PlanGeometryJobs(count);
+    const int group = plan.empty() || scheduler == nullptr ? -1 : scheduler->BeginGroup(0);
+    if (group < 0)
+    {
+        GenerateBillboardVertices({&data, &particles, &looks, first, count, vertices});
+        return;
+    }
+    ParticleSystemGeometryJob jobs[kMaxGeometryJobs];
+    for (std::size_t j = 0; j < plan.size(); ++j)
+    {
+        jobs[j] = {&data, &particles, &looks, first + plan[j].first, plan[j].count, vertices + 4 * plan[j].first};
+        if (!scheduler->SubmitJob(group, &RunParticleSystemGeometryJob, &jobs[j], nullptr))
+            GenerateBillboardVertices(jobs[j]);
+    }
+    scheduler->WaitForGroup(group);
 }
 
 Vector4f GetUVFrameRect(unsigned k, int tilesX, int tilesY)

@@ -10,6 +10,7 @@
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Geometry/Vector4.h"
 
+class JobScheduler;
 class Mesh;
 struct ParticleSystemLooks;
 struct ParticleSystemParticles;
@@ -83,6 +84,13 @@ std::vector<ParticleJobRange> PlanGeometryJobs(std::size_t count);
 // write nothing. The data pointer is a ParticleSystemGeometryJob.
 void* RunParticleSystemGeometryJob(void* job);
 void GenerateBillboardVertices(const ParticleSystemGeometryJob& job);
+
+// Writes a billboard chunk of `count` particles from `first` on: on the
+// calling thread below the inline limit or without a scheduler, otherwise
+// by jobs on the scheduler, waited for before returning.
+void WriteBillboardChunk(const ParticleSystemRenderData& data, const ParticleSystemParticles& particles,
+                         const ParticleSystemLooks& looks, std::size_t first, std::size_t count,
+                         ParticleSystemVertex* vertices, JobScheduler* scheduler);
 
 // The rectangle (u, v, du, dv) of frame k of a tilesX × tilesY sheet, rows
 // from the top.

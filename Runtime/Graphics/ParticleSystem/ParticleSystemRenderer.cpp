@@ -289,22 +289,8 @@ void ParticleSystemRenderer::RenderBillboards(const ParticleSystemRenderData& da
         void* noIndices = nullptr;
         if (!vbo.GetChunk(kParticleSystemVertexChannels, vertexCount, 0, kDrawQuads, &vertices, &noIndices))
             return;
-        auto* out = static_cast<ParticleSystemVertex*>(vertices);
-        const std::vector<ParticleJobRange> plan = PlanGeometryJobs(chunk);
-        const int group = plan.empty() || scheduler == nullptr ? -1 : scheduler->BeginGroup(0);
-        ParticleSystemGeometryJob jobs[kMaxGeometryJobs];
-        if (group < 0)
-            GenerateBillboardVertices({&data, &particles, &looks, first, chunk, out});
-        else
-        {
-            for (std::size_t j = 0; j < plan.size(); ++j)
-            {
-                jobs[j] = {&data, &particles, &looks, first + plan[j].first, plan[j].count, out + 4 * plan[j].first};
-                if (!scheduler->SubmitJob(group, &RunParticleSystemGeometryJob, &jobs[j], nullptr))
-                    GenerateBillboardVertices(jobs[j]);
-            }
-            scheduler->WaitForGroup(group);
-        }
+        WriteBillboardChunk(data, particles, looks, first, chunk, static_cast<ParticleSystemVertex*>(vertices),
+                            scheduler);
         vbo.ReleaseChunk(vertexCount, 0);
         // The vertices are already in view space.
         device.SetViewMatrix(Matrix4x4f::identity.m_Data);
