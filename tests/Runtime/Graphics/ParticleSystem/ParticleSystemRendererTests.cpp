@@ -9,6 +9,9 @@
 
 #include "External/glazier/Library/ChannelBindings.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/Rect.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/TriangleStrips.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGeometry.h"
@@ -16,6 +19,7 @@
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Graphics/ParticleSystem/ParticleUpdateFixture.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -160,6 +164,7 @@ TEST_F(ParticleSystemRendererTest, TheBillboardModesPlaceTheirCorners)
         Vector3f velocity;
         Vector3f cameraVelocity;
         std::vector<Vector3f> corners;
+        float rotation = 0.0f;
     };
     const Vector3f centre(0, 0, -10);
     const std::vector<Case> cases = {
@@ -171,12 +176,16 @@ TEST_F(ParticleSystemRendererTest, TheBillboardModesPlaceTheirCorners)
         {kParticleRenderStretch, Vector3f(0, 1, 0), Vector3f::zero, {{1, 0, 0}, {1, -4, 0}, {-1, -4, 0}, {-1, 0, 0}}},
         // Moving with the camera: nothing to stretch, the quad collapses.
         {kParticleRenderStretch, Vector3f(2, 0, 0), Vector3f(4, 0, 0), {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        // A quarter turn in the view plane.
+        {kParticleRenderBillboard, Vector3f::zero, Vector3f::zero, {{1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {-1, 1, 0}},
+         1.5707964f},
     };
     for (const Case& c : cases)
     {
         ParticleSystem& system = MakeWorldSystem({centre});
         system.GetParticleBuffer().size[0] = 2.0f;
         system.GetParticleBuffer().velocity[0] = c.velocity;
+        system.GetParticleBuffer().rotation[0] = c.rotation;
         ParticleSystemRenderer& renderer = RendererOf(system);
         renderer.SetRenderMode(c.mode);
         renderer.SetMaxParticleSize(1.0f);
@@ -413,6 +422,66 @@ TEST(ParticleSystemGeometryTest, MeshChunksKeepIndicesSixteenBitAndRefuseWhatCan
     EXPECT_EQ(product.g, 64);
     EXPECT_EQ(product.b, 9);
     EXPECT_EQ(product.a, 0);
+}
+
+TEST_F(ParticleSystemRendererTest, AMeshTooLargeForAChunkIsNotDrawnAndReportedOnce)
+{
+    Mesh& large = MakeMesh(std::vector<Vector3f>(32769, Vector3f::zero), {0, 1, 2});
+    ParticleSystem& system = MakeWorldSystem({Vector3f(0, 0, -10)});
+    RendererOf(system).SetRenderMode(kParticleRenderMesh);
+    RendererOf(system).SetMesh(&large);
+    LogCapture log;
+    EXPECT_TRUE(Draw(system).empty());
+    EXPECT_TRUE(Draw(system).empty());
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(ParticleSystemRendererTest, TheBoundsFollowTheSystemAndReachTheRenderTransformsFrame)
+{
+    ParticleSystem& system = MakeWorldSystem({Vector3f(0, 0, -10)});
+    ParticleSystemRenderer& renderer = RendererOf(system);
+    Transform& transform = TransformOf(system);
+    transform.SetPosition(Vector3f(1, 0, 0));
+    // A quarter turn about y swaps the box's x and z extents; the scale is ignored.
+    transform.SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+    transform.SetLocalScale(Vector3f(3, 3, 3));
+    renderer.SetWorldAABB(AABB(Vector3f(1, 0, 2), Vector3f(1, 2, 3)));
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    const AABB local = renderer.CalculateLocalAABB();
+    ExpectNear(local.m_Center, Vector3f(-2, 0, 0));
+    ExpectNear(local.m_Extent, Vector3f(3, 2, 1));
+
+    // With its system the renderer shows itself when the update list is drained.
+    UpdateAllRenderers();
+    EXPECT_TRUE(renderer.GetVisibleFlag());
+}
+
+TEST_F(ParticleSystemRendererTest, RenderTakesTheCurrentCameraAndDrawsNothingWithoutOne)
+{
+    ParticleSystem& system = MakeWorldSystem({Vector3f(0, 0, -10)});
+    system.GetParticleBuffer().size[0] = 4.0f;
+    Object* previousManager = GetGlobalManagerTable().managers[kRenderManagerSlot];
+    RenderManager& manager = *NewTestObject<RenderManager>();
+    SetGlobalManager(kRenderManagerSlot, &manager);
+    manager.SetWindowRect(Rectf(0, 0, 64, 64));
+    RendererOf(system).Render(0, m_Channels);
+    EXPECT_TRUE(m_Device.device.dynamicVBO.chunks.empty());
+
+    GameObject& cameraObject = MakeObject({"Transform", "Camera"});
+    Camera& camera = *cameraObject.QueryComponent<Camera>();
+    camera.SetOrthographic(true);
+    manager.SetCurrentCamera(&camera);
+    RendererOf(system).Render(0, m_Channels);
+    const float farPlaneWidth = camera.GetFarPlaneWidth();
+    manager.SetCurrentCamera(nullptr);
+    DestroyObjectImmediately(&cameraObject);
+    SetGlobalManager(kRenderManagerSlot, previousManager);
+    DestroySingleObject(&manager);
+    ASSERT_EQ(m_Device.device.dynamicVBO.chunks.size(), 1u);
+    // Orthographic: the clamp is half the far plane's width at every depth.
+    EXPECT_GT(farPlaneWidth, 0.0f);
+    const float halfWidth = std::min(4.0f, farPlaneWidth * 0.5f) * 0.5f;
+    EXPECT_NEAR(VerticesOf(m_Device.device.dynamicVBO.chunks[0])[1].position.x, halfWidth, 1e-4f);
 }
 
 TEST_F(ParticleSystemRendererTest, NothingIsDrawnWithoutParticlesOrInAnUnknownMode)
