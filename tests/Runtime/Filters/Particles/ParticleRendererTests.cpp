@@ -4,7 +4,12 @@
 #include <vector>
 
 #include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Geometry/Rect.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
@@ -225,6 +230,48 @@ TEST_F(ParticleRendererTest, BoundsWidenByTheLargestGrownSize)
     renderer.UpdateBounds();
     ExpectNear(renderer.GetWorldBounds().GetMin(), Vector3f(-0.70710677f, -0.70710677f, -0.70710677f));
     ExpectNear(renderer.GetWorldBounds().GetMax(), Vector3f(2.70710677f, 0.70710677f, 0.70710677f));
+}
+
+TEST_F(ParticleRendererTest, ALocalSpaceEmitterIsPlacedByItsTransformWithoutScale)
+{
+    GameObject& gameObject = MakeObject({"Transform", "EllipsoidParticleEmitter", "ParticleRenderer"});
+    auto& emitter = *gameObject.QueryComponent<EllipsoidParticleEmitter>();
+    emitter.SetEmit(false);
+    emitter.useWorldSpace = false;
+    emitter.UpdateEmitter(0.0f);
+    ScriptParticle record = {};
+    record.position = Vector3f(1, 0, 0);
+    record.size = 1.0f;
+    record.energy = 1.0f;
+    emitter.WriteParticles(&record, 1);
+    Transform& transform = *gameObject.QueryComponent<Transform>();
+    transform.SetPosition(Vector3f(0, 0, -10));
+    transform.SetLocalScale(Vector3f(5, 5, 5));
+    ParticleRenderer& renderer = *gameObject.QueryComponent<ParticleRenderer>();
+    renderer.m_MaxParticleSize = 10.0f;
+
+    // The renderer joined the update list with the emitter's update and shows
+    // itself while there are particles.
+    EXPECT_TRUE(renderer.IsInUpdateList());
+    UpdateAllRenderers();
+    EXPECT_TRUE(renderer.GetVisibleFlag());
+
+    Object* previousManager = GetGlobalManagerTable().managers[kRenderManagerSlot];
+    RenderManager& manager = *NewTestObject<RenderManager>();
+    SetGlobalManager(kRenderManagerSlot, &manager);
+    manager.SetWindowRect(Rectf(0, 0, 64, 64));
+    GameObject& cameraObject = MakeObject({"Transform", "Camera"});
+    manager.SetCurrentCamera(cameraObject.QueryComponent<Camera>());
+    renderer.Render(0, m_Channels);
+    manager.SetCurrentCamera(nullptr);
+    DestroyObjectImmediately(&cameraObject);
+    SetGlobalManager(kRenderManagerSlot, previousManager);
+    DestroySingleObject(&manager);
+
+    ASSERT_EQ(m_Device.device.dynamicVBO.chunks.size(), 1u);
+    const auto* v = reinterpret_cast<const LegacyParticleVertex*>(m_Device.device.dynamicVBO.chunks[0].vertices.data());
+    ExpectNear(v[0].position, Vector3f(0.5f, 0.5f, -10));
+    ExpectNear(v[2].position, Vector3f(1.5f, -0.5f, -10));
 }
 
 TEST_F(ParticleRendererTest, StoredFormRoundTripsAndConsistencyRaisesBadValues)
