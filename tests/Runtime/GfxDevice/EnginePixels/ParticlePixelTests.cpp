@@ -18,11 +18,14 @@
 #include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tools/datafolder/BuiltinParticleResources.h"
 
 namespace
 {
@@ -70,6 +73,8 @@ protected:
         return pixels;
     }
 
+    std::vector<std::uint8_t> DrawOneParticle(Material& material, const ColorRGBA32& color, const std::string& name);
+
     RenderManager* m_Manager = nullptr;
     GameObject* m_Camera = nullptr;
     GameObject* m_Particles = nullptr;
@@ -84,7 +89,11 @@ PixelRGBA PixelAt(const std::vector<std::uint8_t>& pixels, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-TEST_F(ParticlePixelTest, ABillboardCoversTheCentreAndNoMore)
+// One particle of size 1 at (0, 0, -10), seen from the origin down -z with
+// a field of view of 60 degrees, drawn with the material's first pass over
+// a dark blue target.
+std::vector<std::uint8_t> ParticlePixelTest::DrawOneParticle(Material& material, const ColorRGBA32& color,
+                                                            const std::string& name)
 {
     Camera& camera = *m_Camera->QueryComponent<Camera>();
     camera.SetFieldOfView(60.0f);
@@ -101,22 +110,40 @@ TEST_F(ParticlePixelTest, ABillboardCoversTheCentreAndNoMore)
     particle.size = 1.0f;
     particle.lifetime = 1.0f;
     particle.startLifetime = 1.0f;
-    particle.color = ColorRGBA32(255, 128, 0, 255);
+    particle.color = color;
     system.SetParticles(&particle, 1);
 
+    ClearTarget(0, 0, 0.5f, 1);
+    const ChannelBindings* channels = material.SetPass(0);
+    EXPECT_NE(channels, nullptr);
+    if (channels != nullptr)
+        m_Particles->QueryComponent<ParticleSystemRenderer>()->Render(0, *channels);
+    return ReadBack(name);
+}
+
+const PixelRGBA kClear = {0, 0, 128, 255};
+constexpr int kCentre = kSize / 2;
+
+TEST_F(ParticlePixelTest, ABillboardCoversTheCentreAndNoMore)
+{
     // The particle's colour reaches the pixels through the vertex colours.
     Material* material = MakeMaterial("Shader \"Vertex Colour\" { SubShader { Pass { Cull Off ZTest Always "
                                       "BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color } } } }");
-    ClearTarget(0, 0, 0.5f, 1);
-    const ChannelBindings* channels = material->SetPass(0);
-    ASSERT_NE(channels, nullptr);
-    m_Particles->QueryComponent<ParticleSystemRenderer>()->Render(0, *channels);
+    const std::vector<std::uint8_t> pixels = DrawOneParticle(*material, ColorRGBA32(255, 128, 0, 255), "billboard");
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre, kCentre), {255, 128, 0, 255}));
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 6, kCentre), kClear));
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre, kCentre + 6), kClear));
+}
 
-    const std::vector<std::uint8_t> pixels = ReadBack("billboard");
-    const PixelRGBA clear = {0, 0, 128, 255};
-    EXPECT_FALSE(IsNearPixel(PixelAt(pixels, kSize / 2, kSize / 2), clear));
-    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kSize / 2, kSize / 2), {255, 128, 0, 255}));
-    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kSize / 2 + 6, kSize / 2), clear));
-    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kSize / 2, kSize / 2 + 6), clear));
+TEST_F(ParticlePixelTest, TheDefaultParticleMaterialDrawsASoftDisc)
+{
+    BuiltinParticleResources resources = MakeBuiltinParticleResources();
+    Keep(resources.shader);
+    Keep(resources.texture);
+    Keep(resources.material);
+    const std::vector<std::uint8_t> pixels =
+        DrawOneParticle(*resources.material, ColorRGBA32(255, 255, 255, 255), "default_material");
+    EXPECT_FALSE(IsNearPixel(PixelAt(pixels, kCentre, kCentre), kClear));
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 6, kCentre), kClear));
 }
 } // namespace
