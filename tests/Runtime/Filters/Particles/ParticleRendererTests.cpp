@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "External/glazier/Library/ChannelBindings.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Filters/Particles/LegacyParticleTestSupport.h"
@@ -224,12 +228,19 @@ TEST_F(ParticleRendererTest, BoundsWidenByTheLargestGrownSize)
     records[0].position = Vector3f(0, 0, 0);
     records[1].position = Vector3f(2, 0, 0);
     records[0].energy = records[1].energy = 1.0f;
+    records[1].size = 1.0f;
+    records[1].velocity = Vector3f(0, 1, 0);
     emitter.WriteParticles(records, 2);
 
     ParticleRenderer& renderer = *gameObject.QueryComponent<ParticleRenderer>();
     renderer.UpdateBounds();
     ExpectNear(renderer.GetWorldBounds().GetMin(), Vector3f(-0.70710677f, -0.70710677f, -0.70710677f));
     ExpectNear(renderer.GetWorldBounds().GetMax(), Vector3f(2.70710677f, 0.70710677f, 0.70710677f));
+
+    // Stretched quads reach back along the velocity: length scale 2 × size 1.
+    renderer.m_StretchParticles = kLegacyParticleStretch;
+    renderer.UpdateBounds();
+    ExpectNear(renderer.GetWorldBounds().GetMin(), Vector3f(-0.70710677f, -2.70710677f, -0.70710677f));
 }
 
 TEST_F(ParticleRendererTest, ALocalSpaceEmitterIsPlacedByItsTransformWithoutScale)
@@ -272,6 +283,29 @@ TEST_F(ParticleRendererTest, ALocalSpaceEmitterIsPlacedByItsTransformWithoutScal
     const auto* v = reinterpret_cast<const LegacyParticleVertex*>(m_Device.device.dynamicVBO.chunks[0].vertices.data());
     ExpectNear(v[0].position, Vector3f(0.5f, 0.5f, -10));
     ExpectNear(v[2].position, Vector3f(1.5f, -0.5f, -10));
+}
+
+TEST_F(ParticleRendererTest, TheTypeTreeEndsWithTheRenderersFieldsAndTheirMetaFlags)
+{
+    ParticleRenderer& renderer = *NewTestObject<ParticleRenderer>();
+    TypeTree tree;
+    BuildTypeTree(renderer, tree, 0);
+    DestroyObjectLocked(&renderer);
+    EXPECT_EQ(tree.m_Version, 2);
+    const auto flagsOf = [](const TypeTree& field) { return std::make_pair(field.m_Name, field.m_MetaFlag & 2048u); };
+    ASSERT_GE(tree.m_Children.size(), 6u);
+    std::vector<std::pair<std::string, std::uint32_t>> fields;
+    for (auto it = std::prev(tree.m_Children.end(), 6); it != tree.m_Children.end(); ++it)
+        fields.push_back(flagsOf(*it));
+    const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+        {"m_CameraVelocityScale", 0}, {"m_StretchParticles", 2048}, {"m_LengthScale", 2048},
+        {"m_VelocityScale", 0},       {"m_MaxParticleSize", 0},     {"UV Animation", 0}};
+    EXPECT_EQ(fields, expected);
+    const TypeTree& uv = tree.m_Children.back();
+    EXPECT_EQ(uv.m_Type, "UVAnimation");
+    ASSERT_EQ(uv.m_Children.size(), 3u);
+    for (const TypeTree& field : uv.m_Children)
+        EXPECT_EQ(field.m_MetaFlag & 2048u, 2048u) << field.m_Name;
 }
 
 TEST_F(ParticleRendererTest, StoredFormRoundTripsAndConsistencyRaisesBadValues)
