@@ -351,7 +351,8 @@ void ParticleRenderer::Render(int, const ChannelBindings& channels)
     LegacyParticleView view;
     std::memcpy(view.viewMatrix.m_Data, GetGfxDevice().GetViewMatrix(), sizeof(view.viewMatrix.m_Data));
     view.cameraVelocity = camera->GetVelocity();
-    const Transform* cameraTransform = camera->GetGameObject()->QueryComponent<Transform>();
+    const GameObject* cameraObject = camera->GetGameObject();
+    const Transform* cameraTransform = cameraObject != nullptr ? cameraObject->QueryComponent<Transform>() : nullptr;
     view.cameraForward = cameraTransform != nullptr ? RotateVector(cameraTransform->GetRotation(), Vector3f::zAxis)
                                                     : Vector3f::zAxis;
     view.farPlaneWidth = camera->GetFarPlaneWidth();
