@@ -332,11 +332,10 @@ void ParticleRenderer::UpdateLocalAABB()
 
 void ParticleRenderer::UpdateTransformInfo()
 {
-    const bool recompute = boundsDirty;
     Super::UpdateTransformInfo();
-    // The world box comes from the particles, not from the scaled local one.
-    if (recompute)
-        transformInfo.worldAABB = m_WorldBounds;
+    // The world box comes from the particles, not from the local one under
+    // the transform's scale.
+    transformInfo.worldAABB = m_WorldBounds;
 }
 
 void ParticleRenderer::Render(int, const ChannelBindings& channels)

@@ -237,6 +237,11 @@ TEST_F(ParticleRendererTest, BoundsWidenByTheLargestGrownSize)
     ExpectNear(renderer.GetWorldBounds().GetMin(), Vector3f(-0.70710677f, -0.70710677f, -0.70710677f));
     ExpectNear(renderer.GetWorldBounds().GetMax(), Vector3f(2.70710677f, 0.70710677f, 0.70710677f));
 
+    // The scene sees the same box whatever the transform's scale.
+    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 3, 3));
+    renderer.TransformChanged();
+    ExpectNear(renderer.GetWorldState().GetMax(), Vector3f(2.70710677f, 0.70710677f, 0.70710677f));
+
     // Stretched quads reach back along the velocity: length scale 2 × size 1.
     renderer.m_StretchParticles = kLegacyParticleStretch;
     renderer.UpdateBounds();
