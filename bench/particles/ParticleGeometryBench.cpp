@@ -85,8 +85,9 @@ void BM_PlainBillboardLoop(benchmark::State& state)
             const float h = std::min(f.sizes[i], slope * p.z) * 0.5f;
             const float s = std::sin(f.particles.rotation[i]) * h;
             const float c = std::cos(f.particles.rotation[i]) * h;
-            const Vector3f corners[4] = {Vector3f(p.x - c + s, p.y + s + c, p.z), Vector3f(p.x + c + s, p.y - s + c, p.z),
-                                         Vector3f(p.x + c - s, p.y - s - c, p.z), Vector3f(p.x - c - s, p.y + s - c, p.z)};
+            const Vector3f corners[4] = {
+                Vector3f(p.x - c + s, p.y + s + c, p.z), Vector3f(p.x + c + s, p.y - s + c, p.z),
+                Vector3f(p.x + c - s, p.y - s - c, p.z), Vector3f(p.x - c - s, p.y + s - c, p.z)};
             const Vector2f uv[4] = {Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0), Vector2f(0, 0)};
             const Vector2f next[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, -1), Vector2f(0, -1)};
             for (int k = 0; k < 4; ++k)

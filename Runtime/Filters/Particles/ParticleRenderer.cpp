@@ -109,7 +109,8 @@ struct LegacyDraw
         case kLegacyParticleStretch:
         {
             const Vector3f relative = particle.velocity - cameraVelocityScale * view.cameraVelocity;
-            const Vector3f tail = vm.MultiplyPoint3(particle.position - StretchFactor(relative, particle.size) * relative);
+            const float stretch = StretchFactor(relative, particle.size);
+            const Vector3f tail = vm.MultiplyPoint3(particle.position - stretch * relative);
             const float h = HalfSize(particle.size, tail.z);
             const Vector3f d = p - tail;
             const Vector2f o = Normalize2(p.y * d.z - p.z * d.y, p.z * d.x - p.x * d.z);
@@ -122,7 +123,8 @@ struct LegacyDraw
         case kLegacyParticleForwardStretch:
         {
             const Vector3f relative = particle.velocity - cameraVelocityScale * view.cameraVelocity;
-            const Vector3f b = vm.MultiplyPoint3(particle.position + StretchFactor(relative, particle.size) * relative);
+            const float stretch = StretchFactor(relative, particle.size);
+            const Vector3f b = vm.MultiplyPoint3(particle.position + stretch * relative);
             const float h = HalfSize(particle.size, b.z);
             float ex = b.x - p.x;
             float ey = b.y - p.y;
@@ -262,7 +264,8 @@ Vector4f ParticleRenderer::GetParticleTile(const Particle& particle) const
 {
     if (m_UVTiles.empty())
         return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
-    const float life = particle.startEnergy > 0.0f ? std::clamp(particle.energy / particle.startEnergy, 0.0f, 1.0f) : 0.0f;
+    const float life =
+        particle.startEnergy > 0.0f ? std::clamp(particle.energy / particle.startEnergy, 0.0f, 1.0f) : 0.0f;
     const std::size_t tileCount = m_UVTiles.size();
     const int totalFrames = static_cast<int>(static_cast<float>(tileCount) * m_UVAnimation.cycles);
     const unsigned frame = static_cast<unsigned>(static_cast<float>(totalFrames) * (1.0f - life));
@@ -302,8 +305,10 @@ void ParticleRenderer::UpdateBounds()
         {
             const float sqrSpeed = SqrMagnitude(particle.velocity);
             if (sqrSpeed > kMinSqrLength)
-                box.Encapsulate(particle.position -
-                                particle.velocity * (m_VelocityScale + m_LengthScale * particle.size / std::sqrt(sqrSpeed)));
+            {
+                const float stretch = m_VelocityScale + m_LengthScale * particle.size / std::sqrt(sqrSpeed);
+                box.Encapsulate(particle.position - particle.velocity * stretch);
+            }
         }
     const float grow = info.maxGrownSize * kHalfDiagonal;
     box.m_Min = box.m_Min - Vector3f(grow, grow, grow);

@@ -178,7 +178,8 @@ TEST_F(ParticleRendererTest, EachModePlacesItsCorners)
     const std::vector<Case> cases = {
         // Straight towards the camera: the direction falls back to (1, 0),
         // a vertical segment of 2h, from the particle to 2 units nearer.
-        {kLegacyParticleForwardStretch, 1.0f, Vector3f(0, 0, 5), {{0, 0.5f, 0}, {0, 0.5f, 2}, {0, -0.5f, 2}, {0, -0.5f, 0}}},
+        {kLegacyParticleForwardStretch, 1.0f, Vector3f(0, 0, 5),
+         {{0, 0.5f, 0}, {0, 0.5f, 2}, {0, -0.5f, 2}, {0, -0.5f, 0}}},
         {kLegacyParticleStretch, 1.0f, Vector3f(0, 1, 0), {{0.5f, 0, 0}, {0.5f, -2, 0}, {-0.5f, -2, 0}, {-0.5f, 0, 0}}},
         {kLegacyParticleHorizontalBillboard, 2.0f, Vector3f::zero, {{-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, {-1, 0, -1}}},
         // Upright, its right axis across the camera's forward axis.

@@ -169,9 +169,11 @@ TEST_F(ParticleSystemRendererTest, TheBillboardModesPlaceTheirCorners)
     const Vector3f centre(0, 0, -10);
     const std::vector<Case> cases = {
         // Size 2 lies flat: corners at the rotated x and z axes.
-        {kParticleRenderHorizontalBillboard, Vector3f::zero, Vector3f::zero, {{-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}}},
+        {kParticleRenderHorizontalBillboard, Vector3f::zero, Vector3f::zero,
+         {{-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 0, -1}}},
         // Upright, turned to the camera.
-        {kParticleRenderVerticalBillboard, Vector3f::zero, Vector3f::zero, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}},
+        {kParticleRenderVerticalBillboard, Vector3f::zero, Vector3f::zero,
+         {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}},
         // Size 2 × length scale 2 behind the particle, 2 wide.
         {kParticleRenderStretch, Vector3f(0, 1, 0), Vector3f::zero, {{1, 0, 0}, {1, -4, 0}, {-1, -4, 0}, {-1, 0, 0}}},
         // Moving with the camera: nothing to stretch, the quad collapses.
