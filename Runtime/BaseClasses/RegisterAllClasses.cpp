@@ -77,6 +77,7 @@
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -213,6 +214,7 @@ void RegisterAllClasses()
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
     RegisterClassStub<ParticleSystemRenderer>();
+    RegisterClassStub<ParticleRenderer>();
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
     RegisterClassStub<Camera>(&Camera::InitializeClass, &Camera::CleanupClass);

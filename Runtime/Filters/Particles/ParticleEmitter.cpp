@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Particles/LegacyParticleHooks.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Geometry/Rotation.h"
@@ -119,6 +120,9 @@ void ParticleEmitter::UpdateEmitter(float deltaTime)
         animator->UpdateAnimator(m_Particles, m_Info, deltaTime);
     if (WorldParticleCollider* collider = gameObject.QueryComponent<WorldParticleCollider>())
         collider->UpdateParticleCollisions(m_Particles, m_Info, deltaTime);
+    // The renderer's visibility and bounds follow the particles every frame.
+    if (ParticleRenderer* renderer = gameObject.QueryComponent<ParticleRenderer>())
+        renderer->SetUpdateListMembership(true);
 }
 
 void ParticleEmitter::EmitForTimeStep(float deltaTime)

@@ -8,6 +8,7 @@
 
 #include "External/glazier/Library/PassTextureStage.h"
 #include "External/glazier/Library/Program.h"
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
@@ -61,31 +62,81 @@ private:
     std::vector<std::uint8_t> m_Block;
 };
 
+// One dynamic chunk: what was asked for, what was released and drawn.
+struct RecordedChunk
+{
+    std::uint32_t channelMask = 0;
+    int vertexCount = 0;
+    int indexCount = 0;
+    int renderMode = 0;
+    int releasedVertices = -1;
+    int releasedIndices = -1;
+    // -1 while the chunk was not drawn.
+    int triangleCount = -1;
+    // The device's view matrix when the chunk was drawn.
+    Matrix4x4f viewAtDraw;
+    std::vector<std::uint8_t> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
 class RecordingDynamicVBO final : public DynamicVBO
 {
 public:
+    explicit RecordingDynamicVBO(const float* deviceView = nullptr) : m_DeviceView(deviceView) {}
+
     bool GetChunk(std::uint32_t channelMask, int vertexCount, int indexCount, int renderMode, void** outVertices,
                   void** outIndices) override
     {
+        if (refusedChunks > 0)
+        {
+            --refusedChunks;
+            return false;
+        }
         m_LastChunkChannels = channelMask;
         m_LastRenderMode = renderMode;
         vertices.assign(static_cast<std::size_t>(GetVertexStrideForMask(channelMask) * vertexCount), 0);
         indices.assign(static_cast<std::size_t>(indexCount), 0);
         *outVertices = vertices.data();
         *outIndices = indices.data();
+        RecordedChunk chunk;
+        chunk.channelMask = channelMask;
+        chunk.vertexCount = vertexCount;
+        chunk.indexCount = indexCount;
+        chunk.renderMode = renderMode;
+        chunks.push_back(chunk);
         return true;
     }
     void ReleaseChunk(int actualVertices, int actualIndices) override
     {
         releasedVertices = actualVertices;
         indices.resize(static_cast<std::size_t>(actualIndices));
+        if (chunks.empty())
+            return;
+        chunks.back().releasedVertices = actualVertices;
+        chunks.back().releasedIndices = actualIndices;
+        chunks.back().vertices = vertices;
+        chunks.back().indices = indices;
     }
-    void DrawChunk(const ChannelBindings&, int) override { ++drawCount; }
+    void DrawChunk(const ChannelBindings&, int triangleCount) override
+    {
+        ++drawCount;
+        if (chunks.empty())
+            return;
+        chunks.back().triangleCount = triangleCount;
+        if (m_DeviceView != nullptr)
+            std::memcpy(chunks.back().viewAtDraw.m_Data, m_DeviceView, sizeof(chunks.back().viewAtDraw.m_Data));
+    }
 
     std::vector<std::uint8_t> vertices;
     std::vector<std::uint16_t> indices;
     int releasedVertices = 0;
     int drawCount = 0;
+    std::vector<RecordedChunk> chunks;
+    // The next this many requests are refused.
+    int refusedChunks = 0;
+
+private:
+    const float* m_DeviceView;
 };
 
 // The stages a recording device was asked to combine.
@@ -213,6 +264,7 @@ public:
                         std::to_string(mipMaps) + " " + std::to_string(colorSpace));
     }
     void SetTextureBias(int, float) override {}
+    void SetMaterialProperties(const MaterialPropertyBlock&) override { ++propertyBlocksSet; }
     void SetTextureTransform(int unit, int, int, bool identity, const float*) override
     {
         calls.push_back("SetTextureTransform " + std::to_string(unit) + (identity ? " identity" : " matrix"));
@@ -306,7 +358,7 @@ public:
     void ReloadResources() override { calls.push_back("ReloadResources"); }
 
     std::vector<std::string> calls;
-    RecordingDynamicVBO dynamicVBO;
+    RecordingDynamicVBO dynamicVBO{m_View};
     const BlendStateObject* lastBlend = nullptr;
     float lastAlphaRef = 0.0f;
     int lastNormalization = -1;
@@ -321,6 +373,7 @@ public:
     int combinerSetsMade = 0;
     TextureCombinerSet* lastCombiners = nullptr;
     int materialsSet = 0;
+    int propertyBlocksSet = 0;
     std::vector<RecordedUpload> uploads;
     std::vector<int> deletedTextures;
     std::vector<std::vector<int>> readbacks;
