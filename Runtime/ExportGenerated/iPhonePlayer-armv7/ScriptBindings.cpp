@@ -7,6 +7,7 @@ void InstallScriptBindings()
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
     InstallGraphicsBindings();
+    InstallInputBindings();
     InstallMathBindings();
     InstallMirunEngineApplicationBindings();
     InstallMirunEngineAsyncOperationBindings();

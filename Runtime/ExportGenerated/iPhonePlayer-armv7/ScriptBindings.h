@@ -10,6 +10,7 @@ void InstallAnimationsClipBindings();
 void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
 void InstallGraphicsBindings();
+void InstallInputBindings();
 void InstallMathBindings();
 void InstallMirunEngineApplicationBindings();
 void InstallMirunEngineAsyncOperationBindings();
