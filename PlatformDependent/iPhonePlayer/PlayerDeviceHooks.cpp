@@ -11,7 +11,9 @@
 #include "PlatformDependent/iPhonePlayer/SystemInfoImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneGyroscope.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Input/DeviceInputHooks.h"
+#include "Runtime/Misc/KeyboardHooks.h"
 #include "Runtime/Misc/ApplicationHooks.h"
 #include "Runtime/Misc/DeviceHooks.h"
 
@@ -137,6 +139,56 @@ public:
         return script;
     }
 };
+
+KeyboardRecord ToKeyboardRecord(const OnScreenKeyboardRecord& script)
+{
+    KeyboardRecord record;
+    record.keyboardType = script.keyboardType;
+    record.placeholder = script.placeholder;
+    record.autocorrection = script.autocorrection;
+    record.multiline = script.multiline;
+    record.secure = script.secure;
+    record.alert = script.alert;
+    return record;
+}
+
+class PlayerKeyboard final : public KeyboardHooks
+{
+public:
+    void Show(const OnScreenKeyboardRecord& script, const std::string& text) override
+    {
+        KeyboardRecord record;
+        KeyboardImpl::Create(record, text, script.keyboardType, script.autocorrection, script.multiline,
+                             script.secure, script.alert, script.placeholder);
+    }
+    void SetActive(const OnScreenKeyboardRecord& script, bool active) override
+    {
+        KeyboardImpl::SetActive(ToKeyboardRecord(script), active);
+    }
+    void SetText(const OnScreenKeyboardRecord& script, const std::string& text) override
+    {
+        KeyboardImpl::SetText(ToKeyboardRecord(script), text);
+    }
+    std::string GetText(const OnScreenKeyboardRecord& script) override
+    {
+        return KeyboardImpl::GetText(ToKeyboardRecord(script));
+    }
+    bool GetActive() override { return KeyboardImpl::GetActive(); }
+    bool GetDone() override { return KeyboardImpl::GetDone(); }
+    bool GetVisible() override { return KeyboardImpl::GetVisible(); }
+    Rectf GetArea() override
+    {
+        const KeyboardArea area = KeyboardImpl::GetArea();
+        return Rectf(area.x, area.y, area.width, area.height);
+    }
+    void SetHideInput(bool hide) override { KeyboardImpl::SetHideInput(hide); }
+    bool GetHideInput() override { return KeyboardImpl::GetHideInput(); }
+    void SetAutorotate(int orientation, bool autorotate) override
+    {
+        KeyboardSettings::SetAutorotate(orientation, autorotate);
+    }
+    bool GetAutorotate(int orientation) override { return KeyboardSettings::GetAutorotate(orientation); }
+};
 } // namespace
 
 void InstallPlayerDeviceHooks()
@@ -144,9 +196,11 @@ void InstallPlayerDeviceHooks()
     static PlayerDevice device;
     static PlayerApplication application;
     static PlayerDeviceInput input;
+    static PlayerKeyboard keyboard;
     InstalledHooks<DeviceHooks>::Install(&device);
     InstalledHooks<ApplicationHooks>::Install(&application);
     InstalledHooks<DeviceInputHooks>::Install(&input);
+    InstalledHooks<KeyboardHooks>::Install(&keyboard);
 }
 
 void UninstallPlayerDeviceHooks()
@@ -154,4 +208,5 @@ void UninstallPlayerDeviceHooks()
     InstalledHooks<DeviceHooks>::Install(nullptr);
     InstalledHooks<ApplicationHooks>::Install(nullptr);
     InstalledHooks<DeviceInputHooks>::Install(nullptr);
+    InstalledHooks<KeyboardHooks>::Install(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -41,6 +42,18 @@ constexpr MirroredField kMirroredFields[] = {
     {"AccelerationEvent", "m_TimeDelta", sizeof(MonoObject) + offsetof(ScriptAccelerationEvent, deltaTime)},
     {"LocationInfo", "m_Latitude", sizeof(MonoObject) + offsetof(ScriptLocationInfo, latitude)},
     {"LocationInfo", "m_VerticalAccuracy", sizeof(MonoObject) + offsetof(ScriptLocationInfo, verticalAccuracy)},
+    {"iPhoneTouch", "m_Phase", sizeof(MonoObject) + offsetof(ScriptTouch, phase)},
+    {"iPhoneAccelerationEvent", "m_TimeDelta", sizeof(MonoObject) + offsetof(ScriptAccelerationEvent, deltaTime)},
+    {"TouchScreenKeyboard_InternalConstructorHelperArguments", "textPlaceholder",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, textPlaceholder)},
+    {"TouchScreenKeyboard_InternalConstructorHelperArguments", "keyboardType",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, keyboardType)},
+    {"TouchScreenKeyboard_InternalConstructorHelperArguments", "alert",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
+    {"iPhoneKeyboard_InternalConstructorHelperArguments", "alert",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
+    {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
+    {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
 };
 } // namespace
 

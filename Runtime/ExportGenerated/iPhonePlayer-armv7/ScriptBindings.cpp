@@ -6,6 +6,7 @@ void InstallScriptBindings()
     InstallAnimationsClipBindings();
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
+    InstallDeviceBindings();
     InstallGraphicsBindings();
     InstallInputBindings();
     InstallMathBindings();

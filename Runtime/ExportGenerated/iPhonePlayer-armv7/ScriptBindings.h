@@ -9,6 +9,7 @@ void InstallAnimationsBindings();
 void InstallAnimationsClipBindings();
 void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
+void InstallDeviceBindings();
 void InstallGraphicsBindings();
 void InstallInputBindings();
 void InstallMathBindings();

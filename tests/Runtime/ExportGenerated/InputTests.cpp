@@ -8,6 +8,7 @@
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Input/InputManager.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -76,11 +77,9 @@ protected:
         m_Previous = GetGlobalManager(kInputManagerSlot);
         m_Input = NewTestObject<InputManager>();
         SetGlobalManager(kInputManagerSlot, m_Input);
-        InstalledHooks<DeviceInputHooks>::Install(&m_Device);
     }
     void TearDown() override
     {
-        InstalledHooks<DeviceInputHooks>::Install(nullptr);
         SetGlobalManager(kInputManagerSlot, m_Previous);
         DestroyObjectLocked(m_Input);
         BindingTest::TearDown();
@@ -116,6 +115,7 @@ protected:
 
     InputManager* m_Input = nullptr;
     FakeDevice m_Device;
+    ScopedHooks<DeviceInputHooks> m_DeviceHooks{&m_Device};
 
 private:
     Object* m_Previous = nullptr;
