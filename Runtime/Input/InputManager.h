@@ -67,6 +67,8 @@ public:
     void AppendInputString(const std::string& typed) { m_InputString += typed; }
     const std::string& GetCompositionString() const { return m_CompositionString; }
     void SetCompositionString(const std::string& composing) { m_CompositionString = composing; }
+    const Vector2f& GetCompositionCursorPos() const { return m_CompositionCursorPos; }
+    void SetCompositionCursorPos(const Vector2f& position) { m_CompositionCursorPos = position; }
 
     // True while a GUI text field takes keyboard input.
     bool GetTextFieldInput() const { return m_TextFieldInput; }
@@ -109,6 +111,7 @@ private:
     float m_Joysticks[kJoystickCount][kJoystickAxisCount] = {};
     std::string m_InputString;
     std::string m_CompositionString;
+    Vector2f m_CompositionCursorPos{0.0f, 0.0f};
     bool m_TextFieldInput = false;
     bool m_EatKeyPressOnTextFieldFocus = true;
     int m_IMECompositionMode = 0;

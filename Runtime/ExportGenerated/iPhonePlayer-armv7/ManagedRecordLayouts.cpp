@@ -1,5 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
+#include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -31,6 +33,27 @@ constexpr MirroredField kMirroredFields[] = {
     {"Keyframe", "m_Value", sizeof(MonoObject) + 4},
     {"Keyframe", "m_InSlope", sizeof(MonoObject) + 8},
     {"Keyframe", "m_OutSlope", sizeof(MonoObject) + 12},
+    {"Touch", "m_FingerId", sizeof(MonoObject) + offsetof(ScriptTouch, touchId)},
+    {"Touch", "m_Position", sizeof(MonoObject) + offsetof(ScriptTouch, position)},
+    {"Touch", "m_PositionDelta", sizeof(MonoObject) + offsetof(ScriptTouch, deltaPosition)},
+    {"Touch", "m_TimeDelta", sizeof(MonoObject) + offsetof(ScriptTouch, deltaTime)},
+    {"Touch", "m_TapCount", sizeof(MonoObject) + offsetof(ScriptTouch, tapCount)},
+    {"Touch", "m_Phase", sizeof(MonoObject) + offsetof(ScriptTouch, phase)},
+    {"AccelerationEvent", "m_TimeDelta", sizeof(MonoObject) + offsetof(ScriptAccelerationEvent, deltaTime)},
+    {"LocationInfo", "m_Latitude", sizeof(MonoObject) + offsetof(ScriptLocationInfo, latitude)},
+    {"LocationInfo", "m_VerticalAccuracy", sizeof(MonoObject) + offsetof(ScriptLocationInfo, verticalAccuracy)},
+    {"iPhoneTouch", "m_Phase", sizeof(MonoObject) + offsetof(ScriptTouch, phase)},
+    {"iPhoneAccelerationEvent", "m_TimeDelta", sizeof(MonoObject) + offsetof(ScriptAccelerationEvent, deltaTime)},
+    {"TouchScreenKeyboard_InternalConstructorHelperArguments", "textPlaceholder",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, textPlaceholder)},
+    {"TouchScreenKeyboard_InternalConstructorHelperArguments", "keyboardType",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, keyboardType)},
+    {"TouchScreenKeyboard_InternalConstructorHelperArguments", "alert",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
+    {"iPhoneKeyboard_InternalConstructorHelperArguments", "alert",
+     sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
+    {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
+    {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
 };
 } // namespace
 

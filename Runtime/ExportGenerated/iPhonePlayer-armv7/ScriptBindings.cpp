@@ -6,7 +6,9 @@ void InstallScriptBindings()
     InstallAnimationsClipBindings();
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
+    InstallDeviceBindings();
     InstallGraphicsBindings();
+    InstallInputBindings();
     InstallMathBindings();
     InstallMirunEngineApplicationBindings();
     InstallMirunEngineAsyncOperationBindings();

@@ -10,7 +10,9 @@
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/VirtualClock.h"
 #include "Frameworks/location/LocationManager.h"
+#include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Misc/ScreenManager.h"
 
 namespace
@@ -116,6 +118,32 @@ TEST_F(LocationServiceTest, WithoutHeadingSupportTheCompassStaysOff)
     EXPECT_TRUE(LocationServiceImpl::IsEnabledByUser());
     location::LocationManager::setLocationServicesEnabled(false);
     EXPECT_FALSE(LocationServiceImpl::IsEnabledByUser());
+}
+
+// Scripts reach the service and the compass through the engine's hooks.
+TEST_F(LocationServiceTest, ThePlayersHooksCarryLocationAndHeadings)
+{
+    InstallPlayerDeviceHooks();
+    DeviceInputHooks& device = InstalledHooks<DeviceInputHooks>::Get();
+    location::LocationManager::setFixedLocation(location::Location{52.5, 13.25});
+    location::LocationManager::setFixedHeading(10.0);
+    GetScreenManager()->SetScreenOrientation(3);
+
+    device.StartLocationService(5.0f, 10.0f);
+    device.StopLocationService();
+    EXPECT_EQ(device.GetLocationServiceStatus(), kLocationServiceInitializing);
+    device.SetCompassEnabled(true);
+    EXPECT_FALSE(device.GetCompassEnabled()) << "no heading yet";
+    Turn();
+    EXPECT_EQ(device.GetLocationServiceStatus(), kLocationServiceRunning);
+    EXPECT_EQ(device.GetLastLocation().latitude, 52.5f);
+    EXPECT_EQ(device.GetLastLocation().longitude, 13.25f);
+    EXPECT_TRUE(device.GetCompassEnabled());
+    EXPECT_FLOAT_EQ(device.GetHeading().magneticHeading, 100.0f) << "10 + 360 - 270";
+    EXPECT_TRUE(device.IsLocationServiceEnabledByUser());
+
+    UninstallPlayerDeviceHooks();
+    EXPECT_EQ(InstalledHooks<DeviceInputHooks>::Get().GetLocationServiceStatus(), 0);
 }
 
 TEST(LocationServiceDelegate, RefusesTheCalibrationScreen)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Frameworks/location/MotionManager.h"
+#include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
+#include "Runtime/Input/DeviceInputHooks.h"
 
 namespace
 {
@@ -55,6 +57,26 @@ TEST_F(GyroscopeTest, TheIntervalIsClampedToASixtiethToOneSecond)
         SetGyroUpdateInterval(0, c.asked);
         EXPECT_EQ(GyroscopeImpl::GetUpdateInterval(), c.stored) << c.asked;
     }
+}
+
+// Scripts reach the gyroscope through the engine's hooks.
+TEST_F(GyroscopeTest, ThePlayersHooksRememberTheIntervalUntilEnabled)
+{
+    Install(true, true);
+    InstallPlayerDeviceHooks();
+    DeviceInputHooks& device = InstalledHooks<DeviceInputHooks>::Get();
+    device.SetGyroUpdateInterval(0.001f);
+    EXPECT_FALSE(device.GetGyroEnabled());
+    EXPECT_EQ(device.GetGyroUpdateInterval(), 0.0f) << "0 while disabled";
+    device.SetGyroEnabled(true);
+    EXPECT_TRUE(device.GetGyroEnabled());
+    EXPECT_TRUE(device.IsGyroAvailable());
+    EXPECT_EQ(device.GetGyroUpdateInterval(), 1.0f / 60.0f) << "the remembered, clamped interval";
+    ReadMotionValues();
+    EXPECT_EQ(device.GetGravity(), Vector3f(0.0f, -1.0f, 0.0f));
+    device.SetGyroEnabled(false);
+    EXPECT_EQ(device.GetGyroUpdateInterval(), 0.0f);
+    UninstallPlayerDeviceHooks();
 }
 
 TEST_F(GyroscopeTest, AGyroscopeIsAvailableOnlyOnceAScriptEnablesIt)

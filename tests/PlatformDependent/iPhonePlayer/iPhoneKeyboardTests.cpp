@@ -9,6 +9,8 @@
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Keyboard.h"
 #include "Frameworks/ui/View.h"
+#include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
+#include "Runtime/Misc/KeyboardHooks.h"
 #include "Runtime/Misc/ScreenManager.h"
 
 namespace
@@ -210,5 +212,39 @@ TEST(KeyboardSettings, TheFourAutorotationFlags)
     KeyboardSettings::SetAutorotate(5, true);
     EXPECT_FALSE(KeyboardSettings::GetAutorotate(5));
     EXPECT_FALSE(KeyboardSettings::GetAutorotate(-1));
+}
+} // namespace
+
+namespace
+{
+// Scripts reach the keyboard through the engine's hooks, each object with its own settings.
+TEST_F(KeyboardTest, ThePlayersHooksDriveTheOneKeyboard)
+{
+    InstallPlayerDeviceHooks();
+    KeyboardHooks& keyboard = InstalledHooks<KeyboardHooks>::Get();
+    OnScreenKeyboardRecord pad;
+    pad.keyboardType = 4;
+    pad.placeholder = "digits";
+    keyboard.SetHideInput(true);
+    keyboard.Show(pad, "12");
+    EXPECT_TRUE(keyboard.GetActive());
+    EXPECT_FALSE(Delegate().fieldToolbar->isHidden()) << "a pad keeps its field";
+    EXPECT_EQ(Delegate().textField->placeholder(), "digits");
+    EXPECT_EQ(keyboard.GetText(pad), "12");
+    EXPECT_EQ(keyboard.GetArea(), Rectf(0.0f, 264.0f, 320.0f, 216.0f));
+
+    OnScreenKeyboardRecord notes;
+    notes.multiline = true;
+    keyboard.Show(notes, "");
+    keyboard.SetText(notes, "written");
+    EXPECT_EQ(Delegate().textView->text(), "written");
+    keyboard.SetActive(pad, false);
+    EXPECT_TRUE(keyboard.GetDone());
+    EXPECT_FALSE(keyboard.GetActive());
+
+    keyboard.SetAutorotate(4, true);
+    EXPECT_TRUE(keyboard.GetAutorotate(4));
+    keyboard.SetAutorotate(4, false);
+    UninstallPlayerDeviceHooks();
 }
 } // namespace
