@@ -168,6 +168,22 @@ TEST_F(ManagedAnimationTest, EventsReachHandlersByParameterKind)
     EXPECT_EQ(RunCase("EventData"), "");
 }
 
+// The handler finds its component gone at once; the dispatch then ends
+// without calling the component's other events.
+TEST_F(ManagedAnimationTest, AHandlerMayDestroyItsOwnComponent)
+{
+    GameObject& hero = MakeGameObject();
+    Add(hero, Script("SelfDestroyer"));
+    Animation& animation = Character(&hero);
+    AnimationClip& talk = *animation.GetState("talk")->GetClip();
+    ASSERT_EQ(RunCase("AddVanishingEvents", {Twin(talk)}), "");
+    ASSERT_EQ(TakeStaticText(ScriptClass("SelfDestroyer"), "Seen"), "");
+    animation.Play("talk", Animation::kStopSameLayer);
+    Advance(1.2, 12);
+    EXPECT_EQ(TakeStaticText(ScriptClass("SelfDestroyer"), "Seen"), "gone |");
+    EXPECT_EQ(hero.QueryComponent<Animation>(), nullptr);
+}
+
 TEST_F(ManagedAnimationTest, ClipsStartEmptyAndCopyTheirCurves)
 {
     MonoObject* made = nullptr;

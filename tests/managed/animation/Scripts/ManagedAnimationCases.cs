@@ -165,6 +165,13 @@ static class ManagedAnimationCases
         Object.DestroyImmediate(clip);
     }
 
+    public static void AddVanishingEvents(AnimationClip clip)
+    {
+        clip.AddEvent(Made(0.5f, "After"));
+        clip.AddEvent(Made(0.5f, "Vanish"));
+        clip.AddEvent(Made(1.0f, "After"));
+    }
+
     public static void EventData()
     {
         AnimationEvent made = new AnimationEvent();
@@ -285,6 +292,29 @@ static class ManagedAnimationCases
             GC.WaitForPendingFinalizers();
         }
     }
+}
+
+// Destroys the component whose clip event called it, then finds it gone.
+public class SelfDestroyer : MonoBehaviour
+{
+    public static string Seen = "";
+
+    void Vanish()
+    {
+        Animation own = animation;
+        Object.DestroyImmediate(own);
+        try
+        {
+            own.Stop();
+            Seen += "still there|";
+        }
+        catch (NullReferenceException thrown)
+        {
+            Seen += "gone " + thrown.Message + "|";
+        }
+    }
+
+    void After() { Seen += "after|"; }
 }
 
 // The character script's way to its animation.
