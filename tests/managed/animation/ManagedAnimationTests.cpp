@@ -235,7 +235,8 @@ TEST(ManagedAnimationRecords, LayoutsMatchTheNativeMirrors)
               static_cast<std::ptrdiff_t>(offsetof(ManagedAnimationEventMirror, record)));
     EXPECT_EQ(offset("AnimationEvent", "source"),
               static_cast<std::ptrdiff_t>(offsetof(ManagedAnimationEventMirror, source)));
-    EXPECT_EQ(offset("AnimationCurve", "nativeCurve"), static_cast<std::ptrdiff_t>(offsetof(ManagedRecordMirror, record)));
+    EXPECT_EQ(offset("AnimationCurve", "nativeCurve"),
+              static_cast<std::ptrdiff_t>(offsetof(ManagedRecordMirror, record)));
 }
 
 // Every dropped curve and event gives its native record back.

@@ -193,8 +193,8 @@ TEST_F(AnimationForwarding, ComponentMembersPassTheirDefaultsUnchanged)
         {"SyncLayer", "INTERNAL_CALL_SyncLayer(first, 0x3)"},
         {"Index", "GetState(first, \"x\")"},
         {"ReadBounds", "INTERNAL_get_localBounds(first, [0x0 0x0 0x0 0x0 0x0 0x0])"},
-        {"WriteBounds", "INTERNAL_set_localBounds(first, [" + F(1.0f) + " " + F(2.0f) + " " + F(3.0f) + " " + F(4.0f) + " " +
-                            F(5.0f) + " " + F(6.0f) + "])"},
+        {"WriteBounds", "INTERNAL_set_localBounds(first, [" + F(1.0f) + " " + F(2.0f) + " " + F(3.0f) + " " +
+                            F(4.0f) + " " + F(5.0f) + " " + F(6.0f) + "])"},
     };
     MonoObject* animation = NewEngineObject("Animation");
     for (const ForwardingRow& row : rows)
@@ -244,8 +244,8 @@ TEST_F(AnimationForwarding, StateClipAndCurveMembers)
               "INTERNAL_get_localBounds(first, [0x0 0x0 0x0 0x0 0x0 0x0])");
 
     MonoObject* curve = NewEngineObject("AnimationCurve");
-    EXPECT_EQ(Forwarded("AddKey", {curve, nullptr}), "INTERNAL_CALL_AddKey_Internal(first, [" + F(1.0f) + " " + F(2.0f) +
-                                                         " " + F(3.0f) + " " + F(4.0f) + "])");
+    EXPECT_EQ(Forwarded("AddKey", {curve, nullptr}),
+              "INTERNAL_CALL_AddKey_Internal(first, [" + F(1.0f) + " " + F(2.0f) + " " + F(3.0f) + " " + F(4.0f) + "])");
     EXPECT_EQ(Forwarded("MoveKey", {curve, nullptr}),
               "INTERNAL_CALL_MoveKey(first, 0x2, [" + F(5.0f) + " " + F(6.0f) + " 0x0 0x0])");
     EXPECT_EQ(Forwarded("ReadKeys", {curve, nullptr}), "GetKeys(first)");
