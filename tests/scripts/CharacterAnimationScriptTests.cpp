@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Frameworks/foundation/Bundle.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "app/speech/AnimationProvider.h"
+#include "tests/Runtime/Animation/AnimationTestSupport.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+namespace
+{
+// The names the app sends, from the shipped animation lists.
+std::vector<std::string> ShippedMessageNames()
+{
+    foundation::Bundle::setMainBundlePath(std::string(QUORVA_SOURCE_DIR) + "/data/bundle");
+    std::vector<std::string> names = quorva::AnimationProvider::allCharacterMessageNames();
+    foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
+    return names;
+}
+
+// The methods a message by name can reach without an argument of its own:
+// public, parameterless, returning nothing.
+std::set<std::string> MessageMethods(MonoClass* klass)
+{
+    std::set<std::string> methods;
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        MonoMethodSignature* signature = mono_method_signature(method);
+        const bool isPublic = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_ACCESS_MASK) ==
+                              MONO_METHOD_ATTR_PUBLIC;
+        const bool isVoid = mono_type_get_type(mono_signature_get_return_type(signature)) == MONO_TYPE_VOID;
+        if (isPublic && isVoid && mono_signature_get_param_count(signature) == 0 &&
+            std::string(mono_method_get_name(method)) != ".ctor")
+            methods.insert(mono_method_get_name(method));
+    }
+    return methods;
+}
+
+std::string Missing(const std::set<std::string>& from, const std::set<std::string>& in)
+{
+    std::string missing;
+    for (const std::string& name : from)
+        if (in.count(name) == 0)
+            missing += " " + name;
+    return missing;
+}
+
+TEST(CharacterAnimationScript, HasExactlyOneMethodPerMessage)
+{
+    const std::vector<std::string> sent = ShippedMessageNames();
+    const std::set<std::string> names(sent.begin(), sent.end());
+    ASSERT_EQ(names.size(), 95u);
+    MonoClass* script = GetTestMonoManager().FindClassInAssemblies("CharacterAnimationScript", "");
+    ASSERT_NE(script, nullptr);
+    const std::set<std::string> methods = MessageMethods(script);
+    EXPECT_EQ(Missing(names, methods), "") << "messages without a method";
+    EXPECT_EQ(Missing(methods, names), "") << "methods no message reaches";
+}
+
+// The character: the script and an Animation with a 1 second looping clip
+// per cross-fade name plus "base", "base" playing alone.
+class CharacterScriptTest : public AnimationTestOn<MonoBehaviourTest>
+{
+protected:
+    void SetUp() override
+    {
+        AnimationTestOn<MonoBehaviourTest>::SetUp();
+        m_Names = ShippedMessageNames();
+        std::vector<AnimationClip*> clips {&Clip("base", 1.0f)};
+        for (const std::string& name : m_Names)
+            if (name != "stopAllAnimations")
+                clips.push_back(&Clip(name.c_str(), 1.0f));
+        m_Hero = &MakeGameObject();
+        Add(*m_Hero, Script("CharacterAnimationScript"));
+        m_Animation = &Component({}, m_Hero);
+        for (AnimationClip* clip : clips)
+            m_Animation->AddClip(*clip, clip->GetName());
+        m_Animation->SetWrapMode(kWrapModeLoop);
+    }
+
+    static void Send(GameObject& gameObject, const std::string& name)
+    {
+        MonoString* empty = mono_string_new(mono_domain_get(), "");
+        SendMessageToScripts(gameObject, name.c_str(), reinterpret_cast<MonoObject*>(empty));
+    }
+    void PlayBaseAlone()
+    {
+        m_Animation->Stop();
+        m_Animation->Play("base", Animation::kStopSameLayer);
+        m_Animation->GetState("base")->SetWeight(1.0f);
+    }
+    // As the app's queue delivers it: by name, with an empty string.
+    void Send(const std::string& name)
+    {
+        Send(*m_Hero, name);
+    }
+    void Advance(double seconds)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m_Time.time += seconds / 3;
+            m_Manager->Update();
+        }
+    }
+    int EnabledStates() const
+    {
+        int enabled = 0;
+        for (const AnimationState* state : m_Animation->GetStates())
+            enabled += state->GetEnabled() ? 1 : 0;
+        return enabled;
+    }
+    AnimationState& State(const std::string& name) { return *m_Animation->GetState(name); }
+
+    std::vector<std::string> m_Names;
+    GameObject* m_Hero = nullptr;
+    Animation* m_Animation = nullptr;
+};
+
+TEST_F(CharacterScriptTest, EveryNameCrossFadesToItsClipOrStops)
+{
+    LogCapture log;
+    for (const std::string& name : m_Names)
+    {
+        SCOPED_TRACE(name);
+        PlayBaseAlone();
+        Send(name);
+        if (name == "stopAllAnimations")
+        {
+            for (int frame = 0; frame < 10; ++frame)
+            {
+                EXPECT_EQ(EnabledStates(), 0);
+                Advance(0.2);
+            }
+            continue;
+        }
+        EXPECT_TRUE(State(name).GetEnabled());
+        Advance(0.15);
+        EXPECT_NEAR(State(name).GetWeight(), 0.5f, 0.02f);
+        EXPECT_NEAR(State("base").GetWeight(), 0.5f, 0.02f);
+        Advance(0.15);
+        EXPECT_FLOAT_EQ(State(name).GetWeight(), 1.0f);
+        EXPECT_FALSE(State("base").GetEnabled());
+        EXPECT_EQ(State("base").GetWeight(), 0.0f);
+    }
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(CharacterScriptTest, TheLaterOfTwoMessagesInOneFrameWins)
+{
+    PlayBaseAlone();
+    Send("talkStart");
+    Send("thinkStart");
+    Advance(0.3);
+    EXPECT_FLOAT_EQ(State("thinkStart").GetWeight(), 1.0f);
+    EXPECT_EQ(State("talkStart").GetWeight(), 0.0f);
+
+    // What the driver sends at every change of state.
+    Send("stopAllAnimations");
+    Send("talkEnd");
+    EXPECT_EQ(EnabledStates(), 1);
+    Advance(0.3);
+    EXPECT_FLOAT_EQ(State("talkEnd").GetWeight(), 1.0f);
+    EXPECT_EQ(EnabledStates(), 1);
+}
+// A character without its component, or without the clip, is reported and
+// the next message is still delivered.
+TEST_F(CharacterScriptTest, MissingComponentsAndClipsAreReported)
+{
+    GameObject& bare = MakeGameObject();
+    Add(bare, Script("CharacterAnimationScript"));
+    {
+        LogCapture log;
+        Send(bare, "talkStart");
+        Send(bare, "stopAllAnimations");
+        ASSERT_EQ(log.Count(), 2u);
+        for (const std::string& message : log.Messages())
+            EXPECT_NE(message.find("NullReferenceException"), std::string::npos) << message;
+    }
+
+    GameObject& clipless = MakeGameObject();
+    Add(clipless, Script("CharacterAnimationScript"));
+    Animation& animation = Component({&Clip("base", 1.0f)}, &clipless);
+    animation.Play("base", Animation::kStopSameLayer);
+    LogCapture log;
+    Send(clipless, "talkStart");
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0].rfind("The animation state talkStart could not be played", 0), 0u);
+    EXPECT_TRUE(animation.GetState("base")->GetEnabled());
+    EXPECT_EQ(animation.GetStateCount(), 1);
+}
+} // namespace
