@@ -9,8 +9,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptMessages.h"
 #include "app/speech/AnimationProvider.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
@@ -81,6 +81,7 @@ protected:
             if (name != "stopAllAnimations")
                 clips.push_back(&Clip(name.c_str(), 1.0f));
         m_Hero = &MakeGameObject();
+        m_Hero->SetName("Arvie");
         Add(*m_Hero, Script("CharacterAnimationScript"));
         m_Animation = &Component({}, m_Hero);
         for (AnimationClip* clip : clips)
@@ -88,22 +89,20 @@ protected:
         m_Animation->SetWrapMode(kWrapModeLoop);
     }
 
+    // As the app sends it: queued for the object by name, without argument
+    // (an empty text arrives), delivered in the next frame.
     static void Send(GameObject& gameObject, const std::string& name)
     {
-        MonoString* empty = mono_string_new(mono_domain_get(), "");
-        SendMessageToScripts(gameObject, name.c_str(), reinterpret_cast<MonoObject*>(empty));
+        EnqueueObjectMessage(gameObject.GetName(), name.c_str(), nullptr);
     }
+    static void DeliverFrame() { DeliverQueuedObjectMessages(GetObjectMessageQueue()); }
     void PlayBaseAlone()
     {
         m_Animation->Stop();
         m_Animation->Play("base", Animation::kStopSameLayer);
         m_Animation->GetState("base")->SetWeight(1.0f);
     }
-    // As the app's queue delivers it: by name, with an empty string.
-    void Send(const std::string& name)
-    {
-        Send(*m_Hero, name);
-    }
+    void Send(const std::string& name) { Send(*m_Hero, name); }
     void Advance(double seconds)
     {
         for (int i = 0; i < 3; ++i)
@@ -134,6 +133,7 @@ TEST_F(CharacterScriptTest, EveryNameCrossFadesToItsClipOrStops)
         SCOPED_TRACE(name);
         PlayBaseAlone();
         Send(name);
+        DeliverFrame();
         if (name == "stopAllAnimations")
         {
             for (int frame = 0; frame < 10; ++frame)
@@ -160,6 +160,7 @@ TEST_F(CharacterScriptTest, TheLaterOfTwoMessagesInOneFrameWins)
     PlayBaseAlone();
     Send("talkStart");
     Send("thinkStart");
+    DeliverFrame();
     Advance(0.3);
     EXPECT_FLOAT_EQ(State("thinkStart").GetWeight(), 1.0f);
     EXPECT_EQ(State("talkStart").GetWeight(), 0.0f);
@@ -167,6 +168,7 @@ TEST_F(CharacterScriptTest, TheLaterOfTwoMessagesInOneFrameWins)
     // What the driver sends at every change of state.
     Send("stopAllAnimations");
     Send("talkEnd");
+    DeliverFrame();
     EXPECT_EQ(EnabledStates(), 1);
     Advance(0.3);
     EXPECT_FLOAT_EQ(State("talkEnd").GetWeight(), 1.0f);
@@ -176,23 +178,29 @@ TEST_F(CharacterScriptTest, TheLaterOfTwoMessagesInOneFrameWins)
 // the next message is still delivered.
 TEST_F(CharacterScriptTest, MissingComponentsAndClipsAreReported)
 {
+    m_Hero->SetName("Hero");
     GameObject& bare = MakeGameObject();
+    bare.SetName("Arvie");
     Add(bare, Script("CharacterAnimationScript"));
     {
         LogCapture log;
         Send(bare, "talkStart");
         Send(bare, "stopAllAnimations");
+        DeliverFrame();
         ASSERT_EQ(log.Count(), 2u);
         for (const std::string& message : log.Messages())
             EXPECT_NE(message.find("NullReferenceException"), std::string::npos) << message;
     }
 
+    bare.SetName("Bare");
     GameObject& clipless = MakeGameObject();
+    clipless.SetName("Arvie");
     Add(clipless, Script("CharacterAnimationScript"));
     Animation& animation = Component({&Clip("base", 1.0f)}, &clipless);
     animation.Play("base", Animation::kStopSameLayer);
     LogCapture log;
     Send(clipless, "talkStart");
+    DeliverFrame();
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0].rfind("The animation state talkStart could not be played", 0), 0u);
     EXPECT_TRUE(animation.GetState("base")->GetEnabled());
