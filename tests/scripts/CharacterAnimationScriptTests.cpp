@@ -11,10 +11,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "app/dialog/Constants.h"
 #include "app/speech/AnimationProvider.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/app/dialog/TemporaryBundle.h"
 
 namespace
 {
@@ -65,6 +67,31 @@ TEST(CharacterAnimationScript, HasExactlyOneMethodPerMessage)
     const std::set<std::string> methods = MessageMethods(script);
     EXPECT_EQ(Missing(names, methods), "") << "messages without a method";
     EXPECT_EQ(Missing(methods, names), "") << "methods no message reaches";
+}
+
+// A key added to a shipped list is caught by name: its three messages have
+// no method yet.
+TEST(CharacterAnimationScript, AListWithANewKeyNamesItsThreeMissingMethods)
+{
+    const char* const groups[] = {"Idle", "TappingAnimations", "Recording", "Thinking", "Talking",
+                                  "WeatherAnimations", "MathematicalAnimations", "AgreeingAnimations",
+                                  "DisAgreeingAnimations", "LocalAnimations", "ArtisticAnimations",
+                                  "LaughingAnimations", "AstroAnimations", "LoveAnimations"};
+    std::vector<foundation::Dictionary> shipped;
+    foundation::Bundle::setMainBundlePath(std::string(QUORVA_SOURCE_DIR) + "/data/bundle");
+    for (const char* group : groups)
+        shipped.push_back(quorva::Constants::getPlistWithName(group).value_or(foundation::Dictionary()));
+    quorva::test::TemporaryBundle copy;
+    for (std::size_t i = 0; i < shipped.size(); ++i)
+    {
+        if (i == 0)
+            shipped[i].set("wave", foundation::Dictionary {{"Start", 0.5}, {"End", 0.5}});
+        copy.writePlist(groups[i], shipped[i]);
+    }
+    const std::vector<std::string> sent = quorva::AnimationProvider::allCharacterMessageNames();
+    const std::set<std::string> methods =
+        MessageMethods(GetTestMonoManager().FindClassInAssemblies("CharacterAnimationScript", ""));
+    EXPECT_EQ(Missing(std::set<std::string>(sent.begin(), sent.end()), methods), " waveEnd waveLoop waveStart");
 }
 
 // The character: the script and an Animation with a 1 second looping clip
@@ -205,5 +232,17 @@ TEST_F(CharacterScriptTest, MissingComponentsAndClipsAreReported)
     EXPECT_EQ(log.Messages()[0].rfind("The animation state talkStart could not be played", 0), 0u);
     EXPECT_TRUE(animation.GetState("base")->GetEnabled());
     EXPECT_EQ(animation.GetStateCount(), 1);
+}
+TEST_F(CharacterScriptTest, AThousandCrossFadesInOneFrameLeaveTheLastFadingIn)
+{
+    PlayBaseAlone();
+    const int statesBefore = m_Animation->GetStateCount();
+    for (int i = 0; i < 1000; ++i)
+        Send(i % 2 == 0 ? "talkStart" : "thinkStart");
+    DeliverFrame();
+    Advance(0.3);
+    EXPECT_FLOAT_EQ(State("thinkStart").GetWeight(), 1.0f);
+    EXPECT_EQ(EnabledStates(), 1);
+    EXPECT_EQ(m_Animation->GetStateCount(), statesBefore);
 }
 } // namespace
