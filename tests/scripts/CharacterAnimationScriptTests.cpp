@@ -11,7 +11,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Frameworks/foundation/Random.h"
+#include "Frameworks/foundation/RunLoop.h"
+#include "Frameworks/foundation/VirtualClock.h"
 #include "app/dialog/Constants.h"
+#include "app/host/EnqueueObjectMessage.h"
+#include "app/screens/CharacterAnimationDriver.h"
+#include "app/speech/RobotAnimation.h"
 #include "app/speech/AnimationProvider.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
@@ -244,5 +250,80 @@ TEST_F(CharacterScriptTest, AThousandCrossFadesInOneFrameLeaveTheLastFadingIn)
     EXPECT_FLOAT_EQ(State("thinkStart").GetWeight(), 1.0f);
     EXPECT_EQ(EnabledStates(), 1);
     EXPECT_EQ(m_Animation->GetStateCount(), statesBefore);
+}
+// Always the same pick from each animation list.
+class FixedRandom final : public foundation::RandomSource
+{
+public:
+    std::uint32_t nextUInt32() override { return 1; }
+};
+
+// The app's side: what the overlay's driver sends goes to the engine's queue
+// (as the shell's sink hands it), and the names are noted as they go.
+std::vector<std::string>& SentNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+void ForwardToEngine(const char* objectName, const char* methodName, const char* argument)
+{
+    SentNames().push_back(methodName);
+    EnqueueObjectMessage(objectName, methodName, argument);
+}
+
+// The app's cues for states idle, recording, thinking, a weather answer,
+// talking and idle again, each held for 3 seconds of frames: every name
+// reaches the script, and the last one of each state ends up alone at full
+// weight.
+TEST_F(CharacterScriptTest, TheAppsCuesPlayOnTheCharacter)
+{
+    auto clock = std::make_shared<foundation::VirtualClock>();
+    const std::shared_ptr<foundation::RunLoop> previousLoop =
+        foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
+    foundation::RandomSource::setCurrent(std::make_shared<FixedRandom>());
+    foundation::Bundle::setMainBundlePath(std::string(QUORVA_SOURCE_DIR) + "/data/bundle");
+    quorva::setObjectMessageSink(&ForwardToEngine);
+    SentNames().clear();
+    PlayBaseAlone();
+    LogCapture log;
+    {
+        quorva::CharacterAnimationDriver driver;
+        using quorva::AnimationProvider;
+        const std::shared_ptr<quorva::RobotAnimation> cues[] = {
+            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::idleState),
+            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::recordingState),
+            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::thinkingState),
+            AnimationProvider::provideRandomAnimationFromPlistForState("WeatherAnimations", AnimationProvider::answerState),
+            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::talkingState),
+            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::idleState),
+        };
+        const double frame = 1.0 / 30.0;
+        for (const std::shared_ptr<quorva::RobotAnimation>& cue : cues)
+        {
+            driver.changeAnimation(cue);
+            for (int i = 0; i < 90; ++i)
+            {
+                clock->advance(frame);
+                DeliverFrame();
+                Advance(frame);
+            }
+            const std::string last = SentNames().back();
+            SCOPED_TRACE(last);
+            ASSERT_NE(m_Animation->GetState(last), nullptr);
+            EXPECT_TRUE(State(last).GetEnabled());
+            EXPECT_FLOAT_EQ(State(last).GetWeight(), 1.0f);
+            EXPECT_EQ(EnabledStates(), 1);
+        }
+        driver.stopAllTimers();
+    }
+    quorva::setObjectMessageSink(nullptr);
+    foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
+    foundation::RandomSource::setCurrent(nullptr);
+    foundation::RunLoop::setMain(previousLoop);
+    EXPECT_GE(SentNames().size(), 12u);
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.find("does not have receiver"), std::string::npos) << message;
+    EXPECT_EQ(log.Count(), 0u);
 }
 } // namespace
