@@ -239,6 +239,18 @@ TEST_F(CharacterScriptTest, MissingComponentsAndClipsAreReported)
     EXPECT_TRUE(animation.GetState("base")->GetEnabled());
     EXPECT_EQ(animation.GetStateCount(), 1);
 }
+// The queue finds no active Arvie (and says so on the console); the
+// character is not touched.
+TEST_F(CharacterScriptTest, AnInactiveCharacterHearsNothing)
+{
+    PlayBaseAlone();
+    m_Hero->SetActiveRecursively(false);
+    Send("talkStart");
+    DeliverFrame();
+    EXPECT_EQ(EnabledStates(), 0);
+    EXPECT_EQ(State("talkStart").GetWeight(), 0.0f);
+}
+
 TEST_F(CharacterScriptTest, AThousandCrossFadesInOneFrameLeaveTheLastFadingIn)
 {
     PlayBaseAlone();
