@@ -7,9 +7,53 @@
 #include "app/speech/RobotAnimation.h"
 #include "Frameworks/foundation/Log.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <set>
+
 namespace quorva {
 
 namespace {
+
+// The character's animation groups, in the order their messages are listed.
+constexpr const char* kCharacterAnimationGroups[] = {
+    "Idle",
+    "TappingAnimations",
+    "Recording",
+    "Thinking",
+    "Talking",
+    "WeatherAnimations",
+    "MathematicalAnimations",
+    "AgreeingAnimations",
+    "DisAgreeingAnimations",
+    "LocalAnimations",
+    "ArtisticAnimations",
+    "LaughingAnimations",
+    "AstroAnimations",
+    "LoveAnimations",
+};
+
+// Sent as they are, never as phases of a group animation.
+constexpr const char* kFixedAnimationNames[] = {"animateIdle", "animateNothing", "animateTapping1",
+                                                "animateTapping2"};
+
+// A name a script method can carry: a letter or underscore, then letters,
+// digits and underscores.
+bool isMethodName(const std::string& name)
+{
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+bool isFixedName(const std::string& name)
+{
+    return std::find(std::begin(kFixedAnimationNames), std::end(kFixedAnimationNames), name) !=
+           std::end(kFixedAnimationNames);
+}
 
 // Idle picks since the last tapping animation.
 int idleCounter = 0;
@@ -113,6 +157,29 @@ std::shared_ptr<RobotAnimation> AnimationProvider::provideAnimationForAnimationF
     animation->setAnimationState(answerState);
     animation->setShouldLoop(false);
     return animation;
+}
+
+std::vector<std::string> AnimationProvider::allCharacterMessageNames()
+{
+    std::vector<std::string> names{"stopAllAnimations"};
+    names.insert(names.end(), std::begin(kFixedAnimationNames), std::end(kFixedAnimationNames));
+    std::set<std::string> keys;
+    for (const char* group : kCharacterAnimationGroups) {
+        const std::optional<foundation::Dictionary> animations = Constants::getPlistWithName(group);
+        if (!animations)
+            continue;
+        for (const auto& [key, phases] : *animations) {
+            if (isFixedName(key))
+                continue;
+            if (!isMethodName(key) || !keys.insert(key).second) {
+                APP_LOG("animation '%s' of %s left out: not a method name, or named before", key.c_str(), group);
+                continue;
+            }
+            for (const char* phase : {"Start", "Loop", "End"})
+                names.push_back(key + phase);
+        }
+    }
+    return names;
 }
 
 }  // namespace quorva

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorva {
 
@@ -38,6 +39,13 @@ public:
     static std::shared_ptr<RobotAnimation> provideRandomMathAnimation();
     // The fixed "animateIdle", briefly, for a music action.
     static std::shared_ptr<RobotAnimation> provideAnimationForAnimationForMusicContext(const Context& context);
+
+    // Every message the character script must answer, each once: "stopAllAnimations",
+    // the four fixed names, then for each animation group in order and each key
+    // in its plist's order the key with "Start", "Loop" and "End" (a key that is
+    // a fixed name gives only that name). Keys that are empty, not identifiers
+    // or already named are left out with a log line.
+    static std::vector<std::string> allCharacterMessageNames();
 };
 
 }  // namespace quorva

@@ -1,17 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "bench/bindings/BenchAnimatedCharacter.h"
 #include "bench/bindings/ManagedCountLoop.h"
 #include "bench/scripting/StartedMonoManager.h"
 #include "bench/support/BenchRatios.h"
@@ -30,17 +25,6 @@ float EmptyStateRead(MonoObject*)
     return 0.0f;
 }
 
-AnimationClip& NamedClip(const char* name)
-{
-    AnimationClip& clip = *AnimationClip::CreateForScript();
-    clip.SetName(name);
-    std::vector<Keyframe> keys {Keyframe(0.0f, 0.0f), Keyframe(2.0f, 1.0f)};
-    AnimationCurve curve;
-    curve.Assign(keys.data(), keys.data() + keys.size());
-    clip.SetCurve("", 23, 0, "m_Enabled", &curve);
-    return clip;
-}
-
 struct Character
 {
     Animation* animation;
@@ -48,20 +32,14 @@ struct Character
     MonoClass* loops;
 };
 
-// The character's component with "idle" and "talk" on one layer, "idle" playing.
 const Character& BenchCharacter()
 {
     static const Character character = [] {
         MonoManager& manager = StartedMonoManager();
         RegisterInternalCall<&EmptyCrossFade>("AnimationLoops::EmptyCrossFade");
         RegisterInternalCall<&EmptyStateRead>("AnimationLoops::EmptyStateRead");
-        GameObject& gameObject = CreateGameObjectWithHideFlags("Character", true, 0, {"Transform"});
-        std::string error;
-        auto* animation = static_cast<Animation*>(AddComponent(gameObject, Animation::kClassID, nullptr, &error));
-        for (const char* name : {"idle", "talk"})
-            animation->AddClip(NamedClip(name), name);
-        animation->Play("idle", Animation::kStopSameLayer);
-        return Character{animation, WrapNativeObject(animation), manager.FindClassInAssemblies("AnimationLoops", "")};
+        const BenchAnimatedCharacter& made = GetBenchAnimatedCharacter();
+        return Character{made.animation, made.twin, manager.FindClassInAssemblies("AnimationLoops", "")};
     }();
     return character;
 }

@@ -7,6 +7,9 @@ namespace MirunEngine
     // effect of its own is native; the managed side adds the short forms.
     public sealed class Animation : Behaviour, IEnumerable
     {
+        // The single-precision value nearest 0.3 seconds.
+        const float DefaultFadeLength = 0.3f;
+
         public extern AnimationClip clip
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
@@ -83,31 +86,82 @@ namespace MirunEngine
             return Play(animation, PlayMode.StopSameLayer);
         }
 
+        public bool Play(string animation, AnimationPlayStyle style)
+        {
+            return Play(animation, (PlayMode)style);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CrossFade(string animation, float fadeLength, PlayMode mode);
 
         // The character's every change of animation.
         public void CrossFade(string animation)
         {
-            CrossFade(animation, 0.3f, PlayMode.StopSameLayer);
+            CrossFade(animation, DefaultFadeLength, PlayMode.StopSameLayer);
+        }
+
+        public void CrossFade(string animation, float fadeLength)
+        {
+            CrossFade(animation, fadeLength, PlayMode.StopSameLayer);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Blend(string animation, float targetWeight, float fadeLength);
 
+        public void Blend(string animation)
+        {
+            Blend(animation, 1.0f, DefaultFadeLength);
+        }
+
+        public void Blend(string animation, float targetWeight)
+        {
+            Blend(animation, targetWeight, DefaultFadeLength);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern AnimationState CrossFadeQueued(string animation, float fadeLength, QueueMode queue, PlayMode mode);
+
+        public AnimationState CrossFadeQueued(string animation)
+        {
+            return CrossFadeQueued(animation, DefaultFadeLength, QueueMode.CompleteOthers, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState CrossFadeQueued(string animation, float fadeLength)
+        {
+            return CrossFadeQueued(animation, fadeLength, QueueMode.CompleteOthers, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState CrossFadeQueued(string animation, float fadeLength, QueueMode queue)
+        {
+            return CrossFadeQueued(animation, fadeLength, queue, PlayMode.StopSameLayer);
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern AnimationState PlayQueued(string animation, QueueMode queue, PlayMode mode);
 
+        public AnimationState PlayQueued(string animation)
+        {
+            return PlayQueued(animation, QueueMode.CompleteOthers, PlayMode.StopSameLayer);
+        }
+
+        public AnimationState PlayQueued(string animation, QueueMode queue)
+        {
+            return PlayQueued(animation, queue, PlayMode.StopSameLayer);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void AddClip(AnimationClip clip, string newName, int firstFrame, int lastFrame, bool addLoopFrame);
 
-        // No frame range: the clip itself under the new name, uncut.
+        // The smallest and largest frames stand for no frame range: the clip
+        // itself under the new name, uncut.
         public void AddClip(AnimationClip clip, string newName)
         {
-            AddClip(clip, newName, int.MinValue, int.MaxValue, false);
+            AddClip(clip, newName, int.MinValue, int.MaxValue);
+        }
+
+        public void AddClip(AnimationClip clip, string newName, int firstFrame, int lastFrame)
+        {
+            AddClip(clip, newName, firstFrame, lastFrame, false);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -132,6 +186,16 @@ namespace MirunEngine
             return PlayDefaultAnimation(PlayMode.StopSameLayer);
         }
 
+        public bool Play(PlayMode mode)
+        {
+            return PlayDefaultAnimation(mode);
+        }
+
+        public bool Play(AnimationPlayStyle style)
+        {
+            return PlayDefaultAnimation((PlayMode)style);
+        }
+
         public void SyncLayer(int layer)
         {
             INTERNAL_CALL_SyncLayer(this, layer);
@@ -139,6 +203,15 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SyncLayer(Animation self, int layer);
+
+        // The clip of the named state; null when no live state has the name.
+        public AnimationClip FindClip(string name)
+        {
+            AnimationState state = GetState(name);
+            if (state == null)
+                return null;
+            return state.clip;
+        }
 
         public IEnumerator GetEnumerator()
         {
@@ -183,115 +256,5 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_localBounds(ref Bounds value);
-    }
-
-    // Walks the states by index, asking for the count at every step, so
-    // states added or removed meanwhile move where it stops.
-    sealed class AnimationStateIterator : IEnumerator
-    {
-        Animation owner;
-        int position = -1;
-
-        internal AnimationStateIterator(Animation owner)
-        {
-            this.owner = owner;
-        }
-
-        public bool MoveNext()
-        {
-            int count = owner.GetStateCount();
-            position++;
-            return position < count;
-        }
-
-        public void Reset()
-        {
-            position = -1;
-        }
-
-        public object Current
-        {
-            get { return owner.GetStateAtIndex(position); }
-        }
-    }
-
-    // The playback of one clip in an Animation. The engine makes it and keeps
-    // one twin per state; once the state is gone, every member raises.
-    public sealed class AnimationState : NativePointerReference
-    {
-        public extern bool enabled
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern float weight
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern WrapMode wrapMode
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern float time
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern float normalizedTime
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern float speed
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern float normalizedSpeed
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern float length { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-
-        public extern int layer
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern AnimationClip clip { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void AddMixingTransform(Transform mix, bool recursive);
-
-        public void AddMixingTransform(Transform mix)
-        {
-            AddMixingTransform(mix, true);
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void RemoveMixingTransform(Transform mix);
-
-        public extern string name
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
-
-        public extern AnimationBlendMode blendMode
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)] get;
-            [MethodImpl(MethodImplOptions.InternalCall)] set;
-        }
     }
 }

@@ -4,37 +4,6 @@ using System.Runtime.InteropServices;
 
 namespace MirunEngine
 {
-    // One key of a curve, in the native key's layout: 16 bytes.
-    [StructLayout(LayoutKind.Sequential)]
-    public struct Keyframe
-    {
-        float m_Time;
-        float m_Value;
-        float m_InSlope;
-        float m_OutSlope;
-
-        public Keyframe(float time, float value)
-        {
-            m_Time = time;
-            m_Value = value;
-            m_InSlope = 0f;
-            m_OutSlope = 0f;
-        }
-
-        public Keyframe(float time, float value, float inSlope, float outSlope)
-        {
-            m_Time = time;
-            m_Value = value;
-            m_InSlope = inSlope;
-            m_OutSlope = outSlope;
-        }
-
-        public float time { get { return m_Time; } set { m_Time = value; } }
-        public float value { get { return m_Value; } set { m_Value = value; } }
-        public float inSlope { get { return m_InSlope; } set { m_InSlope = value; } }
-        public float outSlope { get { return m_OutSlope; } set { m_OutSlope = value; } }
-    }
-
     // A script's keyframed curve; the native curve it owns holds the keys.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AnimationCurve
@@ -125,5 +94,18 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Init(Keyframe[] keys);
+
+        // Equal times divide by zero: the slope is then infinite or not a
+        // number, and nothing is raised.
+        public static AnimationCurve MakeLinear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
+            return new AnimationCurve(new Keyframe(timeStart, valueStart, 0f, slope), new Keyframe(timeEnd, valueEnd, slope, 0f));
+        }
+
+        public static AnimationCurve MakeEaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            return new AnimationCurve(new Keyframe(timeStart, valueStart, 0f, 0f), new Keyframe(timeEnd, valueEnd, 0f, 0f));
+        }
     }
 }

@@ -28,6 +28,14 @@ namespace MirunEngine
         PlayNow = 2
     }
 
+    // How Play starts a state: as a queued play behind the states of its
+    // layer (1), or as the PlayMode of the same number.
+    public enum AnimationPlayStyle
+    {
+        PlayNow = 0,
+        Queued = 1
+    }
+
     public enum AnimationBlendMode
     {
         Blend = 0,

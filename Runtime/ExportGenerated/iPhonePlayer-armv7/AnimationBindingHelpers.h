@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,14 @@ struct ManagedAnimationEventMirror
 };
 static_assert(offsetof(ManagedAnimationEventMirror, record) == 16);
 static_assert(offsetof(ManagedAnimationEventMirror, source) == 24);
+
+// The native records that script curves and events own, made and not yet
+// freed: where a finalizer that never gives its record back shows.
+inline std::atomic<int>& LiveScriptAnimationRecords()
+{
+    static std::atomic<int> count {0};
+    return count;
+}
 
 namespace AnimationBindingHelpers
 {

@@ -139,12 +139,14 @@ void ConstructEvent(MonoObject* self)
 {
     ManagedAnimationEventMirror& event = Event(self);
     event.record = new AnimationEvent();
+    ++LiveScriptAnimationRecords();
     event.source = kMadeByScript;
 }
 
 void DeleteEventRecord(void* record)
 {
     delete static_cast<AnimationEvent*>(record);
+    --LiveScriptAnimationRecords();
 }
 
 // From the finalizer, on the collector's thread: the main thread frees it.

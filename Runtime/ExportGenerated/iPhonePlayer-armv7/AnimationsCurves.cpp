@@ -51,6 +51,7 @@ void SetKeys(MonoObject* self, MonoArray* keys)
 void Init(MonoObject* self, MonoArray* keys)
 {
     RecordOf(self) = new AnimationCurve();
+    ++LiveScriptAnimationRecords();
     if (keys != nullptr)
         SetKeys(self, keys);
 }
@@ -58,6 +59,7 @@ void Init(MonoObject* self, MonoArray* keys)
 void DeleteCurve(void* curve)
 {
     delete static_cast<AnimationCurve*>(curve);
+    --LiveScriptAnimationRecords();
 }
 
 // From the finalizer, on the collector's thread: the main thread frees it.

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace quorva {
 namespace {
 
@@ -180,6 +184,37 @@ TEST_F(AnimationProviderTest, MusicGetsABriefFixedIdle)
     EXPECT_EQ(animation->endAnimationDuration(), 0.2f);
     EXPECT_EQ(animation->animationState(), 3);
     EXPECT_FALSE(animation->shouldLoop());
+}
+
+TEST_F(AnimationProviderTest, TheCharacterMessagesFollowTheGroupsInOrder)
+{
+    const std::vector<std::string> expected{
+        "stopAllAnimations", "animateIdle",   "animateNothing", "animateTapping1", "animateTapping2",
+        "idleLookStart",     "idleLookLoop",  "idleLookEnd",    "tapGlassStart",   "tapGlassLoop",
+        "tapGlassEnd",       "listenStart",   "listenLoop",     "listenEnd",       "thinkStart",
+    };
+    const std::vector<std::string> names = AnimationProvider::allCharacterMessageNames();
+    ASSERT_EQ(names.size(), 5u + 3u * 14u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 15), expected);
+    EXPECT_EQ(names.back(), "blushEnd");
+}
+
+// A key the script cannot carry, or one named before, would leave a message
+// without its method: it is left out and logged; a fixed name stays single.
+TEST_F(AnimationProviderTest, KeysWithoutAMethodNameAreLeftOutAndLogged)
+{
+    bundle.writePlist("Idle", group({{"idleLook", 0.5}, {"", 0.5}, {"9lives", 0.5}, {"two words", 0.5},
+                                     {"animateIdle", 0.5}, {"_sway2", 0.5}}));
+    bundle.writePlist("Talking", group({{"idleLook", 0.5}, {"talk", 0.5}}));
+    foundation::LogCapture log;
+    const std::vector<std::string> names = AnimationProvider::allCharacterMessageNames();
+    ASSERT_EQ(names.size(), 5u + 3u * 15u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "animateIdle"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "idleLookStart"), 1);
+    EXPECT_NE(std::find(names.begin(), names.end(), "_sway2Loop"), names.end());
+    EXPECT_EQ(log.lines().size(), 4u) << log.text();
+    EXPECT_TRUE(log.contains("'two words' of Idle"));
+    EXPECT_TRUE(log.contains("'idleLook' of Talking"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // carry silently loses a cue.
 
 #include "app/dialog/Constants.h"
+#include "app/speech/AnimationProvider.h"
 #include "app/speech/ContextAnalyzer.h"
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/foundation/StringUtils.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace quorva {
 namespace {
@@ -79,6 +83,15 @@ TEST_F(ShippedCueFiles, EveryAnimationGroupNamesScriptStemsWithBothPhases)
             EXPECT_GT(durations->get("End").doubleValue(), 0.0);
         }
     }
+}
+
+// The stop, the four fixed names and three phases of each of the 30 shipped
+// animations, each once.
+TEST_F(ShippedCueFiles, TheCharacterAnswers95DistinctMessages)
+{
+    const std::vector<std::string> names = AnimationProvider::allCharacterMessageNames();
+    EXPECT_EQ(names.size(), 95u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
 TEST_F(ShippedCueFiles, EveryIntroductionSentenceHasTextAndAShippedAnimationGroup)
