@@ -182,7 +182,7 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     std::vector<std::string> testCalls;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("::get_text") != std::string::npos || call.find("::get_intensity") != std::string::npos ||
+        if (call.find("WWW::get_text") != std::string::npos || call.find("::get_intensity") != std::string::npos ||
             call.find("::get_range") != std::string::npos || call.find("::ClearCornersInternal") != std::string::npos)
             testCalls.push_back(call);
     }
