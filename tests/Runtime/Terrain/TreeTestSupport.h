@@ -12,8 +12,8 @@
 
 // Tree prototypes for tests: a prefab whose mesh spans two corners, drawn with
 // "Test/Tree" ("_Color", "_Cutoff" 0.25, "BillboardShader" naming
-// "Test/TreeImposter"), both shaders known to the script mapper.
-class TreeTest : public TerrainTest
+// "Test/TreeImposter"), both shaders known to the script mapper; cameras can render.
+class TreeTest : public TerrainCameraTest
 {
 protected:
     TreeTest() : m_Previous(GetGlobalManager(kScriptMapperSlot)), m_Mapper(NewTestObject<ScriptMapper>())
