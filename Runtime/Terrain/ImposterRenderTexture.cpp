@@ -90,8 +90,12 @@ ImposterRenderTexture::~ImposterRenderTexture()
 {
     if (m_Camera != nullptr)
         DestroyObjectImmediately(m_Camera->GetGameObject());
-    if (m_Texture != nullptr)
-        DestroyObjectImmediately(m_Texture);
+    if (m_Texture == nullptr)
+        return;
+    // The last pictures leave the texture as the render target.
+    if (RenderTexture::GetActive() == m_Texture)
+        RenderTexture::SetActive(nullptr);
+    DestroyObjectImmediately(m_Texture);
 }
 
 std::vector<Rectf> ImposterRenderTexture::LayOut(const std::vector<float>& aspectRatios, int& width)

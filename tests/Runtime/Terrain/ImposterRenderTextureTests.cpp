@@ -20,43 +20,10 @@ namespace
 {
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
-// A recording device whose render textures get surfaces, so they exist on the device.
-class SurfaceDevice final : public RecordingGfxDevice
-{
-public:
-    RenderSurface* CreateRenderColorSurface(int, int width, int height, int, std::uint32_t) override
-    {
-        return new RenderSurface{0, width, height};
-    }
-    RenderSurface* CreateRenderDepthSurface(int, int width, int height, int, std::uint32_t) override
-    {
-        return new RenderSurface{0, width, height};
-    }
-    void DestroyRenderSurface(RenderSurface*& surface) override
-    {
-        delete surface;
-        surface = nullptr;
-    }
-};
-
 // Render textures and vertex programs on; two tree prototypes of aspect 1 and 0.5.
 class ImposterTest : public TreeTest
 {
 protected:
-    ImposterTest() : m_PreviousDevice(GetGfxDevicePtr()), m_PreviousCaps(GetGraphicsCaps())
-    {
-        SetGfxDevice(&device);
-        GetGraphicsCaps().hasRenderToTexture = true;
-        GetGraphicsCaps().hasVertexPrograms = true;
-        GetGraphicsCaps().hasRenderTargetMipmaps = true;
-        GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
-        GetGraphicsCaps().maxRenderTextureSize = 2048;
-    }
-    ~ImposterTest() override
-    {
-        SetGfxDevice(m_PreviousDevice);
-        GetGraphicsCaps() = m_PreviousCaps;
-    }
     void SetUp() override
     {
         TreeTest::SetUp();
@@ -78,12 +45,9 @@ protected:
             EulerToQuaternion(Vector3f(pitchDegrees * kRadiansPerDegree, yawDegrees * kRadiansPerDegree, 0)));
     }
 
-    SurfaceDevice device;
+    ScopedImposterDevice imposterDevice;
+    RecordingGfxDevice& device = imposterDevice.device;
     TerrainData* terrain = nullptr;
-
-private:
-    GfxDevice* m_PreviousDevice;
-    DeviceCaps m_PreviousCaps;
 };
 } // namespace
 

@@ -1,14 +1,63 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
+
+// A recording device whose render textures get surfaces, with the
+// capabilities imposters need, in place while it lives.
+class ScopedImposterDevice
+{
+public:
+    ScopedImposterDevice() : m_PreviousDevice(GetGfxDevicePtr()), m_PreviousCaps(GetGraphicsCaps())
+    {
+        SetGfxDevice(&device);
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().hasVertexPrograms = true;
+        GetGraphicsCaps().hasRenderTargetMipmaps = true;
+        GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+        GetGraphicsCaps().maxRenderTextureSize = 2048;
+    }
+    ~ScopedImposterDevice()
+    {
+        SetGfxDevice(m_PreviousDevice);
+        GetGraphicsCaps() = m_PreviousCaps;
+    }
+    ScopedImposterDevice(const ScopedImposterDevice&) = delete;
+    ScopedImposterDevice& operator=(const ScopedImposterDevice&) = delete;
+
+    class SurfaceDevice final : public RecordingGfxDevice
+    {
+    public:
+        RenderSurface* CreateRenderColorSurface(int, int width, int height, int, std::uint32_t) override
+        {
+            return new RenderSurface{0, width, height};
+        }
+        RenderSurface* CreateRenderDepthSurface(int, int width, int height, int, std::uint32_t) override
+        {
+            return new RenderSurface{0, width, height};
+        }
+        void DestroyRenderSurface(RenderSurface*& surface) override
+        {
+            delete surface;
+            surface = nullptr;
+        }
+    };
+    SurfaceDevice device;
+
+private:
+    GfxDevice* m_PreviousDevice;
+    DeviceCaps m_PreviousCaps;
+};
 
 // Tree prototypes for tests: a prefab whose mesh spans two corners, drawn with
 // "Test/Tree" ("_Color", "_Cutoff" 0.25, "BillboardShader" naming
@@ -24,6 +73,8 @@ protected:
                                "_Cutoff (\"Cutoff\", Float) = 0.25 } SubShader { Tags { \"BillboardShader\" = "
                                "\"Test/TreeImposter\" } Pass { } } }");
         untaggedShader = AddShader("Shader \"Test/Plain\" { SubShader { Pass { } } }");
+        billboardShader = AddShader("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex "
+                                    "(\"Base\", 2D) = \"white\" {} } SubShader { Pass { } } }");
         treeMaterial = Keep(Material::CreateMaterial(*treeShader, 0));
     }
     ~TreeTest() override
@@ -41,6 +92,12 @@ protected:
         m_Mapper->AddShader(shader);
         m_Objects.push_back(shader);
         return shader;
+    }
+    // Destroys one of the test's objects before the test ends.
+    void Forget(Object* object)
+    {
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
+        DestroySingleObject(object);
     }
     template <class T> T* Keep(T* object)
     {
@@ -87,6 +144,7 @@ protected:
     Shader* imposterShader = nullptr;
     Shader* treeShader = nullptr;
     Shader* untaggedShader = nullptr;
+    Shader* billboardShader = nullptr;
     Material* treeMaterial = nullptr;
 
 private:
