@@ -265,18 +265,42 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
     m_SqrTreeDistance = t * t;
     m_SqrCrossFadeEnd = (b + c) * (b + c);
 
-    const Transform& cameraTransform = *camera.GetGameObject()->QueryComponent<Transform>();
-    const Vector3f cameraPosition = cameraTransform.GetPosition();
+    const Vector3f cameraPosition = camera.GetGameObject()->QueryComponent<Transform>()->GetPosition();
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetViewProjectionMatrix(), planes);
+    std::vector<TreeInstance> scattered;
+    CullTrees(cameraPosition, planes, fullTreeLimit, scattered);
 
+    ApplyLights(lights);
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplyAmbient();
+    if (imposters)
+    {
+        m_Imposter->UpdateImposters(camera);
+        SetBillboardCameraProperties(cameraPosition);
+    }
+    for (TreeBinaryTree* node : m_VisibleBillboardNodes)
+        SubmitBillboardMesh(node->billboardMesh, camera, layer);
+    if (imposters && !scattered.empty())
+    {
+        if (m_DynamicBillboardMesh == nullptr)
+            m_DynamicBillboardMesh = CreateTreeMesh(nullptr);
+        BuildBillboardMesh(*m_DynamicBillboardMesh, scattered, true);
+        SubmitBillboardMesh(m_DynamicBillboardMesh, camera, layer);
+    }
+    RenderMeshTrees(camera, b, c, layer);
+}
+
+void TreeRenderer::CullTrees(const Vector3f& cameraPosition, const Plane planes[6], int fullTreeLimit,
+                             std::vector<TreeInstance>& scattered)
+{
     std::vector<TreeBinaryTree*> lastFrame;
     lastFrame.swap(m_VisibleBillboardNodes);
     for (TreeBinaryTree* node : lastFrame)
         if (node->billboardState == 1)
             node->billboardState = -1;
     m_FullTrees.clear();
-    std::vector<TreeInstance> scattered;
+    scattered.clear();
 
     CullNode(*m_Root, planes, scattered, cameraPosition);
 
@@ -300,25 +324,6 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
     // Beyond what one mesh takes the farthest quads go.
     if (scattered.size() > static_cast<std::size_t>(kMaxScatteredQuads))
         scattered.erase(scattered.begin(), scattered.end() - kMaxScatteredQuads);
-
-    ApplyLights(lights);
-    if (RenderSettings* settings = GetRenderSettings())
-        settings->ApplyAmbient();
-    if (imposters)
-    {
-        m_Imposter->UpdateImposters(camera);
-        SetBillboardCameraProperties(cameraPosition);
-    }
-    for (TreeBinaryTree* node : m_VisibleBillboardNodes)
-        SubmitBillboardMesh(node->billboardMesh, camera, layer);
-    if (imposters && !scattered.empty())
-    {
-        if (m_DynamicBillboardMesh == nullptr)
-            m_DynamicBillboardMesh = CreateTreeMesh(nullptr);
-        BuildBillboardMesh(*m_DynamicBillboardMesh, scattered, true);
-        SubmitBillboardMesh(m_DynamicBillboardMesh, camera, layer);
-    }
-    RenderMeshTrees(camera, b, c, layer);
 }
 
 void TreeRenderer::CullNode(TreeBinaryTree& node, const Plane planes[6], std::vector<TreeInstance>& scattered,

@@ -35,6 +35,11 @@ public:
 
     void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance, float treeDistance,
                 float crossFadeLength, int fullTreeLimit, int layer);
+    // This frame's mesh trees (nearest last, at most fullTreeLimit), the far
+    // leaves drawn whole, and into scattered the other far trees, farthest
+    // first; the distances must have been set by a render.
+    void CullTrees(const Vector3f& cameraPosition, const Plane planes[6], int fullTreeLimit,
+                   std::vector<TreeInstance>& scattered);
     void ReloadTrees();
     void InjectTree(const TreeInstance& tree);
     void InvalidateImposters();
