@@ -250,20 +250,8 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
         m_BillboardMaterial->SetTexture(Properties().mainTex.index, m_Imposter->GetTexture());
     }
 
-    float b = billboardDistance;
-    float t = treeDistance;
-    float c = crossFadeLength;
-    if (!imposters)
-    {
-        t = b;
-        c = 0.0f;
-    }
-    b = std::min(b, t);
-    c = c < 0.0f ? 0.0f : std::min(c, t - b);
-    m_CrossFadeLength = c;
-    m_SqrBillboardStart = b * b;
-    m_SqrTreeDistance = t * t;
-    m_SqrCrossFadeEnd = (b + c) * (b + c);
+    const float b = SetDistances(billboardDistance, treeDistance, crossFadeLength, imposters);
+    const float c = m_CrossFadeLength;
 
     const Vector3f cameraPosition = camera.GetGameObject()->QueryComponent<Transform>()->GetPosition();
     Plane planes[6];
@@ -289,6 +277,25 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
         SubmitBillboardMesh(m_DynamicBillboardMesh, camera, layer);
     }
     RenderMeshTrees(camera, b, c, layer);
+}
+
+float TreeRenderer::SetDistances(float billboardDistance, float treeDistance, float crossFadeLength, bool imposters)
+{
+    float b = billboardDistance;
+    float t = treeDistance;
+    float c = crossFadeLength;
+    if (!imposters)
+    {
+        t = b;
+        c = 0.0f;
+    }
+    b = std::min(b, t);
+    c = c < 0.0f ? 0.0f : std::min(c, t - b);
+    m_CrossFadeLength = c;
+    m_SqrBillboardStart = b * b;
+    m_SqrTreeDistance = t * t;
+    m_SqrCrossFadeEnd = (b + c) * (b + c);
+    return b;
 }
 
 void TreeRenderer::CullTrees(const Vector3f& cameraPosition, const Plane planes[6], int fullTreeLimit,

@@ -35,9 +35,13 @@ public:
 
     void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance, float treeDistance,
                 float crossFadeLength, int fullTreeLimit, int layer);
+    // Without imposters nothing is drawn beyond the billboard distance; the
+    // billboard distance is at most the tree distance, the cross-fade fits
+    // between them. Returns the billboard distance kept.
+    float SetDistances(float billboardDistance, float treeDistance, float crossFadeLength, bool imposters);
     // This frame's mesh trees (nearest last, at most fullTreeLimit), the far
     // leaves drawn whole, and into scattered the other far trees, farthest
-    // first; the distances must have been set by a render.
+    // first, by the distances last set.
     void CullTrees(const Vector3f& cameraPosition, const Plane planes[6], int fullTreeLimit,
                    std::vector<TreeInstance>& scattered);
     void ReloadTrees();
