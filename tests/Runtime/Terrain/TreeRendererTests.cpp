@@ -379,3 +379,23 @@ TEST_F(TreeRendererTest, ScatteredQuadsStopAtWhat16BitIndicesReach)
     made.GetDynamicBillboardMesh()->GetSubMeshTriangles(indices, 0);
     EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), 4u * TreeRenderer::kMaxScatteredQuads - 1);
 }
+
+TEST_F(TreeRendererTest, AFullLeafMakesInjectionRebuildThePartition)
+{
+    trees->GetInstances().assign(999, TreeAt({0.5f, 0, 0.5f}));
+    TreeRenderer& made = MakeRenderer();
+    ASSERT_TRUE(made.GetRoot()->IsLeaf());
+    made.InjectTree(TreeAt({0.5f, 0, 0.5f}));
+    EXPECT_EQ(made.GetRoot()->instances.size(), 1000u) << "the 1000th goes in";
+
+    // The database holds trees the partition has not seen: a failed insertion
+    // builds it again from them.
+    trees->GetInstances().assign(1200, TreeAt({0.25f, 0, 0.5f}));
+    for (int i = 0; i < 1200; i += 2)
+        trees->GetInstances()[i].position.x = 0.75f;
+    const TreeBinaryTree* before = made.GetRoot();
+    made.InjectTree(TreeAt({0.5f, 0, 0.5f}));
+    ASSERT_NE(made.GetRoot(), before);
+    EXPECT_FALSE(made.GetRoot()->IsLeaf());
+    EXPECT_EQ(made.GetRoot()->left->instances.size() + made.GetRoot()->right->instances.size(), 1200u);
+}
