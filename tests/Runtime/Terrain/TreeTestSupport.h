@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
+#include "tests/Runtime/Terrain/TreeShaders.h"
 
 // A recording device whose render textures get surfaces, with the
 // capabilities imposters need, in place while it lives.
@@ -60,21 +61,19 @@ private:
 };
 
 // Tree prototypes for tests: a prefab whose mesh spans two corners, drawn with
-// "Test/Tree" ("_Color", "_Cutoff" 0.25, "BillboardShader" naming
-// "Test/TreeImposter"), both shaders known to the script mapper; cameras can render.
+// the leaves shader ("_Color" (1, 0.5, 0.25, 1), "_Cutoff" 0.25, its
+// "BillboardShader" tag naming the imposter variant); the tree shaders known
+// to the script mapper; cameras can render.
 class TreeTest : public TerrainCameraTest
 {
 protected:
     TreeTest() : m_Previous(GetGlobalManager(kScriptMapperSlot)), m_Mapper(NewTestObject<ScriptMapper>())
     {
         SetGlobalManager(kScriptMapperSlot, m_Mapper);
-        imposterShader = AddShader("Shader \"Test/TreeImposter\" { SubShader { Pass { } } }");
-        treeShader = AddShader("Shader \"Test/Tree\" { Properties { _Color (\"Color\", Color) = (1,0.5,0.25,1) "
-                               "_Cutoff (\"Cutoff\", Float) = 0.25 } SubShader { Tags { \"BillboardShader\" = "
-                               "\"Test/TreeImposter\" } Pass { } } }");
+        imposterShader = AddShader(TreeShaders::LeavesShader(true));
+        treeShader = AddShader(TreeShaders::LeavesShader(false));
         untaggedShader = AddShader("Shader \"Test/Plain\" { SubShader { Pass { } } }");
-        billboardShader = AddShader("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex "
-                                    "(\"Base\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+        billboardShader = AddShader(TreeShaders::BillboardShader());
         treeMaterial = Keep(Material::CreateMaterial(*treeShader, 0));
     }
     ~TreeTest() override
