@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Geometry/Rotation.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/Tree.h"
@@ -41,6 +45,23 @@ void ExpectNear(const Vector4f& actual, const Vector4f& expected)
     EXPECT_NEAR(actual.w, expected.w, 1e-5f);
 }
 } // namespace
+
+TEST_F(WindZoneTest, StoredFieldsFollowTheBehaviourOnes)
+{
+    TypeTree zoneTree;
+    BuildTypeTree(MakeZone({0, 0, 0}, kWindZoneDirectional), zoneTree, 0);
+    std::vector<std::string> zoneFields;
+    for (const TypeTree& field : zoneTree.m_Children)
+        zoneFields.push_back(field.m_Name + ":" + field.m_Type);
+    EXPECT_EQ(zoneFields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Mode:int",
+                                                    "m_Radius:float", "m_WindMain:float", "m_WindTurbulence:float",
+                                                    "m_WindPulseMagnitude:float", "m_WindPulseFrequency:float"}));
+
+    TypeTree treeTree;
+    BuildTypeTree(*MakeObject({"Transform", "Tree"}).QueryComponent<Tree>(), treeTree, 0);
+    ASSERT_EQ(treeTree.m_Children.size(), 1u);
+    EXPECT_EQ(treeTree.m_Children.front().m_Name, "m_GameObject");
+}
 
 TEST_F(WindZoneTest, ASphericalZoneBlowsOutwardsAndFadesAtItsRadius)
 {
