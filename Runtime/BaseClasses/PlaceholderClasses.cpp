@@ -26,8 +26,6 @@ constexpr PlaceholderClass kPlaceholderClasses[] = {
     {121, "Flare", 130, false},
     {125, "HaloLayer", 8, false},
     {127, "HaloManager", 3, false},
-    {182, "WindZone", 8, false},
-    {193, "Tree", 2, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

@@ -112,6 +112,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TextAsset.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/WindZone.h"
 
 void RegisterAllClasses()
 {
@@ -184,6 +186,8 @@ void RegisterAllClasses()
     RegisterClassStub<WorldParticleCollider>();
     RegisterClassStub<PreloadData>();
     RegisterClassStub<TerrainData>(&TerrainData::InitializeClass, &TerrainData::CleanupClass);
+    RegisterClassStub<WindZone>();
+    RegisterClassStub<Tree>(&Tree::InitializeClass);
     RegisterClassStub<ResourceManager>();
     RegisterClassStub<AssetBundle>(&AssetBundle::InitializeClass, &AssetBundle::CleanupClass);
     RegisterClassStub<TextAsset>();

@@ -11,7 +11,6 @@
 #include "Runtime/Misc/TerrainHooks.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
-#include "Runtime/Terrain/TerrainDatabaseHooks.h"
 
 namespace
 {
@@ -43,8 +42,6 @@ private:
 };
 
 TerrainDataHeights gTerrainDataHeights;
-
-TerrainDatabaseHooks& Databases() { return InstalledHooks<TerrainDatabaseHooks>::Get(); }
 
 int InstanceIDOf(const GameObject* user) { return user != nullptr ? user->GetInstanceID() : 0; }
 } // namespace
@@ -124,7 +121,7 @@ void TerrainData::FinishLoad(int awakeMode)
     m_DetailDatabase.SetDirty();
     if (afterThreadAwake)
         m_DetailDatabase.UpdateIfDirty();
-    Databases().RefreshPrototypes(m_TreeDatabase);
+    m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kPrototypesChanged);
     m_Heightmap.CreatePhysicsHeightField();
     m_Heightmap.RecreateColliders();

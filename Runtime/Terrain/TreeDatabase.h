@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
+class Material;
+class Mesh;
 class TerrainData;
 
 struct TreePrototype
@@ -38,10 +43,39 @@ struct TreeInstance
 };
 
 // The terrain's tree prototypes and trees. The detail database stores both
-// lists with its own fields.
+// lists with its own fields; the render records are rebuilt at run time.
 class TreeDatabase
 {
 public:
+    // What the tree renderer draws one prototype with. It owns its material
+    // copies; a record whose mesh does not resolve is not drawable.
+    class Prototype
+    {
+    public:
+        Prototype() = default;
+        ~Prototype();
+        Prototype(const Prototype&) = delete;
+        Prototype& operator=(const Prototype&) = delete;
+
+        // Fills slot j from material: colour, cut-off and two fresh copies,
+        // the second with the shader its "BillboardShader" tag names.
+        void SetMaterial(int j, const Material& material);
+        void SetBounds(const AABB& meshBounds);
+
+        PPtr<GameObject> prefab;
+        PPtr<Mesh> mesh;
+        std::vector<float> inverseAlphaCutoff;
+        std::vector<Material*> materials;
+        std::vector<ColorRGBAf> materialColors;
+        std::vector<Material*> imposterMaterials;
+        float treeHeight = 0.0f;
+        float treeVisibleHeight = 0.0f;
+        float treeWidth = 0.0f;
+        float treeAspectRatio = 0.0f;
+        AABB bounds;
+        float bendFactor = 0.0f;
+    };
+
     explicit TreeDatabase(TerrainData* owner) : m_TerrainData(owner) {}
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
@@ -49,11 +83,29 @@ public:
     TerrainData* GetTerrainData() const { return m_TerrainData; }
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     std::vector<TreeInstance>& GetInstances() { return m_TreeInstances; }
+    const std::vector<std::unique_ptr<Prototype>>& GetPrototypes() const { return m_Prototypes; }
+    bool HasTreeInstances() const { return !m_TreeInstances.empty(); }
+
+    // Clamps positions into the terrain and indices to the prototypes;
+    // returns the prototype count.
+    int ValidateTrees();
+    void UpdateTreeInstances();
+    void AddTree(const TreeInstance& tree);
+    void RecalculateTreePositions();
+    // position is (x, z) across the terrain; prototypeIndex -1 means any.
+    int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
+    void RemoveTreePrototype(int index);
+    void SetTreePrototypes(const std::vector<TreePrototype>& prototypes);
+    void RefreshPrototypes();
 
 private:
+    void PlaceOnGround(TreeInstance& tree) const;
+    void FillPrototype(Prototype& record, const TreePrototype& source);
+
     TerrainData* m_TerrainData;
     std::vector<TreePrototype> m_TreePrototypes;
     std::vector<TreeInstance> m_TreeInstances;
+    std::vector<std::unique_ptr<Prototype>> m_Prototypes;
 };
 
 template <class TransferFunction> void TreePrototype::Transfer(TransferFunction& transfer)

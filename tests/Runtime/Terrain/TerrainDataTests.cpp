@@ -14,43 +14,21 @@
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Terrain/TerrainDatabaseHooks.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
-#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace {
 
-// Records the database steps the awake asks for, with the terrain's users' messages in between.
-class RecordingDatabases final : public TerrainDatabaseHooks
+// The flags of the terrain messages heard since the probes had heard `mark`.
+std::vector<int> FlagsHeardSince(std::size_t mark)
 {
-public:
-    RecordingDatabases() : m_Installed(this), m_Heard(TerrainChangeProbe::Received().size()) {}
-
-    void RefreshPrototypes(TreeDatabase&) override { Note("TreeDatabase::RefreshPrototypes"); }
-
-    // Calls so far, with "notify N" for each message the probes heard.
-    std::vector<std::string> Steps()
-    {
-        Note("");
-        m_Steps.pop_back();
-        return m_Steps;
-    }
-
-private:
-    void Note(const std::string& step)
-    {
-        for (; m_Heard < TerrainChangeProbe::Received().size(); ++m_Heard)
-            m_Steps.push_back("notify " + std::to_string(TerrainChangeProbe::Received()[m_Heard].second));
-        m_Steps.push_back(step);
-    }
-
-    ScopedHooks<TerrainDatabaseHooks> m_Installed;
-    std::vector<std::string> m_Steps;
-    std::size_t m_Heard;
-};
+    std::vector<int> flags;
+    for (std::size_t i = mark; i < TerrainChangeProbe::Received().size(); ++i)
+        flags.push_back(TerrainChangeProbe::Received()[i].second);
+    return flags;
+}
 
 SplatPrototype Splat(float tile)
 {
@@ -238,26 +216,26 @@ TEST_F(TerrainDataTest, TheTypeTreeNamesTheNestedDatabases)
 TEST_F(TerrainDataTest, TheAwakeStepsRunInTheirOrder)
 {
     const std::uint32_t fieldsBefore = GetDynamicsSDK()->getNbHeightFields();
-    RecordingDatabases databases;
     TerrainData& terrain = MakeTerrain();
     MakeUser(terrain);
     // The awake of the script's constructor made the height field.
     EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), fieldsBefore + 1);
 
     SplatDatabase& splats = terrain.GetSplatDatabase();
-    RecordingDatabases loaded;
+    const std::size_t beforeLoad = TerrainChangeProbe::Received().size();
     terrain.FinishLoad(kDidLoadFromDisk);
-    EXPECT_EQ(loaded.Steps(), (std::vector<std::string>{"TreeDatabase::RefreshPrototypes", "notify 8"}));
+    // The tree prototypes' refresh, then the awake's own.
+    EXPECT_EQ(FlagsHeardSince(beforeLoad), (std::vector<int>{kPrototypesChanged, kPrototypesChanged}));
     EXPECT_TRUE(terrain.GetDetailDatabase().IsPrototypesDirty());
     // The base map was baked and registered last.
     ASSERT_NE(splats.GetBasemap(), nullptr);
     EXPECT_NE(splats.GetBasemap()->GetInstanceID(), 0);
     EXPECT_FALSE(splats.IsBasemapDirty());
 
-    RecordingDatabases threaded;
+    const std::size_t beforeThreaded = TerrainChangeProbe::Received().size();
     terrain.ThreadAwake();
     terrain.FinishLoad(kDidLoadThreaded);
-    EXPECT_EQ(threaded.Steps(), (std::vector<std::string>{"TreeDatabase::RefreshPrototypes", "notify 8"}));
+    EXPECT_EQ(FlagsHeardSince(beforeThreaded), (std::vector<int>{kPrototypesChanged, kPrototypesChanged}));
     EXPECT_FALSE(terrain.GetDetailDatabase().IsPrototypesDirty()) << "refreshed by the awake after a threaded load";
     // Every awake reloads the same height field.
     EXPECT_EQ(GetDynamicsSDK()->getNbHeightFields(), fieldsBefore + 1);
