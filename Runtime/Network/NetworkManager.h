@@ -292,6 +292,12 @@ private:
     void HandleNewIncomingConnection(const netkit::Packet& packet);
     void HandlePong(const netkit::Packet& packet);
     void HandleClientInit(const netkit::Packet& packet);
+    // Makes the peer at the address a player and welcomes it (through the
+    // proxy when relayed).
+    void RegisterClient(const netkit::PeerAddress& address, const std::string& guid, int version, bool relayed);
+    // A complete message to a player, wrapped in 134 for the proxy when the
+    // player is relayed; sent reliably ordered.
+    bool SendToPlayer(const netkit::BitStream& message, const NetworkPlayerEntry& player);
     void HandleClientWelcome(const netkit::Packet& packet);
     void HandleRemoveRPCs(const netkit::Packet& packet);
     void RemoveBufferedRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
@@ -309,8 +315,10 @@ private:
     bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
     void UnregisterFromMasterServer() {}
     void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
-    void HandleRelayPacket(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
-    void HandleProxyConnected(const netkit::Packet& packet) { (void)packet; }
+    void HandleRelayPacket(const netkit::Packet& packet, std::uint8_t id);
+    void HandleRelayAnswer(const netkit::Packet& packet);
+    void HandleRelayedMessage(const netkit::Packet& packet);
+    void HandleProxyConnected(const netkit::Packet& packet);
     void HandleTesterConnected(const netkit::Packet& packet) { (void)packet; }
     void StepConnectionTester() {}
     void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id);

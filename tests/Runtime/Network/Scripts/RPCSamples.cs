@@ -69,3 +69,11 @@ public class RPCReentrant : MonoBehaviour
         CallLog.Add("AfterDestruct");
     }
 }
+
+// The connection events a script hears.
+public class NetworkEventLog : MonoBehaviour
+{
+    void OnServerInitialized(NetworkPlayer player) { CallLog.Add("OnServerInitialized(" + player.index + ")"); }
+    void OnFailedToConnect(int error) { CallLog.Add("OnFailedToConnect(" + error + ")"); }
+    void OnPlayerDisconnected(NetworkPlayer player) { CallLog.Add("OnPlayerDisconnected(" + player.index + ")"); }
+}
