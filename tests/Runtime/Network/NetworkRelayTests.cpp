@@ -9,8 +9,8 @@
 #include "External/netkit/Rpc.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "tests/Runtime/Network/RelayProxyStandIn.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
-#include "tools/fakeservices/FakeRelayProxy.h"
 
 namespace {
 
@@ -27,14 +27,8 @@ protected:
     void SetUp() override
     {
         ScriptedPeersTest::SetUp();
-        proxy = std::make_unique<quorva::fakeservices::FakeRelayProxy>(
-            netkit::Peer::Create({true, [this] { return now; }}));
-        ASSERT_TRUE(proxy->Start(0));
-        proxy->GetPeer().SetFaultInjection({31, GetParam()});
-        beforeStep = [this] {
-            proxy->GetPeer().Pump();
-            proxy->Update();
-        };
+        relay = std::make_unique<RelayProxyStandIn>([this] { return now; }, GetParam());
+        beforeStep = [this] { relay->Step(); };
         // The relay's lines are verbose ones.
         server->SetDebugLevel(2);
         client->SetDebugLevel(2);
@@ -45,45 +39,29 @@ protected:
     void TearDown() override
     {
         beforeStep = nullptr;
-        proxy.reset();
+        relay.reset();
         ScriptedPeersTest::TearDown();
-    }
-
-    void UseProxy(NetworkManager& peer, const std::string& password = "")
-    {
-        peer.SetUseProxy(true);
-        peer.SetProxyAddress(Loopback(proxy->Port()));
-        peer.SetProxyPassword(password);
     }
 
     void StartRelayedServer()
     {
-        UseProxy(*server);
+        relay->Route(*server);
         StartServer();
         ASSERT_TRUE(SawEventually("OnServerInitialized(-2)"));
     }
 
-    bool ConnectThroughProxy(NetworkManager& joining)
-    {
-        UseProxy(joining);
-        Use(joining);
-        EXPECT_EQ(joining.Connect("127.0.0.1", server->GetInternalPort(), 0, ""), 0);
-        const netkit::PeerAddress own = Loopback(joining.GetInternalPort());
-        return StepUntil([&] { return joining.IsClient() && server->GetPlayerFromAddress(own) == 1; });
-    }
-
-    std::unique_ptr<quorva::fakeservices::FakeRelayProxy> proxy;
+    std::unique_ptr<RelayProxyStandIn> relay;
 };
 
 TEST_P(NetworkRelayTest, ServerLearnsWhetherTheProxyHasAPort)
 {
-    proxy->SetRelayedPort(0);
-    UseProxy(*server);
+    relay->proxy.SetRelayedPort(0);
+    relay->Route(*server);
     StartServer();
     EXPECT_TRUE(SawEventually("OnServerInitialized(-1)"));
     EXPECT_TRUE(log.Contains("Failed to initialize relay service from proxy server. No available ports reported."));
 
-    proxy->SetRelayedPort(41234);
+    relay->proxy.SetRelayedPort(41234);
     Use(*server);
     server->Disconnect(200, true);
     Forget();
@@ -91,14 +69,15 @@ TEST_P(NetworkRelayTest, ServerLearnsWhetherTheProxyHasAPort)
     EXPECT_TRUE(log.Contains("Successfully initialized relay service from proxy server. Using port 41234."));
     EXPECT_EQ(server->GetIPAddress(-2), "127.0.0.1");
     EXPECT_EQ(server->GetPort(-2), 41234);
-    EXPECT_EQ(server->GetGUID(-2), server->GetPeer().GetGuidOfAddress(Loopback(proxy->Port())).ToString());
+    EXPECT_EQ(server->GetGUID(-2), server->GetPeer().GetGuidOfAddress(relay->Address()).ToString());
     EXPECT_NE(server->GetGUID(-2), "0");
 }
 
 TEST_P(NetworkRelayTest, RelayedClientTradesRPCsAndLeaves)
 {
     StartRelayedServer();
-    ASSERT_TRUE(ConnectThroughProxy(*client));
+    relay->Route(*client);
+    ASSERT_TRUE(Connect(*client));
     const netkit::PeerAddress clientAddress = Loopback(client->GetInternalPort());
     EXPECT_TRUE(log.Contains("Registering new proxied client " + clientAddress.ToString()));
     EXPECT_EQ(client->GetPlayerID(), 1);
@@ -122,8 +101,8 @@ TEST_P(NetworkRelayTest, RelayedClientTradesRPCsAndLeaves)
 
 TEST_P(NetworkRelayTest, WrongProxyPasswordFailsTheConnection)
 {
-    proxy->SetPassword("secret");
-    UseProxy(*client, "guess");
+    relay->proxy.SetPassword("secret");
+    relay->Route(*client, "guess");
     Use(*client);
     ASSERT_EQ(client->Connect("127.0.0.1", 50000, 0, ""), 0);
     EXPECT_TRUE(SawEventually("OnFailedToConnect(23)"));
@@ -148,7 +127,7 @@ TEST_P(NetworkRelayTest, RelayedMessageFromAnotherPeerIsRefused)
     const std::string refusal = "Unhandled message 135 from " + Loopback(client->GetInternalPort()).ToString();
     EXPECT_TRUE(StepUntil([&] { return log.Contains(refusal); }));
     EXPECT_EQ(server->GetPlayerFromAddress(forged), -1);
-    EXPECT_EQ(server->GetProxyAddress(), Loopback(proxy->Port()));
+    EXPECT_EQ(server->GetProxyAddress(), relay->Address());
 }
 
 INSTANTIATE_TEST_SUITE_P(Loss, NetworkRelayTest, testing::Values(0.0, 0.1));
