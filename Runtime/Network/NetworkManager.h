@@ -13,6 +13,7 @@
 #include "External/netkit/Packet.h"
 #include "External/netkit/Peer.h"
 #include "External/netkit/PeerAddress.h"
+#include "External/netkit/PunchThroughClient.h"
 #include "External/netkit/Rpc.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
@@ -153,7 +154,13 @@ public:
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
     void SetMinimumAllocatableViewIDs(int minimum);
     bool GetUseNat() const { return m_UseNat; }
-    void SetUseNat(bool useNat) { m_UseNat = useNat; }
+    // The punch-through plug-in is attached to the peer exactly while true.
+    void SetUseNat(bool useNat);
+    const netkit::PunchThroughClient& GetPunchThroughClient() const { return m_PunchThrough; }
+    // Through the facilitator to the server with the GUID; a connection error code.
+    int ConnectToGuid(netkit::Guid guid, int localPort, const std::string& password);
+    // A master-server redirection's new facilitator.
+    void ChangeFacilitator(const netkit::PeerAddress& address);
     float GetLastSendTime() const { return m_LastSendTime; }
 
     const netkit::PeerAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
@@ -256,6 +263,8 @@ private:
     // The connect step shared by a direct connect and an answered address list.
     int ConnectToServer(const std::string& address, int remotePort, const std::string& password);
     void ConnectToFacilitator();
+    // Resolves the facilitator's default host name when no address is set.
+    bool ResolveFacilitator();
     void CheckInternalConnectTimeout();
     void SendStateTick();
 
@@ -314,7 +323,9 @@ private:
     void ForgetViewConnectionState();
     bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
     void UnregisterFromMasterServer() {}
-    void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
+    void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id);
+    void HandleFacilitatorConnected();
+    void HandlePunchThroughSucceeded(const netkit::Packet& packet);
     void HandleRelayPacket(const netkit::Packet& packet, std::uint8_t id);
     void HandleRelayAnswer(const netkit::Packet& packet);
     void HandleRelayedMessage(const netkit::Packet& packet);
@@ -330,6 +341,8 @@ private:
     float m_Sendrate = 15.0f;
     AssetToPrefab m_AssetToPrefab;
 
+    // Before the peer, which holds it while attached.
+    netkit::PunchThroughClient m_PunchThrough;
     std::unique_ptr<netkit::Peer> m_Peer;
     bool m_MessageQueueRunning = true;
     float m_LastSendTime = -1.0f;
@@ -355,6 +368,7 @@ private:
     netkit::PeerAddress m_FacilitatorAddress;
     netkit::PeerAddress m_PreviousMasterServerAddress;
     netkit::PeerAddress m_PreviousFacilitatorAddress;
+    netkit::Guid m_GuidTarget;
     bool m_WaitingForInternalConnect = false;
     std::int64_t m_InternalConnectStart = 0;
     bool m_HasConnectionTester = false;

@@ -93,15 +93,19 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     return kNoError;
 }
 
+bool NetworkManager::ResolveFacilitator()
+{
+    return ResolveServiceAddress(
+        m_FacilitatorAddress, ServiceHostName(foundation::DeploymentSettings::kNatFacilitator), "",
+        "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a "
+        "server with NAT punchthrough enabled");
+}
+
 void NetworkManager::ConnectToFacilitator()
 {
     if (m_Peer->IsConnected(m_FacilitatorAddress))
         return;
-    const bool resolved = ResolveServiceAddress(
-        m_FacilitatorAddress, ServiceHostName(foundation::DeploymentSettings::kNatFacilitator), "",
-        "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a "
-        "server with NAT punchthrough enabled");
-    if (!resolved || !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0,
+    if (!ResolveFacilitator() || !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0,
                                       kConnectAttempts, kConnectIntervalMs))
         ErrorLog(__FILE__, __LINE__, "Failed to connect to NAT facilitator\n");
 }
