@@ -29,6 +29,9 @@ enum PacketId : std::uint8_t {
     ID_NAT_CONNECTION_TO_TARGET_LOST = 71,  // 71, uint64 target GUID
     ID_NAT_PUNCHTHROUGH_FAILED = 73,        // 73, bit: this side started
     ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,     // 74, byte: non-zero when this side asked
+    // NAT-type detection (NatTypeClient): the request to the tester, which
+    // answers with its own message.
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
     ID_RELAY_TO_SERVER = 133,
     ID_RELAY_TO_CLIENT = 134,
 };

@@ -21,6 +21,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
@@ -101,6 +102,10 @@ public:
     // Whole seconds of the system clock, which times the wait for an answer
     // from an address list; null is the system's.
     static void SetWallClock(std::function<std::int64_t()> secondsNow);
+    static std::int64_t GetWallClockSeconds();
+    // Whether the machine has a public address; the network utility's answer
+    // when none is installed.
+    static void SetPublicAddressCheck(std::function<bool()> check);
 
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& address, int remotePort, int localPort, const std::string& password);
@@ -166,8 +171,14 @@ public:
     const netkit::PeerAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     void SetFacilitatorAddress(const netkit::PeerAddress& address) { m_FacilitatorAddress = address; }
     const netkit::PeerAddress& GetTesterAddress() const { return m_TesterAddress; }
-    void SetTesterAddress(const netkit::PeerAddress& address) { m_TesterAddress = address; }
+    // Creates the tester when there is none and forgets its last result.
+    void SetTesterAddress(const netkit::PeerAddress& address);
     int GetTesterStatus() const { return m_TesterStatus; }
+    // The cached status unless forced or undetermined; else one start of
+    // the tester (the NAT test when forceNat).
+    int TestConnection(bool force, bool forceNat);
+    // Null before the first test.
+    ConnectionTester* GetConnectionTester() { return m_Tester.get(); }
     const netkit::PeerAddress& GetProxyAddress() const { return m_ProxyAddress; }
     void SetProxyAddress(const netkit::PeerAddress& address) { m_ProxyAddress = address; }
     bool GetUseProxy() const { return m_UseProxy; }
@@ -330,8 +341,9 @@ private:
     void HandleRelayAnswer(const netkit::Packet& packet);
     void HandleRelayedMessage(const netkit::Packet& packet);
     void HandleProxyConnected(const netkit::Packet& packet);
-    void HandleTesterConnected(const netkit::Packet& packet) { (void)packet; }
-    void StepConnectionTester() {}
+    void HandleTesterConnected();
+    void StepConnectionTester();
+    static std::unique_ptr<netkit::Peer> CreatePeer();
     void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id);
     // Whether a state message for the view from the sender may be applied here.
     bool MayApplyState(const NetworkView& view, const netkit::PeerAddress& sender) const;
@@ -371,7 +383,7 @@ private:
     netkit::Guid m_GuidTarget;
     bool m_WaitingForInternalConnect = false;
     std::int64_t m_InternalConnectStart = 0;
-    bool m_HasConnectionTester = false;
+    std::unique_ptr<ConnectionTester> m_Tester;
     int m_TesterStatus = -1;
     netkit::PeerAddress m_TesterAddress;
     int m_MaxConnections = 0;

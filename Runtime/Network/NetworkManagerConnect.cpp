@@ -54,6 +54,11 @@ void NetworkManager::SetWallClock(std::function<std::int64_t()> secondsNow)
     InstalledWallClock() = std::move(secondsNow);
 }
 
+std::int64_t NetworkManager::GetWallClockSeconds()
+{
+    return WallClockSeconds();
+}
+
 bool NetworkManager::StartPeer(int maxPeers, int localPort)
 {
     return m_Peer->Startup(std::uint16_t(std::clamp(maxPeers, 0, 0xFFFF)), kThreadSleepMs, ToPort(localPort),
