@@ -133,6 +133,33 @@ TEST_P(NetworkNatTest, ServerReconnectsWhenTheFacilitatorRestarts)
     EXPECT_TRUE(StepUntil([&] { return Logged("Connected to facilitator at " + Facilitator().ToString(), from); }));
 }
 
+TEST_P(NetworkNatTest, RedirectionMovesAConnectedPeerToTheNewFacilitator)
+{
+    StartNatServer();
+    quorva::fakeservices::FakeNatFacilitator next(netkit::Peer::Create({true, [this] { return now; }}));
+    ASSERT_TRUE(next.Start(0));
+    beforeStep = [this, &next, first = beforeStep] {
+        first();
+        next.GetPeer().Pump();
+        next.Update();
+    };
+    const netkit::PeerAddress previous = Facilitator();
+    const netkit::PeerAddress moved = Loopback(next.Port());
+    const std::size_t from = log.Count();
+    Use(*server);
+    server->ChangeFacilitator(moved);
+    EXPECT_TRUE(StepUntil([&] { return Logged("Connected to facilitator at " + moved.ToString(), from); }));
+    Settle();
+    EXPECT_FALSE(Logged("Connection lost to NAT facilitator", from)) << "the previous one's notices are ignored";
+
+    Use(*client);
+    client->ChangeFacilitator(previous);
+    Settle();
+    EXPECT_FALSE(Logged("Connected to facilitator at " + previous.ToString(), from)) << "the client was not connected";
+    EXPECT_EQ(client->GetFacilitatorAddress(), previous);
+    beforeStep = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Loss, NetworkNatTest, testing::Values(0.0, 0.1));
 
 }  // namespace
