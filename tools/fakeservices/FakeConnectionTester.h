@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in for the connection tester on 127.0.0.1: it answers a NAT-type
+// A stand-in for the connection tester (reached at 127.0.0.1): it answers a NAT-type
 // detection with the type it is given (0 to 4; other values for tests of
 // bad answers), and a public-address test (253) by connecting back to the
 // port named, or with 254 when told the address is unreachable. The caller

@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in for the NAT facilitator on 127.0.0.1: it knows its connected
+// A stand-in for the NAT facilitator (reached at 127.0.0.1): it knows its connected
 // peers by GUID and answers a punch-through request by having both sides
 // probe each other (74 to both, non-zero to the side that asked), with 69
 // when the target is not connected, or with the failure a test asks for.

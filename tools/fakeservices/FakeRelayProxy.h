@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in for the relay proxy on 127.0.0.1: it gives a server a relayed
+// A stand-in for the relay proxy (reached at 127.0.0.1): it gives a server a relayed
 // port and carries the traffic between the server and the clients that
 // reach it through the proxy. The caller owns the pace: Update handles every
 // packet waiting on the proxy's peer (pump a manual-mode peer first).
@@ -24,8 +24,8 @@ public:
     FakeRelayProxy(const FakeRelayProxy&) = delete;
     FakeRelayProxy& operator=(const FakeRelayProxy&) = delete;
 
-    // Listens on 127.0.0.1's port (0: one the system picks); false when the
-    // port cannot be had.
+    // Listens on the port (0: one the system picks); false when it cannot
+    // be had.
     bool Start(std::uint16_t port = kDefaultPort);
     std::uint16_t Port() const { return m_Port; }
     netkit::Peer& GetPeer() { return *m_Peer; }
