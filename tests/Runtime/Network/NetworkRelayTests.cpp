@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "External/netkit/BitStream.h"
+#include "External/netkit/Packet.h"
 #include "External/netkit/Peer.h"
 #include "External/netkit/Rpc.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -128,6 +130,46 @@ TEST_P(NetworkRelayTest, RelayedMessageFromAnotherPeerIsRefused)
     EXPECT_TRUE(StepUntil([&] { return log.Contains(refusal); }));
     EXPECT_EQ(server->GetPlayerFromAddress(forged), -1);
     EXPECT_EQ(server->GetProxyAddress(), relay->Address());
+}
+
+TEST_P(NetworkRelayTest, LosingTheProxyDisconnectsARelayedClient)
+{
+    StartRelayedServer();
+    relay->Route(*client);
+    ASSERT_TRUE(Connect(*client));
+    beforeStep = nullptr;
+    relay.reset();
+    EXPECT_TRUE(SawEventually("OnDisconnectedFromServer(19)"));
+    EXPECT_TRUE(Logged("Lost connection to proxy server at 127.0.0.1:"));
+}
+
+// What the proxy sends is read no further than it goes.
+TEST_P(NetworkRelayTest, ShortOrStrangeRelayedMessagesAreDropped)
+{
+    StartRelayedServer();
+    const netkit::PeerAddress proxy = relay->Address();
+    const std::string client = Loopback(4321).ToString();
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        std::string logged;
+    } cases[] = {
+        {{135}, "A relayed message from " + proxy.ToString() + " could not be read and was ignored."},
+        {{135, 0x80, 0xFF, 0xFF}, "A relayed message from " + proxy.ToString() + " could not be read and was ignored."},
+        {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0xE1, 99}, "Unhandled relayed message 99 from " + client},
+        {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0xE1, 131, 0, 0, 0, 2},
+         "A relayed client initialization from " + client + " could not be read and was ignored."},
+        {{135, 0x80, 0xFF, 0xFF, 0xFE, 0x10, 0xE1, 11, 3}, "Error receiving proxy RPC: Malformed RPC packet"},
+        {{136, 0, 0, 0, 2}, "Failed to initialize relay service from proxy server. No available ports reported."},
+    };
+    for (const auto& c : cases) {
+        netkit::Packet packet;
+        packet.bytes = c.bytes;
+        packet.systemAddress = proxy;
+        Use(*server);
+        server->ProcessPacket(packet);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    }
+    EXPECT_EQ(server->GetPlayerFromAddress(Loopback(4321)), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loss, NetworkRelayTest, testing::Values(0.0, 0.1));

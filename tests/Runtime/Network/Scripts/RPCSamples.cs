@@ -76,4 +76,5 @@ public class NetworkEventLog : MonoBehaviour
     void OnServerInitialized(NetworkPlayer player) { CallLog.Add("OnServerInitialized(" + player.index + ")"); }
     void OnFailedToConnect(int error) { CallLog.Add("OnFailedToConnect(" + error + ")"); }
     void OnPlayerDisconnected(NetworkPlayer player) { CallLog.Add("OnPlayerDisconnected(" + player.index + ")"); }
+    void OnDisconnectedFromServer(int reason) { CallLog.Add("OnDisconnectedFromServer(" + reason + ")"); }
 }
