@@ -140,6 +140,19 @@ TEST_P(ConnectionTesterTest, AnErrorHoldsForAMinuteAndATestTimesOut)
     EXPECT_EQ(client->GetTesterStatus(), -2);
 }
 
+TEST_P(ConnectionTesterTest, ATesterThatGoesAwayEndsTheTestWithAnError)
+{
+    answering = false;
+    Use(*client);
+    ASSERT_EQ(client->TestConnection(false, true), -1);
+    ASSERT_TRUE(StepUntil([&] { return tester->GetPeer().NumberOfConnections() > 0; }));
+    tester->GetPeer().Shutdown(0);
+    EXPECT_EQ(AskEveryFrame(*client, true), -2);
+    EXPECT_TRUE(log.Contains("Disconnected from connection tester.") ||
+                log.Contains("Lost connection to connection tester."))
+        << "told, or timed out when the notice was lost";
+}
+
 INSTANTIATE_TEST_SUITE_P(Loss, ConnectionTesterTest, testing::Values(0.0, 0.1));
 
 }  // namespace
