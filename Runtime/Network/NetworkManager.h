@@ -169,22 +169,6 @@ public:
     float GetLastSendTime() const { return m_LastSendTime; }
 
     const netkit::PeerAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
-    // The outside services' addresses as scripts set them: text setters take
-    // a dotted address (the facilitator's optionally with ":port") and
-    // return false, changing nothing, for anything else; ports are kept as
-    // unsigned 16-bit numbers.
-    std::string GetFacilitatorText();  // "address:port", the default host resolved first
-    bool SetFacilitatorText(const std::string& text);
-    int GetFacilitatorPort() const { return m_FacilitatorAddress.port; }
-    void SetFacilitatorPort(int port);
-    std::string GetProxyIP() const { return m_ProxyAddress.ToString(false); }
-    bool SetProxyIP(const std::string& text);
-    int GetProxyPort() const { return m_ProxyAddress.port; }
-    void SetProxyPort(int port);
-    std::string GetTesterIP() const { return m_TesterAddress.ToString(false); }
-    bool SetTesterIP(const std::string& text);
-    int GetTesterPort() const { return m_TesterAddress.port; }
-    void SetTesterPort(int port);
     void SetFacilitatorAddress(const netkit::PeerAddress& address) { m_FacilitatorAddress = address; }
     const netkit::PeerAddress& GetTesterAddress() const { return m_TesterAddress; }
     // Creates the tester when there is none and forgets its last result.
@@ -201,6 +185,22 @@ public:
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
     const std::string& GetProxyPassword() const { return m_ProxyPassword; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The outside services' addresses as scripts set them: text setters take
+    // a dotted address (the facilitator's optionally with ":port") and
+    // return false, changing nothing, for anything else; ports are kept as
+    // unsigned 16-bit numbers.
+    std::string GetFacilitatorText();  // "address:port", the default host resolved first
+    bool SetFacilitatorText(const std::string& text);
+    int GetFacilitatorPort() const { return m_FacilitatorAddress.port; }
+    void SetFacilitatorPort(int port);
+    std::string GetProxyIP() const { return m_ProxyAddress.ToString(false); }
+    bool SetProxyIP(const std::string& text);
+    int GetProxyPort() const { return m_ProxyAddress.port; }
+    void SetProxyPort(int port);
+    std::string GetTesterIP() const { return m_TesterAddress.ToString(false); }
+    bool SetTesterIP(const std::string& text);
+    int GetTesterPort() const { return m_TesterAddress.port; }
+    void SetTesterPort(int port);
     const netkit::PeerAddress& GetServerAddress() const { return m_ServerAddress; }
 
     // -1 when no connected player has the address.
