@@ -9,6 +9,7 @@
 #include "External/netkit/Peer.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
+#include "tests/Runtime/Network/TranslatedNetwork.h"
 #include "tools/fakeservices/FakeNatFacilitator.h"
 
 namespace {
@@ -157,6 +158,46 @@ TEST_P(NetworkNatTest, RedirectionMovesAConnectedPeerToTheNewFacilitator)
     Settle();
     EXPECT_FALSE(Logged("Connected to facilitator at " + previous.ToString(), from)) << "the client was not connected";
     EXPECT_EQ(client->GetFacilitatorAddress(), previous);
+    beforeStep = nullptr;
+}
+
+// The client behind a translating router, the server and the facilitator
+// outside it: the client only reaches the server through the path the
+// facilitator has both sides open.
+TEST_P(NetworkNatTest, PunchThroughFromBehindAnAddressTranslator)
+{
+    TranslatedNetwork network;
+    if (!network.Error().empty())
+        GTEST_SKIP() << network.Error();
+    quorva::fakeservices::FakeNatFacilitator outside(netkit::Peer::Create({true, [this] { return now; }}));
+    {
+        const TranslatedNetwork::Entered entered(network, false);
+        ASSERT_TRUE(outside.Start(0));
+    }
+    outside.GetPeer().SetFaultInjection({43, GetParam()});
+    beforeStep = [this, &outside] {
+        outside.GetPeer().Pump();
+        outside.Update();
+    };
+    const netkit::PeerAddress facilitatorOutside = netkit::PeerAddress::FromOctets(10, 145, 2, 2, outside.Port());
+    for (NetworkManager* peer : {server, client})
+        peer->SetFacilitatorAddress(facilitatorOutside);
+    {
+        const TranslatedNetwork::Entered entered(network, false);
+        Use(*server);
+        ASSERT_EQ(server->InitializeServer(4, 0, true), 0);
+    }
+    ASSERT_TRUE(StepUntil([&] { return Logged("Connected to facilitator at " + facilitatorOutside.ToString()); }));
+    {
+        const TranslatedNetwork::Entered entered(network, true);
+        Use(*client);
+        ASSERT_EQ(client->ConnectToGuid(ServerGuid(), 0, ""), 0);
+    }
+    ASSERT_TRUE(StepUntil([&] { return client->IsClient() && !server->GetAddressFromPlayer(1).IsUnassigned(); }));
+    EXPECT_EQ(server->GetAddressFromPlayer(1).ToString(false), "10.145.2.1") << "the client as the translator shows it";
+    const netkit::PeerAddress serverOutside = netkit::PeerAddress::FromOctets(10, 145, 2, 2, server->GetInternalPort());
+    EXPECT_TRUE(Logged("Successfully performed NAT punchthrough to " + serverOutside.ToString() + "\n"));
+    EXPECT_TRUE(Logged("Successfully accepted NAT punchthrough connection from 10.145.2.1:"));
     beforeStep = nullptr;
 }
 
