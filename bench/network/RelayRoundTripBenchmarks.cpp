@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "External/netkit/BitStream.h"
 #include "External/netkit/Packet.h"
