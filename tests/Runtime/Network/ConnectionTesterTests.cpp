@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "External/netkit/Peer.h"
 #include "Runtime/Network/ConnectionTester.h"
