@@ -6,6 +6,7 @@
 #include <string>
 
 #include "External/netkit/Guid.h"
+#include "External/netkit/Packet.h"
 #include "External/netkit/Peer.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
@@ -70,6 +71,18 @@ TEST_P(NetworkNatTest, UseNatAttachesThePlugInWhileTrue)
     EXPECT_TRUE(client->GetPunchThroughClient().IsAttached());
     client->SetUseNat(false);
     EXPECT_FALSE(client->GetPunchThroughClient().IsAttached()) << "attached once, so one detach is enough";
+}
+
+// Without the plug-in nothing vouches that a result came from the facilitator.
+TEST_P(NetworkNatTest, ResultsWithoutUseNatAreUnhandled)
+{
+    netkit::Packet result;
+    result.bytes = {74, 1};
+    result.systemAddress = Loopback(4321);
+    Use(*client);
+    client->ProcessPacket(result);
+    EXPECT_TRUE(log.Contains("Unhandled message 74 from 127.0.0.1:4321"));
+    EXPECT_FALSE(client->GetPeer().IsActive()) << "no connection was started";
 }
 
 TEST_P(NetworkNatTest, ClientReachesTheServerByItsGuid)
