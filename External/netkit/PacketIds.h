@@ -22,6 +22,16 @@ enum PacketId : std::uint8_t {
     ID_MODIFIED_PACKET = 26,  // a datagram failed authentication
     ID_TIMESTAMP = 27,        // 27, int64 ms, then the real id
     ID_PONG = 28,             // 28, int64 the ping's send time in our clock
+    // Punch-through (PunchThroughClient): the request to the facilitator, then
+    // the results it hands up.
+    ID_NAT_PUNCHTHROUGH_REQUEST = 68,       // 68, uint64 target GUID
+    ID_NAT_TARGET_NOT_CONNECTED = 69,       // 69, uint64 target GUID
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,  // 71, uint64 target GUID
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,        // 73, bit: this side started
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,     // 74, byte: non-zero when this side asked
+    // NAT-type detection (NatTypeClient): the request to the tester, which
+    // answers with its own message.
+    ID_NAT_TYPE_DETECTION_REQUEST = 107,
     ID_RELAY_TO_SERVER = 133,
     ID_RELAY_TO_CLIENT = 134,
 };

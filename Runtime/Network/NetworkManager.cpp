@@ -34,8 +34,7 @@ void LogWithMode(const char* file, int line, int mode, const char* format, va_li
 
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
-    const PeerFactory& factory = InstalledPeerFactory();
-    m_Peer = factory ? factory() : netkit::Peer::Create();
+    m_Peer = CreatePeer();
     m_Peer->RegisterRPC(kNetworkInstantiateRPC,
                         [this](const netkit::RpcCall& call) { ReceiveNetworkInstantiate(call); });
     m_Peer->RegisterRPC(kReceiveViewIDBatchRPC, [this](const netkit::RpcCall& call) { ReceiveViewIDBatch(call); });
@@ -53,6 +52,12 @@ NetworkManager::~NetworkManager()
     StopAnsweringScriptRPCs();
     m_PingWorker.Shutdown();
     m_Peer->Shutdown(0);
+}
+
+std::unique_ptr<netkit::Peer> NetworkManager::CreatePeer()
+{
+    const PeerFactory& factory = InstalledPeerFactory();
+    return factory ? factory() : netkit::Peer::Create();
 }
 
 void NetworkManager::SetPeerFactory(PeerFactory factory)
@@ -306,7 +311,7 @@ void NetworkManager::NetworkUpdate()
 {
     m_Packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     CheckInternalConnectTimeout();
-    if (m_HasConnectionTester)
+    if (m_Tester)
         StepConnectionTester();
     m_PingWorker.Update();
     while (m_Packet != nullptr) {
@@ -343,7 +348,7 @@ void NetworkManager::ApplicationQuit()
     m_TesterAddress = {0, kDefaultTesterPort};
     m_ProxyAddress = {0, kDefaultProxyPort};
     m_ProxyPassword.clear();
-    m_HasConnectionTester = false;
+    m_Tester.reset();
     m_TesterStatus = -1;
     m_MaxConnections = 0;
     m_PingWorker.Shutdown();

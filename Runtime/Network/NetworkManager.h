@@ -13,6 +13,7 @@
 #include "External/netkit/Packet.h"
 #include "External/netkit/Peer.h"
 #include "External/netkit/PeerAddress.h"
+#include "External/netkit/PunchThroughClient.h"
 #include "External/netkit/Rpc.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkPlayerTable.h"
 #include "Runtime/Network/PingWorker.h"
@@ -100,6 +102,10 @@ public:
     // Whole seconds of the system clock, which times the wait for an answer
     // from an address list; null is the system's.
     static void SetWallClock(std::function<std::int64_t()> secondsNow);
+    static std::int64_t GetWallClockSeconds();
+    // Whether the machine has a public address; the network utility's answer
+    // when none is installed.
+    static void SetPublicAddressCheck(std::function<bool()> check);
 
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& address, int remotePort, int localPort, const std::string& password);
@@ -153,20 +159,48 @@ public:
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
     void SetMinimumAllocatableViewIDs(int minimum);
     bool GetUseNat() const { return m_UseNat; }
-    void SetUseNat(bool useNat) { m_UseNat = useNat; }
+    // The punch-through plug-in is attached to the peer exactly while true.
+    void SetUseNat(bool useNat);
+    const netkit::PunchThroughClient& GetPunchThroughClient() const { return m_PunchThrough; }
+    // Through the facilitator to the server with the GUID; a connection error code.
+    int ConnectToGuid(netkit::Guid guid, int localPort, const std::string& password);
+    // A master-server redirection's new facilitator.
+    void ChangeFacilitator(const netkit::PeerAddress& address);
     float GetLastSendTime() const { return m_LastSendTime; }
 
     const netkit::PeerAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     void SetFacilitatorAddress(const netkit::PeerAddress& address) { m_FacilitatorAddress = address; }
     const netkit::PeerAddress& GetTesterAddress() const { return m_TesterAddress; }
-    void SetTesterAddress(const netkit::PeerAddress& address) { m_TesterAddress = address; }
+    // Creates the tester when there is none and forgets its last result.
+    void SetTesterAddress(const netkit::PeerAddress& address);
     int GetTesterStatus() const { return m_TesterStatus; }
+    // The cached status unless forced or undetermined; else one start of
+    // the tester (the NAT test when forceNat).
+    int TestConnection(bool force, bool forceNat);
+    // Null before the first test.
+    ConnectionTester* GetConnectionTester() { return m_Tester.get(); }
     const netkit::PeerAddress& GetProxyAddress() const { return m_ProxyAddress; }
     void SetProxyAddress(const netkit::PeerAddress& address) { m_ProxyAddress = address; }
     bool GetUseProxy() const { return m_UseProxy; }
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
     const std::string& GetProxyPassword() const { return m_ProxyPassword; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    // The outside services' addresses as scripts set them: text setters take
+    // a dotted address (the facilitator's optionally with ":port") and
+    // return false, changing nothing, for anything else; ports are kept as
+    // unsigned 16-bit numbers.
+    std::string GetFacilitatorText();  // "address:port", the default host resolved first
+    bool SetFacilitatorText(const std::string& text);
+    int GetFacilitatorPort() const { return m_FacilitatorAddress.port; }
+    void SetFacilitatorPort(int port);
+    std::string GetProxyIP() const { return m_ProxyAddress.ToString(false); }
+    bool SetProxyIP(const std::string& text);
+    int GetProxyPort() const { return m_ProxyAddress.port; }
+    void SetProxyPort(int port);
+    std::string GetTesterIP() const { return m_TesterAddress.ToString(false); }
+    bool SetTesterIP(const std::string& text);
+    int GetTesterPort() const { return m_TesterAddress.port; }
+    void SetTesterPort(int port);
     const netkit::PeerAddress& GetServerAddress() const { return m_ServerAddress; }
 
     // -1 when no connected player has the address.
@@ -256,6 +290,8 @@ private:
     // The connect step shared by a direct connect and an answered address list.
     int ConnectToServer(const std::string& address, int remotePort, const std::string& password);
     void ConnectToFacilitator();
+    // Resolves the facilitator's default host name when no address is set.
+    bool ResolveFacilitator();
     void CheckInternalConnectTimeout();
     void SendStateTick();
 
@@ -292,6 +328,12 @@ private:
     void HandleNewIncomingConnection(const netkit::Packet& packet);
     void HandlePong(const netkit::Packet& packet);
     void HandleClientInit(const netkit::Packet& packet);
+    // Makes the peer at the address a player and welcomes it (through the
+    // proxy when relayed).
+    void RegisterClient(const netkit::PeerAddress& address, const std::string& guid, int version, bool relayed);
+    // A complete message to a player, wrapped in 134 for the proxy when the
+    // player is relayed; sent reliably ordered.
+    bool SendToPlayer(const netkit::BitStream& message, const NetworkPlayerEntry& player);
     void HandleClientWelcome(const netkit::Packet& packet);
     void HandleRemoveRPCs(const netkit::Packet& packet);
     void RemoveBufferedRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
@@ -308,11 +350,16 @@ private:
     void ForgetViewConnectionState();
     bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
     void UnregisterFromMasterServer() {}
-    void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
-    void HandleRelayPacket(const netkit::Packet& packet, std::uint8_t id) { (void)packet; (void)id; }
-    void HandleProxyConnected(const netkit::Packet& packet) { (void)packet; }
-    void HandleTesterConnected(const netkit::Packet& packet) { (void)packet; }
-    void StepConnectionTester() {}
+    void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id);
+    void HandleFacilitatorConnected();
+    void HandlePunchThroughSucceeded(const netkit::Packet& packet);
+    void HandleRelayPacket(const netkit::Packet& packet, std::uint8_t id);
+    void HandleRelayAnswer(const netkit::Packet& packet);
+    void HandleRelayedMessage(const netkit::Packet& packet);
+    void HandleProxyConnected(const netkit::Packet& packet);
+    void HandleTesterConnected();
+    void StepConnectionTester();
+    static std::unique_ptr<netkit::Peer> CreatePeer();
     void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id);
     // Whether a state message for the view from the sender may be applied here.
     bool MayApplyState(const NetworkView& view, const netkit::PeerAddress& sender) const;
@@ -322,6 +369,8 @@ private:
     float m_Sendrate = 15.0f;
     AssetToPrefab m_AssetToPrefab;
 
+    // Before the peer, which holds it while attached.
+    netkit::PunchThroughClient m_PunchThrough;
     std::unique_ptr<netkit::Peer> m_Peer;
     bool m_MessageQueueRunning = true;
     float m_LastSendTime = -1.0f;
@@ -347,9 +396,10 @@ private:
     netkit::PeerAddress m_FacilitatorAddress;
     netkit::PeerAddress m_PreviousMasterServerAddress;
     netkit::PeerAddress m_PreviousFacilitatorAddress;
+    netkit::Guid m_GuidTarget;
     bool m_WaitingForInternalConnect = false;
     std::int64_t m_InternalConnectStart = 0;
-    bool m_HasConnectionTester = false;
+    std::unique_ptr<ConnectionTester> m_Tester;
     int m_TesterStatus = -1;
     netkit::PeerAddress m_TesterAddress;
     int m_MaxConnections = 0;

@@ -54,6 +54,11 @@ void NetworkManager::SetWallClock(std::function<std::int64_t()> secondsNow)
     InstalledWallClock() = std::move(secondsNow);
 }
 
+std::int64_t NetworkManager::GetWallClockSeconds()
+{
+    return WallClockSeconds();
+}
+
 bool NetworkManager::StartPeer(int maxPeers, int localPort)
 {
     return m_Peer->Startup(std::uint16_t(std::clamp(maxPeers, 0, 0xFFFF)), kThreadSleepMs, ToPort(localPort),
@@ -93,15 +98,19 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     return kNoError;
 }
 
+bool NetworkManager::ResolveFacilitator()
+{
+    return ResolveServiceAddress(
+        m_FacilitatorAddress, ServiceHostName(foundation::DeploymentSettings::kNatFacilitator), "",
+        "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a "
+        "server with NAT punchthrough enabled");
+}
+
 void NetworkManager::ConnectToFacilitator()
 {
     if (m_Peer->IsConnected(m_FacilitatorAddress))
         return;
-    const bool resolved = ResolveServiceAddress(
-        m_FacilitatorAddress, ServiceHostName(foundation::DeploymentSettings::kNatFacilitator), "",
-        "Cannot resolve facilitator address, make sure you are connected to the internet before connecting to a "
-        "server with NAT punchthrough enabled");
-    if (!resolved || !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0,
+    if (!ResolveFacilitator() || !m_Peer->Connect(m_FacilitatorAddress.ToString(false), m_FacilitatorAddress.port, nullptr, 0,
                                       kConnectAttempts, kConnectIntervalMs))
         ErrorLog(__FILE__, __LINE__, "Failed to connect to NAT facilitator\n");
 }
@@ -226,24 +235,32 @@ void NetworkManager::HandleConnectionAccepted(const netkit::Packet& packet)
 
 void NetworkManager::HandleClientInit(const netkit::Packet& packet)
 {
-    const netkit::PeerAddress& sender = packet.systemAddress;
     if (!IsServer())
         return;
-    // A peer is a player once: a repeated greeting must not make it two.
-    if (m_Players.Find(sender) != nullptr) {
-        InfoLog(__FILE__, __LINE__, "Ignoring a repeated client initialization from %s", sender.ToString().c_str());
-        return;
-    }
     ClientInit init;
     init.Read(ReadBody(packet), false);
-    VerboseLog(__FILE__, __LINE__, "Network protocol version %d connected", init.version);
+    RegisterClient(packet.systemAddress, packet.guid.ToString(), init.version, false);
+}
+
+void NetworkManager::RegisterClient(const netkit::PeerAddress& address, const std::string& guid, int version,
+                                    bool relayed)
+{
+    // A peer is a player once: a repeated greeting must not make it two.
+    if (m_Players.Find(address) != nullptr) {
+        InfoLog(__FILE__, __LINE__, "Ignoring a repeated client initialization from %s", address.ToString().c_str());
+        return;
+    }
+    VerboseLog(__FILE__, __LINE__, "Network protocol version %d connected", version);
 
     NetworkPlayerEntry entry;
     entry.playerID = ++m_HighestPlayerID;
     entry.scopeIndex = m_Players.TakeScopeIndex();
     ResetScopeIndexInViews(entry.scopeIndex);
-    entry.guid = packet.guid.ToString();
-    entry.address = sender;
+    entry.guid = guid;
+    entry.address = address;
+    entry.relayed = relayed;
+    if (relayed)
+        InfoLog(__FILE__, __LINE__, "Registering new proxied client %s", address.ToString().c_str());
     const NetworkPlayerEntry player = m_Players.Add(entry);
 
     ClientWelcome welcome;
@@ -258,7 +275,7 @@ void NetworkManager::HandleClientInit(const netkit::Packet& packet)
                m_ViewIDAllocator.GetBatchSize(), player.playerID);
     m_BitStream.Reset();
     welcome.Write(m_BitStream);
-    if (m_Peer->Send(m_BitStream, netkit::Priority::High, netkit::Reliability::ReliableOrdered, 0, sender, false))
+    if (SendToPlayer(m_BitStream, player))
         InfoLog(__FILE__, __LINE__, "Sent initalization to player %d", player.playerID);
     else
         ErrorLog(__FILE__, __LINE__, "Failed to send initialization message to new client");

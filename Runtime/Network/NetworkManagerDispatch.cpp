@@ -130,7 +130,7 @@ void NetworkManager::DispatchPacket(netkit::Packet& packet, std::uint8_t id)
 void NetworkManager::HandleNewIncomingConnection(const netkit::Packet& packet)
 {
     if (packet.systemAddress == m_TesterAddress) {
-        HandleTesterConnected(packet);
+        HandleTesterConnected();
     } else if (IsServer()) {
         InfoLog(__FILE__, __LINE__, "New connection established (%s)", packet.systemAddress.ToString().c_str());
     } else {

@@ -227,6 +227,35 @@ private:
     Object* m_PreviousManager = nullptr;
 };
 
+TEST_P(NetworkManagerTest, ServiceAddressesAsTextsAndPorts)
+{
+    EXPECT_EQ(client->GetFacilitatorPort(), 50005);
+    EXPECT_EQ(client->GetProxyPort(), 10746);
+    EXPECT_EQ(client->GetTesterPort(), 10737);
+
+    EXPECT_TRUE(client->SetFacilitatorText("10.1.2.3"));
+    EXPECT_EQ(client->GetFacilitatorText(), "10.1.2.3:50005") << "the port is kept";
+    EXPECT_TRUE(client->SetFacilitatorText("10.1.2.4:6000"));
+    EXPECT_EQ(client->GetFacilitatorText(), "10.1.2.4:6000");
+    EXPECT_FALSE(client->SetFacilitatorText("10.1.2"));
+    EXPECT_EQ(client->GetFacilitatorText(), "10.1.2.4:6000") << "a bad text changes nothing";
+    client->SetFacilitatorPort(7000);
+    EXPECT_EQ(client->GetFacilitatorText(), "10.1.2.4:7000");
+
+    EXPECT_TRUE(client->SetProxyIP("10.0.0.9"));
+    client->SetProxyPort(65536 + 80);
+    EXPECT_EQ(client->GetProxyAddress(), (netkit::PeerAddress{0x0A000009, 80})) << "an unsigned 16-bit port";
+    EXPECT_EQ(client->GetProxyIP(), "10.0.0.9");
+
+    EXPECT_EQ(client->GetConnectionTester(), nullptr);
+    EXPECT_TRUE(client->SetTesterIP("127.0.0.1"));
+    ASSERT_NE(client->GetConnectionTester(), nullptr) << "made by the first setting";
+    client->SetTesterPort(1237);
+    EXPECT_EQ(client->GetTesterAddress(), Loopback(1237));
+    EXPECT_EQ(client->GetTesterIP(), "127.0.0.1");
+    EXPECT_EQ(client->GetTesterStatus(), -1);
+}
+
 TEST_P(NetworkManagerTest, ServerStartsOnceOnAPort)
 {
     const int port = StartServer();
@@ -737,6 +766,7 @@ TEST_P(NetworkManagerTest, QuitRestoresTheDefaults)
     EXPECT_EQ(server->GetProxyAddress(), (netkit::PeerAddress{0, 10746}));
     EXPECT_EQ(server->GetProxyPassword(), "");
     EXPECT_EQ(server->GetTesterStatus(), -1);
+    EXPECT_EQ(server->GetConnectionTester(), nullptr) << "the tester goes at quit";
     EXPECT_EQ(server->GetMaxConnections(), 0);
     EXPECT_FALSE(server->GetPingWorker().IsRunning());
 

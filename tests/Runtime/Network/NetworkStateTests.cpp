@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "tests/Runtime/Input/ManualClock.h"
+#include "tests/Runtime/Network/RelayProxyStandIn.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
 
 namespace {
@@ -40,6 +42,12 @@ protected:
         m_PreviousTime = GetGlobalManager(kTimeManagerSlot);
         SetGlobalManager(kTimeManagerSlot, m_Time);
         beforeStep = [this] { m_Clock.now += 0.1; };
+        Join();
+    }
+
+    // How the client becomes the server's player.
+    virtual void Join()
+    {
         StartServer();
         ASSERT_TRUE(Connect(*client));
     }
@@ -479,6 +487,63 @@ TEST_P(NetworkStateTest, HostileStateMessagesAreDroppedCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delivery, NetworkStateTest, testing::Values(0.0, 0.2),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return info.param == 0.0 ? "AllDatagrams" : "TwentyPercentDropped";
+                         });
+
+// The same two peers, the client's game relayed by the proxy's stand-in.
+class RelayedStateTest : public NetworkStateTest
+{
+protected:
+    void Join() override
+    {
+        m_Relay = std::make_unique<RelayProxyStandIn>([this] { return now; }, GetParam());
+        beforeStep = [this, tick = beforeStep] {
+            tick();
+            m_Relay->Step();
+        };
+        m_Relay->Route(*server);
+        m_Relay->Route(*client);
+        StartServer();
+        ASSERT_TRUE(Connect(*client));
+    }
+
+    void TearDown() override
+    {
+        beforeStep = nullptr;
+        m_Relay.reset();
+        NetworkStateTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<RelayProxyStandIn> m_Relay;
+};
+
+TEST_P(RelayedStateTest, StateTravelsBothWaysThroughTheProxy)
+{
+    server->SetDebugLevel(2);
+    NetworkView& serverCube = Cube(*server);
+    NetworkView& clientCopy = Cube(*client);
+    MoveTo(serverCube, {1, 2, 3});
+    EXPECT_TRUE(StepUntil([&] { return PositionOf(clientCopy) == Vector3f(1, 2, 3); }));
+
+    // A cube the client owns, at a view ID of its own: the client knows
+    // itself by its own address, the server by the one it sees.
+    NetworkView& clientCube = Cube(*client);
+    NetworkView& serverCopy = Cube(*server);
+    const auto own = [](NetworkView& view, NetworkManager& peer, const netkit::PeerAddress& owner) {
+        Use(peer);
+        peer.SetViewID(view, NetworkViewID::Scene(8, 0));
+        view.SetOwnerAddress(owner);
+    };
+    own(clientCube, *client, client->GetPeer().GetInternalAddress());
+    own(serverCopy, *server, ClientAddress());
+    MoveTo(clientCube, {4, 5, 6});
+    EXPECT_TRUE(StepUntil([&] { return PositionOf(serverCopy) == Vector3f(4, 5, 6); }));
+    EXPECT_TRUE(log.Contains("State update from client " + ClientAddress().ToString() + ", through proxy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivery, RelayedStateTest, testing::Values(0.0, 0.2),
                          [](const testing::TestParamInfo<double>& info) {
                              return info.param == 0.0 ? "AllDatagrams" : "TwentyPercentDropped";
                          });

@@ -69,3 +69,12 @@ public class RPCReentrant : MonoBehaviour
         CallLog.Add("AfterDestruct");
     }
 }
+
+// The connection events a script hears.
+public class NetworkEventLog : MonoBehaviour
+{
+    void OnServerInitialized(NetworkPlayer player) { CallLog.Add("OnServerInitialized(" + player.index + ")"); }
+    void OnFailedToConnect(int error) { CallLog.Add("OnFailedToConnect(" + error + ")"); }
+    void OnPlayerDisconnected(NetworkPlayer player) { CallLog.Add("OnPlayerDisconnected(" + player.index + ")"); }
+    void OnDisconnectedFromServer(int reason) { CallLog.Add("OnDisconnectedFromServer(" + reason + ")"); }
+}
