@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -187,13 +186,7 @@ void ForwardRenderLoop::Prepare(bool linear)
 
 void ForwardRenderLoop::SortPasses(bool opaque)
 {
-    const RenderObjectList& objects = *m_Objects;
-    std::sort(m_Passes.begin(), m_Passes.end(), [&objects, opaque](const RenderPassEntry& a, const RenderPassEntry& b) {
-        const RenderObjectData& A = objects[a.objectIndex];
-        const RenderObjectData& B = objects[b.objectIndex];
-        const int order = opaque ? CompareOpaque(A, B, a.packed, b.packed) : CompareTransparent(A, B, a.packed, b.packed);
-        return order != 0 ? order < 0 : a.objectIndex < b.objectIndex;
-    });
+    SortPhasePasses(m_Passes, *m_Objects, opaque, CompareOpaque, CompareTransparent);
 }
 
 void ForwardRenderLoop::Draw(bool srgbWrite)

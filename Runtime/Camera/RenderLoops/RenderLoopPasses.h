@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "External/glazier/Library/LightModes.h"
@@ -86,4 +87,18 @@ void PushSelectedPasses(const Glazier::SubShader& technique, int objectIndex, st
             objectIndex, static_cast<std::uint32_t>(index) | (mode << kPassLightModeShift) | first | multi});
         first = 0;
     }
+}
+
+// Orders one phase's passes by the loop's opaque or transparent comparator
+// (negative, zero or positive), ties kept in object order so frames agree.
+template <class CompareOpaque, class CompareTransparent>
+void SortPhasePasses(dynamic_array<RenderPassEntry>& passes, const RenderObjectList& objects, bool opaque,
+                     CompareOpaque compareOpaque, CompareTransparent compareTransparent)
+{
+    std::sort(passes.begin(), passes.end(), [&](const RenderPassEntry& a, const RenderPassEntry& b) {
+        const RenderObjectData& A = objects[a.objectIndex];
+        const RenderObjectData& B = objects[b.objectIndex];
+        const int order = opaque ? compareOpaque(A, B, a.packed, b.packed) : compareTransparent(A, B, a.packed, b.packed);
+        return order != 0 ? order < 0 : a.objectIndex < b.objectIndex;
+    });
 }
