@@ -16,6 +16,7 @@
 #include "Frameworks/compose/Outbox.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/URLConnection.h"
+#include "Frameworks/media/MoviePlayerController.h"
 #include "Frameworks/ui/ActionSheet.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ButtonListView.h"
@@ -170,11 +171,18 @@ ScreenHost::ScreenHost(std::FILE* out, std::string screensDir) : out_(out), scre
         [this](const foundation::Notification& notification) {
             say("Outbox", notification.userInfo.get("path").stringOr());
         });
+    movieEndToken_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::MoviePlayerController::kPlaybackDidFinishNotification, nullptr,
+        [this](const foundation::Notification& notification) {
+            if (const auto* movie = notification.objectAs<media::MoviePlayerController>())
+                say("Movie ends", movie->contentURL());
+        });
 }
 
 ScreenHost::~ScreenHost()
 {
     foundation::NotificationCenter::defaultCenter().removeObserver(outboxToken_);
+    foundation::NotificationCenter::defaultCenter().removeObserver(movieEndToken_);
     if (screen_)
         screen_->setDelegate(nullptr);
     // The overlay goes with the host, not at the end of the process.
@@ -502,6 +510,12 @@ void ScreenHost::printScreen()
     const std::vector<std::string>& opened = ui::Application::shared().openedURLs();
     for (; shownURLs_ < opened.size(); ++shownURLs_)
         say("Opens", opened[shownURLs_]);
+    const std::vector<media::PlayedMovie> movies = media::MoviePlayerController::playedMovies();
+    // Movies forgotten since (by the player's clean-up) start the count again.
+    if (movies.size() < shownMovies_)
+        shownMovies_ = 0;
+    for (; shownMovies_ < movies.size(); ++shownMovies_)
+        say("Plays movie", movies[shownMovies_].contentURL);
 }
 
 std::shared_ptr<ui::ViewController> ScreenHost::shownOverConversation() const

@@ -130,7 +130,9 @@ private:
     std::vector<const void*> shownAlerts_;
     const void* shownController_ = nullptr;
     std::size_t shownURLs_ = 0;
+    std::size_t shownMovies_ = 0;
     foundation::NotificationCenter::ObserverToken outboxToken_;
+    foundation::NotificationCenter::ObserverToken movieEndToken_;
     // The screens' own views, so that a page laid over them stands out.
     std::vector<const ui::View*> ownViews_;
     // The place's page as last printed; empty when none.

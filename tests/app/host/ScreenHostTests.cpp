@@ -9,6 +9,7 @@
 #include "tests/app/screens/TestMicrophones.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/VirtualClock.h"
+#include "Frameworks/media/MoviePlayerController.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/TouchEvent.h"
@@ -113,6 +114,20 @@ TEST_F(ScreenHostTest, FingerCommandsReachAViewThatFollowsFingersAFrameApart)
     EXPECT_NE(shown.find("Nothing to touch: /touch 10 20\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Unknown command: /drag 10 150 ("), std::string::npos) << shown;
     follower->removeFromSuperview();
+}
+
+TEST_F(ScreenHostTest, AMovieIsPrintedAsItStartsAndAsItEnds)
+{
+    media::MoviePlayerController::forgetPlayedMovies();
+    const auto movie = media::MoviePlayerController::withContentURL("file:///movies/intro.mp4");
+    movie->play();
+    host_->handleLine("/touch 10 20");
+    movie->stop();
+    const std::string shown = printed();
+    const std::size_t starts = shown.find("Plays movie: file:///movies/intro.mp4\n");
+    ASSERT_NE(starts, std::string::npos) << shown;
+    EXPECT_NE(shown.find("Movie ends: file:///movies/intro.mp4\n", starts), std::string::npos) << shown;
+    media::MoviePlayerController::forgetPlayedMovies();
 }
 
 TEST_F(ScreenHostTest, ARecordingDroppedUnheardEndsTheStepAtOnce)
