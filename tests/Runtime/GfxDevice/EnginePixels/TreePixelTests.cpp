@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
@@ -53,6 +55,7 @@ constexpr int kSize = 100;
 const PixelRGBA kUpperLeaves = {255, 128, 64, 255};
 const PixelRGBA kLowerLeaves = {0, 128, 0, 255};
 const PixelRGBA kBackground = {0, 0, 0, 255};
+constexpr float kPi = 3.14159265358979f;
 
 class TreePixelTest : public ::testing::Test, protected EngineDeviceFixture
 {
@@ -73,9 +76,8 @@ protected:
         Shader* leaves = AddShader(TreeShaders::LeavesShader(false));
         AddShader(TreeShaders::BillboardShader());
 
-        GameObject& cameraObject = Made(CreateGameObject("Camera", {"Transform", "Camera"}));
-        cameraObject.QueryComponent<Transform>()->SetPosition(Vector3f(16, 5, 0));
-        m_Camera = cameraObject.QueryComponent<Camera>();
+        m_Camera = Made(CreateGameObject("Camera", {"Transform", "Camera"})).QueryComponent<Camera>();
+        PlaceCamera(Vector3f(16, 5, 0), Quaternionf::identity);
         m_Camera->SetClearFlags(Camera::kClearSolidColor);
         m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         m_Camera->SetFieldOfView(90.0f);
@@ -151,6 +153,13 @@ protected:
                 const PixelRGBA expected = !inside ? kBackground : y < 50 ? kLowerLeaves : kUpperLeaves;
                 ASSERT_TRUE(IsNearPixel(PixelAt(pixels, x, y), expected)) << "at " << x << ", " << y;
             }
+    }
+
+    void PlaceCamera(const Vector3f& position, const Quaternionf& rotation)
+    {
+        Transform& transform = *m_Camera->GetGameObject()->QueryComponent<Transform>();
+        transform.SetPosition(position);
+        transform.SetRotation(rotation);
     }
 
     std::optional<TreeRenderer> m_Renderer;
@@ -234,5 +243,18 @@ TEST_F(TreePixelTest, AFarTreeIsItsImposterOnABillboard)
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_NE(queued[0], m_Card) << "a billboard mesh, not the tree's";
     ExpectTreeRectangle(DrawFrame("billboard"));
+
+    // Seen 60° from its face the card is half as wide: its picture is taken
+    // again for the new view, and the billboard turns to face the camera.
+    PlaceCamera(Vector3f(16 - 16 * std::sin(kPi / 3), 5, 16 - 16 * std::cos(kPi / 3)),
+                AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi / 3));
+    ASSERT_EQ(QueueTrees(5).size(), 1u);
+    const std::vector<std::uint8_t> turned = DrawFrame("billboard_turned");
+    int covered = 0;
+    for (int x = 0; x < kSize; ++x)
+        covered += IsNearPixel(PixelAt(turned, x, 55), kUpperLeaves) ? 1 : 0;
+    EXPECT_NEAR(covered, 6, 1);
+    EXPECT_TRUE(IsNearPixel(PixelAt(turned, 50, 55), kUpperLeaves));
+    EXPECT_TRUE(IsNearPixel(PixelAt(turned, 50, 45), kLowerLeaves));
 }
 } // namespace
