@@ -1,5 +1,6 @@
 #include "External/glazier/Compiler/PassBuilder.h"
 
+#include "External/glazier/Library/ChannelBindings.h"
 #include "External/glazier/Library/Program.h"
 #include "External/glazier/Library/ShaderPass.h"
 #include "External/glazier/Library/SubShader.h"
@@ -22,13 +23,22 @@ void AddParameters(GpuProgramParameters& params, const std::vector<ParserValuePa
     params.MakeParamsReady();
 }
 
+// A device program may already have recorded the inputs its attributes read
+// (ES 2.0 GLSL binds each attribute it names): the parsed bindings go on top
+// of those instead of erasing them.
+void AddParsedBindings(ChannelBindings& channels, const ChannelBindings& parsed)
+{
+    for (int input = 0; input < kVertexInputCount; ++input)
+        if (parsed.GetSourceForInput(input) != ChannelBindings::kUnbound)
+            channels.Bind(parsed.GetSourceForInput(input), input);
+    if (parsed.GetSourceMask() == 0)
+        channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+}
+
 SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrors& errors)
 {
     SubProgram* variant = SubProgram::Create(parsed.source, errors);
-    ChannelBindings& channels = variant->GetChannels();
-    channels = parsed.bindings;
-    if (channels.GetSourceMask() == 0)
-        channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+    AddParsedBindings(variant->GetChannels(), parsed.bindings);
     GpuProgramParameters& params = variant->GetParams();
     AddParameters(params, parsed.values, parsed.matrices);
     if (!parsed.constantBuffers.empty())

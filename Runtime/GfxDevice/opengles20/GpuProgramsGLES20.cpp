@@ -152,6 +152,15 @@ GLint ActiveUniformCount(unsigned program)
 }
 
 // Binds the attributes the source names; false when one has no usable location.
+// A float uniform reads the float property of its name; a name only a vector
+// property carries gives that vector's first component.
+float LookupGlslFloat(const Glazier::PropertySheet* props, int id)
+{
+    int source = Glazier::kPropertyNotFound;
+    const float value = Glazier::LookupFloatProperty(props, id, source);
+    return source != Glazier::kPropertyNotFound ? value : Glazier::LookupVectorProperty(props, id).x;
+}
+
 bool BindSourceAttributes(unsigned program, const std::string& source, ChannelBindings& channels)
 {
     GLES20Functions& gl = GLES2();
@@ -487,12 +496,15 @@ void UploadGlslValueParams(const GpuProgramParameters& params, const Glazier::Pr
     {
         if (param.rows == 1)
         {
+            if (param.columns == 1)
+            {
+                const float value = LookupGlslFloat(props, param.name);
+                gl.Uniform1fv(param.index, 1, &value);
+                continue;
+            }
             const Vector4f value = Glazier::LookupVectorProperty(props, param.name);
             switch (param.columns)
             {
-            case 1:
-                gl.Uniform1fv(param.index, 1, &value.x);
-                break;
             case 2:
                 gl.Uniform2fv(param.index, 1, &value.x);
                 break;

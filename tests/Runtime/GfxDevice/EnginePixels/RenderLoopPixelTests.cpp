@@ -44,17 +44,18 @@ constexpr float kPi = 3.14159265358979f;
 const char* const kUnlitRed = "Shader \"Unlit Red\" { SubShader { Pass { Cull Off Color (1,0,0,1) } } }";
 const char* const kLitWhite = "Shader \"Lit White\" { SubShader { Pass { Cull Off Lighting On "
                               "Material { Ambient (1,1,1,1) Diffuse (1,1,1,1) } } } }";
-// _LightColor0 times the light falling on the cube's front face, whose
-// normal (0, 0, -1) is written in: the authored program reads no normals.
+// _LightColor0 times the light falling on the cube's faces by their mesh
+// normals (the cube sits unrotated at the origin, so object space is world space).
 const char* const kForwardBaseDiffuse =
     "Shader \"Forward Diffuse\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off "
     "Program \"vp\" { SubProgram \"gles \" { \"!!GLES#ifdef VERTEX\n"
     "attribute vec4 _glesVertex;\n"
+    "attribute vec3 _glesNormal;\n"
     "uniform mat4 glstate_matrix_mvp;\n"
     "uniform vec4 _WorldSpaceLightPos0; uniform vec4 _LightColor0;\n"
     "varying vec4 color;\n"
     "void main() {\n"
-    "  color = _LightColor0 * max(0.0, dot(vec3(0.0, 0.0, -1.0), _WorldSpaceLightPos0.xyz));\n"
+    "  color = _LightColor0 * max(0.0, dot(_glesNormal, _WorldSpaceLightPos0.xyz));\n"
     "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
     "}\n"
     "#endif\n"
