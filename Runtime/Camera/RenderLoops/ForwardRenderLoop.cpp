@@ -186,7 +186,7 @@ void ForwardRenderLoop::Prepare(bool linear)
 
 void ForwardRenderLoop::SortPasses(bool opaque)
 {
-    SortPhasePasses(m_Passes, *m_Objects, opaque, CompareOpaque, CompareTransparent);
+    SortPhasePasses<CompareOpaque, CompareTransparent>(m_Passes, *m_Objects, opaque);
 }
 
 void ForwardRenderLoop::Draw(bool srgbWrite)

@@ -181,7 +181,7 @@ void VertexLitRenderLoop::Prepare()
 
 void VertexLitRenderLoop::SortPasses(bool opaque)
 {
-    SortPhasePasses(m_Passes, *m_Objects, opaque, CompareOpaque, CompareTransparent);
+    SortPhasePasses<CompareOpaque, CompareTransparent>(m_Passes, *m_Objects, opaque);
 }
 
 void VertexLitRenderLoop::Draw(bool srgbWrite)
