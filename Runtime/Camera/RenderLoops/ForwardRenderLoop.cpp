@@ -186,7 +186,7 @@ void ForwardRenderLoop::Prepare(bool linear)
 
 void ForwardRenderLoop::SortPasses(bool opaque)
 {
-    SortPhasePasses(m_Passes, *m_Objects, opaque, CompareOpaque, CompareTransparent);
+    SortPhasePasses<CompareOpaque, CompareTransparent>(m_Passes, *m_Objects, opaque);
 }
 
 void ForwardRenderLoop::Draw(bool srgbWrite)
@@ -234,8 +234,6 @@ void ForwardRenderLoop::Draw(bool srgbWrite)
         else
             ++reuseCount;
 
-        if (settings != nullptr)
-            settings->ApplyAmbient();
         SetObjectScaleAndLodFade(device, record.lodFade, record.invScale);
         if (renderer.ApplyCustomProperties(*object.material, object.shader, record.subShaderIndex))
         {
@@ -243,6 +241,9 @@ void ForwardRenderLoop::Draw(bool srgbWrite)
             cached.object.material = nullptr;
             reuseCount = 0;
         }
+        // A reused pass draws with the ambient its first draw loaded: nothing in between changes it.
+        if (settings != nullptr && (reuseCount == 0 || lightMode == Glazier::kLightModeForwardAdd))
+            settings->ApplyAmbient();
 
         const TransformInfo& info = object.node->transformInfo;
         if (lightMode == Glazier::kLightModeForwardAdd)

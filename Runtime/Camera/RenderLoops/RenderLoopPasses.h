@@ -89,16 +89,23 @@ void PushSelectedPasses(const Glazier::SubShader& technique, int objectIndex, st
     }
 }
 
-// Orders one phase's passes by the loop's opaque or transparent comparator
-// (negative, zero or positive), ties kept in object order so frames agree.
-template <class CompareOpaque, class CompareTransparent>
-void SortPhasePasses(dynamic_array<RenderPassEntry>& passes, const RenderObjectList& objects, bool opaque,
-                     CompareOpaque compareOpaque, CompareTransparent compareTransparent)
+// Orders objects' passes by compare (negative, zero or positive), ties kept
+// in object order so frames agree. The comparator is a template argument so
+// that the sort calls it directly.
+template <auto Compare> void SortPassesBy(dynamic_array<RenderPassEntry>& passes, const RenderObjectList& objects)
 {
-    std::sort(passes.begin(), passes.end(), [&](const RenderPassEntry& a, const RenderPassEntry& b) {
-        const RenderObjectData& A = objects[a.objectIndex];
-        const RenderObjectData& B = objects[b.objectIndex];
-        const int order = opaque ? compareOpaque(A, B, a.packed, b.packed) : compareTransparent(A, B, a.packed, b.packed);
+    std::sort(passes.begin(), passes.end(), [&objects](const RenderPassEntry& a, const RenderPassEntry& b) {
+        const int order = Compare(objects[a.objectIndex], objects[b.objectIndex], a.packed, b.packed);
         return order != 0 ? order < 0 : a.objectIndex < b.objectIndex;
     });
+}
+
+// Orders one phase's passes by the loop's opaque or transparent comparator.
+template <auto CompareOpaque, auto CompareTransparent>
+void SortPhasePasses(dynamic_array<RenderPassEntry>& passes, const RenderObjectList& objects, bool opaque)
+{
+    if (opaque)
+        SortPassesBy<CompareOpaque>(passes, objects);
+    else
+        SortPassesBy<CompareTransparent>(passes, objects);
 }

@@ -181,7 +181,7 @@ void VertexLitRenderLoop::Prepare()
 
 void VertexLitRenderLoop::SortPasses(bool opaque)
 {
-    SortPhasePasses(m_Passes, *m_Objects, opaque, CompareOpaque, CompareTransparent);
+    SortPhasePasses<CompareOpaque, CompareTransparent>(m_Passes, *m_Objects, opaque);
 }
 
 void VertexLitRenderLoop::Draw(bool srgbWrite)
@@ -232,8 +232,6 @@ void VertexLitRenderLoop::Draw(bool srgbWrite)
             ++reuseCount;
 
         device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
-        if (settings != nullptr)
-            settings->ApplyAmbient();
         SetObjectScaleAndLodFade(device, record.lodFade, record.invScale);
         if (renderer.ApplyCustomProperties(*object.material, object.shader, record.subShaderIndex))
         {
@@ -243,6 +241,9 @@ void VertexLitRenderLoop::Draw(bool srgbWrite)
         }
         if (reuseCount == 0)
         {
+            // A reused pass draws with the ambient its first draw loaded: nothing in between changes it.
+            if (settings != nullptr)
+                settings->ApplyAmbient();
             SetupObjectLightmaps(state.object, true);
             SetupVertexLightList(LightCountAt(state.lights), LightsAt(state.lights));
             channels = object.material->SetPassWithShader(passIndex, *object.shader, record.subShaderIndex);

@@ -194,8 +194,16 @@ void MeshRenderer::RenderMultiple(const BatchItem* items, int count, const Chann
     const BatchItem* cur = items;
     while (cur != end)
     {
+        const bool staticallyBatched = RendererOf(*cur).GetStaticBatchIndex() != 0;
+        // Without dynamic batching a draw of its own needs no look at its mesh here.
+        if (!staticallyBatched && !dynamicBatching)
+        {
+            DrawOneByOne(cur, cur + 1, channels);
+            ++cur;
+            continue;
+        }
         const RunStart run = StartRun(*cur, mask);
-        if (RendererOf(*cur).GetStaticBatchIndex() != 0)
+        if (staticallyBatched)
         {
             const BatchItem* next = ExtendStaticRun(run, cur, end, mask);
             if (run.mesh != nullptr && run.buffer != nullptr && next - cur >= 2 &&
@@ -206,7 +214,7 @@ void MeshRenderer::RenderMultiple(const BatchItem* items, int count, const Chann
             cur = next;
             continue;
         }
-        const bool batchable = run.buffer != nullptr && run.missing == 0 && dynamicBatching &&
+        const bool batchable = run.buffer != nullptr && run.missing == 0 &&
                                channelCount * run.vertices <= kMaxDynamicBatchChannelVertices &&
                                run.indices <= kMaxDynamicBatchIndices;
         if (!batchable)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,11 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopPasses.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
@@ -42,13 +46,20 @@ public:
     void Render(int subset, const ChannelBindings&) override
     {
         m_Log.push_back(m_Name + (m_Materials.size() > 1 ? "/" + std::to_string(subset) : ""));
+        if (onRender)
+            onRender();
     }
     void UpdateTransformInfo() override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return static_cast<int>(m_Materials.size()); }
     PPtr<Material> GetMaterial(int slot) const override { return m_Materials[static_cast<std::size_t>(slot)]; }
+    // An empty block still marks the renderer as one with its own properties.
+    void UsePropertyBlock() { customProperties = &m_PropertyBlock; }
+
+    std::function<void()> onRender;
 
 private:
+    MaterialPropertyBlock m_PropertyBlock;
     Log& m_Log;
     std::string m_Name;
     std::vector<Material*> m_Materials;
@@ -441,5 +452,122 @@ TEST_F(RenderLoopTest, VertexLitDrawingIsSetWhileDrawingAndClearedAroundRenderab
     EXPECT_EQ(probe.seen, (std::vector<bool> {false}));
     EXPECT_FALSE(IsVertexLitDrawing());
     EXPECT_EQ(log, (Log {"a", "b"}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderLoopTest, TheLastAdditiveLightIsDrawnWithTheBoundaryFade)
+{
+    ScopedQualitySettings quality;
+    quality.settings->SetPixelLightCount(2);
+    // Two units in front of the object: importances 4, 3.5 and 3.
+    std::vector<Light*> made;
+    for (float intensity : {8.0f, 7.0f, 6.0f})
+    {
+        Light& light = lights.MakeLight(Light::kPoint, Vector3f(0, 0, -1));
+        light.SetIntensity(intensity);
+        made.push_back(&light);
+    }
+    Add("a", Vector3f(0, 0, 1),
+        {MakeMaterial(2000, "Shader \"Add\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } "
+                            "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } } } }")});
+    const int lightColor = FindBuiltinVectorParam("_LightColor0");
+    std::vector<Vector4f> colors;
+    renderers[0]->onRender = [&] {
+        colors.push_back(device.device.GetBuiltinParamValues().GetVectorParam(lightColor));
+    };
+    DoRenderLoop(loop, 1, nodes);
+
+    ASSERT_EQ(colors.size(), 3u);
+    const float fade = 0.5f / 1.001f;
+    const ColorRGBAf first = made[0]->GetFinalColor();
+    const ColorRGBAf last = made[1]->GetFinalColor();
+    EXPECT_EQ(colors[1], Vector4f(first.r, first.g, first.b, first.a));
+    EXPECT_NEAR(colors[2].x, last.r * fade, 1e-4f);
+    EXPECT_NEAR(colors[2].w, last.a * fade, 1e-4f);
+}
+
+TEST_F(RenderLoopTest, ARendererWithAPropertyBlockIsDrawnAlone)
+{
+    BatchRecorder batches(log);
+    Material* material = MakeMaterial(2000);
+    struct Case
+    {
+        int withBlock;
+        Log expected;
+    };
+    for (const Case& c : {Case {-1, {"batch 3"}}, Case {1, {"a", "b", "c"}}, Case {0, {"a", "batch 2"}},
+                          Case {2, {"batch 2", "c"}}})
+        for (int path : {0, 1})
+        {
+            SCOPED_TRACE(c.withBlock);
+            log.clear();
+            nodes.clear();
+            renderers.clear();
+            Add("a", Vector3f(0, 0, 1), {material});
+            Add("b", Vector3f(0, 0, 2), {material});
+            Add("c", Vector3f(0, 0, 3), {material});
+            if (c.withBlock >= 0)
+                renderers[static_cast<std::size_t>(c.withBlock)]->UsePropertyBlock();
+            DoRenderLoop(loop, path, nodes);
+            EXPECT_EQ(log, c.expected) << "path " << path;
+        }
+}
+
+// Takes count pooled buffers of one size into the loop's list.
+void TakeTempBuffers(RenderLoop& loop, int count)
+{
+    for (int k = 0; k < count; ++k)
+        loop.tempBuffers[k] = GetRenderBufferManager()->GetTempBuffer(16, 16, 0, 0, false, false, 0);
+    loop.tempBufferCount = count;
+}
+
+// A pool of temporary buffers for as long as it lives.
+struct ScopedBufferPool
+{
+    ScopedBufferPool() { InitRenderBufferManager(); }
+    ~ScopedBufferPool() { CleanupRenderBufferManager(); }
+    ScopedBufferPool(const ScopedBufferPool&) = delete;
+    ScopedBufferPool& operator=(const ScopedBufferPool&) = delete;
+};
+
+TEST_F(RenderLoopTest, ReleasingTempBuffersHandsThemBackToThePoolAndEmptiesTheList)
+{
+    const ScopedBufferPool pool;
+    TakeTempBuffers(loop, RenderLoop::kMaxTempBuffers);
+    const std::vector<RenderTexture*> taken(std::begin(loop.tempBuffers), std::end(loop.tempBuffers));
+    ASSERT_EQ(std::count(taken.begin(), taken.end(), nullptr), 0);
+    loop.tempBuffers[3] = nullptr;
+    LogCapture capture;
+    ReleaseTempBuffers(loop);
+    EXPECT_EQ(loop.tempBufferCount, 0);
+    EXPECT_EQ(std::count(std::begin(loop.tempBuffers), std::end(loop.tempBuffers), nullptr),
+              RenderLoop::kMaxTempBuffers);
+    // A second release finds an empty list and leaves the pool alone.
+    ReleaseTempBuffers(loop);
+    EXPECT_TRUE(capture.Messages().empty());
+    // The seven released come back from the pool; the one dropped from the list is still out.
+    for (int k = 0; k < RenderLoop::kMaxTempBuffers - 1; ++k)
+    {
+        RenderTexture* again = GetRenderBufferManager()->GetTempBuffer(16, 16, 0, 0, false, false, 0);
+        EXPECT_NE(std::find(taken.begin(), taken.end(), again), taken.end());
+        EXPECT_NE(again, taken[3]);
+    }
+}
+
+TEST_F(RenderLoopTest, ReleasingTempBuffersWithoutAPoolOnlyEmptiesTheList)
+{
+    RenderTexture* buffer = nullptr;
+    {
+        const ScopedBufferPool pool;
+        TakeTempBuffers(loop, 1);
+        buffer = loop.tempBuffers[0];
+    }
+    // The pool's end destroyed the texture: only its address is left, and it must not be touched.
+    ASSERT_NE(buffer, nullptr);
+    ReleaseTempBuffers(loop);
+    EXPECT_EQ(loop.tempBufferCount, 0);
+    EXPECT_EQ(loop.tempBuffers[0], nullptr);
 }
 } // namespace
