@@ -1,10 +1,8 @@
 // Cameras rendered by the render manager on a real device, read back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +12,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Rect.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ImagePNG.h"
-#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -53,20 +48,10 @@ protected:
     }
     Camera& TheCamera() { return *m_Camera->QueryComponent<Camera>(); }
 
-    // Every pixel, bottom row first, and a PNG of them (top row first) to look at.
+    // Every pixel, bottom row first, and a PNG of them to look at.
     std::vector<std::uint8_t> ReadBack(const std::string& name)
     {
-        std::vector<std::uint8_t> pixels(kSize * kSize * 4);
-        EXPECT_TRUE(Device().ReadbackPixelsRGBA(0, 0, kSize, kSize, pixels.data()));
-        std::vector<std::uint8_t> topFirst(pixels.size());
-        for (int row = 0; row < kSize; ++row)
-            std::copy_n(pixels.begin() + row * kSize * 4, kSize * 4, topFirst.begin() + (kSize - 1 - row) * kSize * 4);
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(ConvertImageToPNG(ImageView(kSize, kSize, kSize * 4, kTexFormatRGBA32, topFirst.data()), png));
-        const std::string param = GetParam() == 2 ? "ES20" : "ES11";
-        std::ofstream(::testing::TempDir() + "camera_" + name + "_" + param + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        return pixels;
+        return ReadBackAndSave(kSize, "camera_" + name + "_" + (GetParam() == 2 ? "ES20" : "ES11"));
     }
     // The pixels of the columns [firstColumn, lastColumn) that differ from the colour by more than 1 in a channel.
     static int CountOff(const std::vector<std::uint8_t>& pixels, int firstColumn, int lastColumn,

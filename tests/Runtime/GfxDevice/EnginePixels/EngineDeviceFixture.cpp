@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "Classes/GLSurface.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -89,6 +92,25 @@ PixelRGBA EngineDeviceFixture::ReadPixel(int x, int y)
     std::uint8_t bytes[4] = {};
     Device().ReadbackPixelsRGBA(x, y, 1, 1, bytes);
     return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+std::vector<std::uint8_t> EngineDeviceFixture::ReadBackAndSave(int size, const std::string& name)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
+    EXPECT_TRUE(Device().ReadbackPixelsRGBA(0, 0, size, size, pixels.data()));
+    SavePixelsAsPNG(pixels, size, name);
+    return pixels;
+}
+
+void EngineDeviceFixture::SavePixelsAsPNG(const std::vector<std::uint8_t>& pixels, int size, const std::string& name)
+{
+    // Images, like read-back pixels, hold their bottom row first; the encoder
+    // writes the top row first itself.
+    std::vector<std::uint8_t> png;
+    EXPECT_TRUE(ConvertImageToPNG(
+        ImageView(size, size, size * 4, kTexFormatRGBA32, const_cast<std::uint8_t*>(pixels.data())), png));
+    std::ofstream(::testing::TempDir() + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 int EngineDeviceFixture::MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)

@@ -41,6 +41,12 @@ public:
     // the pass set.
     static void DrawFullScreenQuad();
     static PixelRGBA ReadPixel(int x, int y);
+    // Every pixel of the size x size square at the origin, bottom row first
+    // as the device reads them, also written as "<name>.png" in the tests'
+    // temporary folder to look at.
+    static std::vector<std::uint8_t> ReadBackAndSave(int size, const std::string& name);
+    // Writes size x size pixels, bottom row first, as "<name>.png" there.
+    static void SavePixelsAsPNG(const std::vector<std::uint8_t>& pixels, int size, const std::string& name);
     static PixelRGBA ReadCenterPixel() { return ReadPixel(kTargetSize / 2, kTargetSize / 2); }
 
     // A 1 x 1 RGBA32 texture on the device, deleted when the device stops.

@@ -2,9 +2,7 @@
 // real device, seen by a camera of the render manager.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,12 +12,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Rect.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -58,20 +53,8 @@ protected:
         StopWithDevice();
     }
 
-    // Every pixel, bottom row first; a PNG of them (top row first) to look at.
-    std::vector<std::uint8_t> ReadBack(const std::string& name)
-    {
-        std::vector<std::uint8_t> pixels(kSize * kSize * 4);
-        EXPECT_TRUE(Device().ReadbackPixelsRGBA(0, 0, kSize, kSize, pixels.data()));
-        std::vector<std::uint8_t> topFirst(pixels.size());
-        for (int row = 0; row < kSize; ++row)
-            std::copy_n(pixels.begin() + row * kSize * 4, kSize * 4, topFirst.begin() + (kSize - 1 - row) * kSize * 4);
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(ConvertImageToPNG(ImageView(kSize, kSize, kSize * 4, kTexFormatRGBA32, topFirst.data()), png));
-        std::ofstream(::testing::TempDir() + "particles_" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        return pixels;
-    }
+    // Every pixel, bottom row first; a PNG of them to look at.
+    std::vector<std::uint8_t> ReadBack(const std::string& name) { return ReadBackAndSave(kSize, "particles_" + name); }
 
     std::vector<std::uint8_t> DrawOneParticle(Material& material, const ColorRGBA32& color, const std::string& name);
 

@@ -3,10 +3,8 @@
 // its front face covers pixels 40 to 60 of a 100 x 100 picture.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +19,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ImagePNG.h"
-#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -131,24 +126,14 @@ protected:
         cube.QueryComponent<Renderer>()->SetMaterial(material, 0);
     }
 
-    // Every pixel, bottom row first, and a PNG of them (top row first) to look at.
+    // Every pixel, bottom row first, and a PNG of them to look at.
     std::vector<std::uint8_t> Render(int path, const std::string& name)
     {
         m_Camera->SetRenderingPath(path);
         // As the player loop does before the cameras: renderers join the scene.
         UpdateAllRenderers();
         manager->RenderCameras();
-        std::vector<std::uint8_t> pixels(kSize * kSize * 4);
-        EXPECT_TRUE(Device().ReadbackPixelsRGBA(0, 0, kSize, kSize, pixels.data()));
-        std::vector<std::uint8_t> topFirst(pixels.size());
-        for (int row = 0; row < kSize; ++row)
-            std::copy_n(pixels.begin() + row * kSize * 4, kSize * 4, topFirst.begin() + (kSize - 1 - row) * kSize * 4);
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(ConvertImageToPNG(ImageView(kSize, kSize, kSize * 4, kTexFormatRGBA32, topFirst.data()), png));
-        const std::string device = GetParam() == 2 ? "ES20" : "ES11";
-        std::ofstream(::testing::TempDir() + "renderloop_" + name + "_" + device + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        return pixels;
+        return ReadBackAndSave(kSize, "renderloop_" + name + "_" + (GetParam() == 2 ? "ES20" : "ES11"));
     }
     static PixelRGBA PixelAt(const std::vector<std::uint8_t>& pixels, int x, int y)
     {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +28,6 @@
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ImagePNG.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -211,13 +208,9 @@ private:
         prefab.QueryComponent<Renderer>()->SetMaterial(&material, 0);
         return prefab;
     }
-    // Images, like the read-back pixels, hold their bottom row first.
-    static void SavePng(std::vector<std::uint8_t> pixels, const std::string& name)
+    static void SavePng(const std::vector<std::uint8_t>& pixels, const std::string& name)
     {
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(ConvertImageToPNG(ImageView(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data()), png));
-        std::ofstream(::testing::TempDir() + "trees_" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        SavePixelsAsPNG(pixels, kSize, "trees_" + name);
     }
 
     std::optional<SceneFixture> level;
