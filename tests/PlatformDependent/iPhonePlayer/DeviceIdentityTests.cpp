@@ -186,10 +186,7 @@ TEST(HostLinkAddress, AnUnknownInterfaceHasNoIndexAndLoopbackHasSixZeroBytes)
     EXPECT_EQ(ReadHostLinkAddress("", address), LinkAddressStatus::kNoInterfaceIndex);
 
     address.fill(0xFF);
-    const LinkAddressStatus loopback = ReadHostLinkAddress("lo", address);
-    if (loopback == LinkAddressStatus::kNoInterfaceIndex)
-        GTEST_SKIP() << "no loopback interface here";
-    ASSERT_EQ(loopback, LinkAddressStatus::kRead);
+    ASSERT_EQ(ReadHostLinkAddress("lo", address), LinkAddressStatus::kRead);
     EXPECT_EQ(address, LinkAddress{});
 }
 } // namespace

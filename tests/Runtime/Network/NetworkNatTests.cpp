@@ -180,8 +180,7 @@ TEST_P(NetworkNatTest, RedirectionMovesAConnectedPeerToTheNewFacilitator)
 TEST_P(NetworkNatTest, PunchThroughFromBehindAnAddressTranslator)
 {
     TranslatedNetwork network;
-    if (!network.Error().empty())
-        GTEST_SKIP() << network.Error();
+    ASSERT_TRUE(network.Error().empty()) << network.Error();
     quorva::fakeservices::FakeNatFacilitator outside(netkit::Peer::Create({true, [this] { return now; }}));
     {
         const TranslatedNetwork::Entered entered(network, false);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sys/xattr.h>
 
@@ -18,10 +17,7 @@ TEST(NoBackupFlag, SetAndResetGiveTheSystemCallsResultAndLeaveTheOneByteMark)
     const std::string file = folder.file("cached.bin");
     std::ofstream(file) << "bytes";
 
-    const int set = SetNoBackupFlag(file);
-    if (set != 0 && (errno == ENOTSUP || errno == EPERM))
-        GTEST_SKIP() << "this file system keeps no user attributes";
-    EXPECT_EQ(set, 0);
+    EXPECT_EQ(SetNoBackupFlag(file), 0);
     char value[4] = {};
     ASSERT_EQ(::getxattr(file.c_str(), kAttribute, value, sizeof value), 1);
     EXPECT_EQ(value[0], 1);

@@ -215,12 +215,14 @@ TEST_P(RenderLoopPixelTest, TheVertexLitPathLightsTheFrontFaceByItsLight)
     EXPECT_TRUE(IsGrey(PixelAt(Render(kVertexLitPath, "vertexlit_down"), 50, 50), 26));
 }
 
-TEST_P(RenderLoopPixelTest, TheForwardBasePassGetsTheMainLight)
+// The forward base pass is a GPU program, which only the ES 2.0 device runs.
+using RenderLoopES20PixelTest = RenderLoopPixelTest;
+
+TEST_P(RenderLoopES20PixelTest, TheForwardBasePassGetsTheMainLight)
 {
-    if (GetParam() != 2)
-        GTEST_SKIP() << "GPU programs run on ES 2.0 only";
     AddCube(kForwardBaseDiffuse);
     MakeLight(kShineAlongZ);
     EXPECT_TRUE(IsGrey(PixelAt(Render(kForwardPath, "forwardbase"), 50, 50), 128));
 }
+INSTANTIATE_TEST_SUITE_P(Devices, RenderLoopES20PixelTest, ::testing::Values(2), DeviceNameOf);
 } // namespace
