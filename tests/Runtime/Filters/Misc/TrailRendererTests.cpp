@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
@@ -8,6 +11,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Filters/Misc/StripTestSupport.h"
 
@@ -190,7 +194,23 @@ TEST_F(TrailRendererTest, StoredAutodestructArmsButKeepsAGrownTrailAsItIs)
     EXPECT_EQ(copy.GetTime(), 2.5f);
     EXPECT_EQ(copy.GetColors().m_Color[2], ColorRGBA32(1, 2, 3, 4));
     EXPECT_EQ(WriteObjectBytes(copy), armed);
+    TypeTree tree;
+    BuildTypeTree(copy, tree, 0);
     DestroyObjectLocked(&copy);
+    ASSERT_GE(tree.m_Children.size(), 6u);
+    std::vector<std::pair<std::string, std::uint32_t>> fields;
+    for (auto it = std::prev(tree.m_Children.end(), 6); it != tree.m_Children.end(); ++it)
+        fields.emplace_back(it->m_Name, it->m_MetaFlag & 2048u);
+    EXPECT_EQ(fields, (std::vector<std::pair<std::string, std::uint32_t>>{{"m_Time", 2048},
+                                                                           {"m_StartWidth", 2048},
+                                                                           {"m_EndWidth", 2048},
+                                                                           {"m_Colors", 2048},
+                                                                           {"m_MinVertexDistance", 0},
+                                                                           {"m_Autodestruct", 0}}));
+    const TypeTree& colors = *std::prev(tree.m_Children.end(), 3);
+    EXPECT_EQ(colors.m_Type, "Gradient");
+    ASSERT_EQ(colors.m_Children.size(), 5u);
+    EXPECT_EQ(colors.m_Children.back().m_Name, "m_Color[4]");
 
     m_Trail->SetAutodestruct(true);
     for (float x : {0.0f, 1.0f, 2.0f})
