@@ -61,14 +61,15 @@ void BuildLineStrip(const LineParameters& parameters, const Vector3f* points, in
 {
     const Matrix4x4f& matrix = parameters.matrix;
     LineStripVertex* out = parameters.output;
-    Vector3f direction = matrix.MultiplyPoint3(points[0]) - matrix.MultiplyPoint3(points[1]);
     Vector3f q = matrix.MultiplyPoint3(points[0]);
+    Vector3f direction;
     const float last = static_cast<float>(count - 1);
     for (int i = 0; i < count; ++i)
     {
         // The last point keeps the direction of the segment before it.
-        const Vector3f next = i < count - 1 ? matrix.MultiplyPoint3(points[i + 1]) : q;
-        if (i < count - 1)
+        const bool hasNext = i < count - 1;
+        const Vector3f next = hasNext ? matrix.MultiplyPoint3(points[i + 1]) : q;
+        if (hasNext)
             direction = q - next;
         const float t = static_cast<float>(i) / last;
         const float halfWidth = (t * parameters.endWidth + (1.0f - t) * parameters.startWidth) * 0.5f;
