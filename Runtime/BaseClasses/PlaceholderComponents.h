@@ -53,8 +53,6 @@ public:                                                                         
 
 // Name, class ID, base class, abstract; renderers: name, class ID, kind code.
 #define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, RENDERER) \
-    RENDERER(TrailRenderer, 96, kRendererTrail) \
-    RENDERER(LineRenderer, 120, kRendererLine) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     COMPONENT(TextMesh, 102, Component, false) \

@@ -81,6 +81,8 @@
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/VideoTexture/WebCamTexture.h"
@@ -219,6 +221,8 @@ void RegisterAllClasses()
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
     RegisterClassStub<ParticleSystemRenderer>();
     RegisterClassStub<ParticleRenderer>();
+    RegisterClassStub<LineRenderer>(&LineRenderer::InitializeClass);
+    RegisterClassStub<TrailRenderer>(&TrailRenderer::InitializeClass);
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
     RegisterClassStub<Camera>(&Camera::InitializeClass, &Camera::CleanupClass);
