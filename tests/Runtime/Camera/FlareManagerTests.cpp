@@ -250,7 +250,8 @@ TEST_F(FlareManagerTest, LayoutImagesAreTheirCellsOfTheFlareTexture)
     const Case cases[] = {
         {0, 0, {0, 1, 0, 0.5f}},        {0, 3, {0, 0.5f, 0.75f, 1}},       {0, 4, {0.5f, 1, 0.75f, 1}},
         {1, 1, {0, 0.5f, 0.5f, 0.75f}}, {1, 3, {0.5f, 0.75f, 0.5f, 0.625f}}, {1, 10, {0.75f, 1, 0.875f, 1}},
-        {2, 0, {0, 1, 0, 1}},           {3, 3, {0.5f, 1, 0.5f, 1}},         {4, 4, {third, 2 * third, third, 2 * third}},
+        {2, 0, {0, 1, 0, 1}},           {3, 3, {0.5f, 1, 0.5f, 1}},
+        {4, 4, {third, 2 * third, third, 2 * third}},
         {5, 6, {0.5f, 0.75f, 0.25f, 0.5f}},
         // Past a layout's images nothing is clamped.
         {0, 5, {0, 0.5f, 1, 1.25f}},    {2, 1, {0, 1, 1, 2}},
@@ -288,14 +289,16 @@ TEST_F(FlareManagerTest, HalfTexelInsetsSpareTheOuterEdgesOfTheFirstImagesOfLayo
 
 TEST_F(FlareManagerTest, ElementsSitOnTheLineThroughTheScreenCentre)
 {
-    Flare& flare = assets.MakeFlare(nullptr, {Element(0, 1, true), Element(1, 1), Element(2, 1), Element(0, 2, false, true)});
+    Flare& flare =
+        assets.MakeFlare(nullptr, {Element(0, 1, true), Element(1, 1), Element(2, 1), Element(0, 2, false, true)});
     // Centred: every element on the centre, turned as if towards +x.
     const std::vector<StreamedFlareVertex> centred = Draw(flare, Vector3f(0, 0, -10));
     ASSERT_EQ(centred.size(), 16u);
     ExpectCorners({centred.begin(), centred.begin() + 4},
                   {{0.14f, 0, -10}, {0, 0.14f, -10}, {-0.14f, 0, -10}, {0, -0.14f, -10}});
-    for (const StreamedFlareVertex& vertex : std::vector<StreamedFlareVertex>(centred.begin() + 4, centred.begin() + 12))
-        EXPECT_NEAR(std::abs(vertex.x), 0.1f, 1e-6f);
+    // The unturned elements at positions 1 and 2 sit on the centre too.
+    for (auto vertex = centred.begin() + 4; vertex != centred.begin() + 12; ++vertex)
+        EXPECT_NEAR(std::abs(vertex->x), 0.1f, 1e-6f);
 
     const std::vector<StreamedFlareVertex> vertices = Draw(flare, Vector3f(2, 1, -10), 0.5f);
     ASSERT_EQ(vertices.size(), 16u);

@@ -220,6 +220,13 @@ TEST_F(FlareComponentTest, AFlareLayerGivesItsCameraFadesWhileEnabled)
     EXPECT_EQ(GetFlareManager().GetFades(camera), nullptr);
     layer.SetEnabled(true);
     EXPECT_NE(GetFlareManager().GetFades(camera), nullptr);
+
+    // Destroying the camera's game object takes its fades along.
+    GameObject& other = CreateGameObject("Camera", {"Transform", "Camera", "FlareLayer"});
+    const Camera* otherCamera = other.QueryComponent<Camera>();
+    ASSERT_NE(GetFlareManager().GetFades(*otherCamera), nullptr);
+    DestroyObjectImmediately(&other);
+    EXPECT_EQ(GetFlareManager().GetFades(*otherCamera), nullptr);
 }
 
 TEST_F(FlareComponentTest, ALightWithAFlareShinesItAtTheFlareStrength)
