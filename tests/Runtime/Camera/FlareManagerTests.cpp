@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayout.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
@@ -178,6 +179,7 @@ TEST_F(FlareManagerTest, OutsidePlayTheFadeJumpsInByThreeAndOutByOneAndAHalf)
         {Vector3f(0, 0, -10), 0.0f, 1.0f},   // behind the camera: only the far plane rejects
         {Vector3f(0, -50, 10), 0.5f, 0.0f},
     };
+    ASSERT_EQ(GetPhysicsManager(), nullptr) << "without a physics manager nothing hides a source";
     for (const Case& c : cases)
     {
         EXPECT_EQ(FadeAfterUpdate(c.position, c.start), c.expected)
