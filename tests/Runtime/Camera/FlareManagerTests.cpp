@@ -11,7 +11,6 @@
 #include "External/glazier/Library/PropertySheet.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareLayout.h"
-#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
