@@ -23,7 +23,6 @@ struct PlaceholderClass
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {119, "Projector", 8, false},
-    {121, "Flare", 130, false},
     {125, "HaloLayer", 8, false},
     {127, "HaloManager", 3, false},
 };

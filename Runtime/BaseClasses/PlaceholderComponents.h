@@ -58,8 +58,6 @@ public:                                                                         
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \
-    BEHAVIOUR(LensFlare, 123, Behaviour, false) \
-    BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \
     BEHAVIOUR(GUITexture, 131, GUIElement, false) \
     BEHAVIOUR(GUIText, 132, GUIElement, false)

@@ -59,6 +59,9 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
@@ -232,6 +235,9 @@ void RegisterAllClasses()
     RegisterClassStub<Skybox>();
     RegisterClassStub<LightProbes>(&InstallLightProbeForwardHooks, &UninstallLightProbeForwardHooks);
     RegisterClassStub<Light>(&Light::InitializeClass);
+    RegisterClassStub<Flare>();
+    RegisterClassStub<LensFlare>(&LensFlare::InitializeClass);
+    RegisterClassStub<FlareLayer>();
     RegisterClassStub<RenderSettings>(&RenderSettings::InitializeClass, &RenderSettings::CleanupClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();

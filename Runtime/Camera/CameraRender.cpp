@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CameraSkyboxHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ClearRect.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SavedRenderState.h"
@@ -215,7 +216,7 @@ Material* Camera::FindSkyboxMaterial()
 void Camera::DrawFlaresAndObjectCallbacks()
 {
     if (FindEnabledBehaviour(kFlareLayerClassID) != nullptr)
-        InstalledHooks<CameraOverlayHooks>::Get().RenderFlares(*this);
+        GetFlareManager().RenderFlares();
     GetRenderManager().CallOnRenderObject();
 }
 

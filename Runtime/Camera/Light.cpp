@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/BuiltinTextures.h"
-#include "Runtime/Camera/FlareManagerHooks.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManagerHooks.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Geometry/ColorSpace.h"
@@ -176,7 +176,7 @@ void Light::RemoveFromManager()
         InstalledHooks<HaloManagerHooks>::Get().DeleteHalo(m_HaloHandle);
     m_HaloHandle = 0;
     if (m_FlareHandle != -1)
-        InstalledHooks<FlareManagerHooks>::Get().DeleteFlare(m_FlareHandle);
+        GetFlareManager().DeleteFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 
@@ -277,7 +277,7 @@ void Light::UpdateHalo()
 
 void Light::UpdateFlare()
 {
-    FlareManagerHooks& flares = InstalledHooks<FlareManagerHooks>::Get();
+    FlareManager& flares = GetFlareManager();
     Flare* flare = m_Flare.Resolve();
     if (flare == nullptr || !IsAddedToManager())
     {
@@ -290,8 +290,6 @@ void Light::UpdateFlare()
     const Vector3f position = directional ? GetWorldForward() : m_WorldPosition;
     if (m_FlareHandle == -1)
         m_FlareHandle = flares.AddFlare();
-    if (m_FlareHandle == -1)
-        return;
     const RenderSettings* settings = GetRenderSettings();
     const float brightness = settings != nullptr ? settings->GetFlareStrength() : kDefaultFlareStrength;
     flares.UpdateFlare(m_FlareHandle, flare, position, directional, brightness, m_FinalColor, LayerBitOf(*this),

@@ -87,7 +87,7 @@ TEST(BaseObject, ProduceRegistersObjectsByCreationMode)
 TEST(BaseObject, ProduceOfAbstractUnknownOrUnbuiltClassYieldsNoneAndTakesNoID)
 {
     Object* before = Object::Produce(EditorExtension::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
-    const int classIDs[] = {GameManager::kClassID, 0, 7, -1, 500, 121 /* Flare: not built yet */};
+    const int classIDs[] = {GameManager::kClassID, 0, 7, -1, 500, 125 /* HaloLayer: not built yet */};
     for (int classID : classIDs)
         EXPECT_EQ(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault), nullptr) << classID;
     Object* after = Object::Produce(EditorExtension::kClassID, 0, kMemBaseObject, kCreateObjectDefault);

@@ -82,7 +82,6 @@ public:
         m_Log.push_back(opaqueOnly ? "opaque filters" : "filters");
     }
 
-    void RenderFlares(Camera&) override { m_Log.push_back("flares"); }
     void RenderGUILayer(Behaviour&, Camera&) override { m_Log.push_back("gui layer"); }
 
     Material* GetSkyboxMaterial(Behaviour&) override { return componentSkybox; }
@@ -237,7 +236,6 @@ TEST_F(CameraRenderTest, OneCameraGoesThroughTheRenderSequenceInOrder)
                           "constants",
                           Cleared(kGfxClearAll),
                           "loop " + std::to_string(camera.GetActualRenderingPath()),
-                          "flares",
                           "render object " + std::to_string(guiLayer.GetInstanceID()),
                           "filters",
                           "gui layer",
