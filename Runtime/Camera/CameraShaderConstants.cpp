@@ -32,14 +32,26 @@ constexpr int kDepthModeDepth = 1;
 constexpr int kDepthModeDepthNormals = 2;
 constexpr int kMinimumDepthTextureShaderLevel = 20;
 
-void SetVector(GfxDevice& device, const char* name, const Vector4f& value)
+// The device's slots of the values written here, looked up once.
+struct ConstantSlots
 {
-    device.GetBuiltinParamValues().GetVectorParam(FindBuiltinVectorParam(name)) = value;
-}
+    int worldSpaceCameraPos = FindBuiltinVectorParam("_WorldSpaceCameraPos");
+    int worldToCamera = FindBuiltinMatrixParam("_WorldToCamera");
+    int cameraToWorld = FindBuiltinMatrixParam("_CameraToWorld");
+    int time = FindBuiltinVectorParam("_Time");
+    int sinTime = FindBuiltinVectorParam("_SinTime");
+    int cosTime = FindBuiltinVectorParam("_CosTime");
+    int piTime = FindBuiltinVectorParam("_PiTime");
+    int projectionParams = FindBuiltinVectorParam("_ProjectionParams");
+    int screenParams = FindBuiltinVectorParam("_ScreenParams");
+    int zBufferParams = FindBuiltinVectorParam("_ZBufferParams");
+    int colorSpaceGrey = FindBuiltinVectorParam("mirun_ColorSpaceGrey");
+};
 
-void SetMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+const ConstantSlots& Slots()
 {
-    device.GetBuiltinParamValues().GetMatrixParam(FindBuiltinMatrixParam(name)) = value;
+    static const ConstantSlots slots;
+    return slots;
 }
 
 float TimeSinceLevelLoad()
@@ -80,18 +92,18 @@ void GiveBack(RenderTexture*& texture)
 void Camera::LoadShaderConstants()
 {
     GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const ConstantSlots& slots = Slots();
     const GameObject* gameObject = GetGameObject();
     const Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     const Vector3f position = GetWorldPosition();
     const Quaternionf rotation = transform != nullptr ? transform->GetRotation() : Quaternionf::identity;
-    SetVector(device, "_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0.0f));
+    values.GetVectorParam(slots.worldSpaceCameraPos) = Vector4f(position.x, position.y, position.z, 0.0f);
 
-    Matrix4x4f worldToCamera;
-    worldToCamera.SetTRInverse(position, rotation);
     Matrix4x4f cameraToWorld;
     cameraToWorld.SetTR(position, rotation);
-    SetMatrix(device, "_WorldToCamera", worldToCamera);
-    SetMatrix(device, "_CameraToWorld", cameraToWorld);
+    values.GetMatrixParam(slots.worldToCamera).SetTRInverse(position, rotation);
+    values.GetMatrixParam(slots.cameraToWorld) = cameraToWorld;
     Matrix4x4f reflection = cameraToWorld;
     reflection.Scale(Vector3f(1.0f, 1.0f, -1.0f));
     static const FastPropertyName reflectionName("_Reflection");
@@ -99,23 +111,25 @@ void Camera::LoadShaderConstants()
         globals->SetMatrix(reflectionName.index, reflection);
 
     const float t = TimeSinceLevelLoad();
-    SetVector(device, "_Time", Vector4f(t / 20.0f, t, t * 2.0f, t * 3.0f));
-    SetVector(device, "_SinTime", Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
-    SetVector(device, "_CosTime", Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
-    SetVector(device, "_PiTime", Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi),
-                                          std::fmod(4.0f * t, kPi)));
+    values.GetVectorParam(slots.time) = Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t);
+    values.GetVectorParam(slots.sinTime) =
+        Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    values.GetVectorParam(slots.cosTime) =
+        Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    values.GetVectorParam(slots.piTime) =
+        Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi), std::fmod(4.0f * t, kPi));
 
     const float zNear = GetEffectiveNear();
     const float zFar = GetEffectiveFar();
-    SetVector(device, "_ProjectionParams",
-              Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, zNear, zFar, 1.0f / zFar));
+    values.GetVectorParam(slots.projectionParams) =
+        Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, zNear, zFar, 1.0f / zFar);
     const Rectf pixels = GetScreenViewportRect();
-    SetVector(device, "_ScreenParams",
-              Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
+    values.GetVectorParam(slots.screenParams) =
+        Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height);
     const float r = zFar / zNear;
-    SetVector(device, "_ZBufferParams", Vector4f(1.0f - r, r, (1.0f - r) / zFar, r / zFar));
+    values.GetVectorParam(slots.zBufferParams) = Vector4f(1.0f - r, r, (1.0f - r) / zFar, r / zFar);
     const float grey = GetActiveColorSpace() == kLinearColorSpace ? GammaToLinearSpace(0.5f) : 0.5f;
-    SetVector(device, "mirun_ColorSpaceGrey", Vector4f(grey, grey, grey, 0.5f));
+    values.GetVectorParam(slots.colorSpaceGrey) = Vector4f(grey, grey, grey, 0.5f);
 }
 
 void Camera::RenderDepthTextures()

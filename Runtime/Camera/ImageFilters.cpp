@@ -186,7 +186,8 @@ void ImageFilters::DoRender(RenderTexture* target, bool mode, bool opaqueOnly, b
     const bool linear = IsLinear();
     m_FinalTarget = RenderTexture::GetActive();
 
-    const dynamic_array<ImageFilter>& chain = opaqueOnly ? m_OpaqueFilters : m_Filters;
+    // A copy: a filter's script may leave or join the chain while it runs.
+    const dynamic_array<ImageFilter> chain = opaqueOnly ? m_OpaqueFilters : m_Filters;
     RenderTexture* source = opaqueOnly ? m_FirstTexture : GetTargetTexture(mode, active);
     RenderTexture* last = target;
     if (opaqueOnly && (mode || (!m_Filters.empty() && !active)))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Runtime/Camera/ImageFilters.h"
@@ -26,6 +27,7 @@ public:
         InitRenderBufferManager();
         CleanupImageFilters();
         Calls().clear();
+        During() = nullptr;
     }
     ~ImageFilterSupport()
     {
@@ -53,11 +55,19 @@ public:
         static std::vector<Call> calls;
         return calls;
     }
+    // Run inside every recorded filter call, after it is noted.
+    static std::function<void()>& During()
+    {
+        static std::function<void()> during;
+        return during;
+    }
 
 private:
     static void Record(Object* object, RenderTexture* source, RenderTexture* destination)
     {
         Calls().push_back({object, source, destination});
+        if (During())
+            During()();
     }
 
     DeviceCaps m_Caps;
