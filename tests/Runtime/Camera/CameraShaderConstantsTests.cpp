@@ -250,6 +250,14 @@ TEST_F(CameraEffectsTest, CubemapCallsRefuseWhatTheyCannotRenderInto)
 
     auto* cube = Make<Cubemap>();
     ASSERT_TRUE(cube->InitTexture(16, 16, 5, 0));
+    auto* cubeTarget = Make<RenderTexture>();
+    cubeTarget->SetCubemap(true);
+    GetGraphicsCaps().hasRenderToCubemap = false;
+    EXPECT_FALSE(camera->RenderToCubemapTexture(cube, 63)) << "a device without cube-map render textures";
+    EXPECT_FALSE(camera->RenderToCubemapRT(cubeTarget, 63));
+    EXPECT_TRUE(loops.views.empty());
+    GetGraphicsCaps().hasRenderToCubemap = true;
+
     CleanupRenderBufferManager();
     LogCapture log;
     EXPECT_FALSE(camera->RenderToCubemapTexture(cube, 63));

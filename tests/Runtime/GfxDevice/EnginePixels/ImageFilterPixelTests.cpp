@@ -106,17 +106,24 @@ protected:
         EXPECT_TRUE(texture->Create());
         return texture;
     }
-    // A wall of one colour filling the view along an axis from the origin.
-    void AddWall(const Vector3f& direction, const char* color)
+    // An unlit cube of one colour; queue tags go into its shader's subshader.
+    void AddCube(const Vector3f& position, float scale, const char* color, const char* tags = "")
     {
-        GameObject& wall = CreateGameObject("Wall", {"Transform", "MeshFilter", "MeshRenderer"});
-        m_Made.push_back(&wall);
-        wall.QueryComponent<Transform>()->SetPosition(direction * 4.0f);
-        wall.QueryComponent<Transform>()->SetLocalScale(Vector3f(6, 6, 6));
-        wall.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh()));
-        const std::string shader =
-            std::string("Shader \"Wall\" { SubShader { Pass { Cull Off Color (") + color + ",1) } } }";
-        wall.QueryComponent<Renderer>()->SetMaterial(MakeMaterial(shader), 0);
+        GameObject& cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+        m_Made.push_back(&cube);
+        cube.QueryComponent<Transform>()->SetPosition(position);
+        cube.QueryComponent<Transform>()->SetLocalScale(Vector3f(scale, scale, scale));
+        cube.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh()));
+        const std::string shader = std::string("Shader \"Unlit\" { SubShader { ") + tags +
+                                   " Pass { Cull Off Color (" + color + ",1) } } }";
+        cube.QueryComponent<Renderer>()->SetMaterial(MakeMaterial(shader), 0);
+    }
+    // A wall of one colour filling the view along an axis from the origin.
+    void AddWall(const Vector3f& direction, const char* color) { AddCube(direction * 4.0f, 6.0f, color); }
+    static PixelRGBA PixelAt(const std::vector<std::uint8_t>& pixels, int x, int y)
+    {
+        const std::uint8_t* pixel = &pixels[(y * kSize + x) * 4];
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
     }
     static int CountOff(const std::vector<std::uint8_t>& pixels, int width, int firstColumn, int lastColumn,
                         const PixelRGBA& color)
@@ -166,6 +173,29 @@ TEST_F(ImageFilterPixelTest, AnInvertingFilterInvertsEveryPixelOfTheCamerasPictu
     camera->RemoveRenderImageFilter(filter);
     manager->RenderCameras();
     EXPECT_EQ(CountOff(ReadBackAndSave(kSize, "imagefilter_removed"), kSize, 0, kSize, {51, 102, 153, 255}), 0);
+}
+
+TEST_F(ImageFilterPixelTest, AnOpaqueFilterRunsBeforeTransparentObjectsWhichKeepItsDepth)
+{
+    BlitCopyResource resources(MakeMaterial(kCopyShader)->GetShader());
+    gInvert = MakeMaterial(kInvertShader);
+    ImageFilter filter;
+    filter.object = camera;
+    filter.callback = InvertFilter;
+    filter.opaque = true;
+    camera->AddRenderImageFilter(filter);
+    camera->SetFieldOfView(90.0f);
+    camera->GetGameObject()->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -3));
+    // A green opaque cube in front of a larger red transparent one.
+    AddCube(Vector3f::zero, 1.0f, "0,1,0");
+    AddCube(Vector3f(0, 0, 2), 4.0f, "1,0,0", "Tags { \"Queue\" = \"Transparent\" }");
+    UpdateAllRenderers();
+
+    manager->RenderCameras();
+    const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "imagefilter_opaque_chain");
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, 1, 1), {204, 153, 102, 0})) << "the background is inverted";
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, 16, 16), {255, 0, 255, 0})) << "the opaque cube is inverted and in front";
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, 8, 16), {255, 0, 0, 255})) << "the transparent cube is drawn afterwards";
 }
 
 TEST_F(ImageFilterPixelTest, ABlitCopyReadsBackExactly)
