@@ -58,13 +58,9 @@ public:                                                                         
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     COMPONENT(TextMesh, 102, Component, false) \
-    BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
-    BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
-    BEHAVIOUR(GUIElement, 133, Behaviour, true) \
-    BEHAVIOUR(GUITexture, 131, GUIElement, false) \
-    BEHAVIOUR(GUIText, 132, GUIElement, false)
+    BEHAVIOUR(FlareLayer, 124, Behaviour, false)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                       QUORVA_PLACEHOLDER_RENDERER)

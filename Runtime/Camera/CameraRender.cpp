@@ -13,6 +13,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ClearRect.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SavedRenderState.h"
 #include "Runtime/Filters/Renderer.h"
@@ -222,7 +223,7 @@ void Camera::DrawFlaresAndObjectCallbacks()
 void Camera::DrawGUILayer()
 {
     if (Behaviour* guiLayer = FindEnabledBehaviour(kGUILayerClassID))
-        InstalledHooks<CameraOverlayHooks>::Get().RenderGUILayer(*guiLayer, *this);
+        static_cast<GUILayer*>(guiLayer)->RenderGUILayer();
 }
 
 void Camera::Render(int flags, Shader* replacement, const std::string& tag)

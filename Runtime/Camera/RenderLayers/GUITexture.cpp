@@ -4,7 +4,9 @@
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLayers/GUITextureMesh.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
 
 namespace
 {
@@ -32,6 +36,15 @@ PPtr<Material>& SharedMaterial()
 bool IsPaddedTexture(const Texture& texture, int dataWidth, int dataHeight)
 {
     return texture.GetDimension() == kTexture2DDimension && (!IsPowerOfTwo(dataWidth) || !IsPowerOfTwo(dataHeight));
+}
+
+// The scale that makes uv 0 to 1 cover the image of a padded texture.
+Vector2f PaddedImageScale(const Texture& texture)
+{
+    const Vector2f ratio = GetNonPowerOfTwoRatio(texture.GetDataWidth(), texture.GetDataHeight(),
+                                                 texture.GetGLWidth(), texture.GetGLHeight(),
+                                                 GetEffectiveMipLimit(texture));
+    return Vector2f(ratio.x * texture.GetUVScaleX(), ratio.y * texture.GetUVScaleY());
 }
 
 void DrawChunkWithEveryPass(Material& material, DynamicVBO& vbo, int triangleCount)
@@ -82,13 +95,9 @@ void SetGUITextureProperty(Glazier::PropertySheet& sheet, Texture& texture)
     if (entry == nullptr || entry->scaleOffset == nullptr)
         return;
     Vector2f scale(texture.GetUVScaleX(), texture.GetUVScaleY());
-    const int dataWidth = texture.GetDataWidth();
-    const int dataHeight = texture.GetDataHeight();
-    if (IsPaddedTexture(texture, dataWidth, dataHeight))
+    if (IsPaddedTexture(texture, texture.GetDataWidth(), texture.GetDataHeight()))
     {
-        const Vector2f ratio = GetNonPowerOfTwoRatio(dataWidth, dataHeight, texture.GetGLWidth(),
-                                                     texture.GetGLHeight(), GetEffectiveMipLimit(texture));
-        scale = Vector2f(scale.x * ratio.x, scale.y * ratio.y);
+        scale = PaddedImageScale(texture);
         entry->texEnv->SetTextureIDWithScale(texture.GetTextureID(), scale.x, scale.y);
     }
     *entry->scaleOffset = Vector4f(scale.x, scale.y, 0.0f, 0.0f);
@@ -116,7 +125,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     if (material == nullptr)
         return;
     SetGUITextureProperty(material->GetProperties(), *texture);
-    DrawChunkWithEveryPass(*material, vbo, quad ? 2 : 18);
+    DrawChunkWithEveryPass(*material, vbo, (quad ? kGUIQuadIndexCount : kGUINineSliceIndexCount) / 3);
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, int rightBorder, int topBorder,
@@ -129,4 +138,130 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, i
 void DrawGUITextureSimple(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Material* material)
 {
     DrawGUITexture(screenRect, texture, 0, 0, 0, 0, color, material);
+}
+
+GUITexture::GUITexture(MemLabelId label, ObjectCreationMode mode)
+    : GUIElement(label, mode), m_CachedMipLimit(Texture::GetMasterTextureLimit())
+{
+}
+
+void GUITexture::Reset()
+{
+    Super::Reset();
+    m_Color = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
+    SetBorders(0, 0, 0, 0);
+    m_PixelInset = Rectf();
+}
+
+void GUITexture::FinishLoad(int awakeMode)
+{
+    Super::FinishLoad(awakeMode);
+    UpdateMaterial();
+}
+
+void GUITexture::CleanupClass()
+{
+    ReleaseGUITextureMaterial();
+}
+
+void GUITexture::SetBorders(int left, int right, int top, int bottom)
+{
+    m_LeftBorder = left;
+    m_RightBorder = right;
+    m_TopBorder = top;
+    m_BottomBorder = bottom;
+}
+
+void GUITexture::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    UpdateMaterial();
+}
+
+void GUITexture::SetTexture(Texture* texture)
+{
+    m_Texture = texture;
+    if (texture != nullptr)
+    {
+        m_CachedWidth = texture->GetDataWidth();
+        m_CachedHeight = texture->GetDataHeight();
+        m_CachedMipLimit = GetEffectiveMipLimit(*texture);
+    }
+    else
+        m_CachedMipLimit = Texture::GetMasterTextureLimit();
+    UpdateMaterial();
+}
+
+void GUITexture::UpdateMaterial()
+{
+    Material* shared = GetGUITextureMaterial();
+    Texture* texture = m_Texture.Resolve();
+    if (shared == nullptr || texture == nullptr)
+        return;
+    m_Properties = shared->GetShader()->CreatePropertySheet();
+    if (m_Properties == nullptr)
+        return;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    m_Properties->SetTexture(mainTex, texture);
+    const Glazier::PropertySheet::TextureEntry* entry = m_Properties->GetTextureEntry(mainTex);
+    if (entry == nullptr || entry->scaleOffset == nullptr)
+        return;
+    Vector2f scale(1.0f, 1.0f);
+    if (texture->GetDimension() == kTexture2DDimension &&
+        (!IsPowerOfTwo(m_CachedWidth) || !IsPowerOfTwo(m_CachedHeight)))
+    {
+        scale = PaddedImageScale(*texture);
+        entry->texEnv->SetTextureIDWithScale(texture->GetTextureID(), scale.x, scale.y);
+    }
+    *entry->scaleOffset = Vector4f(scale.x, scale.y, 0.0f, 0.0f);
+}
+
+Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
+{
+    const Transform* transform = GetTransform();
+    const Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f s = transform != nullptr ? transform->GetLossyScale() : Vector3f(0.0f, 0.0f, 0.0f);
+    const float w = cameraRect.width;
+    const float h = cameraRect.height;
+    const float x = (p.x - 0.5f * s.x) * w + m_PixelInset.x;
+    const float y = (p.y - 0.5f * s.y) * h + m_PixelInset.y;
+    return Rectf(x, y, (p.x + 0.5f * s.x) * w + m_PixelInset.x + m_PixelInset.width - x,
+                 (p.y + 0.5f * s.y) * h + m_PixelInset.y + m_PixelInset.height - y);
+}
+
+void GUITexture::RenderGUIElement(const Rectf& cameraRect)
+{
+    Texture* texture = m_Texture.Resolve();
+    if (texture == nullptr)
+        return;
+    const int mipLimit = GetEffectiveMipLimit(*texture);
+    if (texture->GetDataWidth() != m_CachedWidth || texture->GetDataHeight() != m_CachedHeight ||
+        mipLimit != m_CachedMipLimit)
+    {
+        m_CachedWidth = texture->GetDataWidth();
+        m_CachedHeight = texture->GetDataHeight();
+        m_CachedMipLimit = mipLimit;
+        UpdateMaterial();
+    }
+    Material* shared = GetGUITextureMaterial();
+    if (shared == nullptr || m_Properties == nullptr)
+        return;
+
+    GfxDevice& device = GetGfxDevice();
+    DeviceMatrices saved;
+    SaveDeviceMatrices(device, saved);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, true, false);
+    const GUITextureGrid grid =
+        MakeNineSliceGridYUp(GetScreenRect(cameraRect), Rectf(0.0f, 0.0f, 1.0f, 1.0f), m_LeftBorder, m_RightBorder,
+                             m_TopBorder, m_BottomBorder, texture->GetDataWidth(), texture->GetDataHeight());
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    if (WriteNineSliceChunk(vbo, grid, ColorRGBABytes::FromColorRGBA(m_Color)))
+    {
+        Shader& shader = *shared->GetShader();
+        const int passCount = shared->GetPassCount();
+        for (int pass = 0; pass < passCount; ++pass)
+            if (const ChannelBindings* channels = shader.SetPass(0, pass, m_Properties.get()))
+                vbo.DrawChunk(*channels, kGUINineSliceIndexCount / 3);
+    }
+    RestoreDeviceMatrices(device, saved);
 }

@@ -1,14 +1,81 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include "External/glazier/Library/PropertySheet.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Geometry/Vector2.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
 class Material;
-class Texture;
-namespace Glazier
+
+// A texture shown as a flat rectangle on the screen, optionally as a
+// nine-slice image. Its rectangle is the game object's world position and
+// scale in viewport units plus a pixel inset.
+class GUITexture final : public GUIElement
 {
-class PropertySheet;
+public:
+    using Super = GUIElement;
+    static constexpr int kClassID = 131;
+    static constexpr const char* kClassName = "GUITexture";
+    static constexpr bool kIsAbstract = false;
+
+    GUITexture(MemLabelId label, ObjectCreationMode mode);
+
+    int GetClassID() const override { return kClassID; }
+    DECLARE_OBJECT_SERIALIZE()
+    void Reset() override;
+    void FinishLoad(int awakeMode) override;
+    // Drops the shared material.
+    static void CleanupClass();
+
+    void RenderGUIElement(const Rectf& cameraRect) override;
+    Rectf GetScreenRect(const Rectf& cameraRect) override;
+
+    // Builds this element's own copy of the shared shader's properties for
+    // its texture; nothing without a texture.
+    void UpdateMaterial();
+
+    ColorRGBAf GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBAf& color);
+    Texture* GetTexture() const { return m_Texture.Resolve(); }
+    void SetTexture(Texture* texture);
+    const Rectf& GetPixelInset() const { return m_PixelInset; }
+    void SetPixelInset(const Rectf& inset) { m_PixelInset = inset; }
+    void SetBorders(int left, int right, int top, int bottom);
+    // Null until the properties were first built.
+    const Glazier::PropertySheet* GetProperties() const { return m_Properties.get(); }
+
+private:
+    int m_LeftBorder = 0;
+    int m_RightBorder = 0;
+    int m_TopBorder = 0;
+    int m_BottomBorder = 0;
+    PPtr<Texture> m_Texture;
+    ColorRGBAf m_Color;
+    Rectf m_PixelInset;
+    std::unique_ptr<Glazier::PropertySheet> m_Properties;
+    int m_CachedWidth = 0;
+    int m_CachedHeight = 0;
+    int m_CachedMipLimit = 0;
+};
+
+template <class TransferFunction> void GUITexture::Transfer(TransferFunction& transfer)
+{
+    constexpr std::uint32_t kSettingMetaFlags = 0x800;
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Texture, "m_Texture", kSettingMetaFlags);
+    transfer.Transfer(m_Color, "m_Color", kSettingMetaFlags);
+    transfer.Transfer(m_PixelInset, "m_PixelInset");
+    transfer.Transfer(m_LeftBorder, "m_LeftBorder");
+    transfer.Transfer(m_RightBorder, "m_RightBorder");
+    transfer.Transfer(m_TopBorder, "m_TopBorder");
+    transfer.Transfer(m_BottomBorder, "m_BottomBorder");
 }
 
 // The engine-wide material every GUI texture draws with, made on first use

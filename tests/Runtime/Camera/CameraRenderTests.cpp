@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "External/glazier/Library/GrabPass.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraEffectHooks.h"
 #include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -83,7 +85,6 @@ public:
     }
 
     void RenderFlares(Camera&) override { m_Log.push_back("flares"); }
-    void RenderGUILayer(Behaviour&, Camera&) override { m_Log.push_back("gui layer"); }
 
     Material* GetSkyboxMaterial(Behaviour&) override { return componentSkybox; }
     Material* GetSkyboxMaterial() override { return settingsSkybox; }
@@ -116,6 +117,28 @@ private:
     Log& m_Log;
     std::uintptr_t m_LoopsMade = 0;
 };
+
+// A GUI element that logs its drawing: the camera's GUI layer shows in the
+// render sequence by drawing it.
+class LoggedGUIElement final : public GUIElement
+{
+public:
+    using Super = GUIElement;
+    static constexpr int kClassID = 213;
+    static constexpr const char* kClassName = "LoggedGUIElement";
+    static constexpr bool kIsAbstract = false;
+    LoggedGUIElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void RenderGUIElement(const Rectf&) override
+    {
+        if (log != nullptr)
+            log->push_back("gui layer");
+    }
+    Rectf GetScreenRect(const Rectf&) override { return Rectf(); }
+
+    static inline Log* log = nullptr;
+};
+const int kLoggedGUIElementRegistered = AddTestClass<LoggedGUIElement>();
 
 // Clears, viewports and matrices go to the same log or are kept.
 class LoggingDevice final : public RecordingGfxDevice
@@ -168,9 +191,13 @@ protected:
     CameraRenderTest() : recorder(log), scripts(log), m_Previous(GetGfxDevicePtr()), m_Device(log)
     {
         SetGfxDevice(&m_Device);
+        LoggedGUIElement::log = &log;
+        m_GUIElement = &CreateGameObject("GUI", {"Transform", "LoggedGUIElement"});
     }
     ~CameraRenderTest() override
     {
+        DestroyObjectImmediately(m_GUIElement);
+        LoggedGUIElement::log = nullptr;
         for (Object* object : m_Objects)
             DestroySingleObject(object);
         SetGfxDevice(m_Previous);
@@ -208,6 +235,7 @@ protected:
 private:
     GfxDevice* m_Previous;
     LoggingDevice m_Device;
+    GameObject* m_GUIElement = nullptr;
     std::vector<Object*> m_Objects;
 
 protected:
