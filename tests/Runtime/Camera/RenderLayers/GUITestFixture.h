@@ -3,43 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLayers/GUITextureMesh.h"
-#include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Camera/RenderLayers/GUITestResources.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
-
-// Built-in resources by name and class, as a test installs them.
-class FakeBuiltinResources final : public BuiltinResourceAccess
-{
-public:
-    FakeBuiltinResources() { SetBuiltinResourceAccess(this); }
-    ~FakeBuiltinResources() override { SetBuiltinResourceAccess(nullptr); }
-    Object* GetBuiltinResource(const char* name, int classID) override
-    {
-        const auto found = resources.find({name, classID});
-        return found != resources.end() ? found->second : nullptr;
-    }
-    std::map<std::pair<std::string, int>, Object*> resources;
-};
-
-// One pass that shows _MainTex modulated by the vertex colour.
-inline const char* const kTestGUITextureShader =
-    "Shader \"Test GUI Texture\" { Properties { _MainTex (\"\", 2D) = \"white\" {} } "
-    "SubShader { Pass { Cull Off ZTest Always ZWrite Off "
-    "BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color Bind \"TexCoord\", texcoord } "
-    "SetTexture [_MainTex] { combine texture * primary DOUBLE } } } }";
 
 // A recording device, the GUI texture shader among the built-in resources,
 // and textures and objects the test made, destroyed with it.
