@@ -158,5 +158,6 @@ TEST_F(GUITextureTest, SerializedFieldsInStoredOrder)
     EXPECT_EQ(color.m_Type, "ColorRGBA");
     EXPECT_EQ(color.m_MetaFlag & 0x800u, 0x800u);
     EXPECT_EQ(fields[fields.size() - 5]->m_Type, "Rectf");
+    EXPECT_EQ(fields[fields.size() - 5]->m_Version, 2);
 }
 } // namespace
