@@ -275,6 +275,24 @@ TEST_F(CameraRenderTest, OneCameraGoesThroughTheRenderSequenceInOrder)
     EXPECT_EQ(manager->GetCurrentCamera(), &camera);
 }
 
+TEST_F(CameraRenderTest, OnlyACameraWithAnEnabledGUILayerDrawsTheGUIElements)
+{
+    Camera& plain = MakeCamera(0.0f);
+    Camera& withLayer = MakeCamera(1.0f);
+    Behaviour& guiLayer = AddBehaviour(withLayer, kGUILayerClassID);
+    const auto guiDrawings = [&] {
+        const Log taken = TakeLog();
+        return std::count(taken.begin(), taken.end(), "gui layer");
+    };
+    TakeLog();
+    manager->RenderCameras();
+    EXPECT_EQ(guiDrawings(), 1) << "the element stays registered for the camera that has a layer";
+    guiLayer.SetEnabled(false);
+    manager->RenderCameras();
+    EXPECT_EQ(guiDrawings(), 0);
+    (void)plain;
+}
+
 TEST_F(CameraRenderTest, CamerasRenderByDepthThenActivationOrder)
 {
     Camera& deep = MakeCamera(1.0f);

@@ -25,8 +25,8 @@ namespace
 class FakeTextGenerator final : public GUITextGenerator
 {
 public:
-    FakeTextGenerator() { SetGUITextGenerator(this); }
-    ~FakeTextGenerator() override { SetGUITextGenerator(nullptr); }
+    FakeTextGenerator() : m_Previous(GetGUITextGenerator()) { SetGUITextGenerator(this); }
+    ~FakeTextGenerator() override { SetGUITextGenerator(m_Previous); }
     void GetBounds(const GUITextGeneratorSettings& settings, Vector2f& outCentre, Vector2f& outExtents) override
     {
         last = settings;
@@ -59,6 +59,9 @@ public:
         outIndexCount = 6 * quads;
     }
     GUITextGeneratorSettings last;
+
+private:
+    GUITextGenerator* m_Previous;
 };
 
 class GUITextTest : public GUIRecordingTest
