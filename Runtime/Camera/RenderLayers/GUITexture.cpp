@@ -6,12 +6,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLayers/GUITextureMesh.h"
-#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -38,13 +38,25 @@ bool IsPaddedTexture(const Texture& texture, int dataWidth, int dataHeight)
     return texture.GetDimension() == kTexture2DDimension && (!IsPowerOfTwo(dataWidth) || !IsPowerOfTwo(dataHeight));
 }
 
-// The scale that makes uv 0 to 1 cover the image of a padded texture.
-Vector2f PaddedImageScale(const Texture& texture)
+// Sets texture as the sheet's "_MainTex". A padded texture is scaled so that
+// uv 0 to 1 covers its image; any other gets unpaddedScale.
+void SetMainTexture(Glazier::PropertySheet& sheet, Texture& texture, bool padded, Vector2f unpaddedScale)
 {
-    const Vector2f ratio = GetNonPowerOfTwoRatio(texture.GetDataWidth(), texture.GetDataHeight(),
-                                                 texture.GetGLWidth(), texture.GetGLHeight(),
-                                                 GetEffectiveMipLimit(texture));
-    return Vector2f(ratio.x * texture.GetUVScaleX(), ratio.y * texture.GetUVScaleY());
+    const int mainTex = FastPropertyName("_MainTex").index;
+    sheet.SetTexture(mainTex, &texture);
+    const Glazier::PropertySheet::TextureEntry* entry = sheet.GetTextureEntry(mainTex);
+    if (entry == nullptr || entry->scaleOffset == nullptr)
+        return;
+    Vector2f scale = unpaddedScale;
+    if (padded)
+    {
+        const Vector2f ratio = GetNonPowerOfTwoRatio(texture.GetDataWidth(), texture.GetDataHeight(),
+                                                     texture.GetGLWidth(), texture.GetGLHeight(),
+                                                     GetEffectiveMipLimit(texture));
+        scale = Vector2f(ratio.x * texture.GetUVScaleX(), ratio.y * texture.GetUVScaleY());
+        entry->texEnv->SetTextureIDWithScale(texture.GetTextureID(), scale.x, scale.y);
+    }
+    *entry->scaleOffset = Vector4f(scale.x, scale.y, 0.0f, 0.0f);
 }
 
 void DrawChunkWithEveryPass(Material& material, DynamicVBO& vbo, int triangleCount)
@@ -89,18 +101,8 @@ int GetEffectiveMipLimit(const Texture& texture)
 
 void SetGUITextureProperty(Glazier::PropertySheet& sheet, Texture& texture)
 {
-    const int mainTex = FastPropertyName("_MainTex").index;
-    sheet.SetTexture(mainTex, &texture);
-    const Glazier::PropertySheet::TextureEntry* entry = sheet.GetTextureEntry(mainTex);
-    if (entry == nullptr || entry->scaleOffset == nullptr)
-        return;
-    Vector2f scale(texture.GetUVScaleX(), texture.GetUVScaleY());
-    if (IsPaddedTexture(texture, texture.GetDataWidth(), texture.GetDataHeight()))
-    {
-        scale = PaddedImageScale(texture);
-        entry->texEnv->SetTextureIDWithScale(texture.GetTextureID(), scale.x, scale.y);
-    }
-    *entry->scaleOffset = Vector4f(scale.x, scale.y, 0.0f, 0.0f);
+    SetMainTexture(sheet, texture, IsPaddedTexture(texture, texture.GetDataWidth(), texture.GetDataHeight()),
+                   Vector2f(texture.GetUVScaleX(), texture.GetUVScaleY()));
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
@@ -199,21 +201,9 @@ void GUITexture::UpdateMaterial()
     if (shared == nullptr || texture == nullptr)
         return;
     m_Properties = shared->GetShader()->CreatePropertySheet();
-    if (m_Properties == nullptr)
-        return;
-    const int mainTex = FastPropertyName("_MainTex").index;
-    m_Properties->SetTexture(mainTex, texture);
-    const Glazier::PropertySheet::TextureEntry* entry = m_Properties->GetTextureEntry(mainTex);
-    if (entry == nullptr || entry->scaleOffset == nullptr)
-        return;
-    Vector2f scale(1.0f, 1.0f);
-    if (texture->GetDimension() == kTexture2DDimension &&
-        (!IsPowerOfTwo(m_CachedWidth) || !IsPowerOfTwo(m_CachedHeight)))
-    {
-        scale = PaddedImageScale(*texture);
-        entry->texEnv->SetTextureIDWithScale(texture->GetTextureID(), scale.x, scale.y);
-    }
-    *entry->scaleOffset = Vector4f(scale.x, scale.y, 0.0f, 0.0f);
+    if (m_Properties != nullptr)
+        SetMainTexture(*m_Properties, *texture, IsPaddedTexture(*texture, m_CachedWidth, m_CachedHeight),
+                       Vector2f(1.0f, 1.0f));
 }
 
 Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
