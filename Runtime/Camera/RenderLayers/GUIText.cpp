@@ -208,6 +208,9 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     font->CacheFontForText(settings.text.data(), static_cast<int>(settings.text.size()), m_FontSize,
                            static_cast<std::uint32_t>(m_FontStyle));
     const int units = static_cast<int>(settings.text.size());
+    // Text that is not well-formed UTF-8 converts to nothing.
+    if (units == 0)
+        return;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
     void* vertices = nullptr;

@@ -236,6 +236,9 @@ TEST_F(GUITextTest, EmptyTextHasNoRectangleAndDrawsNothing)
     GUIText& text = MakeText("", MakeFont());
     EXPECT_EQ(text.GetScreenRect(Rectf(0, 0, 480, 320)), Rectf());
     text.RenderGUIElement(Rectf(0, 0, 480, 320));
+    // Not UTF-8: nothing to lay out either.
+    text.SetText("\xff\xfe");
+    text.RenderGUIElement(Rectf(0, 0, 480, 320));
     EXPECT_TRUE(VBO().chunks.empty());
 }
 
