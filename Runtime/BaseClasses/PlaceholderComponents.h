@@ -56,11 +56,7 @@ public:                                                                         
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     COMPONENT(TextMesh, 102, Component, false) \
-    BEHAVIOUR(GUILayer, 92, Behaviour, false) \
-    BEHAVIOUR(Halo, 122, Behaviour, false) \
-    BEHAVIOUR(GUIElement, 133, Behaviour, true) \
-    BEHAVIOUR(GUITexture, 131, GUIElement, false) \
-    BEHAVIOUR(GUIText, 132, GUIElement, false)
+    BEHAVIOUR(Halo, 122, Behaviour, false)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                       QUORVA_PLACEHOLDER_RENDERER)

@@ -67,6 +67,10 @@
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LightProbeForwardHooks.h"
@@ -233,6 +237,10 @@ void RegisterAllClasses()
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
     RegisterClassStub<Skybox>();
+    RegisterClassStub<GUILayer>(&GUILayer::InitializeClass, &GUILayer::CleanupClass);
+    RegisterClassStub<GUIElement>();
+    RegisterClassStub<GUITexture>(nullptr, &GUITexture::CleanupClass);
+    RegisterClassStub<GUIText>();
     RegisterClassStub<LightProbes>(&InstallLightProbeForwardHooks, &UninstallLightProbeForwardHooks);
     RegisterClassStub<Light>(&Light::InitializeClass);
     RegisterClassStub<Flare>();

@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SavedRenderState.h"
 #include "Runtime/Filters/Renderer.h"
@@ -221,7 +221,7 @@ void Camera::DrawFlaresAndObjectCallbacks()
 void Camera::DrawGUILayer()
 {
     if (Behaviour* guiLayer = FindEnabledBehaviour(kGUILayerClassID))
-        InstalledHooks<CameraOverlayHooks>::Get().RenderGUILayer(*guiLayer, *this);
+        static_cast<GUILayer*>(guiLayer)->RenderGUILayer();
 }
 
 ImageFilters* Camera::GetImageFilters() const

@@ -107,6 +107,7 @@ public:
         m_FontCountY = countY;
     }
     void SetGridFont(bool grid) { m_GridFont = grid; }
+    bool IsGridFont() const { return m_GridFont; }
     void SetKerning(float kerning) { m_Kerning = kerning; }
     void SetLineSpacing(float spacing) { m_LineSpacing = spacing; }
     void SetConvertCase(int convertCase) { m_ConvertCase = convertCase; }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "External/glazier/Library/GrabPass.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -44,7 +45,6 @@ using Log = std::vector<std::string>;
 // The later subsystems a camera's render calls, each call logged; the render
 // loop also notes which camera it drew and what it was given.
 class RenderRecorder final : public CameraRenderLoopHooks,
-                             public CameraOverlayHooks,
                              public CameraSkyboxHooks,
                              public CameraRenderSettingsHooks
 {
@@ -72,8 +72,6 @@ public:
     void ReleaseTempBuffers(RenderLoop*) override { m_Log.push_back("release buffers"); }
 
     ImageFilters* GetImageFilters(RenderLoop*) override { return &imageFilters; }
-
-    void RenderGUILayer(Behaviour&, Camera&) override { m_Log.push_back("gui layer"); }
 
     Material* GetSkyboxMaterial(Behaviour&) override { return componentSkybox; }
     Material* GetSkyboxMaterial() override { return settingsSkybox; }
@@ -105,6 +103,28 @@ private:
     Log& m_Log;
     std::uintptr_t m_LoopsMade = 0;
 };
+
+// A GUI element that logs its drawing: the camera's GUI layer shows in the
+// render sequence by drawing it.
+class LoggedGUIElement final : public GUIElement
+{
+public:
+    using Super = GUIElement;
+    static constexpr int kClassID = 213;
+    static constexpr const char* kClassName = "LoggedGUIElement";
+    static constexpr bool kIsAbstract = false;
+    LoggedGUIElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void RenderGUIElement(const Rectf&) override
+    {
+        if (log != nullptr)
+            log->push_back("gui layer");
+    }
+    Rectf GetScreenRect(const Rectf&) override { return Rectf(); }
+
+    static inline Log* log = nullptr;
+};
+const int kLoggedGUIElementRegistered = AddTestClass<LoggedGUIElement>();
 
 // Clears, viewports and matrices go to the same log or are kept.
 class LoggingDevice final : public RecordingGfxDevice
@@ -157,9 +177,13 @@ protected:
     CameraRenderTest() : recorder(log), scripts(log), m_Previous(GetGfxDevicePtr()), m_Device(log)
     {
         SetGfxDevice(&m_Device);
+        LoggedGUIElement::log = &log;
+        m_GUIElement = &CreateGameObject("GUI", {"Transform", "LoggedGUIElement"});
     }
     ~CameraRenderTest() override
     {
+        DestroyObjectImmediately(m_GUIElement);
+        LoggedGUIElement::log = nullptr;
         for (Object* object : m_Objects)
             DestroySingleObject(object);
         SetGfxDevice(m_Previous);
@@ -189,14 +213,14 @@ protected:
 
     Log log;
     RenderRecorder recorder;
-    ScopedHooks<CameraRenderLoopHooks, CameraOverlayHooks, CameraSkyboxHooks,
-                CameraRenderSettingsHooks>
+    ScopedHooks<CameraRenderLoopHooks, CameraSkyboxHooks, CameraRenderSettingsHooks>
         installed{&recorder};
     ScriptRecorder scripts;
 
 private:
     GfxDevice* m_Previous;
     LoggingDevice m_Device;
+    GameObject* m_GUIElement = nullptr;
     std::vector<Object*> m_Objects;
 
 protected:
@@ -228,6 +252,24 @@ TEST_F(CameraRenderTest, OneCameraGoesThroughTheRenderSequenceInOrder)
                           "release buffers"};
     EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(manager->GetCurrentCamera(), &camera);
+}
+
+TEST_F(CameraRenderTest, OnlyACameraWithAnEnabledGUILayerDrawsTheGUIElements)
+{
+    Camera& plain = MakeCamera(0.0f);
+    Camera& withLayer = MakeCamera(1.0f);
+    Behaviour& guiLayer = AddBehaviour(withLayer, kGUILayerClassID);
+    const auto guiDrawings = [&] {
+        const Log taken = TakeLog();
+        return std::count(taken.begin(), taken.end(), "gui layer");
+    };
+    TakeLog();
+    manager->RenderCameras();
+    EXPECT_EQ(guiDrawings(), 1) << "the element stays registered for the camera that has a layer";
+    guiLayer.SetEnabled(false);
+    manager->RenderCameras();
+    EXPECT_EQ(guiDrawings(), 0);
+    (void)plain;
 }
 
 TEST_F(CameraRenderTest, CamerasRenderByDepthThenActivationOrder)
