@@ -61,6 +61,7 @@ public:
     static void CleanupClass();
 
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
+    bool IsGridFont() const { return m_GridFont; }
     int GetCharacterIndex(std::uint16_t code) const;
     // A size equal to the font's own counts as 0; other sizes and any style
     // are only for dynamic fonts, and are logged and dropped elsewhere.
