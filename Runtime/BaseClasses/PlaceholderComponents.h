@@ -57,7 +57,6 @@ public:                                                                         
     RENDERER(LineRenderer, 120, kRendererLine) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
-    COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \

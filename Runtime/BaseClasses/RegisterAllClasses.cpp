@@ -81,6 +81,7 @@
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/VideoTexture/WebCamTexture.h"
@@ -207,6 +208,7 @@ void RegisterAllClasses()
     RegisterClassStub<Animation>(&Animation::InitializeClass, &Animation::CleanupClass);
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
+    RegisterClassStub<TextMesh>(&TextMesh::InitializeClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();
     RegisterClassStub<WebCamTexture>();
