@@ -1,0 +1,650 @@
+#include "Runtime/GUI/GUIStyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/BuiltinTextures.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/Filters/Misc/BuiltinFont.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/GUIClipMask.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
+#include "Runtime/GUI/UTF16Text.h"
+#include "Runtime/GameCode/BuiltinResourceAccess.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+constexpr int kHiddenAndNotSaved = 13;
+constexpr float kGeneratorTabSize = 16.0f;
+// Text measured without a width lays out as one line; the cache's height
+// query gives it room for any number of lines.
+constexpr float kMeasureHeight = 1000.0f;
+constexpr float kMinWrapWidth = 32.0f;
+
+struct GUIDrawingValues
+{
+    ColorRGBAf color {1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBAf backgroundColor {1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBAf contentColor {1.0f, 1.0f, 1.0f, 1.0f};
+    bool enabled = true;
+    PPtr<Font> defaultFont;
+};
+
+GUIDrawingValues& Values()
+{
+    static GUIDrawingValues values;
+    return values;
+}
+
+float Snap(float value)
+{
+    return std::floor(value + 0.5f);
+}
+
+ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Disabled controls draw at half alpha.
+ColorRGBAf Tinted(const ColorRGBAf& color)
+{
+    ColorRGBAf tinted = color;
+    if (!Values().enabled)
+        tinted.a *= 0.5f;
+    return tinted;
+}
+
+Rectf Moved(const Rectf& rect, Vector2f by)
+{
+    return {rect.x + by.x, rect.y + by.y, rect.width, rect.height};
+}
+
+Vector2f ImageSize(Texture* image)
+{
+    if (image == nullptr)
+        return {0.0f, 0.0f};
+    return {static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight())};
+}
+
+// Column and row factors of an alignment; values outside 1 to 8 are (0, 0).
+Vector2f AlignmentFactors(int alignment)
+{
+    if (alignment < 1 || alignment > 8)
+        return {0.0f, 0.0f};
+    return {static_cast<float>(alignment % 3) * 0.5f, static_cast<float>(alignment / 3) * 0.5f};
+}
+
+Material* BuiltinMaterial(int& instanceID, const char* shaderName)
+{
+    if (auto* material = DynamicCast<Material>(LookUpLoadedObject(instanceID)))
+        return material;
+    auto* shader = DynamicCast<Shader>(GetBuiltinResourceAccess().GetBuiltinResource(shaderName, Shader::kClassID));
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*shader, kHiddenAndNotSaved);
+    instanceID = material->GetInstanceID();
+    InitializeGUIClipTexture();
+    return material;
+}
+
+// Restores the GUI clip rectangle when it goes out of scope, if it was changed.
+class ClipRectScope
+{
+public:
+    void Narrow(const Rectf& rect)
+    {
+        if (!m_Changed)
+            m_Saved = GetGUIClipRect();
+        m_Changed = true;
+        SetGUIClipRect(rect);
+    }
+    ~ClipRectScope()
+    {
+        if (m_Changed)
+            SetGUIClipRect(m_Saved);
+    }
+
+private:
+    Rectf m_Saved;
+    bool m_Changed = false;
+};
+
+void FillRect(const Rectf& rect, const ColorRGBAf& color)
+{
+    DrawGUITexture(rect, GetBuiltinWhiteTexture(), 0, 0, 0, 0, ColorRGBABytes::FromColorRGBA(color),
+                   GetGUIBlendMaterial());
+}
+} // namespace
+
+Rectf RectOffset::Add(const Rectf& rect) const
+{
+    return {rect.x - static_cast<float>(left), rect.y - static_cast<float>(top),
+            rect.width + static_cast<float>(left + right), rect.height + static_cast<float>(top + bottom)};
+}
+
+Rectf RectOffset::Remove(const Rectf& rect) const
+{
+    return {rect.x + static_cast<float>(left), rect.y + static_cast<float>(top),
+            rect.width - static_cast<float>(left + right), rect.height - static_cast<float>(top + bottom)};
+}
+
+Texture2D* GUIStyleState::GetBackground() const
+{
+    return background.Resolve();
+}
+
+Material* GetGUIBlendMaterial()
+{
+    static int instanceID = 0;
+    return BuiltinMaterial(instanceID, "Internal-GUITextureClip.shader");
+}
+
+Material* GetGUIBlitMaterial()
+{
+    static int instanceID = 0;
+    return BuiltinMaterial(instanceID, "Internal-GUITextureBlit.shader");
+}
+
+Material* GetGUITextMaterial()
+{
+    static int instanceID = 0;
+    return BuiltinMaterial(instanceID, "Internal-GUITextureClipText.shader");
+}
+
+void GUIStyle::SetColor(const ColorRGBAf& color)
+{
+    Values().color = color;
+}
+
+const ColorRGBAf& GUIStyle::GetColor()
+{
+    return Values().color;
+}
+
+void GUIStyle::SetBackgroundColor(const ColorRGBAf& color)
+{
+    Values().backgroundColor = color;
+}
+
+const ColorRGBAf& GUIStyle::GetBackgroundColor()
+{
+    return Values().backgroundColor;
+}
+
+void GUIStyle::SetContentColor(const ColorRGBAf& color)
+{
+    Values().contentColor = color;
+}
+
+const ColorRGBAf& GUIStyle::GetContentColor()
+{
+    return Values().contentColor;
+}
+
+void GUIStyle::SetGUIEnabled(bool enabled)
+{
+    Values().enabled = enabled;
+}
+
+bool GUIStyle::GetGUIEnabled()
+{
+    return Values().enabled;
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
+{
+    Values().defaultFont = font != nullptr ? font : GetBuiltinFont();
+}
+
+const GUIStyleState& GUIStyle::GetState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const
+{
+    const GUIStyleState& hoverState = on ? onHover : hover;
+    const GUIStyleState& activeState = on ? onActive : active;
+    const GUIStyleState& focusedState = on ? onFocused : focused;
+    const GUIStyleState* candidate = nullptr;
+    if (isHover && hoverState.GetBackground() != nullptr)
+        candidate = &hoverState;
+    if (hasKeyboardFocus)
+    {
+        if (focusedState.GetBackground() != nullptr)
+            candidate = &focusedState;
+        else if (hoverState.GetBackground() != nullptr)
+            candidate = &hoverState;
+    }
+    if (isActive && isHover && activeState.GetBackground() != nullptr)
+        candidate = &activeState;
+    if (Values().enabled && candidate != nullptr)
+        return *candidate;
+    if (on && onNormal.GetBackground() != nullptr)
+        return onNormal;
+    return normal;
+}
+
+Font* GUIStyle::GetCurrentFont() const
+{
+    if (Font* own = font.Resolve())
+        return own;
+    if (Font* fallback = Values().defaultFont.Resolve())
+        return fallback;
+    if (Font* builtin = GetBuiltinFont())
+        return builtin;
+    LogConsoleMessage("Couldn't load default font or font material!", 0, "Runtime/GUI/GUIStyle", __LINE__, kLogLog);
+    return nullptr;
+}
+
+TextMeshGenerator2* GUIStyle::GetGenerator(const Rectf& rect, const UTF16Text& content, Texture* image) const
+{
+    float wrapWidth = 0.0f;
+    int size = fontSize;
+    int style = fontStyle;
+    if (wordWrap)
+    {
+        const Rectf c = padding.Remove(rect);
+        if (imagePosition == kImageOnly)
+            return nullptr;
+        wrapWidth = c.width;
+        const Vector2f imageSize = ImageSize(image);
+        if (imagePosition == kImageLeft && imageSize.x > 0.0f)
+        {
+            const float scale = std::clamp(std::min(c.width / imageSize.x, c.height / imageSize.y), 0.0f, 1.0f);
+            wrapWidth = c.width - Snap(imageSize.x * scale);
+        }
+        // Overrides apply only to the style's own font.
+        if (font.Resolve() == nullptr)
+            size = style = 0;
+    }
+    Font* currentFont = GetCurrentFont();
+    if (currentFont == nullptr)
+        return nullptr;
+    return TextMeshGenerator2::Get(content, currentFont, alignment, wrapWidth, kGeneratorTabSize, size, style);
+}
+
+Vector2f GUIStyle::TextSize(const Rectf& rect, const UTF16Text& content, Texture* image) const
+{
+    if (content.length == 0 || imagePosition == kImageOnly)
+        return {0.0f, 0.0f};
+    const TextMeshGenerator2* generator = GetGenerator(rect, content, image);
+    if (generator == nullptr)
+        return {0.0f, 0.0f};
+    return {generator->GetRect().width, generator->GetRect().height};
+}
+
+GUIContentLayout GUIStyle::LayoutContent(const Rectf& rect, const UTF16Text& content, Texture* image,
+                                         const GUIStyleState& state) const
+{
+    GUIContentLayout layout;
+    const Rectf c = padding.Remove(rect);
+    Vector2f text(0.0f, 0.0f);
+    if (imagePosition != kImageOnly && content.length != 0)
+    {
+        layout.generator = GetGenerator(rect, content, image);
+        if (layout.generator != nullptr)
+            text = Vector2f(layout.generator->GetRect().width, layout.generator->GetRect().height);
+    }
+    Vector2f picture = imagePosition != kTextOnly ? ImageSize(image) : Vector2f(0.0f, 0.0f);
+    Vector2f total(0.0f, 0.0f);
+    const auto scaleImage = [&picture](float scale) {
+        picture = Vector2f(Snap(picture.x * scale), Snap(picture.y * scale));
+    };
+    switch (imagePosition)
+    {
+    case kImageLeft:
+        if (picture.x > 0.0f)
+            scaleImage(std::clamp(std::min((c.width - text.x) / picture.x, c.height / picture.y), 0.0f, 1.0f));
+        total = Vector2f(picture.x + text.x, std::max(picture.y, text.y));
+        break;
+    case kImageAbove:
+        if (picture.x > 0.0f)
+            scaleImage(std::clamp(std::min(c.width / picture.x, (c.height - text.y) / picture.y), 0.0f, 1.0f));
+        total = Vector2f(std::max(picture.x, text.x), picture.y + text.y);
+        break;
+    case kImageOnly:
+        if (picture.x > 0.0f)
+            scaleImage(std::min(std::min(c.width / picture.x, c.height / picture.y), 1.0f));
+        total = picture;
+        break;
+    case kTextOnly:
+        total = text;
+        break;
+    default:
+        break;
+    }
+
+    const Vector2f factors = AlignmentFactors(alignment);
+    const float x = Snap((c.width - total.x) * factors.x + c.x + contentOffset.x);
+    const float y = Snap((c.height - total.y) * factors.y + c.y + contentOffset.y);
+    layout.textColor = Tinted(Multiply(Multiply(state.textColor, Values().color), Values().contentColor));
+    layout.imageColor = Tinted(Multiply(Values().color, Values().contentColor));
+
+    const bool hasImage = picture.x > 0.0f;
+    const bool hasText = text.x > 0.0f;
+    switch (imagePosition)
+    {
+    case kImageLeft:
+        if (hasImage)
+            layout.imageRect = Rectf(x, y + (total.y - picture.y) * 0.5f, picture.x, picture.y);
+        if (hasText)
+            layout.textRect = Rectf(hasImage ? x + picture.x + 1.0f : x, y + (total.y - text.y) * 0.5f, text.x, text.y);
+        break;
+    case kImageAbove:
+    case kImageOnly:
+        if (hasImage)
+            layout.imageRect = Rectf(Snap(x + (total.x - picture.x) * 0.5f), y, picture.x, picture.y);
+        if (hasText && imagePosition == kImageAbove)
+            layout.textRect = Rectf(Snap(x + (total.x - text.x) * 0.5f), y + picture.y, text.x, text.y);
+        break;
+    case kTextOnly:
+        if (hasText)
+            layout.textRect = Rectf(x, y, text.x, text.y);
+        break;
+    default:
+        break;
+    }
+
+    if (clipping != 0 && (total.x > c.width || total.y > c.height))
+    {
+        layout.clips = true;
+        layout.clipRect = Moved(c, contentOffset + clipOffset);
+        ClipRectToRect(layout.clipRect, GetGUIClipRect());
+    }
+    return layout;
+}
+
+void GUIStyle::DrawBackground(const Rectf& rect, const GUIStyleState& state) const
+{
+    Texture2D* background = state.GetBackground();
+    if (background == nullptr)
+        return;
+    const ColorRGBAf tint = Tinted(Multiply(Values().color, Values().backgroundColor));
+    DrawGUITexture(overflow.Add(rect), background, border.left, border.right, border.top, border.bottom,
+                   ColorRGBABytes::FromColorRGBA(tint), GetGUIBlendMaterial());
+}
+
+void GUIStyle::DrawContent(const Rectf& rect, const UTF16Text& content, Texture* image,
+                           const GUIStyleState& state) const
+{
+    const GUIContentLayout layout = LayoutContent(rect, content, image, state);
+    ClipRectScope clip;
+    if (layout.clips)
+        clip.Narrow(layout.clipRect);
+    if (layout.textRect.width != 0.0f && layout.generator != nullptr)
+        DrawText(layout.textRect, *layout.generator, layout.textColor);
+    if (layout.imageRect.width != 0.0f)
+        DrawGUITexture(layout.imageRect, image, 0, 0, 0, 0, ColorRGBABytes::FromColorRGBA(layout.imageColor),
+                       GetGUIBlendMaterial());
+}
+
+void GUIStyle::DrawText(const Rectf& rect, TextMeshGenerator2& generator, const ColorRGBAf& color)
+{
+    Material* material = GetGUITextMaterial();
+    Font* textFont = generator.GetFont();
+    GfxDevice* device = GetGfxDevicePtr();
+    if (material == nullptr || textFont == nullptr || device == nullptr)
+        return;
+    static const int colorID = FastPropertyName("_Color").index;
+    static const int mainTexID = FastPropertyName("_MainTex").index;
+    material->SetColor(colorID, color);
+    Texture* glyphs = textFont->GetTexture();
+    if (glyphs == nullptr && textFont->GetMaterial() != nullptr)
+        glyphs = textFont->GetMaterial()->GetTexture(mainTexID);
+    material->SetTexture(mainTexID, glyphs);
+
+    Matrix4x4f savedView;
+    Matrix4x4f savedWorld;
+    std::copy_n(device->GetViewMatrix(), 16, savedView.GetPtr());
+    std::copy_n(device->GetWorldMatrix(), 16, savedWorld.GetPtr());
+    const Vector2f offset = generator.GetTextOffset(rect);
+    const float unitsPerPixel = 1.0f / textFont->GetPixelScale();
+    Matrix4x4f view;
+    view.SetScale(Vector3f(unitsPerPixel, unitsPerPixel, 1.0f));
+    view.Get(0, 3) = offset.x;
+    view.Get(1, 3) = offset.y;
+    device->SetViewMatrix(view.GetPtr());
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    {
+        if (const ChannelBindings* channels = material->SetPass(pass))
+            generator.Render(*channels);
+    }
+    device->SetViewMatrix(savedView.GetPtr());
+    device->SetWorldMatrix(savedWorld.GetPtr());
+}
+
+Rectf GUIStyle::GetDrawPosition(const Rectf& position) const
+{
+    const float width = fixedWidth != 0.0f ? fixedWidth : position.width;
+    const float height = fixedHeight != 0.0f ? fixedHeight : position.height;
+    const float x = Snap(position.x);
+    const float y = Snap(position.y);
+    return {x, y, Snap(position.x + width) - x, Snap(position.y + height) - y};
+}
+
+Rectf GUIStyle::GetSelectionDrawPosition(const Rectf& position) const
+{
+    const float width = fixedWidth != 0.0f ? fixedWidth : position.width;
+    const float height = fixedHeight != 0.0f ? fixedHeight : position.height;
+    return {Snap(position.x), Snap(position.y), Snap(width), Snap(height)};
+}
+
+void GUIStyle::Draw(const Rectf& position, const UTF16Text& content, Texture* image, bool isHover, bool isActive,
+                    bool on, bool hasKeyboardFocus) const
+{
+    const Rectf rect = GetDrawPosition(position);
+    const GUIStyleState& state = GetState(isHover, isActive, on, hasKeyboardFocus);
+    DrawBackground(rect, state);
+    DrawContent(rect, content, image, state);
+}
+
+Vector2f GUIStyle::SelectionPoint(const Rectf& position, const UTF16Text& content, Texture* image, int index) const
+{
+    return GetCursorPixelPosition(position, content, image, index) - clipOffset;
+}
+
+Rectf GUIStyle::GetCursorRect(const Rectf& position, const UTF16Text& content, Texture* image, int index,
+                              bool pullBackAtEnd) const
+{
+    Vector2f point = SelectionPoint(position, content, image, index);
+    if (pullBackAtEnd && index == content.length && point.x >= position.x + position.width)
+        point.x -= 1.0f;
+    return {point.x, point.y, 1.0f, GetLineHeight()};
+}
+
+std::vector<Rectf> GUIStyle::GetSelectionRects(const Rectf& position, const UTF16Text& content, Texture* image,
+                                               int first, int last) const
+{
+    const float h = GetLineHeight();
+    const Rectf c = padding.Remove(position);
+    const Vector2f p1 = SelectionPoint(position, content, image, std::min(first, last));
+    const Vector2f p2 = SelectionPoint(position, content, image, std::max(first, last));
+    if (p1.y == p2.y)
+        return {Rectf(p1.x, p1.y, p2.x - p1.x + 1.0f, h)};
+    std::vector<Rectf> rects {Rectf(p1.x, p1.y, c.x + c.width - p1.x, h),
+                              Rectf(c.x, p1.y + h, c.width, p2.y - p1.y - h)};
+    if (p2.x != c.x)
+        rects.emplace_back(c.x, p2.y, p2.x - c.x + 1.0f, h);
+    return rects;
+}
+
+std::vector<Rectf> GUIStyle::GetCompositionUnderlineRects(const Rectf& position, const UTF16Text& content,
+                                                          Texture* image, int first, int last) const
+{
+    const float h = GetLineHeight();
+    const Rectf c = padding.Remove(position);
+    const Vector2f p1 = SelectionPoint(position, content, image, std::min(first, last));
+    const Vector2f p2 = SelectionPoint(position, content, image, std::max(first, last));
+    const float thickness = std::max(h * 0.03f, 1.0f);
+    std::vector<Rectf> rects;
+    float x = p1.x;
+    float y = p1.y;
+    while (p2.y - 0.01f > y)
+    {
+        rects.emplace_back(x, y + h * 0.95f - thickness, c.x + c.width - x + 1.0f, thickness);
+        y += std::ceil(h);
+        x = c.x;
+    }
+    rects.emplace_back(x, y + h * 0.95f - thickness, p2.x - x + 1.0f, thickness);
+    return rects;
+}
+
+void GUIStyle::FillRects(const std::vector<Rectf>& rects, const Rectf& position, const ColorRGBAf& color) const
+{
+    ClipRectScope clip;
+    if (clipping != 0)
+    {
+        Rectf narrowed = padding.Remove(position);
+        ClipRectToRect(narrowed, GetGUIClipRect());
+        clip.Narrow(Moved(narrowed, contentOffset + clipOffset));
+    }
+    for (const Rectf& rect : rects)
+        FillRect(rect, color);
+}
+
+void GUIStyle::DrawCursor(const Rectf& position, const UTF16Text& content, Texture* image, int index,
+                          const ColorRGBAf& cursorColor) const
+{
+    if (!Values().enabled)
+        return;
+    FillRect(GetCursorRect(position, content, image, index, false), Multiply(cursorColor, Values().color));
+}
+
+void GUIStyle::DrawWithTextSelection(const Rectf& position, const UTF16Text& content, Texture* image,
+                                     bool isHover, bool isActive, bool on, bool hasKeyboardFocus,
+                                     bool drawSelectionAsComposition, int first, int last,
+                                     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
+{
+    const Rectf rect = GetSelectionDrawPosition(position);
+    const GUIStyleState& state = GetState(isHover, isActive, on, hasKeyboardFocus);
+    DrawBackground(rect, state);
+    if (hasKeyboardFocus && Values().enabled)
+    {
+        const ColorRGBAf cursor = Multiply(cursorColor, Values().color);
+        if (drawSelectionAsComposition)
+        {
+            const ColorRGBAf underline =
+                Multiply(Multiply(state.textColor, Values().color), Values().contentColor);
+            FillRects(GetCompositionUnderlineRects(rect, content, image, first, last), rect, underline);
+            FillRect(GetCursorRect(rect, content, image, last, false), cursor);
+        }
+        else if (first == last)
+        {
+            FillRects({GetCursorRect(rect, content, image, last, true)}, rect, cursor);
+        }
+        else
+        {
+            FillRects(GetSelectionRects(rect, content, image, first, last), rect,
+                      Multiply(selectionColor, Values().color));
+        }
+    }
+    DrawContent(rect, content, image, state);
+}
+
+Vector2f GUIStyle::CalcSize(const UTF16Text& content, Texture* image) const
+{
+    if (fixedWidth != 0.0f && fixedHeight != 0.0f)
+        return {fixedWidth, fixedHeight};
+    const Vector2f text = TextSize(Rectf(), content, image);
+    const Vector2f picture = imagePosition != kTextOnly ? ImageSize(image) : Vector2f(0.0f, 0.0f);
+    Vector2f size(0.0f, 0.0f);
+    switch (imagePosition)
+    {
+    case kImageLeft: size = Vector2f(picture.x + text.x, std::max(text.y, picture.y)); break;
+    case kImageAbove: size = Vector2f(std::max(text.x, picture.x), text.y + picture.y); break;
+    case kImageOnly: size = picture; break;
+    case kTextOnly: size = text; break;
+    default: break;
+    }
+    const bool hasText = content.length != 0 && imagePosition != kImageOnly;
+    const bool hasImage = image != nullptr && imagePosition != kTextOnly;
+    if (!hasText && !hasImage && imagePosition != kImageOnly)
+        size.y = GetLineHeight();
+    return {fixedWidth != 0.0f ? fixedWidth : size.x + static_cast<float>(padding.left + padding.right),
+            fixedHeight != 0.0f ? fixedHeight : size.y + static_cast<float>(padding.top + padding.bottom)};
+}
+
+float GUIStyle::CalcHeight(const UTF16Text& content, Texture* image, float width) const
+{
+    if (fixedHeight != 0.0f)
+        return fixedHeight;
+    const float text = TextSize(Rectf(0.0f, 0.0f, width, kMeasureHeight), content, image).y;
+    const float picture = image != nullptr ? static_cast<float>(image->GetDataHeight()) : 0.0f;
+    float height = 0.0f;
+    switch (imagePosition)
+    {
+    case kImageLeft: height = std::max(text, picture); break;
+    case kImageAbove: height = text + picture; break;
+    case kImageOnly: height = picture; break;
+    case kTextOnly: height = text; break;
+    default: break;
+    }
+    return height + static_cast<float>(padding.top + padding.bottom);
+}
+
+Vector2f GUIStyle::CalcMinMaxWidth(const UTF16Text& content, Texture* image) const
+{
+    if (fixedWidth != 0.0f)
+        return {fixedWidth, fixedWidth};
+    float maxWidth = 0.0f;
+    Font* currentFont = GetCurrentFont();
+    if (currentFont != nullptr && content.length != 0 && imagePosition != kImageOnly)
+    {
+        const bool ownFont = font.Resolve() != nullptr;
+        const TextMeshGenerator2* generator =
+            TextMeshGenerator2::Get(content, currentFont, alignment, 0.0f, kGeneratorTabSize,
+                                    ownFont ? fontSize : 0, ownFont ? fontStyle : 0);
+        if (generator != nullptr)
+            maxWidth = generator->GetRect().width;
+    }
+    float minWidth = wordWrap ? std::min(maxWidth, kMinWrapWidth) : maxWidth;
+    if (image != nullptr)
+    {
+        const auto imageWidth = static_cast<float>(image->GetDataWidth());
+        switch (imagePosition)
+        {
+        case kImageAbove:
+            minWidth = std::max(minWidth, imageWidth);
+            maxWidth = std::max(maxWidth, imageWidth);
+            break;
+        case kImageOnly: minWidth = maxWidth = imageWidth; break;
+        case kImageLeft:
+            minWidth += imageWidth;
+            maxWidth += imageWidth;
+            break;
+        default: break;
+        }
+    }
+    const auto horizontal = static_cast<float>(padding.left + padding.right);
+    return {minWidth + horizontal, maxWidth + horizontal};
+}
+
+float GUIStyle::GetLineHeight() const
+{
+    const Font* currentFont = GetCurrentFont();
+    return currentFont != nullptr ? currentFont->GetLineSpacing(fontSize) : 0.0f;
+}
+
+Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& position, const UTF16Text& content, Texture* image,
+                                          int index) const
+{
+    const TextMeshGenerator2* generator = GetGenerator(position, content, image);
+    if (generator == nullptr)
+        return {0.0f, 0.0f};
+    return generator->GetCursorPosition(padding.Remove(position), index) + contentOffset + clipOffset;
+}
+
+int GUIStyle::GetCursorStringIndex(const Rectf& position, const UTF16Text& content, Texture* image,
+                                   Vector2f point) const
+{
+    const TextMeshGenerator2* generator = GetGenerator(position, content, image);
+    if (generator == nullptr)
+        return 0;
+    return generator->GetCursorIndexAtPosition(padding.Remove(position), point - (contentOffset + clipOffset));
+}
