@@ -25,8 +25,7 @@ namespace
 {
 constexpr int kHiddenAndNotSaved = 13;
 constexpr float kGeneratorTabSize = 16.0f;
-// Text measured without a width lays out as one line; the cache's height
-// query gives it room for any number of lines.
+// Height queries lay text out in a rectangle tall enough for any text.
 constexpr float kMeasureHeight = 1000.0f;
 constexpr float kMinWrapWidth = 32.0f;
 
@@ -574,7 +573,8 @@ float GUIStyle::CalcHeight(const UTF16Text& content, Texture* image, float width
 {
     if (fixedHeight != 0.0f)
         return fixedHeight;
-    const float text = TextSize(Rectf(0.0f, 0.0f, width, kMeasureHeight), content, image).y;
+    const TextMeshGenerator2* generator = GetGenerator(Rectf(0.0f, 0.0f, width, kMeasureHeight), content, image);
+    const float text = generator != nullptr ? generator->GetRect().height : 0.0f;
     const float picture = image != nullptr ? static_cast<float>(image->GetDataHeight()) : 0.0f;
     float height = 0.0f;
     switch (imagePosition)

@@ -130,8 +130,8 @@ public:
     // is reached at its left edge.
     std::vector<Rectf> GetSelectionRects(const Rectf& position, const UTF16Text& content, Texture* image, int first,
                                          int last) const;
-    // The text cursor before index; atEnd pulls a cursor past the right edge
-    // at the end of the text back inside.
+    // The text cursor before index; pullBackAtEnd brings a cursor at the end
+    // of the text that stands on or past the right edge one pixel back.
     Rectf GetCursorRect(const Rectf& position, const UTF16Text& content, Texture* image, int index,
                         bool pullBackAtEnd) const;
     std::vector<Rectf> GetCompositionUnderlineRects(const Rectf& position, const UTF16Text& content, Texture* image,

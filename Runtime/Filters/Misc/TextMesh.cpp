@@ -130,6 +130,8 @@ void TextMesh::ApplyToMesh()
     // The default vertex layout interleaves position and texture coordinate
     // in one stream exactly as the layout writes them.
     auto* vertices = reinterpret_cast<TextVertex*>(mesh.GetVertexData().GetDataPtr());
+    if (vertices == nullptr && units != 0)
+        return;
     const TextLayout::Result result = layout.Layout(vertices, indices.data());
     mesh.ResizeVertices(static_cast<std::uint32_t>(result.vertexCount), kPositionAndUV);
     mesh.SetSubMeshCount(1);
