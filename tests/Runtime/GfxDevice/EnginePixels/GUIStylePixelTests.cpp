@@ -122,7 +122,11 @@ TEST_F(GUIStylePixelTest, ALabelInTheBuiltinFontLightsOnlyItsTextRectangle)
     GUIStyle style;
     style.normal.textColor = ColorRGBAf(1, 1, 1, 1);
     const std::uint16_t label[] = {'I'};
-    style.Draw(Rectf(8, 8, 40, 20), UTF16Text(label, 1), nullptr, false, false, false, false);
+    const Rectf position(8, 8, 40, 20);
+    const UTF16Text text(label, 1);
+    const Rectf textRect = style.LayoutContent(position, text, nullptr, style.normal).textRect;
+    ASSERT_GT(textRect.width, 0.0f);
+    style.Draw(position, text, nullptr, false, false, false, false);
     const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "guistyle_label");
     int lit = 0;
     for (int y = 0; y < kSize; ++y)
@@ -132,9 +136,29 @@ TEST_F(GUIStylePixelTest, ALabelInTheBuiltinFontLightsOnlyItsTextRectangle)
             if (IsNearPixel(At(pixels, x, y), kClear))
                 continue;
             ++lit;
-            EXPECT_TRUE(x >= 8 && x < 48 && y >= 8 && y < 28) << x << "," << y;
+            EXPECT_TRUE(x >= textRect.x && x < textRect.x + textRect.width && y >= textRect.y &&
+                        y < textRect.y + textRect.height)
+                << x << "," << y;
         }
     }
     EXPECT_GT(lit, 0);
+
+    // Text is cut by the clip mask as backgrounds are: the glyph's stem
+    // covers columns 9 to 11, the clip ends before column 10.
+    ClearTarget(0, 0, 0.5f, 1);
+    PushClip(Rectf(0, 0, 10, 64));
+    style.Draw(position, text, nullptr, false, false, false, false);
+    const std::vector<std::uint8_t> clipped = ReadBackAndSave(kSize, "guistyle_label_clipped");
+    int litInside = 0;
+    for (int y = 0; y < kSize; ++y)
+    {
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool isLit = !IsNearPixel(At(clipped, x, y), kClear);
+            EXPECT_FALSE(isLit && x >= 10) << x << "," << y;
+            litInside += isLit ? 1 : 0;
+        }
+    }
+    EXPECT_GT(litInside, 0);
 }
 } // namespace
