@@ -147,6 +147,8 @@ public:
     int GetCursorStringIndex(const Rectf& position, const UTF16Text& content, Texture* image, Vector2f point) const;
 
 private:
+    // Disabled controls draw at half alpha.
+    static ColorRGBAf WithEnabledAlpha(const ColorRGBAf& color);
     Vector2f TextSize(const Rectf& rect, const UTF16Text& content, Texture* image) const;
     // The cursor position with the clip offset taken off, as the rectangles use it.
     Vector2f SelectionPoint(const Rectf& position, const UTF16Text& content, Texture* image, int index) const;
