@@ -125,28 +125,37 @@ void TextLayout::CacheFontForText() const
                                      static_cast<std::uint32_t>(fontStyle));
 }
 
-AABB TextLayout::GetBounds() const
+AABB TextLayout::BoundsOf(const Extent& extent, float lineHeight) const
 {
-    CacheFontForText();
-    const Font* layoutFont = GetFont();
-    if (layoutFont == nullptr)
-        return AABB(Vector3f(0.0f, 0.0f, offsetZ), Vector3f::zero);
-    const Extent extent = MeasureText(*layoutFont);
-    const float height = static_cast<float>(extent.lines) * LineHeight(*layoutFont);
+    const float height = static_cast<float>(extent.lines) * lineHeight;
     const Vector2f start = AnchorOffset(extent, height);
     return AABB(Vector3f(start.x + extent.width * 0.5f, start.y - height * 0.5f, offsetZ),
                 Vector3f(extent.width * 0.5f, height * 0.5f, 0.0f));
 }
 
+AABB TextLayout::GetBounds() const
+{
+    CacheFontForText();
+    const Font* layoutFont = GetFont();
+    if (layoutFont == nullptr)
+        return BoundsOf(Extent {}, 0.0f);
+    return BoundsOf(MeasureText(*layoutFont), LineHeight(*layoutFont));
+}
+
 TextLayout::Result TextLayout::Layout(TextVertex* vertices, std::uint16_t* indices) const
 {
     Result result;
-    result.bounds = GetBounds();
+    CacheFontForText();
     const Font* layoutFont = GetFont();
     if (layoutFont == nullptr)
+    {
+        result.bounds = BoundsOf(Extent {}, 0.0f);
         return result;
+    }
+    // One measure serves the bounds and the anchor.
     const Extent extent = MeasureText(*layoutFont);
     const float lineHeight = LineHeight(*layoutFont);
+    result.bounds = BoundsOf(extent, lineHeight);
     const Vector2f start = AnchorOffset(extent, static_cast<float>(extent.lines) * lineHeight);
     const bool snapping = pixelCorrect && !layoutFont->IsGridFont();
     const bool kerning = !layoutFont->GetKerningValues().empty();

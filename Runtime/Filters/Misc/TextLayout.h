@@ -98,6 +98,7 @@ private:
     Extent MeasureText(const Font& layoutFont) const;
     Line MeasureLineIn(const Font& layoutFont, int start) const;
     Vector2f AnchorOffset(const Extent& extent, float height) const;
+    AABB BoundsOf(const Extent& extent, float lineHeight) const;
     float Advance(const Font& layoutFont, std::uint16_t code) const;
     float LineHeight(const Font& layoutFont) const;
 };
