@@ -161,4 +161,30 @@ TEST_F(GUIStylePixelTest, ALabelInTheBuiltinFontLightsOnlyItsTextRectangle)
     }
     EXPECT_GT(litInside, 0);
 }
+TEST_F(GUIStylePixelTest, ASelectionIsFilledBehindTheTextWithTheSelectionColour)
+{
+    BakedBuiltinFont baked = BakeBuiltinFont();
+    Keep(baked.shader);
+    Keep(baked.texture);
+    Keep(baked.material);
+    Keep(baked.font);
+    builtins->resources[{"Arial.ttf", Font::kClassID}] = baked.font;
+
+    GUIStyle style;
+    style.normal.textColor = ColorRGBAf(1, 1, 1, 1);
+    const std::uint16_t label[] = {'a', 'b'};
+    const UTF16Text text(label, 2);
+    const Rectf position(8, 8, 40, 20);
+    const std::vector<Rectf> selection = style.GetSelectionRects(position, text, nullptr, 0, 2);
+    ASSERT_EQ(selection.size(), 1u);
+    style.DrawWithTextSelection(position, text, nullptr, false, false, false, true, false, 0, 2,
+                                ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1));
+    const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "guistyle_selection");
+    // Above the x-height of the a, inside the selection; the right of it stays clear.
+    const Rectf& filled = selection.front();
+    EXPECT_TRUE(IsNearPixel(At(pixels, static_cast<int>(filled.x) + 1, static_cast<int>(filled.y) + 1),
+                            {0, 255, 0, 255}));
+    EXPECT_TRUE(IsNearPixel(At(pixels, static_cast<int>(filled.x + filled.width) + 2, static_cast<int>(filled.y) + 1),
+                            kClear));
+}
 } // namespace
