@@ -55,7 +55,6 @@ public:                                                                         
 #define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, RENDERER) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
     RENDERER(ClothRenderer, 161, kRendererCloth) \
-    COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,

@@ -89,6 +89,7 @@
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -216,6 +217,7 @@ void RegisterAllClasses()
     RegisterClassStub<Animation>(&Animation::InitializeClass, &Animation::CleanupClass);
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
+    RegisterClassStub<TextMesh>(&TextMesh::InitializeClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();
     RegisterClassStub<WebCamTexture>();

@@ -222,6 +222,5 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
     transfer.Transfer(m_FontNames, "m_FontNames");
 }
 
-// Every text mesh lays its text out again; text meshes install how.
+// Every text mesh lays its text out again.
 void RebuildAllTextMeshes();
-void SetTextMeshRebuild(void (*rebuild)(Object& textMesh));
