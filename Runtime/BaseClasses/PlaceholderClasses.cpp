@@ -24,8 +24,6 @@ struct PlaceholderClass
 constexpr PlaceholderClass kPlaceholderClasses[] = {
     {119, "Projector", 8, false},
     {121, "Flare", 130, false},
-    {125, "HaloLayer", 8, false},
-    {127, "HaloManager", 3, false},
 };
 
 template <std::size_t Row> void RegisterPlaceholderClass()

@@ -59,7 +59,6 @@ public:                                                                         
     RENDERER(ClothRenderer, 161, kRendererCloth) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
-    BEHAVIOUR(Halo, 122, Behaviour, false) \
     BEHAVIOUR(LensFlare, 123, Behaviour, false) \
     BEHAVIOUR(FlareLayer, 124, Behaviour, false) \
     BEHAVIOUR(GUIElement, 133, Behaviour, true) \

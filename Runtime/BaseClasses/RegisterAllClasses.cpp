@@ -60,6 +60,9 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/HaloLayer.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
@@ -229,6 +232,9 @@ void RegisterAllClasses()
     RegisterClassStub<LightProbes>(&InstallLightProbeForwardHooks, &UninstallLightProbeForwardHooks);
     RegisterClassStub<Light>(&Light::InitializeClass);
     RegisterClassStub<RenderSettings>(&RenderSettings::InitializeClass, &RenderSettings::CleanupClass);
+    RegisterClassStub<Halo>(&Halo::InitializeClass);
+    RegisterClassStub<HaloLayer>();
+    RegisterClassStub<HaloManager>();
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
