@@ -22,7 +22,6 @@ struct PlaceholderClass
 // them can be produced. A subsystem that builds one of these classes removes
 // its row here and adds the class's stub to RegisterAllClasses.
 constexpr PlaceholderClass kPlaceholderClasses[] = {
-    {119, "Projector", 8, false},
     {121, "Flare", 130, false},
 };
 

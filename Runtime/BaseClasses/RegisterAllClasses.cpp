@@ -66,6 +66,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -235,6 +236,7 @@ void RegisterAllClasses()
     RegisterClassStub<Halo>(&Halo::InitializeClass);
     RegisterClassStub<HaloLayer>();
     RegisterClassStub<HaloManager>();
+    RegisterClassStub<Projector>(&Projector::InitializeClass);
     RegisterPlaceholderComponents();
     RegisterPlaceholderClasses();
 }
