@@ -274,7 +274,7 @@ void Light::UpdateHalo()
     const float scale = strength * m_Intensity * m_Color.a;
     const ColorRGBAf color(m_Color.r * scale, m_Color.g * scale, m_Color.b * scale, m_Color.a * scale);
     halos->UpdateHalo(m_HaloHandle, m_WorldPosition, ColorRGBABytes::FromColorRGBA(color), strength * m_Range,
-                     LayerBitOf(*this));
+                      LayerBitOf(*this));
 }
 
 void Light::UpdateFlare()
