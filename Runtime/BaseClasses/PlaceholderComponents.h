@@ -54,8 +54,7 @@ public:                                                                         
 // Name, class ID, base class, abstract; renderers: name, class ID, kind code.
 #define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, RENDERER) \
     RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
-    RENDERER(ClothRenderer, 161, kRendererCloth) \
-    BEHAVIOUR(Halo, 122, Behaviour, false)
+    RENDERER(ClothRenderer, 161, kRendererCloth)
 
 QUORVA_PLACEHOLDER_COMPONENT_CLASSES(QUORVA_PLACEHOLDER_COMPONENT, QUORVA_PLACEHOLDER_BEHAVIOUR,
                                       QUORVA_PLACEHOLDER_RENDERER)

@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
 #include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -63,9 +62,13 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/HaloLayer.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
@@ -249,6 +252,9 @@ void RegisterAllClasses()
     RegisterClassStub<LensFlare>(&LensFlare::InitializeClass);
     RegisterClassStub<FlareLayer>();
     RegisterClassStub<RenderSettings>(&RenderSettings::InitializeClass, &RenderSettings::CleanupClass);
+    RegisterClassStub<Halo>(&Halo::InitializeClass);
+    RegisterClassStub<HaloLayer>();
+    RegisterClassStub<HaloManager>();
+    RegisterClassStub<Projector>(&Projector::InitializeClass);
     RegisterPlaceholderComponents();
-    RegisterPlaceholderClasses();
 }

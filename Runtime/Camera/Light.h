@@ -164,6 +164,8 @@ public:
     IntrusiveListNode<Light>& GetManagerLink() { return m_ManagerLink; }
 
 private:
+    // Gives up the halo manager's entry, if any.
+    void DeleteHalo();
     void RefreshWorldPlacement();
     void UpdateVertexLight();
     void ComputeSpotConstants();
