@@ -55,8 +55,6 @@ public:                                                                         
 #define QUORVA_PLACEHOLDER_COMPONENT_CLASSES(COMPONENT, BEHAVIOUR, RENDERER) \
     RENDERER(TrailRenderer, 96, kRendererTrail) \
     RENDERER(LineRenderer, 120, kRendererLine) \
-    RENDERER(SkinnedMeshRenderer, 137, kRendererSkinnedMesh) \
-    RENDERER(ClothRenderer, 161, kRendererCloth) \
     COMPONENT(TextMesh, 102, Component, false) \
     BEHAVIOUR(GUILayer, 92, Behaviour, false) \
     BEHAVIOUR(Halo, 122, Behaviour, false) \

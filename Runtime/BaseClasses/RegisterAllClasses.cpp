@@ -73,6 +73,8 @@
 #include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Misc/ClothRenderer.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
@@ -217,6 +219,8 @@ void RegisterAllClasses()
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
+    RegisterClassStub<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass, &SkinnedMeshRenderer::CleanupClass);
+    RegisterClassStub<ClothRenderer>();
     RegisterClassStub<ParticleSystemRenderer>();
     RegisterClassStub<ParticleRenderer>();
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);

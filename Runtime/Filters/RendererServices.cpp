@@ -1,6 +1,7 @@
 #include "Runtime/Filters/RendererServices.h"
 
 #include "Runtime/Camera/WorldMatrixLoading.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/ObjectBounds.h"
@@ -17,6 +18,7 @@ class RendererUpdates final : public RendererHooks
 {
 public:
     void UpdateAllRenderers() override { ::UpdateAllRenderers(); }
+    void SkinAllVisible() override { SkinnedMeshRenderer::SkinAllVisible(true); }
 };
 
 class RendererSubsetDraws final : public BatchRendererHooks
