@@ -56,13 +56,20 @@ void ClothRenderer::Reset()
 void ClothRenderer::FinishLoad(int awakeMode)
 {
     Super::FinishLoad(awakeMode);
-    if (vbo == nullptr)
-    {
-        vbo = GetGfxDevice().CreateVBO();
-        vbo->SetVertexStreamMode(kStreamModeClientMemory);
-    }
+    EnsureVBO();
     uploadedChannels = 0;
     missingChannels = 0;
+}
+
+void ClothRenderer::EnsureVBO()
+{
+    // Objects load without graphics too (tools, headless runs): the buffer
+    // then waits for the first draw.
+    GfxDevice* device = GetGfxDevicePtr();
+    if (vbo != nullptr || device == nullptr)
+        return;
+    vbo = device->CreateVBO();
+    vbo->SetVertexStreamMode(kStreamModeClientMemory);
 }
 
 Cloth* ClothRenderer::GetCloth() const
@@ -97,6 +104,7 @@ void ClothRenderer::Render(int, const ChannelBindings& channels)
 {
     // Without a cloth there is nothing to draw.
     Cloth* cloth = GetCloth();
+    EnsureVBO();
     if (cloth == nullptr || vbo == nullptr)
         return;
     const std::uint32_t requested = channels.GetSourceMask();

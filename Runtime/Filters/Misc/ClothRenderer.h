@@ -50,6 +50,7 @@ public:
 
 private:
     Cloth* GetCloth() const;
+    void EnsureVBO();
 
     VBO* vbo = nullptr;
     std::uint32_t uploadedChannels = 0;
