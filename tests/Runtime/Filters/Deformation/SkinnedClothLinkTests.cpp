@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
+#include "tests/Runtime/Filters/Deformation/SkinnedMeshTestSupport.h"
+
+namespace
+{
+bool Near(const Vector3f& a, const Vector3f& b)
+{
+    return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
+}
+
+template <class T> T ReadAt(const SkinnedMeshRenderer& renderer, std::uint32_t vertex, int offset)
+{
+    T value;
+    const std::uint32_t stride = renderer.GetMesh()->GetVertexData().GetVertexSize();
+    std::memcpy(&value, renderer.GetCpuCopy().data() + vertex * stride + offset, sizeof(T));
+    return value;
+}
+
+// The quad of the skinned fixture with a skinned cloth over it, in the
+// physics manager's cloth scene pool.
+class SkinnedClothLinkTest : public SkinnedMeshFixture
+{
+protected:
+    void SetUp() override
+    {
+        (*manager).LevelUnloaded();
+        renderer = &MakeSkinned(QuadMesh(kPosition | kNormal | kUV0 | kTangent), 2);
+        Bone(1).SetPosition(Vector3f(0, 0, 5));
+        cloth = static_cast<SkinnedCloth*>(
+            AddComponent(*renderer->GetGameObject(), SkinnedCloth::kClassID, nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        DestroyMade();
+        (*manager).LevelUnloaded();
+    }
+
+    ScopedTimeManager time;
+    ScopedPhysicsManager manager;
+    SkinnedMeshRenderer* renderer = nullptr;
+    SkinnedCloth* cloth = nullptr;
+};
+
+TEST_F(SkinnedClothLinkTest, TheClothStepSkinsForTheClothAndTheRendererDrawsWhatTheClothWroteBack)
+{
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(renderer->GetCloth(), cloth);
+    renderer->HandleBecameVisible();
+
+    // The frame's pass leaves a cloth-driven renderer to the cloth step.
+    SkinnedMeshRenderer::SkinAllVisible(true);
+    EXPECT_EQ(renderer->GetVBO(), nullptr);
+
+    (*manager).UpdateCloth(0.02f);
+    ASSERT_FALSE(renderer->GetCpuCopy().empty());
+    // Cloth-step vertices keep world orientation around the root's position.
+    const std::vector<Vector3f> simulated = cloth->GetVertices();
+    EXPECT_TRUE(std::any_of(simulated.begin(), simulated.end(), [](const Vector3f& v) { return Near(v, Vector3f(-9, 1, 5)); }));
+    EXPECT_TRUE(std::any_of(simulated.begin(), simulated.end(), [](const Vector3f& v) { return Near(v, Vector3f(-10, 0, 0)); }));
+
+    // A root turned a quarter about y: the write-back brings positions,
+    // normals and tangents into its frame, through the addresses and stride
+    // the renderer handed over.
+    renderer->GetGameObject()->QueryComponent<Transform>()->SetRotation(
+        AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707963f));
+    SkinnedMeshRenderer::SkinAllVisible(false);
+    cloth->WriteBackSkinnedVertices();
+    const Vector3f position = ReadAt<Vector3f>(*renderer, 3, 0);
+    const Vector3f normal = ReadAt<Vector3f>(*renderer, 3, 12);
+    const Vector4f tangent = ReadAt<Vector4f>(*renderer, 3, 32);
+    EXPECT_TRUE(Near(normal, Vector3f(-1, 0, 0)));
+    EXPECT_TRUE(Near(Vector3f(tangent.x, tangent.y, tangent.z), Vector3f(0, 0, 1)));
+    EXPECT_EQ(tangent.w, 1.0f);
+
+    SkinnedMeshRenderer::UploadClothVertices();
+    renderer->Render(0, ChannelBindings());
+    EXPECT_EQ(DrawCount(), 1);
+    const std::vector<Vector3f> drawn = BufferPositions(*renderer);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_TRUE(Near(drawn[3], position));
+}
+} // namespace
