@@ -200,9 +200,9 @@ void SkinnedMeshRenderer::PassSkinnedVerticesToCloth(const SkinningRecord& recor
     if (cloth == nullptr)
         return;
     auto* vertices = static_cast<std::uint8_t*>(record.destination);
-    cloth->SetSkinnedVertices(reinterpret_cast<Vector3f*>(vertices),
-                              record.hasNormals ? reinterpret_cast<Vector3f*>(vertices + record.normalOffset) : nullptr,
-                              record.hasTangents ? reinterpret_cast<Vector4f*>(vertices + record.tangentOffset) : nullptr,
+    auto* normals = record.hasNormals ? reinterpret_cast<Vector3f*>(vertices + record.normalOffset) : nullptr;
+    auto* tangents = record.hasTangents ? reinterpret_cast<Vector4f*>(vertices + record.tangentOffset) : nullptr;
+    cloth->SetSkinnedVertices(reinterpret_cast<Vector3f*>(vertices), normals, tangents,
                               static_cast<std::size_t>(record.sourceStride));
 }
 
@@ -214,8 +214,8 @@ void SkinnedMeshRenderer::SkinAllVisible(bool perFrame)
     IntrusiveList<SkinnedMeshRenderer>& visibleList = VisibleSkinnedRenderers();
     ScratchRecords records(CountMembers(visibleList));
     const bool clothPass = !perFrame;
-    for (IntrusiveListNode<SkinnedMeshRenderer>* node = visibleList.front(); node != nullptr && node != visibleList.end();
-         node = node->GetNext())
+    for (IntrusiveListNode<SkinnedMeshRenderer>* node = visibleList.front();
+         node != nullptr && node != visibleList.end(); node = node->GetNext())
     {
         SkinnedMeshRenderer& renderer = *node->GetData();
         if ((renderer.cloth != nullptr) != clothPass)

@@ -64,8 +64,11 @@ TEST_F(SkinnedClothLinkTest, TheClothStepSkinsForTheClothAndTheRendererDrawsWhat
     ASSERT_FALSE(renderer->GetCpuCopy().empty());
     // Cloth-step vertices keep world orientation around the root's position.
     const std::vector<Vector3f> simulated = cloth->GetVertices();
-    EXPECT_TRUE(std::any_of(simulated.begin(), simulated.end(), [](const Vector3f& v) { return Near(v, Vector3f(-9, 1, 5)); }));
-    EXPECT_TRUE(std::any_of(simulated.begin(), simulated.end(), [](const Vector3f& v) { return Near(v, Vector3f(-10, 0, 0)); }));
+    const auto simulates = [&](const Vector3f& expected) {
+        return std::any_of(simulated.begin(), simulated.end(), [&](const Vector3f& v) { return Near(v, expected); });
+    };
+    EXPECT_TRUE(simulates(Vector3f(-9, 1, 5)));
+    EXPECT_TRUE(simulates(Vector3f(-10, 0, 0)));
 
     // A root turned a quarter about y: the write-back brings positions,
     // normals and tangents into its frame, through the addresses and stride

@@ -143,7 +143,13 @@ protected:
         bindings.Bind(kShaderChannelVertex, kVertexInputVertex);
         return bindings;
     }
-    int DrawCount() const { return static_cast<int>(std::count_if(device.device.calls.begin(), device.device.calls.end(), [](const std::string& call) { return call.rfind("DrawVBO", 0) == 0; })); }
+    int DrawCount() const
+    {
+        const std::vector<std::string>& calls = device.device.calls;
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("DrawVBO", 0) == 0;
+        }));
+    }
 
     ScopedRecordingDevice device;
     std::vector<GameObject*> m_Bones;
