@@ -1,7 +1,6 @@
 #include "Runtime/Filters/RendererServices.h"
 
 #include "Runtime/Camera/WorldMatrixLoading.h"
-#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/ObjectBounds.h"
@@ -18,7 +17,6 @@ class RendererUpdates final : public RendererHooks
 {
 public:
     void UpdateAllRenderers() override { ::UpdateAllRenderers(); }
-    void SkinAllVisible() override { SkinnedMeshRenderer::SkinAllVisible(true); }
 };
 
 class RendererSubsetDraws final : public BatchRendererHooks
