@@ -1,7 +1,6 @@
 #include "Runtime/Filters/Deformation/SkinnedClothLink.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Dynamics/ClothScenePool.h"
 #include "Runtime/Dynamics/SkinnedClothRenderers.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -47,12 +46,9 @@ SkinnedRendererClothLink gClothLink;
 void InstallSkinnedClothLink()
 {
     SetSkinnedClothRenderers(&gClothLink);
-    SetClothSkinningHooks({[] { SkinnedMeshRenderer::SkinAllVisible(false); },
-                           [] { SkinnedMeshRenderer::UploadClothVertices(); }});
 }
 
 void UninstallSkinnedClothLink()
 {
     SetSkinnedClothRenderers(nullptr);
-    SetClothSkinningHooks({});
 }

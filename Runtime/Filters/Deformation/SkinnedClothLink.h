@@ -1,6 +1,6 @@
 #pragma once
 
 // Serves the skinned cloth components what they read of the skinned mesh
-// renderer on their game object, and runs the skinning around the cloth step.
+// renderer on their game object.
 void InstallSkinnedClothLink();
 void UninstallSkinnedClothLink();

@@ -17,11 +17,10 @@ bool Near(const Vector3f& a, const Vector3f& b)
     return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
 }
 
-template <class T> T ReadAt(const SkinnedMeshRenderer& renderer, std::uint32_t vertex, int offset)
+template <class T> T ReadAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
     T value;
-    const std::uint32_t stride = renderer.GetMesh()->GetVertexData().GetVertexSize();
-    std::memcpy(&value, renderer.GetCpuCopy().data() + vertex * stride + offset, sizeof(T));
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
     return value;
 }
 
@@ -60,9 +59,8 @@ TEST_F(SkinnedClothLinkTest, TheClothStepSkinsForTheClothAndTheRendererDrawsWhat
     SkinnedMeshRenderer::SkinAllVisible(true);
     EXPECT_EQ(renderer->GetVBO(), nullptr);
 
-    (*manager).UpdateCloth(0.02f);
-    ASSERT_FALSE(renderer->GetCpuCopy().empty());
-    // Cloth-step vertices keep world orientation around the root's position.
+    // Skinned for the cloth: world orientation around the root's position.
+    SkinnedMeshRenderer::SkinAllVisible(false);
     const std::vector<Vector3f> simulated = cloth->GetVertices();
     const auto simulates = [&](const Vector3f& expected) {
         return std::any_of(simulated.begin(), simulated.end(), [&](const Vector3f& v) { return Near(v, expected); });
@@ -70,25 +68,28 @@ TEST_F(SkinnedClothLinkTest, TheClothStepSkinsForTheClothAndTheRendererDrawsWhat
     EXPECT_TRUE(simulates(Vector3f(-9, 1, 5)));
     EXPECT_TRUE(simulates(Vector3f(-10, 0, 0)));
 
-    // A root turned a quarter about y: the write-back brings positions,
-    // normals and tangents into its frame, through the addresses and stride
-    // the renderer handed over.
+    // With the root turned a quarter about y, the cloth's write-back after
+    // its step turns normals and tangents into the root's frame through the
+    // addresses and stride the renderer handed over; only then does the
+    // buffer take the processor copy.
     renderer->GetGameObject()->QueryComponent<Transform>()->SetRotation(
         AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707963f));
-    SkinnedMeshRenderer::SkinAllVisible(false);
-    cloth->WriteBackSkinnedVertices();
-    const Vector3f position = ReadAt<Vector3f>(*renderer, 3, 0);
-    const Vector3f normal = ReadAt<Vector3f>(*renderer, 3, 12);
-    const Vector4f tangent = ReadAt<Vector4f>(*renderer, 3, 32);
-    EXPECT_TRUE(Near(normal, Vector3f(-1, 0, 0)));
+    (*manager).UpdateCloth(0.02f);
+    const std::vector<std::uint8_t> drawn = BufferBytes(*renderer);
+    const std::uint32_t stride = renderer->GetMesh()->GetVertexData().GetVertexSize();
+    ASSERT_EQ(drawn.size(), 4u * stride);
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), renderer->GetCpuCopy().data()));
+    const std::vector<Vector3f> normals = cloth->GetNormals();
+    const std::vector<std::uint32_t>& simulationOf = cloth->RenderToSimulation();
+    ASSERT_EQ(simulationOf.size(), 4u);
+    for (std::size_t i = 0; i < simulationOf.size(); ++i)
+        EXPECT_TRUE(Near(ReadAt<Vector3f>(drawn, i * stride + 12), normals[simulationOf[i]])) << i;
+    const Vector4f tangent = ReadAt<Vector4f>(drawn, 3 * stride + 32);
     EXPECT_TRUE(Near(Vector3f(tangent.x, tangent.y, tangent.z), Vector3f(0, 0, 1)));
     EXPECT_EQ(tangent.w, 1.0f);
 
-    SkinnedMeshRenderer::UploadClothVertices();
     renderer->Render(0, ChannelBindings());
     EXPECT_EQ(DrawCount(), 1);
-    const std::vector<Vector3f> drawn = BufferPositions(*renderer);
-    ASSERT_EQ(drawn.size(), 4u);
-    EXPECT_TRUE(Near(drawn[3], position));
+    EXPECT_EQ(BufferBytes(*renderer), drawn);
 }
 } // namespace

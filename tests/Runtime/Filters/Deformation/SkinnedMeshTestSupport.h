@@ -118,23 +118,28 @@ protected:
     }
     Transform& Bone(int index) { return TransformOf(*m_Bones[index]); }
 
-    // Skinned positions as the buffer holds them.
-    static std::vector<Vector3f> BufferPositions(SkinnedMeshRenderer& renderer)
+    // The vertices the buffer holds, byte for byte.
+    static std::vector<std::uint8_t> BufferBytes(SkinnedMeshRenderer& renderer)
     {
-        std::vector<Vector3f> positions;
         VBO* vbo = renderer.GetVBO();
         VertexStreamPointers mapped;
         if (vbo == nullptr || !vbo->MapVertexStream(mapped))
-            return positions;
+            return {};
         const auto* bytes = static_cast<const std::uint8_t*>(mapped.channels[kShaderChannelVertex]);
-        const std::uint32_t stride = renderer.GetMesh()->GetVertexData().GetVertexSize();
-        for (std::uint32_t i = 0; i < renderer.GetMesh()->GetVertexCount(); ++i)
-        {
-            Vector3f position;
-            std::memcpy(&position, bytes + i * stride, sizeof(position));
-            positions.push_back(position);
-        }
+        const std::size_t size =
+            std::size_t {renderer.GetMesh()->GetVertexData().GetVertexSize()} * renderer.GetMesh()->GetVertexCount();
+        std::vector<std::uint8_t> copy(bytes, bytes + size);
         vbo->UnmapVertexStream();
+        return copy;
+    }
+    // Skinned positions as the buffer holds them.
+    static std::vector<Vector3f> BufferPositions(SkinnedMeshRenderer& renderer)
+    {
+        const std::vector<std::uint8_t> bytes = BufferBytes(renderer);
+        const std::uint32_t stride = renderer.GetMesh()->GetVertexData().GetVertexSize();
+        std::vector<Vector3f> positions(bytes.size() / stride);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            std::memcpy(&positions[i], bytes.data() + i * stride, sizeof(Vector3f));
         return positions;
     }
     static ChannelBindings PositionBindings()
