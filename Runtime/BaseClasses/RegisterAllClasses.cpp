@@ -219,7 +219,7 @@ void RegisterAllClasses()
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
-    RegisterClassStub<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass, &SkinnedMeshRenderer::CleanupClass);
+    RegisterClassStub<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass);
     RegisterClassStub<ClothRenderer>();
     RegisterClassStub<ParticleSystemRenderer>();
     RegisterClassStub<ParticleRenderer>();

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/SkinnedCloth.h"
-#include "Runtime/Filters/Deformation/SkinnedClothLink.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Geometry/MatrixMultiply.h"
 #include "Runtime/Geometry/Quaternion.h"
@@ -75,12 +74,6 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterMessageHandler(kClassID, kOnBecameInvisible, &OnBecameInvisible);
     RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &OnMeshDeleted);
     RegisterMessageHandler(kClassID, kOnDidModifyMesh, &OnMeshModified);
-    InstallSkinnedClothLink();
-}
-
-void SkinnedMeshRenderer::CleanupClass()
-{
-    UninstallSkinnedClothLink();
 }
 
 void SkinnedMeshRenderer::Reset()

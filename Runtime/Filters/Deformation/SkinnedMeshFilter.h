@@ -49,7 +49,6 @@ public:
     void Render(int subsetIndex, const ChannelBindings& channels) override;
 
     static void InitializeClass();
-    static void CleanupClass();
 
     // One skinning pass over the visible renderers: perFrame true skins those
     // drawn as they are, false those a cloth drives (before the cloth step).
