@@ -225,6 +225,31 @@ TEST_F(SkinnedMeshRendererTest, ADisabledOrInactiveRendererLeavesTheVisibleList)
     EXPECT_FALSE(renderer.IsInVisibleList());
 }
 
+TEST_F(SkinnedMeshRendererTest, ABufferThatCannotBeMappedKeepsItsContentsAndIsStillDrawn)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned(QuadMesh(kPosition | kNormal | kUV0), 2);
+    renderer.HandleBecameVisible();
+    SkinnedMeshRenderer::SkinAllVisible(true);
+    ASSERT_EQ(BufferPositions(renderer)[3], Vector3f(-9, 1, 0));
+    Bone(1).SetPosition(Vector3f(0, 0, 5));
+    static_cast<RecordingVBO*>(renderer.GetVBO())->failMapping = true;
+    SkinnedMeshRenderer::SkinAllVisible(true);
+    renderer.Render(0, PositionBindings());
+    EXPECT_EQ(DrawCount(), 1);
+    static_cast<RecordingVBO*>(renderer.GetVBO())->failMapping = false;
+    EXPECT_EQ(BufferPositions(renderer)[3], Vector3f(-9, 1, 0));
+}
+
+TEST_F(SkinnedMeshRendererTest, RenderersFollowingTheirBonesRejoinTheUpdateListEveryUpdate)
+{
+    SkinnedMeshRenderer& follows = MakeSkinned(QuadMesh(kPosition), 2);
+    SkinnedMeshRenderer& still = MakeSkinned(QuadMesh(kPosition), 2);
+    follows.SetUpdateWhenOffscreen(true);
+    UpdateAllRenderers();
+    EXPECT_TRUE(follows.IsInUpdateList());
+    EXPECT_FALSE(still.IsInUpdateList());
+}
+
 TEST(SkinnedMeshRendererFormTest, Version2WithQualityFlagsAndTheOlderNames)
 {
     const auto* meshRenames = FindFieldRenames("SkinnedMeshRenderer", "m_Mesh");
