@@ -288,5 +288,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelBindings& channel
     GfxDevice& device = GetGfxDevice();
     if (const MaterialPropertyBlock* block = GetCustomProperties())
         device.SetMaterialProperties(*block);
-    DrawMeshSubsetWithVBO(*vbo, *cachedMesh, channelBindings, subsetIndex, missingChannels);
+    // A channel the pass reads that the mesh lacks is not in the buffer either.
+    const std::uint32_t leftOff = missingChannels | (channelBindings.GetSourceMask() & ~channels);
+    DrawMeshSubsetWithVBO(*vbo, *cachedMesh, channelBindings, subsetIndex, leftOff);
 }

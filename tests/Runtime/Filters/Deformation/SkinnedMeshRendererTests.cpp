@@ -250,6 +250,17 @@ TEST_F(SkinnedMeshRendererTest, RenderersFollowingTheirBonesRejoinTheUpdateListE
     EXPECT_FALSE(still.IsInUpdateList());
 }
 
+TEST_F(SkinnedMeshRendererTest, AChannelThePassReadsAndTheMeshLacksIsLeftOffTheDraw)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned(QuadMesh(kPosition | kNormal), 2);
+    renderer.HandleBecameVisible();
+    ChannelBindings bindings = PositionBindings();
+    bindings.Bind(kShaderChannelTangent, ChannelBindings::IdentityInputOfChannel(kShaderChannelTangent));
+    renderer.Render(0, bindings);
+    ASSERT_EQ(DrawCount(), 1);
+    EXPECT_EQ(static_cast<RecordingVBO*>(renderer.GetVBO())->channelsLeftOff, kTangent);
+}
+
 TEST(SkinnedMeshRendererFormTest, Version2WithQualityFlagsAndTheOlderNames)
 {
     const auto* meshRenames = FindFieldRenames("SkinnedMeshRenderer", "m_Mesh");
