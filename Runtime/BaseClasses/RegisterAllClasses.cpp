@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
@@ -83,6 +82,8 @@
 #include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Misc/ClothRenderer.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
@@ -231,6 +232,8 @@ void RegisterAllClasses()
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
+    RegisterClassStub<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass);
+    RegisterClassStub<ClothRenderer>();
     RegisterClassStub<ParticleSystemRenderer>();
     RegisterClassStub<ParticleRenderer>();
     RegisterClassStub<LineRenderer>(&LineRenderer::InitializeClass);
@@ -256,5 +259,4 @@ void RegisterAllClasses()
     RegisterClassStub<HaloLayer>();
     RegisterClassStub<HaloManager>();
     RegisterClassStub<Projector>(&Projector::InitializeClass);
-    RegisterPlaceholderComponents();
 }
