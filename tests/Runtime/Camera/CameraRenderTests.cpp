@@ -9,10 +9,10 @@
 
 #include "External/glazier/Library/GrabPass.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraEffectHooks.h"
 #include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
+#include "tests/Runtime/Camera/ImageFilterSupport.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -43,7 +44,6 @@ using Log = std::vector<std::string>;
 // The later subsystems a camera's render calls, each call logged; the render
 // loop also notes which camera it drew and what it was given.
 class RenderRecorder final : public CameraRenderLoopHooks,
-                             public CameraEffectHooks,
                              public CameraOverlayHooks,
                              public CameraSkyboxHooks,
                              public CameraRenderSettingsHooks
@@ -71,16 +71,7 @@ public:
     }
     void ReleaseTempBuffers(RenderLoop*) override { m_Log.push_back("release buffers"); }
 
-    void LoadShaderConstants(Camera&) override { m_Log.push_back("constants"); }
-    void RenderDepthTextures(Camera&) override { m_Log.push_back("depth textures"); }
-    void ReleaseDepthTargets(Camera&) override { m_Log.push_back("release depth"); }
-    bool HasImageFilters(RenderLoop*) override { return hasImageFilters; }
-    void PrepareImageFilters(RenderLoop*, bool, bool) override { m_Log.push_back("prepare filters"); }
-    RenderTexture* GetImageFilterSceneTexture(RenderLoop*) override { return filterSceneTexture; }
-    void RenderImageFilters(RenderLoop*, RenderTexture*, bool opaqueOnly) override
-    {
-        m_Log.push_back(opaqueOnly ? "opaque filters" : "filters");
-    }
+    ImageFilters* GetImageFilters(RenderLoop*) override { return &imageFilters; }
 
     void RenderGUILayer(Behaviour&, Camera&) override { m_Log.push_back("gui layer"); }
 
@@ -94,8 +85,7 @@ public:
     std::function<void(Camera&)> whileDrawing;
     std::vector<RenderLoop*> drawnLoops;
     std::vector<RenderLoop*> deletedLoops;
-    bool hasImageFilters = false;
-    RenderTexture* filterSceneTexture = nullptr;
+    ImageFilters imageFilters;
     Material* componentSkybox = nullptr;
     Material* settingsSkybox = nullptr;
 
@@ -199,7 +189,7 @@ protected:
 
     Log log;
     RenderRecorder recorder;
-    ScopedHooks<CameraRenderLoopHooks, CameraEffectHooks, CameraOverlayHooks, CameraSkyboxHooks,
+    ScopedHooks<CameraRenderLoopHooks, CameraOverlayHooks, CameraSkyboxHooks,
                 CameraRenderSettingsHooks>
         installed{&recorder};
     ScriptRecorder scripts;
@@ -231,16 +221,11 @@ TEST_F(CameraRenderTest, OneCameraGoesThroughTheRenderSequenceInOrder)
 
     manager->RenderCameras();
     const Log expected = {"cull",
-                          "depth textures",
-                          "prepare filters",
-                          "constants",
                           Cleared(kGfxClearAll),
                           "loop " + std::to_string(camera.GetActualRenderingPath()),
                           "render object " + std::to_string(guiLayer.GetInstanceID()),
-                          "filters",
                           "gui layer",
-                          "release buffers",
-                          "release depth"};
+                          "release buffers"};
     EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(manager->GetCurrentCamera(), &camera);
 }
@@ -385,15 +370,13 @@ TEST_F(CameraRenderTest, ReplacementShadersSilenceWhatTheyShould)
     // An explicit shader: no filters, flares, callbacks or GUI layer.
     TakeLog();
     camera.Render(Camera::kRenderFlagSetRenderTarget, shader, "Kind");
-    const Log explicitShader = {"cull", "depth textures", "constants", Cleared(kGfxClearAll), "replacement Kind",
-                                "release buffers", "release depth"};
+    const Log explicitShader = {"cull", Cleared(kGfxClearAll), "replacement Kind", "release buffers"};
     EXPECT_EQ(TakeLog(), explicitShader);
 
     // The camera's own shader: filters and GUI layer, no flares or callbacks.
     camera.SetReplacementShader(shader, "Own");
     manager->RenderCameras();
-    const Log ownShader = {"cull",      "depth textures", "prepare filters", "constants",    Cleared(kGfxClearAll),
-                           "replacement Own", "filters", "gui layer", "release buffers", "release depth"};
+    const Log ownShader = {"cull", Cleared(kGfxClearAll), "replacement Own", "gui layer", "release buffers"};
     EXPECT_EQ(TakeLog(), ownShader);
 }
 
@@ -447,17 +430,18 @@ TEST_F(CameraRenderTest, AFilterTargetIsCoveredWholeAndTheCamerasOwnTargetByItsR
 {
     Camera& camera = MakeCamera();
     camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
-    auto* sceneTexture = MakeObject<RenderTexture>();
-    sceneTexture->SetWidth(64);
-    sceneTexture->SetHeight(32);
-    recorder.hasImageFilters = true;
-    recorder.filterSceneTexture = sceneTexture;
+    ImageFilterSupport support;
+    const ImageFilter filter = support.Filter(camera);
+    recorder.imageFilters.AddImageFilter(filter);
+    manager->SetCurrentCamera(&camera);
     camera.PrepareRenderState(Camera::kRenderFlagPrepareImageFilters);
+    RenderTexture* sceneTexture = recorder.imageFilters.GetFirstTexture();
+    ASSERT_NE(sceneTexture, nullptr);
     EXPECT_EQ(camera.GetCurrentTarget(), sceneTexture);
-    EXPECT_EQ(camera.GetTargetPixelRect(), Rectf(0, 0, 64, 32));
+    EXPECT_EQ(camera.GetTargetPixelRect(), Rectf(0, 0, 160, 240));
 
-    recorder.hasImageFilters = false;
-    recorder.filterSceneTexture = nullptr;
+    recorder.imageFilters.DoRender(nullptr, true, false, false, false);
+    recorder.imageFilters.RemoveImageFilter(filter);
     camera.PrepareRenderState(0);
     EXPECT_EQ(camera.GetCurrentTarget(), nullptr) << "skybox clear on screen draws straight to the back buffer";
     EXPECT_EQ(camera.GetTargetPixelRect(), Rectf(160, 240, 160, 240));
@@ -551,7 +535,7 @@ TEST_F(CameraRenderTest, ACamerasRenderLoopIsMadeWithItAndDeletedWithIt)
     TakeLog();
     DestroyObjectImmediately(&camera);
     EXPECT_EQ(recorder.deletedLoops, std::vector<RenderLoop*>{loop});
-    EXPECT_EQ(TakeLog(), Log{"release depth"});
+    EXPECT_TRUE(TakeLog().empty());
     EXPECT_EQ(manager->GetCurrentCamera(), nullptr);
 }
 
