@@ -260,6 +260,33 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetupCurrent(Camera cur);
 
+        // All six faces.
+        public bool RenderToCubemap(Cubemap cubemap)
+        {
+            return RenderToCubemap(cubemap, 63);
+        }
+
+        // Face i when bit i of faceMask is set.
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, faceMask);
+        }
+
+        public bool RenderToCubemap(RenderTexture cubemap)
+        {
+            return RenderToCubemap(cubemap, 63);
+        }
+
+        public bool RenderToCubemap(RenderTexture cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapRT(cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
+
         // One distance per layer, exactly 32.
         public extern float[] layerCullDistances { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool layerCullSpherical { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -8,6 +8,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ScreenManager.h"
@@ -29,6 +30,7 @@ namespace CameraBindings
 using PhysicsBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Camera)
+DEFINE_MANAGED_TO_NATIVE(Cubemap)
 DEFINE_MANAGED_TO_NATIVE(RenderTexture)
 DEFINE_MANAGED_TO_NATIVE(Shader)
 
@@ -163,6 +165,25 @@ void SetupCurrent(MonoObject* camera)
     SetupCurrentCamera(ManagedToNativeCamera(camera));
 }
 
+// The target first: without one the error is logged and the receiver is not
+// looked at.
+template <class Target, Target* (*Convert)(MonoObject*), bool (Camera::*Render)(Target*, int)>
+MonoBoolean RenderToCubemap(MonoObject* self, MonoObject* target, int faceMask)
+{
+    Target* converted = Convert(target);
+    if (converted == nullptr)
+    {
+        LogConsoleMessage("Cubemap must not be null", 0, __FILE__, __LINE__, kLogError);
+        return false;
+    }
+    return (Receiver<Camera>(self).*Render)(converted, faceMask);
+}
+
+constexpr auto kRenderToCubemapRT =
+    &RenderToCubemap<RenderTexture, &ManagedToNativeRenderTexture, &Camera::RenderToCubemapRT>;
+constexpr auto kRenderToCubemapTexture =
+    &RenderToCubemap<Cubemap, &ManagedToNativeCubemap, &Camera::RenderToCubemapTexture>;
+
 MonoArray* GetLayerCullDistances(MonoObject* self)
 {
     const float* distances = Receiver<Camera>(self).GetLayerCullDistances();
@@ -260,6 +281,8 @@ constexpr InternalCallRegistration kCameraRegistrations[] = {
     CAMERA_VALUE(useOcclusionCulling, GetUseOcclusionCulling, SetUseOcclusionCulling),
     CAMERA_CALL(RenderDontRestore, &RenderDontRestore),
     CAMERA_CALL(SetupCurrent, &SetupCurrent),
+    CAMERA_CALL(Internal_RenderToCubemapRT, kRenderToCubemapRT),
+    CAMERA_CALL(Internal_RenderToCubemapTexture, kRenderToCubemapTexture),
     CAMERA_CALL(get_layerCullDistances, &GetLayerCullDistances),
     CAMERA_CALL(set_layerCullDistances, &SetLayerCullDistances),
     CAMERA_VALUE(layerCullSpherical, GetLayerCullSpherical, SetLayerCullSpherical),

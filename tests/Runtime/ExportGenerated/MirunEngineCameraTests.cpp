@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -87,5 +88,27 @@ TEST_F(CameraBindingTest, ActualRenderingPathFollowsTheDevice)
         EXPECT_EQ(Run("ActualRenderingPath", {&row.stored, &row.expected}), "")
             << "level " << row.shaderLevel << ", path " << row.stored;
     }
+    caps = saved;
+}
+
+TEST_F(CameraBindingTest, CubemapRendersConvertTheirTargetFirst)
+{
+    DeviceCaps& caps = GetGraphicsCaps();
+    const DeviceCaps saved = caps;
+    caps.hasRenderToCubemap = true;
+    caps.hasCubeMaps = true;
+    caps.hasRenderToTexture = true;
+    auto* flat = NewTestObject<RenderTexture>();
+    auto* cube = NewTestObject<RenderTexture>();
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetCubemap(true);
+    LogCapture log;
+    EXPECT_EQ(Run("CubemapRenders", {WrapNativeObject(flat), WrapNativeObject(cube)}), "");
+    const std::vector<std::string>& messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Cubemap must not be null"), 2);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Render texture must be a cubemap"), 1);
+    DestroySingleObject(cube);
+    DestroySingleObject(flat);
     caps = saved;
 }

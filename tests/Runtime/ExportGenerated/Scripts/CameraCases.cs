@@ -337,4 +337,18 @@ static class CameraCases
             Check.Equal(expected, (int)camera.actualRenderingPath, "path for " + stored);
         });
     }
+
+    // A missing target is refused before the receiver is looked at.
+    public static void CubemapRenders(RenderTexture flat, RenderTexture cube)
+    {
+        Run(() => {
+            Camera camera = MakeCamera("cube");
+            Check.That(camera.RenderToCubemap(cube), "a cube render texture takes all faces");
+            Check.That(!camera.RenderToCubemap(flat), "a flat one is refused by the camera");
+            Object.DestroyImmediate(camera.gameObject);
+            Check.That(!camera.RenderToCubemap((Cubemap)null), "no cube map");
+            Check.That(!camera.RenderToCubemap((RenderTexture)null, 1), "no render texture");
+            Check.Throws<NullReferenceException>(() => camera.RenderToCubemap(cube), "a target, then the destroyed camera");
+        });
+    }
 }
