@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,15 @@ TEST_F(CameraBindingTest, ScreenSizeIsTheScreenManagers)
     float width = 640.0f;
     float height = 960.0f;
     EXPECT_EQ(Run("ScreenSize", {&width, &height}), "");
+}
+
+TEST_F(CameraBindingTest, HDRReadsTrueOnlyWhileARenderHasItInUse)
+{
+    DeviceCaps& caps = GetGraphicsCaps();
+    const DeviceCaps saved = caps;
+    std::fill(std::begin(caps.supportsRenderTextureFormat), std::end(caps.supportsRenderTextureFormat), true);
+    EXPECT_EQ(Run("HDRReadsTrueOnceARenderHasItInUse"), "");
+    caps = saved;
 }
 
 TEST_F(CameraBindingTest, ActualRenderingPathFollowsTheDevice)

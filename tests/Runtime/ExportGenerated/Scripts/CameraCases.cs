@@ -153,9 +153,6 @@ static class CameraCases
             camera.backgroundColor = color;
             Check.Equal(color, camera.backgroundColor, "background colour");
             Check.Equal(Vector3.zero, camera.velocity, "no velocity before a render");
-
-            camera.hdr = true;
-            Check.That(!camera.hdr, "HDR reads false until a render had it in use");
         });
     }
 
@@ -349,6 +346,19 @@ static class CameraCases
             Check.That(!camera.RenderToCubemap((Cubemap)null), "no cube map");
             Check.That(!camera.RenderToCubemap((RenderTexture)null, 1), "no render texture");
             Check.Throws<NullReferenceException>(() => camera.RenderToCubemap(cube), "a target, then the destroyed camera");
+        });
+    }
+
+    public static void HDRReadsTrueOnceARenderHasItInUse()
+    {
+        Run(() => {
+            Camera camera = MakeCamera("hdr");
+            camera.hdr = true;
+            Check.That(!camera.hdr, "not before a render was prepared");
+            Camera.SetupCurrent(camera);
+            Check.That(camera.hdr, "in use");
+            camera.hdr = false;
+            Check.That(!camera.hdr, "the stored flag still decides");
         });
     }
 }
