@@ -122,3 +122,11 @@ TEST_F(CameraBindingTest, CubemapRendersConvertTheirTargetFirst)
     DestroySingleObject(flat);
     caps = saved;
 }
+
+TEST_F(CameraBindingTest, ADestroyedTargetTextureClearsTheTarget)
+{
+    auto* kept = NewTestObject<RenderTexture>();
+    auto* doomed = NewTestObject<RenderTexture>();
+    EXPECT_EQ(Run("TargetTextures", {WrapNativeObject(kept), WrapNativeObject(doomed)}), "");
+    DestroySingleObject(kept);
+}

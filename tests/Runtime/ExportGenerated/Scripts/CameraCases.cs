@@ -335,6 +335,24 @@ static class CameraCases
         });
     }
 
+    // A destroyed texture clears the target.
+    public static void TargetTextures(RenderTexture kept, RenderTexture doomed)
+    {
+        Run(() => {
+            Camera camera = MakeCamera("target");
+            camera.targetTexture = doomed;
+            Check.That(camera.targetTexture == doomed, "a target");
+            Object.DestroyImmediate(doomed);
+            Check.That((object)camera.targetTexture == null, "a destroyed target reads as none");
+            camera.targetTexture = kept;
+            camera.targetTexture = doomed;
+            Check.That((object)camera.targetTexture == null, "setting a destroyed one clears the target");
+            camera.targetTexture = kept;
+            camera.targetTexture = null;
+            Check.That((object)camera.targetTexture == null, "null clears it too");
+        });
+    }
+
     // A missing target is refused before the receiver is looked at.
     public static void CubemapRenders(RenderTexture flat, RenderTexture cube)
     {
