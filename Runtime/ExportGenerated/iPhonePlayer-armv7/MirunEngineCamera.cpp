@@ -14,6 +14,7 @@
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
