@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
@@ -129,4 +132,17 @@ TEST_F(CameraBindingTest, ADestroyedTargetTextureClearsTheTarget)
     auto* doomed = NewTestObject<RenderTexture>();
     EXPECT_EQ(Run("TargetTextures", {WrapNativeObject(kept), WrapNativeObject(doomed)}), "");
     DestroySingleObject(kept);
+}
+
+// Without a shader the tag is kept all the same; a reset clears both.
+TEST_F(CameraBindingTest, ReplacementShaderKeepsItsTag)
+{
+    GameObject& gameObject = CreateGameObject("Replaced", {"Transform", "Camera"});
+    Camera& camera = *gameObject.QueryComponent<Camera>();
+    EXPECT_EQ(Run("SetReplacement", {WrapNativeObject(&camera), Text("RenderType")}), "");
+    EXPECT_EQ(camera.GetReplacementShader(), nullptr);
+    EXPECT_EQ(camera.GetReplacementTag(), "RenderType");
+    EXPECT_EQ(Run("ResetReplacement", {WrapNativeObject(&camera)}), "");
+    EXPECT_EQ(camera.GetReplacementTag(), "");
+    DestroyObjectImmediately(&gameObject);
 }

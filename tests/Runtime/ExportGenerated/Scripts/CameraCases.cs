@@ -379,4 +379,14 @@ static class CameraCases
             Check.That(!camera.hdr, "the stored flag still decides");
         });
     }
+
+    public static void SetReplacement(Camera camera, string tag)
+    {
+        camera.SetReplacementShader(null, tag);
+    }
+
+    public static void ResetReplacement(Camera camera)
+    {
+        camera.ResetReplacementShader();
+    }
 }
