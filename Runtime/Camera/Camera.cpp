@@ -591,7 +591,7 @@ void Camera::CopyFrom(const Camera& other)
 void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
 {
     m_ReplacementShader = shader;
-    m_ReplacementTag = shader != nullptr ? tag : std::string();
+    m_ReplacementTag = tag;
 }
 
 void Camera::ConvertOldClearFlags()

@@ -228,7 +228,6 @@ public:
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     Shader* GetReplacementShader() const { return m_ReplacementShader.Resolve(); }
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
-    // None clears the tag as well.
     void SetReplacementShader(Shader* shader, const std::string& tag);
 
     void OnTransformChanged();
