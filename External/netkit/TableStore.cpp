@@ -206,14 +206,22 @@ bool ReadWholeReply(const std::uint8_t* data, std::size_t length, TableReply& re
     return in.Ok();
 }
 
+// Keeps the storage, for a reply read again and again.
+void Clear(TableReply& reply)
+{
+    reply.columns.clear();
+    reply.rowIDs.clear();
+    reply.cells.clear();
+}
+
 }  // namespace
 
 bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply)
 {
-    reply = {};
+    Clear(reply);
     if (ReadWholeReply(data, length, reply))
         return true;
-    reply = {};
+    Clear(reply);
     return false;
 }
 

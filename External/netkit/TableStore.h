@@ -123,7 +123,7 @@ struct TableReply {
 };
 
 // Reads the bytes after the id of a reply 78; false (and the reply empty)
-// when they are no whole table.
+// when they are no whole table. A reply read into again keeps its storage.
 bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply);
 
 }  // namespace netkit
