@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "External/netkit/PacketIds.h"
 #include "External/netkit/WireBytes.h"
@@ -39,28 +40,66 @@ void PutCell(std::vector<std::uint8_t>& out, const TableCell& cell)
     PutBytes(out, cell.bytes.data(), cell.bytes.size());
 }
 
-// A cell of a known kind, its value pointing into the reader's bytes.
+template <typename T>
+T LoadBig(const std::uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof(T) == 8)
+            value = T(__builtin_bswap64(value));
+        else
+            value = T(__builtin_bswap32(value));
+    }
+    return value;
+}
+
+// A cell of a known kind at `at`, its value pointing into the bytes, `at`
+// moved past it. Every field is written, so a reused cell keeps nothing of
+// its last value. This is the loop a long host list spends its time in: it
+// runs on plain pointers, one bounds check per field.
+inline bool ReadCellAt(const std::uint8_t*& at, const std::uint8_t* end, TableCellView& cell)
+{
+    if (at == end)
+        return false;
+    const std::uint8_t kind = *at++;
+    cell.isSet = kind != kNotSet;
+    cell.type = cell.isSet ? CellType(kind) : CellType::Number;
+    cell.number = 0.0;
+    cell.data = nullptr;
+    cell.length = 0;
+    switch (kind) {
+    case kNotSet:
+        return true;
+    case std::uint8_t(CellType::Number):
+        if (std::size_t(end - at) < sizeof(std::uint64_t))
+            return false;
+        cell.number = std::bit_cast<double>(LoadBig<std::uint64_t>(at));
+        at += sizeof(std::uint64_t);
+        return true;
+    case std::uint8_t(CellType::Text):
+    case std::uint8_t(CellType::Binary):
+        if (std::size_t(end - at) < sizeof(std::uint32_t))
+            return false;
+        cell.length = LoadBig<std::uint32_t>(at);
+        at += sizeof(std::uint32_t);
+        if (std::size_t(end - at) < cell.length)
+            return false;
+        cell.data = at;
+        at += cell.length;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ReadCell(WireReader& in, TableCellView& cell)
 {
-    const std::uint8_t kind = in.U8();
-    cell = {};
-    if (!in.Ok())
-        return false;
-    if (kind == kNotSet)
-        return true;
-    cell.isSet = true;
-    cell.type = CellType(kind);
-    switch (cell.type) {
-    case CellType::Number:
-        cell.number = std::bit_cast<double>(in.U64());
-        return in.Ok();
-    case CellType::Text:
-    case CellType::Binary:
-        cell.length = in.U32();
-        cell.data = in.Bytes(cell.length);
-        return cell.data != nullptr;
-    }
-    return false;
+    const std::uint8_t* start = in.Cursor();
+    const std::uint8_t* at = start;
+    const bool read = ReadCellAt(at, start + in.Remaining(), cell);
+    in.Bytes(std::size_t(at - start));
+    return read;
 }
 
 bool ReadOwnedCell(WireReader& in, TableCell& cell)
@@ -197,16 +236,20 @@ bool ReadWholeReply(const std::uint8_t* data, std::size_t length, TableReply& re
     reply.rowIDs.reserve(rowCount);
     reply.cells.resize(std::size_t(rowCount) * columnCount);
     TableCellView* cell = reply.cells.data();
+    const std::uint8_t* at = in.Cursor();
+    const std::uint8_t* end = at + in.Remaining();
     for (std::uint32_t row = 0; row < rowCount; ++row) {
-        reply.rowIDs.push_back(in.U32());
+        if (std::size_t(end - at) < sizeof(std::uint32_t))
+            return false;
+        reply.rowIDs.push_back(LoadBig<std::uint32_t>(at));
+        at += sizeof(std::uint32_t);
         for (std::uint16_t column = 0; column < columnCount; ++column)
-            if (!ReadCell(in, *cell++))
+            if (!ReadCellAt(at, end, *cell++))
                 return false;
     }
-    return in.Ok();
+    return true;
 }
 
-// Keeps the storage, for a reply read again and again.
 void Clear(TableReply& reply)
 {
     reply.columns.clear();
@@ -218,7 +261,10 @@ void Clear(TableReply& reply)
 
 bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply)
 {
-    Clear(reply);
+    // The cells stay: resizing them for the next reply then costs nothing
+    // when it is no longer, and every cell read is written whole.
+    reply.columns.clear();
+    reply.rowIDs.clear();
     if (ReadWholeReply(data, length, reply))
         return true;
     Clear(reply);

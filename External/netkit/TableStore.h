@@ -101,12 +101,13 @@ struct StoredTable {
 void WriteQueryReply(const StoredTable& table, std::vector<std::uint8_t>& out);
 
 // A cell of a read reply; text and binary point into the reply's bytes.
+// Packed into 24 bytes: a long reply holds many.
 struct TableCellView {
+    const std::uint8_t* data = nullptr;
+    double number = 0.0;
+    std::uint32_t length = 0;
     bool isSet = false;
     CellType type = CellType::Number;
-    double number = 0.0;
-    const std::uint8_t* data = nullptr;
-    std::uint32_t length = 0;
 };
 
 // A read reply. Valid while the bytes it was read from are.

@@ -42,11 +42,13 @@ int Whole(const netkit::TableCellView& cell)
     return fits ? int(value) : 0;
 }
 
-std::string Text(const netkit::TableCellView& cell)
+// In place, so a record read again reuses its texts' storage.
+void AssignText(const netkit::TableCellView& cell, std::string& text)
 {
-    if (!Holds(cell, netkit::CellType::Text))
-        return {};
-    return {reinterpret_cast<const char*>(cell.data), cell.length};
+    if (Holds(cell, netkit::CellType::Text))
+        text.assign(reinterpret_cast<const char*>(cell.data), cell.length);
+    else
+        text.clear();
 }
 
 // Each slot holds one address, zero-padded; a full slot has no terminator,
@@ -72,13 +74,13 @@ HostRowResult ReadHostRow(std::span<const netkit::TableCellView> row, const std:
         return HostRowResult::kMalformed;
     host.useNat = Whole(row[kNatCell]);
     host.gameType = gameType;
-    host.gameName = Text(row[kNameCell]);
+    AssignText(row[kNameCell], host.gameName);
     host.connectedPlayers = Whole(row[kConnectedCell]);
     host.playerLimit = Whole(row[kLimitCell]);
     host.passwordProtected = Holds(row[kPasswordCell], netkit::CellType::Number) && row[kPasswordCell].number != 0.0;
     host.port = Whole(row[kPortCell]);
-    host.comment = Text(row[kCommentCell]);
-    host.guid = Text(row[kGuidCell]);
+    AssignText(row[kCommentCell], host.comment);
+    AssignText(row[kGuidCell], host.guid);
     host.ipAddresses.clear();
     if (row[kAddressCell].length % kLocalAddressSlotBytes != 0)
         return HostRowResult::kAcceptedWithoutAddresses;
