@@ -248,6 +248,20 @@ TEST_P(MasterServerTest, DedicatedServerLeavesItselfOutOfTheCounts)
     EXPECT_EQ(NumberAt(*row, "Player limit"), 4);
 }
 
+TEST_P(MasterServerTest, WithoutLocalAddressesTheRowIsSentWithAnEmptyAddressCell)
+{
+    MasterServerInterface::SetLocalAddressSource([](char (&slots)[kMaxLocalAddresses * kLocalAddressSlotBytes]) {
+        std::memset(slots, 0, sizeof slots);
+        return 0;
+    });
+    RegisterDuel();
+    EXPECT_TRUE(Logged("Could not retrieve internal IP address. Host registration failed."));
+    const netkit::StoredTableRow* row = OnlyRow(*master);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->cells[ColumnOf("IP address")].isSet);
+    EXPECT_EQ(BytesAt(*row, "IP address"), "");
+}
+
 TEST_P(MasterServerTest, RegistrationRefusals)
 {
     struct Case {
