@@ -18,6 +18,7 @@ namespace netkit {
 class TableStoreClient : public Plugin {
 public:
     bool IsAttached() const { return GetPeer() != nullptr; }
+    bool IsAttachedTo(const Peer& peer) const { return GetPeer() == &peer; }
 
     bool QueryTable(const TableVersion& version, const std::string& table, const std::string& password,
                     const PeerAddress& address, bool broadcast);

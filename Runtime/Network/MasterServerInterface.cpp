@@ -58,7 +58,9 @@ MasterServerInterface::~MasterServerInterface()
 {
     m_QueryPeer->Shutdown(0);
     m_QueryPeer->DetachPlugin(&m_QueryClient);
-    if (NetworkManager* manager = GetNetworkManager())
+    // Only a peer known to be alive: the manager's, when it holds the client.
+    NetworkManager* manager = GetNetworkManager();
+    if (manager != nullptr && m_RegistrationClient.IsAttachedTo(manager->GetPeer()))
         manager->GetPeer().DetachPlugin(&m_RegistrationClient);
 }
 

@@ -92,6 +92,7 @@ protected:
     void TearDown() override
     {
         beforeStep = nullptr;
+        Use(*server);  // the peer the registration client may be attached to
         DestroySingleObject(interface);
         SetGlobalManager(kMasterServerInterfaceSlot, m_PreviousInterface);
         master.reset();
