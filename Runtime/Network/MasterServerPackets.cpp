@@ -1,6 +1,9 @@
 // What the master server sends, over either peer: connection events, the
 // table store's replies and the service's own messages.
 
+#include <string>
+#include <utility>
+
 #include "External/netkit/BitStream.h"
 #include "External/netkit/PacketIds.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
