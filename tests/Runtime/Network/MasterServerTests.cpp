@@ -323,6 +323,21 @@ TEST_P(MasterServerTest, HostUpdatesFollowChangedCells)
     EXPECT_EQ(Occurrences(sent), 1u) << "nothing changed since";
 }
 
+// A master that refuses the registration sends no identifier: the updates
+// that follow go without one.
+TEST_P(MasterServerTest, UpdatesWithoutAnIdentifierAddTheRowAgain)
+{
+    master->SetPassword("secret");
+    StartHost();
+    interface->RegisterHost("game", "Duel", "hi");
+    ASSERT_TRUE(StepUntil([&] { return Logged("Incorrect master server password"); }));
+    EXPECT_EQ(interface->GetRowID(), -1);
+    EXPECT_EQ(master->FindTable("game"), nullptr);
+    ASSERT_TRUE(JoinClient());
+    EXPECT_TRUE(StepUntil([&] { return Logged("Sent new host update to master server"); }));
+    EXPECT_TRUE(interface->IsRegistered());
+}
+
 TEST_P(MasterServerTest, OneCharacterNameIsNeverUpdated)
 {
     RegisterDuel("D");
