@@ -25,6 +25,9 @@ constexpr int kManagerRefusedConnect = -5;
 constexpr int kQueryPeerStartFailed = -2;
 constexpr int kQueryPeerRefusedConnect = -3;
 
+// Positions among the eight registration cells.
+enum RegistrationCell : std::size_t { kConnectedPlayersCell = 2, kPlayerLimitCell = 3, kPasswordCell = 4 };
+
 MasterServerInterface::LocalAddressSource& InstalledLocalAddresses()
 {
     static MasterServerInterface::LocalAddressSource source;
@@ -149,9 +152,9 @@ void MasterServerInterface::Register()
                FormatString("Sent host registration to master server, registering a %sNAT assisted game as",
                             manager->GetUseNat() ? "" : "non-"));
     VerboseLog(__FILE__, __LINE__,
-               FormatString(" \"%s\", %d, %d, %s, \"%s\"", m_GameName.c_str(), int(m_Cells[2].cell.number),
-                            int(m_Cells[3].cell.number),
-                            m_Cells[4].cell.number != 0 ? "password protected" : "not password protected",
+               FormatString(" \"%s\", %d, %d, %s, \"%s\"", m_GameName.c_str(),
+                            int(m_Cells[kConnectedPlayersCell].cell.number), int(m_Cells[kPlayerLimitCell].cell.number),
+                            m_Cells[kPasswordCell].cell.number != 0 ? "password protected" : "not password protected",
                             m_Comment.c_str()));
     m_Registered = true;
 }
