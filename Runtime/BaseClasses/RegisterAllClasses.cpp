@@ -102,7 +102,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/EmptyGlobalManagers.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -117,6 +116,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Shaders/CGProgram.h"
@@ -149,7 +149,7 @@ void RegisterAllClasses()
     RegisterClassStub<InputManager>();
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
-    RegisterEmptyGlobalManagers();
+    RegisterClassStub<MasterServerInterface>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<NetworkView>(&NetworkView::InitializeClass);
     RegisterClassStub<QualitySettings>(&QualitySettings::InitializeClass, &QualitySettings::CleanupClass);
