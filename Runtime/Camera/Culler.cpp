@@ -25,7 +25,7 @@ std::set<Culler*>& LiveCullers()
 
 int gRenderingDepth = 0;
 
-// The dirty flags lie just before the transform info, on its first line.
+// The dirty flags sit right before the transform info.
 void PrefetchTransformInfo(const BaseRenderer& renderer)
 {
     const char* info = reinterpret_cast<const char*>(&renderer.GetTransformInfo());
