@@ -25,6 +25,25 @@ int ReadGLESInt(GLenum name, int fallback)
     return value > 0 ? value : fallback;
 }
 
+// Some drivers list the vertex-array extension for ES 1.1 yet refuse its
+// calls there, handing out no object: the device would then set up the
+// arrays of the default object while believing them kept apart, and leave
+// colour, normal and coordinate arrays on for later draws. Only an object
+// that is really made counts.
+bool CanMakeVertexArrays()
+{
+    GLESFunctions& gl = GLES1();
+    if (!HasGLExtension("GL_OES_vertex_array_object") || gl.GenVertexArraysOES == nullptr ||
+        gl.BindVertexArrayOES == nullptr || gl.DeleteVertexArraysOES == nullptr)
+        return false;
+    GLuint name = 0;
+    gl.GenVertexArraysOES(1, &name);
+    if (name == 0)
+        return false;
+    gl.DeleteVertexArraysOES(1, &name);
+    return true;
+}
+
 // Whether textures of this pixel form can be rendered into: a probe
 // framebuffer with a 16-bit depth buffer must be complete with one attached.
 bool IsTextureFormRenderable(GLuint texture, GLenum format, GLenum type)
@@ -122,8 +141,7 @@ void FillCapsGLES()
     caps.hasRenderToTexture = true;
     caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
     ProbeRenderTextureFormats(caps);
-    caps.hasVertexArrayObjects =
-        HasGLExtension("GL_OES_vertex_array_object") && GLES1().BindVertexArrayOES != nullptr;
+    caps.hasVertexArrayObjects = CanMakeVertexArrays();
     caps.has24DepthForFBO = HasGLExtension("GL_OES_depth24");
     caps.isPvrGpu = caps.rendererString.find("PowerVR") != std::string::npos;
 

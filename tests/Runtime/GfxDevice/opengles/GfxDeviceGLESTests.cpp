@@ -278,6 +278,7 @@ TEST_F(GLESDeviceFixture, CapabilitiesFollowTheRendererAndTheExtensions)
                                                    : nullptr;
         return reinterpret_cast<const GLubyte*>(text);
     };
+    GLES1().GenVertexArraysOES = [](GLsizei, GLuint* names) { names[0] = 1; };
     ForgetGLExtensions();
     testing::internal::CaptureStdout();
     FillCapsGLES();
@@ -296,4 +297,15 @@ TEST_F(GLESDeviceFixture, CapabilitiesFollowTheRendererAndTheExtensions)
     EXPECT_EQ(caps.shaderCaps, 6);
     EXPECT_EQ(caps.maxTexCoords, 2);
     EXPECT_FALSE(caps.hasCubeMaps);
+}
+
+// A driver may list the extension for ES 1.1 yet make no objects there.
+TEST_F(GLESDeviceFixture, VertexArrayObjectsCountOnlyWhenTheContextMakesOne)
+{
+    RecordingGLES::Extensions() = "GL_OES_vertex_array_object";
+    ForgetGLExtensions();
+    testing::internal::CaptureStdout();
+    FillCapsGLES();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(GetGraphicsCaps().hasVertexArrayObjects);
 }
