@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/GLSurface.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/BoneInfluence.h"
