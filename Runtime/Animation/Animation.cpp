@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animation.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -150,7 +151,7 @@ void Animation::BuildStatesIfNeeded()
         AddToManager();
 }
 
-AnimationState* Animation::GetState(const std::string& name)
+AnimationState* Animation::GetState(std::string_view name)
 {
     BuildStatesIfNeeded();
     for (AnimationState* state : m_States)

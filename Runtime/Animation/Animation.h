@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Allocator/STLAllocator.h"
@@ -81,13 +82,13 @@ public:
 
     // States, built from the clips on first need.
     void BuildStatesIfNeeded();
-    AnimationState* GetState(const std::string& name);
+    AnimationState* GetState(std::string_view name);
     AnimationState* GetStateAtIndex(int index);
     int GetStateCount();
     const States& GetStates() const { return m_States; }
 
     bool Play(const std::string& name, int playMode);
-    void CrossFade(const std::string& name, float fadeLength, int playMode);
+    void CrossFade(std::string_view name, float fadeLength, int playMode);
     void CrossFade(AnimationState& state, float fadeLength, int playMode, bool stopQueued);
     void Blend(const std::string& name, float targetWeight, float fadeLength);
     void Blend(AnimationState& state, float targetWeight, float fadeLength);
@@ -218,7 +219,7 @@ private:
     // wrote a field of a component (kinds 1 and 5).
     bool BlendChannel(int channel, AnimationState* const* states, int count, const float* weights);
     bool OwnsState(const AnimationState& state) const;
-    void ReportMissingState(const std::string& name) const;
+    void ReportMissingState(std::string_view name) const;
     void ReportForeignState(const AnimationState& state) const;
 
     std::int32_t m_WrapMode = 0;

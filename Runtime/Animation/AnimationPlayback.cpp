@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -17,12 +18,13 @@ bool Animation::OwnsState(const AnimationState& state) const
     return std::find(m_States.begin(), m_States.end(), &state) != m_States.end();
 }
 
-void Animation::ReportMissingState(const std::string& name) const
+void Animation::ReportMissingState(std::string_view name) const
 {
-    QUORVA_OBJECT_ERROR("The animation state " + name +
+    const std::string text(name);
+    QUORVA_OBJECT_ERROR("The animation state " + text +
                             " could not be played because it couldn't be found!\nPlease attach an animation clip "
                             "with the name '" +
-                            name + "' or call this function only for existing animations.",
+                            text + "' or call this function only for existing animations.",
                         this);
 }
 
@@ -58,7 +60,7 @@ bool Animation::Play(const std::string& name, int playMode)
     return true;
 }
 
-void Animation::CrossFade(const std::string& name, float fadeLength, int playMode)
+void Animation::CrossFade(std::string_view name, float fadeLength, int playMode)
 {
     AnimationState* state = GetState(name);
     if (state == nullptr)

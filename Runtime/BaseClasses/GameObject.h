@@ -165,11 +165,20 @@ template <> struct SerializeTraits<ComponentPair>
 inline Component* GameObject::FindComponent(int classID, bool exact) const
 {
     // A class nothing inherits is found by its own class ID alone, without
-    // the registry; the class itself is the usual find in any case.
-    const bool derivedToo = !exact && IsInherited(classID);
+    // the registry, in a loop of its own: the shortcut getters' usual case.
+    if (exact || !IsInherited(classID))
+    {
+        for (const ComponentPair& entry : m_Component)
+        {
+            if (entry.classID == classID)
+                return entry.component.Resolve();
+        }
+        return nullptr;
+    }
+    // The class itself is the usual find in any case.
     for (const ComponentPair& entry : m_Component)
     {
-        if (entry.classID == classID || (derivedToo && IsDerivedFrom(entry.classID, classID)))
+        if (entry.classID == classID || IsDerivedFrom(entry.classID, classID))
             return entry.component.Resolve();
     }
     return nullptr;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
-#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
 
 namespace
@@ -116,7 +116,7 @@ bool InputManager::GetKeyUp(int code) const
     return IsValidKeyCode(code) && m_Released[code];
 }
 
-template <class Reading> float InputManager::LargestAxisReading(const std::string& name, Reading reading) const
+template <class Reading> float InputManager::LargestAxisReading(std::string_view name, Reading reading) const
 {
     float largest = 0.0f;
     for (const InputAxis& axis : m_Axes)
@@ -131,19 +131,19 @@ template <class Reading> float InputManager::LargestAxisReading(const std::strin
     return largest;
 }
 
-float InputManager::GetAxis(const std::string& name) const
+float InputManager::GetAxis(std::string_view name) const
 {
     return LargestAxisReading(name, [](const InputAxis& axis) { return axis.value; });
 }
 
-float InputManager::GetAxisRaw(const std::string& name) const
+float InputManager::GetAxisRaw(std::string_view name) const
 {
     return LargestAxisReading(
         name, [](const InputAxis& axis) { return axis.type == kAxisKeyOrMouseButton ? axis.rawValue : axis.value; });
 }
 
 template <class KeyTest>
-bool InputManager::AnyAxisButton(const std::string& name, bool buttonAxesOnly, KeyTest test) const
+bool InputManager::AnyAxisButton(std::string_view name, bool buttonAxesOnly, KeyTest test) const
 {
     for (const InputAxis& axis : m_Axes)
     {
@@ -153,17 +153,17 @@ bool InputManager::AnyAxisButton(const std::string& name, bool buttonAxesOnly, K
     return false;
 }
 
-bool InputManager::GetButton(const std::string& name) const
+bool InputManager::GetButton(std::string_view name) const
 {
     return AnyAxisButton(name, false, [this](int code) { return IsKeyHeld(code); });
 }
 
-bool InputManager::GetButtonDown(const std::string& name) const
+bool InputManager::GetButtonDown(std::string_view name) const
 {
     return AnyAxisButton(name, true, [this](int code) { return GetKeyDown(code); });
 }
 
-bool InputManager::GetButtonUp(const std::string& name) const
+bool InputManager::GetButtonUp(std::string_view name) const
 {
     return AnyAxisButton(name, true, [this](int code) { return GetKeyUp(code); });
 }
@@ -226,7 +226,3 @@ void InputManager::ResetInputAxes()
 
 IMPLEMENT_OBJECT_SERIALIZE(InputManager)
 
-InputManager* GetInputManager()
-{
-    return static_cast<InputManager*>(GetGlobalManager(kInputManagerSlot));
-}

@@ -2,9 +2,11 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Input/InputAxis.h"
@@ -43,13 +45,13 @@ public:
     bool AnyKeyDown() const { return m_Pressed.any(); }
 
     // The value of largest magnitude among the axes of that name; 0 when none.
-    float GetAxis(const std::string& name) const;
+    float GetAxis(std::string_view name) const;
     // Likewise, with the button axes' raw direction.
-    float GetAxisRaw(const std::string& name) const;
-    bool GetButton(const std::string& name) const;
+    float GetAxisRaw(std::string_view name) const;
+    bool GetButton(std::string_view name) const;
     // Button axes only.
-    bool GetButtonDown(const std::string& name) const;
-    bool GetButtonUp(const std::string& name) const;
+    bool GetButtonDown(std::string_view name) const;
+    bool GetButtonUp(std::string_view name) const;
 
     // Joystick 0 is the combination of all; 0 for indices out of range.
     float GetJoystickAxis(int joystick, int axis) const;
@@ -98,8 +100,8 @@ private:
 
     void InstallDefaultAxes();
     void CombineJoysticks();
-    template <class Reading> float LargestAxisReading(const std::string& name, Reading reading) const;
-    template <class KeyTest> bool AnyAxisButton(const std::string& name, bool buttonAxesOnly, KeyTest test) const;
+    template <class Reading> float LargestAxisReading(std::string_view name, Reading reading) const;
+    template <class KeyTest> bool AnyAxisButton(std::string_view name, bool buttonAxesOnly, KeyTest test) const;
 
     std::vector<InputAxis> m_Axes;
     KeyBits m_Held;
@@ -126,5 +128,9 @@ template <class TransferFunction> void InputManager::Transfer(TransferFunction& 
     transfer.Transfer(m_Axes, "m_Axes", kAxesMetaFlags);
 }
 
-// Null until the manager is loaded or made.
-InputManager* GetInputManager();
+// Null until the manager is loaded or made. Inline: scripts read keys and axes
+// through it many times a frame.
+inline InputManager* GetInputManager()
+{
+    return static_cast<InputManager*>(GetGlobalManagerTable().managers[kInputManagerSlot]);
+}

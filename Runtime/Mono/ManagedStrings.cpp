@@ -4,21 +4,6 @@
 
 namespace
 {
-// Names and tags fit: they are narrowed on the stack and copied once.
-constexpr int kShortUnits = 64;
-
-// False, with out partly written, when a unit is not ASCII.
-bool NarrowAscii(const mono_unichar2* units, int length, char* out)
-{
-    for (int i = 0; i < length; ++i)
-    {
-        if (units[i] >= 128)
-            return false;
-        out[i] = static_cast<char>(units[i]);
-    }
-    return true;
-}
-
 std::string Utf8Of(MonoString* text)
 {
     char* utf8 = mono_string_to_utf8(text);
@@ -30,7 +15,7 @@ std::string Utf8Of(MonoString* text)
 std::string LongText(MonoString* text, const mono_unichar2* units, int length)
 {
     std::string result(static_cast<std::size_t>(length), '\0');
-    return NarrowAscii(units, length, result.data()) ? result : Utf8Of(text);
+    return NarrowAsciiUnits(units, length, result.data()) ? result : Utf8Of(text);
 }
 } // namespace
 
@@ -42,10 +27,10 @@ std::string ManagedStringToStdString(MonoString* text)
         return std::string();
     const int length = ManagedStringLength(text);
     const mono_unichar2* units = ManagedStringUnits(text);
-    if (length > kShortUnits)
+    if (length > kShortManagedStringUnits)
         return LongText(text, units, length);
-    char narrow[kShortUnits];
-    if (NarrowAscii(units, length, narrow))
+    char narrow[kShortManagedStringUnits];
+    if (NarrowAsciiUnits(units, length, narrow))
         return std::string(narrow, static_cast<std::size_t>(length));
     return Utf8Of(text);
 }

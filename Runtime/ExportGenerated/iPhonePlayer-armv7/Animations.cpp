@@ -29,7 +29,7 @@ Animation& Receiver(MonoObject* self)
 
 void CrossFade(MonoObject* self, MonoString* name, float fadeLength, int playMode)
 {
-    Receiver(self).CrossFade(ManagedStringToStdString(name), fadeLength, playMode);
+    Receiver(self).CrossFade(ManagedStringView(name).View(), fadeLength, playMode);
 }
 
 MonoBoolean Play(MonoObject* self, MonoString* name, int playMode)
@@ -103,7 +103,7 @@ MonoBoolean GetIsPlaying(MonoObject* self)
 MonoObject* GetState(MonoObject* self, MonoString* name)
 {
     Animation& animation = Receiver(self);
-    return WrapAnimationState(animation.GetState(ManagedStringToStdString(name)));
+    return WrapAnimationState(animation.GetState(ManagedStringView(name).View()));
 }
 
 int GetStateCount(MonoObject* self)

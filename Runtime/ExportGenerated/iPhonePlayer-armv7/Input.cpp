@@ -99,8 +99,8 @@ MonoBoolean GetKeyDownString(MonoString* name)
 template <class Value, class Read>
 Value ReadByName(MonoString* name, Read read)
 {
-    const std::string axisName = ManagedStringToStdString(name);
-    return ReadInput<Value>([&axisName, read](const InputManager& input) { return (input.*read)(axisName); });
+    const ManagedStringView axisName(name);
+    return ReadInput<Value>([&axisName, read](const InputManager& input) { return (input.*read)(axisName.View()); });
 }
 
 float GetAxis(MonoString* name)

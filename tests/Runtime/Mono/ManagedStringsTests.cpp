@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/Mono/ManagedStrings.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
@@ -39,6 +40,32 @@ TEST(ManagedStrings, EveryLengthAndContentConvertsAsTheRuntimeWould)
         EXPECT_EQ(ManagedStringToStdStringCopy(managed), text) << text.size();
     }
     EXPECT_EQ(ManagedStringToStdString(nullptr), "");
+}
+
+TEST(ManagedStrings, ViewReadsTheSameTextAsTheConversion)
+{
+    std::vector<std::string> cases = {
+        std::string(64, 'a'),             // the longest narrowed in place
+        std::string(65, 'b'),             // the shortest copied
+        "caf\xC3\xA9",                    // outside ASCII: converted
+        "\xC4\x80" "bcdefg",               // a unit whose high byte alone is set
+        "\xE2\x82\xAC and \xF0\x9F\x98\x80",
+    };
+    // Every length around the four-unit steps, and a non-ASCII unit at each place.
+    for (std::size_t length = 0; length <= 9; ++length)
+    {
+        cases.push_back(std::string("Horizontal").substr(0, length));
+        if (length < 9)
+            cases.push_back(std::string("Horizonta").insert(length, "\xC2\x80"));
+    }
+    for (const std::string& text : cases)
+    {
+        MonoString* managed = FromUtf8(text);
+        const ManagedStringView view(managed);
+        EXPECT_EQ(view.View(), ManagedStringToStdString(managed)) << text;
+        EXPECT_EQ(view.View(), text);
+    }
+    EXPECT_EQ(ManagedStringView(nullptr).View(), "");
 }
 
 TEST(ManagedStrings, NullOrInvalidTextGivesANewEmptyString)
