@@ -7,7 +7,6 @@ namespace MirunEngine
     public class Texture : Object {}
     public class RenderTexture : Texture {}
     public class Cubemap : Texture {}
-    public class Shader : Object {}
     public class Flare : Object {}
     public class Mesh : Object {}
     public struct Particle { public Vector3 position; }

@@ -51,4 +51,15 @@ namespace MirunEngine
         ForcePixel = 1,
         ForceVertex = 2
     }
+
+    // How texture coordinates are made when a pass generates them.
+    public enum TexGenMode
+    {
+        None = 0,
+        SphereMap = 1,
+        ObjectLinear = 2,
+        EyeLinear = 3,
+        CubeReflect = 4,
+        CubeNormal = 5
+    }
 }

@@ -1,11 +1,12 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Misc/ScreenManager.h"
 
 // The internal calls of the graphics unit: the screen's size, in pixels (0
-// before the screen manager exists), and, from files of their own, material
-// property blocks.
+// before the screen manager exists), and, from files of their own, shaders and
+// material property blocks.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -31,5 +32,6 @@ constexpr InternalCallRegistration kScreenRegistrations[] = {
 void InstallGraphicsBindings()
 {
     SetInternalCallRegistrations("MirunEngine.Screen", GraphicsBindings::kScreenRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Shader", ShaderRegistrations());
     SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
 }
