@@ -1,6 +1,5 @@
 namespace MirunEngine
 {
-    public class Material : Object {}
     public class Renderer : Component {}
     public class ParticleEmitter : Component {}
     public class ParticleSystem : Component {}

@@ -1,3 +1,4 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
@@ -5,8 +6,8 @@
 #include "Runtime/Misc/ScreenManager.h"
 
 // The internal calls of the graphics unit: the screen's size, in pixels (0
-// before the screen manager exists), and, from files of their own, shaders and
-// material property blocks.
+// before the screen manager exists), and, from files of their own, materials,
+// shaders and material property blocks.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -32,6 +33,7 @@ constexpr InternalCallRegistration kScreenRegistrations[] = {
 void InstallGraphicsBindings()
 {
     SetInternalCallRegistrations("MirunEngine.Screen", GraphicsBindings::kScreenRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Material", MaterialRegistrations());
     SetInternalCallRegistrations("MirunEngine.Shader", ShaderRegistrations());
     SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
 }
