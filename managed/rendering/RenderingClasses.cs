@@ -3,7 +3,6 @@ namespace MirunEngine
     public class Renderer : Component {}
     public class ParticleEmitter : Component {}
     public class ParticleSystem : Component {}
-    public class Texture : Object {}
     public class RenderTexture : Texture {}
     public class Cubemap : Texture {}
     public class Flare : Object {}

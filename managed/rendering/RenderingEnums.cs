@@ -62,4 +62,24 @@ namespace MirunEngine
         CubeReflect = 4,
         CubeNormal = 5
     }
+
+    public enum FilterMode
+    {
+        Point = 0,
+        Bilinear = 1,
+        Trilinear = 2
+    }
+
+    public enum TextureWrapMode
+    {
+        Repeat = 0,
+        Clamp = 1
+    }
+
+    public enum AnisotropicFiltering
+    {
+        Disable = 0,
+        Enable = 1,
+        ForceEnable = 2
+    }
 }

@@ -1,13 +1,14 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextures.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Misc/ScreenManager.h"
 
 // The internal calls of the graphics unit: the screen's size, in pixels (0
 // before the screen manager exists), and, from files of their own, materials,
-// shaders and material property blocks.
+// shaders, material property blocks and textures.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -36,4 +37,5 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.Material", MaterialRegistrations());
     SetInternalCallRegistrations("MirunEngine.Shader", ShaderRegistrations());
     SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Texture", TextureRegistrations());
 }
