@@ -1,6 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTexture2D.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextures.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
@@ -38,4 +39,5 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.Shader", ShaderRegistrations());
     SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
     SetInternalCallRegistrations("MirunEngine.Texture", TextureRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Texture2D", Texture2DRegistrations());
 }
