@@ -103,4 +103,15 @@ namespace MirunEngine
         ATC_RGBA8 = 36,
         BGRA32 = 37
     }
+
+    // The face index of a cube texture.
+    public enum CubemapFace
+    {
+        PositiveX = 0,
+        NegativeX = 1,
+        PositiveY = 2,
+        NegativeY = 3,
+        PositiveZ = 4,
+        NegativeZ = 5
+    }
 }

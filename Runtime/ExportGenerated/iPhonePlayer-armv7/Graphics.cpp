@@ -1,3 +1,4 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
@@ -40,4 +41,5 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
     SetInternalCallRegistrations("MirunEngine.Texture", TextureRegistrations());
     SetInternalCallRegistrations("MirunEngine.Texture2D", Texture2DRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Cubemap", CubemapRegistrations());
 }

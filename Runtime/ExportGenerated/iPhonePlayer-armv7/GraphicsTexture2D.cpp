@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
@@ -40,19 +40,6 @@ Texture2D& Readable(MonoObject* self)
     Texture2D& texture = Receiver<Texture2D>(self);
     RequireReadable(texture);
     return texture;
-}
-
-MonoArray* NewArray(std::size_t classIndex, std::size_t count)
-{
-    return mono_array_new(mono_domain_get(), GetCommonScriptingClass(classIndex), count);
-}
-
-template <class Element>
-std::pair<int, const Element*> ArrayContents(MonoArray* array)
-{
-    if (array == nullptr)
-        return {0, nullptr};
-    return {static_cast<int>(mono_array_length(array)), ManagedArrayElements<Element>(array)};
 }
 
 void Create(MonoObject* self, int width, int height, int format, MonoBoolean mipmap, MonoBoolean linear)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -25,6 +29,21 @@ void RequireReadable(const Texture2D& texture);
 inline int MipLevelSide(int side, int mipLevel)
 {
     return std::max(1, side >> std::min(mipLevel & 0xFF, 31));
+}
+
+// A new array of one of the common value classes (colours, rectangles, bytes).
+inline MonoArray* NewArray(std::size_t classIndex, std::size_t count)
+{
+    return mono_array_new(mono_domain_get(), GetCommonScriptingClass(classIndex), count);
+}
+
+// The length and elements of a value array; a null array counts as empty.
+template <class Element>
+std::pair<int, const Element*> ArrayContents(MonoArray* array)
+{
+    if (array == nullptr)
+        return {0, nullptr};
+    return {static_cast<int>(mono_array_length(array)), ManagedArrayElements<Element>(array)};
 }
 
 // A new texture bound to the managed object under construction, set up by

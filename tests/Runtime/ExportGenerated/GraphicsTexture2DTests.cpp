@@ -7,6 +7,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/Geometry/ColorSpace.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -25,7 +26,7 @@ int CountOf(const LogCapture& log, const std::string& message)
 }
 } // namespace
 
-// The 2D texture bindings from C#.
+// The 2D texture and cube map bindings from C#.
 class Texture2DBindingTest : public RenderingBindingTest
 {
 protected:
@@ -107,4 +108,14 @@ TEST_F(Texture2DBindingTest, PackingLogsEachUnreadableTextureOnce)
     LogCapture log;
     EXPECT_EQ(Run("PackSkipsUnreadable", {WrapNativeObject(Unreadable("Locked"))}), "");
     EXPECT_EQ(CountOf(log, "Texture atlas needs textures to have Readable flag set!"), 1);
+}
+
+TEST_F(Texture2DBindingTest, CubemapFacesLevelsAndNoReadableCheck)
+{
+    EXPECT_EQ(RenderingBindingTest::Run("CubemapCases", "FacesAndLevels"), "");
+    Cubemap* cube = NewTestObject<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatARGB32, 0, 6));
+    cube->SetIsReadable(false);
+    EXPECT_EQ(RenderingBindingTest::Run("CubemapCases", "UnreadableStillReads", {WrapNativeObject(cube)}), "");
+    DestroySingleObject(cube);
 }
