@@ -3,7 +3,6 @@ namespace MirunEngine
     public class Renderer : Component {}
     public class ParticleEmitter : Component {}
     public class ParticleSystem : Component {}
-    public class RenderTexture : Texture {}
     public class Flare : Object {}
     public class Mesh : Object {}
     public struct Particle { public Vector3 position; }

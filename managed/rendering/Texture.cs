@@ -1,11 +1,22 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
     public class Texture : Object
     {
-        public int width { get { return Internal_GetWidth(this); } }
-        public int height { get { return Internal_GetHeight(this); } }
+        // Only render textures can be resized this way.
+        public virtual int height
+        {
+            set { throw new Exception("not implemented"); }
+            get { return Internal_GetHeight(this); }
+        }
+
+        public virtual int width
+        {
+            set { throw new Exception("not implemented"); }
+            get { return Internal_GetWidth(this); }
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern int Internal_GetWidth(Texture texture);

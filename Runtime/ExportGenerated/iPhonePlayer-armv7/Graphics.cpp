@@ -1,6 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderTextures.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTexture2D.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextures.h"
@@ -42,4 +43,5 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.Texture", TextureRegistrations());
     SetInternalCallRegistrations("MirunEngine.Texture2D", Texture2DRegistrations());
     SetInternalCallRegistrations("MirunEngine.Cubemap", CubemapRegistrations());
+    SetInternalCallRegistrations("MirunEngine.RenderTexture", RenderTextureRegistrations());
 }
