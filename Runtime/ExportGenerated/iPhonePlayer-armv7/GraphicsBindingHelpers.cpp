@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
@@ -19,8 +20,8 @@ int PropertyNameToID(MonoString* name)
     if (name == nullptr)
         return -1;
     constexpr int kStackBufferSize = 256;
-    const int length = mono_string_length(name);
-    const mono_unichar2* units = mono_string_chars(name);
+    const int length = ManagedStringLength(name);
+    const mono_unichar2* units = ManagedStringUnits(name);
     if (length < kStackBufferSize && std::all_of(units, units + length, [](mono_unichar2 unit) { return unit < 128; }))
     {
         char buffer[kStackBufferSize];
