@@ -11,7 +11,9 @@ namespace MirunEngine
             this.height = height;
             this.depth = depth;
             this.format = format;
-            Internal_SetSRGBReadWrite(this, readWrite == RenderTextureReadWrite.sRGB);
+            // The engine grants sRGB only in a linear project, so asking for it
+            // by default follows the project's colour space.
+            Internal_SetSRGBReadWrite(this, readWrite == RenderTextureReadWrite.Default || readWrite == RenderTextureReadWrite.sRGB);
         }
 
         public RenderTexture(int width, int height, int depth, RenderTextureFormat format)
