@@ -8,6 +8,7 @@
 #include "External/glazier/Library/GlazierGlobals.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
+#include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -124,4 +125,12 @@ TEST_F(RenderTextureBindingTest, AGlobalShaderPropertyIsUntransformed)
     EXPECT_TRUE(texEnv->IsIdentity());
     globals.SetTexture(id, nullptr);
     DestroySingleObject(texture);
+}
+
+TEST_F(RenderTextureBindingTest, ConstructorsAskForSRGBUnlessLinearReadWrite)
+{
+    const int previous = GetActiveColorSpace();
+    SetActiveColorSpace(kLinearColorSpace);
+    EXPECT_EQ(Run("SRGBByReadWriteMode"), "");
+    SetActiveColorSpace(previous);
 }

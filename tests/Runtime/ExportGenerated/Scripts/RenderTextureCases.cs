@@ -105,4 +105,17 @@ static class RenderTextureCases
     {
         texture.SetGlobalShaderProperty("_BindGrab");
     }
+
+    // Run in a linear project.
+    public static void SRGBByReadWriteMode()
+    {
+        RenderTextureReadWrite[] modes = { RenderTextureReadWrite.Default, RenderTextureReadWrite.Linear, RenderTextureReadWrite.sRGB };
+        bool[] expected = { true, false, true };
+        for (int i = 0; i < modes.Length; ++i)
+        {
+            RenderTexture texture = new RenderTexture(8, 8, 0, RenderTextureFormat.ARGB32, modes[i]);
+            Check.Equal(expected[i], texture.sRGB, "mode " + modes[i]);
+            Object.DestroyImmediate(texture);
+        }
+    }
 }
