@@ -107,3 +107,12 @@ TEST_F(ShaderBindingTest, GlobalValuesGoIntoTheGlobalSheet)
     EXPECT_FALSE(texEnv->IsIdentity());
     DestroySingleObject(texture);
 }
+
+TEST_F(ShaderBindingTest, WarmupReportsWhatItPrepared)
+{
+    testing::internal::CaptureStdout();
+    const std::string failure = Run("Warmup");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failure, "");
+    EXPECT_NE(output.find("Shader warmup: "), std::string::npos) << output;
+}

@@ -63,4 +63,9 @@ static class ShaderCases
         Shader.SetGlobalTextureMatrixName("_BindTex", "_BindMatrix");
         Check.Throws<NullReferenceException>(() => Shader.SetGlobalTexture("_BindNullTex", null), "a null texture");
     }
+
+    public static void Warmup()
+    {
+        Shader.WarmupAllShaders();
+    }
 }
