@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -9,7 +10,8 @@ namespace
 {
 struct NameRegistry
 {
-    std::map<std::string, int> ids;
+    // Transparent, so a lookup by C string makes no std::string.
+    std::map<std::string, int, std::less<>> ids;
     int nextOrdinaryId = 0;
 };
 

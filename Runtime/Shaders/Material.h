@@ -60,6 +60,8 @@ public:
 
     // The default shader when the material's does not resolve.
     Shader* GetShader() const;
+    // The shader reference as stored: 0 for none, dead or not.
+    int GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
     void SetShader(Shader* shader);
     int GetPassCount();
     // Sets a pass of a subshader up on the device; the bindings to draw with.

@@ -1,9 +1,17 @@
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderTextures.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTexture2D.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextures.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Misc/ScreenManager.h"
 
-// The internal calls of the graphics unit: so far the screen's size, in
-// pixels; 0 before the screen manager exists.
+// The internal calls of the graphics unit: the screen's size, in pixels (0
+// before the screen manager exists), and, from files of their own, materials,
+// shaders, material property blocks and textures.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -29,4 +37,11 @@ constexpr InternalCallRegistration kScreenRegistrations[] = {
 void InstallGraphicsBindings()
 {
     SetInternalCallRegistrations("MirunEngine.Screen", GraphicsBindings::kScreenRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Material", MaterialRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Shader", ShaderRegistrations());
+    SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Texture", TextureRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Texture2D", Texture2DRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Cubemap", CubemapRegistrations());
+    SetInternalCallRegistrations("MirunEngine.RenderTexture", RenderTextureRegistrations());
 }
