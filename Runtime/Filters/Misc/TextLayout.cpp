@@ -31,6 +31,11 @@ Vector2f AnchorFactors(int anchor)
 }
 } // namespace
 
+void TextLayout::SetFont(Font* newFont)
+{
+    font = newFont;
+}
+
 Font* TextLayout::GetFont() const
 {
     if (Font* own = font.Resolve())

@@ -56,7 +56,7 @@ public:
     };
 
     // Null selects the built-in default font.
-    void SetFont(Font* newFont) { font = newFont; }
+    void SetFont(Font* newFont);
     // The font set, else the default; null when neither exists, and then
     // nothing is measured or laid out.
     Font* GetFont() const;
