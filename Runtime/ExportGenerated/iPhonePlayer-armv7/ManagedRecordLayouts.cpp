@@ -1,6 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -54,6 +55,15 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
+    {"NavMeshHit", "m_Position", sizeof(MonoObject) + offsetof(NavMeshHit, position)},
+    {"NavMeshHit", "m_Normal", sizeof(MonoObject) + offsetof(NavMeshHit, normal)},
+    {"NavMeshHit", "m_Distance", sizeof(MonoObject) + offsetof(NavMeshHit, distance)},
+    {"NavMeshHit", "m_Mask", sizeof(MonoObject) + offsetof(NavMeshHit, mask)},
+    {"NavMeshHit", "m_Hit", sizeof(MonoObject) + offsetof(NavMeshHit, hit)},
+    {"NavMeshPath", "m_Ptr", offsetof(ManagedNavMeshPathMirror, nativePath)},
+    {"OffMeshLinkData", "m_StartPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, startPosition)},
+    {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
+    {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
 };
 } // namespace
 

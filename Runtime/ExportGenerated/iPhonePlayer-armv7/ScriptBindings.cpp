@@ -23,6 +23,8 @@ void InstallScriptBindings()
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();
+    InstallNavMeshBindings();
+    InstallNavMeshPathBindings();
     InstallNewDynamicsBindings();
     InstallNewDynamicsColliderBindings();
     InstallNewDynamicsJointBindings();

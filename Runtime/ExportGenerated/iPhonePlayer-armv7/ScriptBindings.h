@@ -26,6 +26,8 @@ void InstallMirunEngineLODGroupBindings();
 void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineObjectBindings();
 void InstallMirunEngineTransformBindings();
+void InstallNavMeshBindings();
+void InstallNavMeshPathBindings();
 void InstallNewDynamicsBindings();
 void InstallNewDynamicsColliderBindings();
 void InstallNewDynamicsJointBindings();
