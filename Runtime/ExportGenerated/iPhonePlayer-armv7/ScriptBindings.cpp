@@ -23,6 +23,7 @@ void InstallScriptBindings()
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();
+    InstallNavMeshAgentBindings();
     InstallNavMeshBindings();
     InstallNavMeshPathBindings();
     InstallNewDynamicsBindings();

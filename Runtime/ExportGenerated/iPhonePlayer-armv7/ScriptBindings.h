@@ -26,6 +26,7 @@ void InstallMirunEngineLODGroupBindings();
 void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineObjectBindings();
 void InstallMirunEngineTransformBindings();
+void InstallNavMeshAgentBindings();
 void InstallNavMeshBindings();
 void InstallNavMeshPathBindings();
 void InstallNewDynamicsBindings();

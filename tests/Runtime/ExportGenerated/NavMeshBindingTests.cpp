@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
@@ -37,13 +38,19 @@ protected:
         DestroySingleObject(m_Layers);
         SetGlobalManager(kNavMeshSettingsSlot, m_PreviousSettings);
         DestroySingleObject(m_Settings);
-        if (m_Mesh != nullptr)
-            DestroySingleObject(m_Mesh);
+        if (m_Mesh == nullptr)
+            return;
+        GetCrowdManager()->Initialize(nullptr, nullptr);
+        DestroySingleObject(m_Mesh);
     }
 
     static std::string Run(const char* method, std::initializer_list<void*> arguments = {})
     {
         return RunManagedCase(ScriptClass("NavMeshCases"), method, arguments);
+    }
+    static std::string RunAgentCase(const char* method)
+    {
+        return RunManagedCase(ScriptClass("NavMeshAgentCases"), method, {});
     }
 
     // With 256 polygon slots and one tile, the only tile's first salt.
@@ -67,6 +74,7 @@ protected:
         m_Mesh->Create();
         ASSERT_NE(m_Mesh->GetInternalNavMesh(), nullptr);
         m_Settings->SetNavMesh(m_Mesh);
+        GetCrowdManager()->Initialize(m_Mesh->GetInternalNavMesh(), nullptr);
     }
 
     NavMeshSettings* m_Settings = nullptr;
@@ -99,6 +107,27 @@ TEST_F(NavMeshBindingTest, OffMeshLinkPropertiesAndLookUpByInstanceID)
 TEST_F(NavMeshBindingTest, APathReleasedTwiceIsFreedOnce)
 {
     EXPECT_EQ(Run("PathDestroyedTwice"), "");
+}
+
+TEST_F(NavMeshBindingTest, AgentSettingsRoundTrip)
+{
+    EXPECT_EQ(RunAgentCase("SettingsOfAnAgentOffTheMesh"), "");
+}
+
+TEST_F(NavMeshBindingTest, AnAgentOffTheMeshLogsAndDoesNothing)
+{
+    LogCapture log;
+    EXPECT_EQ(RunAgentCase("OperationsOfAnAgentOffTheMesh"), "");
+    EXPECT_TRUE(log.Contains("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh."));
+    EXPECT_TRUE(log.Contains("\"SetLayerCost\" can only be called on an active agent that has been placed on a NavMesh."));
+}
+
+TEST_F(NavMeshBindingTest, AnAgentOnOrdinaryPolygons)
+{
+    InstallStripMesh(8);
+    LogCapture log;
+    EXPECT_EQ(RunAgentCase("AnAgentOnOrdinaryPolygons"), "");
+    EXPECT_TRUE(log.Contains("Index out of bounds"));
 }
 
 TEST(NavMeshCornerBuffer, TheStackServesUpTo163Polygons)

@@ -124,3 +124,113 @@ static class NavMeshCases
         return path.corners;
     }
 }
+
+// Navigation agents from C#, on game objects each case makes and destroys.
+static class NavMeshAgentCases
+{
+    static void Raises<T>(string message, Action action, string what) where T : Exception
+    {
+        Check.Equal(message, Check.Throws<T>(action, what), what + ": message");
+    }
+
+    static void WithAgent(Vector3 position, Action<NavMeshAgent> body)
+    {
+        GameObject gameObject = new GameObject("agent");
+        try
+        {
+            gameObject.transform.position = position;
+            body(gameObject.AddComponent<NavMeshAgent>());
+        }
+        finally
+        {
+            Object.DestroyImmediate(gameObject);
+        }
+    }
+
+    public static void SettingsOfAnAgentOffTheMesh()
+    {
+        WithAgent(Vector3.zero, agent => {
+            agent.speed = 6f;
+            agent.radius = 0.25f;
+            agent.stoppingDistance = 0.75f;
+            agent.walkableMask = 5;
+            agent.obstacleAvoidanceType = ObstacleAvoidanceType.LowQualityObstacleAvoidance;
+            agent.autoRepath = false;
+            agent.updatePosition = false;
+            agent.updateRotation = false;
+            Check.Equal(6f, agent.speed, "speed");
+            Check.Equal(0.25f, agent.radius, "radius");
+            Check.Equal(0.75f, agent.stoppingDistance, "stopping distance");
+            Check.Equal(5, agent.walkableMask, "walkable mask");
+            Check.Equal(ObstacleAvoidanceType.LowQualityObstacleAvoidance, agent.obstacleAvoidanceType, "avoidance");
+            Check.Equal(false, agent.autoRepath, "auto repath");
+            Check.Equal(false, agent.updatePosition, "update position");
+            Check.Equal(false, agent.updateRotation, "update rotation");
+            agent.updateRotation = true;
+            Check.Equal(false, agent.updatePosition, "the flags are apart");
+            Check.Equal(true, agent.updateRotation, "rotation back on");
+        });
+    }
+
+    public static void OperationsOfAnAgentOffTheMesh()
+    {
+        WithAgent(Vector3.zero, agent => {
+            Check.Equal(false, agent.SetDestination(Vector3.one), "set destination");
+            agent.destination = Vector3.one;
+            Check.Equal(float.PositiveInfinity, agent.remainingDistance, "remaining distance");
+            Check.Equal(false, agent.hasPath, "no path");
+            Check.Equal(NavMeshPathStatus.PathInvalid, agent.pathStatus, "path status");
+            agent.SetLayerCost(3, 1f);
+            Check.Equal(0f, agent.GetLayerCost(3), "layer cost without a slot");
+
+            NavMeshPath path = new NavMeshPath();
+            Check.Equal(false, agent.CalculatePath(Vector3.one, path), "calculate path");
+            agent.CopyPathTo(path);
+            Check.Equal(0, path.corners.Length, "a copied empty path");
+            Raises<NullReferenceException>("(null)", () => agent.SetPath(null), "set a null path");
+            Raises<NullReferenceException>("(null)", () => agent.CalculatePath(Vector3.one, null), "calculate into null");
+
+            Object.DestroyImmediate(agent);
+            Raises<NullReferenceException>("(null)", () => agent.CopyPathTo(null), "the path is checked first");
+            Raises<NullReferenceException>("", () => agent.CopyPathTo(path), "then the agent");
+            Raises<NullReferenceException>("", () => GC.KeepAlive(agent.speed), "a destroyed agent");
+        });
+    }
+
+    static int NonZeroWords(OffMeshLinkData data)
+    {
+        int count = 0;
+        foreach (System.Reflection.FieldInfo field in typeof(OffMeshLinkData).GetFields(System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance))
+        {
+            object value = field.GetValue(data);
+            if (value is Vector3)
+                count += (Vector3)value == Vector3.zero ? 0 : 1;
+            else
+                count += (int)value == 0 ? 0 : 1;
+        }
+        return count;
+    }
+
+    // At the middle of cell 0 of the strip along x.
+    public static void AnAgentOnOrdinaryPolygons()
+    {
+        WithAgent(new Vector3(0.5f, 0f, 0.5f), agent => {
+            Check.Equal(0, NonZeroWords(agent.currentOffMeshLinkData), "the link record");
+            Check.Equal(false, agent.isOnOffMeshLink, "not on a link");
+            Check.Equal(true, agent.SetDestination(new Vector3(5.5f, 0f, 0.5f)), "set destination");
+            NavMeshPath path = new NavMeshPath();
+            Check.Equal(true, agent.CalculatePath(new Vector3(3.5f, 0f, 0.5f), path), "calculate path");
+            Check.Equal(NavMeshPathStatus.PathComplete, path.status, "complete");
+            Vector3[] corners = path.corners;
+            Check.Equal(2, corners.Length, "a straight strip");
+            Check.Equal(new Vector3(3.5f, 0f, 0.5f), corners[1], "the last corner");
+            Raises<NullReferenceException>("(null)", () => agent.SetPath(null), "set a null path");
+            Check.Equal(true, agent.SetPath(path), "set a computed path");
+
+            agent.SetLayerCost(3, 4f);
+            Check.Equal(4f, agent.GetLayerCost(3), "the agent's own cost");
+            agent.SetLayerCost(32, 1f);
+            Check.Equal(0f, agent.GetLayerCost(-1), "before the layers");
+        });
+    }
+}
