@@ -30,6 +30,7 @@ void InstallScriptBindings()
     InstallNewDynamicsColliderBindings();
     InstallNewDynamicsJointBindings();
     InstallNewDynamicsWheelAndClothBindings();
+    InstallTerrainsBindings();
     InstallTerrainsColliderBindings();
     InstallUtilsBindings();
 }

@@ -33,5 +33,6 @@ void InstallNewDynamicsBindings();
 void InstallNewDynamicsColliderBindings();
 void InstallNewDynamicsJointBindings();
 void InstallNewDynamicsWheelAndClothBindings();
+void InstallTerrainsBindings();
 void InstallTerrainsColliderBindings();
 void InstallUtilsBindings();
