@@ -62,6 +62,8 @@ constexpr MirroredField kMirroredFields[] = {
     {"NavMeshHit", "m_Hit", sizeof(MonoObject) + offsetof(NavMeshHit, hit)},
     {"NavMeshPath", "m_Ptr", offsetof(ManagedNavMeshPathMirror, nativePath)},
     {"OffMeshLinkData", "m_StartPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, startPosition)},
+    {"TerrainRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"DetailRenderer", "m_Ptr", sizeof(MonoObject)},
     {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
     {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
 };

@@ -32,5 +32,6 @@ void InstallScriptBindings()
     InstallNewDynamicsWheelAndClothBindings();
     InstallTerrainsBindings();
     InstallTerrainsColliderBindings();
+    InstallTerrainsRendererBindings();
     InstallUtilsBindings();
 }

@@ -35,4 +35,5 @@ void InstallNewDynamicsJointBindings();
 void InstallNewDynamicsWheelAndClothBindings();
 void InstallTerrainsBindings();
 void InstallTerrainsColliderBindings();
+void InstallTerrainsRendererBindings();
 void InstallUtilsBindings();

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
+#include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 
 namespace
 {
@@ -24,5 +31,72 @@ TEST_F(TerrainBindingTest, WindZoneFieldsAreStoredAsGiven)
 TEST_F(TerrainBindingTest, TreeDataIsAlwaysNull)
 {
     EXPECT_EQ(Run("TreeDataIsAlwaysNull"), "");
+}
+} // namespace
+
+namespace
+{
+// Renderer bindings over terrain data made as scripts make it, on a
+// recording device (the terrain data makes its base map texture).
+class TerrainRendererBindingTest : public RenderingBindingTest
+{
+protected:
+    void TearDown() override
+    {
+        for (TerrainData* terrain : m_Terrains)
+            DestroySingleObject(terrain);
+        RenderingBindingTest::TearDown();
+    }
+
+    MonoObject* MakeTerrain()
+    {
+        m_Terrains.push_back(TerrainData::CreateFromScript(nullptr));
+        return WrapNativeObject(m_Terrains.back());
+    }
+
+    static std::string Run(const char* method, std::initializer_list<void*> arguments = {})
+    {
+        return RenderingBindingTest::Run("TerrainRendererCases", method, arguments);
+    }
+
+    std::vector<TerrainData*> m_Terrains;
+};
+
+TEST_F(TerrainRendererBindingTest, TerrainRendererLifeCycle)
+{
+    EXPECT_EQ(Run("TerrainRendererLifeCycle", {MakeTerrain(), MakeTerrain()}), "");
+}
+
+TEST_F(TerrainRendererBindingTest, NeighboursInArgumentOrderADisposedOneIsNone)
+{
+    MonoObject* result = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("TerrainRendererCases"), "Neighbours", {MakeTerrain()}, &result), "");
+    auto* managed = reinterpret_cast<MonoArray*>(result);
+    auto renderer = [managed](int index) {
+        return *reinterpret_cast<TerrainRenderer**>(
+            reinterpret_cast<char*>(mono_array_get(managed, MonoObject*, index)) + sizeof(MonoObject));
+    };
+    EXPECT_EQ(renderer(0)->GetLeftNeighbor(), renderer(1));
+    EXPECT_EQ(renderer(0)->GetTopNeighbor(), renderer(2));
+    EXPECT_EQ(renderer(0)->GetRightNeighbor(), nullptr);
+    EXPECT_EQ(renderer(0)->GetBottomNeighbor(), renderer(4));
+    EXPECT_NE(renderer(4), nullptr);
+    EXPECT_EQ(Run("DisposeAll", {managed}), "");
+}
+
+TEST_F(TerrainRendererBindingTest, RenderersOverDeadTerrainDataAreNotMade)
+{
+    MonoObject* dead = MakeTerrain();
+    DestroySingleObject(m_Terrains.back());
+    m_Terrains.pop_back();
+    LogCapture log;
+    EXPECT_EQ(Run("RenderersOverDeadTerrainDataAreNotMade", {dead}), "");
+    EXPECT_TRUE(log.Contains("A TerrainRenderer needs live terrain data; none was made."));
+    EXPECT_TRUE(log.Contains("A DetailRenderer needs live terrain data; none was made."));
+}
+
+TEST_F(TerrainRendererBindingTest, DetailRendererLifeCycle)
+{
+    EXPECT_EQ(Run("DetailRendererLifeCycle", {MakeTerrain()}), "");
 }
 } // namespace

@@ -58,3 +58,77 @@ static class TerrainCases
         }
     }
 }
+
+// The terrain and detail renderers from C#, over terrain data the test makes.
+static class TerrainRendererCases
+{
+    static void Raises<T>(string message, Action action, string what) where T : Exception
+    {
+        Check.Equal(message, Check.Throws<T>(action, what), what + ": message");
+    }
+
+    public static void TerrainRendererLifeCycle(TerrainData data, TerrainData other)
+    {
+        TerrainRenderer renderer = new TerrainRenderer(0, data, Vector3.one, 3);
+        Check.Equal(3, renderer.lightmapIndex, "lightmap index");
+        renderer.lightmapIndex = 5;
+        Check.Equal(5, renderer.lightmapIndex, "lightmap index set");
+        Check.That(renderer.terrainData == data, "terrain data");
+        renderer.terrainData = other;
+        Check.That(renderer.terrainData == other, "terrain data set");
+        renderer.terrainData = data;
+        renderer.SetLightmapSize(1024);
+        renderer.ReloadAll();
+        renderer.ReloadBounds();
+        renderer.ReloadPrecomputedError();
+        renderer.RenderStep1(null, 4, 5f, 100f);
+        renderer.RenderStep2();
+
+        renderer.Dispose();
+        Raises<NullReferenceException>("", () => GC.KeepAlive(renderer.lightmapIndex), "a disposed renderer");
+        Raises<NullReferenceException>("", () => renderer.ReloadAll(), "reloading a disposed renderer");
+        Raises<NullReferenceException>("", () => renderer.RenderStep2(), "drawing a disposed renderer");
+        renderer.Dispose();
+    }
+
+    // The first renderer with its four neighbours, the right one disposed.
+    public static TerrainRenderer[] Neighbours(TerrainData data)
+    {
+        TerrainRenderer[] renderers = new TerrainRenderer[5];
+        for (int i = 0; i < renderers.Length; ++i)
+            renderers[i] = new TerrainRenderer(0, data, Vector3.zero, -1);
+        renderers[3].Dispose();
+        renderers[0].SetNeighbors(renderers[1], renderers[2], renderers[3], renderers[4]);
+        return renderers;
+    }
+
+    public static void DisposeAll(TerrainRenderer[] renderers)
+    {
+        foreach (TerrainRenderer renderer in renderers)
+            renderer.Dispose();
+    }
+
+    public static void RenderersOverDeadTerrainDataAreNotMade(TerrainData dead)
+    {
+        TerrainRenderer terrain = new TerrainRenderer(0, dead, Vector3.zero, 0);
+        Raises<NullReferenceException>("", () => terrain.RenderStep2(), "terrain renderer");
+        terrain.Dispose();
+        DetailRenderer details = new DetailRenderer(null, Vector3.zero, 0);
+        Raises<NullReferenceException>("", () => details.ReloadAllDetails(), "detail renderer");
+        details.Dispose();
+    }
+
+    public static void DetailRendererLifeCycle(TerrainData data)
+    {
+        DetailRenderer renderer = new DetailRenderer(data, Vector3.zero, 7);
+        Check.Equal(7, renderer.lightmapIndex, "lightmap index");
+        renderer.lightmapIndex = 2;
+        Check.Equal(2, renderer.lightmapIndex, "lightmap index set");
+        renderer.Render(null, 50f, 0, 1f);
+        renderer.ReloadAllDetails();
+        renderer.ReloadDirtyDetails();
+        renderer.Dispose();
+        Raises<NullReferenceException>("", () => renderer.Render(null, 50f, 0, 1f), "a disposed renderer");
+        renderer.Dispose();
+    }
+}
