@@ -2,6 +2,7 @@
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -64,6 +65,12 @@ constexpr MirroredField kMirroredFields[] = {
     {"OffMeshLinkData", "m_StartPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, startPosition)},
     {"TerrainRenderer", "m_Ptr", sizeof(MonoObject)},
     {"DetailRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"TreeRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"RenderArguments", "lights", sizeof(MonoObject) + offsetof(ScriptRenderArguments, lights)},
+    {"RenderArguments", "billboardDistance", sizeof(MonoObject) + offsetof(ScriptRenderArguments, billboardDistance)},
+    {"RenderArguments", "layer", sizeof(MonoObject) + offsetof(ScriptRenderArguments, layer)},
+    {"TreeInstance", "lightmapColor", sizeof(MonoObject) + 24},
+    {"TreeInstance", "index", sizeof(MonoObject) + 28},
     {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
     {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
 };

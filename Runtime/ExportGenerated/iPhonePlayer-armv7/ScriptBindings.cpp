@@ -33,5 +33,6 @@ void InstallScriptBindings()
     InstallTerrainsBindings();
     InstallTerrainsColliderBindings();
     InstallTerrainsRendererBindings();
+    InstallTerrainsTreeRendererBindings();
     InstallUtilsBindings();
 }

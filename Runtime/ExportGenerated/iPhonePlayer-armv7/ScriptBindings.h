@@ -36,4 +36,5 @@ void InstallNewDynamicsWheelAndClothBindings();
 void InstallTerrainsBindings();
 void InstallTerrainsColliderBindings();
 void InstallTerrainsRendererBindings();
+void InstallTerrainsTreeRendererBindings();
 void InstallUtilsBindings();

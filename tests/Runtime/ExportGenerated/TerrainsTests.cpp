@@ -3,9 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
@@ -98,5 +103,40 @@ TEST_F(TerrainRendererBindingTest, RenderersOverDeadTerrainDataAreNotMade)
 TEST_F(TerrainRendererBindingTest, DetailRendererLifeCycle)
 {
     EXPECT_EQ(Run("DetailRendererLifeCycle", {MakeTerrain()}), "");
+}
+} // namespace
+
+namespace
+{
+class TreeRendererBindingTest : public TerrainRendererBindingTest
+{
+};
+
+TEST_F(TreeRendererBindingTest, LifeCycleAndTheRenderArguments)
+{
+    MonoObject* dead = MakeTerrain();
+    DestroySingleObject(m_Terrains.back());
+    m_Terrains.pop_back();
+    EXPECT_EQ(RunManagedCase(ScriptClass("TreeRendererCases"), "LifeCycle", {MakeTerrain(), dead}), "");
+}
+
+// Of twenty lights the first sixteen pass, a null or destroyed one as null.
+TEST_F(TreeRendererBindingTest, RenderTakesTheFirstSixteenLights)
+{
+    MonoArray* made = mono_array_new(mono_domain_get(), mono_get_object_class(), 20);
+    MonoObject* result = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("TreeRendererCases"), "TwentyLights", {made}, &result), "");
+    auto* lights = reinterpret_cast<MonoArray*>(result);
+
+    const std::vector<Light*> converted = TreeRenderLights(lights);
+    ASSERT_EQ(converted.size(), 16u);
+    for (int index = 0; index < 16; ++index)
+    {
+        EXPECT_EQ(converted[index], ManagedToNative<Light>(mono_array_get(lights, MonoObject*, index))) << index;
+        EXPECT_EQ(converted[index] == nullptr, index == 2 || index == 4) << index;
+    }
+    EXPECT_TRUE(TreeRenderLights(nullptr).empty());
+    for (std::size_t index = 0; index < mono_array_length(made); ++index)
+        DestroyObjectImmediately(ManagedToNative<GameObject>(mono_array_get(made, MonoObject*, index)));
 }
 } // namespace

@@ -132,3 +132,79 @@ static class TerrainRendererCases
         renderer.Dispose();
     }
 }
+
+// The tree renderer from C#, over terrain data the test makes.
+static class TreeRendererCases
+{
+    static void Raises<T>(string message, Action action, string what) where T : Exception
+    {
+        Check.Equal(message, Check.Throws<T>(action, what), what + ": message");
+    }
+
+    // Twenty lights; the third is null and the fifth destroyed.
+    public static Light[] TwentyLights(GameObject[] made)
+    {
+        Light[] lights = new Light[20];
+        for (int i = 0; i < lights.Length; ++i)
+        {
+            made[i] = new GameObject("lamp " + i);
+            lights[i] = made[i].AddComponent<Light>();
+        }
+        lights[2] = null;
+        Object.DestroyImmediate(lights[4]);
+        return lights;
+    }
+
+    public static void LifeCycle(TerrainData data, TerrainData dead)
+    {
+        GameObject[] made = new GameObject[21];
+        try
+        {
+            made[20] = new GameObject("eye");
+            Camera camera = made[20].AddComponent<Camera>();
+            Light[] lights = TwentyLights(made);
+
+            // Without tree prototypes the renderer is inert and draws nothing.
+            TreeRenderer renderer = new TreeRenderer(data, Vector3.zero, 2);
+            renderer.lightmapIndex = 4;
+            Check.Equal(4, renderer.lightmapIndex, "lightmap index set");
+            TreeInstance tree = new TreeInstance();
+            tree.position = new Vector3(0.5f, 0f, 0.5f);
+            tree.widthScale = 1f;
+            tree.heightScale = 1f;
+            renderer.InjectTree(ref tree);
+            renderer.RemoveTrees(Vector3.zero, 1f, -1);
+            renderer.ReloadTrees();
+            renderer.InvalidateImposters();
+
+            RenderArguments arguments = new RenderArguments();
+            arguments.camera = camera;
+            arguments.lights = lights;
+            arguments.billboardDistance = 50f;
+            arguments.treeDistance = 100f;
+            arguments.crossFadeLength = 5f;
+            arguments.fullTreeLimit = 10;
+            renderer.Render(ref arguments);
+            arguments.lights = null;
+            renderer.Render(ref arguments);
+            arguments.camera = null;
+            Raises<NullReferenceException>("", () => renderer.Render(ref arguments), "render without a camera");
+            renderer.RenderShadowCasters(lights[0], camera, 1f, 4, 0);
+            Raises<NullReferenceException>("", () => renderer.RenderShadowCasters(lights[4], camera, 1f, 4, 0), "a destroyed light");
+            Raises<NullReferenceException>("", () => renderer.RenderShadowCasters(lights[0], null, 1f, 4, 0), "no camera");
+
+            renderer.Cleanup();
+            Raises<NullReferenceException>("", () => renderer.ReloadTrees(), "a cleaned-up renderer");
+            Raises<NullReferenceException>("", () => renderer.InvalidateImposters(), "imposters of a cleaned-up renderer");
+            renderer.Cleanup();
+
+            Raises<NullReferenceException>("", () => new TreeRenderer(dead, Vector3.zero, 0), "destroyed terrain data");
+        }
+        finally
+        {
+            foreach (GameObject gameObject in made)
+                if (gameObject != null)
+                    Object.DestroyImmediate(gameObject);
+        }
+    }
+}
