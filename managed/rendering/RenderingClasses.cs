@@ -5,6 +5,7 @@ namespace MirunEngine
     public class ParticleEmitter : Component {}
     public class ParticleSystem : Component {}
     public class Texture : Object {}
+    public class Texture2D : Texture {}
     public class RenderTexture : Texture {}
     public class Cubemap : Texture {}
     public class Shader : Object {}

@@ -32,6 +32,7 @@ void InstallScriptBindings()
     InstallNewDynamicsWheelAndClothBindings();
     InstallTerrainsBindings();
     InstallTerrainsColliderBindings();
+    InstallTerrainsDataBindings();
     InstallTerrainsRendererBindings();
     InstallTerrainsTreeRendererBindings();
     InstallUtilsBindings();

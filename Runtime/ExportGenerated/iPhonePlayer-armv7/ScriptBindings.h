@@ -35,6 +35,7 @@ void InstallNewDynamicsJointBindings();
 void InstallNewDynamicsWheelAndClothBindings();
 void InstallTerrainsBindings();
 void InstallTerrainsColliderBindings();
+void InstallTerrainsDataBindings();
 void InstallTerrainsRendererBindings();
 void InstallTerrainsTreeRendererBindings();
 void InstallUtilsBindings();

@@ -140,3 +140,30 @@ TEST_F(TreeRendererBindingTest, RenderTakesTheFirstSixteenLights)
         DestroyObjectImmediately(ManagedToNative<GameObject>(mono_array_get(made, MonoObject*, index)));
 }
 } // namespace
+
+namespace
+{
+using TerrainDataBindingTest = TerrainRendererBindingTest;
+
+TEST_F(TerrainDataBindingTest, HeightmapOfANewTerrain)
+{
+    EXPECT_EQ(RunManagedCase(ScriptClass("TerrainDataCases"), "HeightmapOfANewTerrain", {}), "");
+}
+
+TEST_F(TerrainDataBindingTest, SetHeightsChangesTheBlockAndMovesTrees)
+{
+    EXPECT_EQ(RunManagedCase(ScriptClass("TerrainDataCases"), "SetHeightsChangesTheBlockAndMovesTrees", {}), "");
+}
+
+TEST_F(TerrainDataBindingTest, PrototypesAndTrees)
+{
+    LogCapture log;
+    EXPECT_EQ(RunManagedCase(ScriptClass("TerrainDataCases"), "PrototypesAndTrees", {}), "");
+    EXPECT_TRUE(log.Contains("only implemented in editor"));
+}
+
+TEST_F(TerrainDataBindingTest, MapsAndDetails)
+{
+    EXPECT_EQ(RunManagedCase(ScriptClass("TerrainDataCases"), "MapsAndDetails", {}), "");
+}
+} // namespace
