@@ -105,6 +105,10 @@ public:
     float GetWavingGrassStrength() const { return m_WavingGrassStrength; }
     float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
     float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
+    void SetWavingGrassTint(const ColorRGBAf& tint) { m_WavingGrassTint = tint; }
+    void SetWavingGrassStrength(float strength) { m_WavingGrassStrength = strength; }
+    void SetWavingGrassAmount(float amount) { m_WavingGrassAmount = amount; }
+    void SetWavingGrassSpeed(float speed) { m_WavingGrassSpeed = speed; }
 
     const std::vector<DetailPrototype>& GetDetailPrototypes() const { return m_DetailPrototypes; }
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }

@@ -1,6 +1,8 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -54,6 +56,23 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
+    {"NavMeshHit", "m_Position", sizeof(MonoObject) + offsetof(NavMeshHit, position)},
+    {"NavMeshHit", "m_Normal", sizeof(MonoObject) + offsetof(NavMeshHit, normal)},
+    {"NavMeshHit", "m_Distance", sizeof(MonoObject) + offsetof(NavMeshHit, distance)},
+    {"NavMeshHit", "m_Mask", sizeof(MonoObject) + offsetof(NavMeshHit, mask)},
+    {"NavMeshHit", "m_Hit", sizeof(MonoObject) + offsetof(NavMeshHit, hit)},
+    {"NavMeshPath", "m_Ptr", offsetof(ManagedNavMeshPathMirror, nativePath)},
+    {"OffMeshLinkData", "m_StartPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, startPosition)},
+    {"TerrainRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"DetailRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"TreeRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"RenderArguments", "lights", sizeof(MonoObject) + offsetof(ScriptRenderArguments, lights)},
+    {"RenderArguments", "billboardDistance", sizeof(MonoObject) + offsetof(ScriptRenderArguments, billboardDistance)},
+    {"RenderArguments", "layer", sizeof(MonoObject) + offsetof(ScriptRenderArguments, layer)},
+    {"TreeInstance", "lightmapColor", sizeof(MonoObject) + 24},
+    {"TreeInstance", "index", sizeof(MonoObject) + 28},
+    {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
+    {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
 };
 } // namespace
 

@@ -23,10 +23,17 @@ void InstallScriptBindings()
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();
+    InstallNavMeshAgentBindings();
+    InstallNavMeshBindings();
+    InstallNavMeshPathBindings();
     InstallNewDynamicsBindings();
     InstallNewDynamicsColliderBindings();
     InstallNewDynamicsJointBindings();
     InstallNewDynamicsWheelAndClothBindings();
+    InstallTerrainsBindings();
     InstallTerrainsColliderBindings();
+    InstallTerrainsDataBindings();
+    InstallTerrainsRendererBindings();
+    InstallTerrainsTreeRendererBindings();
     InstallUtilsBindings();
 }

@@ -1,0 +1,46 @@
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace MirunEngine
+{
+    // A path a script owns; the native path lives from the constructor to the
+    // finalizer, the corners are cached until the path is computed again.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class NavMeshPath
+    {
+        internal IntPtr m_Ptr;
+        internal Vector3[] m_corners;
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern NavMeshPath();
+
+        ~NavMeshPath()
+        {
+            DestroyNavMeshPath();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void DestroyNavMeshPath();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Vector3[] CalculateCornersInternal();
+
+        public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public Vector3[] corners
+        {
+            get
+            {
+                if (m_corners == null)
+                    m_corners = CalculateCornersInternal();
+                return m_corners;
+            }
+        }
+
+        public void ClearCorners()
+        {
+            m_corners = null;
+        }
+    }
+}
