@@ -3,6 +3,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -52,6 +53,9 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
     {"iPhoneKeyboard_InternalConstructorHelperArguments", "alert",
      sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
+    {"NetworkViewID", "levelPrefix", sizeof(MonoObject) + offsetof(NetworkViewID, m_LevelPrefix)},
+    {"NetworkViewID", "id", sizeof(MonoObject) + offsetof(NetworkViewID, m_ID)},
+    {"NetworkViewID", "type", sizeof(MonoObject) + offsetof(NetworkViewID, m_Type)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
 };

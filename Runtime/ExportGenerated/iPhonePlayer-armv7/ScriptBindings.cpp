@@ -21,6 +21,8 @@ void InstallScriptBindings()
     InstallMirunEngineLightProbeGroupBindings();
     InstallMirunEngineLODGroupBindings();
     InstallMirunEngineMonoBehaviourBindings();
+    InstallMirunEngineNetworkPlayerBindings();
+    InstallMirunEngineNetworkViewIDBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();
     InstallNewDynamicsBindings();

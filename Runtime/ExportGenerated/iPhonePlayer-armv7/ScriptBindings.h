@@ -24,6 +24,8 @@ void InstallMirunEngineLightBindings();
 void InstallMirunEngineLightProbeGroupBindings();
 void InstallMirunEngineLODGroupBindings();
 void InstallMirunEngineMonoBehaviourBindings();
+void InstallMirunEngineNetworkPlayerBindings();
+void InstallMirunEngineNetworkViewIDBindings();
 void InstallMirunEngineObjectBindings();
 void InstallMirunEngineTransformBindings();
 void InstallNewDynamicsBindings();
