@@ -20,6 +20,7 @@ void InstallScriptBindings()
     InstallMirunEngineLightBindings();
     InstallMirunEngineLightProbeGroupBindings();
     InstallMirunEngineLODGroupBindings();
+    InstallMirunEngineMasterServerBindings();
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineNetworkPlayerBindings();
     InstallMirunEngineNetworkViewIDBindings();

@@ -23,6 +23,7 @@ void InstallMirunEngineGameObjectBindings();
 void InstallMirunEngineLightBindings();
 void InstallMirunEngineLightProbeGroupBindings();
 void InstallMirunEngineLODGroupBindings();
+void InstallMirunEngineMasterServerBindings();
 void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineNetworkPlayerBindings();
 void InstallMirunEngineNetworkViewIDBindings();
