@@ -56,6 +56,7 @@ constexpr MirroredField kMirroredFields[] = {
     {"NetworkViewID", "levelPrefix", sizeof(MonoObject) + offsetof(NetworkViewID, m_LevelPrefix)},
     {"NetworkViewID", "id", sizeof(MonoObject) + offsetof(NetworkViewID, m_ID)},
     {"NetworkViewID", "type", sizeof(MonoObject) + offsetof(NetworkViewID, m_Type)},
+    {"Ping", "pingWrapper", sizeof(MonoObject)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
 };

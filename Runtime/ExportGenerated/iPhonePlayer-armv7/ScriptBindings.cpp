@@ -25,6 +25,7 @@ void InstallScriptBindings()
     InstallMirunEngineNetworkPlayerBindings();
     InstallMirunEngineNetworkViewIDBindings();
     InstallMirunEngineObjectBindings();
+    InstallMirunEnginePingBindings();
     InstallMirunEngineTransformBindings();
     InstallNewDynamicsBindings();
     InstallNewDynamicsColliderBindings();

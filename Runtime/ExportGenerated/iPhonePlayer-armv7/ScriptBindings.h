@@ -28,6 +28,7 @@ void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineNetworkPlayerBindings();
 void InstallMirunEngineNetworkViewIDBindings();
 void InstallMirunEngineObjectBindings();
+void InstallMirunEnginePingBindings();
 void InstallMirunEngineTransformBindings();
 void InstallNewDynamicsBindings();
 void InstallNewDynamicsColliderBindings();
