@@ -57,6 +57,7 @@ constexpr MirroredField kMirroredFields[] = {
     {"NetworkViewID", "id", sizeof(MonoObject) + offsetof(NetworkViewID, m_ID)},
     {"NetworkViewID", "type", sizeof(MonoObject) + offsetof(NetworkViewID, m_Type)},
     {"Ping", "pingWrapper", sizeof(MonoObject)},
+    {"BitStream", "packer", sizeof(MonoObject)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
 };

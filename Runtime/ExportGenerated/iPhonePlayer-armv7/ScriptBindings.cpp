@@ -13,6 +13,7 @@ void InstallScriptBindings()
     InstallMirunEngineApplicationBindings();
     InstallMirunEngineAsyncOperationBindings();
     InstallMirunEngineBehaviourBindings();
+    InstallMirunEngineBitStreamBindings();
     InstallMirunEngineCameraBindings();
     InstallMirunEngineComponentBindings();
     InstallMirunEngineDebugBindings();

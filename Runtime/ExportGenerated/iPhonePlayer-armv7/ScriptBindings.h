@@ -16,6 +16,7 @@ void InstallMathBindings();
 void InstallMirunEngineApplicationBindings();
 void InstallMirunEngineAsyncOperationBindings();
 void InstallMirunEngineBehaviourBindings();
+void InstallMirunEngineBitStreamBindings();
 void InstallMirunEngineCameraBindings();
 void InstallMirunEngineComponentBindings();
 void InstallMirunEngineDebugBindings();
