@@ -56,7 +56,6 @@ constexpr MirroredField kMirroredFields[] = {
     {"NetworkViewID", "levelPrefix", sizeof(MonoObject) + offsetof(NetworkViewID, m_LevelPrefix)},
     {"NetworkViewID", "id", sizeof(MonoObject) + offsetof(NetworkViewID, m_ID)},
     {"NetworkViewID", "type", sizeof(MonoObject) + offsetof(NetworkViewID, m_Type)},
-    {"Ping", "pingWrapper", sizeof(MonoObject)},
     {"BitStream", "packer", sizeof(MonoObject)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
