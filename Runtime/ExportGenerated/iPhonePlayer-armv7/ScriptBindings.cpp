@@ -23,6 +23,7 @@ void InstallScriptBindings()
     InstallMirunEngineLODGroupBindings();
     InstallMirunEngineMasterServerBindings();
     InstallMirunEngineMonoBehaviourBindings();
+    InstallMirunEngineNetworkBindings();
     InstallMirunEngineNetworkPlayerBindings();
     InstallMirunEngineNetworkViewIDBindings();
     InstallMirunEngineObjectBindings();

@@ -26,6 +26,7 @@ void InstallMirunEngineLightProbeGroupBindings();
 void InstallMirunEngineLODGroupBindings();
 void InstallMirunEngineMasterServerBindings();
 void InstallMirunEngineMonoBehaviourBindings();
+void InstallMirunEngineNetworkBindings();
 void InstallMirunEngineNetworkPlayerBindings();
 void InstallMirunEngineNetworkViewIDBindings();
 void InstallMirunEngineObjectBindings();
