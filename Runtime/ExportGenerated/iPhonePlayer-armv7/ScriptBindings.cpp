@@ -25,6 +25,7 @@ void InstallScriptBindings()
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineNetworkBindings();
     InstallMirunEngineNetworkPlayerBindings();
+    InstallMirunEngineNetworkViewBindings();
     InstallMirunEngineNetworkViewIDBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEnginePingBindings();

@@ -28,6 +28,7 @@ void InstallMirunEngineMasterServerBindings();
 void InstallMirunEngineMonoBehaviourBindings();
 void InstallMirunEngineNetworkBindings();
 void InstallMirunEngineNetworkPlayerBindings();
+void InstallMirunEngineNetworkViewBindings();
 void InstallMirunEngineNetworkViewIDBindings();
 void InstallMirunEngineObjectBindings();
 void InstallMirunEnginePingBindings();
