@@ -87,14 +87,6 @@ void SetField(MonoObject* object, MonoClass* klass, const char* name, void* valu
     mono_field_set_value(object, mono_class_get_field_from_name(klass, name), value);
 }
 
-MonoArray* NewStringArray(const std::vector<std::string>& texts)
-{
-    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        mono_array_setref(array, i, StdStringToManaged(texts[i]));
-    return array;
-}
-
 MonoObject* NewHostData(MonoClass* klass, const HostData& host)
 {
     MonoObject* record = mono_object_new(mono_domain_get(), klass);
@@ -108,7 +100,7 @@ MonoObject* NewHostData(MonoClass* klass, const HostData& host)
     SetField(record, klass, "m_GameName", StdStringToManaged(host.gameName));
     SetField(record, klass, "m_ConnectedPlayers", &connected);
     SetField(record, klass, "m_PlayerLimit", &limit);
-    SetField(record, klass, "m_IP", NewStringArray(host.ipAddresses));
+    SetField(record, klass, "m_IP", NewManagedStringArray(host.ipAddresses));
     SetField(record, klass, "m_Port", &port);
     SetField(record, klass, "m_PasswordProtected", &passwordProtected);
     SetField(record, klass, "m_Comment", StdStringToManaged(host.comment));

@@ -23,9 +23,11 @@ MonoBoolean Compare(const NetworkViewID* a, const NetworkViewID* b)
     return *a == *b;
 }
 
+// Straight from a stack buffer: the managed string is the only one made.
 MonoString* GetString(const NetworkViewID* id)
 {
-    return StdStringToManaged(id->ToString());
+    char text[NetworkViewID::kTextCapacity];
+    return NewManagedStringFromBytes(text, id->Format(text));
 }
 
 int OwnerOf(const NetworkViewID& id)
