@@ -40,3 +40,27 @@ static class MasterServerCases
         Check.That(host.useNat && !host.passwordProtected, "bools stored as 1 and 0");
     }
 }
+
+static class MasterServerListCases
+{
+    public static void HostsInListOrder()
+    {
+        HostData[] hosts = MasterServer.PollHostList();
+        Check.Equal(2, hosts.Length, "two hosts");
+        Check.Equal("Second", hosts[0].gameName, "list order");
+        HostData first = hosts[1];
+        Check.Equal("game", first.gameType, "type");
+        Check.Equal("First", first.gameName, "name");
+        Check.That(!first.useNat, "no NAT");
+        Check.Equal(1, first.connectedPlayers, "players");
+        Check.Equal(4, first.playerLimit, "limit");
+        Check.Equal(1, first.ip.Length, "one address");
+        Check.Equal("10.0.0.1", first.ip[0], "address");
+        Check.Equal(20001, first.port, "port");
+        Check.That(!first.passwordProtected, "no password");
+        Check.Equal("hi", first.comment, "comment");
+        Check.Equal("1001", first.guid, "GUID");
+        first.gameName = "changed";
+        Check.Equal("First", MasterServer.PollHostList()[1].gameName, "records are copies");
+    }
+}
