@@ -4,8 +4,6 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "Runtime/Network/NetworkManager.h"
 #include "tests/Runtime/ExportGenerated/NetworkBindingTest.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -40,12 +38,7 @@ TEST_F(NetworkClassBindingTest, RefusalsAreLoggedWhileDisconnected)
 // A server in this process and a client manager beside it, on 127.0.0.1.
 TEST_F(NetworkClassBindingTest, ServerWithAClientOnLoopback)
 {
-    int port = 0;
-    for (port = 41000 + int(::getpid() % 2000); port < 65000; port += 97) {
-        if (Run("StartServer", {&port}).empty())
-            break;
-        m_Manager->Disconnect(0, true);
-    }
+    int port = StartServerOnFreePort();
     ASSERT_TRUE(m_Manager->IsServer());
 
     NetworkManager* client = NewTestObject<NetworkManager>();

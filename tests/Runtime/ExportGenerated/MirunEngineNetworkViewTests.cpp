@@ -62,3 +62,12 @@ TEST_F(NetworkViewBindingTest, ADestroyedViewRaises)
     m_GameObject = nullptr;
     EXPECT_EQ(Run("DestroyedViewRaises", {twin}), "");
 }
+
+// A call to everyone runs on the sending server first, with the script's arguments.
+TEST_F(NetworkViewBindingTest, AnRPCToEveryoneReachesTheServersOwnScript)
+{
+    ASSERT_NE(StartServerOnFreePort(), 0);
+    m_Manager->SetViewID(*m_View, m_Manager->AllocateViewID());
+    EXPECT_EQ(NetworkBindingTest::Run("NetworkViewRPCCases", "RPCReachesTheScript", {WrapNativeObject(m_View)}), "");
+    m_Manager->Disconnect(0, true);
+}

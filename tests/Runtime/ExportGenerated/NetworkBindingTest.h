@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -34,6 +36,18 @@ protected:
     static std::string Run(const char* caseClass, const char* method, std::initializer_list<void*> arguments = {})
     {
         return RunManagedCase(ScriptClass(caseClass), method, arguments);
+    }
+
+    // Starts the installed manager as a server on a free port of 127.0.0.1
+    // through NetworkCases.StartServer; the port.
+    int StartServerOnFreePort()
+    {
+        for (int port = 41000 + int(::getpid() % 2000); port < 65000; port += 97) {
+            if (Run("NetworkCases", "StartServer", {&port}).empty())
+                return port;
+            m_Manager->Disconnect(0, true);
+        }
+        return 0;
     }
 
     NetworkManager* m_Manager = nullptr;

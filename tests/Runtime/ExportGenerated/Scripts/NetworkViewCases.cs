@@ -41,3 +41,30 @@ static class NetworkViewCases
         Check.Throws<NullReferenceException>(() => view.RPC("Hello", RPCMode.All), "RPC");
     }
 }
+
+// Takes a call from a network view's RPC.
+public class RPCReceiver : MonoBehaviour
+{
+    public static int receivedNumber;
+    public static string receivedText;
+
+    [RPC]
+    void Hello(int number, string text)
+    {
+        receivedNumber = number;
+        receivedText = text;
+    }
+}
+
+static class NetworkViewRPCCases
+{
+    public static void RPCReachesTheScript(NetworkView view)
+    {
+        RPCReceiver.receivedNumber = 0;
+        RPCReceiver.receivedText = null;
+        view.gameObject.AddComponent<RPCReceiver>();
+        view.RPC("Hello", RPCMode.All, 5, "five");
+        Check.Equal(5, RPCReceiver.receivedNumber, "the int");
+        Check.Equal("five", RPCReceiver.receivedText, "the string");
+    }
+}
