@@ -33,6 +33,9 @@ TEST_F(NetworkClassBindingTest, RefusalsAreLoggedWhileDisconnected)
     EXPECT_EQ(Run("RefusalsWhileDisconnected", {&unknown}), "");
     EXPECT_TRUE(log.Contains("Empty host IP list given in Connect\n"));
     EXPECT_TRUE(log.Contains("Couldn't close connection because the player is not connected."));
+    EXPECT_TRUE(log.Contains("Failed to allocate view id because no NetworkView's were available to allocate from. "
+                             "You should increase the minimum client NetworkViewID count."));
+    EXPECT_TRUE(log.Contains("Failed Network.Instantiate because we are not connected."));
 }
 
 // A server in this process and a client manager beside it, on 127.0.0.1.

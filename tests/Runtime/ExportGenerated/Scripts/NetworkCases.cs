@@ -1,5 +1,6 @@
 using System;
 using MirunEngine;
+using Object = MirunEngine.Object;
 
 // The Network class from C#, on the network manager the test installs.
 static class NetworkCases
@@ -56,6 +57,17 @@ static class NetworkCases
         Check.That(id == NetworkViewID.unassigned, "nothing to allocate from");
         Check.Throws<NullReferenceException>(() => Network.Instantiate(null, Vector3.zero, Quaternion.identity, 0),
                                              "a null prefab");
+        GameObject prefab = new GameObject("prefab");
+        try
+        {
+            Check.That(Network.Instantiate(prefab, Vector3.zero, Quaternion.identity, 0) == null, "not connected");
+        }
+        finally
+        {
+            Object.DestroyImmediate(prefab);
+        }
+        Check.Throws<NullReferenceException>(() => Network.Instantiate(prefab, Vector3.zero, Quaternion.identity, 0),
+                                             "a destroyed prefab");
         Check.Equal(0, Network.connections.Length, "no connections");
         Check.That(Network.time >= 0.0, "a network time");
     }
