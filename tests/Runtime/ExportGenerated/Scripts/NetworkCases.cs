@@ -99,3 +99,22 @@ static class NetworkCases
         Check.Equal(NetworkPeerType.Disconnected, Network.peerType, "stopped");
     }
 }
+
+static class NetworkInstantiateCases
+{
+    public static NetworkViewID instantiated;
+
+    public static void InstantiateOnServer(GameObject prefab)
+    {
+        Object clone = Network.Instantiate(prefab, new Vector3(1f, 2f, 3f), Quaternion.identity, 0);
+        Check.That(clone is GameObject, "the clone, wrapped");
+        NetworkView view = ((GameObject)clone).GetComponent<NetworkView>();
+        instantiated = view.viewID;
+        Check.That(NetworkView.Find(instantiated) == view, "known to the server");
+    }
+
+    public static void DestroyOnServer()
+    {
+        Network.Destroy(instantiated);
+    }
+}
