@@ -1,5 +1,9 @@
 #include "Runtime/Mono/ManagedStrings.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "Runtime/Mono/ManagedObjectHeader.h"
 
 namespace
@@ -57,9 +61,17 @@ MonoString* StdStringToManaged(const std::string& text)
     return NewManagedString(text.c_str());
 }
 
+// ASCII, the common case for engine-made texts, is widened in place; only
+// other text goes through the runtime's UTF-8 conversion.
 MonoString* NewManagedStringFromBytes(const char* bytes, std::size_t length)
 {
-    return NewManagedString(std::string(bytes, length).c_str());
+    const bool ascii = std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii)
+        return NewManagedString(std::string(bytes, length).c_str());
+    MonoString* result = mono_string_new_size(mono_domain_get(), static_cast<std::int32_t>(length));
+    auto* units = const_cast<mono_unichar2*>(ManagedStringUnits(result));
+    std::copy(bytes, bytes + length, units);
+    return result;
 }
 
 MonoArray* NewManagedStringArray(const std::vector<std::string>& texts)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ struct NetworkViewID {
     bool IsUnassigned() const { return m_LevelPrefix == 0 && m_ID == 0 && m_Type == 0; }
     // "SceneID: <id> Level Prefix: <prefix>" or "AllocatedID: <id>".
     std::string ToString() const;
+    // The same text into the buffer, which always has room for it; its length.
+    static constexpr std::size_t kTextCapacity = 64;
+    std::size_t Format(char (&text)[kTextCapacity]) const;
 
     friend bool operator==(const NetworkViewID&, const NetworkViewID&) = default;
 };

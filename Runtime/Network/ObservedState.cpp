@@ -78,7 +78,7 @@ void SerializeScript(MonoBehaviour& behaviour, StatePacker& packer, const RPCMes
     MonoObject* instance = behaviour.GetInstance();
     MonoMethod* method = behaviour.GetCachedMethod(kSlotOnSerializeNetworkView);
     MonoClass* streamClass = GetCommonScriptingClass(kCommonBitStream);
-    MonoClassField* pointer = streamClass != nullptr ? mono_class_get_field_from_name(streamClass, "m_Ptr") : nullptr;
+    MonoClassField* pointer = streamClass != nullptr ? mono_class_get_field_from_name(streamClass, "packer") : nullptr;
     if (gameObject == nullptr || !gameObject->IsActive() || instance == nullptr || method == nullptr ||
         pointer == nullptr)
         return;

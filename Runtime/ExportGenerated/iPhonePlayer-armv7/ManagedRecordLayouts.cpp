@@ -5,6 +5,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -54,6 +55,10 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
     {"iPhoneKeyboard_InternalConstructorHelperArguments", "alert",
      sizeof(MonoObject) + offsetof(KeyboardConstructorArguments, alert)},
+    {"NetworkViewID", "levelPrefix", sizeof(MonoObject) + offsetof(NetworkViewID, m_LevelPrefix)},
+    {"NetworkViewID", "id", sizeof(MonoObject) + offsetof(NetworkViewID, m_ID)},
+    {"NetworkViewID", "type", sizeof(MonoObject) + offsetof(NetworkViewID, m_Type)},
+    {"BitStream", "packer", sizeof(MonoObject)},
     {"TouchScreenKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"iPhoneKeyboard", "keyboardWrapper", sizeof(MonoObject)},
     {"NavMeshHit", "m_Position", sizeof(MonoObject) + offsetof(NavMeshHit, position)},

@@ -13,6 +13,7 @@ void InstallScriptBindings()
     InstallMirunEngineApplicationBindings();
     InstallMirunEngineAsyncOperationBindings();
     InstallMirunEngineBehaviourBindings();
+    InstallMirunEngineBitStreamBindings();
     InstallMirunEngineCameraBindings();
     InstallMirunEngineComponentBindings();
     InstallMirunEngineDebugBindings();
@@ -20,8 +21,14 @@ void InstallScriptBindings()
     InstallMirunEngineLightBindings();
     InstallMirunEngineLightProbeGroupBindings();
     InstallMirunEngineLODGroupBindings();
+    InstallMirunEngineMasterServerBindings();
     InstallMirunEngineMonoBehaviourBindings();
+    InstallMirunEngineNetworkBindings();
+    InstallMirunEngineNetworkPlayerBindings();
+    InstallMirunEngineNetworkViewBindings();
+    InstallMirunEngineNetworkViewIDBindings();
     InstallMirunEngineObjectBindings();
+    InstallMirunEnginePingBindings();
     InstallMirunEngineTransformBindings();
     InstallNavMeshAgentBindings();
     InstallNavMeshBindings();

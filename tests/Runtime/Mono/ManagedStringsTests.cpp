@@ -84,6 +84,8 @@ TEST(ManagedStrings, BytesNeedNoTerminatorAndArraysKeepTheirOrder)
 {
     const char bytes[] = {'n', 'a', 'm', 'e', 'X'};
     EXPECT_EQ(RuntimeUtf8(NewManagedStringFromBytes(bytes, 4)), "name");
+    const std::string accented = "h\xC3\xA9llo!";
+    EXPECT_EQ(RuntimeUtf8(NewManagedStringFromBytes(accented.data(), 6)), "h\xC3\xA9llo") << "UTF-8 beside ASCII";
 
     MonoArray* array = NewManagedStringArray({"first", "", "third"});
     ASSERT_EQ(mono_array_length(array), 3u);

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "tests/Runtime/Network/MasterServerRows.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
 #include "tools/fakeservices/FakeMasterServer.h"
 
@@ -27,32 +28,6 @@ netkit::PeerAddress Loopback(int port)
 }
 
 const std::string kHostAddress = "192.168.1.20";
-
-std::string AddressSlot(const std::string& address)
-{
-    return address + std::string(16 - address.size(), '\0');
-}
-
-netkit::StoredTableCell Stored(netkit::TableCell value)
-{
-    return {true, std::move(value)};
-}
-
-// A row as a registered host leaves it in the stand-in's table.
-netkit::StoredTableRow HostRow(std::uint32_t id, const std::string& name, const std::string& addresses, int port)
-{
-    netkit::StoredTableRow row{id, std::vector<netkit::StoredTableCell>(FakeMasterServer::Columns().size())};
-    row.cells[4] = Stored(netkit::TableCell::Number(0));
-    row.cells[5] = Stored(netkit::TableCell::Text(name));
-    row.cells[6] = Stored(netkit::TableCell::Number(1));
-    row.cells[7] = Stored(netkit::TableCell::Number(4));
-    row.cells[8] = Stored(netkit::TableCell::Number(0));
-    row.cells[9] = Stored(netkit::TableCell::Binary(addresses.data(), addresses.size()));
-    row.cells[10] = Stored(netkit::TableCell::Number(port));
-    row.cells[11] = Stored(netkit::TableCell::Text("hi"));
-    row.cells[12] = Stored(netkit::TableCell::Text(std::to_string(1000 + id)));
-    return row;
-}
 
 // The stand-in master, a server and a client on one virtual clock (the wall
 // clock's seconds follow it), every peer losing the parameter's share of

@@ -44,7 +44,7 @@ void DestroyOwnGameObject(MonoObject* behaviour)
 // The packer behind a managed stream; a stream the engine is done with raises.
 StatePacker& PackerOf(MonoObject* stream)
 {
-    MonoClassField* field = mono_class_get_field_from_name(GetCommonScriptingClass(kCommonBitStream), "m_Ptr");
+    MonoClassField* field = mono_class_get_field_from_name(GetCommonScriptingClass(kCommonBitStream), "packer");
     StatePacker* packer = nullptr;
     if (stream != nullptr)
         mono_field_get_value(stream, field, &packer);

@@ -23,7 +23,7 @@ namespace MirunEngine
     public sealed class BitStream
     {
 #pragma warning disable 169
-        IntPtr m_Ptr;
+        IntPtr packer;
 #pragma warning restore 169
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         extern bool IsWriting();

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Utilities/GUID.h"
+#include "tests/Runtime/ExportGenerated/NetworkBindingTest.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+
+// The Network class from C#.
+class NetworkClassBindingTest : public NetworkBindingTest
+{
+protected:
+    static std::string Run(const char* method, std::initializer_list<void*> arguments = {})
+    {
+        return NetworkBindingTest::Run("NetworkCases", method, arguments);
+    }
+};
+
+TEST_F(NetworkClassBindingTest, SettingsReachTheManager)
+{
+    EXPECT_EQ(Run("SettingsRoundTrip"), "");
+    EXPECT_EQ(m_Manager->GetViewIDAllocator().GetMinimumAvailable(), 7) << "the reserve goes to the allocator too";
+    EXPECT_EQ(m_Manager->GetTesterAddress().port, 1234);
+    EXPECT_EQ(m_Manager->GetIncomingPassword(), "door");
+}
+
+TEST_F(NetworkClassBindingTest, RefusalsAreLoggedWhileDisconnected)
+{
+    LogCapture log;
+    int unknown = 42;
+    EXPECT_EQ(Run("RefusalsWhileDisconnected", {&unknown}), "");
+    EXPECT_TRUE(log.Contains("Empty host IP list given in Connect\n"));
+    EXPECT_TRUE(log.Contains("Couldn't close connection because the player is not connected."));
+    EXPECT_TRUE(log.Contains("Failed to allocate view id because no NetworkView's were available to allocate from. "
+                             "You should increase the minimum client NetworkViewID count."));
+    EXPECT_TRUE(log.Contains("Failed Network.Instantiate because we are not connected."));
+}
+
+// A server in this process and a client manager beside it, on 127.0.0.1.
+TEST_F(NetworkClassBindingTest, ServerWithAClientOnLoopback)
+{
+    int port = StartServerOnFreePort();
+    ASSERT_TRUE(m_Manager->IsServer());
+
+    NetworkManager* client = NewTestObject<NetworkManager>();
+    {
+        LogCapture log;
+        SetGlobalManager(kNetworkManagerSlot, client);
+        EXPECT_EQ(Run("StartSecondServer", {&port}), "");
+        EXPECT_TRUE(log.Contains("Failed to initialize network interface. Is the listen port already in use?"));
+    }
+    ASSERT_EQ(client->Connect("127.0.0.1", port, 0, "door"), kNoError);
+    // Both managers take turns while the condition holds, the server global after.
+    auto pump = [&](const std::function<bool()>& waiting) {
+        for (int frame = 0; frame < 5000 && waiting(); ++frame) {
+            for (NetworkManager* manager : {m_Manager, client}) {
+                SetGlobalManager(kNetworkManagerSlot, manager);
+                manager->NetworkUpdate();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        SetGlobalManager(kNetworkManagerSlot, m_Manager);
+    };
+    pump([&] { return m_Manager->GetConnectedPlayers().empty(); });
+    ASSERT_EQ(m_Manager->GetConnectedPlayers().size(), 1u);
+    int player = m_Manager->GetConnectedPlayers()[0];
+    EXPECT_EQ(Run("OneClient", {&player}), "");
+    EXPECT_EQ(m_Manager->GetIPAddress(player), "127.0.0.1");
+
+    // Network.Instantiate on the server appears on the client; Network.Destroy removes it on both.
+    GameObject& prefab = CreateGameObjectWithHideFlags("Ship", false, 0, {"Transform", "NetworkView"});
+    for (NetworkManager* manager : {m_Manager, client})
+        manager->SetAssetToPrefab({{GUID{{1, 2, 3, 4}}, PPtr<GameObject>(&prefab)}});
+    EXPECT_EQ(NetworkBindingTest::Run("NetworkInstantiateCases", "InstantiateOnServer", {WrapNativeObject(&prefab)}),
+              "");
+    // The views of a manager other than the prefab's own.
+    auto clones = [&prefab](NetworkManager& manager) {
+        std::vector<NetworkView*> views;
+        for (auto* node = manager.GetAllViews().front(); node != nullptr && node != manager.GetAllViews().end();
+             node = node->GetNext())
+            if (node->GetData()->GetGameObject() != &prefab)
+                views.push_back(node->GetData());
+        return views;
+    };
+    ASSERT_EQ(clones(*m_Manager).size(), 1u);
+    const NetworkViewID id = clones(*m_Manager)[0]->GetViewID();
+    pump([&] { return clones(*client).empty(); });
+    ASSERT_EQ(clones(*client).size(), 1u) << "the clone reached the client";
+    EXPECT_EQ(clones(*client)[0]->GetViewID(), id);
+    EXPECT_EQ(NetworkBindingTest::Run("NetworkInstantiateCases", "DestroyOnServer"), "");
+    EXPECT_TRUE(clones(*m_Manager).empty()) << "gone on the server";
+    pump([&] { return !clones(*client).empty(); });
+    EXPECT_TRUE(clones(*client).empty()) << "and on the client";
+    for (NetworkManager* manager : {m_Manager, client})
+        for (NetworkView* view : clones(*manager))
+            DestroyObjectImmediately(view->GetGameObject());
+    DestroyObjectImmediately(&prefab);
+
+    EXPECT_EQ(Run("DisconnectClearsThePassword"), "");
+    client->Disconnect(0, true);
+    DestroySingleObject(client);
+}
