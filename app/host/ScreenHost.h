@@ -47,8 +47,10 @@ public:
     // Every piece of speech the screen plays is written to
     // "<stem>-answer-<n>.wav" (or .mp3).
     void speakAnswersInto(std::string stem) { spokenStem_ = std::move(stem); }
-    // Loads the screen in the window (the app model must be made).
-    void start();
+    // Loads the screen in a window of its own (the app model must be made),
+    // or takes the window the shell's launch made, whose GL view carries the
+    // overlay the overlay maker (installOverlayMaker) made.
+    void start(std::shared_ptr<ui::Window> launchedWindow = nullptr);
     // One line of the user: typed words or a "/" command.
     void handleLine(const std::string& line);
     PondraWolframViewController& screen() const { return *screen_; }
