@@ -18,6 +18,7 @@
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/ApplicationDelegate.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "app/host/EnqueueObjectMessage.h"
 #include "app/host/HostOptions.h"
 #include "app/host/HostProgram.h"
@@ -80,6 +81,10 @@ int RunHostedShell(const quorva::HostOptions& options, int argc, char** argv)
     const int status = ShellMain(argc, argv);
     if (reader.joinable())
         reader.join();
+    // The device goes while its context and the engine's allocator are still
+    // there, then the delegate takes the window and the context with it.
+    DestroyGfxDevice();
+    ui::Application::shared().setDelegate(nullptr);
     StopFrameWriter();
     quorva::keepObjectMessagesSunk(false);
     return status;

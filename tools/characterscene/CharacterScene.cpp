@@ -1,0 +1,311 @@
+#include "tools/characterscene/CharacterScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "tools/datafolder/DataFolderWriter.h"
+
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+constexpr int kVertexLitPath = 0;
+constexpr int kPortrait = 0;
+// The overlay's character page shows this colour where nothing is drawn.
+const ColorRGBAf kBackdrop(0.35f, 0.45f, 0.55f, 1.0f);
+// Lit by the vertex-lit path on both GL ES levels; the boxes' faces are not
+// wound alike, so both sides are drawn.
+const char* const kDiffuseShader = "Shader \"Character Diffuse\" { Properties { _Color (\"Main Color\", Color) = "
+                                   "(1,1,1,1) } SubShader { Pass { Cull Off Lighting On Material { Ambient [_Color] "
+                                   "Diffuse [_Color] } } } }";
+constexpr float kClipLength = 1.0f;
+constexpr int kKeysPerClip = 13;
+
+struct Vector
+{
+    float x, y, z;
+};
+
+// A box on a bone: its centre and size in the bone's space, and its colour.
+struct BoxPart
+{
+    const char* name;
+    const char* parent;
+    Vector bonePosition;
+    Vector center;
+    Vector size;
+    ColorRGBAf color;
+};
+
+// The bones stand in one hierarchy under "Arvie": the body at the feet, head
+// and arms at the neck and shoulders, the arms hanging down.
+const BoxPart kParts[] = {
+    {"Body", nullptr, {0.0f, 0.0f, 0.0f}, {0.0f, 0.75f, 0.0f}, {1.0f, 1.5f, 0.6f}, ColorRGBAf(0.95f, 0.6f, 0.2f, 1.0f)},
+    {"Head", "Body", {0.0f, 1.5f, 0.0f}, {0.0f, 0.38f, 0.0f}, {0.7f, 0.7f, 0.7f}, ColorRGBAf(0.95f, 0.85f, 0.7f, 1.0f)},
+    {"LeftArm", "Body", {-0.65f, 1.35f, 0.0f}, {0.0f, -0.55f, 0.0f}, {0.25f, 1.1f, 0.25f},
+     ColorRGBAf(0.3f, 0.75f, 0.35f, 1.0f)},
+    {"RightArm", "Body", {0.65f, 1.35f, 0.0f}, {0.0f, -0.55f, 0.0f}, {0.25f, 1.1f, 0.25f},
+     ColorRGBAf(0.3f, 0.75f, 0.35f, 1.0f)},
+};
+
+Vector3f ToVector3f(const Vector& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+// 24 vertices, so every face has its own normal.
+Mesh& MakeBoxMesh(const BoxPart& part)
+{
+    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->FinishLoad(Mesh::kAwakeCreated);
+    mesh->SetName(part.name);
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<std::uint16_t> indices;
+    const Vector3f faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                                  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+    const Vector3f half = ToVector3f(part.size) * 0.5f;
+    const Vector3f center = ToVector3f(part.center);
+    const auto scaled = [&half](const Vector3f& v) { return Vector3f(v.x * half.x, v.y * half.y, v.z * half.z); };
+    for (const auto& [normal, u, v] : faces)
+    {
+        const auto first = static_cast<std::uint16_t>(positions.size());
+        for (const auto& [a, b] : {std::pair {-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+        {
+            positions.push_back(center + scaled(normal + u * a + v * b));
+            normals.push_back(normal);
+        }
+        for (int index : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<std::uint16_t>(first + index));
+    }
+    mesh->SetVertices(positions.data(), static_cast<std::uint32_t>(positions.size()));
+    mesh->SetNormals(normals.data(), static_cast<std::uint32_t>(normals.size()));
+    mesh->SetTriangles(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, kTriangles16Bit);
+    return *mesh;
+}
+
+// What is made, in the order it is written; destroyed afterwards.
+struct MadeScene
+{
+    std::vector<Object*> assets;
+    std::vector<GameObject*> gameObjects;
+    std::vector<Object*> InWriteOrder() const
+    {
+        std::vector<Object*> objects = assets;
+        for (GameObject* gameObject : gameObjects)
+        {
+            objects.push_back(gameObject);
+            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+                objects.push_back(gameObject->GetComponentAtIndex(i));
+        }
+        return objects;
+    }
+    void Destroy()
+    {
+        for (auto gameObject = gameObjects.rbegin(); gameObject != gameObjects.rend(); ++gameObject)
+            if ((*gameObject)->QueryComponent<Transform>()->GetParent() == nullptr)
+                DestroyObjectImmediately(*gameObject);
+        for (Object* asset : assets)
+            DestroyObjectLocked(asset);
+    }
+};
+
+GameObject& Make(MadeScene& made, const char* name, std::initializer_list<const char*> components)
+{
+    GameObject& gameObject = CreateGameObject(name, components);
+    made.gameObjects.push_back(&gameObject);
+    return gameObject;
+}
+
+void AddCamera(MadeScene& made, const CharacterSceneLayout& layout)
+{
+    GameObject& gameObject = Make(made, "Main Camera", {"Transform", "Camera"});
+    const float* at = layout.cameraPosition;
+    gameObject.QueryComponent<Transform>()->SetPosition(Vector3f(at[0], at[1], at[2]));
+    Camera& camera = *gameObject.QueryComponent<Camera>();
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(kBackdrop);
+    camera.SetFieldOfView(layout.fieldOfView);
+    camera.SetRenderingPath(kVertexLitPath);
+}
+
+void AddLight(MadeScene& made)
+{
+    GameObject& gameObject = Make(made, "Light", {"Transform", "Light"});
+    // From over the viewer's left shoulder, so front and sides differ.
+    gameObject.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f) *
+                                                     AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.45f));
+    Light& light = *gameObject.QueryComponent<Light>();
+    light.SetType(Light::kDirectional);
+    light.SetIntensity(0.6f);
+}
+
+// A curve of keys sampled over the clip from value(t), t from 0 to 1.
+template <class Value> AnimationCurve Sampled(Value value)
+{
+    std::vector<Keyframe> keys;
+    for (int key = 0; key < kKeysPerClip; ++key)
+    {
+        const float t = static_cast<float>(key) / (kKeysPerClip - 1);
+        keys.emplace_back(t * kClipLength, value(t));
+    }
+    AnimationCurve curve;
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    return curve;
+}
+
+void SetRotationCurves(AnimationClip& clip, const std::string& path, const Vector3f& axis, float degrees,
+                       float cycles, float phase)
+{
+    const auto rotation = [&](float t) {
+        const float angle = degrees * kPi / 180.0f * std::sin(2.0f * kPi * (cycles * t + phase));
+        return AxisAngleToQuaternion(axis, angle);
+    };
+    const char* const components[] = {"m_LocalRotation.x", "m_LocalRotation.y", "m_LocalRotation.z",
+                                      "m_LocalRotation.w"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const AnimationCurve curve = Sampled([&](float t) {
+            const Quaternionf q = rotation(t);
+            const float values[] = {q.x, q.y, q.z, q.w};
+            return values[i];
+        });
+        clip.SetCurve(path, Transform::kClassID, 0, components[i], &curve);
+    }
+}
+
+// Clip number index: a motion of its own, told apart by its amplitudes, the
+// arms' directions and the head's speed.
+AnimationClip& MakeClip(const std::string& name, int index)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName(name.c_str());
+    clip->FinishLoad(0);
+    const float cycles = static_cast<float>(1 + index % 2);
+    SetRotationCurves(*clip, "Body/Head", Vector3f(0, 1, 0), 15.0f + static_cast<float>(index * 7 % 30), cycles, 0.0f);
+    SetRotationCurves(*clip, "Body/LeftArm", Vector3f(0, 0, 1), -(25.0f + static_cast<float>(index * 13 % 60)), 1.0f,
+                      index % 3 == 0 ? 0.0f : 0.25f);
+    SetRotationCurves(*clip, "Body/RightArm", Vector3f(0, 0, 1), 25.0f + static_cast<float>(index * 29 % 60), 1.0f,
+                      index % 4 < 2 ? 0.0f : 0.5f);
+    SetRotationCurves(*clip, "Body", Vector3f(0, 0, 1), static_cast<float>(2 + index % 5), 1.0f, 0.0f);
+    return *clip;
+}
+
+// The character's boxes, bones and clips; widens the layout's box by each part.
+void AddCharacter(MadeScene& made, const std::vector<std::string>& clipNames, CharacterSceneLayout& layout)
+{
+    GameObject& arvie = Make(made, "Arvie", {"Transform", "Animation"});
+    MonoScript& script = MakeDataFolderScript("CharacterAnimationScript");
+    made.assets.push_back(&script);
+    auto* behaviour =
+        static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScript(&script);
+    arvie.AddComponentInternal(behaviour);
+
+    Material* material = Material::CreateWithShaderText(kDiffuseShader, 0);
+    made.assets.push_back(material->GetShader());
+    for (const BoxPart& part : kParts)
+    {
+        GameObject& bone = Make(made, part.name, {"Transform", "MeshFilter", "MeshRenderer"});
+        Transform& transform = *bone.QueryComponent<Transform>();
+        const GameObject* parent = &arvie;
+        for (GameObject* earlier : made.gameObjects)
+            if (part.parent != nullptr && earlier->GetName() == std::string(part.parent))
+                parent = earlier;
+        transform.SetParent(parent->QueryComponent<Transform>(), 0);
+        transform.SetLocalPosition(ToVector3f(part.bonePosition));
+        Mesh& mesh = MakeBoxMesh(part);
+        made.assets.push_back(&mesh);
+        bone.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+        Material* colored = Material::CreateMaterial(*material->GetShader(), 0);
+        colored->SetColor(FastPropertyName("_Color").index, part.color);
+        made.assets.push_back(colored);
+        bone.QueryComponent<Renderer>()->SetMaterial(colored, 0);
+        // At rest every bone's world position is the sum of its chain's offsets.
+        const Vector3f rest = transform.GetPosition();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float center = (&rest.x)[axis] + (&part.center.x)[axis];
+            const float half = (&part.size.x)[axis] * 0.5f;
+            layout.characterMin[axis] = std::min(layout.characterMin[axis], center - half);
+            layout.characterMax[axis] = std::max(layout.characterMax[axis], center + half);
+        }
+    }
+    DestroyObjectLocked(material);
+
+    Animation& animation = *arvie.QueryComponent<Animation>();
+    for (std::size_t index = 0; index < clipNames.size(); ++index)
+    {
+        AnimationClip& clip = MakeClip(clipNames[index], static_cast<int>(index));
+        made.assets.push_back(&clip);
+        animation.AddClip(clip, clipNames[index]);
+    }
+    animation.SetWrapMode(kWrapModeLoop);
+    if (!clipNames.empty())
+    {
+        animation.SetClip(animation.GetClips().front());
+        animation.SetPlayAutomatically(true);
+    }
+}
+
+void AdjustManager(Object& manager)
+{
+    if (auto* settings = DynamicCast<PlayerSettings>(&manager))
+    {
+        settings->SetDefaultScreenOrientation(kPortrait);
+        settings->SetUse32BitDisplayBuffer(true);
+        settings->SetAccelerometerFrequency(0);
+    }
+}
+} // namespace
+
+bool WriteCharacterDataFolder(const std::string& folder, const std::vector<std::string>& clipNames,
+                              CharacterSceneLayout& layout)
+{
+    MadeScene made;
+    AddCamera(made, layout);
+    AddLight(made);
+    AddCharacter(made, clipNames, layout);
+    DataFolderContents contents;
+    // A player never loads the second slot, the editor's assembly.
+    contents.assemblyNames = {"MirunEngine.dll", "MirunEditor.dll", "Assembly-CSharp.dll"};
+    contents.renderingPath = kVertexLitPath;
+    contents.levelObjects = made.InWriteOrder();
+    contents.adjustManager = &AdjustManager;
+    const bool written = WriteDataFolder(folder, contents);
+    made.Destroy();
+    return written;
+}
+
+std::string DescribeLayout(const CharacterSceneLayout& layout)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "camera %g %g %g fov %g\nbox %g %g %g %g %g %g\n", layout.cameraPosition[0],
+                  layout.cameraPosition[1], layout.cameraPosition[2], layout.fieldOfView, layout.characterMin[0],
+                  layout.characterMin[1], layout.characterMin[2], layout.characterMax[0], layout.characterMax[1],
+                  layout.characterMax[2]);
+    return text;
+}

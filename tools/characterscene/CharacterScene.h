@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The character's scene, made by the engine's own objects: a camera whose
+// clear colour is the overlay page's backdrop, a directional light and
+// "Arvie", a few boxes on bones (body, head, arms) with a diffuse material,
+// an Animation with one looping clip per name and the character script.
+
+// Where the camera stands and what it sees, and the box the character fills
+// at rest, in world space: what a picture of the scene can be checked against.
+struct CharacterSceneLayout
+{
+    float cameraPosition[3] = {0.0f, 0.5f, -5.5f};
+    // Vertical, in degrees; the camera looks along +z.
+    float fieldOfView = 60.0f;
+    float characterMin[3] = {0.0f, 0.0f, 0.0f};
+    float characterMax[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// Writes the data folder: "mainData" with the global managers (portrait, a
+// 32-bit display buffer, no accelerometer, the engine and script assemblies)
+// and the scene as its level, with the shared-assets files and the built-in
+// resources; clipNames are the Animation's clips, the first playing at start.
+// The engine must be running. False when a file cannot be written.
+bool WriteCharacterDataFolder(const std::string& folder, const std::vector<std::string>& clipNames,
+                              CharacterSceneLayout& layout);
+
+// "camera X Y Z fov DEGREES" and "box MINX MINY MINZ MAXX MAXY MAXZ" lines.
+std::string DescribeLayout(const CharacterSceneLayout& layout);
