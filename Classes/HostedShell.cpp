@@ -35,7 +35,7 @@ void ReadLinesIntoMainLoop(std::istream& input, bool interactive, quorva::Screen
     quorva::forEachInputLine(input, interactive, [&loop, &host](const std::string& line) {
         std::promise<void> handled;
         std::future<void> done = handled.get_future();
-        loop.post([&host, &line, &handled] {
+        loop.performAfterDelay(0, [&host, &line, &handled] {
             host.handleLine(line);
             handled.set_value();
         });
@@ -72,8 +72,11 @@ int RunHostedShell(const quorva::HostOptions& options, int argc, char** argv)
     quorva::installOverlayMaker();
     quorva::keepObjectMessagesSunk(true);
 
+    // The host's steps run the loop themselves until they settle: each is a
+    // timer of its own, since posted work taken in one batch with a step
+    // (a reply relayed from a worker) would wait until the step ended.
     std::thread reader;
-    foundation::RunLoop::main().post([&] {
+    foundation::RunLoop::main().performAfterDelay(0, [&] {
         foundation::RunLoop::main().runUntil(&PlayerIsFirstLevelLoaded);
         host.start(GetMainWindow().window);
         reader = std::thread([&] { ReadLinesIntoMainLoop(*input, interactive, host); });
