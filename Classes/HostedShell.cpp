@@ -1,10 +1,12 @@
 #include "Classes/HostedShell.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <istream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -27,26 +29,55 @@
 
 namespace
 {
-// Standard input is read here, off the main thread, so frames go on while
-// nothing is typed; each line waits for the step of the line before it.
-void ReadLinesIntoMainLoop(std::istream& input, bool interactive, quorva::ScreenHost& host)
+// Lines handed from the reader thread to the main thread one at a time: the
+// next is read only once the step of the one before has ended.
+class LineHandOver
 {
-    foundation::RunLoop& loop = foundation::RunLoop::main();
-    quorva::forEachInputLine(input, interactive, [&loop, &host](const std::string& line) {
-        std::promise<void> handled;
-        std::future<void> done = handled.get_future();
-        loop.performAfterDelay(0, [&host, &line, &handled] {
-            host.handleLine(line);
-            handled.set_value();
+public:
+    // Reader thread. Wakes the main loop, then waits for the line's step.
+    void hand(const std::string& line)
+    {
+        std::unique_lock lock(m_Mutex);
+        m_Line = line;
+        foundation::RunLoop::main().post([] {});
+        m_Taken.wait(lock, [this] { return !m_Line && !m_Stepping; });
+    }
+    // Reader thread: no more lines.
+    void end()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Ended = true;
+        foundation::RunLoop::main().post([] {});
+    }
+    // Main thread: runs the loop, frames included, until a line or the end
+    // comes; nothing at the end.
+    std::optional<std::string> next()
+    {
+        foundation::RunLoop::main().runUntil([this] {
+            std::lock_guard lock(m_Mutex);
+            return m_Line.has_value() || m_Ended;
         });
-        done.wait();
-    });
-    loop.post([&loop] {
-        if (ui::ApplicationDelegate* app = ui::Application::shared().delegate())
-            app->applicationWillTerminate();
-        loop.stop();
-    });
-}
+        std::lock_guard lock(m_Mutex);
+        std::optional<std::string> line = std::move(m_Line);
+        m_Line.reset();
+        m_Stepping = line.has_value();
+        return line;
+    }
+    // Main thread: the step of the line taken last has ended.
+    void stepped()
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Stepping = false;
+        m_Taken.notify_all();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Taken;
+    std::optional<std::string> m_Line;
+    bool m_Stepping = false;
+    bool m_Ended = false;
+};
 } // namespace
 
 int RunHostedShell(const quorva::HostOptions& options, int argc, char** argv)
@@ -72,23 +103,39 @@ int RunHostedShell(const quorva::HostOptions& options, int argc, char** argv)
     quorva::installOverlayMaker();
     quorva::keepObjectMessagesSunk(true);
 
-    // The host's steps run the loop themselves until they settle: each is a
-    // timer of its own, since posted work taken in one batch with a step
-    // (a reply relayed from a worker) would wait until the step ended.
-    std::thread reader;
-    foundation::RunLoop::main().performAfterDelay(0, [&] {
-        foundation::RunLoop::main().runUntil(&PlayerIsFirstLevelLoaded);
-        host.start(GetMainWindow().window);
-        reader = std::thread([&] { ReadLinesIntoMainLoop(*input, interactive, host); });
-    });
+    // The launch returns here instead of running the main loop for good: the
+    // host's steps run the loop themselves until they settle, which inside
+    // queued work would hold up the display link's frames (the link drains
+    // the queue with itself paused) and whatever was queued behind them.
+    foundation::RunLoop& loop = foundation::RunLoop::main();
+    loop.stop();
     const int status = ShellMain(argc, argv);
-    if (reader.joinable())
-        reader.join();
+    if (status != 0)
+        return status;
+    loop.runUntil(&PlayerIsFirstLevelLoaded);
+    host.start(GetMainWindow().window);
+
+    // Standard input is read off the main thread, so frames go on while
+    // nothing is typed.
+    LineHandOver lines;
+    std::thread reader([&] {
+        quorva::forEachInputLine(*input, interactive, [&lines](const std::string& line) { lines.hand(line); });
+        lines.end();
+    });
+    while (const std::optional<std::string> line = lines.next())
+    {
+        host.handleLine(*line);
+        lines.stepped();
+    }
+    reader.join();
+    if (ui::ApplicationDelegate* app = ui::Application::shared().delegate())
+        app->applicationWillTerminate();
+
+    StopFrameWriter();
+    quorva::keepObjectMessagesSunk(false);
     // The device goes while its context and the engine's allocator are still
     // there, then the delegate takes the window and the context with it.
     DestroyGfxDevice();
     ui::Application::shared().setDelegate(nullptr);
-    StopFrameWriter();
-    quorva::keepObjectMessagesSunk(false);
-    return status;
+    return 0;
 }

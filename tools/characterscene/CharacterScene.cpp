@@ -41,6 +41,8 @@ const char* const kDiffuseShader = "Shader \"Character Diffuse\" { Properties { 
                                    "Diffuse [_Color] } } } }";
 constexpr float kClipLength = 1.0f;
 constexpr int kKeysPerClip = 13;
+// What the head's turn and the body's lean add to the arms' reach.
+constexpr float kReachMargin = 0.3f;
 
 struct Vector
 {
@@ -255,6 +257,15 @@ void AddCharacter(MadeScene& made, const std::vector<std::string>& clipNames, Ch
         }
     }
     DestroyObjectLocked(material);
+    // The arms swing sideways by less than a right angle: never above the
+    // shoulders, out by at most their length.
+    const float armReach = kParts[2].size.y + kParts[2].size.x + kReachMargin;
+    const float reachBy[3] = {armReach, kReachMargin, kReachMargin};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        layout.reachMin[axis] = layout.characterMin[axis] - reachBy[axis];
+        layout.reachMax[axis] = layout.characterMax[axis] + reachBy[axis];
+    }
 
     Animation& animation = *arvie.QueryComponent<Animation>();
     for (std::size_t index = 0; index < clipNames.size(); ++index)
@@ -302,10 +313,15 @@ bool WriteCharacterDataFolder(const std::string& folder, const std::vector<std::
 
 std::string DescribeLayout(const CharacterSceneLayout& layout)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, "camera %g %g %g fov %g\nbox %g %g %g %g %g %g\n", layout.cameraPosition[0],
-                  layout.cameraPosition[1], layout.cameraPosition[2], layout.fieldOfView, layout.characterMin[0],
-                  layout.characterMin[1], layout.characterMin[2], layout.characterMax[0], layout.characterMax[1],
-                  layout.characterMax[2]);
-    return text;
+    const auto box = [](const char* name, const float* min, const float* max) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s %g %g %g %g %g %g\n", name, min[0], min[1], min[2], max[0], max[1],
+                      max[2]);
+        return std::string(line);
+    };
+    char camera[128];
+    std::snprintf(camera, sizeof camera, "camera %g %g %g fov %g\n", layout.cameraPosition[0],
+                  layout.cameraPosition[1], layout.cameraPosition[2], layout.fieldOfView);
+    return camera + box("box", layout.characterMin, layout.characterMax) +
+           box("reach", layout.reachMin, layout.reachMax);
 }

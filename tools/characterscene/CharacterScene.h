@@ -17,6 +17,10 @@ struct CharacterSceneLayout
     float fieldOfView = 60.0f;
     float characterMin[3] = {0.0f, 0.0f, 0.0f};
     float characterMax[3] = {0.0f, 0.0f, 0.0f};
+    // A box no pose of the clips leaves: the arms swing out by up to their
+    // length, the head turns and the body leans.
+    float reachMin[3] = {0.0f, 0.0f, 0.0f};
+    float reachMax[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Writes the data folder: "mainData" with the global managers (portrait, a
@@ -27,5 +31,6 @@ struct CharacterSceneLayout
 bool WriteCharacterDataFolder(const std::string& folder, const std::vector<std::string>& clipNames,
                               CharacterSceneLayout& layout);
 
-// "camera X Y Z fov DEGREES" and "box MINX MINY MINZ MAXX MAXY MAXZ" lines.
+// "camera X Y Z fov DEGREES", "box MINX MINY MINZ MAXX MAXY MAXZ" (at rest)
+// and "reach ..." (every pose) lines.
 std::string DescribeLayout(const CharacterSceneLayout& layout);
