@@ -104,7 +104,8 @@ void PlayerStart(const std::string& bundlePath)
         FailStart("   gfx intialization failed\n");
     // The cameras' hooks are installed with the engine's graphics, after the
     // device reported its size: they hear of it now.
-    if (const ScreenManager* screen = GetScreenManager())
+    const ScreenManager* screen = GetScreenManager();
+    if (screen != nullptr && screen->GetWidth() > 0 && screen->GetHeight() > 0)
         InstalledHooks<CameraHooks>::Get().SetWindowRect(0, 0, screen->GetWidth(), screen->GetHeight());
     gSteps.resetDeviceInput();
 }
