@@ -5,10 +5,11 @@
 // status texts, alerts and sheets, screens shown over it, a place's page
 // laid over it, addresses opened, items sent to the outbox) and, after each
 // step, written as a numbered PNG.
-// The character's overlay is the screen, over a plain backdrop where the
-// engine would draw the character: the host listens in on what the
-// conversation screen tells the overlay, prints it and hands it on, and
-// prints the overlay's messages to the character as the engine takes them.
+// The character's overlay is the screen, over a plain backdrop or, with the
+// engine, over the GL view the engine draws the character in: the host
+// listens in on what the conversation screen tells the overlay, prints it and
+// hands it on, and prints the overlay's messages to the character as the
+// engine takes them.
 
 #include "app/screens/UserActionOverlayViewController.h"
 #include "Frameworks/foundation/NotificationCenter.h"
