@@ -29,6 +29,14 @@ enum PacketId : std::uint8_t {
     ID_NAT_CONNECTION_TO_TARGET_LOST = 71,  // 71, uint64 target GUID
     ID_NAT_PUNCHTHROUGH_FAILED = 73,        // 73, bit: this side started
     ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,     // 74, byte: non-zero when this side asked
+    // Table store (TableStoreClient): the requests to the service and its
+    // replies; TableStore.h has their coding.
+    ID_DATABASE_QUERY_REQUEST = 75,
+    ID_DATABASE_UPDATE_ROW = 76,
+    ID_DATABASE_REMOVE_ROW = 77,
+    ID_DATABASE_QUERY_REPLY = 78,
+    ID_DATABASE_UNKNOWN_TABLE = 79,       // nothing after the id
+    ID_DATABASE_INCORRECT_PASSWORD = 80,  // nothing after the id
     // NAT-type detection (NatTypeClient): the request to the tester, which
     // answers with its own message.
     ID_NAT_TYPE_DETECTION_REQUEST = 107,

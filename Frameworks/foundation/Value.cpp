@@ -30,6 +30,18 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& [key, value] : entries) set(key, value);
 }
 
+Dictionary::Dictionary(std::vector<Entry> entries) {
+    std::vector<std::string_view> keys;
+    keys.reserve(entries.size());
+    for (const Entry& e : entries) keys.push_back(e.first);
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) == keys.end()) {
+        entries_ = std::move(entries);
+        return;
+    }
+    for (Entry& e : entries) set(std::move(e.first), std::move(e.second));
+}
+
 const Value* Dictionary::find(std::string_view key) const {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
     return it == entries_.end() ? nullptr : &it->second;

@@ -33,6 +33,9 @@ public:
 
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
+    // As set() for each entry in turn, but without a search per entry when
+    // the keys are all different (the usual case: keys read from a map).
+    explicit Dictionary(std::vector<Entry> entries);
 
     // Defined below Value: clang instantiates them where they are written,
     // and an entry needs the complete Value.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Frameworks/foundation/Date.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -38,15 +39,40 @@ MonoMethod* CorlibMethod(const char* nameSpace, const char* className, const cha
     return klass != nullptr ? mono_class_get_method_from_name(klass, methodName, parameterCount) : nullptr;
 }
 
-bool IsInstanceOf(MonoObject* object, const char* nameSpace, const char* className)
+// Corlib's classes and members the conversions use, looked up once: corlib is
+// loaded once per process and shared by every domain, and a lookup by name
+// scans a class's methods.
+struct CorlibMembers
 {
-    MonoClass* klass = FindClassInCorlib(nameSpace, className);
-    return klass != nullptr && mono_object_isinst(object, klass) != nullptr;
+    MonoClass* iDictionary = FindClassInCorlib("System.Collections", "IDictionary");
+    MonoClass* iList = FindClassInCorlib("System.Collections", "IList");
+    MonoClass* dateTime = FindClassInCorlib("System", "DateTime");
+    MonoClass* hashtable = FindClassInCorlib("System.Collections", "Hashtable");
+    MonoMethod* keys = CorlibMethod("System.Collections", "IDictionary", "get_Keys", 0);
+    MonoMethod* values = CorlibMethod("System.Collections", "IDictionary", "get_Values", 0);
+    MonoMethod* copyTo = CorlibMethod("System.Collections", "ICollection", "CopyTo", 2);
+    MonoMethod* getMessage = CorlibMethod("System", "Exception", "get_Message", 0);
+    MonoMethod* moveNext = CorlibMethod("System.Collections", "IEnumerator", "MoveNext", 0);
+    MonoMethod* current = CorlibMethod("System.Collections", "IEnumerator", "get_Current", 0);
+    MonoMethod* dictionaryEnumerator = CorlibMethod("System.Collections", "IDictionary", "GetEnumerator", 0);
+    MonoMethod* key = CorlibMethod("System.Collections", "IDictionaryEnumerator", "get_Key", 0);
+    MonoMethod* value = CorlibMethod("System.Collections", "IDictionaryEnumerator", "get_Value", 0);
+    MonoMethod* count = CorlibMethod("System.Collections", "ICollection", "get_Count", 0);
+    MonoMethod* enumerator = CorlibMethod("System.Collections", "IEnumerable", "GetEnumerator", 0);
+    MonoMethod* item = CorlibMethod("System.Collections", "IList", "get_Item", 1);
+    MonoMethod* toUniversalTime = CorlibMethod("System", "DateTime", "ToUniversalTime", 0);
+    MonoMethod* ticks = CorlibMethod("System", "DateTime", "get_Ticks", 0);
+};
+
+const CorlibMembers& Corlib()
+{
+    static const CorlibMembers members;
+    return members;
 }
 
-bool IsOfClass(MonoObject* object, const char* nameSpace, const char* className)
+bool IsInstanceOf(MonoObject* object, MonoClass* klass)
 {
-    return mono_object_get_class(object) == FindClassInCorlib(nameSpace, className);
+    return klass != nullptr && mono_object_isinst(object, klass) != nullptr;
 }
 
 // The script's exception, raised again as the engine raises one, so that it
@@ -55,7 +81,7 @@ bool IsOfClass(MonoObject* object, const char* nameSpace, const char* className)
 {
     MonoClass* klass = mono_object_get_class(exception);
     std::string message;
-    if (MonoMethod* getMessage = CorlibMethod("System", "Exception", "get_Message", 0))
+    if (MonoMethod* getMessage = Corlib().getMessage)
     {
         MonoObject* nested = nullptr;
         MonoObject* text =
@@ -68,20 +94,31 @@ bool IsOfClass(MonoObject* object, const char* nameSpace, const char* className)
     throw ScriptingRaisedException(image, mono_class_get_namespace(klass), mono_class_get_name(klass), message);
 }
 
-// Calls the method as the target's class implements it, interface members
-// implemented explicitly included; a value-type target is called unboxed.
-MonoObject* Invoke(MonoMethod* method, MonoObject* target, void** arguments = nullptr)
+// The method as the target's class implements it, interface members
+// implemented explicitly included.
+MonoMethod* Resolve(MonoMethod* method, MonoObject* target)
 {
     if (method == nullptr)
         RaiseInvalidType();
     const bool isVirtual = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_VIRTUAL) != 0;
     MonoMethod* resolved = isVirtual ? mono_object_get_virtual_method(target, method) : method;
+    return resolved != nullptr ? resolved : method;
+}
+
+// Calls a resolved method; a value-type target is called unboxed.
+MonoObject* Call(MonoMethod* resolved, MonoObject* target, void** arguments = nullptr)
+{
     void* self = mono_class_is_valuetype(mono_object_get_class(target)) ? mono_object_unbox(target) : target;
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(resolved != nullptr ? resolved : method, self, arguments, &exception);
+    MonoObject* result = mono_runtime_invoke(resolved, self, arguments, &exception);
     if (exception != nullptr)
         RaiseManagedException(exception);
     return result;
+}
+
+MonoObject* Invoke(MonoMethod* method, MonoObject* target, void** arguments = nullptr)
+{
+    return Call(Resolve(method, target), target, arguments);
 }
 
 template <typename T>
@@ -117,23 +154,28 @@ MonoObject* NewCollection(const char* className)
     return collection;
 }
 
-void AddToList(MonoObject* list, MonoObject* element)
+MonoMethod* ListAdd(MonoObject* list)
+{
+    return Resolve(mono_class_get_method_from_name(mono_object_get_class(list), "Add", 1), list);
+}
+
+void AddToList(MonoMethod* add, MonoObject* list, MonoObject* element)
 {
     void* arguments[] = {element};
-    Invoke(mono_class_get_method_from_name(mono_object_get_class(list), "Add", 1), list, arguments);
+    Call(add, list, arguments);
 }
 
 MonoObject* HashtableFrom(const foundation::Dictionary& dictionary, int depth)
 {
     CheckDepth(depth);
     MonoObject* table = NewCollection("Hashtable");
-    MonoMethod* add = mono_class_get_method_from_name(mono_object_get_class(table), "Add", 2);
+    MonoMethod* add = Resolve(mono_class_get_method_from_name(mono_object_get_class(table), "Add", 2), table);
     for (const auto& [key, value] : dictionary)
     {
         if (MonoObject* converted = ToManaged(value, depth + 1))
         {
             void* arguments[] = {StdStringToManaged(key), converted};
-            Invoke(add, table, arguments);
+            Call(add, table, arguments);
         }
     }
     return table;
@@ -141,7 +183,7 @@ MonoObject* HashtableFrom(const foundation::Dictionary& dictionary, int depth)
 
 MonoObject* DateTimeFromTicks(std::int64_t ticks)
 {
-    MonoClass* klass = FindClassInCorlib("System", "DateTime");
+    MonoClass* klass = Corlib().dateTime;
     if (klass == nullptr)
         RaiseInvalidType();
     void* iterator = nullptr;
@@ -195,17 +237,19 @@ MonoObject* ToManaged(const foundation::Value& value, int depth)
         case Type::Array:
         {
             MonoObject* list = NewCollection("ArrayList");
+            MonoMethod* add = ListAdd(list);
             for (const foundation::Value& element : *value.array())
                 if (MonoObject* converted = ToManaged(element, depth + 1))
-                    AddToList(list, converted);
+                    AddToList(add, list, converted);
             return list;
         }
         case Type::String: return reinterpret_cast<MonoObject*>(StdStringToManaged(*value.string()));
         case Type::Data:
         {
             MonoObject* list = NewCollection("ArrayList");
+            MonoMethod* add = ListAdd(list);
             for (std::uint8_t byte : *value.data())
-                AddToList(list, Boxed<std::uint8_t>(mono_get_byte_class(), byte));
+                AddToList(add, list, Boxed<std::uint8_t>(mono_get_byte_class(), byte));
             return list;
         }
         case Type::Date: return DateTimeFromTicks(TicksOf(*value.date()));
@@ -220,36 +264,92 @@ MonoObject* ToManaged(const foundation::Value& value, int depth)
 
 foundation::Value ToPlatform(MonoObject* object, int depth);
 
-// Steps a managed enumerator; false when it is done.
-bool MoveNext(MonoObject* enumerator)
+// An enumerator's members resolved once for all its steps.
+struct Enumeration
 {
-    return Unboxed<MonoBoolean>(Invoke(CorlibMethod("System.Collections", "IEnumerator", "MoveNext", 0), enumerator)) != 0;
+    Enumeration(MonoObject* enumerator, bool ofDictionary)
+        : enumerator(enumerator)
+    {
+        if (enumerator == nullptr)
+            return;
+        const CorlibMembers& corlib = Corlib();
+        moveNext = Resolve(corlib.moveNext, enumerator);
+        if (ofDictionary)
+        {
+            key = Resolve(corlib.key, enumerator);
+            value = Resolve(corlib.value, enumerator);
+        }
+        else
+            current = Resolve(corlib.current, enumerator);
+    }
+
+    // False when it is done.
+    bool MoveNext() const
+    {
+        return enumerator != nullptr && Unboxed<MonoBoolean>(Call(moveNext, enumerator)) != 0;
+    }
+    MonoObject* Current() const { return Call(current, enumerator); }
+    MonoObject* Key() const { return Call(key, enumerator); }
+    MonoObject* Value() const { return Call(value, enumerator); }
+
+    MonoObject* enumerator;
+    MonoMethod* moveNext = nullptr;
+    MonoMethod* current = nullptr;
+    MonoMethod* key = nullptr;
+    MonoMethod* value = nullptr;
+};
+
+void AddEntry(std::vector<foundation::Dictionary::Entry>& entries, MonoObject* key, MonoObject* value, int depth)
+{
+    if (key == nullptr)
+        return;
+    if (mono_object_get_class(key) != mono_get_string_class())
+        RaiseInvalidType();
+    foundation::Value converted = ToPlatform(value, depth + 1);
+    if (!converted.isNull())
+        entries.emplace_back(ManagedStringToStdString(reinterpret_cast<MonoString*>(key)), std::move(converted));
 }
 
-MonoObject* Current(MonoObject* enumerator)
+// The collection's elements copied into a new object array in one call.
+MonoArray* CopiedElements(MonoObject* collection, std::int32_t count)
 {
-    return Invoke(CorlibMethod("System.Collections", "IEnumerator", "get_Current", 0), enumerator);
+    MonoArray* elements = mono_array_new(mono_domain_get(), mono_get_object_class(), static_cast<uintptr_t>(count));
+    std::int32_t start = 0;
+    void* arguments[] = {elements, &start};
+    Invoke(Corlib().copyTo, collection, arguments);
+    return elements;
+}
+
+// A Hashtable's keys and values come out in the order its enumerator would
+// give them, so two copies replace three calls per entry.
+std::vector<foundation::Dictionary::Entry> HashtableEntries(MonoObject* table, int depth)
+{
+    const CorlibMembers& corlib = Corlib();
+    const std::int32_t count = Unboxed<std::int32_t>(Invoke(corlib.count, table));
+    MonoArray* keys = CopiedElements(Invoke(corlib.keys, table), count);
+    MonoArray* values = CopiedElements(Invoke(corlib.values, table), count);
+    std::vector<foundation::Dictionary::Entry> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        AddEntry(entries, mono_array_get(keys, MonoObject*, i), mono_array_get(values, MonoObject*, i), depth);
+    return entries;
+}
+
+std::vector<foundation::Dictionary::Entry> EnumeratedEntries(MonoObject* dictionary, int depth)
+{
+    const Enumeration enumeration(Invoke(Corlib().dictionaryEnumerator, dictionary), true);
+    std::vector<foundation::Dictionary::Entry> entries;
+    while (enumeration.MoveNext())
+        AddEntry(entries, enumeration.Key(), enumeration.Value(), depth);
+    return entries;
 }
 
 foundation::Dictionary DictionaryToPlatform(MonoObject* dictionary, int depth)
 {
     CheckDepth(depth);
-    MonoMethod* getKey = CorlibMethod("System.Collections", "IDictionaryEnumerator", "get_Key", 0);
-    MonoMethod* getValue = CorlibMethod("System.Collections", "IDictionaryEnumerator", "get_Value", 0);
-    MonoObject* enumerator = Invoke(CorlibMethod("System.Collections", "IDictionary", "GetEnumerator", 0), dictionary);
-    foundation::Dictionary result;
-    while (enumerator != nullptr && MoveNext(enumerator))
-    {
-        MonoObject* key = Invoke(getKey, enumerator);
-        if (key == nullptr)
-            continue;
-        if (mono_object_get_class(key) != mono_get_string_class())
-            RaiseInvalidType();
-        foundation::Value value = ToPlatform(Invoke(getValue, enumerator), depth + 1);
-        if (!value.isNull())
-            result.set(ManagedStringToStdString(reinterpret_cast<MonoString*>(key)), std::move(value));
-    }
-    return result;
+    return foundation::Dictionary(mono_object_get_class(dictionary) == Corlib().hashtable
+                                      ? HashtableEntries(dictionary, depth)
+                                      : EnumeratedEntries(dictionary, depth));
 }
 
 bool IsByte(MonoObject* object)
@@ -260,18 +360,18 @@ bool IsByte(MonoObject* object)
 foundation::Value ListToPlatform(MonoObject* list, int depth)
 {
     CheckDepth(depth);
-    const int count = Unboxed<std::int32_t>(Invoke(CorlibMethod("System.Collections", "ICollection", "get_Count", 0), list));
-    MonoObject* enumerator = Invoke(CorlibMethod("System.Collections", "IEnumerable", "GetEnumerator", 0), list);
+    const int count = Unboxed<std::int32_t>(Invoke(Corlib().count, list));
+    const Enumeration enumeration(Invoke(Corlib().enumerator, list), false);
     std::int32_t first = 0;
     void* firstIndex[] = {&first};
-    if (count > 0 && IsByte(Invoke(CorlibMethod("System.Collections", "IList", "get_Item", 1), list, firstIndex)))
+    if (count > 0 && IsByte(Invoke(Corlib().item, list, firstIndex)))
     {
         // The count sizes the data; an enumeration that yields more than it
         // promised must not write past it, and one that yields fewer leaves zeros.
         foundation::Data data(static_cast<std::size_t>(count));
-        for (std::size_t filled = 0; filled < data.size() && enumerator != nullptr && MoveNext(enumerator); ++filled)
+        for (std::size_t filled = 0; filled < data.size() && enumeration.MoveNext(); ++filled)
         {
-            MonoObject* element = Current(enumerator);
+            MonoObject* element = enumeration.Current();
             if (!IsByte(element))
                 RaiseInvalidType();
             data[filled] = Unboxed<std::uint8_t>(element);
@@ -279,9 +379,9 @@ foundation::Value ListToPlatform(MonoObject* list, int depth)
         return data;
     }
     foundation::Array array;
-    while (enumerator != nullptr && MoveNext(enumerator))
+    while (enumeration.MoveNext())
     {
-        foundation::Value element = ToPlatform(Current(enumerator), depth + 1);
+        foundation::Value element = ToPlatform(enumeration.Current(), depth + 1);
         if (!element.isNull())
             array.push_back(std::move(element));
     }
@@ -290,8 +390,8 @@ foundation::Value ListToPlatform(MonoObject* list, int depth)
 
 foundation::Date DateFromDateTime(MonoObject* dateTime)
 {
-    MonoObject* universal = Invoke(CorlibMethod("System", "DateTime", "ToUniversalTime", 0), dateTime);
-    const auto ticks = Unboxed<std::int64_t>(Invoke(CorlibMethod("System", "DateTime", "get_Ticks", 0), universal));
+    MonoObject* universal = Invoke(Corlib().toUniversalTime, dateTime);
+    const auto ticks = Unboxed<std::int64_t>(Invoke(Corlib().ticks, universal));
     const double seconds = static_cast<double>(ticks - kTicksAtReferenceDate) / kTicksPerSecond;
     return foundation::Date::withTimeIntervalSince1970(seconds + kReferenceDateSince1970);
 }
@@ -301,15 +401,12 @@ foundation::Value ToPlatform(MonoObject* object, int depth)
     if (object == nullptr)
         return {};
     CheckDepth(depth);
-    if (IsInstanceOf(object, "System.Collections", "IDictionary"))
-        return DictionaryToPlatform(object, depth);
-    if (IsInstanceOf(object, "System.Collections", "IList"))
-        return ListToPlatform(object, depth);
+    // Exact classes first: none of them is a dictionary or a list, and they
+    // are what most entries hold.
+    const CorlibMembers& corlib = Corlib();
     MonoClass* klass = mono_object_get_class(object);
     if (klass == mono_get_string_class())
         return ManagedStringToStdString(reinterpret_cast<MonoString*>(object));
-    if (IsOfClass(object, "System", "DateTime"))
-        return DateFromDateTime(object);
     if (klass == mono_get_int32_class())
         return Unboxed<std::int32_t>(object);
     if (klass == mono_get_int64_class())
@@ -320,6 +417,12 @@ foundation::Value ToPlatform(MonoObject* object, int depth)
         return Unboxed<double>(object);
     if (klass == mono_get_boolean_class())
         return Unboxed<MonoBoolean>(object) != 0;
+    if (klass == corlib.dateTime)
+        return DateFromDateTime(object);
+    if (IsInstanceOf(object, corlib.iDictionary))
+        return DictionaryToPlatform(object, depth);
+    if (IsInstanceOf(object, corlib.iList))
+        return ListToPlatform(object, depth);
     RaiseInvalidType();
 }
 }  // namespace

@@ -11,8 +11,6 @@
 #include "Runtime/BaseClasses/GlobalGameManager.h"
 #include "Runtime/BaseClasses/LevelGameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/PlaceholderClasses.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
@@ -59,11 +57,22 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/LensFlare.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/HaloLayer.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/PVSVolume.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LightProbeForwardHooks.h"
@@ -73,6 +82,8 @@
 #include "Runtime/Filters/Pipeline.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Misc/ClothRenderer.h"
 #include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
@@ -81,6 +92,9 @@
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/VideoTexture/WebCamTexture.h"
@@ -88,7 +102,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/EmptyGlobalManagers.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -103,6 +116,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Shaders/CGProgram.h"
@@ -135,7 +149,7 @@ void RegisterAllClasses()
     RegisterClassStub<InputManager>();
     RegisterClassStub<PlayerSettings>(&PlayerSettings::InitializeClass);
     RegisterClassStub<BuildSettings>();
-    RegisterEmptyGlobalManagers();
+    RegisterClassStub<MasterServerInterface>();
     RegisterClassStub<NetworkManager>();
     RegisterClassStub<NetworkView>(&NetworkView::InitializeClass);
     RegisterClassStub<QualitySettings>(&QualitySettings::InitializeClass, &QualitySettings::CleanupClass);
@@ -207,6 +221,7 @@ void RegisterAllClasses()
     RegisterClassStub<Animation>(&Animation::InitializeClass, &Animation::CleanupClass);
     RegisterClassStub<AnimationManager>();
     RegisterClassStub<Font>(&Font::InitializeClass, &Font::CleanupClass);
+    RegisterClassStub<TextMesh>(&TextMesh::InitializeClass);
     RegisterClassStub<Cubemap>();
     RegisterClassStub<Texture3D>();
     RegisterClassStub<WebCamTexture>();
@@ -217,8 +232,12 @@ void RegisterAllClasses()
     RegisterClassStub<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass);
     RegisterClassStub<MeshFilter>(&MeshFilter::InitializeClass);
     RegisterClassStub<MeshRenderer>(&MeshRenderer::InitializeClass);
+    RegisterClassStub<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass);
+    RegisterClassStub<ClothRenderer>();
     RegisterClassStub<ParticleSystemRenderer>();
     RegisterClassStub<ParticleRenderer>();
+    RegisterClassStub<LineRenderer>(&LineRenderer::InitializeClass);
+    RegisterClassStub<TrailRenderer>(&TrailRenderer::InitializeClass);
     RegisterClassStub<Mirun::Scene>(&Mirun::Scene::InitializeClass, &Mirun::Scene::CleanupClass);
     RegisterClassStub<LODGroup>(&LODGroup::InitializeClass, &LODGroup::CleanupClass);
     RegisterClassStub<Camera>(&Camera::InitializeClass, &Camera::CleanupClass);
@@ -226,9 +245,18 @@ void RegisterAllClasses()
     RegisterClassStub<OcclusionPortal>();
     RegisterClassStub<OcclusionArea>(&OcclusionArea::InitializeClass);
     RegisterClassStub<Skybox>();
+    RegisterClassStub<GUILayer>(&GUILayer::InitializeClass, &GUILayer::CleanupClass);
+    RegisterClassStub<GUIElement>();
+    RegisterClassStub<GUITexture>(nullptr, &GUITexture::CleanupClass);
+    RegisterClassStub<GUIText>();
     RegisterClassStub<LightProbes>(&InstallLightProbeForwardHooks, &UninstallLightProbeForwardHooks);
     RegisterClassStub<Light>(&Light::InitializeClass);
+    RegisterClassStub<Flare>();
+    RegisterClassStub<LensFlare>(&LensFlare::InitializeClass);
+    RegisterClassStub<FlareLayer>();
     RegisterClassStub<RenderSettings>(&RenderSettings::InitializeClass, &RenderSettings::CleanupClass);
-    RegisterPlaceholderComponents();
-    RegisterPlaceholderClasses();
+    RegisterClassStub<Halo>(&Halo::InitializeClass);
+    RegisterClassStub<HaloLayer>();
+    RegisterClassStub<HaloManager>();
+    RegisterClassStub<Projector>(&Projector::InitializeClass);
 }

@@ -10,11 +10,11 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/CameraEffectHooks.h"
 #include "Runtime/Camera/CameraGrabHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraScreenshotHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCameraHooks.h"
 #include "Runtime/Camera/SkyboxCameraHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
@@ -82,7 +82,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mod
 
 Camera::~Camera()
 {
-    InstalledHooks<CameraEffectHooks>::Get().ReleaseDepthTargets(*this);
+    ReleaseDepthTargets();
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(*this);
     DestroyFrameRenderers(0);
@@ -106,6 +106,7 @@ void Camera::InitializeClass()
 void Camera::CleanupClass()
 {
     IntermediateRenderer::DestroyPool();
+    CleanupImageFilters();
     UninstallRenderLoopCameraHooks();
     UninstallSkyboxCameraHooks();
     UninstallCameraGrabHooks();
@@ -590,7 +591,7 @@ void Camera::CopyFrom(const Camera& other)
 void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
 {
     m_ReplacementShader = shader;
-    m_ReplacementTag = shader != nullptr ? tag : std::string();
+    m_ReplacementTag = tag;
 }
 
 void Camera::ConvertOldClearFlags()

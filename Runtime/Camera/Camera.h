@@ -21,7 +21,10 @@
 #include "Runtime/Utilities/BitField.h"
 
 class BaseRenderer;
+class Cubemap;
 struct CullingParameters;
+struct ImageFilter;
+class ImageFilters;
 class Material;
 class RenderLoop;
 
@@ -133,8 +136,34 @@ public:
     Rectf GetTargetPixelRect() const;
     bool WantsFilterTexture();
     RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    void SetCurrentTarget(RenderTexture* target) { m_CurrentTarget = target; }
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
     bool IsHDRActive() const { return m_HDRActive; }
+
+    // The render loop's image filter chains; null without a render loop.
+    ImageFilters* GetImageFilters() const;
+    void AddRenderImageFilter(const ImageFilter& filter);
+    void RemoveRenderImageFilter(const ImageFilter& filter);
+
+    // The camera's built-in shader values, in the device's block and the
+    // global property sheet.
+    void LoadShaderConstants();
+    // The depth and depth-normals textures the depth texture mode asks for,
+    // bound as global textures for the rest of the render.
+    void RenderDepthTextures();
+    // Renders the visible list with shader into a new pool texture in slot;
+    // without a shader the property keeps what it had.
+    void RenderIntoDepthTarget(RenderTexture*& slot, int colorFormat, Shader* shader, const ColorRGBAf& clearColor,
+                               int propertyName);
+    void ReleaseDepthTargets();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
+    // Renders the faces of faceMask (bit i: face i) from the camera's
+    // position; false, with an error where one applies, when it cannot.
+    bool RenderToCubemapRT(RenderTexture* texture, int faceMask);
+    bool RenderToCubemapTexture(Cubemap* cubemap, int faceMask);
+    int GetCubeFace() const { return m_CubeFace; }
 
     // One-frame renderers drawn by this camera only; the camera owns them.
     void AddFrameRenderer(BaseRenderer* renderer) { m_FrameRenderers.push_back(renderer); }
@@ -199,7 +228,6 @@ public:
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
     Shader* GetReplacementShader() const { return m_ReplacementShader.Resolve(); }
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
-    // None clears the tag as well.
     void SetReplacementShader(Shader* shader, const std::string& tag);
 
     void OnTransformChanged();
@@ -216,6 +244,17 @@ private:
     Behaviour* FindEnabledBehaviour(int classID) const;
     static bool IsDefaultHDRFormatSupported();
     bool TargetsBackBufferDirectly(bool wantsFilter) const;
+    struct ProjectionState
+    {
+        int renderingPath;
+        float fieldOfView;
+        float aspect;
+        bool aspectComputed;
+    };
+    // Square 90-degree faces; the deferred path draws as forward.
+    ProjectionState BeginCubemapRender();
+    void RenderCubemapFace(int face, const Vector3f& position);
+    void EndCubemapRender(const ProjectionState& saved);
     void DrawFlaresAndObjectCallbacks();
     void DrawGUILayer();
     Rectf GetTargetSize() const;
@@ -260,7 +299,13 @@ private:
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;
     int m_DepthTextureMode = 0;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
 };
+
+// The built-in depth shaders when found and supported, else null.
+Shader* FindDepthShader();
+Shader* FindDepthNormalsShader();
 
 // The camera's pixel rectangle, or the window at its origin without a camera.
 Rectf GetCameraOrWindowPixelRect(const Camera* camera);

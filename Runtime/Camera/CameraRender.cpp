@@ -6,13 +6,14 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraEffectHooks.h"
-#include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/ClearRect.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SavedRenderState.h"
 #include "Runtime/Filters/Renderer.h"
@@ -29,11 +30,6 @@ namespace
 CameraRenderLoopHooks& RenderLoops()
 {
     return InstalledHooks<CameraRenderLoopHooks>::Get();
-}
-
-CameraEffectHooks& Effects()
-{
-    return InstalledHooks<CameraEffectHooks>::Get();
 }
 
 int QualityAntiAliasing()
@@ -77,7 +73,7 @@ void Camera::RenderFrame(int flags, Shader* replacement, const std::string& tag)
     m_PreviousPosition = position;
 
     GetRenderManager().SetCurrentCamera(this);
-    Effects().RenderDepthTextures(*this);
+    RenderDepthTextures();
     PrepareRenderState(explicitReplacement ? flags : flags | kRenderFlagPrepareImageFilters);
     RenderScene(nullptr, explicitReplacement, replacement, *replacementTag);
 
@@ -85,8 +81,9 @@ void Camera::RenderFrame(int flags, Shader* replacement, const std::string& tag)
     {
         if (replacement == nullptr)
             DrawFlaresAndObjectCallbacks();
-        if (!explicitReplacement)
-            Effects().RenderImageFilters(m_RenderLoop, GetTargetTexture(), false);
+        ImageFilters* filters = GetImageFilters();
+        if (!explicitReplacement && filters != nullptr)
+            RenderImageFilters(*this, *filters, GetTargetTexture(), false);
         m_CurrentTarget = GetTargetTexture();
         if (!explicitReplacement)
             DrawGUILayer();
@@ -99,7 +96,7 @@ void Camera::RenderFrame(int flags, Shader* replacement, const std::string& tag)
     SetRenderingActive(false);
     DestroyFrameRenderers(0);
     RenderLoops().ReleaseTempBuffers(m_RenderLoop);
-    Effects().ReleaseDepthTargets(*this);
+    ReleaseDepthTargets();
 }
 
 void Camera::RenderScene(RenderSceneCallback callback, bool noMessages, Shader* replacement, const std::string& tag)
@@ -135,7 +132,8 @@ bool Camera::WantsFilterTexture()
         return true;
     if (kDeviceSupportsMultisampling && QualityAntiAliasing() > 1)
         return false;
-    return Effects().HasImageFilters(m_RenderLoop);
+    const ImageFilters* filters = GetImageFilters();
+    return filters != nullptr && filters->HasImageFilters();
 }
 
 bool Camera::TargetsBackBufferDirectly(bool wantsFilter) const
@@ -150,13 +148,14 @@ bool Camera::TargetsBackBufferDirectly(bool wantsFilter) const
 void Camera::PrepareRenderState(int flags)
 {
     const bool wantsFilter = WantsFilterTexture();
-    if ((flags & kRenderFlagPrepareImageFilters) != 0)
-        Effects().PrepareImageFilters(m_RenderLoop, wantsFilter, m_HDR && m_HDRActive);
+    ImageFilters* filters = GetImageFilters();
+    if ((flags & kRenderFlagPrepareImageFilters) != 0 && filters != nullptr)
+        filters->Prepare(wantsFilter, m_HDR && m_HDRActive);
 
     m_CurrentTarget = nullptr;
     if (!TargetsBackBufferDirectly(wantsFilter))
     {
-        m_CurrentTarget = Effects().GetImageFilterSceneTexture(m_RenderLoop);
+        m_CurrentTarget = filters != nullptr ? filters->GetFirstTexture() : nullptr;
         if (m_CurrentTarget == nullptr)
             m_CurrentTarget = GetTargetTexture();
     }
@@ -183,7 +182,7 @@ void Camera::PrepareRenderState(int flags)
     }
 
     LoadCameraMatrices(*this, device);
-    Effects().LoadShaderConstants(*this);
+    LoadShaderConstants();
     m_HDRActive = IsDefaultHDRFormatSupported() && (QualityAntiAliasing() == 0 || GetActualRenderingPath() == 2);
 }
 
@@ -215,14 +214,31 @@ Material* Camera::FindSkyboxMaterial()
 void Camera::DrawFlaresAndObjectCallbacks()
 {
     if (FindEnabledBehaviour(kFlareLayerClassID) != nullptr)
-        InstalledHooks<CameraOverlayHooks>::Get().RenderFlares(*this);
+        GetFlareManager().RenderFlares();
     GetRenderManager().CallOnRenderObject();
 }
 
 void Camera::DrawGUILayer()
 {
     if (Behaviour* guiLayer = FindEnabledBehaviour(kGUILayerClassID))
-        InstalledHooks<CameraOverlayHooks>::Get().RenderGUILayer(*guiLayer, *this);
+        static_cast<GUILayer*>(guiLayer)->RenderGUILayer();
+}
+
+ImageFilters* Camera::GetImageFilters() const
+{
+    return RenderLoops().GetImageFilters(m_RenderLoop);
+}
+
+void Camera::AddRenderImageFilter(const ImageFilter& filter)
+{
+    if (ImageFilters* filters = GetImageFilters())
+        filters->AddImageFilter(filter);
+}
+
+void Camera::RemoveRenderImageFilter(const ImageFilter& filter)
+{
+    if (ImageFilters* filters = GetImageFilters())
+        filters->RemoveImageFilter(filter);
 }
 
 void Camera::Render(int flags, Shader* replacement, const std::string& tag)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culler.h"
 
 class Camera;
+class ImageFilters;
 class RenderLoop;
 class Shader;
 
@@ -24,4 +25,6 @@ public:
     virtual void RenderSceneShaderReplacement(VisibleNodes&, Shader*, const std::string& /*tag*/) {}
     // The loop's temporary render textures go back to the pool.
     virtual void ReleaseTempBuffers(RenderLoop*) {}
+    // The loop's image filter chains.
+    virtual ImageFilters* GetImageFilters(RenderLoop*) { return nullptr; }
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Culler.h"
 
+#include <cstddef>
 #include <set>
 
 #include "Runtime/BaseClasses/MessageData.h"
@@ -23,6 +24,16 @@ std::set<Culler*>& LiveCullers()
 }
 
 int gRenderingDepth = 0;
+
+// The dirty flags sit right before the transform info.
+void PrefetchTransformInfo(const BaseRenderer& renderer)
+{
+    const char* info = reinterpret_cast<const char*>(&renderer.GetTransformInfo());
+    __builtin_prefetch(info - 1);
+    for (std::size_t offset = 0; offset < sizeof(TransformInfo); offset += 64)
+        __builtin_prefetch(info + offset);
+    __builtin_prefetch(info + sizeof(TransformInfo) - 1);
+}
 } // namespace
 
 void SetRenderingActive(bool active)
@@ -76,15 +87,32 @@ void Culler::Cull(CullingParameters& parameters, const std::vector<BaseRenderer*
     if (scene != nullptr)
         scene->SetLocked(false);
 
-    for (VisibleNode& node : visibleList)
-    {
-        if (node.renderer == nullptr)
-            continue;
-        node.renderer->GetWorldState();
-        node.transformInfo = node.renderer->GetTransformInfo();
-    }
+    CaptureTransformInfo(visibleList);
     m_InCull = false;
     SetRenderingActive(false);
+}
+
+// The renderers lie scattered over the heap: the transform info of the ones
+// a few entries ahead is fetched while this one's is copied.
+void Culler::CaptureTransformInfo(VisibleNodes& visibleList)
+{
+    constexpr std::size_t kFetchAhead = 4;
+    const std::size_t count = visibleList.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i + kFetchAhead < count)
+        {
+            if (const BaseRenderer* ahead = visibleList[i + kFetchAhead].renderer)
+                PrefetchTransformInfo(*ahead);
+        }
+        VisibleNode& node = visibleList[i];
+        if (node.renderer == nullptr)
+            continue;
+        // Most renderers are clean by now: only the others pay for the call.
+        if (node.renderer->IsTransformInfoDirty())
+            node.renderer->GetWorldState();
+        node.transformInfo = node.renderer->GetTransformInfo();
+    }
 }
 
 bool Culler::OnNodeVisible(void* userData, const Mirun::SceneNode& node, const AABB&)
@@ -92,10 +120,14 @@ bool Culler::OnNodeVisible(void* userData, const Mirun::SceneNode& node, const A
     auto* culler = static_cast<Culler*>(userData);
     if (!node.isIntermediate && node.wantsWillRender)
         culler->m_WillRender.push_back(node.renderer);
-    const LODGroupManager* lod = GetLODGroupManagerPtr();
     VisibleNode visible;
     visible.renderer = node.renderer;
-    visible.lodFade = lod != nullptr ? lod->CalculateLODFade(node.lodGroupIndex, node.lodMask) : 0.999f;
+    // Renderers of no LOD group keep the node's default fade.
+    if (node.lodMask != 0)
+    {
+        if (const LODGroupManager* lod = GetLODGroupManagerPtr())
+            visible.lodFade = lod->CalculateLODFade(node.lodGroupIndex, node.lodMask);
+    }
     culler->m_Output->push_back(visible);
     return true;
 }

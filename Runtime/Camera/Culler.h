@@ -50,6 +50,7 @@ public:
     static bool OnNodeVisible(void* culler, const Mirun::SceneNode& node, const AABB& bounds);
 
 private:
+    static void CaptureTransformInfo(VisibleNodes& visibleList);
     void ClearOutput();
 
     VisibleNodes* m_Output = nullptr;

@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/BuiltinTextures.h"
-#include "Runtime/Camera/FlareManagerHooks.h"
-#include "Runtime/Camera/HaloManagerHooks.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -172,11 +172,9 @@ void Light::RemoveFromManager()
         manager->RemoveLight(*this);
     else
         m_ManagerLink.Unlink();
-    if (m_HaloHandle != 0)
-        InstalledHooks<HaloManagerHooks>::Get().DeleteHalo(m_HaloHandle);
-    m_HaloHandle = 0;
+    DeleteHalo();
     if (m_FlareHandle != -1)
-        InstalledHooks<FlareManagerHooks>::Get().DeleteFlare(m_FlareHandle);
+        GetFlareManager().DeleteFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 
@@ -253,31 +251,35 @@ Vector3f Light::GetWorldForward() const
                                 : Vector3f(0.0f, 0.0f, 1.0f);
 }
 
+void Light::DeleteHalo()
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (m_HaloHandle != 0 && halos != nullptr)
+        halos->DeleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
+}
+
 void Light::UpdateHalo()
 {
-    HaloManagerHooks& halos = InstalledHooks<HaloManagerHooks>::Get();
-    if (!m_DrawHalo || !IsAddedToManager())
+    HaloManager* halos = GetHaloManagerPtr();
+    if (!m_DrawHalo || !IsAddedToManager() || halos == nullptr)
     {
-        if (m_HaloHandle != 0)
-            halos.DeleteHalo(m_HaloHandle);
-        m_HaloHandle = 0;
+        DeleteHalo();
         return;
     }
     if (m_HaloHandle == 0)
-        m_HaloHandle = halos.AddHalo();
-    if (m_HaloHandle == 0)
-        return;
+        m_HaloHandle = halos->AddHalo();
     const RenderSettings* settings = GetRenderSettings();
     const float strength = settings != nullptr ? settings->GetHaloStrength() : kDefaultHaloStrength;
     const float scale = strength * m_Intensity * m_Color.a;
     const ColorRGBAf color(m_Color.r * scale, m_Color.g * scale, m_Color.b * scale, m_Color.a * scale);
-    halos.UpdateHalo(m_HaloHandle, m_WorldPosition, ColorRGBABytes::FromColorRGBA(color), strength * m_Range,
-                     LayerBitOf(*this));
+    halos->UpdateHalo(m_HaloHandle, m_WorldPosition, ColorRGBABytes::FromColorRGBA(color), strength * m_Range,
+                      LayerBitOf(*this));
 }
 
 void Light::UpdateFlare()
 {
-    FlareManagerHooks& flares = InstalledHooks<FlareManagerHooks>::Get();
+    FlareManager& flares = GetFlareManager();
     Flare* flare = m_Flare.Resolve();
     if (flare == nullptr || !IsAddedToManager())
     {
@@ -290,8 +292,6 @@ void Light::UpdateFlare()
     const Vector3f position = directional ? GetWorldForward() : m_WorldPosition;
     if (m_FlareHandle == -1)
         m_FlareHandle = flares.AddFlare();
-    if (m_FlareHandle == -1)
-        return;
     const RenderSettings* settings = GetRenderSettings();
     const float brightness = settings != nullptr ? settings->GetFlareStrength() : kDefaultFlareStrength;
     flares.UpdateFlare(m_FlareHandle, flare, position, directional, brightness, m_FinalColor, LayerBitOf(*this),
@@ -330,7 +330,8 @@ void Light::SetIntensity(float intensity)
 
 void Light::SetRange(float range)
 {
-    m_Range = std::max(range, 0.0f);
+    // Written so that a NaN gives 0 as well.
+    m_Range = range > 0.0f ? range : 0.0f;
     m_VertexLightValid = false;
     Precalc();
 }

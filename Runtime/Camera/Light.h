@@ -101,7 +101,7 @@ public:
     void SetColor(const ColorRGBAf& color);
     // Clamped to [0, 8].
     void SetIntensity(float intensity);
-    // Negative becomes 0.
+    // Anything not above 0 (NaN included) becomes 0.
     void SetRange(float range);
     void SetSpotAngle(float angle);
     void SetCookie(Texture* cookie);
@@ -109,7 +109,11 @@ public:
     void SetShadowType(int type);
     // Written directly by the bindings.
     void SetCookieSize(float size) { m_CookieSize = size; }
-    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    void SetRenderMode(int mode)
+    {
+        m_RenderMode = mode;
+        m_VertexLightValid = false;
+    }
     void SetCullingMask(std::uint32_t mask) { m_CullingMask.m_Bits = mask; }
     ShadowSettings& GetShadows() { return m_Shadows; }
     void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
@@ -164,6 +168,8 @@ public:
     IntrusiveListNode<Light>& GetManagerLink() { return m_ManagerLink; }
 
 private:
+    // Gives up the halo manager's entry, if any.
+    void DeleteHalo();
     void RefreshWorldPlacement();
     void UpdateVertexLight();
     void ComputeSpotConstants();

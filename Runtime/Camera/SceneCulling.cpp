@@ -211,23 +211,15 @@ void Scene::CullNodes(CullingParameters& parameters, CullCallback callback, void
         }
     }
 
-    int kept = 0;
+    // One pass: the callback changes no node, so filtering a candidate, handing
+    // it over and marking it seen in turn gives what three passes would.
     for (int i = 0; i < candidateCount; ++i)
     {
         const int handle = candidates[i];
-        if (IsNodeVisible(m_Nodes[handle], m_Bounds[handle], parameters))
-            candidates[kept++] = handle;
+        if (IsNodeVisible(m_Nodes[handle], m_Bounds[handle], parameters) &&
+            callback(userData, m_Nodes[handle], m_Bounds[handle]))
+            m_Visibility[handle] |= kVisibleThisFrame;
     }
-    candidateCount = kept;
-    kept = 0;
-    for (int i = 0; i < candidateCount; ++i)
-    {
-        const int handle = candidates[i];
-        if (callback(userData, m_Nodes[handle], m_Bounds[handle]))
-            candidates[kept++] = handle;
-    }
-    for (int i = 0; i < kept; ++i)
-        m_Visibility[candidates[i]] |= kVisibleThisFrame;
 }
 
 void Scene::CullAnimations(const CullingParameters& parameters)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     // One pause request more (true) or fewer (false); the kit cloth sleeps
     // while any is outstanding.
     void AdjustPauseCount(bool pause);
+    int GetPauseCount() const { return m_PauseCount; }
 
     float GetBendingStiffness() const { return m_BendingStiffness; }
     void SetBendingStiffness(float value);
@@ -96,6 +98,10 @@ public:
     std::uint32_t GetRenderVertexCount() const { return m_RenderVertexCount; }
     std::uint32_t GetRenderIndexCount() const { return m_RenderIndexCount; }
     const std::vector<Vector2f>& GetTexCoords(int channel) const { return m_TexCoords[channel]; }
+    const std::vector<Vector4f>& GetTangents() const { return m_Tangents; }
+    const std::vector<ColorRGBA32>& GetColors() const { return m_Colors; }
+    // Colours for count render vertices; entries added are opaque white.
+    void ResizeColors(std::size_t count) { m_Colors.resize(count, ColorRGBA32(255, 255, 255, 255)); }
     // Written by the kit after each step; the renderer resets it once consumed.
     std::uint32_t GetKitVertexCount() const { return m_KitVertexCount; }
     void ConsumeKitVertices() { m_KitVertexCount = 0; }

@@ -10,6 +10,7 @@
 #include "External/physicskit/Scene.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 
@@ -25,18 +26,6 @@ std::vector<physicskit::Scene*>& ClothSlots()
 {
     static std::vector<physicskit::Scene*> slots;
     return slots;
-}
-
-ClothSkinningHooks& ClothHooks()
-{
-    static ClothSkinningHooks hooks;
-    return hooks;
-}
-
-void RunClothHook(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
 }
 
 physicskit::Scene* CreateClothScene()
@@ -64,8 +53,6 @@ physicskit::Vec3 ScaledKitVector(const physicskit::Vec3& v, float ratio)
     return {v.x * ratio, v.y * ratio, v.z * ratio};
 }
 } // namespace
-
-void SetClothSkinningHooks(ClothSkinningHooks hooks) { ClothHooks() = std::move(hooks); }
 
 physicskit::Scene* GetClothScene()
 {
@@ -122,7 +109,7 @@ void PhysicsManager::UpdateCloth(float frameTime)
         m_SmoothedClothFrameTime == 0.0f ? frameTime : frameTime * kFrameTimeWeight + m_SmoothedClothFrameTime * (1.0f - kFrameTimeWeight);
     if (!ClothSlots().empty())
     {
-        RunClothHook(ClothHooks().skinForPhysics);
+        SkinnedMeshRenderer::SkinAllVisible(false);
         for (physicskit::Scene*& scene : ClothSlots())
         {
             if (scene == nullptr)
@@ -136,7 +123,7 @@ void PhysicsManager::UpdateCloth(float frameTime)
             StepClothScene(*scene);
         }
     }
-    RunClothHook(ClothHooks().uploadPendingSkinning);
+    SkinnedMeshRenderer::UploadClothVertices();
 }
 
 void PhysicsManager::StepClothScene(physicskit::Scene& scene) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 
 namespace physicskit {
 class Scene;
@@ -18,16 +17,6 @@ public:
     virtual ~ClothSimulationOwner() = default;
     virtual void PostClothSimulation() = 0;
 };
-
-// The skinned-mesh side of the per-frame cloth step: skinning of the visible
-// skinned meshes for physics before the scenes step, and the upload of the
-// skinned vertices they hold pending afterwards. Empty hooks do nothing.
-struct ClothSkinningHooks
-{
-    std::function<void()> skinForPhysics;
-    std::function<void()> uploadPendingSkinning;
-};
-void SetClothSkinningHooks(ClothSkinningHooks hooks);
 
 // The first scene without cloth (a null slot is created on the way only when
 // every scene before it has cloth), else the least loaded, the first on ties.

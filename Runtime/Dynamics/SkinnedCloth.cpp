@@ -9,10 +9,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Dynamics/SkinnedClothRenderers.h"
 #include "Runtime/Geometry/Matrix3x3.h"
 #include "Runtime/Geometry/Rotation.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
@@ -65,19 +66,41 @@ void SkinnedCloth::RemoveFromManager()
     RemoveFromListNode(m_LateUpdateNode);
 }
 
+SkinnedMeshRenderer* SkinnedCloth::GetSkinnedRenderer() const
+{
+    const GameObject* gameObject = GetGameObject();
+    return gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+}
+
+int SkinnedCloth::GetRendererMesh() const
+{
+    const SkinnedMeshRenderer* renderer = GetSkinnedRenderer();
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    return mesh != nullptr ? mesh->GetInstanceID() : 0;
+}
+
+void SkinnedCloth::GetRootBonePose(Vector3f& position, Quaternionf& rotation) const
+{
+    const SkinnedMeshRenderer* renderer = GetSkinnedRenderer();
+    const Transform* root = renderer != nullptr ? renderer->GetRootBoneTransform() : nullptr;
+    if (root == nullptr && GetGameObject() != nullptr)
+        root = GetGameObject()->QueryComponent<Transform>();
+    position = root != nullptr ? root->GetPosition() : Vector3f(0, 0, 0);
+    rotation = root != nullptr ? root->GetRotation() : Quaternionf(0, 0, 0, 1);
+}
+
 Vector3f SkinnedCloth::RootBonePosition() const
 {
     Vector3f position;
     Quaternionf rotation;
-    if (GetGameObject() != nullptr)
-        GetSkinnedClothRenderers().GetRootBone(*GetGameObject(), position, rotation);
+    GetRootBonePose(position, rotation);
     return position;
 }
 
 void SkinnedCloth::LinkRenderer(bool link)
 {
-    if (GetGameObject() != nullptr)
-        GetSkinnedClothRenderers().SetClothLink(*GetGameObject(), link ? this : nullptr);
+    if (SkinnedMeshRenderer* renderer = GetSkinnedRenderer())
+        renderer->SetCloth(link ? this : nullptr);
 }
 
 void SkinnedCloth::CreateKitCloth()
@@ -85,7 +108,7 @@ void SkinnedCloth::CreateKitCloth()
     ReleaseKitCloth();
     if (GetGameObject() == nullptr)
         return;
-    const int mesh = GetSkinnedClothRenderers().GetMesh(*GetGameObject());
+    const int mesh = GetRendererMesh();
     if (mesh == 0)
         return;
     m_LastRootPosition = RootBonePosition();
@@ -209,15 +232,15 @@ void SkinnedCloth::LateUpdate()
 
 bool SkinnedCloth::MapMatchesRenderer() const
 {
-    return GetGameObject() != nullptr &&
-           RenderToSimulation().size() == GetSkinnedClothRenderers().GetSkinnedVertexCount(*GetGameObject());
+    const SkinnedMeshRenderer* renderer = GetSkinnedRenderer();
+    return renderer != nullptr && RenderToSimulation().size() == renderer->GetSkinnedVertexCount();
 }
 
 void SkinnedCloth::SetSkinnedVertices(Vector3f* positions, Vector3f* normals, Vector4f* tangents, std::size_t stride)
 {
     if (GetGameObject() == nullptr)
         return;
-    if (GetSkinnedClothRenderers().GetMesh(*GetGameObject()) != GetSourceMesh() || !MapMatchesRenderer())
+    if (GetRendererMesh() != GetSourceMesh() || !MapMatchesRenderer())
         CreateKitCloth();
     if (!MapMatchesRenderer())
         return;
@@ -254,7 +277,7 @@ void SkinnedCloth::WriteBackSkinnedVertices()
         return;
     Vector3f rootPosition;
     Quaternionf rootRotation;
-    GetSkinnedClothRenderers().GetRootBone(*GetGameObject(), rootPosition, rootRotation);
+    GetRootBonePose(rootPosition, rootRotation);
     Matrix3x3f toRoot;
     QuaternionToMatrix3x3(Conjugate(rootRotation), toRoot);
     std::vector<Vector3f>& vertices = SimulationVertices();

@@ -6,6 +6,9 @@
 #include "External/physicskit/Descriptors.h"
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ClothScenePool.h"
+#include "Runtime/Geometry/Quaternion.h"
+
+class SkinnedMeshRenderer;
 
 // The script's ClothSkinningCoefficient.
 template <> struct SerializeTraits<physicskit::ClothConstrainCoefficients>
@@ -71,6 +74,13 @@ public:
     void UpdateCoefficients();
 
 private:
+    // The skinned mesh renderer on the game object, whose mesh the cloth
+    // covers and whose skinned vertices it reads and writes back.
+    SkinnedMeshRenderer* GetSkinnedRenderer() const;
+    // The renderer's mesh instance ID; 0 without a renderer or a mesh.
+    int GetRendererMesh() const;
+    // World pose of the renderer's root bone (the object's own without one).
+    void GetRootBonePose(Vector3f& position, Quaternionf& rotation) const;
     void LinkRenderer(bool link);
     Vector3f RootBonePosition() const;
     // The renderer's buffer may change length without a rebuild succeeding;

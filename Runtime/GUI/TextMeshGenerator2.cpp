@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/Filters/Misc/BuiltinFont.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GameCode/TimeManagerAccess.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -28,16 +28,6 @@ std::vector<std::unique_ptr<TextMeshGenerator2>>& GeneratorCache()
     return cache;
 }
 
-Font* DefaultFont()
-{
-    static int defaultFontID = 0;
-    if (auto* font = DynamicCast<Font>(LookUpLoadedObject(defaultFontID)))
-        return font;
-    auto* font = DynamicCast<Font>(GetBuiltinResourceAccess().GetBuiltinResource("Arial.ttf", Font::kClassID));
-    defaultFontID = font != nullptr ? font->GetInstanceID() : 0;
-    return font;
-}
-
 float Round(float value)
 {
     return std::floor(value + 0.5f);
@@ -53,7 +43,7 @@ TextMeshGenerator2* TextMeshGenerator2::Get(const UTF16Text& text, Font* font, i
                                             float tabSize, int fontSize, int fontStyle)
 {
     if (font == nullptr)
-        font = DefaultFont();
+        font = GetBuiltinFont();
     if (font == nullptr)
         return nullptr;
     const bool overrideIgnored = !font->IsDynamic() && (fontSize != 0 || fontStyle != 0);
@@ -131,7 +121,7 @@ Font* TextMeshGenerator2::GetFont() const
 {
     if (auto* font = DynamicCast<Font>(LookUpLoadedObject(m_FontInstanceID)))
         return font;
-    return DefaultFont();
+    return GetBuiltinFont();
 }
 
 int TextMeshGenerator2::LineHeight(const Font& font) const

@@ -39,5 +39,11 @@ namespace ColorRGBABytes
 ColorRGBA32 FromColorRGBA(const ColorRGBAf& color);
 }
 
+// Per channel, alpha included: a tint.
+constexpr ColorRGBAf operator*(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
 // (1 - t)·a + t·b per channel; t is not clamped.
 ColorRGBAf LerpColor(const ColorRGBAf& a, const ColorRGBAf& b, float t);

@@ -62,48 +62,6 @@ bool RendersTexturesUpright()
     return GetGfxDevice().UsesOpenGLTextureCoords();
 }
 
-// Makes the given surfaces the target. False when nothing changed.
-bool SetActiveBuffers(RenderSurface* color, RenderSurface* depth, RenderTexture* texture, int width, int height,
-                      int mipLevel, unsigned flags)
-{
-    if (!RenderTexture::IsEnabled())
-    {
-        color = nullptr;
-        depth = nullptr;
-    }
-    GfxDevice& device = GetGfxDevice();
-    RenderSurface* previousColor = device.GetActiveRenderColorSurface(0);
-    RenderSurface* previousDepth = device.GetActiveRenderDepthSurface();
-    std::uint32_t targetFlags = 0;
-    if ((flags & RenderTexture::kTargetFlagBit1) != 0)
-        targetFlags |= 1;
-    if ((flags & RenderTexture::kTargetFlagBit2) != 0)
-        targetFlags |= 2;
-    if ((flags & RenderTexture::kTargetFlagBit3) != 0)
-        targetFlags |= 8;
-    device.SetRenderTargetsWithFlags(1, &color, depth, mipLevel, targetFlags);
-    if (color == previousColor && depth == previousDepth && (color != nullptr || depth != nullptr))
-        return false;
-    device.SetActiveRenderTexture(texture);
-
-    const bool hasSurface = color != nullptr || depth != nullptr;
-    if ((flags & RenderTexture::kKeepViewport) == 0)
-    {
-        if (hasSurface)
-        {
-            device.SetViewport(0, 0, width, height);
-        }
-        else if (const RenderManager* manager = GetRenderManagerPtr())
-        {
-            int viewport[4];
-            SnapRectToViewport(manager->GetWindowRect(), viewport);
-            FlipViewportForScreen(device, viewport);
-            device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        }
-    }
-    device.SetInvertProjectionMatrix(hasSurface && !RendersTexturesUpright());
-    return true;
-}
 class ReleaseOnContextLoss final : public GraphicsResourceReloadHooks
 {
 public:
@@ -350,12 +308,55 @@ void RenderTexture::ReleaseAll()
         texture->Release();
 }
 
+// False when nothing changed.
+bool RenderTexture::SetActiveBuffers(RenderSurface* color, RenderSurface* depth, RenderTexture* texture,
+                                     int mipLevel, unsigned flags)
+{
+    const int width = texture != nullptr ? texture->m_Width : 0;
+    const int height = texture != nullptr ? texture->m_Height : 0;
+    if (!RenderTexture::IsEnabled())
+    {
+        color = nullptr;
+        depth = nullptr;
+    }
+    GfxDevice& device = GetGfxDevice();
+    RenderSurface* previousColor = device.GetActiveRenderColorSurface(0);
+    RenderSurface* previousDepth = device.GetActiveRenderDepthSurface();
+    std::uint32_t targetFlags = 0;
+    if ((flags & RenderTexture::kTargetFlagBit1) != 0)
+        targetFlags |= 1;
+    if ((flags & RenderTexture::kTargetFlagBit2) != 0)
+        targetFlags |= 2;
+    if ((flags & RenderTexture::kTargetFlagBit3) != 0)
+        targetFlags |= 8;
+    device.SetRenderTargetsWithFlags(1, &color, depth, mipLevel, targetFlags);
+    if (color == previousColor && depth == previousDepth && (color != nullptr || depth != nullptr))
+        return false;
+    device.SetActiveRenderTexture(texture);
+
+    const bool hasSurface = color != nullptr || depth != nullptr;
+    if ((flags & RenderTexture::kKeepViewport) == 0)
+    {
+        if (hasSurface)
+        {
+            device.SetViewport(0, 0, width, height);
+        }
+        else if (const RenderManager* manager = GetRenderManagerPtr())
+        {
+            int viewport[4];
+            SnapRectToViewport(manager->GetWindowRect(), viewport);
+            FlipViewportForScreen(device, viewport);
+            device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+    }
+    device.SetInvertProjectionMatrix(hasSurface && !RendersTexturesUpright());
+    return true;
+}
 bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, unsigned flags)
 {
     if (!IsEnabled() || texture == nullptr || (!texture->IsCreated() && !texture->Create()))
-        return SetActiveBuffers(nullptr, nullptr, nullptr, 0, 0, mipLevel, flags);
-    return SetActiveBuffers(texture->m_ColorSurface, texture->m_DepthSurface, texture, texture->m_Width,
-                            texture->m_Height, mipLevel, flags);
+        return SetActiveBuffers(nullptr, nullptr, nullptr, mipLevel, flags);
+    return SetActiveBuffers(texture->m_ColorSurface, texture->m_DepthSurface, texture, mipLevel, flags);
 }
 
 RenderTexture* RenderTexture::GetActive()

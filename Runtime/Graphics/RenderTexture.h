@@ -57,6 +57,8 @@ public:
     static bool IsDepthFormat(int colorFormat);
 
     bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
+    RenderSurface* GetColorSurface() const { return m_ColorSurface; }
+    RenderSurface* GetDepthSurface() const { return m_DepthSurface; }
     // Makes the device surfaces, falling back to a smaller size the device takes.
     bool Create();
     // Destroys the surfaces; the texture is made again on its next activation.
@@ -65,6 +67,10 @@ public:
     // Null or a texture that cannot be created targets the back buffer.
     // Returns whether the target changed.
     static bool SetActive(RenderTexture* texture, int mipLevel = 0, unsigned flags = 0);
+    // One colour surface with any depth surface as the target; texture (which
+    // may be null) is what the device reports as active and sizes the viewport.
+    static bool SetActiveBuffers(RenderSurface* color, RenderSurface* depth, RenderTexture* texture,
+                                 int mipLevel = 0, unsigned flags = 0);
     static RenderTexture* GetActive();
     // sRGB writes are on in linear colour space unless the target texture is not sRGB.
     static void ApplySRGBWrite(const RenderTexture* texture);

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
-
 class Camera;
 class Component;
 class GameObject;

@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Misc/GarbageCollector.h"

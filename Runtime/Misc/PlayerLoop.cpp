@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -207,7 +208,7 @@ void RunPass()
         CallManager(kPhysicsManagerSlot, &GameManager::BeforeRender);
     Hook<RendererHooks>().UpdateAllRenderers();
     if (device.IsValidState())
-        TimedInto(gTimings.skinning, [] { Hook<RendererHooks>().SkinAllVisible(); });
+        TimedInto(gTimings.skinning, [] { SkinnedMeshRenderer::SkinAllVisible(true); });
     Hook<AppShellHooks>().DeliverQueuedObjectMessages();
     if (UpdateManager* updateManager = GetUpdateManager())
         updateManager->Update();

@@ -2,11 +2,10 @@
 
 #include "Runtime/Misc/InstalledHooks.h"
 
-// Renderers and skinned meshes: their per-pass updates before drawing.
+// Renderers: their per-pass update before drawing.
 class RendererHooks
 {
 public:
     virtual ~RendererHooks() = default;
     virtual void UpdateAllRenderers() {}
-    virtual void SkinAllVisible() {}
 };

@@ -25,6 +25,7 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonColor32 = 13,
     kCommonRaycastHit = 14,
     kCommonAnimationState = 15,
+    kCommonCamera = 17,
     kCommonRenderTexture = 18,
     kCommonLayerMask = 19,
     kCommonSerializeField = 20,

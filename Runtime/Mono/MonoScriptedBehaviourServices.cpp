@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CollisionRecords.h"
@@ -28,6 +30,21 @@ GUIEvent* EventPayload(MonoObject* managedEvent)
     return static_cast<GUIEvent*>(BoxedPayload(managedEvent));
 }
 
+void RunScriptImageFilter(Object* behaviour, RenderTexture* source, RenderTexture* destination)
+{
+    static_cast<MonoBehaviour*>(behaviour)->RenderImageFilter(source, destination);
+}
+
+ImageFilter ScriptImageFilter(MonoBehaviour& behaviour, bool opaque, bool transformsToLDR)
+{
+    ImageFilter filter;
+    filter.object = &behaviour;
+    filter.callback = RunScriptImageFilter;
+    filter.transformsToLDR = transformsToLDR;
+    filter.opaque = opaque;
+    return filter;
+}
+
 class MonoScriptedBehaviourServices final : public ScriptedBehaviourServices
 {
 public:
@@ -41,6 +58,18 @@ public:
     {
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->AddOnRenderObjectBehaviour(node);
+    }
+
+    void AddImageFilter(Component& camera, MonoBehaviour& behaviour, bool opaque, bool transformsToLDR) override
+    {
+        if (auto* cameraComponent = DynamicCast<Camera>(&camera))
+            cameraComponent->AddRenderImageFilter(ScriptImageFilter(behaviour, opaque, transformsToLDR));
+    }
+
+    void RemoveImageFilter(Component& camera, MonoBehaviour& behaviour) override
+    {
+        if (auto* cameraComponent = DynamicCast<Camera>(&camera))
+            cameraComponent->RemoveRenderImageFilter(ScriptImageFilter(behaviour, false, false));
     }
 
     MonoObject* CopyEventToManaged(const GUIEvent* event, MonoClass* eventClass) override

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Network/NetworkEvents.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkEvents.h"
 #include "Runtime/Network/PingRecord.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -95,6 +95,25 @@ void NetworkManager::ResetIdleState()
     m_LevelPrefix = 0;
     m_PeerType = kDisconnected;
     ForgetViewConnectionState();
+}
+
+void NetworkManager::UnregisterFromMasterServer()
+{
+    // Only the manager the interface works with: a manager being made is not yet it.
+    MasterServerInterface* master = GetMasterServerInterface();
+    if (master == nullptr || GetNetworkManager() != this)
+        return;
+    master->UnregisterHost();
+    master->ShutdownQueryPeer();
+}
+
+bool NetworkManager::RouteToMasterServer(const netkit::Packet& packet)
+{
+    MasterServerInterface* master = GetMasterServerInterface();
+    if (master == nullptr || packet.systemAddress != master->GetMasterAddress())
+        return false;
+    master->ProcessPacket(packet);
+    return true;
 }
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetSecurity)

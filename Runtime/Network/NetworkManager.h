@@ -99,6 +99,9 @@ public:
 
     // Where managers made from now on get their peer; null is the kit's own.
     static void SetPeerFactory(PeerFactory factory);
+    // A peer from the installed factory, for the manager and the services
+    // beside it that keep peers of their own.
+    static std::unique_ptr<netkit::Peer> CreatePeer();
     // Whole seconds of the system clock, which times the wait for an answer
     // from an address list; null is the system's.
     static void SetWallClock(std::function<std::int64_t()> secondsNow);
@@ -166,6 +169,11 @@ public:
     int ConnectToGuid(netkit::Guid guid, int localPort, const std::string& password);
     // A master-server redirection's new facilitator.
     void ChangeFacilitator(const netkit::PeerAddress& address);
+    // After a redirection a server ignores the old master's disconnection notices.
+    void SetPreviousMasterServerAddress(const netkit::PeerAddress& address)
+    {
+        m_PreviousMasterServerAddress = address;
+    }
     float GetLastSendTime() const { return m_LastSendTime; }
 
     const netkit::PeerAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
@@ -348,8 +356,8 @@ private:
     void SendBufferedRPCs(const NetworkPlayerEntry& player);
     void ResetScopeIndexInViews(int scopeIndex);
     void ForgetViewConnectionState();
-    bool RouteToMasterServer(netkit::Packet& packet) { (void)packet; return false; }
-    void UnregisterFromMasterServer() {}
+    bool RouteToMasterServer(const netkit::Packet& packet);
+    void UnregisterFromMasterServer();
     void HandleNatPacket(const netkit::Packet& packet, std::uint8_t id);
     void HandleFacilitatorConnected();
     void HandlePunchThroughSucceeded(const netkit::Packet& packet);
@@ -359,7 +367,6 @@ private:
     void HandleProxyConnected(const netkit::Packet& packet);
     void HandleTesterConnected();
     void StepConnectionTester();
-    static std::unique_ptr<netkit::Peer> CreatePeer();
     void HandleStateMessage(const netkit::Packet& packet, std::uint8_t id);
     // Whether a state message for the view from the sender may be applied here.
     bool MayApplyState(const NetworkView& view, const netkit::PeerAddress& sender) const;

@@ -102,6 +102,7 @@ template <> struct SerializeTraits<Rectf> : ValueSerializeTraits<16>
     static const char* GetTypeString() { return "Rectf"; }
     template <class TransferFunction> static void Transfer(Rectf& data, TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.width, "width");

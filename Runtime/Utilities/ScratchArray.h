@@ -11,7 +11,10 @@
 // reserves nothing.
 template <class T> class ScratchArray
 {
-    static_assert(std::is_trivial_v<T>, "scratch arrays hold plain values");
+    // Values that need no constructor or destructor run, such as vectors
+    // with default member values: the storage holds them as it is.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "scratch arrays hold plain values");
 
 public:
     static constexpr std::size_t kStackLimit = 2000;

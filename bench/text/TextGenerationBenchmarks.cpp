@@ -9,6 +9,7 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/FreeTypeGlyphRasterizer.h"
+#include "Runtime/Filters/Misc/TextLayout.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Misc/EngineInitialization.h"
 #include "bench/support/BenchRatios.h"
@@ -71,9 +72,22 @@ void BM_CachedParagraph(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paragraph.size()));
 }
 
-// FreeType measuring the same paragraph directly: index, unhinted advance
-// and kerning per character.
-void BM_FreeTypeMeasureParagraph(benchmark::State& state)
+// Ten lines of 59 characters, each ended by a line feed: 600 code units.
+std::vector<std::uint16_t> TenLines()
+{
+    const std::vector<std::uint16_t> paragraph = Paragraph();
+    std::vector<std::uint16_t> text;
+    for (int line = 0; line < 10; ++line)
+    {
+        text.insert(text.end(), paragraph.begin() + line * 59, paragraph.begin() + (line + 1) * 59);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+// FreeType measuring the text directly: index, unhinted advance and kerning
+// per character.
+void MeasureWithFreeType(benchmark::State& state, const std::vector<std::uint16_t>& text)
 {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -83,12 +97,11 @@ void BM_FreeTypeMeasureParagraph(benchmark::State& state)
         return;
     }
     FT_Set_Pixel_Sizes(face, 0, kPixelSize);
-    const std::vector<std::uint16_t> paragraph = Paragraph();
     for (auto _ : state)
     {
         FT_Fixed width = 0;
         FT_UInt previous = 0;
-        for (std::uint16_t code : paragraph)
+        for (std::uint16_t code : text)
         {
             const FT_UInt glyph = FT_Get_Char_Index(face, code);
             FT_Fixed advance = 0;
@@ -103,16 +116,49 @@ void BM_FreeTypeMeasureParagraph(benchmark::State& state)
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paragraph.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_FreeTypeMeasureParagraph(benchmark::State& state)
+{
+    MeasureWithFreeType(state, Paragraph());
+}
+
+void BM_FreeTypeMeasureTenLines(benchmark::State& state)
+{
+    MeasureWithFreeType(state, TenLines());
+}
+
+// The scene text layout of the ten lines as a text mesh sets it up, written
+// into buffers made once.
+void BM_TextLayoutTenLines(benchmark::State& state)
+{
+    TextLayout layout;
+    layout.SetFont(&BakedFont());
+    layout.characterSize = 0.1f;
+    layout.lineSpacing = 1.0f;
+    layout.tabWidth = 4.0f * BakedFont().GetTabUnitWidth() * layout.characterSize;
+    layout.anchor = TextLayout::kMiddleCenter;
+    layout.alignment = TextLayout::kCenter;
+    const std::vector<std::uint16_t> text = TenLines();
+    layout.text.Assign(text.data(), text.data() + text.size());
+    std::vector<TextVertex> vertices(4 * text.size());
+    std::vector<std::uint16_t> indices(6 * text.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layout.Layout(vertices.data(), indices.data()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 } // namespace
 
 BENCHMARK(BM_GenerateParagraph);
 BENCHMARK(BM_CachedParagraph);
 BENCHMARK(BM_FreeTypeMeasureParagraph);
+BENCHMARK(BM_TextLayoutTenLines);
+BENCHMARK(BM_FreeTypeMeasureTenLines);
 
 namespace
 {
 const bool kRatiosRegistered = RegisterBenchRatio("BM_GenerateParagraph", "BM_FreeTypeMeasureParagraph") &&
-                               RegisterBenchRatio("BM_CachedParagraph", "BM_GenerateParagraph");
+                               RegisterBenchRatio("BM_CachedParagraph", "BM_GenerateParagraph") &&
+                               RegisterBenchRatio("BM_TextLayoutTenLines", "BM_FreeTypeMeasureTenLines");
 } // namespace

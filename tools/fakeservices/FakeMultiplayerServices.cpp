@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds kServeInterval{5};
 }  // namespace
 
 FakeMultiplayerServices::FakeMultiplayerServices()
-    : facilitator_(netkit::Peer::Create()), proxy_(netkit::Peer::Create()), tester_(netkit::Peer::Create())
+    : master_(netkit::Peer::Create()), facilitator_(netkit::Peer::Create()), proxy_(netkit::Peer::Create()), tester_(netkit::Peer::Create())
 {
 }
 
@@ -24,10 +24,11 @@ FakeMultiplayerServices::~FakeMultiplayerServices()
 
 bool FakeMultiplayerServices::start()
 {
-    if (!(facilitator_.Start() && proxy_.Start() && tester_.Start()))
+    if (!(master_.Start() && facilitator_.Start() && proxy_.Start() && tester_.Start()))
         return false;
     server_ = std::thread([this] {
         while (!stopping_) {
+            master_.Update();
             facilitator_.Update();
             proxy_.Update();
             tester_.Update();

@@ -1,6 +1,6 @@
 #pragma once
-// The multiplayer services' stand-ins (NAT facilitator, relay proxy,
-// connection tester) on their default ports, each on a kit peer of its own
+// The multiplayer services' stand-ins (master server, NAT facilitator,
+// relay proxy, connection tester) on their default ports, each on a kit peer of its own
 // thread, served by one thread until stopped. The kit's sockets listen on
 // every interface: a machine open to its network offers them there too.
 
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tools/fakeservices/FakeConnectionTester.h"
+#include "tools/fakeservices/FakeMasterServer.h"
 #include "tools/fakeservices/FakeNatFacilitator.h"
 #include "tools/fakeservices/FakeRelayProxy.h"
 
@@ -25,6 +26,7 @@ public:
     void stop();
 
 private:
+    FakeMasterServer master_;
     FakeNatFacilitator facilitator_;
     FakeRelayProxy proxy_;
     FakeConnectionTester tester_;

@@ -25,8 +25,9 @@ int usage(std::FILE* to, int status)
                "Serves small stand-in replies of every outside service on 127.0.0.1\n"
                "and prints its base address; stops on SIGINT or SIGTERM.\n"
                "--refuse-login: the social network's login dialog is refused.\n"
-               "--multiplayer: also the NAT facilitator (port 50005), relay proxy (10746)\n"
-               "and connection tester (10737), on every interface.\n",
+               "--multiplayer: also the master server (port 23466), NAT facilitator\n"
+               "(50005), relay proxy (10746) and connection tester (10737), on every\n"
+               "interface.\n",
                to);
     return status;
 }

@@ -41,6 +41,7 @@ public:
         if (Owns(loop))
             ::ReleaseTempBuffers(*loop);
     }
+    ImageFilters* GetImageFilters(RenderLoop* loop) override { return Owns(loop) ? &loop->imageFilters : nullptr; }
 
 private:
     bool Owns(RenderLoop* loop) const { return m_Loops.count(loop) != 0; }

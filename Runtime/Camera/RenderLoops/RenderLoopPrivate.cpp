@@ -9,7 +9,6 @@
 #include "External/glazier/Library/ShaderTags.h"
 #include "External/glazier/Library/SubShader.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraEffectHooks.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderKeywords.h"
@@ -24,7 +23,6 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Material.h"
@@ -152,7 +150,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, VisibleNodes& nodes)
     loop.camera.RenderSkybox();
     device.SetSRGBWrite(false);
 
-    InstalledHooks<CameraEffectHooks>::Get().RenderImageFilters(&loop, loop.camera.GetTargetTexture(), true);
+    RenderImageFilters(loop.camera, loop.imageFilters, loop.camera.GetTargetTexture(), true);
 
     loop.queueMin = kTransparentQueueFirst;
     loop.queueMax = kQueueEnd;

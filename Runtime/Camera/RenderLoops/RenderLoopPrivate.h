@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Geometry/Matrix4x4.h"
@@ -73,6 +74,7 @@ public:
     std::unique_ptr<VertexLitRenderLoop> vertexLitLoop;
     RenderTexture* tempBuffers[kMaxTempBuffers] = {};
     int tempBufferCount = 0;
+    ImageFilters imageFilters;
 };
 
 // renderingPath: 0 vertex-lit, 1 forward; 2 is refused with an error.

@@ -13,9 +13,13 @@ void InstallScriptBindings()
     InstallMirunEngineApplicationBindings();
     InstallMirunEngineAsyncOperationBindings();
     InstallMirunEngineBehaviourBindings();
+    InstallMirunEngineCameraBindings();
     InstallMirunEngineComponentBindings();
     InstallMirunEngineDebugBindings();
     InstallMirunEngineGameObjectBindings();
+    InstallMirunEngineLightBindings();
+    InstallMirunEngineLightProbeGroupBindings();
+    InstallMirunEngineLODGroupBindings();
     InstallMirunEngineMonoBehaviourBindings();
     InstallMirunEngineObjectBindings();
     InstallMirunEngineTransformBindings();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Filters/Misc/FreeTypeGlyphRasterizer.h"
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -15,10 +16,7 @@ namespace
 constexpr int kCharacterTableSize = 256;
 constexpr std::uint16_t kTabCode = 9;
 constexpr std::uint16_t kSpaceCode = 32;
-constexpr int kTextMeshClassID = 102;
 constexpr int kSkipTextMeshRebuild = 1;
-
-void (*gRebuildTextMesh)(Object&) = nullptr;
 
 // Case conversion reads the low byte as a signed character, so codes whose
 // low byte is 0x80 or above turn negative and find no glyph.
@@ -300,15 +298,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Font)
 
 void RebuildAllTextMeshes()
 {
-    if (gRebuildTextMesh == nullptr)
-        return;
     std::vector<Object*> textMeshes;
-    FindObjectsOfType(kTextMeshClassID, &textMeshes, false);
+    FindObjectsOfType(TextMesh::kClassID, &textMeshes, false);
     for (Object* textMesh : textMeshes)
-        gRebuildTextMesh(*textMesh);
-}
-
-void SetTextMeshRebuild(void (*rebuild)(Object& textMesh))
-{
-    gRebuildTextMesh = rebuild;
+        static_cast<TextMesh*>(textMesh)->ApplyToMesh();
 }

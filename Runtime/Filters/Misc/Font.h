@@ -107,6 +107,7 @@ public:
         m_FontCountY = countY;
     }
     void SetGridFont(bool grid) { m_GridFont = grid; }
+    bool IsGridFont() const { return m_GridFont; }
     void SetKerning(float kerning) { m_Kerning = kerning; }
     void SetLineSpacing(float spacing) { m_LineSpacing = spacing; }
     void SetConvertCase(int convertCase) { m_ConvertCase = convertCase; }
@@ -221,6 +222,5 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
     transfer.Transfer(m_FontNames, "m_FontNames");
 }
 
-// Every text mesh lays its text out again; text meshes install how.
+// Every text mesh lays its text out again.
 void RebuildAllTextMeshes();
-void SetTextMeshRebuild(void (*rebuild)(Object& textMesh));

@@ -50,6 +50,13 @@ public:
     void ReleaseGLObjects();
 
     void SetUsageHint(int hint) { m_UsageHint = hint; }
+    // Mode 1 is the dynamic stream: here three copies filled with dynamic
+    // usage (the ES 1.1 device keeps it in client memory instead).
+    void SetVertexStreamMode(int mode) override
+    {
+        VBO::SetVertexStreamMode(mode);
+        SetUsageHint(mode == 1 ? 1 : 0);
+    }
     int GetArrayBufferCount() const;
 
 private:

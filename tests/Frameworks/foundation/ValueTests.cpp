@@ -21,6 +21,15 @@ TEST(Dictionary, KeepsInsertionOrderAndReplacesInPlace) {
     EXPECT_EQ(d.size(), 2u);
 }
 
+TEST(Dictionary, FromEntriesKeepsOrderAndLetsARepeatedKeyReplace) {
+    using Entries = std::vector<Dictionary::Entry>;
+    const Dictionary unique(Entries{{"b", 1}, {"a", 2}, {"c", 3}});
+    EXPECT_EQ(unique.keys(), (std::vector<std::string>{"b", "a", "c"}));
+    const Dictionary repeated(Entries{{"b", 1}, {"a", 2}, {"b", "x"}});
+    EXPECT_EQ(repeated.keys(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(repeated.get("b").stringOr(), "x");
+}
+
 TEST(Value, NumberConversionsFollowThePlatform) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

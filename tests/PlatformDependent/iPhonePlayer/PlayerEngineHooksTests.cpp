@@ -19,21 +19,27 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
-TEST(PlayerEngineHooks, QuittingStopsTheNetworkManager)
+TEST(PlayerEngineHooks, QuittingStopsTheNetworkManagerAndTheMasterServerInterface)
 {
     InputManager* input = NewTestObject<InputManager>();
     NetworkManager* network = NewTestObject<NetworkManager>();
+    MasterServerInterface* master = NewTestObject<MasterServerInterface>();
     Object* previousInput = GetGlobalManager(kInputManagerSlot);
     Object* previousNetwork = GetGlobalManager(kNetworkManagerSlot);
+    Object* previousMaster = GetGlobalManager(kMasterServerInterfaceSlot);
     SetGlobalManager(kInputManagerSlot, input);
     SetGlobalManager(kNetworkManagerSlot, network);
+    SetGlobalManager(kMasterServerInterfaceSlot, master);
     ASSERT_EQ(network->InitializeServer(2, 0, false), 0);
+    master->SetPort(4000);
+    master->SetUpdateRate(0);
     input->QuitApplication();
 
     InstallPlayerEngineHooks();
@@ -42,8 +48,12 @@ TEST(PlayerEngineHooks, QuittingStopsTheNetworkManager)
 
     EXPECT_EQ(network->GetPeerType(), kDisconnected);
     EXPECT_FALSE(network->GetPeer().IsActive());
+    EXPECT_EQ(master->GetPort(), MasterServerInterface::kDefaultPort);
+    EXPECT_EQ(master->GetUpdateRate(), MasterServerInterface::kDefaultUpdateRate);
     SetGlobalManager(kInputManagerSlot, previousInput);
     SetGlobalManager(kNetworkManagerSlot, previousNetwork);
+    SetGlobalManager(kMasterServerInterfaceSlot, previousMaster);
+    DestroyObjectLocked(master);
     DestroyObjectLocked(network);
     DestroyObjectLocked(input);
 }

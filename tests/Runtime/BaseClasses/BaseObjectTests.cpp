@@ -84,10 +84,10 @@ TEST(BaseObject, ProduceRegistersObjectsByCreationMode)
     EXPECT_EQ(LookUpLoadedObject(1000), nullptr);
 }
 
-TEST(BaseObject, ProduceOfAbstractUnknownOrUnbuiltClassYieldsNoneAndTakesNoID)
+TEST(BaseObject, ProduceOfAbstractOrUnknownClassYieldsNoneAndTakesNoID)
 {
     Object* before = Object::Produce(EditorExtension::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
-    const int classIDs[] = {GameManager::kClassID, 0, 7, -1, 500, 121 /* Flare: not built yet */};
+    const int classIDs[] = {GameManager::kClassID, 0, 7, -1, 500};
     for (int classID : classIDs)
         EXPECT_EQ(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault), nullptr) << classID;
     Object* after = Object::Produce(EditorExtension::kClassID, 0, kMemBaseObject, kCreateObjectDefault);

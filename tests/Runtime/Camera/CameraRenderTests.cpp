@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "External/glazier/Library/GrabPass.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraEffectHooks.h"
-#include "Runtime/Camera/CameraOverlayHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraSkyboxHooks.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
+#include "tests/Runtime/Camera/ImageFilterSupport.h"
 #include "tests/Runtime/GameCode/FakeManagedRuntime.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -43,8 +45,6 @@ using Log = std::vector<std::string>;
 // The later subsystems a camera's render calls, each call logged; the render
 // loop also notes which camera it drew and what it was given.
 class RenderRecorder final : public CameraRenderLoopHooks,
-                             public CameraEffectHooks,
-                             public CameraOverlayHooks,
                              public CameraSkyboxHooks,
                              public CameraRenderSettingsHooks
 {
@@ -71,19 +71,7 @@ public:
     }
     void ReleaseTempBuffers(RenderLoop*) override { m_Log.push_back("release buffers"); }
 
-    void LoadShaderConstants(Camera&) override { m_Log.push_back("constants"); }
-    void RenderDepthTextures(Camera&) override { m_Log.push_back("depth textures"); }
-    void ReleaseDepthTargets(Camera&) override { m_Log.push_back("release depth"); }
-    bool HasImageFilters(RenderLoop*) override { return hasImageFilters; }
-    void PrepareImageFilters(RenderLoop*, bool, bool) override { m_Log.push_back("prepare filters"); }
-    RenderTexture* GetImageFilterSceneTexture(RenderLoop*) override { return filterSceneTexture; }
-    void RenderImageFilters(RenderLoop*, RenderTexture*, bool opaqueOnly) override
-    {
-        m_Log.push_back(opaqueOnly ? "opaque filters" : "filters");
-    }
-
-    void RenderFlares(Camera&) override { m_Log.push_back("flares"); }
-    void RenderGUILayer(Behaviour&, Camera&) override { m_Log.push_back("gui layer"); }
+    ImageFilters* GetImageFilters(RenderLoop*) override { return &imageFilters; }
 
     Material* GetSkyboxMaterial(Behaviour&) override { return componentSkybox; }
     Material* GetSkyboxMaterial() override { return settingsSkybox; }
@@ -95,8 +83,7 @@ public:
     std::function<void(Camera&)> whileDrawing;
     std::vector<RenderLoop*> drawnLoops;
     std::vector<RenderLoop*> deletedLoops;
-    bool hasImageFilters = false;
-    RenderTexture* filterSceneTexture = nullptr;
+    ImageFilters imageFilters;
     Material* componentSkybox = nullptr;
     Material* settingsSkybox = nullptr;
 
@@ -116,6 +103,28 @@ private:
     Log& m_Log;
     std::uintptr_t m_LoopsMade = 0;
 };
+
+// A GUI element that logs its drawing: the camera's GUI layer shows in the
+// render sequence by drawing it.
+class LoggedGUIElement final : public GUIElement
+{
+public:
+    using Super = GUIElement;
+    static constexpr int kClassID = 213;
+    static constexpr const char* kClassName = "LoggedGUIElement";
+    static constexpr bool kIsAbstract = false;
+    LoggedGUIElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    void RenderGUIElement(const Rectf&) override
+    {
+        if (log != nullptr)
+            log->push_back("gui layer");
+    }
+    Rectf GetScreenRect(const Rectf&) override { return Rectf(); }
+
+    static inline Log* log = nullptr;
+};
+const int kLoggedGUIElementRegistered = AddTestClass<LoggedGUIElement>();
 
 // Clears, viewports and matrices go to the same log or are kept.
 class LoggingDevice final : public RecordingGfxDevice
@@ -168,9 +177,13 @@ protected:
     CameraRenderTest() : recorder(log), scripts(log), m_Previous(GetGfxDevicePtr()), m_Device(log)
     {
         SetGfxDevice(&m_Device);
+        LoggedGUIElement::log = &log;
+        m_GUIElement = &CreateGameObject("GUI", {"Transform", "LoggedGUIElement"});
     }
     ~CameraRenderTest() override
     {
+        DestroyObjectImmediately(m_GUIElement);
+        LoggedGUIElement::log = nullptr;
         for (Object* object : m_Objects)
             DestroySingleObject(object);
         SetGfxDevice(m_Previous);
@@ -200,14 +213,14 @@ protected:
 
     Log log;
     RenderRecorder recorder;
-    ScopedHooks<CameraRenderLoopHooks, CameraEffectHooks, CameraOverlayHooks, CameraSkyboxHooks,
-                CameraRenderSettingsHooks>
+    ScopedHooks<CameraRenderLoopHooks, CameraSkyboxHooks, CameraRenderSettingsHooks>
         installed{&recorder};
     ScriptRecorder scripts;
 
 private:
     GfxDevice* m_Previous;
     LoggingDevice m_Device;
+    GameObject* m_GUIElement = nullptr;
     std::vector<Object*> m_Objects;
 
 protected:
@@ -232,19 +245,31 @@ TEST_F(CameraRenderTest, OneCameraGoesThroughTheRenderSequenceInOrder)
 
     manager->RenderCameras();
     const Log expected = {"cull",
-                          "depth textures",
-                          "prepare filters",
-                          "constants",
                           Cleared(kGfxClearAll),
                           "loop " + std::to_string(camera.GetActualRenderingPath()),
-                          "flares",
                           "render object " + std::to_string(guiLayer.GetInstanceID()),
-                          "filters",
                           "gui layer",
-                          "release buffers",
-                          "release depth"};
+                          "release buffers"};
     EXPECT_EQ(TakeLog(), expected);
     EXPECT_EQ(manager->GetCurrentCamera(), &camera);
+}
+
+TEST_F(CameraRenderTest, OnlyACameraWithAnEnabledGUILayerDrawsTheGUIElements)
+{
+    Camera& plain = MakeCamera(0.0f);
+    Camera& withLayer = MakeCamera(1.0f);
+    Behaviour& guiLayer = AddBehaviour(withLayer, kGUILayerClassID);
+    const auto guiDrawings = [&] {
+        const Log taken = TakeLog();
+        return std::count(taken.begin(), taken.end(), "gui layer");
+    };
+    TakeLog();
+    manager->RenderCameras();
+    EXPECT_EQ(guiDrawings(), 1) << "the element stays registered for the camera that has a layer";
+    guiLayer.SetEnabled(false);
+    manager->RenderCameras();
+    EXPECT_EQ(guiDrawings(), 0);
+    (void)plain;
 }
 
 TEST_F(CameraRenderTest, CamerasRenderByDepthThenActivationOrder)
@@ -387,15 +412,13 @@ TEST_F(CameraRenderTest, ReplacementShadersSilenceWhatTheyShould)
     // An explicit shader: no filters, flares, callbacks or GUI layer.
     TakeLog();
     camera.Render(Camera::kRenderFlagSetRenderTarget, shader, "Kind");
-    const Log explicitShader = {"cull", "depth textures", "constants", Cleared(kGfxClearAll), "replacement Kind",
-                                "release buffers", "release depth"};
+    const Log explicitShader = {"cull", Cleared(kGfxClearAll), "replacement Kind", "release buffers"};
     EXPECT_EQ(TakeLog(), explicitShader);
 
     // The camera's own shader: filters and GUI layer, no flares or callbacks.
     camera.SetReplacementShader(shader, "Own");
     manager->RenderCameras();
-    const Log ownShader = {"cull",      "depth textures", "prepare filters", "constants",    Cleared(kGfxClearAll),
-                           "replacement Own", "filters", "gui layer", "release buffers", "release depth"};
+    const Log ownShader = {"cull", Cleared(kGfxClearAll), "replacement Own", "gui layer", "release buffers"};
     EXPECT_EQ(TakeLog(), ownShader);
 }
 
@@ -449,17 +472,18 @@ TEST_F(CameraRenderTest, AFilterTargetIsCoveredWholeAndTheCamerasOwnTargetByItsR
 {
     Camera& camera = MakeCamera();
     camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
-    auto* sceneTexture = MakeObject<RenderTexture>();
-    sceneTexture->SetWidth(64);
-    sceneTexture->SetHeight(32);
-    recorder.hasImageFilters = true;
-    recorder.filterSceneTexture = sceneTexture;
+    ImageFilterSupport support;
+    const ImageFilter filter = support.Filter(camera);
+    recorder.imageFilters.AddImageFilter(filter);
+    manager->SetCurrentCamera(&camera);
     camera.PrepareRenderState(Camera::kRenderFlagPrepareImageFilters);
+    RenderTexture* sceneTexture = recorder.imageFilters.GetFirstTexture();
+    ASSERT_NE(sceneTexture, nullptr);
     EXPECT_EQ(camera.GetCurrentTarget(), sceneTexture);
-    EXPECT_EQ(camera.GetTargetPixelRect(), Rectf(0, 0, 64, 32));
+    EXPECT_EQ(camera.GetTargetPixelRect(), Rectf(0, 0, 160, 240));
 
-    recorder.hasImageFilters = false;
-    recorder.filterSceneTexture = nullptr;
+    recorder.imageFilters.DoRender(nullptr, true, false, false, false);
+    recorder.imageFilters.RemoveImageFilter(filter);
     camera.PrepareRenderState(0);
     EXPECT_EQ(camera.GetCurrentTarget(), nullptr) << "skybox clear on screen draws straight to the back buffer";
     EXPECT_EQ(camera.GetTargetPixelRect(), Rectf(160, 240, 160, 240));
@@ -553,7 +577,7 @@ TEST_F(CameraRenderTest, ACamerasRenderLoopIsMadeWithItAndDeletedWithIt)
     TakeLog();
     DestroyObjectImmediately(&camera);
     EXPECT_EQ(recorder.deletedLoops, std::vector<RenderLoop*>{loop});
-    EXPECT_EQ(TakeLog(), Log{"release depth"});
+    EXPECT_TRUE(TakeLog().empty());
     EXPECT_EQ(manager->GetCurrentCamera(), nullptr);
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,7 +15,6 @@
 #include "External/glazier/Library/PropertySheet.h"
 #include "Runtime/Camera/BuiltinTextures.h"
 #include "tests/Runtime/Camera/BuiltinTexturesFixture.h"
-#include "Runtime/Camera/HaloManagerHooks.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -26,8 +24,8 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
+#include "tests/Runtime/Camera/ScopedHaloManager.h"
 #include "tests/Runtime/Threads/LogCapture.h"
-#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -68,28 +66,6 @@ public:
 
 private:
     int m_Previous;
-};
-
-// Remembers what the halo manager was told, by handle.
-class RecordingHalos final : public HaloManagerHooks
-{
-public:
-    struct Entry
-    {
-        Vector3f position;
-        ColorRGBA32 color;
-        float size;
-        int layerBit;
-    };
-    int AddHalo() override { return nextHandle++; }
-    void UpdateHalo(int handle, const Vector3f& position, const ColorRGBA32& color, float size, int layerBit) override
-    {
-        halos[handle] = Entry{position, color, size, layerBit};
-    }
-    void DeleteHalo(int handle) override { halos.erase(handle); }
-
-    int nextHandle = 1;
-    std::map<int, Entry> halos;
 };
 
 TEST_F(LightTest, CookiesThatDoNotFitTheLightTypeAreClearedOnLoad)
@@ -328,25 +304,25 @@ TEST_F(LightTest, SetupVertexLightsFillsSlotsInOrderWithHalfTheAmbient)
 
 TEST_F(LightTest, AHaloFollowsTheLightWhileItIsEnabled)
 {
-    RecordingHalos halos;
-    ScopedHooks<HaloManagerHooks> installed(&halos);
+    ScopedHaloManager halos;
     Light& lamp = scene.MakeLight(Light::kPoint, Vector3f(1, 2, 3));
     lamp.SetColor(ColorRGBAf(1.0f, 0.5f, 0.0f, 0.5f));
     lamp.SetIntensity(2.0f);
-    EXPECT_TRUE(halos.halos.empty());
+    EXPECT_TRUE(halos.manager->GetHalos().empty());
 
     lamp.SetDrawHalo(true);
     lamp.Precalc();
-    ASSERT_EQ(halos.halos.size(), 1u);
-    const RecordingHalos::Entry& entry = halos.halos.at(lamp.GetHaloHandle());
+    ASSERT_EQ(halos.manager->GetHalos().size(), 1u);
+    const HaloEntry* entry = halos.Find(lamp.GetHaloHandle());
+    ASSERT_NE(entry, nullptr);
     // Strength 0.5 × intensity 2 × alpha 0.5 = 0.5 on every channel; size strength × range.
-    EXPECT_EQ(entry.color, (ColorRGBA32{128, 64, 0, 64}));
-    EXPECT_FLOAT_EQ(entry.size, 5.0f);
-    EXPECT_EQ(entry.position, Vector3f(1, 2, 3));
-    EXPECT_EQ(entry.layerBit, 1);
+    EXPECT_EQ(entry->color, (ColorRGBA32{128, 64, 0, 64}));
+    EXPECT_FLOAT_EQ(entry->size, 5.0f);
+    EXPECT_EQ(entry->position, Vector3f(1, 2, 3));
+    EXPECT_EQ(entry->layerBit, 1);
 
     lamp.SetEnabled(false);
-    EXPECT_TRUE(halos.halos.empty());
+    EXPECT_TRUE(halos.manager->GetHalos().empty());
     EXPECT_EQ(lamp.GetHaloHandle(), 0);
 }
 

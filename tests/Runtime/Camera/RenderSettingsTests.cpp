@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,7 +15,6 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/Camera/BuiltinTextures.h"
 #include "tests/Runtime/Camera/BuiltinTexturesFixture.h"
-#include "Runtime/Camera/HaloManagerHooks.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
@@ -25,7 +23,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
-#include "tests/Runtime/support/ScopedHooks.h"
+#include "tests/Runtime/Camera/ScopedHaloManager.h"
 
 namespace
 {
@@ -80,16 +78,6 @@ public:
 
 private:
     BuiltinResourceAccess* m_Previous;
-};
-
-class CountingHalos final : public HaloManagerHooks
-{
-public:
-    int AddHalo() override { return nextHandle++; }
-    void UpdateHalo(int handle, const Vector3f&, const ColorRGBA32&, float size, int) override { sizes[handle] = size; }
-    void DeleteHalo(int handle) override { sizes.erase(handle); }
-    int nextHandle = 1;
-    std::map<int, float> sizes;
 };
 
 TEST_F(RenderSettingsTest, FogReachesTheDeviceAndTheSceneFogMode)
@@ -180,8 +168,7 @@ TEST_F(RenderSettingsTest, ResetAndConstructionValues)
 
 TEST_F(RenderSettingsTest, SettingTheHaloStrengthResizesEveryHalo)
 {
-    CountingHalos halos;
-    ScopedHooks<HaloManagerHooks> installed(&halos);
+    ScopedHaloManager halos;
     Light& first = scene.MakeLight(Light::kPoint);
     Light& second = scene.MakeLight(Light::kSpot);
     for (Light* light : {&first, &second})
@@ -189,10 +176,14 @@ TEST_F(RenderSettingsTest, SettingTheHaloStrengthResizesEveryHalo)
         light->SetDrawHalo(true);
         light->Precalc();
     }
-    ASSERT_EQ(halos.sizes.size(), 2u);
+    ASSERT_EQ(halos.manager->GetHalos().size(), 2u);
     settings.SetHaloStrength(0.2f);
-    EXPECT_FLOAT_EQ(halos.sizes.at(first.GetHaloHandle()), 2.0f);
-    EXPECT_FLOAT_EQ(halos.sizes.at(second.GetHaloHandle()), 2.0f);
+    for (Light* light : {&first, &second})
+    {
+        const HaloEntry* entry = halos.Find(light->GetHaloHandle());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FLOAT_EQ(entry->size, 2.0f);
+    }
 }
 
 TEST_F(RenderSettingsTest, TheSpotCookieFallsBackToTheBuiltinSoftCookie)

@@ -15,7 +15,7 @@
 
 namespace
 {
-// Records the order in which the pool's frame calls its neighbours.
+// Records the calls the pool's frames make to a cloth's owner.
 class RecordingOwner : public ClothSimulationOwner
 {
 public:
@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override
     {
-        SetClothSkinningHooks({});
         RemoveCloths();
         for (physicskit::ClothMesh* mesh : meshes)
             GetDynamicsSDK()->releaseClothMesh(*mesh);
@@ -148,12 +147,12 @@ TEST_F(ClothScenePoolTest, WhileTheSmoothedTimeIsZeroNothingSteps)
     EXPECT_FLOAT_EQ(cloth.getExternalAcceleration().x, 4.0f);
 }
 
-TEST_F(ClothScenePoolTest, SkinningRunsBeforeTheStepsAndUploadsAfterTheOwnersUpdate)
+TEST_F(ClothScenePoolTest, AClothsOwnerHearsAfterEachStepOfItsScene)
 {
     std::vector<std::string> calls;
     RecordingOwner owner(calls);
-    SetClothSkinningHooks({[&] { calls.push_back("skin"); }, [&] { calls.push_back("upload"); }});
     AddCloth(*GetClothScene(), &owner);
     Frame(0.02f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"skin", "post-step", "upload"}));
+    Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"post-step", "post-step"}));
 }

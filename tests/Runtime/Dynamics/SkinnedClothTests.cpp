@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "External/physicskit/Cloth.h"
 #include "Runtime/Dynamics/SkinnedCloth.h"
-#include "Runtime/Dynamics/SkinnedClothRenderers.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
@@ -13,7 +16,6 @@
 
 namespace
 {
-constexpr int kGrid = 11;
 constexpr int kSide = 10;
 
 std::vector<std::string> gSkinnedErrors;
@@ -26,25 +28,9 @@ void RecordSkinnedError(const std::string& message, std::string&, std::string&, 
 }
 } // namespace
 
-// A skinned renderer as the rendering subsystem would serve it: one mesh,
-// a buffer length, the root bone at the object's transform, the cloth link.
-class FakeSkinnedRenderers final : public SkinnedClothRenderers
-{
-public:
-    FakeSkinnedRenderers() { SetSkinnedClothRenderers(this); }
-    ~FakeSkinnedRenderers() override { SetSkinnedClothRenderers(nullptr); }
-
-    int GetMesh(const GameObject&) override { return mesh; }
-    std::uint32_t GetSkinnedVertexCount(const GameObject&) override { return vertexCount; }
-    void SetClothLink(const GameObject&, SkinnedCloth* cloth) override { linked = cloth; }
-
-    int mesh = kGrid;
-    std::uint32_t vertexCount = kSide * kSide;
-    SkinnedCloth* linked = nullptr;
-};
-
-// A 10 x 10 grid of vertices (100 simulation vertices) skinned by a fake
-// renderer, in the cloth scene pool.
+// A 10 x 10 grid of vertices (100 simulation vertices) on the skinned mesh
+// renderer of the cloth's game object, in the cloth scene pool. Physics reads
+// the grid through the fake mesh access.
 class SkinnedClothTest : public ColliderTest
 {
 protected:
@@ -53,7 +39,8 @@ protected:
         gSkinnedErrors.clear();
         SetLogPreprocessHandler(RecordSkinnedError);
         manager->LevelUnloaded();
-        FakePhysicsMeshes::Mesh& grid = meshes.meshes[kGrid];
+        Mesh* rendered = MakeMesh(kSide * kSide);
+        FakePhysicsMeshes::Mesh& grid = meshes.meshes[rendered->GetInstanceID()];
         for (int z = 0; z < kSide; ++z)
             for (int x = 0; x < kSide; ++x)
                 grid.vertices.push_back(Vector3f(0.1f * x, 0, 0.1f * z));
@@ -64,26 +51,44 @@ protected:
                 grid.indices.insert(grid.indices.end(), {i, i + kSide, i + 1, i + 1, i + kSide, i + kSide + 1});
             }
         grid.normals.assign(grid.vertices.size(), Vector3f(0, 1, 0));
-        cloth = MakeObject({"Transform", "SkinnedMeshRenderer", "SkinnedCloth"}).QueryComponent<SkinnedCloth>();
+        GameObject& gameObject = MakeObject({"Transform", "SkinnedMeshRenderer"});
+        renderer = gameObject.QueryComponent<SkinnedMeshRenderer>();
+        renderer->SetMesh(rendered);
+        cloth = static_cast<SkinnedCloth*>(AddComponent(gameObject, SkinnedCloth::kClassID, nullptr, nullptr));
     }
     void TearDown() override
     {
         ColliderTest::TearDown();
+        for (Mesh* mesh : m_Meshes)
+            DestroyObjectLocked(mesh);
         manager->LevelUnloaded();
         SetLogPreprocessHandler(nullptr);
+    }
+
+    // What the renderer sees of a mesh: its vertex count.
+    Mesh* MakeMesh(int vertexCount)
+    {
+        Mesh* mesh = NewTestObject<Mesh>();
+        m_Meshes.push_back(mesh);
+        const std::vector<Vector3f> vertices(static_cast<std::size_t>(vertexCount), Vector3f(0, 0, 0));
+        mesh->SetVertices(vertices.data(), static_cast<std::uint32_t>(vertexCount));
+        return mesh;
     }
 
     physicskit::Cloth& Kit() const { return *cloth->GetKitCloth(); }
 
     FakePhysicsMeshes meshes;
-    FakeSkinnedRenderers renderers;
+    SkinnedMeshRenderer* renderer = nullptr;
     SkinnedCloth* cloth = nullptr;
+
+private:
+    std::vector<Mesh*> m_Meshes;
 };
 
 TEST_F(SkinnedClothTest, EveryVertexGetsTheDefaultCoefficientAndTheRendererIsLinked)
 {
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
-    EXPECT_EQ(renderers.linked, cloth);
+    EXPECT_EQ(renderer->GetCloth(), cloth);
     ASSERT_EQ(cloth->GetCoefficients().size(), 100u);
     const physicskit::ClothConstrainCoefficients& first = cloth->GetCoefficients()[0];
     EXPECT_EQ(first.maxDistance, 0.05f);
@@ -116,7 +121,7 @@ TEST_F(SkinnedClothTest, TheKitGetsMaxDistancesScaledByTheBlend)
     EXPECT_FALSE(cloth->GetEnabled());
     EXPECT_EQ(Kit().getConstrainCoefficients()[0].maxDistance, 0.0f);
     EXPECT_EQ(cloth->GetCoefficients()[0].maxDistance, 0.2f);
-    EXPECT_EQ(renderers.linked, nullptr);
+    EXPECT_EQ(renderer->GetCloth(), nullptr);
 }
 
 TEST_F(SkinnedClothTest, AStillCharacterHandsOnlyTheExternalAndRandomAccelerations)
@@ -146,10 +151,14 @@ TEST_F(SkinnedClothTest, SkinnedVerticesGoInAndSimulatedOnesComeBack)
 
 TEST_F(SkinnedClothTest, ABufferOfAnotherLengthIsNeitherReadNorWritten)
 {
-    renderers.vertexCount = 50;
+    // The renderer's new mesh of 50 vertices is one physics cannot read:
+    // the cloth cannot be rebuilt over it.
+    renderer->SetMesh(MakeMesh(50));
     std::vector<Vector3f> positions(50, Vector3f(7, 7, 7));
     cloth->SetSkinnedVertices(positions.data(), nullptr, nullptr, sizeof(Vector3f));
     cloth->WriteBackSkinnedVertices();
     EXPECT_EQ(positions[0], Vector3f(7, 7, 7));
-    EXPECT_NE(cloth->GetVertices()[0], Vector3f(7, 7, 7));
+    const std::vector<Vector3f> simulated = cloth->GetVertices();
+    EXPECT_TRUE(
+        std::none_of(simulated.begin(), simulated.end(), [](const Vector3f& v) { return v == Vector3f(7, 7, 7); }));
 }

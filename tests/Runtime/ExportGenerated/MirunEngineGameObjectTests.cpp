@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform/Transform.h"

@@ -26,9 +26,10 @@ public:
         m_Block.resize(data.GetVertexDataSize());
     }
     void UpdateIndexData(const IndexBufferData&) override { ++indexUploads; }
-    void DrawVBO(const ChannelBindings&, int, int indexCount, int, int, int, int, std::uint32_t) override
+    void DrawVBO(const ChannelBindings&, int, int indexCount, int, int, int, int, std::uint32_t leftOff) override
     {
         m_Log.push_back("DrawVBO " + std::to_string(indexCount));
+        channelsLeftOff = leftOff;
     }
     void DrawCustomIndexed(const ChannelBindings&, const void* indices, int indexCount, int, int, int firstVertex,
                            int lastVertex, int vertexCount, std::uint32_t) override
@@ -54,6 +55,7 @@ public:
     int vertexUploads = 0;
     int indexUploads = 0;
     std::uint32_t uploadedChannels = 0;
+    std::uint32_t channelsLeftOff = 0;
     std::vector<std::uint16_t> drawnIndices;
     std::vector<int> drawnRange;
 

@@ -12,7 +12,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "Runtime/BaseClasses/ScriptingObjectHandles.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Misc/GameObjectUtility.h"

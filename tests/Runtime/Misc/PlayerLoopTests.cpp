@@ -10,11 +10,14 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Misc/AudioHooks.h"
@@ -31,6 +34,7 @@
 #include "Runtime/Misc/RendererHooks.h"
 #include "Runtime/Misc/ScreenManagerHooks.h"
 #include "Runtime/Misc/TextureHooks.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -183,7 +187,6 @@ public:
     }
     void UpdateAllVideoTextures() override { Record("video textures"); }
     void UpdateAllRenderers() override { Record("renderers"); }
-    void SkinAllVisible() override { Record("skinning"); }
     void UpdateDirtyRenderers() override { Record("dirty renderers"); }
     void RenderFirstCameraList() override { Record("first camera list"); }
     void RenderCameras() override { Record("cameras"); }
@@ -338,7 +341,6 @@ TEST_F(PlayerLoopTest, APassRunsEveryPartOfTheFrameInOrder)
         "legacy particles",
         "physics before rendering",
         "renderers",
-        "skinning",
         "app messages",
         "update manager Update",
         "video textures",
@@ -430,6 +432,37 @@ TEST_F(PlayerLoopTest, TimeScaleZeroRunsTheZeroTimeStepAndNoFixedStep)
     }
 }
 
+TEST_F(PlayerLoopTest, VisibleSkinnedMeshesAreSkinnedOnlyInPassesWithAValidDevice)
+{
+    ScopedRecordingDevice device;
+    Mesh* mesh = NewTestObject<Mesh>();
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 3);
+    const std::uint16_t indices[] = {0, 1, 2};
+    mesh->SetTriangles(indices, 3, 0, kTriangles16Bit);
+    BoneInfluence skin[3];
+    for (BoneInfluence& influence : skin)
+        influence.weight[0] = 1.0f;
+    mesh->SetBoneWeights(skin, 3);
+    mesh->SetBindPoses(&Matrix4x4f::identity, 1);
+    GameObject& gameObject = CreateGameObject("Skinned", {"Transform", "SkinnedMeshRenderer"});
+    auto& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+    SkinnedMeshRenderer::BoneArray bones {STLAllocator<PPtr<Transform>>(kMemRenderer)};
+    bones.push_back(PPtr<Transform>(gameObject.QueryComponent<Transform>()));
+    renderer.SetBones(bones);
+    renderer.SetMesh(mesh);
+    renderer.HandleBecameVisible();
+
+    hooks.deviceValid = false;
+    Pass();
+    EXPECT_EQ(renderer.GetVBO(), nullptr);
+    hooks.deviceValid = true;
+    Pass();
+    EXPECT_NE(renderer.GetVBO(), nullptr);
+    DestroyObjectImmediately(&gameObject);
+    DestroyObjectLocked(mesh);
+}
+
 TEST_F(PlayerLoopTest, ALostDeviceSkipsDrawingAndSaysSoEveryPass)
 {
     Pass();
@@ -439,7 +472,7 @@ TEST_F(PlayerLoopTest, ALostDeviceSkipsDrawingAndSaysSoEveryPass)
     {
         const Events passEvents = Pass();
         for (const char* skipped :
-             {"physics before rendering", "skinning", "video textures", "first camera list", "cameras", "GUI repaint",
+             {"physics before rendering", "video textures", "first camera list", "cameras", "GUI repaint",
               "scene end of pass"})
             EXPECT_EQ(Count(passEvents, skipped), 0) << skipped;
         EXPECT_EQ(Count(passEvents, "handle invalid state"), 1);

@@ -7,7 +7,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/ScriptedBehaviourServices.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Camera/ImageFilterSupport.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 
@@ -71,4 +73,30 @@ TEST_F(CameraScriptTest, OnRenderObjectRunsOnceForEachCamera)
     Calls();
     manager->RenderCameras();
     EXPECT_EQ(Calls(), "render object;render object;");
+}
+
+TEST_F(CameraScriptTest, AnOnRenderImageScriptFiltersTheCamerasPictureUntilItIsDisabled)
+{
+    ImageFilterSupport support;
+    GameObject& gameObject = MakeGameObject();
+    Camera& camera = AddCamera(gameObject);
+    auto* target = NewTestObject<RenderTexture>();
+    camera.SetTargetTexture(target);
+    MonoBehaviour* effect = Add(gameObject, Script("RenderImageEffect"));
+    Calls();
+
+    manager->RenderTextureCameras();
+    const std::string called = Calls();
+    const std::string destination = " " + std::to_string(target->GetInstanceID()) + ";";
+    ASSERT_EQ(called.rfind("image ", 0), 0u) << called;
+    EXPECT_EQ(called.substr(called.size() - destination.size()), destination) << called;
+    const std::string source = called.substr(6, called.size() - 6 - destination.size());
+    EXPECT_NE(source, "0") << "the camera drew into an intermediate texture";
+    EXPECT_NE(source, std::to_string(target->GetInstanceID()));
+
+    effect->SetEnabled(false);
+    manager->RenderTextureCameras();
+    EXPECT_EQ(Calls(), "");
+    camera.SetTargetTexture(nullptr);
+    DestroyObjectLocked(target);
 }

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/PlaceholderComponents.h"
 #include "tests/Runtime/Serialize/SerializedFileTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"

@@ -12,7 +12,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Rect.h"
+#include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
@@ -101,6 +103,15 @@ TEST_P(CameraPixelTest, AViewportOverTheRightHalfClearsOnlyThatHalf)
     const std::vector<std::uint8_t> pixels = ReadBack("right_half");
     EXPECT_EQ(CountOff(pixels, 0, kSize / 2, {0, 0, 0, 255}), 0);
     EXPECT_EQ(CountOff(pixels, kSize / 2, kSize, kBackground), 0);
+}
+
+TEST_P(CameraPixelTest, TheCamerasConstantsNeedNoProjectionFlipAndHoldTheGammaGrey)
+{
+    manager->RenderCameras();
+    const BuiltinShaderParamValues& values = Device().GetBuiltinParamValues();
+    EXPECT_EQ(values.GetVectorParam(FindBuiltinVectorParam("_ProjectionParams")).x, 1.0f);
+    const Vector4f grey = values.GetVectorParam(FindBuiltinVectorParam("mirun_ColorSpaceGrey"));
+    EXPECT_EQ(grey, Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CameraPixelTest, ::testing::Values(2, 1), DeviceNameOf);

@@ -273,6 +273,18 @@ TEST_F(GLES20StateTest, MeshSwitchedFromDynamicToStaticDeletesTwoBuffers)
     EXPECT_EQ(RecordingGL::Matching("DeleteBuffers").size(), 2u);
 }
 
+TEST_F(GLES20StateTest, TheDynamicStreamModeFillsThreeBuffers)
+{
+    GLES2VBO vbo;
+    const float positions[9] = {};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    vbo.SetVertexStreamMode(1);
+    vbo.UpdateVertexData(data);
+    EXPECT_EQ(vbo.GetArrayBufferCount(), 3);
+}
+
 TEST_F(GLES20StateTest, TexGenKeepsMeshDrawsOffVertexArrays)
 {
     GetGLES20Caps().hasVertexArrayObjects = true;

@@ -77,4 +77,7 @@ public class NetworkEventLog : MonoBehaviour
     void OnFailedToConnect(int error) { CallLog.Add("OnFailedToConnect(" + error + ")"); }
     void OnPlayerDisconnected(NetworkPlayer player) { CallLog.Add("OnPlayerDisconnected(" + player.index + ")"); }
     void OnDisconnectedFromServer(int reason) { CallLog.Add("OnDisconnectedFromServer(" + reason + ")"); }
+    void OnFailedToConnectToMasterServer(int error) { CallLog.Add("OnFailedToConnectToMasterServer(" + error + ")"); }
+    void OnDisconnectedFromMasterServer(int reason) { CallLog.Add("OnDisconnectedFromMasterServer(" + reason + ")"); }
+    void OnMasterServerEvent(int masterEvent) { CallLog.Add("OnMasterServerEvent(" + masterEvent + ")"); }
 }

@@ -8,3 +8,13 @@ public class CameraMessages : MonoBehaviour
     void OnPostRender() { CallLog.Add("post render"); }
     void OnRenderObject() { CallLog.Add("render object"); }
 }
+
+// A camera's image effect: the instance IDs of the textures it is handed.
+public class RenderImageEffect : MonoBehaviour
+{
+    void OnRenderImage(RenderTexture source, RenderTexture destination)
+    {
+        CallLog.Add("image " + (source == null ? 0 : source.GetInstanceID()) + " " +
+                    (destination == null ? 0 : destination.GetInstanceID()));
+    }
+}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the stubs of the engine classes that later subsystems implement.
-void RegisterPlaceholderClasses();

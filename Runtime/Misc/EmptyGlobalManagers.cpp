@@ -1,8 +1,0 @@
-#include "Runtime/Misc/EmptyGlobalManagers.h"
-
-#include "Runtime/BaseClasses/ClassRegistration.h"
-
-void RegisterEmptyGlobalManagers()
-{
-    RegisterClassStub<MasterServerInterface>();
-}

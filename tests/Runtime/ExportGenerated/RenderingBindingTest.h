@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Geometry/Rect.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "tests/Runtime/Camera/ScopedQualitySettings.h"
+#include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+
+// Binding tests of cameras and lights: a recording device, a fresh render manager whose window,
+// like the screen, is 320 x 480, fresh render settings (no light registered)
+// and fresh quality settings, each put back afterwards.
+class RenderingBindingTest : public BindingTest
+{
+protected:
+    static constexpr int kScreenWidth = 320;
+    static constexpr int kScreenHeight = 480;
+
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        m_PreviousDevice = GetGfxDevicePtr();
+        SetGfxDevice(&m_Device);
+        m_PreviousRenderManager = GetGlobalManagerTable().managers[kRenderManagerSlot];
+        m_RenderManager = NewTestObject<RenderManager>();
+        SetGlobalManager(kRenderManagerSlot, m_RenderManager);
+        m_RenderManager->SetWindowRect(Rectf(0, 0, kScreenWidth, kScreenHeight));
+        m_PreviousRenderSettings = GetGlobalManagerTable().managers[kRenderSettingsSlot];
+        m_RenderSettings = NewTestObject<RenderSettings>();
+        m_RenderSettings->Reset();
+        SetGlobalManager(kRenderSettingsSlot, m_RenderSettings);
+        auto* screen = new ScreenManager;
+        screen->SetScreenSize(kScreenWidth, kScreenHeight);
+        InstallScreenManager(screen);
+    }
+    void TearDown() override
+    {
+        BindingTest::TearDown();
+        ReleaseScreenManager();
+        SetGlobalManager(kRenderSettingsSlot, m_PreviousRenderSettings);
+        DestroySingleObject(m_RenderSettings);
+        SetGlobalManager(kRenderManagerSlot, m_PreviousRenderManager);
+        DestroySingleObject(m_RenderManager);
+        SetGfxDevice(m_PreviousDevice);
+    }
+
+    static std::string Run(const char* caseClass, const char* method, std::initializer_list<void*> arguments = {})
+    {
+        return RunManagedCase(ScriptClass(caseClass), method, arguments);
+    }
+
+    RenderManager* m_RenderManager = nullptr;
+    RenderSettings* m_RenderSettings = nullptr;
+    ScopedQualitySettings m_Quality;
+    RecordingGfxDevice m_Device;
+
+private:
+    GfxDevice* m_PreviousDevice = nullptr;
+    Object* m_PreviousRenderManager = nullptr;
+    Object* m_PreviousRenderSettings = nullptr;
+};
