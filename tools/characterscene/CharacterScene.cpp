@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "Runtime/Animation/Animation.h"
@@ -14,10 +15,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
-#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/BoneInfluence.h"
+#include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -76,35 +79,55 @@ Vector3f ToVector3f(const Vector& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-// 24 vertices, so every face has its own normal.
-Mesh& MakeBoxMesh(const BoxPart& part)
+// The character's one mesh: a box of 24 vertices (every face with its own
+// normal) per part, placed where the part rests, all of it following the
+// part's bone; a submesh per part, so each keeps its material.
+Mesh& MakeCharacterMesh(const std::vector<Vector3f>& restBonePositions)
 {
     auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     mesh->FinishLoad(Mesh::kAwakeCreated);
-    mesh->SetName(part.name);
+    mesh->SetName("Arvie");
     std::vector<Vector3f> positions;
     std::vector<Vector3f> normals;
-    std::vector<std::uint16_t> indices;
+    std::vector<BoneInfluence> influences;
+    std::vector<std::vector<std::uint16_t>> submeshes;
+    std::vector<Matrix4x4f> bindPoses;
     const Vector3f faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
                                   {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                                   {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
-    const Vector3f half = ToVector3f(part.size) * 0.5f;
-    const Vector3f center = ToVector3f(part.center);
-    const auto scaled = [&half](const Vector3f& v) { return Vector3f(v.x * half.x, v.y * half.y, v.z * half.z); };
-    for (const auto& [normal, u, v] : faces)
+    for (std::size_t bone = 0; bone < std::size(kParts); ++bone)
     {
-        const auto first = static_cast<std::uint16_t>(positions.size());
-        for (const auto& [a, b] : {std::pair {-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+        const BoxPart& part = kParts[bone];
+        const Vector3f half = ToVector3f(part.size) * 0.5f;
+        const Vector3f center = restBonePositions[bone] + ToVector3f(part.center);
+        const auto scaled = [&half](const Vector3f& v) { return Vector3f(v.x * half.x, v.y * half.y, v.z * half.z); };
+        std::vector<std::uint16_t>& indices = submeshes.emplace_back();
+        for (const auto& [normal, u, v] : faces)
         {
-            positions.push_back(center + scaled(normal + u * a + v * b));
-            normals.push_back(normal);
+            const auto first = static_cast<std::uint16_t>(positions.size());
+            for (const auto& [a, b] : {std::pair {-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+            {
+                positions.push_back(center + scaled(normal + u * a + v * b));
+                normals.push_back(normal);
+                BoneInfluence& influence = influences.emplace_back();
+                influence.weight[0] = 1.0f;
+                influence.boneIndex[0] = static_cast<std::int32_t>(bone);
+            }
+            for (int index : {0, 1, 2, 0, 2, 3})
+                indices.push_back(static_cast<std::uint16_t>(first + index));
         }
-        for (int index : {0, 1, 2, 0, 2, 3})
-            indices.push_back(static_cast<std::uint16_t>(first + index));
+        // The bones rest unturned: their bind pose undoes their place alone.
+        bindPoses.emplace_back().SetTranslate(restBonePositions[bone] * -1.0f);
     }
-    mesh->SetVertices(positions.data(), static_cast<std::uint32_t>(positions.size()));
-    mesh->SetNormals(normals.data(), static_cast<std::uint32_t>(normals.size()));
-    mesh->SetTriangles(indices.data(), static_cast<std::uint32_t>(indices.size()), 0, kTriangles16Bit);
+    const auto count = static_cast<std::uint32_t>(positions.size());
+    mesh->SetVertices(positions.data(), count);
+    mesh->SetNormals(normals.data(), count);
+    mesh->SetSubMeshCount(static_cast<std::uint32_t>(submeshes.size()));
+    for (std::size_t submesh = 0; submesh < submeshes.size(); ++submesh)
+        mesh->SetTriangles(submeshes[submesh].data(), static_cast<std::uint32_t>(submeshes[submesh].size()),
+                           static_cast<std::uint32_t>(submesh), kTriangles16Bit);
+    mesh->SetBoneWeights(influences.data(), count);
+    mesh->SetBindPoses(bindPoses.data(), static_cast<std::uint32_t>(bindPoses.size()));
     return *mesh;
 }
 
@@ -227,11 +250,13 @@ void AddCharacter(MadeScene& made, const std::vector<std::string>& clipNames, Ch
     behaviour->SetScript(&script);
     arvie.AddComponentInternal(behaviour);
 
-    Material* material = Material::CreateWithShaderText(kDiffuseShader, 0);
-    made.assets.push_back(material->GetShader());
+    // The bones stand in one hierarchy under "Arvie": the body at the feet,
+    // head and arms at the neck and shoulders.
+    SkinnedMeshRenderer::BoneArray bones {STLAllocator<PPtr<Transform>>(kMemRenderer)};
+    std::vector<Vector3f> restBonePositions;
     for (const BoxPart& part : kParts)
     {
-        GameObject& bone = Make(made, part.name, {"Transform", "MeshFilter", "MeshRenderer"});
+        GameObject& bone = Make(made, part.name, {"Transform"});
         Transform& transform = *bone.QueryComponent<Transform>();
         const GameObject* parent = &arvie;
         for (GameObject* earlier : made.gameObjects)
@@ -239,15 +264,10 @@ void AddCharacter(MadeScene& made, const std::vector<std::string>& clipNames, Ch
                 parent = earlier;
         transform.SetParent(parent->QueryComponent<Transform>(), 0);
         transform.SetLocalPosition(ToVector3f(part.bonePosition));
-        Mesh& mesh = MakeBoxMesh(part);
-        made.assets.push_back(&mesh);
-        bone.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
-        Material* colored = Material::CreateMaterial(*material->GetShader(), 0);
-        colored->SetColor(FastPropertyName("_Color").index, part.color);
-        made.assets.push_back(colored);
-        bone.QueryComponent<Renderer>()->SetMaterial(colored, 0);
+        bones.push_back(PPtr<Transform>(&transform));
         // At rest every bone's world position is the sum of its chain's offsets.
         const Vector3f rest = transform.GetPosition();
+        restBonePositions.push_back(rest);
         for (int axis = 0; axis < 3; ++axis)
         {
             const float center = (&rest.x)[axis] + (&part.center.x)[axis];
@@ -255,6 +275,24 @@ void AddCharacter(MadeScene& made, const std::vector<std::string>& clipNames, Ch
             layout.characterMin[axis] = std::min(layout.characterMin[axis], center - half);
             layout.characterMax[axis] = std::max(layout.characterMax[axis], center + half);
         }
+    }
+    GameObject& skin = Make(made, "ArvieSkin", {"Transform", "SkinnedMeshRenderer"});
+    skin.QueryComponent<Transform>()->SetParent(arvie.QueryComponent<Transform>(), 0);
+    Mesh& mesh = MakeCharacterMesh(restBonePositions);
+    made.assets.push_back(&mesh);
+    auto& renderer = *skin.QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetBones(bones);
+    renderer.SetQuality(1);
+    renderer.SetMesh(&mesh);
+    Material* material = Material::CreateWithShaderText(kDiffuseShader, 0);
+    made.assets.push_back(material->GetShader());
+    renderer.SetMaterialCount(static_cast<int>(std::size(kParts)));
+    for (std::size_t part = 0; part < std::size(kParts); ++part)
+    {
+        Material* colored = Material::CreateMaterial(*material->GetShader(), 0);
+        colored->SetColor(FastPropertyName("_Color").index, kParts[part].color);
+        made.assets.push_back(colored);
+        renderer.SetMaterial(colored, static_cast<int>(part));
     }
     DestroyObjectLocked(material);
     // The arms swing sideways by less than a right angle: never above the
@@ -266,6 +304,10 @@ void AddCharacter(MadeScene& made, const std::vector<std::string>& clipNames, Ch
         layout.reachMin[axis] = layout.characterMin[axis] - reachBy[axis];
         layout.reachMax[axis] = layout.characterMax[axis] + reachBy[axis];
     }
+    // Culled by the box no pose leaves, in the skin's (the character's) space.
+    const Vector3f reachMin(layout.reachMin[0], layout.reachMin[1], layout.reachMin[2]);
+    const Vector3f reachMax(layout.reachMax[0], layout.reachMax[1], layout.reachMax[2]);
+    renderer.SetLocalAABB(AABB((reachMin + reachMax) * 0.5f, (reachMax - reachMin) * 0.5f));
 
     Animation& animation = *arvie.QueryComponent<Animation>();
     for (std::size_t index = 0; index < clipNames.size(); ++index)

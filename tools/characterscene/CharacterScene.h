@@ -5,8 +5,9 @@
 
 // The character's scene, made by the engine's own objects: a camera whose
 // clear colour is the overlay page's backdrop, a directional light and
-// "Arvie", a few boxes on bones (body, head, arms) with a diffuse material,
-// an Animation with one looping clip per name and the character script.
+// "Arvie": one skinned mesh of boxes on bones (body, head, arms), each box
+// with a diffuse material of its colour, an Animation with one looping clip
+// per name and the character script.
 
 // Where the camera stands and what it sees, and the box the character fills
 // at rest, in world space: what a picture of the scene can be checked against.
