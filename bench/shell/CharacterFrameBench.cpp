@@ -1,12 +1,15 @@
 // One frame of the character's scene as quorva --bundle runs it (device
-// input, a player-loop pass with the character's animation, its draws and
-// the 640 x 960 present into the GL view's picture) against the same frame's
-// GPU work issued directly on the same context: the boxes' vertices posed and
-// projected beforehand, one glDrawElements, the same read-back. Both on
+// input, a player-loop pass with the character's animation and skinning, its
+// draws and the 640 x 960 present into the GL view's picture) against the
+// same frame's GPU work issued directly on the same context: the skinned
+// vertices posed and projected beforehand, one glDrawElements, the same
+// read-back. Both on
 // Mesa's software renderer; the absolute frame time is the time column.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -21,10 +24,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Graphics/Transform/Transform.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -60,11 +62,13 @@ struct CharacterFrames
             quality->SetVSyncCount(0);
         SetTargetFrameRate(kFrameRateBeyondReach);
     }
-    // The device goes while the engine's allocator is still there.
+    // The results are out by now: the process ends here, as the phone ends
+    // an app, without tearing the engine and the managed runtime down piece
+    // by piece at exit.
     ~CharacterFrames()
     {
-        DestroyGfxDevice();
-        app.reset();
+        std::fflush(nullptr);
+        std::_Exit(0);
     }
     CharacterFrames(const CharacterFrames&) = delete;
     CharacterFrames& operator=(const CharacterFrames&) = delete;
@@ -84,39 +88,52 @@ struct PosedVertex
     float color[4];
 };
 
-// Every mesh of the level, posed as it stands and projected by the camera.
+// The character's skinned vertices posed by its bones as they stand and
+// projected by the camera, every submesh in one list.
 std::vector<PosedVertex> PoseTheScene(std::vector<std::uint16_t>& indices)
 {
     std::vector<Object*> cameras;
     FindObjectsOfType(Camera::kClassID, &cameras, true);
-    std::vector<Object*> filters;
-    FindObjectsOfType(MeshFilter::kClassID, &filters, true);
+    std::vector<Object*> skins;
+    FindObjectsOfType(SkinnedMeshRenderer::kClassID, &skins, true);
     std::vector<PosedVertex> vertices;
     if (cameras.empty())
         return vertices;
     auto& camera = static_cast<Camera&>(*cameras.front());
     const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
     const Matrix4x4f projection = camera.GetProjectionMatrix();
-    for (Object* object : filters)
+    for (Object* object : skins)
     {
-        auto& filter = static_cast<MeshFilter&>(*object);
-        Mesh* mesh = filter.GetSharedMesh();
-        if (mesh == nullptr || filter.GetGameObject() == nullptr)
+        auto& renderer = static_cast<SkinnedMeshRenderer&>(*object);
+        Mesh* mesh = renderer.GetMesh();
+        if (mesh == nullptr || mesh->GetSkin().size() != mesh->GetVertexCount())
             continue;
-        Matrix4x4f localToWorld;
-        filter.GetGameObject()->QueryComponent<Transform>()->GetLocalToWorldMatrix(localToWorld);
+        std::vector<Matrix4x4f> boneToWorld;
+        for (std::size_t bone = 0; bone < renderer.GetBones().size(); ++bone)
+        {
+            Matrix4x4f localToWorld;
+            renderer.GetBones()[bone]->GetLocalToWorldMatrix(localToWorld);
+            Matrix4x4f skinning;
+            MultiplyMatrices3x4(localToWorld, mesh->GetBindPoses()[bone], skinning);
+            boneToWorld.push_back(skinning);
+        }
         std::vector<Vector3f> positions(mesh->GetVertexCount());
         mesh->GetVertices(positions.data());
         const auto first = static_cast<std::uint16_t>(vertices.size());
-        for (const Vector3f& position : positions)
+        for (std::size_t vertex = 0; vertex < positions.size(); ++vertex)
         {
+            const Matrix4x4f& bone = boneToWorld[static_cast<std::size_t>(mesh->GetSkin()[vertex].boneIndex[0])];
             Vector3f clip;
-            projection.MultiplyPointProjective(worldToCamera.MultiplyPoint3(localToWorld.MultiplyPoint3(position)), clip);
+            projection.MultiplyPointProjective(worldToCamera.MultiplyPoint3(bone.MultiplyPoint3(positions[vertex])),
+                                               clip);
             vertices.push_back({{clip.x, clip.y, clip.z, 1.0f}, {0.8f, 0.5f, 0.2f, 1.0f}});
         }
-        const std::uint16_t* meshIndices = mesh->GetSubMeshIndices(0);
-        for (std::uint32_t i = 0; i < mesh->GetSubMesh(0).indexCount; ++i)
-            indices.push_back(static_cast<std::uint16_t>(first + meshIndices[i]));
+        for (std::uint32_t submesh = 0; submesh < mesh->GetSubMeshCount(); ++submesh)
+        {
+            const std::uint16_t* meshIndices = mesh->GetSubMeshIndices(submesh);
+            for (std::uint32_t i = 0; i < mesh->GetSubMesh(submesh).indexCount; ++i)
+                indices.push_back(static_cast<std::uint16_t>(first + meshIndices[i]));
+        }
     }
     return vertices;
 }
