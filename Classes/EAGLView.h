@@ -20,6 +20,9 @@ public:
     void updateLayerBounds();
     bool prefersStatusBarHidden() const { return true; }
     bool hasGLLayer() const override { return true; }
+    // The picture last presented into the layer, stretched over the bounds;
+    // nothing while none was presented.
+    void drawRect(cairo_t* cr, ui::Rect rect) override;
 
     // The touches go to the engine as they come, in the view's points.
     bool takesTouchSequences() const override { return true; }

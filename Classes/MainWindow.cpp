@@ -68,7 +68,11 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     main.viewController = std::make_shared<MirunViewController>();
     if (auto* app = dynamic_cast<AppController*>(ui::Application::shared().delegate()))
         if (std::shared_ptr<ui::ViewController> overlay = app->provideOverlayView())
+        {
+            // The overlay covers the GL view, as a window's root view covers the window.
+            overlay->view()->setFrame(main.glView->bounds());
             main.glView->addSubview(overlay->view());
+        }
     main.viewController->setWantsFullScreenLayout(GetSystemVersionFlags().atLeast30);
     main.viewController->setView(main.glView);
     AddLaunchImage(main, screen);

@@ -24,6 +24,7 @@ bool gHasDiscardExtension = false;
 bool gHasMultisampleExtension = false;
 bool gSuppressPresent = false;
 bool gAppPaused = false;
+void (*gFramePresentedObserver)() = nullptr;
 
 GLFramebufferCalls GL()
 {
@@ -316,7 +317,14 @@ void PresentSurface(MainSurface& surface)
     GLES_CHK(GL().bindRenderbuffer(GL_RENDERBUFFER, surface.colorRenderbuffer));
     if (!PresentRenderbuffer(surface))
         ConsolePrintf("failed to present renderbuffer (%s:%i)\n", __FILE__, __LINE__);
+    else if (gFramePresentedObserver != nullptr)
+        gFramePresentedObserver();
     ApplySurfaceSettingChanges(surface);
+}
+
+void SetFramePresentedObserver(void (*observer)())
+{
+    gFramePresentedObserver = observer;
 }
 
 void ApplySurfaceSettingChanges(MainSurface& surface)

@@ -73,6 +73,9 @@ void CheckGLESExtensions();
 bool IsMultisampleActive(const MainSurface& surface);
 void ResolveAndDiscardBeforePresent(MainSurface& surface);
 void PresentSurface(MainSurface& surface);
+// Called after each frame that reached the layer (null: none), so a host can
+// keep what the screen shows.
+void SetFramePresentedObserver(void (*observer)());
 void ApplySurfaceSettingChanges(MainSurface& surface);
 void DestroySurface(MainSurface& surface);
 bool ResolveMainMsaaIntoTarget(std::uint32_t framebuffer, std::uint32_t colorTexture, std::uint32_t colorRenderbuffer,

@@ -102,6 +102,11 @@ void PlayerStart(const std::string& bundlePath)
         FailStart("   gfx device intialization failed\n");
     if (!gSteps.initEngineGraphics())
         FailStart("   gfx intialization failed\n");
+    // The cameras' hooks are installed with the engine's graphics, after the
+    // device reported its size: they hear of it now.
+    const ScreenManager* screen = GetScreenManager();
+    if (screen != nullptr && screen->GetWidth() > 0 && screen->GetHeight() > 0)
+        InstalledHooks<CameraHooks>::Get().SetWindowRect(0, 0, screen->GetWidth(), screen->GetHeight());
     gSteps.resetDeviceInput();
 }
 

@@ -13,6 +13,7 @@ struct ObjectMessageQueue {
 };
 
 std::atomic<ObjectMessageSink> objectMessageSink{nullptr};
+std::atomic<bool> keepSunkMessages{false};
 
 ObjectMessageQueue& objectMessageQueue()
 {
@@ -32,11 +33,17 @@ void setObjectMessageSink(ObjectMessageSink sink)
     objectMessageSink = sink;
 }
 
+void keepObjectMessagesSunk(bool keep)
+{
+    keepSunkMessages = keep;
+}
+
 void EnqueueObjectMessage(const char* objectName, const char* methodName, const char* argument)
 {
     if (const ObjectMessageSink sink = objectMessageSink.load()) {
         sink(objectName, methodName, argument);
-        return;
+        if (!keepSunkMessages)
+            return;
     }
     ObjectMessage message{textOrEmpty(objectName), textOrEmpty(methodName), textOrEmpty(argument)};
     ObjectMessageQueue& queue = objectMessageQueue();

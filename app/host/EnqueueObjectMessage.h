@@ -22,6 +22,9 @@ void EnqueueObjectMessage(const char* objectName, const char* methodName, const 
 // the queue here.
 using ObjectMessageSink = void (*)(const char* objectName, const char* methodName, const char* argument);
 void setObjectMessageSink(ObjectMessageSink sink);
+// With keep set, a message handed to the sink is queued here as well, so a
+// host can show what the engine was sent.
+void keepObjectMessagesSunk(bool keep);
 
 // Hands over every queued message in the order posted and empties the queue.
 std::vector<ObjectMessage> takeEnqueuedObjectMessages();

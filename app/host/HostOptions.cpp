@@ -3,6 +3,7 @@
 #include "Frameworks/location/Location.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -39,13 +40,40 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         {"--sensors", &HostOptions::sensorsPath, "--sensors needs the sensor script's file"},
         {"--camera-picture", &HostOptions::cameraPicturePath, "--camera-picture needs the image the camera films"},
         {"--screens", &HostOptions::screensPath, "--screens needs the folder the screens are written to"},
+        {"--bundle", &HostOptions::bundlePath, "--bundle needs the engine's bundle folder"},
+        {"--frames", &HostOptions::framesPath, "--frames needs the folder the frames are written to"},
+    };
+    // Options followed by a whole number, with the range it must lie in.
+    struct NumberOption {
+        const char* name;
+        int HostOptions::*field;
+        int lowest;
+        int highest;
+        const char* wrong;
+    };
+    static const NumberOption numberOptions[] = {
+        {"--gles", &HostOptions::glesVersion, 1, 2, "--gles takes 1 (OpenGL ES 1.1) or 2 (OpenGL ES 2.0)"},
+        {"--frame-every", &HostOptions::frameEvery, 1, 1 << 30, "--frame-every needs a whole number above 0"},
     };
 
     HostOptions options;
     for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
         const auto valueOption = std::find_if(std::begin(valueOptions), std::end(valueOptions),
                                               [&](const ValueOption& option) { return *argument == option.name; });
-        if (valueOption != std::end(valueOptions)) {
+        const auto numberOption = std::find_if(std::begin(numberOptions), std::end(numberOptions),
+                                               [&](const NumberOption& option) { return *argument == option.name; });
+        if (numberOption != std::end(numberOptions)) {
+            const std::string* text = ++argument == arguments.end() ? nullptr : &*argument;
+            int number = 0;
+            const auto parsed = text ? std::from_chars(text->data(), text->data() + text->size(), number)
+                                     : std::from_chars_result{nullptr, std::errc::invalid_argument};
+            if (!text || parsed.ec != std::errc() || parsed.ptr != text->data() + text->size() ||
+                number < numberOption->lowest || number > numberOption->highest) {
+                error = numberOption->wrong;
+                return std::nullopt;
+            }
+            options.*(numberOption->field) = number;
+        } else if (valueOption != std::end(valueOptions)) {
             if (++argument == arguments.end()) {
                 error = valueOption->missing;
                 return std::nullopt;
@@ -63,6 +91,8 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
             options.canSendTweets = false;
         } else if (*argument == "--sending-fails") {
             options.sendingFails = true;
+        } else if (*argument == "--virtual-time") {
+            options.virtualTime = true;
         } else if (*argument == "--help") {
             options.showUsage = true;
         } else if (*argument == "--ipad") {
@@ -78,6 +108,10 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         } else {
             options.inputPath = *argument;
         }
+    }
+    if (options.framesPath && !options.bundlePath) {
+        error = "--frames needs --bundle: only the engine presents frames";
+        return std::nullopt;
     }
     if (options.heading && !headingDegrees(*options.heading)) {
         error = "--heading needs a heading in degrees, not " + *options.heading;
@@ -96,7 +130,8 @@ const char* HostOptions::usage()
            "              [--online|--offline] [--contacts FILE] [--calendar FILE] [--music FILE]\n"
            "              [--games FILE] [--outbox DIR] [--sending-fails] [--services URL] [--location LAT,LON]\n"
            "              [--heading DEGREES] [--sensors FILE] [--no-camera]\n"
-           "              [--camera-picture FILE] [--voice FILE] [--screens DIR] [file]\n"
+           "              [--camera-picture FILE] [--voice FILE] [--screens DIR]\n"
+           "              [--bundle DIR [--gles 1|2] [--virtual-time] [--frames DIR [--frame-every K]]] [file]\n"
            "Runs the conversation on the phone's screen (--ipad: the tablet's,\n"
            "768x1024, which places no calls), headless, and prints what it shows:\n"
            "the character's page first, the conversation page beside it. Each\n"
@@ -113,6 +148,8 @@ const char* HostOptions::usage()
            "  /drag X1 Y1 X2 Y2  a finger moved from one point to another over\n"
            "                   ten frames; both reach only a view that follows\n"
            "                   fingers, as the engine's view does on the phone\n"
+           "  /wait SECONDS    lets the screen (and the character's frames) run\n"
+           "                   for that long\n"
            "--contacts names the address book (a vCard file), --calendar the\n"
            "calendar that alarms and reminders are written to (an iCalendar file),\n"
            "--music the music library (a JSON catalogue), --games the game centre's\n"
@@ -135,7 +172,15 @@ const char* HostOptions::usage()
            "question spoken in the WAV file, and every answer spoken is written\n"
            "into files beside it (q.wav gives q-answer-1.wav, ...).\n"
            "--screens DIR writes the screen after each step as DIR/0001.png,\n"
-           "0002.png, ...\n";
+           "0002.png, ...\n"
+           "--bundle DIR starts the engine on the bundle DIR (the app's resources\n"
+           "and DIR/Data: main data, levels and Managed/) and draws the character\n"
+           "under the overlay with OpenGL ES 2.0 (--gles 1: ES 1.1); 0001.png is\n"
+           "written once the first level shows. --virtual-time runs the screen on\n"
+           "a clock that moves only by frames and waits. --frames DIR writes every\n"
+           "K-th presented frame (--frame-every K, default 15) as\n"
+           "DIR/frame_0001.png, ... and lists each in DIR/index.txt with its frame\n"
+           "number and clock time in seconds.\n";
 }
 
 }  // namespace quorva

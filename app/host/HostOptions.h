@@ -45,6 +45,16 @@ struct HostOptions {
     std::optional<std::string> voicePath;
     // Write the screen, after each step, as a numbered PNG into this folder.
     std::optional<std::string> screensPath;
+    // The engine's bundle (the app's resources with Data/ beside them): the
+    // character is drawn under the overlay. Without it no engine runs.
+    std::optional<std::string> bundlePath;
+    // The GL ES level the engine draws with: 2 (ES 2.0) or 1 (ES 1.1).
+    int glesVersion = 2;
+    // The main run loop on a virtual clock: waits and frames take no real time.
+    bool virtualTime = false;
+    // Every frameEvery-th presented frame is written as a PNG into this folder.
+    std::optional<std::string> framesPath;
+    int frameEvery = 15;
     // Read utterances from this file instead of standard input.
     std::optional<std::string> inputPath;
     // --help: print the usage and do nothing else.

@@ -78,6 +78,17 @@ std::optional<std::vector<ui::Point>> pointsOf(const std::string& text, std::siz
     return points;
 }
 
+// A wait's length: a finite number of seconds, 0 or more.
+std::optional<double> secondsOf(const std::string& text)
+{
+    double seconds = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
 // The words a view tree shows, depth first.
 void collectTexts(ui::View& view, std::vector<std::string>& texts)
 {
@@ -205,15 +216,23 @@ bool ScreenHost::prepare(std::string& error)
     return true;
 }
 
-void ScreenHost::start()
+void ScreenHost::start(std::shared_ptr<ui::Window> launchedWindow)
 {
-    window_ = std::make_shared<ui::Window>();
-    window_->setBackgroundColor(kBackdrop);
-    AppController::shared().setWindow(window_);
-    // The tablet's overlay on a tablet, with the tablet's conversation screen.
-    installOverlayMaker();
-    overlay_ = std::dynamic_pointer_cast<UserActionOverlayViewController>(AppController::shared().provideOverlayView());
-    window_->setRootViewController(overlay_);
+    if (launchedWindow) {
+        // The shell's launch made the window with the overlay over its GL view.
+        window_ = std::move(launchedWindow);
+        AppController::shared().setWindow(window_);
+        overlay_ = std::dynamic_pointer_cast<UserActionOverlayViewController>(AppController::shared().overlayView());
+    } else {
+        window_ = std::make_shared<ui::Window>();
+        window_->setBackgroundColor(kBackdrop);
+        AppController::shared().setWindow(window_);
+        // The tablet's overlay on a tablet, with the tablet's conversation screen.
+        installOverlayMaker();
+        overlay_ =
+            std::dynamic_pointer_cast<UserActionOverlayViewController>(AppController::shared().provideOverlayView());
+        window_->setRootViewController(overlay_);
+    }
     // The window shows it: it is about to appear.
     overlay_->viewWillAppear(false);
     screen_ = overlay_->myWolframAlphaViewController();
@@ -287,6 +306,9 @@ void ScreenHost::command(const std::string& line)
         const ui::Rect screen = window_->bounds();
         done = ui::swipe(*window_, {screen.minX() + screen.width() / 2, screen.minY() + screen.height() / 2},
                          argument == "left" ? ui::SwipeDirectionLeft : ui::SwipeDirectionRight);
+    } else if (const std::optional<double> seconds = secondsOf(argument); verb == "/wait" && seconds) {
+        foundation::RunLoop::main().runFor(*seconds);
+        done = true;
     } else if (const std::optional<std::vector<ui::Point>> points = pointsOf(argument, verb == "/drag" ? 2 : 1);
                (verb == "/touch" || verb == "/drag") && points) {
         done = moveFinger(*points);

@@ -5,10 +5,11 @@
 // status texts, alerts and sheets, screens shown over it, a place's page
 // laid over it, addresses opened, items sent to the outbox) and, after each
 // step, written as a numbered PNG.
-// The character's overlay is the screen, over a plain backdrop where the
-// engine would draw the character: the host listens in on what the
-// conversation screen tells the overlay, prints it and hands it on, and
-// prints the overlay's messages to the character as the engine takes them.
+// The character's overlay is the screen, over a plain backdrop or, with the
+// engine, over the GL view the engine draws the character in: the host
+// listens in on what the conversation screen tells the overlay, prints it and
+// hands it on, and prints the overlay's messages to the character as the
+// engine takes them.
 
 #include "app/screens/UserActionOverlayViewController.h"
 #include "Frameworks/foundation/NotificationCenter.h"
@@ -47,8 +48,10 @@ public:
     // Every piece of speech the screen plays is written to
     // "<stem>-answer-<n>.wav" (or .mp3).
     void speakAnswersInto(std::string stem) { spokenStem_ = std::move(stem); }
-    // Loads the screen in the window (the app model must be made).
-    void start();
+    // Loads the screen in a window of its own (the app model must be made),
+    // or takes the window the shell's launch made, whose GL view carries the
+    // overlay the overlay maker (installOverlayMaker) made.
+    void start(std::shared_ptr<ui::Window> launchedWindow = nullptr);
     // One line of the user: typed words or a "/" command.
     void handleLine(const std::string& line);
     PondraWolframViewController& screen() const { return *screen_; }

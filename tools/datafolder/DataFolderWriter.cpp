@@ -96,34 +96,6 @@ void AddLevelRoot(SerializedFileWriter& writer, int levelIndex, std::vector<Game
         writer.AddObject(*root.GetComponentAtIndex(i), fileID++);
 }
 
-// A script asset naming the class, read from its stored fields as a load
-// reads it; it is resolved when the player loads it.
-MonoScript& MakeScriptAsset(const std::string& className)
-{
-    std::vector<std::uint8_t> bytes;
-    const auto appendString = [&bytes](const std::string& text) {
-        AppendWord(bytes, static_cast<std::uint32_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        AlignTo4(bytes);
-    };
-    appendString(className + ".cs");
-    AppendWord(bytes, 0);
-    AppendWord(bytes, 0);
-    appendString(className);
-    appendString("");
-    appendString("Assembly-CSharp.dll");
-    bytes.push_back(0);
-    auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    dynamic_array<std::uint8_t> buffer(kMemDefault);
-    buffer.Assign(bytes.data(), bytes.data() + bytes.size());
-    MemoryCacheReader cache(buffer);
-    StreamedReadTransfer transfer;
-    transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
-    script->VirtualTransfer(transfer);
-    transfer.GetCachedReader().End();
-    return *script;
-}
-
 // A game object with a network view and scripts, and the script assets it uses.
 struct NetworkObject
 {
@@ -141,7 +113,7 @@ NetworkObject MakeNetworkObject(const DataFolderNetworkObject& object, bool acti
         view->SetViewIDValue(NetworkViewID::Scene(object.sceneViewID, 0));
     for (const std::string& className : object.scripts)
     {
-        MonoScript& script = MakeScriptAsset(className);
+        MonoScript& script = MakeDataFolderScript(className);
         made.scripts.push_back(&script);
         auto* behaviour = static_cast<MonoBehaviour*>(
             Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -183,6 +155,8 @@ Object* MakeManager(int slot, const DataFolderContents& contents, GameObject* pr
         player->SetRenderingPath(contents.renderingPath);
     if (auto* scripting = DynamicCast<MonoManager>(manager))
         scripting->SetAssemblyNames(contents.assemblyNames);
+    if (contents.adjustManager)
+        contents.adjustManager(*manager);
     if (auto* network = DynamicCast<NetworkManager>(manager); network != nullptr && prefab != nullptr)
     {
         GUID asset;
@@ -206,6 +180,8 @@ bool WriteMainData(const std::string& folder, const DataFolderContents& contents
         networkObjects.push_back(MakeNetworkObject(object, true));
         AddNetworkObject(writer, networkObjects.back(), fileID);
     }
+    for (Object* object : contents.levelObjects)
+        writer.AddObject(*object, fileID++);
     if (prefab != nullptr)
         writer.MapExternalObject(prefab->gameObject->GetInstanceID(), "sharedassets0.assets", kPrefabFileID);
     std::vector<Object*> managers;
@@ -293,6 +269,33 @@ bool WriteDefaultResources(const std::string& path)
     DestroyBuiltinParticleResources(particles);
     DestroyBakedBuiltinFont(baked);
     return written;
+}
+
+// Read from its stored fields as a load reads it.
+MonoScript& MakeDataFolderScript(const std::string& className)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto appendString = [&bytes](const std::string& text) {
+        AppendWord(bytes, static_cast<std::uint32_t>(text.size()));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        AlignTo4(bytes);
+    };
+    appendString(className + ".cs");
+    AppendWord(bytes, 0);
+    AppendWord(bytes, 0);
+    appendString(className);
+    appendString("");
+    appendString("Assembly-CSharp.dll");
+    bytes.push_back(0);
+    auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    dynamic_array<std::uint8_t> buffer(kMemDefault);
+    buffer.Assign(bytes.data(), bytes.data() + bytes.size());
+    MemoryCacheReader cache(buffer);
+    StreamedReadTransfer transfer;
+    transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
+    script->VirtualTransfer(transfer);
+    transfer.GetCachedReader().End();
+    return *script;
 }
 
 std::string LevelRootName(int levelIndex)

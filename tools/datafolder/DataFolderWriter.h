@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct DataFolderNetworkObject
     std::uint32_t sceneViewID = 0;
     std::vector<std::string> scripts;
 };
+
+class MonoScript;
+class Object;
 
 // The asset the network manager lists the main data's prefab under.
 inline constexpr std::uint32_t kDataFolderPrefabAsset[4] = {0x6e657470, 0x72656661, 0x62000000, 1};
@@ -54,6 +58,11 @@ struct DataFolderContents
     // shared-assets file, as a build keeps its prefabs, and listed in the
     // network manager's prefabs; none when it has no name.
     DataFolderNetworkObject networkPrefab;
+    // Further objects of the main data's level, assets included, written
+    // after the network objects; made and destroyed by the caller.
+    std::vector<Object*> levelObjects;
+    // Sets the caller's settings on each global manager before it is written.
+    std::function<void(Object& manager)> adjustManager;
 };
 
 // The engine's built-in resources file, beside the levels: the built-in font
@@ -69,6 +78,10 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
 // particle material with its shader and texture) to path. The engine must be
 // running. False when the file cannot be written.
 bool WriteDefaultResources(const std::string& path);
+
+// A script asset naming a class of "Assembly-CSharp.dll", as a build stores
+// it; it is resolved when the player loads it. The caller destroys it.
+MonoScript& MakeDataFolderScript(const std::string& className);
 
 // The root game object of level n is named "Level<n>Root" and carries a Transform.
 std::string LevelRootName(int levelIndex);

@@ -102,9 +102,10 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
                                 !device.IsPositionRequiredForTexGenAny() && !device.IsNormalRequiredForTexGenAny() &&
                                 channels.IsDirect();
     const std::uint32_t savedArrays = GetEnabledClientArrays();
-    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, m_VertexArrays, channels.GetSourceMask(),
-                                                                      [] { SetEnabledClientArrays(0); });
-    if (needsSetup)
+    const VertexArrayUse use = useVertexArray ? BindCachedVertexArray(gl, m_VertexArrays, channels.GetSourceMask(),
+                                                                      [] { SetEnabledClientArrays(0); })
+                                              : VertexArrayUse::kUnavailable;
+    if (use != VertexArrayUse::kReady)
     {
         const unsigned buffer = m_StreamMode == kStreamModeClientMemory ? 0 : m_Buffer;
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -117,7 +118,7 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
     gl.DrawElements(TopologyMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
                                                  GetDrawTimerTicks() - start);
-    if (useVertexArray)
+    if (use != VertexArrayUse::kUnavailable)
     {
         gl.BindVertexArrayOES(0);
         SetEnabledClientArrays(savedArrays);

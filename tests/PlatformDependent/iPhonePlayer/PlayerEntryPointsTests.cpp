@@ -217,6 +217,28 @@ TEST_F(PlayerEntryPointsTest, TheDeviceHookAsksTheShellForWindowAndContext)
     EXPECT_EQ(shell.windowRect, "0,0,640,960");
 }
 
+// The cameras' hooks come in with the engine's graphics, after the device
+// took the window's size: they are told it once they are in.
+TEST_F(PlayerEntryPointsTest, TheCamerasHearTheScreensSizeOnceTheGraphicsAreUp)
+{
+    static RecordingShell* started;
+    started = &shell;
+    // A version no device is made for: the window and its size are taken all the same.
+    shell.madeApiVersion = 3;
+    PlayerEngineSteps steps = RecordingSteps();
+    steps.initializeGfxDevice = [] {
+        CreatePlatformGfxDevice();
+        return true;
+    };
+    steps.initEngineGraphics = [] {
+        started->windowRect.clear();
+        return true;
+    };
+    ResetPlayerEntryPoints(steps);
+    PlayerStart("/b");
+    EXPECT_EQ(shell.windowRect, "0,0,640,960");
+}
+
 TEST_F(PlayerEntryPointsTest, DevicePresentsReachTheShellsMainSurface)
 {
     PlayerStart("/b");

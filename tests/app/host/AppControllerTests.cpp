@@ -75,6 +75,22 @@ TEST(EnqueueObjectMessage, WithASinkMessagesGoThereInsteadOfTheQueue)
     EXPECT_EQ(takeEnqueuedObjectMessages().size(), 1u);
 }
 
+TEST(EnqueueObjectMessage, AKeepingHostSeesWhatTheSinkWasHanded)
+{
+    takeEnqueuedObjectMessages();
+    gSunk.clear();
+    setObjectMessageSink([](const char* object, const char* method, const char*) {
+        gSunk.push_back(std::string(object) + " " + method);
+    });
+    keepObjectMessagesSunk(true);
+    EnqueueObjectMessage("Arvie", "thinkStart", nullptr);
+    keepObjectMessagesSunk(false);
+    EnqueueObjectMessage("Arvie", "thinkEnd", nullptr);
+    setObjectMessageSink(nullptr);
+    EXPECT_EQ(gSunk, (std::vector<std::string>{"Arvie thinkStart", "Arvie thinkEnd"}));
+    EXPECT_EQ(takeEnqueuedObjectMessages(), (std::vector<ObjectMessage>{{"Arvie", "thinkStart", ""}}));
+}
+
 TEST(EnqueueObjectMessage, MissingArgumentTravelsAsEmptyText)
 {
     EnqueueObjectMessage("Arvie", "stopAllAnimations", nullptr);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace quorva {
 namespace {
@@ -165,6 +166,34 @@ TEST(QuorvaHost, HelpPrintsTheUsageAndDoesNothingElse)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("usage: quorva"), std::string::npos) << help.output;
     EXPECT_EQ(help.output.find("You:"), std::string::npos) << help.output;
+}
+
+TEST(QuorvaHost, BadEngineArgumentsAreRefusedWithUsage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"--bundle", "--bundle needs the engine's bundle folder"},
+        {"--bundle b --gles 3", "--gles takes 1 (OpenGL ES 1.1) or 2 (OpenGL ES 2.0)"},
+        {"--bundle b --gles", "--gles takes 1 (OpenGL ES 1.1) or 2 (OpenGL ES 2.0)"},
+        {"--bundle b --frames f --frame-every 0", "--frame-every needs a whole number above 0"},
+        {"--bundle b --frames f --frame-every 2x", "--frame-every needs a whole number above 0"},
+        {"--frames f", "--frames needs --bundle: only the engine presents frames"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const HostRun run = runHost(arguments, "");
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_NE(run.output.find(std::string("quorva: ") + message + "\nusage: quorva"), std::string::npos)
+            << run.output;
+    }
+}
+
+// Without the engine a wait lets the screen's own timers run; a wait of no
+// length is an unknown command.
+TEST(QuorvaHost, WaitRunsTheScreenForItsSeconds)
+{
+    const HostRun run = runHost("--online", "/wait 0.5\n/wait soon\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.find("Unknown command: /wait 0.5"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Unknown command: /wait soon (commands: /tap NAME"), std::string::npos) << run.output;
 }
 
 TEST(QuorvaHost, BadArgumentsAreRefusedWithUsage)

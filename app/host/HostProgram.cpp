@@ -1,6 +1,4 @@
-// quorva: the assistant in a terminal, on the phone's screen run headless.
-// Each line typed (or read from a file or pipe) is typed into the screen, or
-// touches it when it begins with "/"; what the screen shows is printed.
+#include "app/host/HostProgram.h"
 
 #include "app/answers/AnswerServices.h"
 #include "app/answers/EncyclopediaAndChatProviders.h"
@@ -39,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace quorva {
+
 namespace {
 
 // Every service at one server, keeping the keys and accounts of the settings
@@ -64,8 +64,27 @@ void followDeviceLocation(location::LocationManager& manager)
         [](const location::Location& fix) { quorva::AppController::shared().setCurrentLocation(fix); });
 }
 
-// Every line of the input that holds more than blanks, without its line end;
-// a prompt before each when a person types them.
+// The conversation on the phone's screen: each line is typed into it or, when
+// it begins with "/", touches it.
+int converseOnScreen(std::istream& input, bool interactive, ScreenHost& host)
+{
+    // The app model lives for the whole run, made before anything of the
+    // dialog engine runs, as at an app's launch.
+    const auto model = std::make_shared<quorva::Model>();
+    quorva::AppController::shared().setTheModel(model);
+    location::LocationManager locationManager;
+    followDeviceLocation(locationManager);
+    host.start();
+
+    forEachInputLine(input, interactive, [&host](const std::string& line) { host.handleLine(line); });
+    return 0;
+}
+
+// The recorder hears the end of a spoken file as this much silence.
+constexpr foundation::TimeInterval kSilenceAfterVoice = 2;
+
+}  // namespace
+
 void forEachInputLine(std::istream& input, bool interactive, const std::function<void(const std::string&)>& handle)
 {
     std::string line;
@@ -85,73 +104,55 @@ void forEachInputLine(std::istream& input, bool interactive, const std::function
         std::fputs("\n", stdout);
 }
 
-// The conversation on the phone's screen: each line is typed into it or, when
-// it begins with "/", touches it.
-int converseOnScreen(std::istream& input, bool interactive, quorva::ScreenHost& host)
+bool prepareScreenHost(ScreenHost& host, const HostOptions& options, std::string& error)
 {
-    // The app model lives for the whole run, made before anything of the
-    // dialog engine runs, as at an app's launch.
-    const auto model = std::make_shared<quorva::Model>();
-    quorva::AppController::shared().setTheModel(model);
-    location::LocationManager locationManager;
-    followDeviceLocation(locationManager);
-    host.start();
-
-    forEachInputLine(input, interactive, [&host](const std::string& line) { host.handleLine(line); });
-    return 0;
-}
-
-// The recorder hears the end of a spoken file as this much silence.
-constexpr foundation::TimeInterval kSilenceAfterVoice = 2;
-
-// Runs the screen on the file of utterances, or on standard input.
-int converseOnScreen(const quorva::HostOptions& options)
-{
-    quorva::ScreenHost host(stdout, options.screensPath.value_or(""));
-    std::string error;
-    if (!host.prepare(error)) {
-        std::fprintf(stderr, "quorva: %s\n", error.c_str());
-        return 1;
-    }
+    if (!host.prepare(error))
+        return false;
     // The recorder that the microphone starts hears the spoken question.
     if (options.voicePath) {
         const std::optional<media::DecodedAudio> voice = media::decodeAudioFile(*options.voicePath, &error);
-        if (!voice) {
-            std::fprintf(stderr, "quorva: %s\n", error.c_str());
-            return 1;
-        }
+        if (!voice)
+            return false;
         media::AudioInputQueue::setCaptureSource(*options.voicePath);
         const std::string& path = *options.voicePath;
         host.speakAnswersInto(path.ends_with(".wav") ? path.substr(0, path.size() - 4) : path);
         host.setLongestRecording(static_cast<double>(voice->samples.size()) / voice->channels / voice->rate +
                                  kSilenceAfterVoice);
     }
-    if (options.inputPath) {
-        std::ifstream file(*options.inputPath);
-        if (!file) {
-            std::fprintf(stderr, "quorva: cannot read %s\n", options.inputPath->c_str());
-            return 1;
-        }
-        return converseOnScreen(file, false, host);
-    }
-    return converseOnScreen(std::cin, isatty(STDIN_FILENO) != 0, host);
+    return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+std::unique_ptr<std::istream> openInput(const HostOptions& options, bool& interactive, std::string& error)
 {
+    interactive = false;
+    if (!options.inputPath) {
+        interactive = isatty(STDIN_FILENO) != 0;
+        return std::make_unique<std::istream>(std::cin.rdbuf());
+    }
+    auto file = std::make_unique<std::ifstream>(*options.inputPath);
+    if (!*file) {
+        error = "cannot read " + *options.inputPath;
+        return nullptr;
+    }
+    return file;
+}
+
+int converseOnScreen(const HostOptions& options)
+{
+    ScreenHost host(stdout, options.screensPath.value_or(""));
     std::string error;
-    const std::optional<quorva::HostOptions> options =
-        quorva::HostOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) {
-        std::fprintf(stderr, "quorva: %s\n%s", error.c_str(), quorva::HostOptions::usage());
-        return 2;
+    bool interactive = false;
+    std::unique_ptr<std::istream> input;
+    if (!prepareScreenHost(host, options, error) || !(input = openInput(options, interactive, error))) {
+        std::fprintf(stderr, "quorva: %s\n", error.c_str());
+        return 1;
     }
-    if (options->showUsage) {
-        std::fputs(quorva::HostOptions::usage(), stdout);
-        return 0;
-    }
+    return converseOnScreen(*input, interactive, host);
+}
+
+int prepareHost(const HostOptions& hostOptions)
+{
+    const HostOptions* options = &hostOptions;
     ui::DeviceFacts device = options->isPad ? ui::DeviceFacts::pad() : ui::DeviceFacts::phone();
     device.hasCamera = options->hasCamera;
     quorva::ScreenDeviceCapabilities::installForDevice(device,
@@ -203,6 +204,7 @@ int main(int argc, char** argv)
     quorva::registerEncyclopediaAndChatProviders();
     quorva::registerPlaceAndMovieProviders();
     quorva::installResultRecordSources();
-
-    return converseOnScreen(*options);
+    return 0;
 }
+
+}  // namespace quorva
