@@ -102,10 +102,9 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
                                 !device.IsPositionRequiredForTexGenAny() && !device.IsNormalRequiredForTexGenAny() &&
                                 channels.IsDirect();
     const std::uint32_t savedArrays = GetEnabledClientArrays();
-    const VertexArrayUse use = useVertexArray ? BindCachedVertexArray(gl, m_VertexArrays, channels.GetSourceMask(),
-                                                                      [] { SetEnabledClientArrays(0); })
-                                              : VertexArrayUse::kUnavailable;
-    if (use != VertexArrayUse::kReady)
+    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, m_VertexArrays, channels.GetSourceMask(),
+                                                                      [] { SetEnabledClientArrays(0); });
+    if (needsSetup)
     {
         const unsigned buffer = m_StreamMode == kStreamModeClientMemory ? 0 : m_Buffer;
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -118,7 +117,7 @@ void GLESVBO::Draw(const ChannelBindings& channels, const void* indices, int ind
     gl.DrawElements(TopologyMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
                                                  GetDrawTimerTicks() - start);
-    if (use != VertexArrayUse::kUnavailable)
+    if (useVertexArray)
     {
         gl.BindVertexArrayOES(0);
         SetEnabledClientArrays(savedArrays);

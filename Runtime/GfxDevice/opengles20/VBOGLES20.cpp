@@ -239,11 +239,10 @@ void GLES2VBO::Draw(const ChannelBindings& channels, const void* indexPointer, u
                                 channels.IsDirect();
     const std::uint32_t savedInputs = gEnabledInputs;
     device.SetVertexColorsPresent(channels.GetSourceForInput(kVertexInputColor) == kShaderChannelColor);
-    const VertexArrayUse use = useVertexArray ? BindCachedVertexArray(gl, *cache, channels.GetSourceMask(),
-                                                                      [] { gEnabledInputs = 0; })
-                                              : VertexArrayUse::kUnavailable;
+    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, *cache, channels.GetSourceMask(),
+                                                                      [] { gEnabledInputs = 0; });
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
-    if (use != VertexArrayUse::kReady)
+    if (needsSetup)
     {
         gl.BindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
         SetupVertexAttributes(channels, arrayBuffer != 0 ? MakeStreamOffsets(m_Streams, m_Vertices.data()) : m_Streams,
@@ -253,7 +252,7 @@ void GLES2VBO::Draw(const ChannelBindings& channels, const void* indexPointer, u
     gl.DrawElements(topology == 0 ? GL_TRIANGLES : GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_SHORT, indexPointer);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
                                                  0);
-    if (use != VertexArrayUse::kUnavailable)
+    if (useVertexArray)
     {
         gl.BindVertexArrayOES(0);
         gEnabledInputs = savedInputs;

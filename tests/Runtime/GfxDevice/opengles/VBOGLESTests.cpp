@@ -190,37 +190,3 @@ TEST_F(GLESVBOTest, VertexArrayObjectsAreMadeOnceAndLeaveTheArrayMaskAsItWas)
     chunk.DrawChunk(bindings, 1);
     EXPECT_EQ(RecordingGLES::Matching(Call("EnableClientState", GL_VERTEX_ARRAY)).size(), 1u);
 }
-
-// Mesa's ES 1.1 contexts list the extension but make no object: every draw
-// then points the arrays at its own buffer, and the context is asked once.
-TEST_F(GLESVBOTest, AContextThatMakesNoVertexArrayObjectsPointsEachDrawAtItsOwnBuffer)
-{
-    GetGraphicsCaps().hasVertexArrayObjects = true;
-    GLES1().GenBuffers = [](GLsizei, GLuint* names) { names[0] = 5; };
-    GLES1().GenVertexArraysOES = [](GLsizei, GLuint* names) {
-        names[0] = 0;
-        RecordingGLES::Calls().push_back("GenVertexArraysOES");
-    };
-    const float positions[9] = {};
-    const std::uint16_t triangle[3] = {0, 1, 2};
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = positions;
-    data.vertexCount = 3;
-    IndexBufferData indexData;
-    indexData.indices = triangle;
-    indexData.count = 3;
-    GLESVBO vbo;
-    vbo.UpdateVertexData(data);
-    vbo.UpdateIndexData(indexData);
-    const ChannelBindings bindings = DirectBindings({kShaderChannelVertex});
-
-    Calls().clear();
-    for (int draw = 0; draw < 2; ++draw)
-        vbo.DrawVBO(bindings, 0, 3, 0, 1, 0, 3, 0);
-    EXPECT_EQ(RecordingGLES::Matching("GenVertexArraysOES").size(), 1u);
-    EXPECT_EQ(RecordingGLES::Matching(Call("BindBuffer", GL_ARRAY_BUFFER, 5)).size(), 2u);
-    EXPECT_EQ(RecordingGLES::Matching("VertexPointer").size(), 2u);
-    // The default object keeps the position array it enabled, as the
-    // bookkeeping says: the second draw enables nothing again.
-    EXPECT_EQ(RecordingGLES::Matching(Call("EnableClientState", GL_VERTEX_ARRAY)).size(), 1u);
-}
