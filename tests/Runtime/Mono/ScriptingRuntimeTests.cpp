@@ -147,34 +147,37 @@ TEST(IsPlatformAssembly, ComparesTheFolderExactly)
 
 namespace
 {
-void RegisterLightIntensity()
+void RegisterAudioSourcePlay()
 {
-    RegisterInternalCall("MirunEngine.Light::get_intensity", nullptr);
+    RegisterInternalCall("MirunEngine.AudioSource::Play", nullptr);
 }
-void RegisterLightRange()
+void RegisterParticleSystemPlay()
 {
-    RegisterInternalCall("MirunEngine.Light::get_range", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleSystem::Play", nullptr);
 }
-void RegisterWwwText()
+void RegisterParticleSystemStop()
 {
-    RegisterInternalCall("MirunEngine.WWW::get_text", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleSystem::Stop", nullptr);
 }
-void RegisterNavMeshPathClear()
+void RegisterParticleRendererLength()
 {
-    RegisterInternalCall("MirunEngine.NavMeshPath::ClearCornersInternal", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleSystemRenderer::get_lengthScale", nullptr);
 }
 } // namespace
 
 TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
 {
-    // Classes whose binding units have not landed, so start-up keeps these.
-    const InternalCallRegistration light[] = {RegisterLightIntensity, RegisterLightRange};
-    const InternalCallRegistration www[] = {RegisterWwwText};
-    const InternalCallRegistration navMeshPath[] = {RegisterNavMeshPathClear};
-    ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.NavMeshPath", navMeshPath));
-    ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.Light", light));
-    ASSERT_TRUE(SetInternalCallRegistrations("MirunEngine.WWW", www));
-    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", www));
+    // Classes whose binding units have not landed, so clearing their rows
+    // afterwards takes nothing from the other tests.
+    const char* const classes[] = {"MirunEngine.ParticleSystemRenderer", "MirunEngine.ParticleSystem",
+                                   "MirunEngine.AudioSource"};
+    const InternalCallRegistration renderer[] = {RegisterParticleRendererLength};
+    const InternalCallRegistration system[] = {RegisterParticleSystemPlay, RegisterParticleSystemStop};
+    const InternalCallRegistration source[] = {RegisterAudioSourcePlay};
+    ASSERT_TRUE(SetInternalCallRegistrations(classes[0], renderer));
+    ASSERT_TRUE(SetInternalCallRegistrations(classes[1], system));
+    ASSERT_TRUE(SetInternalCallRegistrations(classes[2], source));
+    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", source));
 
     RuntimeCallRecorder recorder;
     int result = 0;
@@ -182,17 +185,16 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     std::vector<std::string> testCalls;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("WWW::get_text") != std::string::npos || call.find("::get_intensity") != std::string::npos ||
-            call.find("::get_range") != std::string::npos || call.find("::ClearCornersInternal") != std::string::npos)
+        if (call.find("AudioSource::Play") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
+            call.find("ParticleSystemRenderer::") != std::string::npos)
             testCalls.push_back(call);
     }
-    EXPECT_THAT(testCalls,
-                ElementsAre("addInternalCall MirunEngine.WWW::get_text",
-                            "addInternalCall MirunEngine.Light::get_intensity",
-                            "addInternalCall MirunEngine.Light::get_range",
-                            "addInternalCall MirunEngine.NavMeshPath::ClearCornersInternal"));
+    EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.AudioSource::Play",
+                                       "addInternalCall MirunEngine.ParticleSystem::Play",
+                                       "addInternalCall MirunEngine.ParticleSystem::Stop",
+                                       "addInternalCall MirunEngine.ParticleSystemRenderer::get_lengthScale"));
 
-    for (const char* className : {"MirunEngine.Light", "MirunEngine.NavMeshPath", "MirunEngine.WWW"})
+    for (const char* className : classes)
         SetInternalCallRegistrations(className, {});
 }
 

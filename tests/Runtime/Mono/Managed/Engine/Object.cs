@@ -18,6 +18,7 @@ namespace MirunEngine
     public class MonoBehaviour : Behaviour {}
     public class ScriptableObject : Object {}
     public class Camera : Behaviour {}
+    public class Light : Behaviour {}
     public class RenderTexture : Object {}
     public class GameObject : Object {}
     public class Transform : Component {}
