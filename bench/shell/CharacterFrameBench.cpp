@@ -31,6 +31,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "bench/shell/RepaintBench.h"
 #include "bench/support/BenchRatios.h"
 
 namespace
@@ -148,17 +149,7 @@ GLuint Compile(GLES20Functions& gl, GLenum type, const char* source)
 
 void BM_CharacterFrame(benchmark::State& state)
 {
-    CharacterFrames& frames = GetFrames();
-    if (GetMainSurface().framebuffer == 0)
-    {
-        state.SkipWithError("no surfaceless EGL");
-        return;
-    }
-    for (auto _ : state)
-        frames.app->Repaint();
-    if (GetMainGLView()->eaglLayer().imageWidth != kWidth)
-        state.SkipWithError("the frame was not presented");
-    state.SetBytesProcessed(state.iterations() * kFrameBytes);
+    TimeRepaints(state, *GetFrames().app, kWidth, kFrameBytes);
 }
 
 void BM_PosedDrawAndReadPixels(benchmark::State& state)

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/Misc/EngineInitialization.h"
+#include "bench/shell/RepaintBench.h"
 #include "bench/support/BenchRatios.h"
 
 namespace
@@ -62,17 +63,7 @@ Frames& GetFrames()
 
 void BM_Repaint(benchmark::State& state)
 {
-    Frames& frames = GetFrames();
-    if (GetMainSurface().framebuffer == 0)
-    {
-        state.SkipWithError("no surfaceless EGL");
-        return;
-    }
-    for (auto _ : state)
-        frames.app->Repaint();
-    if (GetMainGLView()->eaglLayer().imageWidth != kWidth)
-        state.SkipWithError("the frame was not presented");
-    state.SetBytesProcessed(state.iterations() * kFrameBytes);
+    TimeRepaints(state, *GetFrames().app, kWidth, kFrameBytes);
 }
 
 void BM_ClearAndReadPixels(benchmark::State& state)
