@@ -59,6 +59,31 @@ bool IsRenderTextureFormatComplete(GLenum format, GLenum type)
     gl.DeleteFramebuffers(1, &framebuffer);
     return complete;
 }
+
+// Only a buffer that really maps counts: a context may list the extension
+// yet hand out no pointer, and the vertex buffers would then be written
+// through nothing.
+bool CanMapBufferRanges(bool listed)
+{
+    GLES20Functions& gl = GLES2();
+    if (!listed || gl.MapBufferRangeEXT == nullptr || gl.UnmapBufferOES == nullptr)
+        return false;
+    GLint previousBuffer = 0;
+    gl.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
+    GLuint buffer = 0;
+    gl.GenBuffers(1, &buffer);
+    if (buffer == 0)
+        return false;
+    constexpr GLsizeiptr kProbeBytes = 16;
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, kProbeBytes, nullptr, GL_DYNAMIC_DRAW);
+    void* mapped = gl.MapBufferRangeEXT(GL_ARRAY_BUFFER, 0, kProbeBytes,
+                                        GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_BUFFER_BIT_EXT);
+    const bool unmapped = mapped != nullptr && gl.UnmapBufferOES(GL_ARRAY_BUFFER) == GL_TRUE;
+    gl.BindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
+    gl.DeleteBuffers(1, &buffer);
+    return unmapped;
+}
 } // namespace
 
 GLES20Caps& GetGLES20Caps()
@@ -108,7 +133,7 @@ void ProbeGLES20Caps(bool needsPartialColorMaskWorkaround)
     caps.has24DepthForFBO = has("GL_OES_depth24");
     es.hasVertexArrayObjects = has("GL_OES_vertex_array_object") && GLES2().BindVertexArrayOES != nullptr;
     caps.hasVertexArrayObjects = es.hasVertexArrayObjects;
-    es.hasBufferMapping = has("GL_OES_mapbuffer") && GLES2().MapBufferOES != nullptr;
+    es.hasBufferMapping = CanMapBufferRanges(has("GL_EXT_map_buffer_range"));
 
     const bool s3tc = has("GL_EXT_texture_compression_s3tc");
     caps.supportsTextureFormat[37] = has("GL_APPLE_texture_format_BGRA8888");

@@ -6,6 +6,8 @@ struct GLES20Caps
 {
     int maxVertexAttribs = 16;
     bool hasGLSL = true;
+    // A buffer can be mapped for writing with its old contents dropped
+    // (GL_EXT_map_buffer_range), so a rewrite needs no copy at the unmap.
     bool hasBufferMapping = false;
     bool hasBlendMinMax = false;
     bool hasVertexArrayObjects = false;

@@ -91,6 +91,8 @@
     X(void, DeleteVertexArraysOES, (GLsizei n, const GLuint* arrays), (n, arrays))                             \
     X(void, GenVertexArraysOES, (GLsizei n, GLuint* arrays), (n, arrays))                                      \
     X(void*, MapBufferOES, (GLenum target, GLenum access), (target, access))                                   \
+    X(void*, MapBufferRangeEXT, (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access),       \
+      (target, offset, length, access))                                                                        \
     X(GLboolean, UnmapBufferOES, (GLenum target), (target))
 
 #define QUORVA_GLES20_FUNCTIONS(X) QUORVA_GLES20_CORE_FUNCTIONS(X) QUORVA_GLES20_EXTENSION_FUNCTIONS(X)

@@ -303,15 +303,39 @@ void GLES2VBO::Recreate()
     }
 }
 
+void* GLES2VBO::MapArrayBufferForRewrite(unsigned buffer)
+{
+    if (!GetGLES20Caps().hasBufferMapping || buffer == 0 || m_Vertices.empty())
+        return nullptr;
+    GLES20Functions& gl = GLES2();
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    void* mapped = gl.MapBufferRangeEXT(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_Vertices.size()),
+                                        GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_BUFFER_BIT_EXT);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    return mapped;
+}
+
 bool GLES2VBO::MapVertexStream(VertexStreamPointers& out)
 {
-    // Writes go to the CPU copy, which stays the truth for re-creation after
-    // a context loss; the unmap uploads it.
     const int next = (m_CurrentBuffer + 1) % 3;
     if (next != m_CurrentBuffer)
         m_UseVertexArrays = false;
     m_CurrentBuffer = m_ArrayBuffers[next] != 0 ? next : 0;
-    out = m_Streams;
+    // Whoever maps rewrites every vertex, so the buffer's old contents are
+    // dropped and written in place: nothing is copied at the unmap. The CPU
+    // copy then keeps the vertices last given, which re-creation after a
+    // context loss uploads until the next rewrite.
+    if (void* mapped = MapArrayBufferForRewrite(m_ArrayBuffers[m_CurrentBuffer]))
+    {
+        out = MakeInterleavedStreamPointers(m_ChannelMask, mapped);
+        out.stride = m_Stride;
+        m_MappedInGL = true;
+    }
+    else
+    {
+        // Writes go to the CPU copy, which the unmap uploads.
+        out = m_Streams;
+    }
     m_IsMapped = true;
     return true;
 }
@@ -319,12 +343,17 @@ bool GLES2VBO::MapVertexStream(VertexStreamPointers& out)
 void GLES2VBO::UnmapVertexStream()
 {
     m_IsMapped = false;
+    const bool mappedInGL = m_MappedInGL;
+    m_MappedInGL = false;
     const unsigned buffer = m_ArrayBuffers[m_CurrentBuffer];
     if (buffer == 0)
         return;
     GLES20Functions& gl = GLES2();
     gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_Vertices.size()), m_Vertices.data());
+    // A mapped store the context lost meanwhile comes back undefined; the
+    // CPU copy at least holds vertices of this mesh.
+    if (!mappedInGL || gl.UnmapBufferOES(GL_ARRAY_BUFFER) != GL_TRUE)
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_Vertices.size()), m_Vertices.data());
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

@@ -65,6 +65,7 @@ private:
               int topology, int triangleCount, int vertexCount, std::uint32_t channelsToLeaveOff,
               VertexArrayCache* cache);
     void UploadVertexBuffers(bool respecify);
+    void* MapArrayBufferForRewrite(unsigned buffer);
     void ClearVertexArrayCaches();
 
     int m_UsageHint = 0;
@@ -81,6 +82,8 @@ private:
     std::vector<std::uint8_t> m_Vertices;
     VertexArrayCache m_VertexArrays[3];
     bool m_UseVertexArrays = true;
+    // The current array buffer itself is mapped, not the CPU copy.
+    bool m_MappedInGL = false;
 };
 
 // The device's one streaming buffer. Streamed vertices and indices stay in

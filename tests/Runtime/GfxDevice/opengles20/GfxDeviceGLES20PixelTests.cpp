@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "External/glazier/Library/Program.h"
 #include "External/glazier/Library/ShaderErrors.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -133,6 +135,51 @@ TEST_F(GLES20PixelTest, AuthoredProgramDrawsThroughAMeshBuffer)
     device.SetShaders(program.get(), nullptr, nullptr);
     vbo->DrawVBO(program->GetChannels(), 0, 3, 0, 1, 0, 3, 0);
     EXPECT_EQ(ReadPixel(kSize / 2, kSize / 2), (Pixel {0, 0, 255, 255}));
+    device.SetShaders(nullptr, nullptr, nullptr);
+    device.DeleteVBO(vbo);
+}
+
+TEST_F(GLES20PixelTest, RewritesOfAMappedDynamicBufferAreDrawn)
+{
+    ASSERT_TRUE(GetGLES20Caps().hasBufferMapping) << "the context maps no buffer ranges";
+    auto program = MakeProgram(kColoredProgram);
+    ASSERT_TRUE(program->GetGpuProgram()->IsSupported());
+    const std::uint8_t blue[3][4] = {{0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
+    const std::uint16_t indices[3] = {0, 1, 2};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = kTriangle;
+    data.channels[kShaderChannelColor] = blue;
+    data.vertexCount = 3;
+    IndexBufferData indexData;
+    indexData.indices = indices;
+    indexData.count = 3;
+
+    GfxDevice& device = GetGfxDevice();
+    VBO* vbo = device.CreateVBO();
+    vbo->SetVertexStreamMode(1);
+    vbo->UpdateVertexData(data);
+    vbo->UpdateIndexData(indexData);
+    device.SetShaders(program.get(), nullptr, nullptr);
+    // Each rewrite lands in the next of the rotating buffers; every one is
+    // written whole, as the skinning does.
+    const std::uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}, {0, 255, 255, 255}};
+    for (const auto& colour : colours)
+    {
+        VertexStreamPointers mapped;
+        ASSERT_TRUE(vbo->MapVertexStream(mapped));
+        for (int vertex = 0; vertex < 3; ++vertex)
+        {
+            auto* position = static_cast<std::uint8_t*>(mapped.channels[kShaderChannelVertex]) + vertex * mapped.stride;
+            auto* colourBytes = static_cast<std::uint8_t*>(mapped.channels[kShaderChannelColor]) + vertex * mapped.stride;
+            std::memcpy(position, kTriangle[vertex], sizeof(kTriangle[vertex]));
+            std::memcpy(colourBytes, colour, 4);
+        }
+        vbo->UnmapVertexStream();
+        device.Clear(kGfxClearAll, std::array<float, 4> {0, 0, 0, 1}.data(), 1.0f, 0);
+        vbo->DrawVBO(program->GetChannels(), 0, 3, 0, 1, 0, 3, 0);
+        EXPECT_EQ(ReadPixel(kSize / 2, kSize / 2), (Pixel {colour[0], colour[1], colour[2], 255}));
+        EXPECT_EQ(ReadPixel(2, kSize - 3), (Pixel {0, 0, 0, 255}));
+    }
     device.SetShaders(nullptr, nullptr, nullptr);
     device.DeleteVBO(vbo);
 }

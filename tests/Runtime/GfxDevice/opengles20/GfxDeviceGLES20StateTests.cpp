@@ -285,6 +285,59 @@ TEST_F(GLES20StateTest, TheDynamicStreamModeFillsThreeBuffers)
     EXPECT_EQ(vbo.GetArrayBufferCount(), 3);
 }
 
+namespace
+{
+// What the recorded context does when a buffer is mapped for rewriting.
+struct BufferMappingCase
+{
+    const char* name;
+    bool mapGivesStore;
+    GLboolean unmapKeepsStore;
+    bool writesGoToTheStore;
+    std::size_t copiesAtUnmap;
+};
+
+std::uint8_t gMappedStore[64];
+bool gMapGivesStore = false;
+GLboolean gUnmapKeepsStore = GL_TRUE;
+} // namespace
+
+TEST_F(GLES20StateTest, RewrittenDynamicBuffersAreMappedWhereTheContextCan)
+{
+    const BufferMappingCase cases[] = {
+        {"the store is written in place", true, GL_TRUE, true, 0},
+        {"no pointer: the CPU copy is written and sent", false, GL_TRUE, false, 1},
+        {"store lost at the unmap: the CPU copy is sent", true, GL_FALSE, true, 1},
+    };
+    GetGLES20Caps().hasBufferMapping = true;
+    GLES2().MapBufferRangeEXT = [](GLenum, GLintptr, GLsizeiptr length, GLbitfield access) -> void* {
+        EXPECT_EQ(length, 36);
+        EXPECT_EQ(access, static_cast<GLbitfield>(GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_BUFFER_BIT_EXT));
+        return gMapGivesStore ? gMappedStore : nullptr;
+    };
+    GLES2().UnmapBufferOES = [](GLenum) { return gUnmapKeepsStore; };
+    for (const BufferMappingCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        gMapGivesStore = test.mapGivesStore;
+        gUnmapKeepsStore = test.unmapKeepsStore;
+        GLES2VBO vbo;
+        const float positions[9] = {};
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = positions;
+        data.vertexCount = 3;
+        vbo.SetVertexStreamMode(1);
+        vbo.UpdateVertexData(data);
+        Calls().clear();
+        VertexStreamPointers mapped;
+        ASSERT_TRUE(vbo.MapVertexStream(mapped));
+        EXPECT_EQ(mapped.channels[kShaderChannelVertex] == gMappedStore, test.writesGoToTheStore);
+        EXPECT_EQ(mapped.stride, 12);
+        vbo.UnmapVertexStream();
+        EXPECT_EQ(RecordingGL::Matching("BufferSubData").size(), test.copiesAtUnmap);
+    }
+}
+
 TEST_F(GLES20StateTest, TexGenKeepsMeshDrawsOffVertexArrays)
 {
     GetGLES20Caps().hasVertexArrayObjects = true;
