@@ -462,13 +462,10 @@ TEST_F(AppCuesTest, TheAppsCuesPlayOnTheCharacter)
     m_States->stopAllTimers();
 
     const std::set<std::string> weatherNames = MessagesOfGroups({"WeatherAnimations"});
-    std::vector<std::string> answerFades;
-    for (const std::string& name : answerNames)
-        if (name.size() > 5 && (name.rfind("Start") == name.size() - 5 || name.rfind("Loop") == name.size() - 4))
-            answerFades.push_back(name);
-    ASSERT_EQ(answerFades.size(), 2u);
-    for (const std::string& name : answerFades)
-        EXPECT_EQ(weatherNames.count(name), 1u) << name << " is not the weather context's animation";
+    // The stop and thinking's end, then the answer's start and loop.
+    ASSERT_EQ(answerNames.size(), 4u);
+    for (std::size_t i : {2u, 3u})
+        EXPECT_EQ(weatherNames.count(answerNames[i]), 1u) << answerNames[i] << " is not the weather context's animation";
 
     EXPECT_GE(m_FadesChecked, 11);
     const std::set<std::string> idleNames = MessagesOfGroups({"Idle", "TappingAnimations"});
