@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +18,15 @@
 #include "Frameworks/foundation/Random.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/VirtualClock.h"
+#include "app/answers/Question.h"
 #include "app/dialog/Constants.h"
+#include "app/dialog/QueryContext.h"
+#include "app/dialog/WolframContext.h"
 #include "app/host/EnqueueObjectMessage.h"
 #include "app/screens/CharacterAnimationDriver.h"
+#include "app/screens/CharacterAnimationStates.h"
+#include "app/screens/CharacterStage.h"
+#include "app/speech/ContextAnimation.h"
 #include "app/speech/RobotAnimation.h"
 #include "app/speech/AnimationProvider.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
@@ -270,7 +280,24 @@ public:
     std::uint32_t nextUInt32() override { return 1; }
 };
 
-// The app's side: what the overlay's driver sends goes to the engine's queue
+// The overlay as the animation states see it: the character's page on
+// screen, and the answer shown asking for its context's animation.
+class OverlayStage final : public quorva::CharacterStage
+{
+public:
+    bool characterPageShown() const override { return true; }
+    std::optional<std::string> statusLabelText() const override { return label; }
+    void showStatusLabel(const std::string& text) override { label = text; }
+    std::shared_ptr<quorva::RobotAnimation> answerAnimation() const override
+    {
+        return context ? quorva::animationOfContext(*context) : nullptr;
+    }
+
+    std::optional<std::string> label = quorva::CharacterAnimationStates::kPrompt;
+    std::shared_ptr<quorva::Context> context;
+};
+
+// The app's side: what the animation states send goes to the engine's queue
 // (as the shell's sink hands it), and the names are noted as they go.
 std::vector<std::string>& SentNames()
 {
@@ -284,56 +311,168 @@ void ForwardToEngine(const char* objectName, const char* methodName, const char*
     EnqueueObjectMessage(objectName, methodName, argument);
 }
 
-// The app's cues for states idle, recording, thinking, a weather answer,
-// talking and idle again, each held for 3 seconds of frames: every name
-// reaches the script, and the last one of each state ends up alone at full
-// weight.
-TEST_F(CharacterScriptTest, TheAppsCuesPlayOnTheCharacter)
+// Every message a group's animations send (a fixed name is its own message).
+std::set<std::string> MessagesOfGroups(std::initializer_list<const char*> groups)
 {
-    auto clock = std::make_shared<foundation::VirtualClock>();
-    const std::shared_ptr<foundation::RunLoop> previousLoop =
-        foundation::RunLoop::setMain(foundation::RunLoop::create(clock));
-    foundation::RandomSource::setCurrent(std::make_shared<FixedRandom>());
-    foundation::Bundle::setMainBundlePath(std::string(QUORVA_SOURCE_DIR) + "/data/bundle");
-    quorva::setObjectMessageSink(&ForwardToEngine);
-    SentNames().clear();
-    PlayBaseAlone();
-    LogCapture log;
-    {
-        quorva::CharacterAnimationDriver driver;
-        using quorva::AnimationProvider;
-        const std::shared_ptr<quorva::RobotAnimation> cues[] = {
-            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::idleState),
-            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::recordingState),
-            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::thinkingState),
-            AnimationProvider::provideRandomAnimationFromPlistForState("WeatherAnimations", AnimationProvider::answerState),
-            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::talkingState),
-            AnimationProvider::provideAnimationForAnimationState(AnimationProvider::idleState),
-        };
-        const double frame = 1.0 / 30.0;
-        for (const std::shared_ptr<quorva::RobotAnimation>& cue : cues)
+    std::set<std::string> names;
+    for (const char* group : groups)
+        for (const auto& [key, phases] : quorva::Constants::getPlistWithName(group).value_or(foundation::Dictionary()))
         {
-            driver.changeAnimation(cue);
-            for (int i = 0; i < 90; ++i)
-            {
-                clock->advance(frame);
-                DeliverFrame();
-                Advance(frame);
-            }
-            const std::string last = SentNames().back();
-            SCOPED_TRACE(last);
-            ASSERT_NE(m_Animation->GetState(last), nullptr);
-            EXPECT_TRUE(State(last).GetEnabled());
-            EXPECT_FLOAT_EQ(State(last).GetWeight(), 1.0f);
-            EXPECT_EQ(EnabledStates(), 1);
+            if (quorva::CharacterAnimationDriver::isSpecialAnimationName(key))
+                names.insert(key);
+            else
+                names.insert({key + "Start", key + "Loop", key + "End"});
         }
-        driver.stopAllTimers();
+    return names;
+}
+
+// The overlay's animation states on the app's run loop and the character in
+// the engine, one virtual clock for both: each frame the app's timers fire,
+// the queue is delivered and the animations advance one frame.
+class AppCuesTest : public CharacterScriptTest
+{
+protected:
+    static constexpr double kFrame = 1.0 / 30.0;
+    static constexpr double kFadeSeconds = 0.3;
+
+    void SetUp() override
+    {
+        CharacterScriptTest::SetUp();
+        m_PreviousLoop = foundation::RunLoop::setMain(foundation::RunLoop::create(m_Clock));
+        foundation::RandomSource::setCurrent(std::make_shared<FixedRandom>());
+        foundation::Bundle::setMainBundlePath(std::string(QUORVA_SOURCE_DIR) + "/data/bundle");
+        quorva::QueryContext::setQuestionMaker(
+            [](quorva::IPondraQuestionDelegate* delegate) { return std::make_shared<quorva::Question>(delegate); });
+        quorva::setObjectMessageSink(&ForwardToEngine);
+        SentNames().clear();
+        m_Time.time = m_Clock->now();
+        PlayBaseAlone();
     }
-    quorva::setObjectMessageSink(nullptr);
-    foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
-    foundation::RandomSource::setCurrent(nullptr);
-    foundation::RunLoop::setMain(previousLoop);
-    EXPECT_GE(SentNames().size(), 12u);
+    void TearDown() override
+    {
+        m_States.reset();
+        quorva::setObjectMessageSink(nullptr);
+        quorva::QueryContext::setQuestionMaker(nullptr);
+        foundation::Bundle::setMainBundlePath(foundation::Bundle::defaultMainBundlePath());
+        foundation::RandomSource::setCurrent(nullptr);
+        foundation::RunLoop::setMain(m_PreviousLoop);
+        CharacterScriptTest::TearDown();
+    }
+
+    // Names sent since the last call.
+    std::vector<std::string> TakeSent()
+    {
+        std::vector<std::string> sent(SentNames().begin() + static_cast<std::ptrdiff_t>(m_Taken), SentNames().end());
+        m_Taken = SentNames().size();
+        return sent;
+    }
+
+    // Runs the frames, checking that what was sent before a frame lands in
+    // it, and that 0.3 s after a cross-fade landed (unless another message
+    // came first) its state plays alone at full weight. States a stop
+    // disabled keep their weights, so only the enabled ones are looked at.
+    void RunFrames(int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            m_Clock->advance(kFrame);
+            const std::vector<std::string> batch = TakeSent();
+            DeliverFrame();
+            if (!batch.empty())
+            {
+                m_Fading = batch.back() == "stopAllAnimations" ? std::string() : batch.back();
+                m_FadeStartedAt = m_Time.time;
+                m_FadeChecked = false;
+                if (m_Fading.empty())
+                {
+                    EXPECT_EQ(EnabledStates(), 0) << "a stop delivered the frame after it was sent";
+                }
+                else if (m_Animation->GetState(m_Fading) == nullptr)
+                {
+                    ADD_FAILURE() << m_Fading << " names no clip of the character";
+                }
+                else
+                {
+                    EXPECT_TRUE(State(m_Fading).GetEnabled()) << m_Fading << " delivered the frame after it was sent";
+                }
+            }
+            m_Time.time = m_Clock->now();
+            m_Manager->Update();
+            // The first frame that ends 0.3 s or more after the fade began.
+            if (!m_Fading.empty() && !m_FadeChecked && m_Time.time - m_FadeStartedAt >= kFadeSeconds &&
+                m_Animation->GetState(m_Fading) != nullptr)
+            {
+                m_FadeChecked = true;
+                EXPECT_TRUE(State(m_Fading).GetEnabled()) << m_Fading;
+                EXPECT_FLOAT_EQ(State(m_Fading).GetWeight(), 1.0f) << m_Fading;
+                // Float steps of a frame can leave the outgoing state a
+                // rounding's weight for one more frame; none may show.
+                for (const AnimationState* state : m_Animation->GetStates())
+                {
+                    if (state->GetEnabled() && state->GetName() != m_Fading)
+                    {
+                        EXPECT_LT(state->GetWeight(), 1e-6f) << state->GetName() << " still shows beside " << m_Fading;
+                    }
+                }
+                ++m_FadesChecked;
+            }
+        }
+    }
+
+    // Changes state and holds it for three seconds of frames; gives what the
+    // change sent.
+    std::vector<std::string> HoldState(int state)
+    {
+        const std::size_t from = SentNames().size();
+        m_States->setAnimationState(state);
+        RunFrames(90);
+        return std::vector<std::string>(SentNames().begin() + static_cast<std::ptrdiff_t>(from), SentNames().end());
+    }
+
+    std::shared_ptr<foundation::VirtualClock> m_Clock = std::make_shared<foundation::VirtualClock>();
+    std::shared_ptr<foundation::RunLoop> m_PreviousLoop;
+    OverlayStage m_Stage;
+    std::unique_ptr<quorva::CharacterAnimationStates> m_States;
+    std::size_t m_Taken = 0;
+    std::string m_Fading;
+    double m_FadeStartedAt = 0.0;
+    bool m_FadeChecked = false;
+    int m_FadesChecked = 0;
+};
+
+// Load, recording, thinking, a weather answer, talking and idle again, each
+// held for 3 seconds: every name reaches the script, each fade completes on
+// time, the answer plays its context's weather animation and the run ends
+// idling.
+TEST_F(AppCuesTest, TheAppsCuesPlayOnTheCharacter)
+{
+    LogCapture log;
+    auto weather = std::make_shared<quorva::WolframContext>();
+    weather->initWithInstruction("will it rain tomorrow");
+    m_Stage.context = weather;
+    m_States = std::make_unique<quorva::CharacterAnimationStates>(m_Stage);
+
+    std::vector<std::string> answerNames;
+    for (int state : {0, 1, 2, 3, 4, 0})
+    {
+        const std::vector<std::string> sent = HoldState(state);
+        if (state == 3)
+            answerNames = sent;
+    }
+    m_States->stopAllTimers();
+
+    const std::set<std::string> weatherNames = MessagesOfGroups({"WeatherAnimations"});
+    // The stop and thinking's end, then the answer's start and loop.
+    ASSERT_EQ(answerNames.size(), 4u);
+    for (std::size_t i : {2u, 3u})
+        EXPECT_EQ(weatherNames.count(answerNames[i]), 1u) << answerNames[i] << " is not the weather context's animation";
+
+    EXPECT_GE(m_FadesChecked, 11);
+    const std::set<std::string> idleNames = MessagesOfGroups({"Idle", "TappingAnimations"});
+    EXPECT_TRUE(idleNames.count(m_Fading) == 1 || m_Fading == "animateIdle") << m_Fading;
+    ASSERT_NE(m_Animation->GetState(m_Fading), nullptr);
+    EXPECT_FLOAT_EQ(State(m_Fading).GetWeight(), 1.0f);
+    EXPECT_EQ(EnabledStates(), 1);
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.find("does not have receiver"), std::string::npos) << message;
     EXPECT_EQ(log.Count(), 0u);
