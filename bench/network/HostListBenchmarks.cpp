@@ -1,5 +1,5 @@
 // A master server's reply 78 of 1,000 hosts turned into host records as the
-// interface does (the table read, then each row checked and copied), against
+// interface does (row after row, each read, checked and copied), against
 // a plain loop copying the same cell bytes into the same records from offsets
 // found beforehand, in one run.
 
