@@ -216,58 +216,55 @@ void WriteQueryReply(const StoredTable& table, std::vector<std::uint8_t>& out)
     }
 }
 
-namespace {
-
-bool ReadWholeReply(const std::uint8_t* data, std::size_t length, TableReply& reply)
+bool ReadQueryReplyRows(const std::uint8_t* data, std::size_t length, std::vector<std::string_view>& columns,
+                        std::vector<TableCellView>& rowCells, const TableRowHandler& onRow)
 {
+    columns.clear();
     WireReader in(data, length);
     const std::uint16_t columnCount = in.U16();
     for (std::uint16_t i = 0; in.Ok() && i < columnCount; ++i) {
         const std::uint16_t nameLength = in.U16();
         if (const std::uint8_t* name = in.Bytes(nameLength))
-            reply.columns.emplace_back(reinterpret_cast<const char*>(name), nameLength);
+            columns.emplace_back(reinterpret_cast<const char*>(name), nameLength);
     }
     const std::uint32_t rowCount = in.U32();
     // Every row takes its ID and a byte per cell at least: a count that the
-    // bytes left cannot hold is refused before anything is reserved for it.
+    // bytes left cannot hold is refused before any row is read.
     const std::size_t smallestRow = 4 + std::size_t(columnCount);
     if (!in.Ok() || rowCount > in.Remaining() / smallestRow)
         return false;
-    reply.rowIDs.reserve(rowCount);
-    reply.cells.resize(std::size_t(rowCount) * columnCount);
-    TableCellView* cell = reply.cells.data();
+    rowCells.resize(columnCount);
+    const std::span<TableCellView> cells(rowCells);
     const std::uint8_t* at = in.Cursor();
     const std::uint8_t* end = at + in.Remaining();
     for (std::uint32_t row = 0; row < rowCount; ++row) {
         if (std::size_t(end - at) < sizeof(std::uint32_t))
             return false;
-        reply.rowIDs.push_back(LoadBig<std::uint32_t>(at));
+        const std::uint32_t rowID = LoadBig<std::uint32_t>(at);
         at += sizeof(std::uint32_t);
-        for (std::uint16_t column = 0; column < columnCount; ++column)
-            if (!ReadCellAt(at, end, *cell++))
+        for (TableCellView& cell : cells)
+            if (!ReadCellAt(at, end, cell))
                 return false;
+        onRow(rowID, cells);
     }
     return true;
 }
 
-void Clear(TableReply& reply)
+bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply)
 {
+    reply.rowIDs.clear();
+    reply.cells.clear();
+    std::vector<TableCellView> rowCells;
+    const bool read = ReadQueryReplyRows(data, length, reply.columns, rowCells,
+                                         [&reply](std::uint32_t rowID, std::span<const TableCellView> cells) {
+                                             reply.rowIDs.push_back(rowID);
+                                             reply.cells.insert(reply.cells.end(), cells.begin(), cells.end());
+                                         });
+    if (read)
+        return true;
     reply.columns.clear();
     reply.rowIDs.clear();
     reply.cells.clear();
-}
-
-}  // namespace
-
-bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply)
-{
-    // The cells stay: resizing them for the next reply then costs nothing
-    // when it is no longer, and every cell read is written whole.
-    reply.columns.clear();
-    reply.rowIDs.clear();
-    if (ReadWholeReply(data, length, reply))
-        return true;
-    Clear(reply);
     return false;
 }
 

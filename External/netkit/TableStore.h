@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,7 +125,15 @@ struct TableReply {
 };
 
 // Reads the bytes after the id of a reply 78; false (and the reply empty)
-// when they are no whole table. A reply read into again keeps its storage.
+// when they are no whole table.
 bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply);
+
+// Reads the bytes after the id of a reply 78 row after row: each row's cells
+// go into `rowCells`, reused from row to row, and are handed to `onRow` before
+// the next row is read, so a long reply is never held as views. False when the
+// bytes are no whole table; that may be found after rows were handed out.
+using TableRowHandler = std::function<void(std::uint32_t rowID, std::span<const TableCellView> cells)>;
+bool ReadQueryReplyRows(const std::uint8_t* data, std::size_t length, std::vector<std::string_view>& columns,
+                        std::vector<TableCellView>& rowCells, const TableRowHandler& onRow);
 
 }  // namespace netkit

@@ -1,12 +1,18 @@
 // What the master server sends, over either peer: connection events, the
 // table store's replies and the service's own messages.
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "External/netkit/BitStream.h"
 #include "External/netkit/PacketIds.h"
+#include "External/netkit/TableStore.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Network/HostData.h"
 #include "Runtime/Network/MasterServerHostList.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkEvents.h"
@@ -124,23 +130,38 @@ void MasterServerInterface::HandleQueryReply(const netkit::Packet& packet)
     InfoLog(__FILE__, __LINE__, "Incoming host list query response from master server.");
     // Each reply replaces the list, so a flooding master cannot grow it.
     m_HostList.clear();
-    netkit::TableReply table;
-    if (!netkit::ReadQueryReply(packet.data() + 1, packet.length() - 1, table)) {
+    // The rows are read in one pass, but nothing is announced before the
+    // whole reply has proven readable.
+    struct ReadRow {
+        HostRowResult result = HostRowResult::kMalformed;
+        std::uint32_t addressLength = 0;
+        HostData host;
+    };
+    std::vector<ReadRow> rows;
+    std::vector<std::string_view> columns;
+    std::vector<netkit::TableCellView> rowCells;
+    const bool readable = netkit::ReadQueryReplyRows(
+        packet.data() + 1, packet.length() - 1, columns, rowCells,
+        [this, &rows](std::uint32_t, std::span<const netkit::TableCellView> cells) {
+            ReadRow& row = rows.emplace_back();
+            row.result = ReadHostRow(cells, m_QueryType, row.host);
+            if (row.result == HostRowResult::kAcceptedWithoutAddresses)
+                row.addressLength = cells[kHostAddressCell].length;
+        });
+    if (!readable) {
         SendNetworkEvent(kOnMasterServerEvent, kHostListReceived);
         return;
     }
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-        HostData host;
-        const HostRowResult result = ReadHostRow(table.Row(row), m_QueryType, host);
-        if (result == HostRowResult::kMalformed) {
+    for (ReadRow& row : rows) {
+        if (row.result == HostRowResult::kMalformed) {
             ErrorLog(__FILE__, __LINE__, "Received malformed data in the host list from the master server\n");
             continue;
         }
-        if (result == HostRowResult::kAcceptedWithoutAddresses)
+        if (row.result == HostRowResult::kAcceptedWithoutAddresses)
             ErrorLog(__FILE__, __LINE__,
                      FormatString("Malformed data inside IP information packet. Size was %f",
-                                  double(table.Row(row)[kHostAddressCell].length)));
-        m_HostList.push_back(std::move(host));
+                                  double(row.addressLength)));
+        m_HostList.push_back(std::move(row.host));
         SendNetworkEvent(kOnMasterServerEvent, kHostListReceived);
     }
 }

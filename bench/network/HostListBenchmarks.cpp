@@ -1,5 +1,5 @@
 // A master server's reply 78 of 1,000 hosts turned into host records as the
-// interface does (the table read, then each row checked and copied), against
+// interface does (row after row, each read, checked and copied), against
 // a plain loop copying the same cell bytes into the same records from offsets
 // found beforehand, in one run.
 
@@ -8,7 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "External/netkit/TableStore.h"
@@ -66,11 +68,15 @@ void BM_HostRecordsFromReply(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& body = Body();
     std::vector<HostData> records(kHosts);
-    netkit::TableReply reply;
+    const std::string gameType = "game";
+    std::vector<std::string_view> columns;
+    std::vector<netkit::TableCellView> rowCells;
     for (auto _ : state) {
-        netkit::ReadQueryReply(body.data(), body.size(), reply);
-        for (std::size_t row = 0; row < reply.RowCount(); ++row)
-            ReadHostRow(reply.Row(row), "game", records[row]);
+        HostData* record = records.data();
+        netkit::ReadQueryReplyRows(body.data(), body.size(), columns, rowCells,
+                                   [&](std::uint32_t, std::span<const netkit::TableCellView> cells) {
+                                       ReadHostRow(cells, gameType, *record++);
+                                   });
         benchmark::DoNotOptimize(records.data());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kHosts));

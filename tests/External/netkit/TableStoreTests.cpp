@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "External/netkit/PacketIds.h"
@@ -99,6 +101,28 @@ TEST(TableStore, ReplyReadsIntoRowsOfCells)
     const std::vector<std::uint8_t> empty = {0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(netkit::ReadQueryReply(empty.data(), empty.size(), reply)) << "no columns, no rows";
     EXPECT_EQ(reply.RowCount(), 0u);
+}
+
+TEST(TableStore, ReplyRowsAreHandedOutInOrderAndACutOffOneFails)
+{
+    const std::vector<std::uint8_t> bytes = SampleReply();
+    std::vector<std::string_view> columns;
+    std::vector<netkit::TableCellView> rowCells;
+    std::vector<std::uint32_t> rowIDs;
+    std::vector<std::string> names;
+    const auto collect = [&](std::uint32_t rowID, std::span<const netkit::TableCellView> cells) {
+        rowIDs.push_back(rowID);
+        names.push_back(cells[1].isSet ? TextOf(cells[1]) : "-");
+    };
+    ASSERT_TRUE(netkit::ReadQueryReplyRows(bytes.data() + 1, bytes.size() - 1, columns, rowCells, collect));
+    EXPECT_EQ(columns, (std::vector<std::string_view>{"Players", "Name"}));
+    EXPECT_EQ(rowIDs, (std::vector<std::uint32_t>{7, 9, 12}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Duel", "-", "-"})) << "a reused row keeps nothing of the last";
+
+    rowIDs.clear();
+    names.clear();
+    EXPECT_FALSE(netkit::ReadQueryReplyRows(bytes.data() + 1, bytes.size() - 2, columns, rowCells, collect));
+    EXPECT_EQ(rowIDs, (std::vector<std::uint32_t>{7, 9})) << "the rows before the cut were handed out";
 }
 
 TEST(TableStore, EveryCutOffReplyFailsAndLeavesItEmpty)
