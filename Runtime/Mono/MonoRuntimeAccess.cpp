@@ -96,10 +96,15 @@ public:
             wait(context);
             return;
         }
-        void* stackMarker = nullptr;
-        void* cookie = mono_threads_enter_gc_safe_region_unbalanced(&stackMarker);
+        // The region is left even when the wait throws: a thread left in it
+        // aborts the runtime at its next managed call.
+        struct GCSafeRegion
+        {
+            void* stackMarker = nullptr;
+            void* cookie = mono_threads_enter_gc_safe_region_unbalanced(&stackMarker);
+            ~GCSafeRegion() { mono_threads_exit_gc_safe_region_unbalanced(cookie, &stackMarker); }
+        } region;
         wait(context);
-        mono_threads_exit_gc_safe_region_unbalanced(cookie, &stackMarker);
     }
     void ShutdownScriptingRuntime() override
     {
