@@ -72,10 +72,10 @@ struct ForwardPassFilter
     }
 };
 
-int CompareOpaque(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
+// The order within a queue (and, for transparent objects, a distance):
+// first passes, static batches, materials, pass index.
+int CompareCommon(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
 {
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
     if (const int first = CompareFlagFirst(pa, pb, ForwardRenderLoop::kFirstPassBit))
         return first;
     if (a.staticBatchID != b.staticBatchID)
@@ -86,6 +86,15 @@ int CompareOpaque(const RenderObjectData& a, const RenderObjectData& b, std::uin
         return materials;
     if (PassIndexOf(pa) != PassIndexOf(pb))
         return PassIndexOf(pa) < PassIndexOf(pb) ? -1 : 1;
+    return 0;
+}
+
+int CompareOpaque(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    if (const int common = CompareCommon(a, b, pa, pb))
+        return common;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance ? -1 : 1;
     return 0;
@@ -97,17 +106,7 @@ int CompareTransparent(const RenderObjectData& a, const RenderObjectData& b, std
         return a.queue < b.queue ? -1 : 1;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance < b.sortDistance ? -1 : 1;
-    if (const int first = CompareFlagFirst(pa, pb, ForwardRenderLoop::kFirstPassBit))
-        return first;
-    if (a.staticBatchID != b.staticBatchID)
-        return a.staticBatchID > b.staticBatchID ? -1 : 1;
-    if (a.staticBatchID == 0 && a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex ? -1 : 1;
-    if (const int materials = CompareShaderThenMaterial(a, b))
-        return materials;
-    if (PassIndexOf(pa) != PassIndexOf(pb))
-        return PassIndexOf(pa) < PassIndexOf(pb) ? -1 : 1;
-    return 0;
+    return CompareCommon(a, b, pa, pb);
 }
 } // namespace
 
