@@ -73,12 +73,137 @@ namespace MirunEngine
         public static extern bool useProxy { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern string proxyPassword { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // No RPC group filter: every bit set.
+        const uint kAllGroups = 0xFFFFFFFF;
+
+        static uint GroupMask(int group) { return 1u << (group & 31); }
+
+        public static NetworkConnectionError InitializeServer(int connections, int listenPort)
+        {
+            return Internal_InitializeServerDeprecated(connections, listenPort);
+        }
+
+        public static NetworkConnectionError Internal_ConnectToSingleIP(string IP, int remotePort, int localPort)
+        {
+            return Internal_ConnectToSingleIP(IP, remotePort, localPort, string.Empty);
+        }
+
+        public static NetworkConnectionError Internal_ConnectToIPs(string[] IP, int remotePort, int localPort)
+        {
+            return Internal_ConnectToIPs(IP, remotePort, localPort, string.Empty);
+        }
+
+        public static NetworkConnectionError Connect(string IP, int remotePort)
+        {
+            return Connect(IP, remotePort, string.Empty);
+        }
+
+        public static NetworkConnectionError Connect(string IP, int remotePort, string password)
+        {
+            return Internal_ConnectToSingleIP(IP, remotePort, 0, password);
+        }
+
+        public static NetworkConnectionError Connect(string[] IPs, int remotePort)
+        {
+            return Connect(IPs, remotePort, string.Empty);
+        }
+
+        public static NetworkConnectionError Connect(string[] IPs, int remotePort, string password)
+        {
+            return Internal_ConnectToIPs(IPs, remotePort, 0, password);
+        }
+
+        public static NetworkConnectionError Connect(string GUID)
+        {
+            return Connect(GUID, string.Empty);
+        }
+
+        public static NetworkConnectionError Connect(string GUID, string password)
+        {
+            return Internal_ConnectToGuid(GUID, password);
+        }
+
+        public static NetworkConnectionError Connect(HostData hostData)
+        {
+            return Connect(hostData, string.Empty);
+        }
+
+        // Through the NAT facilitator by GUID only when the host asked for it
+        // and has one; otherwise straight to its addresses.
+        public static NetworkConnectionError Connect(HostData hostData, string password)
+        {
+            if (hostData.guid.Length > 0 && hostData.useNat)
+                return Connect(hostData.guid, password);
+            return Connect(hostData.ip, hostData.port, password);
+        }
+
+        public static void Disconnect() { Disconnect(200); }
+
+        public static NetworkPlayer player
+        {
+            get
+            {
+                NetworkPlayer self;
+                self.index = Internal_GetPlayer();
+                return self;
+            }
+        }
+
+        public static NetworkViewID AllocateViewID()
+        {
+            NetworkViewID viewID = new NetworkViewID();
+            Internal_AllocateViewID(out viewID);
+            return viewID;
+        }
+
         public static Object Instantiate(Object prefab, Vector3 position, Quaternion rotation, int group)
         {
             return INTERNAL_CALL_Instantiate(prefab, ref position, ref rotation, group);
         }
 
         public static void Destroy(NetworkViewID viewID) { INTERNAL_CALL_Destroy(ref viewID); }
+
+        // A game object takes part in the network only through its view.
+        public static void Destroy(GameObject gameObject)
+        {
+            if (gameObject == null)
+                return;
+            NetworkView view = gameObject.networkView;
+            if (view != null)
+                Destroy(view.viewID);
+            else
+                Debug.LogLevel2("The game object has no network view, so it cannot be destroyed across the network.", gameObject);
+        }
+
+        public static void RemoveRPCs(NetworkPlayer playerID)
+        {
+            Internal_RemoveRPCs(playerID, NetworkViewID.unassigned, kAllGroups);
+        }
+
+        public static void RemoveRPCs(NetworkPlayer playerID, int group)
+        {
+            Internal_RemoveRPCs(playerID, NetworkViewID.unassigned, GroupMask(group));
+        }
+
+        public static void RemoveRPCs(NetworkViewID viewID)
+        {
+            Internal_RemoveRPCs(NetworkPlayer.unassigned, viewID, kAllGroups);
+        }
+
+        public static void RemoveRPCsInGroup(int group)
+        {
+            Internal_RemoveRPCs(NetworkPlayer.unassigned, NetworkViewID.unassigned, GroupMask(group));
+        }
+
+        public static void SetSendingEnabled(int group, bool enabled) { Internal_SetSendingGlobal(group, enabled); }
+
+        public static void SetSendingEnabled(NetworkPlayer player, int group, bool enabled)
+        {
+            Internal_SetSendingSpecific(player, group, enabled);
+        }
+
+        public static ConnectionTesterStatus TestConnection() { return TestConnection(false); }
+        public static ConnectionTesterStatus TestConnectionNAT() { return TestConnectionNAT(false); }
 
         internal static void Internal_RemoveRPCs(NetworkPlayer playerID, NetworkViewID viewID, uint channelMask)
         {
@@ -87,7 +212,12 @@ namespace MirunEngine
 
         public static double time
         {
-            get { double t; Internal_GetTime(out t); return t; }
+            get
+            {
+                double t = 0.0;
+                Internal_GetTime(out t);
+                return t;
+            }
         }
     }
 }

@@ -28,11 +28,24 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_SetViewID(NetworkView self, ref NetworkViewID viewID);
 
+        static void Internal_SetViewID(NetworkView view, NetworkViewID id)
+        {
+            INTERNAL_CALL_Internal_SetViewID(view, ref id);
+        }
+
         public NetworkViewID viewID
         {
-            get { NetworkViewID id; Internal_GetViewID(out id); return id; }
-            set { INTERNAL_CALL_Internal_SetViewID(this, ref value); }
+            get
+            {
+                NetworkViewID id = new NetworkViewID();
+                Internal_GetViewID(out id);
+                return id;
+            }
+            set { Internal_SetViewID(this, value); }
         }
+
+        public bool isMine { get { return viewID.isMine; } }
+        public NetworkPlayer owner { get { return viewID.owner; } }
 
         // 0 to 31; anything else is refused and logged.
         public extern int group { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

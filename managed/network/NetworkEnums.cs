@@ -34,7 +34,7 @@ namespace MirunEngine
     {
         Off = 0,
         Informational = 1,
-        Full = 3,
+        Full = 2,
     }
 
     // The audience of an RPC in the low two bits; 4 keeps it for later players.
@@ -65,5 +65,22 @@ namespace MirunEngine
         LimitedNATPunchthroughSymmetric = 6,
         NATpunchthroughFullCone = 7,
         NATpunchthroughAddressRestrictedCone = 8,
+    }
+
+    // Why the connection to a server or the master server ended.
+    public enum NetworkDisconnection
+    {
+        Disconnected = 19,
+        LostConnection = 20,
+    }
+
+    // What the master-server client tells scripts.
+    public enum MasterServerEvent
+    {
+        RegistrationFailedGameType = 0,
+        RegistrationFailedGameName = 1,
+        RegistrationFailedNoServer = 2,
+        RegistrationSucceeded = 3,
+        HostListReceived = 4,
     }
 }

@@ -12,6 +12,20 @@ namespace MirunEngine
         public double timestamp { get { return m_TimeStamp; } }
         public NetworkPlayer sender { get { return m_Sender; } }
 
+        // Null, with one line in the log, for a message that names no view.
+        public NetworkView networkView
+        {
+            get
+            {
+                if (m_ViewID == NetworkViewID.unassigned)
+                {
+                    Debug.LogLevel2("The message's view ID is unassigned, so it has no network view.");
+                    return NullNetworkView();
+                }
+                return NetworkView.Find(m_ViewID);
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern NetworkView NullNetworkView();
     }
