@@ -5,6 +5,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InputBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/DeviceHooks.h"
 #include "Runtime/Mono/ManagedStrings.h"
@@ -21,7 +22,6 @@ namespace SystemInfoBindings
 constexpr int kHandheldDeviceType = 1;
 // No figure is known for any device.
 constexpr int kUnknownPixelFillrate = -1;
-constexpr int kDepthRenderTextureFormat = 1;
 
 DeviceHooks& Device()
 {
@@ -95,11 +95,12 @@ MonoBoolean SupportsRenderTextureFormat(int format)
            GetGraphicsCaps().supportsRenderTextureFormat[format];
 }
 
+// Shadow maps are depth render textures drawn with programs.
 MonoBoolean SupportsShadows()
 {
     const DeviceCaps& caps = GetGraphicsCaps();
     return RenderTexture::IsEnabled() && caps.supportsShadows &&
-           caps.supportsRenderTextureFormat[kDepthRenderTextureFormat];
+           caps.supportsRenderTextureFormat[kRTFormatDepth];
 }
 
 int GetSupportedRenderTargetCount()
