@@ -100,6 +100,15 @@ TEST_F(SystemInfoBindingTest, TheFixedFunctionDevice)
     EXPECT_EQ(Run("Graphics", {&level, &programmable, &imageEffects, &memoryMB}), "");
 }
 
+TEST_F(SystemInfoBindingTest, ShadowsNeedTheDriversDepthTextures)
+{
+    DeviceCaps& caps = CommonCaps(&Report512MB);
+    caps.shaderCaps = 30;
+    caps.hasVertexPrograms = true;
+    caps.supportsShadows = true;
+    EXPECT_EQ(Run("ShadowsWithoutDepthTextures"), "");
+}
+
 TEST_F(SystemInfoBindingTest, NothingRendersToTexturesWithoutRenderTextures)
 {
     DeviceCaps& caps = CommonCaps(&Report512MB);

@@ -36,6 +36,12 @@ static class SystemCases
         Check.Equal(false, SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.ARGB32), "any format");
     }
 
+    public static void ShadowsWithoutDepthTextures()
+    {
+        Check.Equal(true, SystemInfo.supportsVertexPrograms, "programmable");
+        Check.Equal(false, SystemInfo.supportsShadows, "shadows need depth textures");
+    }
+
     public static void Device()
     {
         Check.Equal("iPhone OS 5.1", SystemInfo.operatingSystem, "system");
