@@ -242,8 +242,3 @@ void QualitySettings::SetVSyncCount(int count)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
-
-QualitySettings* GetQualitySettings()
-{
-    return static_cast<QualitySettings*>(GetGlobalManager(kQualitySettingsSlot));
-}

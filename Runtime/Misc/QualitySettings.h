@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 // The type tree marks every quality field with this flag, and soft vegetation with one more bit.
@@ -137,5 +138,9 @@ template <class TransferFunction> void QualitySettings::Transfer(TransferFunctio
     transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
 }
 
-// Null until start-up has loaded the global managers.
-QualitySettings* GetQualitySettings();
+// Null until start-up has loaded the global managers. Inline: scripts read
+// the current level's fields every frame.
+inline QualitySettings* GetQualitySettings()
+{
+    return static_cast<QualitySettings*>(GetGlobalManagerTable().managers[kQualitySettingsSlot]);
+}

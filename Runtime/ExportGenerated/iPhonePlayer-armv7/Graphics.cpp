@@ -1,6 +1,10 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLightmapSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsOcclusion.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsQualitySettings.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderTextures.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTexture2D.h"
@@ -11,7 +15,8 @@
 
 // The internal calls of the graphics unit: the screen's size, in pixels (0
 // before the screen manager exists), and, from files of their own, materials,
-// shaders, material property blocks and textures.
+// shaders, material property blocks, textures, the quality, render and
+// lightmap settings, light probes and the occlusion components.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -44,4 +49,10 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.Texture2D", Texture2DRegistrations());
     SetInternalCallRegistrations("MirunEngine.Cubemap", CubemapRegistrations());
     SetInternalCallRegistrations("MirunEngine.RenderTexture", RenderTextureRegistrations());
+    SetInternalCallRegistrations("MirunEngine.QualitySettings", QualitySettingsRegistrations());
+    SetInternalCallRegistrations("MirunEngine.RenderSettings", RenderSettingsRegistrations());
+    SetInternalCallRegistrations("MirunEngine.LightmapSettings", LightmapSettingsRegistrations());
+    SetInternalCallRegistrations("MirunEngine.LightProbes", LightProbesRegistrations());
+    SetInternalCallRegistrations("MirunEngine.OcclusionArea", OcclusionAreaRegistrations());
+    SetInternalCallRegistrations("MirunEngine.OcclusionPortal", OcclusionPortalRegistrations());
 }

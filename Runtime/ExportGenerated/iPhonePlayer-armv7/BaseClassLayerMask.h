@@ -1,0 +1,8 @@
+#pragma once
+
+#include <span>
+
+#include "Runtime/Mono/InternalCallRegistry.h"
+
+// The base-class unit's registrations for MirunEngine.LayerMask.
+std::span<const InternalCallRegistration> LayerMaskRegistrations();

@@ -1,0 +1,48 @@
+namespace MirunEngine
+{
+    // The built-in quality levels, in table order.
+    public enum QualityLevel
+    {
+        Fastest = 0,
+        Fast = 1,
+        Simple = 2,
+        Good = 3,
+        Beautiful = 4,
+        Fantastic = 5
+    }
+
+    public enum ShadowProjection
+    {
+        CloseFit = 0,
+        StableFit = 1
+    }
+
+    // Bones per vertex.
+    public enum BlendWeights
+    {
+        OneBone = 1,
+        TwoBones = 2,
+        FourBones = 4
+    }
+
+    public enum ColorSpace
+    {
+        Uninitialized = -1,
+        Gamma = 0,
+        Linear = 1
+    }
+
+    public enum FogMode
+    {
+        Linear = 1,
+        Exponential = 2,
+        ExponentialSquared = 3
+    }
+
+    public enum LightmapsMode
+    {
+        Single = 0,
+        Dual = 1,
+        Directional = 2
+    }
+}
