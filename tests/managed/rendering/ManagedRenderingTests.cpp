@@ -84,7 +84,7 @@ TEST_F(ManagedRenderingTest, BlocksThatCannotBeHeldGiveNullAndShortArraysChangeN
 {
     LogCapture log;
     EXPECT_EQ(RunCase("BlocksOutsideTheLimits"), "");
-    EXPECT_GE(log.Count(), 2u) << "the short and the missing array are reported";
+    EXPECT_EQ(CountOf(log, "Array size must be at least width*height"), 2u) << "the short and the missing array";
 }
 
 TEST_F(ManagedRenderingTest, RefusedParametersRaiseAndBindNothing)
