@@ -28,14 +28,20 @@ namespace MirunEngine
 
         public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // The same array until the path is calculated again or cleared.
         public Vector3[] corners
         {
             get
             {
-                if (m_corners == null)
-                    m_corners = CalculateCornersInternal();
+                CalculateCorners();
                 return m_corners;
             }
+        }
+
+        void CalculateCorners()
+        {
+            if (m_corners == null)
+                m_corners = CalculateCornersInternal();
         }
 
         public void ClearCorners()
