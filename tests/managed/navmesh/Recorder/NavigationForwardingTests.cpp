@@ -133,6 +133,8 @@ TEST_F(NavigationForwarding, AgentMembersForwardWithTheirDefaultsAndPointsByRefe
         {"StopDefault", "Stop(first, 0x0)"},
         {"StopUpdates", "Stop(first, 0x1)"},
         {"SetDestination", "INTERNAL_CALL_SetDestination(first, " + point + ")"},
+        {"SetOddDestination", "INTERNAL_CALL_SetDestination(first, [" + Hex(0x7FC00123) + " " + FloatHex(3e38f) + " " +
+                                   FloatHex(-3e38f) + "])"},
         {"AssignDestination", "INTERNAL_set_destination(first, " + point + ")"},
         {"ReadDestination", "INTERNAL_get_destination(first, " + zero + ")"},
         {"ReadVelocity", "INTERNAL_get_velocity(first, " + zero + ")"},

@@ -23,6 +23,13 @@ static class NavigationForwarding
     public static void StopDefault(object a) { Agent(a).Stop(); }
     public static void StopUpdates(object a) { Agent(a).Stop(true); }
     public static void SetDestination(object a) { Agent(a).SetDestination(new Vector3(1f, 2f, 3f)); }
+    // Whatever the script asks for reaches the engine as it is.
+    public static void SetOddDestination(object a)
+    {
+        float nan = BitConverter.ToSingle(BitConverter.GetBytes(0x7FC00123), 0);
+        Agent(a).SetDestination(new Vector3(nan, 3e38f, -3e38f));
+    }
+
     public static void AssignDestination(object a) { Agent(a).destination = new Vector3(1f, 2f, 3f); }
     public static void ReadDestination(object a) { Agent(a).destination.ToString(); }
     public static void ReadVelocity(object a) { Agent(a).velocity.ToString(); }
