@@ -5,6 +5,10 @@ namespace MirunEngine
     // Queries on the scene's navigation mesh and the navigation layers.
     public sealed class NavMesh : Object
     {
+        public NavMesh()
+        {
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Raycast(ref Vector3 sourcePosition, ref Vector3 targetPosition, out NavMeshHit hit, int passableMask);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -29,10 +33,15 @@ namespace MirunEngine
             return INTERNAL_CALL_FindClosestEdge(ref sourcePosition, out hit, passableMask);
         }
 
+        // A null path raises before anything is calculated.
         public static bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int passableMask, NavMeshPath path)
         {
-            if (path != null)
-                path.ClearCorners();
+            path.ClearCorners();
+            return CalculatePathInternal(sourcePosition, targetPosition, passableMask, path);
+        }
+
+        static bool CalculatePathInternal(Vector3 sourcePosition, Vector3 targetPosition, int passableMask, NavMeshPath path)
+        {
             return INTERNAL_CALL_CalculatePathInternal(ref sourcePosition, ref targetPosition, passableMask, path);
         }
 

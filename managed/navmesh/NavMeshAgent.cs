@@ -6,6 +6,10 @@ namespace MirunEngine
     // an agent not placed on the mesh log an error and do nothing.
     public sealed class NavMeshAgent : Behaviour
     {
+        public NavMeshAgent()
+        {
+        }
+
         public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float height { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float baseOffset { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -112,11 +116,16 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_CalculatePathInternal(NavMeshAgent self, ref Vector3 targetPosition, NavMeshPath path);
 
-        // From the agent's position over its walkable layers; its own path stays.
+        // From the agent's position over its walkable layers; its own path
+        // stays. A null path raises before anything is calculated.
         public bool CalculatePath(Vector3 targetPosition, NavMeshPath path)
         {
-            if (path != null)
-                path.ClearCorners();
+            path.ClearCorners();
+            return CalculatePathInternal(targetPosition, path);
+        }
+
+        bool CalculatePathInternal(Vector3 targetPosition, NavMeshPath path)
+        {
             return INTERNAL_CALL_CalculatePathInternal(this, ref targetPosition, path);
         }
 
@@ -143,6 +152,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern OffMeshLinkData GetCurrentOffMeshLinkDataInternal();
 
+        // A snapshot: read it again after the agent moves.
         public OffMeshLinkData currentOffMeshLinkData { get { return GetCurrentOffMeshLinkDataInternal(); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

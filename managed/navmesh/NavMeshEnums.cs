@@ -15,4 +15,10 @@ namespace MirunEngine
         PathPartial = 1,
         PathInvalid = 2
     }
+
+    // The 16-bit type the baked mesh stores with an off-mesh link, passed
+    // through as the engine reports it; the engine gives its values no names.
+    public enum OffMeshLinkType
+    {
+    }
 }

@@ -28,14 +28,19 @@ namespace MirunEngine
 
         public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // The same array until the path is calculated again or cleared; a
+        // cached read makes no further call.
         public Vector3[] corners
         {
-            get
-            {
-                if (m_corners == null)
-                    m_corners = CalculateCornersInternal();
-                return m_corners;
-            }
+            get { return m_corners ?? CalculateCorners(); }
+        }
+
+        // Fills the cache only when it is empty.
+        Vector3[] CalculateCorners()
+        {
+            if (m_corners == null)
+                m_corners = CalculateCornersInternal();
+            return m_corners;
         }
 
         public void ClearCorners()

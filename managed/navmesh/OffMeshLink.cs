@@ -4,6 +4,10 @@ namespace MirunEngine
 {
     public sealed class OffMeshLink : Component
     {
+        public OffMeshLink()
+        {
+        }
+
         public extern bool activated { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Negative: the link's layer cost applies.
         public extern float costOverride { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -32,8 +32,23 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetPixels(Color[] colors, CubemapFace face, int miplevel);
 
+        public Color[] GetPixels(CubemapFace face)
+        {
+            return GetPixels(face, 0);
+        }
+
+        public void SetPixels(Color[] colors, CubemapFace face)
+        {
+            SetPixels(colors, face, 0);
+        }
+
         // false uploads without rebuilding the mipmaps.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Apply(bool updateMipmaps);
+
+        public void Apply()
+        {
+            Apply(true);
+        }
     }
 }

@@ -4,6 +4,11 @@ namespace MirunEngine
 {
     public class Material : Object
     {
+        // The engine's own names of the main colour and the main texture:
+        // the ones its built materials use.
+        const string MainColorName = "_Color";
+        const string MainTextureName = "_MainTex";
+
         // A new shader of the source text and a material of it.
         public Material(string contents)
         {
@@ -23,6 +28,30 @@ namespace MirunEngine
 
         public extern Shader shader { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        public Color color
+        {
+            get { return GetColor(MainColorName); }
+            set { SetColor(MainColorName, value); }
+        }
+
+        public Texture mainTexture
+        {
+            get { return GetTexture(MainTextureName); }
+            set { SetTexture(MainTextureName, value); }
+        }
+
+        public Vector2 mainTextureOffset
+        {
+            get { return GetTextureOffset(MainTextureName); }
+            set { SetTextureOffset(MainTextureName, value); }
+        }
+
+        public Vector2 mainTextureScale
+        {
+            get { return GetTextureScale(MainTextureName); }
+            set { SetTextureScale(MainTextureName, value); }
+        }
+
         public void SetColor(string propertyName, Color color)
         {
             INTERNAL_CALL_SetColor(this, propertyName, ref color);
@@ -30,6 +59,20 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetColor(Material self, string propertyName, ref Color color);
+
+        // Vectors are kept as colours, x to w as red to alpha, unclamped; a
+        // property the shader marks for colour-space conversion may not give
+        // back the vector written.
+        public void SetVector(string propertyName, Vector4 vector)
+        {
+            SetColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+        }
+
+        public Vector4 GetVector(string propertyName)
+        {
+            Color color = GetColor(propertyName);
+            return new Vector4(color.r, color.g, color.b, color.a);
+        }
 
         // Absent properties read as the defaults: (0, 0, 0, 0), null, (0, 0)
         // offsets and pivots, (1, 1) scales, the identity and 0.
@@ -100,6 +143,12 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern string GetTag(string tag, bool searchFallbacks, string defaultValue);
 
+        // The empty string when no subshader searched has the tag.
+        public string GetTag(string tag, bool searchFallbacks)
+        {
+            return GetTag(tag, searchFallbacks, "");
+        }
+
         // Floats and colours of start blended towards end's by t (within 0
         // to 1), into this material's drawing values only.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -117,6 +166,12 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CopyPropertiesFromMaterial(Material material);
+
+        // A new shader and material each time, also for the same text.
+        public static Material CreateFromShaderText(string contents)
+        {
+            return new Material(contents);
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CreateWithString(Material self, string contents);

@@ -52,69 +52,6 @@ namespace MirunEngine
         ForceVertex = 2
     }
 
-    // How texture coordinates are made when a pass generates them.
-    public enum TexGenMode
-    {
-        None = 0,
-        SphereMap = 1,
-        ObjectLinear = 2,
-        EyeLinear = 3,
-        CubeReflect = 4,
-        CubeNormal = 5
-    }
-
-    public enum FilterMode
-    {
-        Point = 0,
-        Bilinear = 1,
-        Trilinear = 2
-    }
-
-    public enum TextureWrapMode
-    {
-        Repeat = 0,
-        Clamp = 1
-    }
-
-    public enum AnisotropicFiltering
-    {
-        Disable = 0,
-        Enable = 1,
-        ForceEnable = 2
-    }
-
-    // The engine's texture format numbers.
-    public enum TextureFormat
-    {
-        Alpha8 = 1,
-        ARGB4444 = 2,
-        RGB24 = 3,
-        RGBA32 = 4,
-        ARGB32 = 5,
-        RGB565 = 7,
-        DXT1 = 10,
-        DXT5 = 12,
-        PVRTC_RGB2 = 30,
-        PVRTC_RGBA2 = 31,
-        PVRTC_RGB4 = 32,
-        PVRTC_RGBA4 = 33,
-        ETC_RGB4 = 34,
-        ATC_RGB4 = 35,
-        ATC_RGBA8 = 36,
-        BGRA32 = 37
-    }
-
-    // The face index of a cube texture.
-    public enum CubemapFace
-    {
-        PositiveX = 0,
-        NegativeX = 1,
-        PositiveY = 2,
-        NegativeY = 3,
-        PositiveZ = 4,
-        NegativeZ = 5
-    }
-
     // Colour formats of render textures; Default is the device's own.
     public enum RenderTextureFormat
     {

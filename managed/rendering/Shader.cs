@@ -29,6 +29,12 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetGlobalColor(string propertyName, ref Color color);
 
+        // Vectors are kept as colours, x to w as red to alpha, unclamped.
+        public static void SetGlobalVector(string propertyName, Vector4 vector)
+        {
+            SetGlobalColor(propertyName, new Color(vector.x, vector.y, vector.z, vector.w));
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalFloat(string propertyName, float value);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -5,16 +5,23 @@ namespace MirunEngine
 {
     public class Texture : Object
     {
-        // Only render textures can be resized this way.
+        // Textures are made through the derived classes.
+        public Texture()
+        {
+        }
+
+        // The four slots after Object's, in this order (each setter before
+        // its getter, height first): render textures override all four and
+        // can be resized through them; other textures cannot.
         public virtual int height
         {
-            set { throw new Exception("not implemented"); }
+            set { throw new Exception("The height of this texture cannot be set; make a new texture instead."); }
             get { return Internal_GetHeight(this); }
         }
 
         public virtual int width
         {
-            set { throw new Exception("not implemented"); }
+            set { throw new Exception("The width of this texture cannot be set; make a new texture instead."); }
             get { return Internal_GetWidth(this); }
         }
 

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace MirunEngine
@@ -56,6 +57,71 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 
+        // The whole-level forms cover the level from (0, 0); the engine
+        // compares the colours with the block.
+        public void SetPixels(Color[] colors)
+        {
+            SetPixels(colors, 0);
+        }
+
+        public void SetPixels(Color[] colors, int miplevel)
+        {
+            int levelWidth = LevelSide(width, miplevel);
+            int levelHeight = LevelSide(height, miplevel);
+            SetPixels(0, 0, levelWidth, levelHeight, colors, miplevel);
+        }
+
+        public void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors)
+        {
+            SetPixels(x, y, blockWidth, blockHeight, colors, 0);
+        }
+
+        public void SetPixels32(Color32[] colors)
+        {
+            SetPixels32(colors, 0);
+        }
+
+        public Color[] GetPixels()
+        {
+            return GetPixels(0);
+        }
+
+        public Color[] GetPixels(int miplevel)
+        {
+            int levelWidth = LevelSide(width, miplevel);
+            int levelHeight = LevelSide(height, miplevel);
+            return GetPixels(0, 0, levelWidth, levelHeight, miplevel);
+        }
+
+        public Color[] GetPixels(int x, int y, int blockWidth, int blockHeight)
+        {
+            return GetPixels(x, y, blockWidth, blockHeight, 0);
+        }
+
+        public Color32[] GetPixels32()
+        {
+            return GetPixels32(0);
+        }
+
+        // The sides come through the virtual accessors, so a class that
+        // overrides them supplies the level's size. The shift count is taken
+        // modulo 32, as C# shifts do: level -1 is a one-pixel side.
+        static int LevelSide(int side, int miplevel)
+        {
+            return Math.Max(side >> miplevel, 1);
+        }
+
+        // Keeps the pixels readable.
+        public void Apply(bool updateMipmaps)
+        {
+            Apply(updateMipmaps, false);
+        }
+
+        public void Apply()
+        {
+            Apply(true, false);
+        }
+
         public bool Resize(int width, int height, TextureFormat format, bool hasMipMap)
         {
             return INTERNAL_CALL_Resize(this, width, height, format, hasMipMap);
@@ -97,9 +163,27 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_ReadPixels(Texture2D self, ref Rect source, int destX, int destY, bool recalculateMipMaps);
 
+        // Recalculates the mip levels.
+        public void ReadPixels(Rect source, int destX, int destY)
+        {
+            ReadPixels(source, destX, destY, true);
+        }
+
         // Each texture's place in the atlas; an unreadable one gets an empty
         // rectangle. Null when they do not fit.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize, bool makeNoLongerReadable);
+
+        // The atlas stays readable.
+        public Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize)
+        {
+            return PackTextures(textures, padding, maximumAtlasSize, false);
+        }
+
+        // An atlas of at most 2048 x 2048.
+        public Rect[] PackTextures(Texture2D[] textures, int padding)
+        {
+            return PackTextures(textures, padding, 2048, false);
+        }
     }
 }

@@ -32,11 +32,13 @@ void Construct(MonoObject* self)
 {
     Mirror(self).nativePath = new NavMeshPathData;
     Mirror(self).corners = nullptr;
+    ++LiveScriptNavMeshPaths();
 }
 
 void DeletePath(void* path)
 {
     delete static_cast<NavMeshPathData*>(path);
+    --LiveScriptNavMeshPaths();
 }
 
 // The field is cleared as the path is taken, so a second call frees nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "Runtime/Mono/MonoIncludes.h"
@@ -13,6 +14,14 @@ struct ManagedNavMeshPathMirror
     NavMeshPathData* nativePath;
     MonoArray* corners;
 };
+
+// The native paths that script paths own, made and not yet freed: where a
+// finalizer that never gives its path back shows.
+inline std::atomic<int>& LiveScriptNavMeshPaths()
+{
+    static std::atomic<int> count {0};
+    return count;
+}
 
 // The native path of a script path argument; a null path raises
 // NullReferenceException "(null)", a released one an empty one.

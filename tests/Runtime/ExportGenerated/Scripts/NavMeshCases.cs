@@ -48,7 +48,8 @@ static class NavMeshCases
         Check.Equal(false, NavMesh.CalculatePath(Vector3.zero, Vector3.one, -1, path), "path");
         Check.Equal(NavMeshPathStatus.PathInvalid, path.status, "a new path");
         Check.Equal(0, path.corners.Length, "corners");
-        Raises<NullReferenceException>("(null)", () => NavMesh.CalculatePath(Vector3.zero, Vector3.one, -1, null), "no path");
+        // The managed side touches the path first, before the engine is asked.
+        Check.Throws<NullReferenceException>(() => NavMesh.CalculatePath(Vector3.zero, Vector3.one, -1, null), "no path");
     }
 
     public static void Layers()
@@ -188,7 +189,7 @@ static class NavMeshAgentCases
             agent.CopyPathTo(path);
             Check.Equal(0, path.corners.Length, "a copied empty path");
             Raises<NullReferenceException>("(null)", () => agent.SetPath(null), "set a null path");
-            Raises<NullReferenceException>("(null)", () => agent.CalculatePath(Vector3.one, null), "calculate into null");
+            Check.Throws<NullReferenceException>(() => agent.CalculatePath(Vector3.one, null), "calculate into null");
 
             Object.DestroyImmediate(agent);
             Raises<NullReferenceException>("(null)", () => agent.CopyPathTo(null), "the path is checked first");

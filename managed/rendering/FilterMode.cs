@@ -1,0 +1,9 @@
+namespace MirunEngine
+{
+    public enum FilterMode
+    {
+        Point = 0,
+        Bilinear = 1,
+        Trilinear = 2
+    }
+}
