@@ -159,16 +159,49 @@ namespace MirunEngine
 
     public class CharacterController : Collider
     {
+        public CollisionFlags Move(Vector3 motion)
+        {
+            return INTERNAL_CALL_Move(this, ref motion);
+        }
+
+        public bool SimpleMove(Vector3 speed)
+        {
+            return INTERNAL_CALL_SimpleMove(this, ref speed);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern CollisionFlags INTERNAL_CALL_Move(CharacterController self, ref Vector3 motion);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_SimpleMove(CharacterController self, ref Vector3 speed);
         public extern bool isGrounded { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public Vector3 velocity
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_velocity(out value);
+                return value;
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_velocity(out Vector3 value);
         public extern CollisionFlags collisionFlags { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float height { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -72,5 +72,10 @@ namespace MirunEngine
         public Vector3 moveDirection { get { return m_MoveDirection; } }
         public float moveLength { get { return m_MoveLength; } }
         public bool push { get { return m_Push != 0; } set { m_Push = value ? 1 : 0; } }
+
+        // Read through the collider without testing it: a hit without one raises.
+        public Rigidbody rigidbody { get { return m_Collider.attachedRigidbody; } }
+        public GameObject gameObject { get { return m_Collider.gameObject; } }
+        public Transform transform { get { return m_Collider.transform; } }
     }
 }

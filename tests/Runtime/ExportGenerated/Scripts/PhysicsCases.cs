@@ -359,7 +359,7 @@ static class PhysicsCases
             SetRecord(typeof(ConfigurableJoint), "linearLimit", configurable, soft);
             Check.Equal(soft, Record<SoftJointLimit>(typeof(ConfigurableJoint), "linearLimit", configurable), "linear limit");
             JointDrive drive = new JointDrive();
-            drive.mode = 2;
+            drive.mode = JointDriveMode.Velocity;
             drive.positionSpring = 7f;
             SetRecord(typeof(ConfigurableJoint), "slerpDrive", configurable, drive);
             Check.Equal(drive, Record<JointDrive>(typeof(ConfigurableJoint), "slerpDrive", configurable), "slerp drive");
