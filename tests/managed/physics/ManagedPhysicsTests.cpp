@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -9,45 +10,23 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
-#include "Runtime/Graphics/Transform/Transform.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
-#include "tests/Runtime/Mono/BehaviourTestSupport.h"
-#include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
-#include "tests/support/managed/ManagedTestHarness.h"
+#include "tests/managed/physics/ManagedPhysicsTest.h"
 
 namespace
 {
-MonoClass* ScriptClass(const char* name)
-{
-    return GetTestMonoManager().FindClassInAssemblies(name, "");
-}
-
-std::string RunCase(const char* method)
-{
-    return RunManagedCase(ScriptClass("ManagedPhysicsCases"), method);
-}
-
-// The managed physics classes on the engine's bindings and a physics manager
-// of the test's own, with scripts on game objects.
-class ManagedPhysicsTest : public MonoBehaviourTest
+// Scripts that hear of collisions, on game objects of the test's.
+class ManagedCollisionTest : public ManagedPhysicsTest
 {
 protected:
     GameObject& Witnessed(const char* name, std::initializer_list<const char*> components, const Vector3f& position)
     {
-        GameObject& gameObject = MakeGameObject();
+        GameObject& gameObject = Made(components, position);
         gameObject.SetName(name);
-        AddComponentsByName(gameObject, components);
         Add(gameObject, Script("CollisionWitness"));
-        gameObject.QueryComponent<Transform>()->SetPosition(position);
         return gameObject;
     }
-
-    ScopedPhysicsManager m_Manager;
-    ScopedTimeManager m_TimeManager;
 };
 
 TEST_F(ManagedPhysicsTest, QueriesLeaveLayerTwoToTheSphereOverlap)
@@ -119,7 +98,7 @@ TEST_F(ManagedPhysicsTest, SettingsAndLayerFilters)
 
 // Each side hears of the other through the public members: the faller by its
 // body, the ground by its collider; the contacts walk in order and name both.
-TEST_F(ManagedPhysicsTest, TouchingBodiesDeliverOnCollisionEnter)
+TEST_F(ManagedCollisionTest, TouchingBodiesDeliverOnCollisionEnter)
 {
     GameObject& ground = Witnessed("ground", {"BoxCollider"}, Vector3f(0, 0, 0));
     ground.QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 1, 10));
