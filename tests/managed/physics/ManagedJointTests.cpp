@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "External/physicskit/Joint.h"
 #include "External/physicskit/Shape.h"
@@ -12,8 +14,14 @@
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "tests/Runtime/Dynamics/FakePhysicsMeshes.h"
+#include "tests/Runtime/Mono/StaticTextField.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/managed/physics/ManagedPhysicsTest.h"
 
 namespace
@@ -127,5 +135,55 @@ TEST_F(ManagedJointTest, ControllerMovesLandsAndKeepsItsSpeedInTheAir)
     ground.SetSize(Vector3f(20, 1, 20));
     auto& controller = Component<CharacterController>({"CharacterController"}, Vector3f(0, 1.2f, 0));
     EXPECT_EQ(RunJointCase("ControllerMoves", {WrapNativeObject(&controller)}), "");
+}
+
+// The hit record the controller sends reads what the controller met, through
+// the collider for its object, transform and body.
+TEST_F(ManagedJointTest, AControllerHitReadsWhatTheControllerMet)
+{
+    GameObject& ground = Made({"BoxCollider"}, Vector3f(0, -0.5f, 0));
+    ground.SetName("ground");
+    ground.QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 1, 20));
+    GameObject& walker = Made({"CharacterController"}, Vector3f(0, 1.2f, 0));
+    walker.SetName("walker");
+    Add(walker, Script("ControllerHitWitness"));
+    walker.QueryComponent<CharacterController>()->Move(Vector3f(0, -1, 0));
+    EXPECT_EQ(TakeStaticText(ScriptClass("ControllerHitWitness"), "Seen"),
+              "controller walker, collider ground, object ground, transform ground, body none, push False, below True, "
+              "normal up True, moved down True, length 1.0");
+}
+
+// A 10 x 10 grid of vertices on a skinned mesh renderer, read by physics
+// through the fake mesh access.
+TEST_F(ManagedJointTest, SkinnedClothCoefficientsAreCopiesAndCheckedWhole)
+{
+    FakePhysicsMeshes meshes;
+    Mesh* rendered = NewTestObject<Mesh>();
+    const std::vector<Vector3f> hundred(100, Vector3f(0, 0, 0));
+    rendered->SetVertices(hundred.data(), 100);
+    FakePhysicsMeshes::Mesh& grid = meshes.meshes[rendered->GetInstanceID()];
+    for (int z = 0; z < 10; ++z)
+        for (int x = 0; x < 10; ++x)
+            grid.vertices.push_back(Vector3f(0.1f * x, 0, 0.1f * z));
+    for (std::uint32_t z = 0; z < 9; ++z)
+        for (std::uint32_t x = 0; x < 9; ++x)
+        {
+            const std::uint32_t i = z * 10 + x;
+            grid.indices.insert(grid.indices.end(), {i, i + 10, i + 1, i + 1, i + 10, i + 11});
+        }
+    grid.normals.assign(grid.vertices.size(), Vector3f(0, 1, 0));
+    GameObject& dressed = Made({"SkinnedMeshRenderer"}, Vector3f(0, 0, 0));
+    dressed.QueryComponent<SkinnedMeshRenderer>()->SetMesh(rendered);
+    AddComponentsByName(dressed, {"SkinnedCloth"});
+    auto& cloth = *dressed.QueryComponent<SkinnedCloth>();
+    ASSERT_EQ(cloth.GetCoefficients().size(), 100u);
+
+    LogCapture log;
+    EXPECT_EQ(RunManagedCase(ScriptClass("ManagedClothCases"), "CoefficientsAndFading", {WrapNativeObject(&cloth)}),
+              "");
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Number of coefficients must match number of vertices!"});
+    EXPECT_TRUE(cloth.GetEnabled());
+    DestroyObjectImmediately(&dressed);
+    DestroyObjectLocked(rendered);
 }
 } // namespace

@@ -121,3 +121,41 @@ static class ManagedJointCases
         Check.Near(0.02f, controller.transform.position.x - x, 1e-4f, "the speed it left the ground with");
     }
 }
+
+// Tells what the first controller hit it hears of looks like through the public members.
+public class ControllerHitWitness : MonoBehaviour
+{
+    public static string Seen = "";
+
+    void OnControllerColliderHit(ControllerColliderHit hit)
+    {
+        if (Seen.Length > 0)
+            return;
+        Seen = "controller " + hit.controller.name + ", collider " + hit.collider.name + ", object " + hit.gameObject.name +
+               ", transform " + hit.transform.name + ", body " + (hit.rigidbody == null ? "none" : hit.rigidbody.name) +
+               ", push " + hit.push + ", below " + (hit.point.y < hit.controller.transform.position.y) +
+               ", normal up " + (hit.normal.y > 0.9f) + ", moved down " + (hit.moveDirection.y < 0f) +
+               ", length " + hit.moveLength.ToString("0.0");
+    }
+}
+
+static class ManagedClothCases
+{
+    public static void CoefficientsAndFading(SkinnedCloth cloth)
+    {
+        ClothSkinningCoefficient[] read = cloth.coefficients;
+        Check.Equal(100, read.Length, "one per vertex");
+        read[0].maxDistance = 3f;
+        Check.That(cloth.coefficients[0].maxDistance != 3f, "a changed copy changes nothing");
+        cloth.coefficients = cloth.coefficients;
+        Check.Equal(read[1], cloth.coefficients[1], "assigned back unchanged");
+        ClothSkinningCoefficient[] short_ = new ClothSkinningCoefficient[99];
+        short_[0].maxDistance = 3f;
+        cloth.coefficients = short_;
+        Check.Equal(100, cloth.coefficients.Length, "one too few is refused");
+        Check.That(cloth.coefficients[0].maxDistance != 3f, "and changes nothing");
+
+        cloth.SetEnabledFading(false, 2f);
+        Check.That(cloth.enabled, "fading out does not disable at once");
+    }
+}
