@@ -9,7 +9,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "tests/Runtime/Dynamics/FakePhysicsMeshes.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/managed/physics/ManagedPhysicsTest.h"
@@ -86,6 +90,19 @@ TEST_F(ManagedPhysicsTest, TheFrictionDirectionReachesTheKitNormalised)
         EXPECT_EQ(kit.getDirOfAnisotropy().z, row.kitDirection.z);
         DestroyObjectLocked(material);
     }
+}
+
+TEST_F(ManagedPhysicsTest, AMeshColliderHasOneMeshUnderTwoNames)
+{
+    FakePhysicsMeshes meshes;
+    Mesh* cube = NewTestObject<Mesh>();
+    meshes.AddCube(cube->GetInstanceID());
+    GameObject& shaped = Made({"MeshCollider"}, Vector3f(0, 0, 0));
+    EXPECT_EQ(RunManagedCase(ScriptClass("ManagedMeshColliderCases"), "MeshIsSharedMesh",
+                             {WrapNativeObject(shaped.QueryComponent<MeshCollider>()), WrapNativeObject(cube)}),
+              "");
+    DestroyObjectImmediately(&shaped);
+    DestroyObjectLocked(cube);
 }
 
 TEST_F(ManagedPhysicsTest, SettingsAndLayerFilters)

@@ -254,3 +254,18 @@ static class CallLog
 {
     public static string Calls = "";
 }
+
+static class ManagedMeshColliderCases
+{
+    public static void MeshIsSharedMesh(MeshCollider collider, Mesh cube)
+    {
+        collider.mesh = cube;
+        Check.That(collider.sharedMesh == cube, "set as mesh, read as shared mesh");
+        collider.sharedMesh = null;
+        Check.That(collider.mesh == null, "cleared as shared mesh, read as mesh");
+        collider.sharedMesh = cube;
+        Check.That(collider.mesh == cube, "and back");
+        collider.convex = true;
+        Check.That(collider.convex, "convex");
+    }
+}
