@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "External/physicskit/Descriptors.h"
 #include "External/physicskit/Material.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -103,6 +104,19 @@ TEST_F(ManagedPhysicsTest, AMeshColliderHasOneMeshUnderTwoNames)
               "");
     DestroyObjectImmediately(&shaped);
     DestroyObjectLocked(cube);
+}
+
+// The combine numbers are the kit's: the smaller of two values, their product.
+TEST_F(ManagedPhysicsTest, CombineModesAreTheKitsNumbers)
+{
+    MonoObject* result = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("ManagedPhysicsCases"), "CombinedMaterial", {}, &result), "");
+    auto* material = dynamic_cast<PhysicMaterial*>(ResolveObjectReference(*static_cast<int*>(mono_object_unbox(result))));
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->GetKitMaterial(), nullptr);
+    EXPECT_EQ(material->GetKitMaterial()->getFrictionCombineMode(), physicskit::CombineMin);
+    EXPECT_EQ(material->GetKitMaterial()->getRestitutionCombineMode(), physicskit::CombineMultiply);
+    DestroyObjectLocked(material);
 }
 
 TEST_F(ManagedPhysicsTest, SettingsAndLayerFilters)

@@ -204,6 +204,15 @@ static class ManagedPhysicsCases
         return material.ReadInstanceID();
     }
 
+    // Made for the test to look at its kit material; the test destroys it.
+    public static int CombinedMaterial()
+    {
+        PhysicMaterial material = new PhysicMaterial("combined");
+        material.frictionCombine = PhysicMaterialCombine.Minimum;
+        material.bounceCombine = PhysicMaterialCombine.Multiply;
+        return material.ReadInstanceID();
+    }
+
     public static void Settings()
     {
         Physics.penetrationPenaltyForce = 5f;
