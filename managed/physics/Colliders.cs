@@ -9,20 +9,78 @@ namespace MirunEngine
         public extern bool isTrigger { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern PhysicMaterial material { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern PhysicMaterial sharedMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public Bounds bounds
+        {
+            get
+            {
+                Bounds value = new Bounds();
+                INTERNAL_get_bounds(out value);
+                return value;
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_bounds(out Bounds value);
+
+        public Vector3 ClosestPointOnBounds(Vector3 position)
+        {
+            return INTERNAL_CALL_ClosestPointOnBounds(this, ref position);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Vector3 INTERNAL_CALL_ClosestPointOnBounds(Collider self, ref Vector3 position);
+
+        public bool Raycast(Ray ray, out RaycastHit hitInfo, float distance)
+        {
+            return Internal_Raycast(this, ray, out hitInfo, distance);
+        }
+
+        static bool Internal_Raycast(Collider col, Ray ray, out RaycastHit hitInfo, float distance)
+        {
+            return INTERNAL_CALL_Internal_Raycast(col, ref ray, out hitInfo, distance);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Internal_Raycast(Collider col, ref Ray ray, out RaycastHit hitInfo, float distance);
     }
 
     public class BoxCollider : Collider
     {
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_center(ref Vector3 value);
+
+        public Vector3 size
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_size(out value);
+                return value;
+            }
+            set { INTERNAL_set_size(ref value); }
+        }
+
+        // Half the edge lengths; nothing is clamped, a negative half makes a negative size.
+        public Vector3 extents
+        {
+            get { return size * 0.5f; }
+            set { size = value * 2.0f; }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_size(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -31,6 +89,17 @@ namespace MirunEngine
 
     public class SphereCollider : Collider
     {
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -40,6 +109,17 @@ namespace MirunEngine
 
     public class CapsuleCollider : Collider
     {
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -51,6 +131,7 @@ namespace MirunEngine
 
     public class MeshCollider : Collider
     {
+        public Mesh mesh { get { return sharedMesh; } set { sharedMesh = value; } }
         public extern Mesh sharedMesh { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool convex { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool smoothSphereCollisions { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -58,6 +139,17 @@ namespace MirunEngine
 
     public class RaycastCollider : Collider
     {
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -67,16 +159,49 @@ namespace MirunEngine
 
     public class CharacterController : Collider
     {
+        public CollisionFlags Move(Vector3 motion)
+        {
+            return INTERNAL_CALL_Move(this, ref motion);
+        }
+
+        public bool SimpleMove(Vector3 speed)
+        {
+            return INTERNAL_CALL_SimpleMove(this, ref speed);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern CollisionFlags INTERNAL_CALL_Move(CharacterController self, ref Vector3 motion);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_SimpleMove(CharacterController self, ref Vector3 speed);
         public extern bool isGrounded { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public Vector3 velocity
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_velocity(out value);
+                return value;
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_velocity(out Vector3 value);
         public extern CollisionFlags collisionFlags { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float height { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]

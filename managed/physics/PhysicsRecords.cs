@@ -41,8 +41,8 @@ namespace MirunEngine
     public enum PhysicMaterialCombine
     {
         Average = 0,
-        Multiply = 1,
-        Minimum = 2,
+        Minimum = 1,
+        Multiply = 2,
         Maximum = 3
     }
 
@@ -52,54 +52,6 @@ namespace MirunEngine
         Sides = 1,
         Above = 2,
         Below = 4
-    }
-
-    // The engine writes the first five fields and the collider in place.
-    public struct RaycastHit
-    {
-        Vector3 m_Point;
-        Vector3 m_Normal;
-        int m_FaceID;
-        float m_Distance;
-        Vector2 m_UV;
-        Collider m_Collider;
-
-        public Vector3 point { get { return m_Point; } }
-        public Vector3 normal { get { return m_Normal; } }
-        public int triangleIndex { get { return m_FaceID; } }
-        public float distance { get { return m_Distance; } }
-        public Vector2 barycentricCoordinate { get { return m_UV; } }
-        public Collider collider { get { return m_Collider; } }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_CalculateRaycastTexCoord(out Vector2 output, Collider col, ref Vector2 uv, ref Vector3 point, int face, int index);
-    }
-
-    public struct ContactPoint
-    {
-        Vector3 m_Point;
-        Vector3 m_Normal;
-        Collider m_ThisCollider;
-        Collider m_OtherCollider;
-
-        public Vector3 point { get { return m_Point; } }
-        public Vector3 normal { get { return m_Normal; } }
-        public Collider thisCollider { get { return m_ThisCollider; } }
-        public Collider otherCollider { get { return m_OtherCollider; } }
-    }
-
-    // The other party of a contact, as the receiver sees it; filled by the engine.
-    public class Collision
-    {
-        Vector3 m_RelativeVelocity;
-        Rigidbody m_Rigidbody;
-        Collider m_Collider;
-        ContactPoint[] m_Contacts;
-
-        public Vector3 relativeVelocity { get { return m_RelativeVelocity; } }
-        public Rigidbody rigidbody { get { return m_Rigidbody; } }
-        public Collider collider { get { return m_Collider; } }
-        public ContactPoint[] contacts { get { return m_Contacts; } }
     }
 
     // One shape a character controller's move touched; filled by the engine.
@@ -120,5 +72,10 @@ namespace MirunEngine
         public Vector3 moveDirection { get { return m_MoveDirection; } }
         public float moveLength { get { return m_MoveLength; } }
         public bool push { get { return m_Push != 0; } set { m_Push = value ? 1 : 0; } }
+
+        // Read through the collider without testing it: a hit without one raises.
+        public Rigidbody rigidbody { get { return m_Collider.attachedRigidbody; } }
+        public GameObject gameObject { get { return m_Collider.gameObject; } }
+        public Transform transform { get { return m_Collider.transform; } }
     }
 }

@@ -2,13 +2,20 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
+    // The tire curve, handed to the kit in this order.
     public struct WheelFrictionCurve
     {
-        public float extremumSlip;
-        public float extremumValue;
-        public float asymptoteSlip;
-        public float asymptoteValue;
-        public float stiffnessFactor;
+        float m_ExtremumSlip;
+        float m_ExtremumValue;
+        float m_AsymptoteSlip;
+        float m_AsymptoteValue;
+        float m_StiffnessFactor;
+
+        public float extremumSlip { get { return m_ExtremumSlip; } set { m_ExtremumSlip = value; } }
+        public float extremumValue { get { return m_ExtremumValue; } set { m_ExtremumValue = value; } }
+        public float asymptoteSlip { get { return m_AsymptoteSlip; } set { m_AsymptoteSlip = value; } }
+        public float asymptoteValue { get { return m_AsymptoteValue; } set { m_AsymptoteValue = value; } }
+        public float stiffnessFactor { get { return m_StiffnessFactor; } set { m_StiffnessFactor = value; } }
     }
 
     // The engine fills it; the collider word holds the touched collider.
@@ -23,14 +30,14 @@ namespace MirunEngine
         float m_SidewaysSlip;
         Collider m_Collider;
 
-        public Vector3 point { get { return m_Point; } }
-        public Vector3 normal { get { return m_Normal; } }
-        public Vector3 forwardDir { get { return m_ForwardDir; } }
-        public Vector3 sidewaysDir { get { return m_SidewaysDir; } }
-        public float force { get { return m_Force; } }
-        public float forwardSlip { get { return m_ForwardSlip; } }
-        public float sidewaysSlip { get { return m_SidewaysSlip; } }
-        public Collider collider { get { return m_Collider; } }
+        public Vector3 point { get { return m_Point; } set { m_Point = value; } }
+        public Vector3 normal { get { return m_Normal; } set { m_Normal = value; } }
+        public Vector3 forwardDir { get { return m_ForwardDir; } set { m_ForwardDir = value; } }
+        public Vector3 sidewaysDir { get { return m_SidewaysDir; } set { m_SidewaysDir = value; } }
+        public float force { get { return m_Force; } set { m_Force = value; } }
+        public float forwardSlip { get { return m_ForwardSlip; } set { m_ForwardSlip = value; } }
+        public float sidewaysSlip { get { return m_SidewaysSlip; } set { m_SidewaysSlip = value; } }
+        public Collider collider { get { return m_Collider; } set { m_Collider = value; } }
     }
 
     public struct ClothSkinningCoefficient
@@ -43,21 +50,68 @@ namespace MirunEngine
 
     public class WheelCollider : Collider
     {
+        public Vector3 center
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_center(out value);
+                return value;
+            }
+            set { INTERNAL_set_center(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_center(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_center(ref Vector3 value);
         public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float suspensionDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public JointSpring suspensionSpring
+        {
+            get
+            {
+                JointSpring value = new JointSpring();
+                INTERNAL_get_suspensionSpring(out value);
+                return value;
+            }
+            set { INTERNAL_set_suspensionSpring(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_suspensionSpring(out JointSpring value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_suspensionSpring(ref JointSpring value);
         public extern float mass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public WheelFrictionCurve forwardFriction
+        {
+            get
+            {
+                WheelFrictionCurve value = new WheelFrictionCurve();
+                INTERNAL_get_forwardFriction(out value);
+                return value;
+            }
+            set { INTERNAL_set_forwardFriction(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_forwardFriction(out WheelFrictionCurve value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_forwardFriction(ref WheelFrictionCurve value);
+
+        public WheelFrictionCurve sidewaysFriction
+        {
+            get
+            {
+                WheelFrictionCurve value = new WheelFrictionCurve();
+                INTERNAL_get_sidewaysFriction(out value);
+                return value;
+            }
+            set { INTERNAL_set_sidewaysFriction(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_sidewaysFriction(out WheelFrictionCurve value);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -79,10 +133,34 @@ namespace MirunEngine
         public extern float thickness { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool useGravity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool selfCollision { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public Vector3 externalAcceleration
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_externalAcceleration(out value);
+                return value;
+            }
+            set { INTERNAL_set_externalAcceleration(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_externalAcceleration(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_externalAcceleration(ref Vector3 value);
+
+        public Vector3 randomAcceleration
+        {
+            get
+            {
+                Vector3 value = new Vector3();
+                INTERNAL_get_randomAcceleration(out value);
+                return value;
+            }
+            set { INTERNAL_set_randomAcceleration(ref value); }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_randomAcceleration(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -103,10 +181,31 @@ namespace MirunEngine
         public extern float attachmentTearFactor { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float attachmentResponse { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool isTeared { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public void AddForceAtPosition(Vector3 force, Vector3 position, float radius, ForceMode mode)
+        {
+            INTERNAL_CALL_AddForceAtPosition(this, ref force, ref position, radius, mode);
+        }
+
+        public void AddForceAtPosition(Vector3 force, Vector3 position, float radius)
+        {
+            AddForceAtPosition(force, position, radius, ForceMode.Force);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_AddForceAtPosition(InteractiveCloth self, ref Vector3 force, ref Vector3 position, float radius, ForceMode mode);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void AttachToCollider(Collider collider, bool tearable, bool twoWayInteraction);
+
+        public void AttachToCollider(Collider collider, bool tearable)
+        {
+            AttachToCollider(collider, tearable, false);
+        }
+
+        public void AttachToCollider(Collider collider)
+        {
+            AttachToCollider(collider, false, false);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void DetachFromCollider(Collider collider);
     }
@@ -118,5 +217,10 @@ namespace MirunEngine
         public extern float worldAccelerationScale { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetEnabledFading(bool enabled, float interpolationTime);
+
+        public void SetEnabledFading(bool enabled)
+        {
+            SetEnabledFading(enabled, 0.5f);
+        }
     }
 }

@@ -13,7 +13,13 @@ static class PhysicsCases
 
     static object Call(Type type, string name, object self, object[] arguments)
     {
-        MethodInfo method = type.GetMethod(name, BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance);
+        // Public overloads share the calls' names: the one taking these arguments.
+        MethodInfo method = null;
+        foreach (MethodInfo candidate in type.GetMethods(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.Instance))
+        {
+            if (candidate.Name == name && candidate.GetParameters().Length == arguments.Length)
+                method = candidate;
+        }
         Check.That(method != null, type.Name + "." + name + " is declared");
         try
         {
@@ -152,7 +158,7 @@ static class PhysicsCases
             RaycastHit hit = Hit(arguments, 2);
             Check.That(hit.collider == target, "the hit names the target");
             Check.Near(499994.5f, hit.distance, 2f, "the fraction of a million units");
-            Check.Equal(Vector2.zero, hit.barycentricCoordinate, "no barycentric coordinate for sweeps");
+            Check.Equal(new Vector3(1f, 0f, 0f), hit.barycentricCoordinate, "no barycentric coordinate for sweeps: u and v zero");
 
             object[] shortDirection = { body, Vector3.zero, hit, 10f };
             Check.That(!(bool)Call(typeof(Rigidbody), "INTERNAL_CALL_SweepTest", null, shortDirection), "zero direction");
@@ -353,7 +359,7 @@ static class PhysicsCases
             SetRecord(typeof(ConfigurableJoint), "linearLimit", configurable, soft);
             Check.Equal(soft, Record<SoftJointLimit>(typeof(ConfigurableJoint), "linearLimit", configurable), "linear limit");
             JointDrive drive = new JointDrive();
-            drive.mode = 2;
+            drive.mode = JointDriveMode.Velocity;
             drive.positionSpring = 7f;
             SetRecord(typeof(ConfigurableJoint), "slerpDrive", configurable, drive);
             Check.Equal(drive, Record<JointDrive>(typeof(ConfigurableJoint), "slerpDrive", configurable), "slerp drive");
