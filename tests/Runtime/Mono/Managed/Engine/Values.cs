@@ -33,8 +33,8 @@ namespace MirunEngine
         public Vector3 m_Point, m_Normal;
         public Collider m_ThisCollider, m_OtherCollider;
     }
-    public struct JointMotor { public float targetVelocity, force; public bool freeSpin; }
-    public struct JointLimits { public float min, minBounce, minHardness, max, maxBounce, maxHardness; }
+    public struct JointMotor { public float m_TargetVelocity, m_Force; public bool m_FreeSpin; }
+    public struct JointLimits { public float m_Min, m_MinBounce, m_MinHardness, m_Max, m_MaxBounce, m_MaxHardness; }
     public struct WheelHit
     {
         public Vector3 m_Point, m_Normal, m_ForwardDir, m_SidewaysDir;
