@@ -30,6 +30,7 @@ void InstallScriptBindings()
     InstallMirunEngineObjectBindings();
     InstallMirunEnginePingBindings();
     InstallMirunEngineTransformBindings();
+    InstallMirunEngineWebCamTextureBindings();
     InstallNavMeshAgentBindings();
     InstallNavMeshBindings();
     InstallNavMeshPathBindings();

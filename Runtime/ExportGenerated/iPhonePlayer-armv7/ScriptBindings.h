@@ -33,6 +33,7 @@ void InstallMirunEngineNetworkViewIDBindings();
 void InstallMirunEngineObjectBindings();
 void InstallMirunEnginePingBindings();
 void InstallMirunEngineTransformBindings();
+void InstallMirunEngineWebCamTextureBindings();
 void InstallNavMeshAgentBindings();
 void InstallNavMeshBindings();
 void InstallNavMeshPathBindings();

@@ -37,4 +37,5 @@ namespace MirunEngine
     }
     public sealed class TouchScreenKeyboard { public IntPtr keyboardWrapper; }
     public sealed class iPhoneKeyboard { public IntPtr keyboardWrapper; }
+    public struct WebCamDevice { public string m_Name; public int m_Flags; }
 }
