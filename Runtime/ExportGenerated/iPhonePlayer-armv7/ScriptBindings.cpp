@@ -7,6 +7,7 @@ void InstallScriptBindings()
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
     InstallDeviceBindings();
+    InstallDeviceAdBindings();
     InstallGraphicsBindings();
     InstallInputBindings();
     InstallMathBindings();

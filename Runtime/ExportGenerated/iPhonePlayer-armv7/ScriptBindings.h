@@ -10,6 +10,7 @@ void InstallAnimationsClipBindings();
 void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
 void InstallDeviceBindings();
+void InstallDeviceAdBindings();
 void InstallGraphicsBindings();
 void InstallInputBindings();
 void InstallMathBindings();
