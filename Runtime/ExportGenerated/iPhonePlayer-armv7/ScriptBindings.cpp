@@ -8,6 +8,7 @@ void InstallScriptBindings()
     InstallBaseClassBindings();
     InstallDeviceBindings();
     InstallDeviceAdBindings();
+    InstallGameCenterBindings();
     InstallGraphicsBindings();
     InstallInputBindings();
     InstallMathBindings();
