@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerGameCenterHooks.h"
+#include "PlatformDependent/iPhonePlayer/PlayerNotificationHooks.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
@@ -102,6 +103,7 @@ void InstallPlayerHostServices()
     InstallPlayerHandheldHooks();
     InstallPlayerAdHooks();
     InstallPlayerGameCenterHooks();
+    InstallPlayerNotificationHooks();
     InstalliPhoneDownloads();
     // The calendars a notification can repeat by follow the system the app starts on.
     NotificationCalendarTable::Shared();

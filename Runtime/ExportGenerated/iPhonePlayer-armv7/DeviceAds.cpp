@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OwnedRecordBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Misc/AdHooks.h"
-#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,11 +23,6 @@ AdHooks& Ads()
     return InstalledHooks<AdHooks>::Get();
 }
 
-void*& RecordSlot(MonoObject* ad)
-{
-    return *static_cast<void**>(FirstInstanceFieldAddress(ad));
-}
-
 // An ad's failure as a new MirunEngine.ADError, its fields set by name.
 MonoObject* NewADError(const AdErrorRecord& error)
 {
@@ -41,71 +36,11 @@ MonoObject* NewADError(const AdErrorRecord& error)
     return managed;
 }
 
-// The record's getter of kind Result, or Result{} without a record.
-template <auto Getter, class Result = decltype((Ads().*Getter)(nullptr))>
-auto ReadRecord(MonoObject* ad)
-{
-    void* record = RecordSlot(ad);
-    return record != nullptr ? (Ads().*Getter)(record) : Result {};
-}
-
-template <auto Getter>
-MonoBoolean GetFlag(MonoObject* ad)
-{
-    return ReadRecord<Getter>(ad);
-}
-
-template <auto Getter>
-int GetNumber(MonoObject* ad)
-{
-    return ReadRecord<Getter>(ad);
-}
-
-template <auto Operation>
-void Act(MonoObject* ad)
-{
-    if (void* record = RecordSlot(ad))
-        (Ads().*Operation)(record);
-}
-
-template <auto Setter>
-void SetFlag(MonoObject* ad, MonoBoolean value)
-{
-    if (void* record = RecordSlot(ad))
-        (Ads().*Setter)(record, value != 0);
-}
-
-template <auto Setter>
-void SetNumber(MonoObject* ad, int value)
-{
-    if (void* record = RecordSlot(ad))
-        (Ads().*Setter)(record, value);
-}
-
-template <auto Create, auto Destroy>
-void InitWrapper(MonoObject* ad)
-{
-    void*& slot = RecordSlot(ad);
-    (Ads().*Destroy)(slot);
-    slot = (Ads().*Create)();
-}
-
-// Also from the object's finalizer.
-template <auto Destroy>
-void DestroyRecord(MonoObject* ad)
-{
-    void*& slot = RecordSlot(ad);
-    void* record = slot;
-    slot = nullptr;
-    if (record != nullptr)
-        (Ads().*Destroy)(record);
-}
-
 template <auto ReadError>
 MonoObject* GetError(MonoObject* ad)
 {
     AdErrorRecord error;
-    void* record = RecordSlot(ad);
+    void* record = OwnedRecordSlot(ad);
     if (record == nullptr || !(Ads().*ReadError)(record, error))
         return nullptr;
     return NewADError(error);
@@ -113,18 +48,17 @@ MonoObject* GetError(MonoObject* ad)
 
 void GetBannerPosition(MonoObject* banner, Vector2f* position)
 {
-    *position = ReadRecord<&AdHooks::GetBannerPosition>(banner);
+    *position = ReadOwnedRecord<&AdHooks::GetBannerPosition>(banner);
 }
 
 void SetBannerPosition(MonoObject* banner, const Vector2f* position)
 {
-    if (void* record = RecordSlot(banner))
-        Ads().SetBannerPosition(record, *position);
+    ActOnOwnedRecord<&AdHooks::SetBannerPosition>(banner, *position);
 }
 
 MonoArray* GetRequiredSizeIdentifiers(MonoObject* banner)
 {
-    const std::vector<int> identifiers = ReadRecord<&AdHooks::GetBannerRequiredSizeIdentifiers>(banner);
+    const std::vector<int> identifiers = ReadOwnedRecord<&AdHooks::GetBannerRequiredSizeIdentifiers>(banner);
     MonoArray* array =
         mono_array_new(mono_domain_get(), GetMonoManager()->GetEngineClass("ADSizeIdentifier"), identifiers.size());
     for (std::size_t i = 0; i < identifiers.size(); ++i)
@@ -135,7 +69,7 @@ MonoArray* GetRequiredSizeIdentifiers(MonoObject* banner)
 // A null array requires nothing.
 void SetRequiredSizeIdentifiers(MonoObject* banner, MonoArray* identifiers)
 {
-    void* record = RecordSlot(banner);
+    void* record = OwnedRecordSlot(banner);
     if (record == nullptr)
         return;
     std::vector<int> required;
@@ -154,35 +88,35 @@ Vector2f GetSizeFromSizeIdentifier(int identifier)
 #define INTERSTITIAL_CALL(name, function) RegisterBinding<"MirunEngine.ADInterstitialAd::" #name, function>
 
 constexpr InternalCallRegistration kBannerRegistrations[] = {
-    BANNER_CALL(InitWrapper, (&InitWrapper<&AdHooks::CreateBanner, &AdHooks::DestroyBanner>)),
-    BANNER_CALL(Destroy, &DestroyRecord<&AdHooks::DestroyBanner>),
-    BANNER_CALL(Show, &Act<&AdHooks::ShowBanner>),
-    BANNER_CALL(Hide, &Act<&AdHooks::HideBanner>),
-    BANNER_CALL(get_loaded, &GetFlag<&AdHooks::GetBannerLoaded>),
-    BANNER_CALL(get_visible, &GetFlag<&AdHooks::GetBannerVisible>),
-    BANNER_CALL(get_actionInProgress, &GetFlag<&AdHooks::GetBannerActionInProgress>),
-    BANNER_CALL(CancelAction, &Act<&AdHooks::CancelBannerAction>),
+    BANNER_CALL(InitWrapper, (&MakeOwnedRecord<&AdHooks::CreateBanner, &AdHooks::DestroyBanner>)),
+    BANNER_CALL(Destroy, &ReleaseOwnedRecord<&AdHooks::DestroyBanner>),
+    BANNER_CALL(Show, &ActOnOwnedRecordOnly<&AdHooks::ShowBanner>),
+    BANNER_CALL(Hide, &ActOnOwnedRecordOnly<&AdHooks::HideBanner>),
+    BANNER_CALL(get_loaded, &GetOwnedRecordFlag<&AdHooks::GetBannerLoaded>),
+    BANNER_CALL(get_visible, &GetOwnedRecordFlag<&AdHooks::GetBannerVisible>),
+    BANNER_CALL(get_actionInProgress, &GetOwnedRecordFlag<&AdHooks::GetBannerActionInProgress>),
+    BANNER_CALL(CancelAction, &ActOnOwnedRecordOnly<&AdHooks::CancelBannerAction>),
     BANNER_CALL(get_error, &GetError<&AdHooks::GetBannerError>),
-    BANNER_CALL(get_autoSize, &GetFlag<&AdHooks::GetBannerAutoSize>),
-    BANNER_CALL(set_autoSize, &SetFlag<&AdHooks::SetBannerAutoSize>),
-    BANNER_CALL(get_autoPosition, &GetNumber<&AdHooks::GetBannerAutoPosition>),
-    BANNER_CALL(set_autoPosition, &SetNumber<&AdHooks::SetBannerAutoPosition>),
+    BANNER_CALL(get_autoSize, &GetOwnedRecordFlag<&AdHooks::GetBannerAutoSize>),
+    BANNER_CALL(set_autoSize, &SetOwnedRecordFlag<&AdHooks::SetBannerAutoSize>),
+    BANNER_CALL(get_autoPosition, &GetOwnedRecordNumber<&AdHooks::GetBannerAutoPosition>),
+    BANNER_CALL(set_autoPosition, &SetOwnedRecordNumber<&AdHooks::SetBannerAutoPosition>),
     BANNER_CALL(INTERNAL_get_position, &GetBannerPosition),
     BANNER_CALL(INTERNAL_set_position, &SetBannerPosition),
-    BANNER_CALL(get_currentSizeIdentifier, &GetNumber<&AdHooks::GetBannerCurrentSizeIdentifier>),
-    BANNER_CALL(set_currentSizeIdentifier, &SetNumber<&AdHooks::SetBannerCurrentSizeIdentifier>),
+    BANNER_CALL(get_currentSizeIdentifier, &GetOwnedRecordNumber<&AdHooks::GetBannerCurrentSizeIdentifier>),
+    BANNER_CALL(set_currentSizeIdentifier, &SetOwnedRecordNumber<&AdHooks::SetBannerCurrentSizeIdentifier>),
     BANNER_CALL(get_requiredSizeIdentifiers, &GetRequiredSizeIdentifiers),
     BANNER_CALL(set_requiredSizeIdentifiers, &SetRequiredSizeIdentifiers),
     BANNER_CALL(GetSizeFromSizeIdentifier, &GetSizeFromSizeIdentifier),
 };
 constexpr InternalCallRegistration kInterstitialRegistrations[] = {
-    INTERSTITIAL_CALL(InitWrapper, (&InitWrapper<&AdHooks::CreateInterstitial, &AdHooks::DestroyInterstitial>)),
-    INTERSTITIAL_CALL(Destroy, &DestroyRecord<&AdHooks::DestroyInterstitial>),
-    INTERSTITIAL_CALL(get_loaded, &GetFlag<&AdHooks::GetInterstitialLoaded>),
-    INTERSTITIAL_CALL(get_visible, &GetFlag<&AdHooks::GetInterstitialVisible>),
-    INTERSTITIAL_CALL(Present, &GetFlag<&AdHooks::PresentInterstitial>),
-    INTERSTITIAL_CALL(get_actionInProgress, &GetFlag<&AdHooks::GetInterstitialActionInProgress>),
-    INTERSTITIAL_CALL(CancelAction, &Act<&AdHooks::CancelInterstitialAction>),
+    INTERSTITIAL_CALL(InitWrapper, (&MakeOwnedRecord<&AdHooks::CreateInterstitial, &AdHooks::DestroyInterstitial>)),
+    INTERSTITIAL_CALL(Destroy, &ReleaseOwnedRecord<&AdHooks::DestroyInterstitial>),
+    INTERSTITIAL_CALL(get_loaded, &GetOwnedRecordFlag<&AdHooks::GetInterstitialLoaded>),
+    INTERSTITIAL_CALL(get_visible, &GetOwnedRecordFlag<&AdHooks::GetInterstitialVisible>),
+    INTERSTITIAL_CALL(Present, &GetOwnedRecordFlag<&AdHooks::PresentInterstitial>),
+    INTERSTITIAL_CALL(get_actionInProgress, &GetOwnedRecordFlag<&AdHooks::GetInterstitialActionInProgress>),
+    INTERSTITIAL_CALL(CancelAction, &ActOnOwnedRecordOnly<&AdHooks::CancelInterstitialAction>),
     INTERSTITIAL_CALL(get_error, &GetError<&AdHooks::GetInterstitialError>),
 };
 #undef BANNER_CALL

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OwnedRecordBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/GameCenterHooks.h"
-#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -135,19 +135,9 @@ void ShowDefaultAchievementBanner(MonoBoolean show)
 }
 
 // GcLeaderboard: the first field holds the record of its latest load.
-void*& RecordSlot(MonoObject* leaderboard)
-{
-    return *static_cast<void**>(FirstInstanceFieldAddress(leaderboard));
-}
-
-// Also from the object's finalizer.
 void Dispose(MonoObject* leaderboard)
 {
-    void*& slot = RecordSlot(leaderboard);
-    void* record = slot;
-    slot = nullptr;
-    if (record != nullptr)
-        GameCenter().DisposeLeaderboard(record);
+    ReleaseOwnedRecord<&GameCenterHooks::DisposeLeaderboard>(leaderboard);
 }
 
 // The previous load's record goes first, so a second load leaks nothing.
@@ -158,7 +148,7 @@ void LoadInto(MonoObject* leaderboard, const std::vector<std::string>* playerIDs
         return;
     Dispose(leaderboard);
     void* record = GameCenter().CreateLeaderboard(leaderboard, playerIDs);
-    RecordSlot(leaderboard) = record;
+    OwnedRecordSlot(leaderboard) = record;
     if (record != nullptr)
         GameCenter().LoadLeaderboardScores(record, category, rangeStart, rangeLength, playerScope, timeScope);
 }
@@ -183,8 +173,7 @@ void LeaderboardLoadScoresWithUsers(MonoObject* leaderboard, MonoString* categor
 
 MonoBoolean Loading(MonoObject* leaderboard)
 {
-    void* record = RecordSlot(leaderboard);
-    return record != nullptr && GameCenter().GetLeaderboardLoading(record);
+    return ReadOwnedRecord<&GameCenterHooks::GetLeaderboardLoading>(leaderboard);
 }
 
 #define PLATFORM_CALL(name, function) \

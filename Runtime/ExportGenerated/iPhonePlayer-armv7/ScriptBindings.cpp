@@ -8,6 +8,7 @@ void InstallScriptBindings()
     InstallBaseClassBindings();
     InstallDeviceBindings();
     InstallDeviceAdBindings();
+    InstallDeviceNotificationBindings();
     InstallGameCenterBindings();
     InstallGraphicsBindings();
     InstallInputBindings();

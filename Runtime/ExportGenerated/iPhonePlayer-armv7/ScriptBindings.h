@@ -11,6 +11,7 @@ void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
 void InstallDeviceBindings();
 void InstallDeviceAdBindings();
+void InstallDeviceNotificationBindings();
 void InstallGameCenterBindings();
 void InstallGraphicsBindings();
 void InstallInputBindings();
