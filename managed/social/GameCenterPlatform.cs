@@ -114,7 +114,8 @@ namespace MirunEngine.SocialPlatforms.GameCenter
     }
 
     // The native side of one leaderboard the game centre loads scores for;
-    // sequential, so the record stays the first field.
+    // sequential, so the record stays the first field, where native code
+    // reads it.
     [StructLayout(LayoutKind.Sequential)]
     public class GcLeaderboard
     {

@@ -52,7 +52,7 @@ void RequireReceivedIndex(int index, int count)
 
 MonoString* OptionalTextToManaged(const std::optional<std::string>& text)
 {
-    return text ? StdStringToManaged(*text) : nullptr;
+    return text ? NewManagedStringFromBytes(text->data(), text->size()) : nullptr;
 }
 
 // NotificationServices.

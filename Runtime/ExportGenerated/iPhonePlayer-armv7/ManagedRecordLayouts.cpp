@@ -81,6 +81,10 @@ constexpr MirroredField kMirroredFields[] = {
     {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
     {"WebCamDevice", "m_Name", sizeof(MonoObject) + offsetof(ScriptWebCamDevice, name)},
     {"WebCamDevice", "m_Flags", sizeof(MonoObject) + offsetof(ScriptWebCamDevice, flags)},
+    {"ADBannerView", "m_Ptr", sizeof(MonoObject)},
+    {"ADInterstitialAd", "m_Ptr", sizeof(MonoObject)},
+    {"LocalNotification", "notificationWrapper", sizeof(MonoObject)},
+    {"RemoteNotification", "notificationWrapper", sizeof(MonoObject)},
 };
 } // namespace
 

@@ -7,7 +7,6 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Graphics/Image.h"
@@ -28,7 +27,12 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace WebCamTextureBindings
 {
-using PhysicsBindingHelpers::Receiver;
+DEFINE_MANAGED_TO_NATIVE(WebCamTexture)
+
+WebCamTexture& Receiver(MonoObject* self)
+{
+    return RequireNative(ManagedToNativeWebCamTexture(self));
+}
 
 constexpr const char* kNotRunning = "Cannot get pixels when webcam is not running";
 
@@ -73,27 +77,27 @@ void Create(MonoObject* self, MonoString* deviceName, int width, int height, int
 
 void Play(MonoObject* self)
 {
-    Receiver<WebCamTexture>(self).Play();
+    Receiver(self).Play();
 }
 
 void Pause(MonoObject* self)
 {
-    Receiver<WebCamTexture>(self).Pause();
+    Receiver(self).Pause();
 }
 
 void Stop(MonoObject* self)
 {
-    Receiver<WebCamTexture>(self).Stop();
+    Receiver(self).Stop();
 }
 
 MonoBoolean GetIsPlaying(MonoObject* self)
 {
-    return Receiver<WebCamTexture>(self).IsPlaying();
+    return Receiver(self).IsPlaying();
 }
 
 MonoString* GetDeviceName(MonoObject* self)
 {
-    const WebCamTexture& texture = Receiver<WebCamTexture>(self);
+    const WebCamTexture& texture = Receiver(self);
     if (!texture.GetDeviceName().empty())
         return StdStringToManaged(texture.GetDeviceName());
     const std::vector<WebCamDevice> devices = EnumerateVideoCaptureDevices();
@@ -102,37 +106,37 @@ MonoString* GetDeviceName(MonoObject* self)
 
 void SetDeviceName(MonoObject* self, MonoString* name)
 {
-    Receiver<WebCamTexture>(self).SetDeviceName(ManagedStringToStdString(name));
+    Receiver(self).SetDeviceName(ManagedStringToStdString(name));
 }
 
 float GetRequestedFPS(MonoObject* self)
 {
-    return Receiver<WebCamTexture>(self).GetRequestedFPS();
+    return Receiver(self).GetRequestedFPS();
 }
 
 void SetRequestedFPS(MonoObject* self, float framesPerSecond)
 {
-    Receiver<WebCamTexture>(self).SetRequestedFPS(framesPerSecond);
+    Receiver(self).SetRequestedFPS(framesPerSecond);
 }
 
 int GetRequestedWidth(MonoObject* self)
 {
-    return Receiver<WebCamTexture>(self).GetRequestedWidth();
+    return Receiver(self).GetRequestedWidth();
 }
 
 void SetRequestedWidth(MonoObject* self, int width)
 {
-    Receiver<WebCamTexture>(self).SetRequestedWidth(width);
+    Receiver(self).SetRequestedWidth(width);
 }
 
 int GetRequestedHeight(MonoObject* self)
 {
-    return Receiver<WebCamTexture>(self).GetRequestedHeight();
+    return Receiver(self).GetRequestedHeight();
 }
 
 void SetRequestedHeight(MonoObject* self, int height)
 {
-    Receiver<WebCamTexture>(self).SetRequestedHeight(height);
+    Receiver(self).SetRequestedHeight(height);
 }
 
 MonoArray* GetDevices()
@@ -151,12 +155,12 @@ MonoArray* GetDevices()
 
 MonoBoolean GetDidUpdateThisFrame(MonoObject* self)
 {
-    return Receiver<WebCamTexture>(self).WasUpdatedThisFrame();
+    return Receiver(self).WasUpdatedThisFrame();
 }
 
 ColorRGBAf GetPixel(MonoObject* self, int x, int y)
 {
-    const WebCamTexture& texture = Receiver<WebCamTexture>(self);
+    const WebCamTexture& texture = Receiver(self);
     ImageView frame;
     if (!GetRunningFrame(texture, frame))
     {
@@ -179,7 +183,7 @@ MonoArray* GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHe
     if (blockWidth < 0 || blockHeight < 0 || count > std::numeric_limits<std::int32_t>::max())
         return nullptr;
     MonoArray* colors = NewArray(kCommonColor, static_cast<std::size_t>(count));
-    const WebCamTexture& texture = Receiver<WebCamTexture>(self);
+    const WebCamTexture& texture = Receiver(self);
     if (count == 0)
         return colors;
     ImageView frame;
@@ -198,7 +202,7 @@ MonoArray* GetPixels(MonoObject* self, int x, int y, int blockWidth, int blockHe
 
 MonoArray* GetPixels32(MonoObject* self, MonoArray* colors)
 {
-    const WebCamTexture& texture = Receiver<WebCamTexture>(self);
+    const WebCamTexture& texture = Receiver(self);
     const int width = texture.GetDataWidth();
     const int height = texture.GetDataHeight();
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

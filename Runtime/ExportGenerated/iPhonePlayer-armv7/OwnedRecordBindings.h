@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Misc/InstalledHooks.h"
-#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
 // Script objects that own a record the shell made (ads, notifications,
@@ -10,9 +9,12 @@
 // hooks the member belongs to; without a record a call does nothing and
 // reads its result type's zero.
 
+// Right after the object header: these classes derive from the root class
+// and lay their fields out in order (the managed layout check holds them to
+// it), so the field's place need not be asked of the runtime on every call.
 inline void*& OwnedRecordSlot(MonoObject* owner)
 {
-    return *static_cast<void**>(FirstInstanceFieldAddress(owner));
+    return *reinterpret_cast<void**>(reinterpret_cast<char*>(owner) + sizeof(MonoObject));
 }
 
 template <class Member>
