@@ -224,8 +224,8 @@ constexpr InternalCallRegistration kServicesRegistrations[] = {
     SERVICES_CALL(get_registrationError, &GetRegistrationError),
 };
 constexpr InternalCallRegistration kLocalRegistrations[] = {
-    LOCAL_CALL(InitWrapper,
-               (&MakeOwnedRecord<&NotificationHooks::CreateLocalNotification, &NotificationHooks::DestroyLocalNotification>)),
+    LOCAL_CALL(InitWrapper, (&MakeOwnedRecord<&NotificationHooks::CreateLocalNotification,
+                                              &NotificationHooks::DestroyLocalNotification>)),
     LOCAL_CALL(Destroy, &ReleaseOwnedRecord<&NotificationHooks::DestroyLocalNotification>),
     LOCAL_CALL(GetFireDate, &GetFireDate),
     LOCAL_CALL(SetFireDate, &SetFireDate),

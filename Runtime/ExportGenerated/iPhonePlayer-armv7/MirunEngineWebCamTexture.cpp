@@ -148,7 +148,8 @@ MonoArray* GetDevices()
     for (std::size_t i = 0; i < devices.size(); ++i)
     {
         elements[i].flags = devices[i].flags;
-        mono_gc_wbarrier_generic_store(&elements[i].name, reinterpret_cast<MonoObject*>(StdStringToManaged(devices[i].name)));
+        MonoString* name = StdStringToManaged(devices[i].name);
+        mono_gc_wbarrier_generic_store(&elements[i].name, reinterpret_cast<MonoObject*>(name));
     }
     return array;
 }

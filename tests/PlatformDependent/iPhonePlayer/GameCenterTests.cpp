@@ -272,7 +272,8 @@ TEST_F(GameCenterTest, TheEnginesHooksReachTheGlue)
     Settle();
     Frame();
     EXPECT_EQ(hooks.GetUserName(), "Ann");
-    MonoClass* klass = GetTestMonoManager().FindClassInAssemblies("GcLeaderboard", "MirunEngine.SocialPlatforms.GameCenter");
+    MonoClass* klass =
+        GetTestMonoManager().FindClassInAssemblies("GcLeaderboard", "MirunEngine.SocialPlatforms.GameCenter");
     ASSERT_NE(klass, nullptr);
     MonoObject* owner = mono_object_new(mono_domain_get(), klass);
     const std::vector<std::string> players {"G:2"};

@@ -177,8 +177,10 @@ TEST_F(AdBindingTest, PresentNeedsALoadedAdAndPresentsOnce)
         MonoObject* results = nullptr;
         EXPECT_EQ(CallManagedStatic(ScriptClass("AdCases"), "Present", {ad}, &results), "");
         auto* array = reinterpret_cast<MonoArray*>(results);
-        return std::vector<bool> {mono_array_get(array, MonoBoolean, 0) != 0, mono_array_get(array, MonoBoolean, 1) != 0,
-                                  mono_array_get(array, MonoBoolean, 2) != 0};
+        std::vector<bool> presented;
+        for (int i = 0; i < 3; ++i)
+            presented.push_back(mono_array_get(array, MonoBoolean, i) != 0);
+        return presented;
     };
     EXPECT_EQ(present(), (std::vector<bool> {false, false, false}));
     record->loaded = true;
