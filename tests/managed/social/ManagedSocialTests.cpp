@@ -11,7 +11,8 @@ MonoClass* SocialCases()
     return GetTestMonoManager().FindClassInAssemblies("SocialCases", "");
 }
 
-// The facade, the range and clock, and the reflected helper, from C#.
+// The facade, the range and clock, the slider record and the reflected
+// helper, from C#.
 class ManagedSocialTest : public ::testing::TestWithParam<const char*>
 {
 };
@@ -23,5 +24,6 @@ TEST_P(ManagedSocialTest, Passes)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManagedSocialTest,
                          ::testing::Values("TheFacadeHoldsOnePlatformAtATime", "RangesAndTheClock",
-                                           "TheHelperIsCalledByReflection", "MissingHelpersAreRefused"));
+                                           "TheSliderRecordTakesItsArgumentsInOrder", "TheHelperIsCalledByReflection",
+                                           "MissingHelpersAreRefused"));
 } // namespace

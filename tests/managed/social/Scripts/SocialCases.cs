@@ -76,6 +76,26 @@ static class SocialCases
         Check.Equal(DateTimeKind.Local, now.Kind, "local time, as the class library gives it");
     }
 
+    // The slider record is the GUI's own: it is read here by reflection.
+    public static void TheSliderRecordTakesItsArgumentsInOrder()
+    {
+        Type slider = typeof(GUIStyle).Assembly.GetType("MirunEngine.SliderHandler");
+        GUIStyle trough = new GUIStyle();
+        GUIStyle thumb = new GUIStyle();
+        object made = Activator.CreateInstance(slider, new object[] { new Rect(1, 2, 3, 4), 0.5f, 0.25f, 0f, 10f, trough, thumb, true, 42 });
+        BindingFlags fields = BindingFlags.Instance | BindingFlags.NonPublic;
+        Func<string, object> field = name => slider.GetField(name, fields).GetValue(made);
+        Check.Equal(new Rect(1, 2, 3, 4), (Rect)field("position"), "position");
+        Check.Equal(0.5f, (float)field("currentValue"), "value");
+        Check.Equal(0.25f, (float)field("size"), "size");
+        Check.Equal(10f, (float)field("end"), "end");
+        Check.That(ReferenceEquals(trough, field("trough")) && ReferenceEquals(thumb, field("thumb")), "styles");
+        Check.That((bool)field("horizontal"), "horizontal");
+        Check.Equal(42, (int)field("controlId"), "control");
+        Check.Equal(new Rect(), (Rect)field("cachedThumbRect"), "no thumb rectangle yet");
+        Check.That(!(bool)field("hasCachedThumbRect"), "nor the flag");
+    }
+
     public static void TheHelperIsCalledByReflection()
     {
         Check.That(ReflectedHelperCall.CallHelper("v", 7), "the helper's result");
