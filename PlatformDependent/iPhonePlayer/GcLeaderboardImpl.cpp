@@ -47,7 +47,9 @@ void DeliverScores(GcLeaderboardOwner& owner, const games::Leaderboard& leaderbo
 }
 } // namespace
 
-GcLeaderboardOwner::GcLeaderboardOwner(MonoObject* owner) : m_Handle(mono_gchandle_new(owner, false))
+// Weak: the owner frees this record from its finalizer, which a strong
+// handle would keep from ever running.
+GcLeaderboardOwner::GcLeaderboardOwner(MonoObject* owner) : m_Handle(mono_gchandle_new_weakref(owner, false))
 {
 }
 

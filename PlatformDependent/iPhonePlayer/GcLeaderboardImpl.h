@@ -14,7 +14,7 @@ namespace games
 class Leaderboard;
 }
 
-// The managed GcLeaderboard that receives a load's results, held through a GC
+// The managed GcLeaderboard that receives a load's results, held through a weak GC
 // handle; shared with the load's handler, so releasing it while a load runs
 // leaves the handler nobody to tell.
 class GcLeaderboardOwner

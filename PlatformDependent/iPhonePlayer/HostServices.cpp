@@ -13,6 +13,8 @@
 #include "PlatformDependent/iPhonePlayer/PlayerDeviceHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/PlayerGameCenterHooks.h"
+#include "PlatformDependent/iPhonePlayer/PlayerNotificationHooks.h"
 #include "PlatformDependent/iPhonePlayer/UserDefaultsPlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneVideo/HandheldImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneWWW.h"
@@ -100,6 +102,8 @@ void InstallPlayerHostServices()
     InstallPlayerDeviceHooks();
     InstallPlayerHandheldHooks();
     InstallPlayerAdHooks();
+    InstallPlayerGameCenterHooks();
+    InstallPlayerNotificationHooks();
     InstalliPhoneDownloads();
     // The calendars a notification can repeat by follow the system the app starts on.
     NotificationCalendarTable::Shared();

@@ -168,11 +168,19 @@ void BaseVideoTexture::ReleaseVideoMemory()
     m_FrameBuffer = nullptr;
 }
 
-bool BaseVideoTexture::ExtractImage(ImageView& destination, int) const
+bool BaseVideoTexture::GetCurrentFrame(ImageView& frame) const
 {
     if (m_FrameBuffer == nullptr)
         return false;
-    const ImageView frame(m_VideoWidth, m_VideoHeight, m_BufferWidth * 4, GetBufferTextureFormat(), m_FrameBuffer);
+    frame = ImageView(m_VideoWidth, m_VideoHeight, m_BufferWidth * 4, GetBufferTextureFormat(), m_FrameBuffer);
+    return true;
+}
+
+bool BaseVideoTexture::ExtractImage(ImageView& destination, int) const
+{
+    ImageView frame;
+    if (!GetCurrentFrame(frame))
+        return false;
     destination.BlitImage(frame, kImageBlitCopy);
     return true;
 }

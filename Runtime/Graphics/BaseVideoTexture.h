@@ -38,6 +38,9 @@ public:
     int GetBufferWidth() const { return m_BufferWidth; }
     int GetBufferHeight() const { return m_BufferHeight; }
     bool WasUpdatedThisFrame() const { return m_UpdatedThisFrame; }
+    // The current frame in place (rows of GetBufferWidth() pixels); false
+    // before the first frame and after the buffer is released.
+    bool GetCurrentFrame(ImageView& frame) const;
 
     // Player loop: each texture's updated flag is cleared, and playing ones update.
     static void UpdateAllVideoTextures();

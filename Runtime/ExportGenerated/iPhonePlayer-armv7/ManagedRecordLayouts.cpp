@@ -1,6 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
 #include "Runtime/Input/DeviceInputHooks.h"
@@ -78,6 +79,12 @@ constexpr MirroredField kMirroredFields[] = {
     {"TreeInstance", "index", sizeof(MonoObject) + 28},
     {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
     {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
+    {"WebCamDevice", "m_Name", sizeof(MonoObject) + offsetof(ScriptWebCamDevice, name)},
+    {"WebCamDevice", "m_Flags", sizeof(MonoObject) + offsetof(ScriptWebCamDevice, flags)},
+    {"ADBannerView", "m_Ptr", sizeof(MonoObject)},
+    {"ADInterstitialAd", "m_Ptr", sizeof(MonoObject)},
+    {"LocalNotification", "notificationWrapper", sizeof(MonoObject)},
+    {"RemoteNotification", "notificationWrapper", sizeof(MonoObject)},
 };
 } // namespace
 

@@ -7,6 +7,9 @@ void InstallScriptBindings()
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
     InstallDeviceBindings();
+    InstallDeviceAdBindings();
+    InstallDeviceNotificationBindings();
+    InstallGameCenterBindings();
     InstallGraphicsBindings();
     InstallInputBindings();
     InstallMathBindings();
@@ -30,6 +33,7 @@ void InstallScriptBindings()
     InstallMirunEngineObjectBindings();
     InstallMirunEnginePingBindings();
     InstallMirunEngineTransformBindings();
+    InstallMirunEngineWebCamTextureBindings();
     InstallNavMeshAgentBindings();
     InstallNavMeshBindings();
     InstallNavMeshPathBindings();

@@ -18,8 +18,10 @@
 #include "Frameworks/ui/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSupport.h"
 #include "PlatformDependent/iPhonePlayer/GcLeaderboardImpl.h"
+#include "PlatformDependent/iPhonePlayer/PlayerGameCenterHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AppShellHooks.h"
+#include "Runtime/Misc/GameCenterHooks.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
@@ -250,6 +252,41 @@ TEST_F(GameCenterTest, ALeaderboardFillsItsOwnerThenSignalsThroughTheQueue)
     EXPECT_EQ(Frame(), "LeaderboardCallbackWrapper 1;");
     GcLeaderboardImpl::Dispose(others);
     GcLeaderboardImpl::Dispose(record);
+}
+
+// What the engine's game-centre bindings reach in the player.
+TEST_F(GameCenterTest, TheEnginesHooksReachTheGlue)
+{
+    InstallPlayerGameCenterHooks();
+    GameCenterHooks& hooks = InstalledHooks<GameCenterHooks>::Get();
+    UseStore(kStore, "4.0");
+    EXPECT_EQ(Printed([&] {
+                  EXPECT_FALSE(hooks.IsSupported());
+                  EXPECT_FALSE(hooks.IsSupported());
+              }),
+              "Warning, GameCenter is not supported on this device\n");
+
+    UseStore(kStore, "5.1");
+    EXPECT_TRUE(hooks.IsSupported());
+    hooks.Authenticate();
+    Settle();
+    Frame();
+    EXPECT_EQ(hooks.GetUserName(), "Ann");
+    MonoClass* klass =
+        GetTestMonoManager().FindClassInAssemblies("GcLeaderboard", "MirunEngine.SocialPlatforms.GameCenter");
+    ASSERT_NE(klass, nullptr);
+    MonoObject* owner = mono_object_new(mono_domain_get(), klass);
+    const std::vector<std::string> players {"G:2"};
+    void* record = hooks.CreateLeaderboard(owner, &players);
+    Printed([&] {
+        hooks.LoadLeaderboardScores(record, "c", 1, 10, 0, 2);
+        Settle();
+    });
+    EXPECT_FALSE(hooks.GetLeaderboardLoading(record));
+    EXPECT_EQ(Calls(), "SetScores [c/9/9 pts/G:2/1];SetMaxRange 100;SetTitle Best of c;");
+    EXPECT_EQ(Frame(), "LeaderboardCallbackWrapper 1;");
+    hooks.DisposeLeaderboard(record);
+    UninstallPlayerGameCenterHooks();
 }
 
 TEST_F(GameCenterTest, AFailedLeaderboardLoadSaysWhyAndSignalsFailure)

@@ -2,7 +2,7 @@ using System;
 
 namespace MirunEngine
 {
-    // The input and keyboard records native code writes in place, in the
+    // The input, keyboard and device records native code writes in place, in the
     // engine's layouts, so start-up's layout check finds them.
     public struct Touch
     {
@@ -37,4 +37,9 @@ namespace MirunEngine
     }
     public sealed class TouchScreenKeyboard { public IntPtr keyboardWrapper; }
     public sealed class iPhoneKeyboard { public IntPtr keyboardWrapper; }
+    public struct WebCamDevice { public string m_Name; public int m_Flags; }
+    public sealed class ADBannerView { public IntPtr m_Ptr; }
+    public sealed class ADInterstitialAd { public IntPtr m_Ptr; }
+    public sealed class LocalNotification { public IntPtr notificationWrapper; }
+    public sealed class RemoteNotification { public IntPtr notificationWrapper; }
 }
