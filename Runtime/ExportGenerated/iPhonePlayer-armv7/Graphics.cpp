@@ -1,4 +1,5 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsGUIElements.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderTextures.h"
@@ -11,7 +12,8 @@
 
 // The internal calls of the graphics unit: the screen's size, in pixels (0
 // before the screen manager exists), and, from files of their own, materials,
-// shaders, material property blocks and textures.
+// shaders, material property blocks, textures, and the screen elements, fonts
+// and text meshes.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -44,4 +46,10 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.Texture2D", Texture2DRegistrations());
     SetInternalCallRegistrations("MirunEngine.Cubemap", CubemapRegistrations());
     SetInternalCallRegistrations("MirunEngine.RenderTexture", RenderTextureRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUILayer", GUILayerRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUIElement", GUIElementRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUIText", GUITextRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUITexture", GUITextureRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Font", FontRegistrations());
+    SetInternalCallRegistrations("MirunEngine.TextMesh", TextMeshRegistrations());
 }

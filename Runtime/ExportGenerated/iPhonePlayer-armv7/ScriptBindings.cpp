@@ -17,7 +17,10 @@ void InstallScriptBindings()
     InstallMirunEngineCameraBindings();
     InstallMirunEngineComponentBindings();
     InstallMirunEngineDebugBindings();
+    InstallMirunEngineEventBindings();
     InstallMirunEngineGameObjectBindings();
+    InstallMirunEngineGUIBindings();
+    InstallMirunEngineGUIUtilityBindings();
     InstallMirunEngineLightBindings();
     InstallMirunEngineLightProbeGroupBindings();
     InstallMirunEngineLODGroupBindings();
