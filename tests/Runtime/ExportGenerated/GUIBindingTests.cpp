@@ -274,6 +274,7 @@ TEST_F(GUIBindingTest, AStyleAppliesEveryFieldToItsRecord)
     EXPECT_GT(native.x, 11.0f);
     EXPECT_EQ(measured, native);
 
+    EXPECT_EQ(Run("TextsOfAnyLength", {managed}), "");
     EXPECT_EQ(Run("CleanedUpStylesRaise", {managed}), "");
     DestroySingleObject(background);
     DestroyObjectLocked(&font);

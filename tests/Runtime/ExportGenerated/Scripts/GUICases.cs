@@ -259,6 +259,24 @@ static class GUICases
         return style.CalcSize(text);
     }
 
+    // Texts of any length measure without harm: empty, null and past the
+    // 16,384 units a text mesh can hold.
+    public static void TextsOfAnyLength(GUIStyle style)
+    {
+        string longText = new string('a', 20000);
+        Rect position = new Rect(0f, 0f, 100f, 40f);
+        Check.Equal(style.CalcSize(""), style.CalcSize(null), "null is the empty text");
+        Vector2 size = style.CalcSize(longText);
+        Check.That(size.x >= 0f && size.y > 0f, "a long text measures: " + size);
+        Check.That(style.CalcHeight(longText, 100f) > 0f, "and has a height");
+        float min, max;
+        style.CalcMinMaxWidth(longText, out min, out max);
+        Check.That(max >= min, "its widths");
+        style.GetCursorPixelPosition(position, longText, 19999);
+        style.GetCursorStringIndex(position, longText, new Vector2(50f, 5f));
+        style.GetCursorPixelPosition(position, "", 3);
+    }
+
     // Every style call on a cleaned-up style raises instead of reading freed memory.
     public static void CleanedUpStylesRaise(GUIStyle style)
     {
