@@ -266,12 +266,15 @@ TEST_F(GUIBindingTest, AStyleAppliesEveryFieldToItsRecord)
     EXPECT_EQ(record->imagePosition, GUIStyle::kTextOnly);
     EXPECT_EQ(record->contentOffset, Vector2f(1.5f, -2.5f));
     EXPECT_EQ(record->clipOffset, Vector2f(3.0f, 4.0f));
+    EXPECT_EQ(record->fixedWidth, 0.0f);
+    EXPECT_EQ(record->fixedHeight, 30.0f);
 
     // Measured from C# as natively, with the text handed over as it is.
     MonoString* text = Text("ab ba\tab");
     const Vector2f measured = Unboxed<Vector2f>(Result("CalcSize", {managed, text}));
     const Vector2f native = record->CalcSize(UTF16Text(text), nullptr);
     EXPECT_GT(native.x, 11.0f);
+    EXPECT_EQ(native.y, 30.0f);
     EXPECT_EQ(measured, native);
 
     EXPECT_EQ(Run("TextsOfAnyLength", {managed}), "");

@@ -247,7 +247,7 @@ static class GUICases
         style.m_ContentOffset = new Vector2(1.5f, -2.5f);
         style.m_ClipOffset = new Vector2(3f, 4f);
         style.m_FixedWidth = 0f;
-        style.m_FixedHeight = 0f;
+        style.m_FixedHeight = 30f;
         style.m_FontSize = 0;
         style.m_FontStyle = FontStyle.Normal;
         style.Apply();
