@@ -35,6 +35,12 @@ namespace MirunEngine
         // A native UTF-8 text owned by this event, or zero.
         IntPtr m_CommandName;
 
+        // The command name is the only thing an event owns natively.
+        ~Event()
+        {
+            m_CommandName = ConvertStringToCString(m_CommandName, null);
+        }
+
         public EventType type { get { return (EventType)m_Type; } set { m_Type = (int)value; } }
         public Vector2 mousePosition { get { return m_MousePosition; } set { m_MousePosition = value; } }
         public Vector2 delta { get { return m_Delta; } set { m_Delta = value; } }

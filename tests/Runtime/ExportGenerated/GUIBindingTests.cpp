@@ -186,6 +186,7 @@ TEST_F(GUIBindingTest, AZeroWidthClipRectGivesAnInfiniteScaleSilently)
 TEST_F(GUIBindingTest, CommandNamesAreOwnedPerEvent)
 {
     EXPECT_EQ(Run("CommandNamesAreOwnedCopies"), "");
+    EXPECT_EQ(Run("DroppedEventsFreeTheirTexts"), "");
 }
 
 TEST_F(GUIBindingTest, ControlIDsAndDestroyedLists)

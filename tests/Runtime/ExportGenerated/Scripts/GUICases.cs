@@ -126,6 +126,19 @@ static class GUICases
         Check.Throws<NullReferenceException>(() => source.CopyFrom(null), "a null event");
     }
 
+    // Dropped events free their texts when collected, each once.
+    public static void DroppedEventsFreeTheirTexts()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            Event evt = new Event();
+            evt.commandName = "Command " + i;
+            new Event().CopyFrom(evt);
+        }
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+    }
+
     public static void ControlIDsFollowTheHints(IntPtr list)
     {
         int first = NextID(list, 5);
