@@ -34,8 +34,13 @@ int RoundHalfUp(float value)
     return static_cast<int>(shifted < 0.0f ? shifted - kJustBelowOne : shifted);
 }
 
+// The GUI matrix is nearly always affine: its points then need no division.
 Vector2f Transform2D(const Matrix4x4f& m, Vector2f p)
 {
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 3);
+    if (w == 1.0f)
+        return Vector2f(m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3),
+                        m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3));
     Vector3f q;
     m.MultiplyPointProjective(Vector3f(p.x, p.y, 0.0f), q);
     return Vector2f(q.x, q.y);

@@ -4,18 +4,22 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 
 namespace
 {
 constexpr std::size_t kCopyAlignment = 16;
 }
 
+// The string's layout is read directly: the runtime's accessors switch the
+// thread's collector state on every call, which costs more than measuring a
+// short text.
 UTF16Text::UTF16Text(MonoString* text)
 {
-    const int count = text != nullptr ? mono_string_length(text) : 0;
+    const int count = text != nullptr ? ManagedStringLength(text) : 0;
     if (count <= 0)
         return;
-    chars = reinterpret_cast<const std::uint16_t*>(mono_string_chars(text));
+    chars = reinterpret_cast<const std::uint16_t*>(ManagedStringUnits(text));
     length = count;
 }
 

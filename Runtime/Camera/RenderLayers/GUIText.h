@@ -52,7 +52,8 @@ public:
 
     const std::string& GetText() const { return m_Text; }
     void SetText(const std::string& text) { m_Text = text; }
-    void SetFont(Font* font) { m_Font = font; }
+    // By reference: a destroyed font is kept as it is and reads as the default.
+    void SetFont(PPtr<Font> font) { m_Font = font; }
     Material* GetMaterial() const { return m_Material.Resolve(); }
     void SetMaterial(Material* material) { m_Material = material; }
     int GetAlignment() const { return m_Alignment; }

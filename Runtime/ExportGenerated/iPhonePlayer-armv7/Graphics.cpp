@@ -1,4 +1,5 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsGUIElements.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLightmapSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsOcclusion.h"
@@ -16,7 +17,8 @@
 // The internal calls of the graphics unit: the screen's size, in pixels (0
 // before the screen manager exists), and, from files of their own, materials,
 // shaders, material property blocks, textures, the quality, render and
-// lightmap settings, light probes and the occlusion components.
+// lightmap settings, light probes, the occlusion components, and the screen
+// elements, fonts and text meshes.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsBindings
@@ -55,4 +57,10 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.LightProbes", LightProbesRegistrations());
     SetInternalCallRegistrations("MirunEngine.OcclusionArea", OcclusionAreaRegistrations());
     SetInternalCallRegistrations("MirunEngine.OcclusionPortal", OcclusionPortalRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUILayer", GUILayerRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUIElement", GUIElementRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUIText", GUITextRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GUITexture", GUITextureRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Font", FontRegistrations());
+    SetInternalCallRegistrations("MirunEngine.TextMesh", TextMeshRegistrations());
 }

@@ -1,9 +1,11 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GUIStyleBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
+#include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -85,6 +87,34 @@ constexpr MirroredField kMirroredFields[] = {
     {"ADInterstitialAd", "m_Ptr", sizeof(MonoObject)},
     {"LocalNotification", "notificationWrapper", sizeof(MonoObject)},
     {"RemoteNotification", "notificationWrapper", sizeof(MonoObject)},
+    // The managed Event is a class whose fields are the native event's, in place.
+    {"Event", "m_Type", sizeof(MonoObject) + offsetof(GUIEvent, type)},
+    {"Event", "m_MousePosition", sizeof(MonoObject) + offsetof(GUIEvent, mousePosition)},
+    {"Event", "m_Delta", sizeof(MonoObject) + offsetof(GUIEvent, delta)},
+    {"Event", "m_Button", sizeof(MonoObject) + offsetof(GUIEvent, button)},
+    {"Event", "m_Modifiers", sizeof(MonoObject) + offsetof(GUIEvent, modifiers)},
+    {"Event", "m_Pressure", sizeof(MonoObject) + offsetof(GUIEvent, pressure)},
+    {"Event", "m_ClickCount", sizeof(MonoObject) + offsetof(GUIEvent, clickCount)},
+    {"Event", "m_Character", sizeof(MonoObject) + offsetof(GUIEvent, character)},
+    {"Event", "m_KeyCode", sizeof(MonoObject) + offsetof(GUIEvent, keyCode)},
+    {"Event", "m_CommandName", sizeof(MonoObject) + offsetof(GUIEvent, commandName)},
+    {"Internal_DrawArguments", "image", sizeof(MonoObject) + offsetof(ScriptDrawArguments, image)},
+    {"Internal_DrawArguments", "style", sizeof(MonoObject) + offsetof(ScriptDrawArguments, style)},
+    {"Internal_DrawArguments", "position", sizeof(MonoObject) + offsetof(ScriptDrawArguments, position)},
+    {"Internal_DrawWithTextSelectionArguments", "style",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, style)},
+    {"Internal_DrawWithTextSelectionArguments", "image",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, image)},
+    {"Internal_DrawWithTextSelectionArguments", "position",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, position)},
+    {"Internal_DrawWithTextSelectionArguments", "firstPos",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, first)},
+    {"Internal_DrawWithTextSelectionArguments", "lastPos",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, last)},
+    {"Internal_DrawWithTextSelectionArguments", "cursorColor",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, cursorColor)},
+    {"Internal_DrawWithTextSelectionArguments", "selectionColor",
+     sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, selectionColor)},
 };
 } // namespace
 

@@ -20,7 +20,10 @@ void InstallScriptBindings()
     InstallMirunEngineCameraBindings();
     InstallMirunEngineComponentBindings();
     InstallMirunEngineDebugBindings();
+    InstallMirunEngineEventBindings();
     InstallMirunEngineGameObjectBindings();
+    InstallMirunEngineGUIBindings();
+    InstallMirunEngineGUIUtilityBindings();
     InstallMirunEngineLightBindings();
     InstallMirunEngineLightProbeGroupBindings();
     InstallMirunEngineLODGroupBindings();

@@ -289,7 +289,7 @@ Material* Font::GetMaterial() const
     return m_DefaultMaterial.Resolve();
 }
 
-void Font::SetMaterial(Material* material)
+void Font::SetMaterial(PPtr<Material> material)
 {
     m_DefaultMaterial = material;
 }

@@ -124,7 +124,7 @@ public:
     Texture* GetTexture() const;
     void SetTexture(Texture* texture);
     Material* GetMaterial() const;
-    void SetMaterial(Material* material);
+    void SetMaterial(PPtr<Material> material);
     unsigned GetTexWidth() const { return m_TexWidth; }
     unsigned GetTexHeight() const { return m_TexHeight; }
     const std::vector<IntRect>& GetPlacedRects() const { return m_PlacedRects; }

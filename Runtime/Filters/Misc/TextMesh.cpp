@@ -153,9 +153,9 @@ void TextMesh::SetText(const std::string& text)
     Change(m_Text, text);
 }
 
-void TextMesh::SetFont(Font* font)
+void TextMesh::SetFont(PPtr<Font> font)
 {
-    Change(m_Font, PPtr<Font>(font));
+    Change(m_Font, font);
 }
 
 void TextMesh::SetFontSize(int size)

@@ -42,7 +42,8 @@ public:
     // Each setter rebuilds, active or not, unless the value is unchanged.
     const std::string& GetText() const { return m_Text; }
     void SetText(const std::string& text);
-    void SetFont(Font* font);
+    // By reference: a destroyed font is kept as it is and reads as the default.
+    void SetFont(PPtr<Font> font);
     int GetFontSize() const { return m_FontSize; }
     void SetFontSize(int size);
     int GetFontStyle() const { return m_FontStyle; }

@@ -114,6 +114,23 @@ namespace MirunEngine
         public int fontSize;
         void Apply() { applied++; }
     }
+    // The records a style draw passes by reference, in the engine's layouts.
+    struct Internal_DrawArguments
+    {
+        public Object image;
+        public IntPtr style;
+        public Rect position;
+    }
+    struct Internal_DrawWithTextSelectionArguments
+    {
+        public IntPtr style;
+        public Object image;
+        public Rect position;
+        public int firstPos;
+        public int lastPos;
+        public Color cursorColor;
+        public Color selectionColor;
+    }
 #pragma warning disable 169, 414
     // The animation records in the engine's layouts: the native record first.
     public class NativePointerReference
