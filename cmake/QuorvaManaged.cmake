@@ -5,7 +5,7 @@ function(quorva_managed_assembly output)
   find_program(MCS mcs REQUIRED)
   get_filename_component(folder ${output} DIRECTORY)
   # The native side writes the objects' instance fields, which mcs cannot see.
-  set(mcs_flags -noconfig -debug -target:library -nowarn:649 -warnaserror)
+  set(mcs_flags -noconfig -debug -optimize+ -target:library -nowarn:649 -warnaserror)
   set(references)
   foreach(reference IN LISTS ARG_REFERENCES)
     list(APPEND references -r:${reference})

@@ -32,6 +32,7 @@ namespace MirunEngine
         // cached read makes no further call.
         public Vector3[] corners
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get { return m_corners ?? CalculateCorners(); }
         }
 

@@ -158,6 +158,7 @@ namespace MirunEngine
 
         public JointLimits limits
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 JointLimits value = new JointLimits();

@@ -58,6 +58,7 @@ namespace MirunEngine
             return INTERNAL_CALL_Internal_CapsuleCast(ref point1, ref point2, radius, ref direction, out hitInfo, distance, layermask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool Internal_RaycastTest(Vector3 origin, Vector3 direction, float distance, int layermask)
         {
             return INTERNAL_CALL_Internal_RaycastTest(ref origin, ref direction, distance, layermask);
