@@ -1,5 +1,6 @@
 namespace MirunEngine
 {
-    // The twin of the audio source; its members come with their own bindings.
+    // The twins of the audio source and clip; their members come with their own bindings.
     public class AudioSource : Behaviour {}
+    public sealed class AudioClip : Object {}
 }

@@ -2,28 +2,19 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedRecordRelease.h"
-#include "Runtime/Mono/ManagedTypes.h"
-#include "Runtime/Mono/ScriptObjectQueries.h"
 
-// The internal calls of the resource, coroutine, settings and audio classes.
+// The internal calls of the coroutine, settings and audio classes; the
+// resource, bundle and scripted-asset classes have units of their own.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace BaseClassBindings
 {
-MonoArray* FindObjectsOfTypeAll(MonoReflectionType* type)
-{
-    return FindAllObjectsOfType(ClassOfSystemType(type), kFindAllObjectsIncludingHidden);
-}
-
 // The receiver is the finalizing object itself, so it is never null here.
 void ReleaseCoroutine(MonoObject* self)
 {
     ReleaseCoroutineFromManaged(static_cast<Coroutine*>(TakeManagedRecord(self)));
 }
 
-constexpr InternalCallRegistration kResourcesRegistrations[] = {
-    RegisterBinding<"MirunEngine.Resources::FindObjectsOfTypeAll", &FindObjectsOfTypeAll>,
-};
 constexpr InternalCallRegistration kCoroutineRegistrations[] = {
     RegisterBinding<"MirunEngine.Coroutine::ReleaseCoroutine", &ReleaseCoroutine>,
 };
@@ -31,6 +22,5 @@ constexpr InternalCallRegistration kCoroutineRegistrations[] = {
 
 void InstallBaseClassBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.Resources", BaseClassBindings::kResourcesRegistrations);
     SetInternalCallRegistrations("MirunEngine.Coroutine", BaseClassBindings::kCoroutineRegistrations);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/AssetBundleBindingRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/CachingBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
@@ -78,6 +80,12 @@ constexpr MirroredField kMirroredFields[] = {
     {"TreeInstance", "index", sizeof(MonoObject) + 28},
     {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
     {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
+    {"AssetBundleRequest", "m_AssetBundle", offsetof(ManagedAssetBundleRequestMirror, assetBundle)},
+    {"AssetBundleRequest", "m_Path", offsetof(ManagedAssetBundleRequestMirror, path)},
+    {"AssetBundleRequest", "m_Type", offsetof(ManagedAssetBundleRequestMirror, type)},
+    {"CacheIndex", "cacheName", sizeof(MonoObject) + offsetof(ScriptCacheIndex, cacheName)},
+    {"CacheIndex", "usedBytes", sizeof(MonoObject) + offsetof(ScriptCacheIndex, usedBytes)},
+    {"CacheIndex", "expirationTime", sizeof(MonoObject) + offsetof(ScriptCacheIndex, expirationTime)},
 };
 } // namespace
 

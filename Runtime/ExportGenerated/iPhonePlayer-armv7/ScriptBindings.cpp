@@ -6,6 +6,9 @@ void InstallScriptBindings()
     InstallAnimationsClipBindings();
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
+    InstallBaseClassAssetBundleBindings();
+    InstallBaseClassResourceBindings();
+    InstallBaseClassScriptableObjectBindings();
     InstallDeviceBindings();
     InstallGraphicsBindings();
     InstallInputBindings();
@@ -43,4 +46,6 @@ void InstallScriptBindings()
     InstallTerrainsRendererBindings();
     InstallTerrainsTreeRendererBindings();
     InstallUtilsBindings();
+    InstallUtilsCachingBindings();
+    InstallUtilsWWWBindings();
 }
