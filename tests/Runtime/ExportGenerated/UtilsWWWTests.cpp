@@ -14,8 +14,10 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Streams/CachingManager.h"
+#include "Runtime/Streams/WWW.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/AssetBundles/CachesFolderQueries.h"
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
@@ -168,6 +170,26 @@ TEST_F(WebBindingTest, TheHeaderArrayIsReadInPairsTheLastValueWinning)
         EXPECT_EQ(headers.find("A")->second, c.a) << c.path;
         EXPECT_EQ(headers.count("B"), 0u) << c.path;
         Run("Dispose", {www});
+    }
+}
+
+TEST_F(WebBindingTest, ReleasingWithCancelStopsAnUnfinishedDownload)
+{
+    LoopbackHttpServer::Reply reply;
+    reply.chunks = {std::string(4000, 'x'), std::string(4000, 'y')};
+    m_Server.route("GET", "/chunks", reply);
+    for (const bool cancel : {true, false})
+    {
+        MonoObject* www = Call("Start", {Url("/chunks")});
+        // Held here too, so the download outlives the script's release.
+        WWW* download = *static_cast<WWW**>(FirstInstanceFieldAddress(www));
+        download->Retain();
+        MonoBoolean cancelFlag = cancel;
+        EXPECT_EQ(Run("Destroy", {www, &cancelFlag}), "");
+        EXPECT_EQ(*static_cast<WWW**>(FirstInstanceFieldAddress(www)), nullptr);
+        ASSERT_TRUE(foundation::RunLoop::main().runUntil([download] { return download->IsDownloaded(); }, kPatience));
+        EXPECT_EQ(download->GetError() != nullptr, cancel) << "cancel " << cancel;
+        download->Release();
     }
 }
 

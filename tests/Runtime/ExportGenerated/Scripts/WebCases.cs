@@ -66,6 +66,13 @@ static class WebCases
         www.Dispose();
     }
 
+    // The release as the dispose method (cancel) or the finalizer (no cancel) makes it.
+    public static void Destroy(WWW www, bool cancel)
+    {
+        typeof(WWW).GetMethod("DestroyWWW", BindingFlags.Instance | BindingFlags.NonPublic)
+            .Invoke(www, new object[] {cancel});
+    }
+
     public static void EveryCallButOggVorbisRaisesOnceDisposed(WWW www)
     {
         www.Dispose();
