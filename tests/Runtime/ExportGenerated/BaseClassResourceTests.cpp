@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/BuiltinResourceAccess.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -88,4 +90,40 @@ TEST_F(ResourcesBindingTest, UnloadingFreesAnAssetButRefusesGameObjectsAndCompon
     }
     EXPECT_EQ(orc->QueryComponent<Transform>(), transform);
     EXPECT_EQ(Run("Unload", {nullptr}), "") << "null is ignored";
+}
+
+namespace
+{
+// Hands out its texture for the name whatever class is asked: the binding
+// alone decides whether it is of the requested class.
+class OneBuiltinTexture final : public BuiltinResourceAccess
+{
+public:
+    OneBuiltinTexture() : m_Previous(GetBuiltinResourceAccess()), m_Texture(NewTestObject<Texture2D>())
+    {
+        m_Texture->SetName("Arial.ttf");
+        SetBuiltinResourceAccess(this);
+    }
+    ~OneBuiltinTexture() override
+    {
+        SetBuiltinResourceAccess(&m_Previous);
+        DestroyObjectLocked(m_Texture);
+    }
+    OneBuiltinTexture(const OneBuiltinTexture&) = delete;
+    OneBuiltinTexture& operator=(const OneBuiltinTexture&) = delete;
+    Object* GetBuiltinResource(const char* name, int) override
+    {
+        return std::string(name) == "Arial.ttf" ? m_Texture : nullptr;
+    }
+
+private:
+    BuiltinResourceAccess& m_Previous;
+    Texture2D* m_Texture;
+};
+} // namespace
+
+TEST_F(ResourcesBindingTest, BuiltinResourcesAreKeptOnlyWhenOfTheRequestedClass)
+{
+    OneBuiltinTexture builtin;
+    EXPECT_EQ(Run("BuiltinResourcesAreOfTheRequestedClass"), "");
 }

@@ -41,6 +41,16 @@ static class ResourceCases
                     "LoadAll");
     }
 
+    public static void BuiltinResourcesAreOfTheRequestedClass()
+    {
+        Object found = Resources.GetBuiltinResource(typeof(Texture2D), "Arial.ttf");
+        Check.That(found is Texture2D, "of the class");
+        Check.Equal("Arial.ttf", found.name, "by name");
+        Check.That(Resources.GetBuiltinResource(typeof(Object), "Arial.ttf") == found, "of a base class");
+        Check.That(Resources.GetBuiltinResource(typeof(Material), "Arial.ttf") == null, "of another class");
+        Check.That(Resources.GetBuiltinResource(typeof(Texture2D), "Missing.png") == null, "no such name");
+    }
+
     public static void Unload(Object asset)
     {
         Resources.UnloadAsset(asset);
