@@ -7,6 +7,7 @@ void InstallScriptBindings()
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
     InstallBaseClassAssetBundleBindings();
+    InstallBaseClassAudioBindings();
     InstallBaseClassResourceBindings();
     InstallBaseClassScriptableObjectBindings();
     InstallDeviceBindings();

@@ -10,6 +10,7 @@ void InstallAnimationsClipBindings();
 void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
 void InstallBaseClassAssetBundleBindings();
+void InstallBaseClassAudioBindings();
 void InstallBaseClassResourceBindings();
 void InstallBaseClassScriptableObjectBindings();
 void InstallDeviceBindings();
