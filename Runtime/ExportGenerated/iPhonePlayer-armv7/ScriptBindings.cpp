@@ -8,6 +8,7 @@ void InstallScriptBindings()
     InstallBaseClassBindings();
     InstallBaseClassAssetBundleBindings();
     InstallBaseClassAudioBindings();
+    InstallBaseClassAudioEffectBindings();
     InstallBaseClassResourceBindings();
     InstallBaseClassScriptableObjectBindings();
     InstallDeviceBindings();

@@ -11,6 +11,7 @@ void InstallAnimationsCurveBindings();
 void InstallBaseClassBindings();
 void InstallBaseClassAssetBundleBindings();
 void InstallBaseClassAudioBindings();
+void InstallBaseClassAudioEffectBindings();
 void InstallBaseClassResourceBindings();
 void InstallBaseClassScriptableObjectBindings();
 void InstallDeviceBindings();
