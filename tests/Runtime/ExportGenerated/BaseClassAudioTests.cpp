@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/Audio/AudioClipTestSupport.h"
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -23,13 +29,32 @@ protected:
     }
     void TearDown() override
     {
+        for (int instanceID : m_Speakers)
+        {
+            if (auto* gameObject = DynamicCast<GameObject>(LookUpLoadedObject(instanceID)))
+                DestroyGameObjectHierarchy(*gameObject);
+        }
+        GetUserAuthorizationManager().Reset();
         m_Audio.reset();
         BindingTest::TearDown();
     }
-    static std::string Run(const char* method)
+    static std::string Run(const char* method, std::initializer_list<void*> arguments = {})
     {
-        return RunManagedCase(ScriptClass("AudioCases"), method, {});
+        return RunManagedCase(ScriptClass("AudioCases"), method, arguments);
     }
+    // The native source of a source a case made and returned; its game object
+    // goes with the test.
+    AudioSource& SourceFrom(const char* method, std::initializer_list<void*> arguments = {})
+    {
+        MonoObject* managed = nullptr;
+        EXPECT_EQ(CallManagedStatic(ScriptClass("AudioCases"), method, arguments, &managed), "");
+        auto* source = static_cast<AudioSource*>(GetNativeObjectOfManaged(&managed));
+        EXPECT_NE(source, nullptr);
+        m_Speakers.push_back(source->GetGameObject()->GetInstanceID());
+        return *source;
+    }
+
+    std::vector<int> m_Speakers;
 
     audiokit::OfflineSettings m_Settings;
     std::optional<ScopedOfflineAudioManager> m_Audio;
@@ -83,4 +108,56 @@ TEST_F(AudioBindingTest, MicrophonesAreToldApartByName)
     LogCapture log;
     EXPECT_EQ(Run("MicrophonesByName"), "");
     EXPECT_TRUE(log.Contains("Length of the recording must be greater than zero (0)"));
+}
+
+TEST_F(AudioBindingTest, PitchTimeAndOneShotScaleReachTheChannels)
+{
+    AudioSource& source = SourceFrom("PlayLowClip");
+    ASSERT_TRUE(source.GetChannel());
+    float frequency = 0.0f;
+    source.GetChannel().getFrequency(&frequency);
+    EXPECT_FLOAT_EQ(frequency, 44100.0f) << "pitch 2 on a 22,050 Hz clip";
+    unsigned position = 0;
+    source.GetChannel().getPosition(&position, audiokit::TimeMs);
+    EXPECT_EQ(position, 1500u);
+    ASSERT_EQ(source.GetOneShotCount(), 1u);
+    float volume = 0.0f;
+    source.GetOneShotChannel(0).getVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 0.4f) << "volume 0.8 at scale 0.5";
+}
+
+TEST_F(AudioBindingTest, ADelayIsCountedAtTheMixingRate)
+{
+    int rate = 22050;
+    EXPECT_EQ(Run("SetOutputRate", {&rate}), "");
+    std::uint64_t delay = 44100;
+    AudioSource& source = SourceFrom("PlayLate", {&delay});
+    EXPECT_EQ(source.GetScheduledDelay(), 22050u);
+
+    LogCapture log;
+    rate = 1;
+    EXPECT_EQ(Run("SetOutputRate", {&rate}), "");
+    EXPECT_TRUE(log.Contains("1Hz is an invalid output samplerate for this platform"));
+}
+
+TEST_F(AudioBindingTest, TheListenerPausesEverySource)
+{
+    AudioSource& source = SourceFrom("PlayLowClip");
+    const auto channelPaused = [&source] {
+        bool paused = false;
+        source.GetChannel().getPaused(&paused);
+        return paused;
+    };
+    for (const bool pause : {true, false})
+    {
+        MonoBoolean flag = pause;
+        EXPECT_EQ(Run("SetListenerPause", {&flag}), "");
+        EXPECT_EQ(channelPaused(), pause);
+    }
+}
+
+TEST_F(AudioBindingTest, WithoutTheMicrophoneRightThereIsNoMicrophone)
+{
+    GetUserAuthorizationManager().SetAuthorizedModes(UserAuthorizationManager::kWebCam);
+    EXPECT_EQ(Run("NoMicrophoneWithoutTheRight"), "");
 }

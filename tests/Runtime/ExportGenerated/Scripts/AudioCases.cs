@@ -65,6 +65,47 @@ static class AudioCases
         Object.DestroyImmediate(clip);
     }
 
+    // Playing a 22,050 Hz clip at pitch 2 and volume 0.8, placed at 1.5 s,
+    // with a one-shot of it at half scale.
+    public static AudioSource PlayLowClip()
+    {
+        AudioSource source = MakeSource();
+        AudioClip clip = MakeClip("low", 22050 * 4, 1, 22050, false);
+        source.clip = clip;
+        source.loop = true;
+        source.volume = 0.8f;
+        source.pitch = 2;
+        source.Play(0);
+        source.time = 1.5f;
+        source.PlayOneShot(clip, 0.5f);
+        return source;
+    }
+
+    public static AudioSource PlayLate(ulong delay)
+    {
+        AudioSource source = MakeSource();
+        source.clip = MakeClip("late", 44100, 1, 44100, false);
+        source.Play(delay);
+        return source;
+    }
+
+    public static void SetOutputRate(int rate)
+    {
+        AudioSettings.outputSampleRate = rate;
+    }
+
+    public static void SetListenerPause(bool pause)
+    {
+        AudioListener.pause = pause;
+        Check.Equal(pause, AudioListener.pause, "the listener's pause");
+    }
+
+    public static void NoMicrophoneWithoutTheRight()
+    {
+        Check.Equal(0, Microphone.devices.Length, "no devices");
+        Check.That(Microphone.Start("Mic", false, 1, 8000) == null, "no recording");
+    }
+
     public static void TheOldRolloffModelIsGone()
     {
         AudioSource source = MakeSource();
