@@ -161,3 +161,36 @@ TEST_F(AudioBindingTest, WithoutTheMicrophoneRightThereIsNoMicrophone)
     GetUserAuthorizationManager().SetAuthorizedModes(UserAuthorizationManager::kWebCam);
     EXPECT_EQ(Run("NoMicrophoneWithoutTheRight"), "");
 }
+
+TEST_F(AudioBindingTest, SampleArraysAreLeftToTheKitsRules)
+{
+    AudioSource& stopped = SourceFrom("MakeStoppedSource");
+    MonoObject* managed = WrapNativeObject(&stopped);
+    EXPECT_EQ(Run("SampleArraysFollowTheKitsRules", {managed}), "");
+}
+
+TEST_F(AudioBindingTest, ABufferTheKitRefusesIsReported)
+{
+    LogCapture log;
+    int length = 3;
+    int count = 1;
+    EXPECT_EQ(Run("SetDSPBufferSize", {&length, &count}), "");
+    EXPECT_TRUE(log.Contains("DSP ringbuffer of 3 samples (x 1) is invalid for this platform"));
+}
+
+TEST_F(AudioBindingTest, TheRecordPositionAdvancesWithTheRender)
+{
+    MonoObject* clip = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("AudioCases"), "StartMic", {}, &clip), "");
+    ASSERT_NE(clip, nullptr);
+    const auto position = [] {
+        MonoObject* boxed = nullptr;
+        EXPECT_EQ(CallManagedStatic(ScriptClass("AudioCases"), "MicPosition", {}, &boxed), "");
+        return boxed != nullptr ? *static_cast<int*>(mono_object_unbox(boxed)) : -1;
+    };
+    const int before = position();
+    std::vector<float> mix(2 * 4096);
+    m_Audio->Get()->GetSystem().render(4096, mix.data());
+    EXPECT_GT(position(), before);
+    DestroyObjectLocked(GetNativeObjectOfManaged(&clip));
+}

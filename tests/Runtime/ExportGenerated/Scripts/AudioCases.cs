@@ -100,6 +100,41 @@ static class AudioCases
         Check.Equal(pause, AudioListener.pause, "the listener's pause");
     }
 
+    // Sentinels in both arrays: what the kit wrote shows.
+    public static void SampleArraysFollowTheKitsRules(AudioSource stopped)
+    {
+        MethodInfo listenerSpectrum = typeof(AudioListener).GetMethod("GetSpectrumDataHelper", kHidden);
+        float[] valid = new float[256];
+        valid[0] = 3f;
+        listenerSpectrum.Invoke(null, new object[] {valid, 0, FFTWindow.Rectangular});
+        Check.That(valid[0] != 3f, "a spectrum of 256 is filled");
+        float[] output = new float[64];
+        output[0] = 3f;
+        typeof(AudioSource).GetMethod("GetOutputDataHelper", kHidden).Invoke(stopped, new object[] {output, 0});
+        Check.Equal(3f, output[0], "a stopped source has no output");
+        typeof(AudioListener).GetMethod("GetOutputDataHelper", kHidden).Invoke(null, new object[] {null, 0});
+    }
+
+    public static AudioSource MakeStoppedSource()
+    {
+        return MakeSource();
+    }
+
+    public static void SetDSPBufferSize(int length, int count)
+    {
+        AudioSettings.SetDSPBufferSize(length, count);
+    }
+
+    public static AudioClip StartMic()
+    {
+        return Microphone.Start("Mic", true, 1, 8000);
+    }
+
+    public static int MicPosition()
+    {
+        return Microphone.GetPosition("Mic");
+    }
+
     public static void NoMicrophoneWithoutTheRight()
     {
         Check.Equal(0, Microphone.devices.Length, "no devices");
