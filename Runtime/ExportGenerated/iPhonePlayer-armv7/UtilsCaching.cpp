@@ -114,7 +114,8 @@ MonoArray* GetIndex()
     MonoArray* index = mono_array_new(mono_domain_get(), GetCommonScriptingClass(kCommonCacheIndex), caches.size());
     for (std::size_t i = 0; i < caches.size(); ++i)
     {
-        auto* element = reinterpret_cast<ScriptCacheIndex*>(mono_array_addr_with_size(index, sizeof(ScriptCacheIndex), i));
+        auto* element =
+            reinterpret_cast<ScriptCacheIndex*>(mono_array_addr_with_size(index, sizeof(ScriptCacheIndex), i));
         mono_gc_wbarrier_generic_store(&element->cacheName,
                                        reinterpret_cast<MonoObject*>(StdStringToManaged(caches[i]->GetName())));
         element->usedBytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(caches[i]->GetBytesOccupied()));

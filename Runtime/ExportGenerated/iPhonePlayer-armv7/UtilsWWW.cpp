@@ -273,7 +273,10 @@ MonoString* GetURL(MonoString* url)
     {
         RequireCrossDomainAccess(*download);
         if (download->IsDownloaded())
-            text.assign(reinterpret_cast<const char*>(download->GetData()), static_cast<std::size_t>(download->GetSize()));
+        {
+            text.assign(reinterpret_cast<const char*>(download->GetData()),
+                        static_cast<std::size_t>(download->GetSize()));
+        }
     }
     return NewManagedStringFromBytes(text.data(), text.size());
 }
