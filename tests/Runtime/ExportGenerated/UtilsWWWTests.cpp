@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Frameworks/foundation/RunLoop.h"
@@ -14,8 +15,11 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedFields.h"
+#include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/ManagedStrings.h"
+#include "Runtime/Mono/ScriptingThreads.h"
 #include "Runtime/Streams/CachingManager.h"
 #include "Runtime/Streams/WWW.h"
 #include "Runtime/Utilities/File.h"
@@ -41,6 +45,41 @@ std::string PngBytes()
     DestroySingleObject(texture);
     return std::string(png.begin(), png.end());
 }
+// A finished, empty download that records where it was cancelled and whether
+// it is gone.
+class RecordingDownload final : public WWW
+{
+public:
+    struct Record
+    {
+        bool deleted = false;
+        std::thread::id cancelledOn;
+    };
+    explicit RecordingDownload(Record& record) : WWW(false, 0), m_Record(record) {}
+    const std::uint8_t* GetData() override { return nullptr; }
+    const std::uint8_t* GetPartialData() override { return nullptr; }
+    int GetSize() override { return 0; }
+    int GetPartialSize() override { return 0; }
+    double GetEstimatedTimeLeft() override { return 0.0; }
+    void Cancel() override { m_Record.cancelledOn = std::this_thread::get_id(); }
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0F; }
+    float GetUploadProgress() override { return 1.0F; }
+    const char* GetError() override { return nullptr; }
+    const std::string& GetUrl() const override { return m_Url; }
+    bool IsReadyForAccess() override { return true; }
+    bool IsDownloaded() override { return true; }
+    int FinishWebStream() override { return 0; }
+    int GetExpectedSize() override { return 0; }
+    void BlockUntilDone() override {}
+    int GetType() const override { return kWWWTypePlatform; }
+
+private:
+    ~RecordingDownload() override { m_Record.deleted = true; }
+
+    Record& m_Record;
+    std::string m_Url = "http://127.0.0.1/recorded";
+};
 } // namespace
 
 // Scripts' downloads through the player's download from a loopback server,
@@ -190,6 +229,36 @@ TEST_F(WebBindingTest, ReleasingWithCancelStopsAnUnfinishedDownload)
         ASSERT_TRUE(foundation::RunLoop::main().runUntil([download] { return download->IsDownloaded(); }, kPatience));
         EXPECT_EQ(download->GetError() != nullptr, cancel) << "cancel " << cancel;
         download->Release();
+    }
+}
+
+TEST_F(WebBindingTest, AReleaseOffTheMainThreadWaitsForTheMainThread)
+{
+    for (const bool cancel : {true, false})
+    {
+        RecordingDownload::Record record;
+        auto* download = new RecordingDownload(record);
+        download->Retain();
+        MonoObject* www = mono_object_new(mono_domain_get(), GetCommonScriptingClass(kCommonWWW));
+        *static_cast<WWW**>(FirstInstanceFieldAddress(www)) = download;
+
+        // As the collector's finalizer thread does.
+        std::thread finalizer([www, cancel] {
+            AttachScriptingThread(mono_get_root_domain());
+            MonoBoolean cancelFlag = cancel;
+            EXPECT_EQ(Run("Destroy", {www, &cancelFlag}), "");
+            DetachScriptingThread();
+        });
+        finalizer.join();
+        EXPECT_EQ(*static_cast<WWW**>(FirstInstanceFieldAddress(www)), nullptr) << "taken at once";
+        EXPECT_FALSE(record.deleted) << "released only on the main thread";
+
+        RunQueuedManagedRecordReleases();
+        EXPECT_TRUE(record.deleted);
+        if (cancel)
+            EXPECT_EQ(record.cancelledOn, std::this_thread::get_id());
+        else
+            EXPECT_EQ(record.cancelledOn, std::thread::id());
     }
 }
 
