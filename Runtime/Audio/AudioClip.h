@@ -196,5 +196,6 @@ std::string ToLowerString(const std::string& text);
 // The natives of a download's script calls. Its audio clip: a new clip bound
 // to it, or null (logged) for a cached download or a type that cannot be told.
 AudioClip* CreateAudioClipFromDownload(WWW& download, bool threeD, bool stream, int audioType);
-// Its Ogg Vorbis clip: Ogg Vorbis cannot be streamed from a download here, so logged, null.
-AudioClip* GetOggVorbisFromDownload(WWW& download);
+// Its Ogg Vorbis clip: Ogg Vorbis cannot be streamed from a download here, so
+// logged, null; the download is not looked at and may be gone (null).
+AudioClip* GetOggVorbisFromDownload(WWW* download);

@@ -123,7 +123,7 @@ AudioClip* CreateAudioClipFromDownload(WWW& download, bool threeD, bool stream, 
     return clip;
 }
 
-AudioClip* GetOggVorbisFromDownload(WWW&)
+AudioClip* GetOggVorbisFromDownload(WWW*)
 {
     // "ogg" tells the kit no type it can stream here.
     LogConsoleMessage("Streaming of 'ogg' on this platform is not supported", 0, __FILE__, __LINE__, kLogError);

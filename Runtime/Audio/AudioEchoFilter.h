@@ -23,7 +23,9 @@ public:
 
     // Milliseconds; a script's value is truncated to whole milliseconds.
     float GetDelay() const { return static_cast<float>(m_Delay); }
-    void SetDelay(float value) { StoreAndPush(m_Delay, static_cast<std::uint32_t>(value)); }
+    // Whole milliseconds, truncated; negatives and NaN give 0, values past
+    // the integer's range its largest, never an undefined conversion.
+    void SetDelay(float value) { StoreAndPush(m_Delay, WholeMilliseconds(value)); }
     float GetDecayRatio() const { return m_DecayRatio; }
     void SetDecayRatio(float value) { StoreAndPush(m_DecayRatio, value); }
     float GetDryMix() const { return m_DryMix; }
@@ -32,6 +34,13 @@ public:
     void SetWetMix(float value) { StoreAndPush(m_WetMix, value); }
 
 private:
+    static std::uint32_t WholeMilliseconds(float value)
+    {
+        constexpr float kLargest = 4294967040.0f; // the largest float below 2^32
+        if (!(value > 0.0f))
+            return 0;
+        return value >= kLargest ? static_cast<std::uint32_t>(kLargest) : static_cast<std::uint32_t>(value);
+    }
     void SetDefaults();
 
     std::uint32_t m_Delay;

@@ -142,7 +142,7 @@ constexpr std::array<InternalCallClass, 159> kInternalCallClasses = {{
     {"MirunEngine.WindZone", 12},
     {"MirunEngine.Tree", 2},
     {"MirunEngine.TerrainCollider", 2},
-    {"MirunEngine.Caching", 21},
+    {"MirunEngine.Caching", 20},
     {"MirunEngine.MirunLogWriter", 1},
     {"MirunEngine.AsyncOperation", 5},
     {"MirunEngine.Application", 45},

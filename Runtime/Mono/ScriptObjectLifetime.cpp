@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptObjectLifetime.h"
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/CloneObject.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
@@ -65,8 +67,19 @@ void DestroyObjectImmediate(Object* object)
 
 void UnloadAssetObject(Object* object)
 {
-    if (object != nullptr)
-        DestroyObjectLocked(object);
+    if (object == nullptr)
+        return;
+    // Destroying at once runs only the destructor: a game object or component
+    // would leave its hierarchy without the hierarchy's own steps.
+    if (object->IsDerivedFromClassID(GameObject::kClassID) || object->IsDerivedFromClassID(Component::kClassID))
+    {
+        LogConsoleMessageString(FormatString("UnloadAsset refuses '%s': game objects and components are removed with "
+                                             "Destroy, not unloaded.",
+                                             object->GetName()),
+                                0, __FILE__, __LINE__, kLogError);
+        return;
+    }
+    DestroyObjectLocked(object);
 }
 
 bool DisableBehavioursOfGameObject(GameObject& gameObject)

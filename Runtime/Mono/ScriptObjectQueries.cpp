@@ -176,7 +176,9 @@ MonoObject* GetBuiltinResourceOfType(MonoClass* klass, const char* name)
         return nullptr;
     Object* resource = GetBuiltinResourceAccess().GetBuiltinResource(name, ScriptingClassToClassID(klass));
     MonoObject* wrapper = WrapNativeObject(resource);
-    return wrapper != nullptr && IsSubclass(wrapper, klass) ? wrapper : nullptr;
+    // A class that only implements the requested interface is not of that type.
+    const bool ofClass = wrapper != nullptr && mono_class_is_subclass_of(mono_object_get_class(wrapper), klass, false);
+    return ofClass ? wrapper : nullptr;
 }
 
 void FindComponentsOfType(GameObject& gameObject, MonoClass* klass, bool stopAtFirst, bool recursive,

@@ -32,6 +32,4 @@ namespace MirunEngine
         }
     }
 #pragma warning restore 169
-    public sealed class AssetBundleCreateRequest : AsyncOperation {}
-    public sealed class AssetBundleRequest : AsyncOperation {}
 }

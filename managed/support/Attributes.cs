@@ -2,9 +2,7 @@ using System;
 
 namespace MirunEngine
 {
-    public sealed class SerializeField : Attribute {}
     public sealed class HideInInspector : Attribute {}
-    public sealed class SerializePrivateVariables : Attribute {}
     public sealed class ImageEffectOpaque : Attribute {}
     public sealed class ImageEffectTransformsToLDR : Attribute {}
 }

@@ -1,5 +1,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/AssetBundleBindingRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/CachingBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GUIStyleBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
@@ -115,6 +117,12 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, cursorColor)},
     {"Internal_DrawWithTextSelectionArguments", "selectionColor",
      sizeof(MonoObject) + offsetof(ScriptDrawWithTextSelectionArguments, selectionColor)},
+    {"AssetBundleRequest", "m_AssetBundle", offsetof(ManagedAssetBundleRequestMirror, assetBundle)},
+    {"AssetBundleRequest", "m_Path", offsetof(ManagedAssetBundleRequestMirror, path)},
+    {"AssetBundleRequest", "m_Type", offsetof(ManagedAssetBundleRequestMirror, type)},
+    {"CacheIndex", "cacheName", sizeof(MonoObject) + offsetof(ScriptCacheIndex, cacheName)},
+    {"CacheIndex", "usedBytes", sizeof(MonoObject) + offsetof(ScriptCacheIndex, usedBytes)},
+    {"CacheIndex", "expirationTime", sizeof(MonoObject) + offsetof(ScriptCacheIndex, expirationTime)},
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OperationHandles.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ApplicationHooks.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/ManagedFields.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -42,22 +42,6 @@ namespace ApplicationBindings
 constexpr const char* kEngineVersion = "3.5.5f3";
 constexpr int kIPhonePlayerPlatform = 8;
 
-// The script's handle owns the reference the operation was made with; with
-// no handle class there is no owner, so the operation goes at once.
-MonoObject* NewOperationHandle(AsyncOperation* operation)
-{
-    MonoClass* klass = GetCommonScriptingClass(kCommonAsyncOperation);
-    MonoObject* handle = klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
-    void* field = handle != nullptr ? FirstInstanceFieldAddress(handle) : nullptr;
-    if (field == nullptr)
-    {
-        operation->Release();
-        return nullptr;
-    }
-    *static_cast<AsyncOperation**>(field) = operation;
-    return handle;
-}
-
 MonoObject* LoadLevelAsync(MonoString* name, int index, MonoBoolean additive, MonoBoolean mustCompleteNextFrame)
 {
     std::string levelPath;
@@ -69,7 +53,7 @@ MonoObject* LoadLevelAsync(MonoString* name, int index, MonoBoolean additive, Mo
     AsyncOperation* operation = ::LoadLevelAsync(levelPath, sharedAssetsPath, levelIndex,
                                                  additive ? kLoadLevelAdditive : kLoadLevelReplacing,
                                                  mustCompleteNextFrame != 0);
-    return NewOperationHandle(operation);
+    return NewOperationHandle(GetCommonScriptingClass(kCommonAsyncOperation), operation);
 }
 
 int GetLoadedLevel()
@@ -328,7 +312,8 @@ void SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
 
 MonoObject* RequestUserAuthorization(int mode)
 {
-    return NewOperationHandle(GetUserAuthorizationManager().RequestUserAuthorization(mode));
+    return NewOperationHandle(GetCommonScriptingClass(kCommonAsyncOperation),
+                              GetUserAuthorizationManager().RequestUserAuthorization(mode));
 }
 
 MonoBoolean HasUserAuthorization(int mode)

@@ -6,6 +6,11 @@ void InstallScriptBindings()
     InstallAnimationsClipBindings();
     InstallAnimationsCurveBindings();
     InstallBaseClassBindings();
+    InstallBaseClassAssetBundleBindings();
+    InstallBaseClassAudioBindings();
+    InstallBaseClassAudioEffectBindings();
+    InstallBaseClassResourceBindings();
+    InstallBaseClassScriptableObjectBindings();
     InstallDeviceBindings();
     InstallDeviceAdBindings();
     InstallDeviceNotificationBindings();
@@ -50,4 +55,6 @@ void InstallScriptBindings()
     InstallTerrainsRendererBindings();
     InstallTerrainsTreeRendererBindings();
     InstallUtilsBindings();
+    InstallUtilsCachingBindings();
+    InstallUtilsWWWBindings();
 }

@@ -161,7 +161,7 @@ TEST_F(AudioClipDownloadTest, CachedDownloadsAndOggAreRefused)
     download.type = kWWWTypeCached;
     EXPECT_EQ(Download(download, false), nullptr);
     EXPECT_TRUE(log.Contains("WWWCached data can only be accessed using the assetBundle property!"));
-    EXPECT_EQ(GetOggVorbisFromDownload(download), nullptr);
+    EXPECT_EQ(GetOggVorbisFromDownload(&download), nullptr);
     EXPECT_TRUE(log.Contains("Streaming of 'ogg' on this platform is not supported"));
 }
 

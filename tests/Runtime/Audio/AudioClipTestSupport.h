@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,34 @@ inline std::vector<std::uint8_t> StoredClipBytes(const StoredClip& clip)
     return bytes;
 }
 
+// A started audio manager in the global slot while it lives; every kit system
+// made meanwhile renders offline with the settings given.
+class ScopedOfflineAudioManager
+{
+public:
+    explicit ScopedOfflineAudioManager(const audiokit::OfflineSettings& settings)
+    {
+        audiokit::SetOfflineForTests(&settings);
+        m_Previous = GetGlobalManager(kAudioManagerSlot);
+        m_Manager = NewTestObject<AudioManager>();
+        SetGlobalManager(kAudioManagerSlot, m_Manager);
+        m_Manager->FinishLoad(0);
+    }
+    ~ScopedOfflineAudioManager()
+    {
+        SetGlobalManager(kAudioManagerSlot, m_Previous);
+        DestroyObjectLocked(m_Manager);
+        audiokit::SetOfflineForTests(nullptr);
+    }
+    ScopedOfflineAudioManager(const ScopedOfflineAudioManager&) = delete;
+    ScopedOfflineAudioManager& operator=(const ScopedOfflineAudioManager&) = delete;
+    AudioManager* Get() const { return m_Manager; }
+
+private:
+    Object* m_Previous = nullptr;
+    AudioManager* m_Manager = nullptr;
+};
+
 // A started manager in the global slot; every kit system made meanwhile
 // renders offline. Clips made here are destroyed with the fixture.
 class AudioClipTestBase : public ::testing::Test
@@ -79,19 +108,14 @@ class AudioClipTestBase : public ::testing::Test
 protected:
     void SetUp() override
     {
-        audiokit::SetOfflineForTests(&m_Settings);
-        m_Previous = GetGlobalManager(kAudioManagerSlot);
-        m_Manager = NewTestObject<AudioManager>();
-        SetGlobalManager(kAudioManagerSlot, m_Manager);
-        m_Manager->FinishLoad(0);
+        m_Audio.emplace(m_Settings);
+        m_Manager = m_Audio->Get();
     }
     void TearDown() override
     {
         for (AudioClip* clip : m_Clips)
             DestroyObjectLocked(clip);
-        SetGlobalManager(kAudioManagerSlot, m_Previous);
-        DestroyObjectLocked(m_Manager);
-        audiokit::SetOfflineForTests(nullptr);
+        m_Audio.reset();
     }
 
     AudioClip& Keep(AudioClip* clip)
@@ -109,7 +133,9 @@ protected:
     }
 
     audiokit::OfflineSettings m_Settings;
-    Object* m_Previous = nullptr;
     AudioManager* m_Manager = nullptr;
     std::vector<AudioClip*> m_Clips;
+
+private:
+    std::optional<ScopedOfflineAudioManager> m_Audio;
 };

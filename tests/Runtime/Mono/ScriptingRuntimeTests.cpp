@@ -147,9 +147,9 @@ TEST(IsPlatformAssembly, ComparesTheFolderExactly)
 
 namespace
 {
-void RegisterAudioSourcePlay()
+void RegisterOcclusionAreaSize()
 {
-    RegisterInternalCall("MirunEngine.AudioSource::Play", nullptr);
+    RegisterInternalCall("MirunEngine.OcclusionArea::get_size", nullptr);
 }
 void RegisterParticleSystemPlay()
 {
@@ -170,14 +170,14 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     // Classes whose binding units have not landed, so clearing their rows
     // afterwards takes nothing from the other tests.
     const char* const classes[] = {"MirunEngine.ParticleSystemRenderer", "MirunEngine.ParticleSystem",
-                                   "MirunEngine.AudioSource"};
+                                   "MirunEngine.OcclusionArea"};
     const InternalCallRegistration renderer[] = {RegisterParticleRendererLength};
     const InternalCallRegistration system[] = {RegisterParticleSystemPlay, RegisterParticleSystemStop};
-    const InternalCallRegistration source[] = {RegisterAudioSourcePlay};
+    const InternalCallRegistration area[] = {RegisterOcclusionAreaSize};
     ASSERT_TRUE(SetInternalCallRegistrations(classes[0], renderer));
     ASSERT_TRUE(SetInternalCallRegistrations(classes[1], system));
-    ASSERT_TRUE(SetInternalCallRegistrations(classes[2], source));
-    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", source));
+    ASSERT_TRUE(SetInternalCallRegistrations(classes[2], area));
+    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", area));
 
     RuntimeCallRecorder recorder;
     int result = 0;
@@ -185,11 +185,11 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     std::vector<std::string> testCalls;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("AudioSource::Play") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
+        if (call.find("OcclusionArea::") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
             call.find("ParticleSystemRenderer::") != std::string::npos)
             testCalls.push_back(call);
     }
-    EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.AudioSource::Play",
+    EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.OcclusionArea::get_size",
                                        "addInternalCall MirunEngine.ParticleSystem::Play",
                                        "addInternalCall MirunEngine.ParticleSystem::Stop",
                                        "addInternalCall MirunEngine.ParticleSystemRenderer::get_lengthScale"));
@@ -210,7 +210,7 @@ TEST(RegisterAllInternalCalls, TheTableHasEveryClassOnce)
     }
     EXPECT_EQ(classes.size(), 159u);
     EXPECT_EQ(names.size(), 159u);
-    EXPECT_EQ(calls, 2301); // Application has 45 calls, not 49
+    EXPECT_EQ(calls, 2300); // Application has 45 calls, not 49; Caching 20, not 21
     EXPECT_STREQ(classes.front().name, "MirunEngine.SocialPlatforms.GameCenter.GameCenterPlatform");
     EXPECT_STREQ(classes.back().name, "MirunEngine.NavMeshPath");
 }

@@ -83,7 +83,12 @@ namespace MirunEngine
     }
 #pragma warning restore 169, 414
     public sealed class AssetBundleCreateRequest : AsyncOperation {}
-    public sealed class AssetBundleRequest : AsyncOperation {}
+    public sealed class AssetBundleRequest : AsyncOperation
+    {
+        internal Object m_AssetBundle;
+        internal string m_Path;
+        internal Type m_Type;
+    }
 
     // The native event's fields, in place after the object header.
     [System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]

@@ -18,7 +18,7 @@ namespace MirunEngine
     public struct LayerMask { public int value; }
     public struct Keyframe { public float m_Time, m_Value, m_InSlope, m_OutSlope; }
     public struct BoneWeight { public float weight0; }
-    public struct CacheIndex { public string name; }
+    public struct CacheIndex { public string cacheName; public int usedBytes; public int expirationTime; }
     // The physics records native code writes in place, in the engine's layouts.
     public struct RaycastHit
     {

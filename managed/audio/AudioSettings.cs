@@ -1,0 +1,18 @@
+using System.Runtime.CompilerServices;
+
+namespace MirunEngine
+{
+    // The audio output's settings; a change the output needs restarts it.
+    public sealed class AudioSettings
+    {
+        public static extern AudioSpeakerMode driverCaps { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern AudioSpeakerMode speakerMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern int outputSampleRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetDSPBufferSize(int bufferLength, int numBuffers);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GetDSPBufferSize(out int bufferLength, out int numBuffers);
+    }
+}

@@ -1,0 +1,5 @@
+namespace MirunEngine
+{
+    // What a coroutine may yield for the engine to wait on.
+    public class YieldInstruction {}
+}

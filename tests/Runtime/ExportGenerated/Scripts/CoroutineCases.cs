@@ -1,0 +1,12 @@
+using System.Reflection;
+using MirunEngine;
+
+static class CoroutineCases
+{
+    // The finalizer's release, called as the collector would.
+    public static void Release(Coroutine coroutine)
+    {
+        typeof(Coroutine).GetMethod("ReleaseCoroutine", BindingFlags.Instance | BindingFlags.NonPublic)
+            .Invoke(coroutine, null);
+    }
+}
