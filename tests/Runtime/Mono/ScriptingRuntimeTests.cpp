@@ -147,9 +147,9 @@ TEST(IsPlatformAssembly, ComparesTheFolderExactly)
 
 namespace
 {
-void RegisterOcclusionAreaSize()
+void RegisterParticleEmitterClear()
 {
-    RegisterInternalCall("MirunEngine.OcclusionArea::get_size", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleEmitter::ClearParticles", nullptr);
 }
 void RegisterParticleSystemPlay()
 {
@@ -170,14 +170,14 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     // Classes whose binding units have not landed, so clearing their rows
     // afterwards takes nothing from the other tests.
     const char* const classes[] = {"MirunEngine.ParticleSystemRenderer", "MirunEngine.ParticleSystem",
-                                   "MirunEngine.OcclusionArea"};
+                                   "MirunEngine.ParticleEmitter"};
     const InternalCallRegistration renderer[] = {RegisterParticleRendererLength};
     const InternalCallRegistration system[] = {RegisterParticleSystemPlay, RegisterParticleSystemStop};
-    const InternalCallRegistration area[] = {RegisterOcclusionAreaSize};
+    const InternalCallRegistration emitter[] = {RegisterParticleEmitterClear};
     ASSERT_TRUE(SetInternalCallRegistrations(classes[0], renderer));
     ASSERT_TRUE(SetInternalCallRegistrations(classes[1], system));
-    ASSERT_TRUE(SetInternalCallRegistrations(classes[2], area));
-    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", area));
+    ASSERT_TRUE(SetInternalCallRegistrations(classes[2], emitter));
+    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", emitter));
 
     RuntimeCallRecorder recorder;
     int result = 0;
@@ -185,11 +185,11 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     std::vector<std::string> testCalls;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("OcclusionArea::") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
+        if (call.find("ParticleEmitter::") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
             call.find("ParticleSystemRenderer::") != std::string::npos)
             testCalls.push_back(call);
     }
-    EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.OcclusionArea::get_size",
+    EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.ParticleEmitter::ClearParticles",
                                        "addInternalCall MirunEngine.ParticleSystem::Play",
                                        "addInternalCall MirunEngine.ParticleSystem::Stop",
                                        "addInternalCall MirunEngine.ParticleSystemRenderer::get_lengthScale"));
