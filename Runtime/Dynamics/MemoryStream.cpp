@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/MemoryStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -17,7 +18,7 @@ std::uint8_t* Allocate(std::size_t size)
 
 MemoryStream::MemoryStream(std::uint8_t* buffer, std::uint32_t capacity)
     : m_OwnsBuffer(buffer == nullptr), m_Capacity(capacity),
-      m_Buffer(buffer != nullptr ? buffer : Allocate(capacity))
+      m_Buffer(buffer != nullptr ? buffer : Allocate(capacity)), m_Reserved(capacity)
 {
     // Own buffers are zeroed past what was written, so that a read between
     // the written size and the capacity never returns stale heap bytes.
@@ -41,21 +42,31 @@ void MemoryStream::readBuffer(void* buffer, std::size_t size) const
 }
 
 
-// Small writes grow the buffer by a fixed 4 KiB, so a cooking made of many
-// words reallocates about once per 4 KiB; a large write makes room for twice
-// itself. An exactly fitting write grows too.
+// Small writes grow the capacity by a fixed 4 KiB and a large write makes
+// room for twice itself; an exactly fitting write grows too. The block under
+// the buffer doubles instead, so that a long cooking of small words does not
+// copy everything it wrote once per 4 KiB: a growth that still fits the block
+// only moves the capacity. Bytes are zeroed as the capacity reaches them, not
+// when the block is allocated, so no page is touched before it is needed.
 void MemoryStream::Grow(std::size_t writeSize)
 {
     const std::size_t growth = writeSize <= kSmallWriteGrowth ? kSmallWriteGrowth : 2 * writeSize;
     const std::size_t newCapacity = m_Capacity + growth;
-    std::uint8_t* grown = Allocate(newCapacity);
-    if (m_Size != 0)
-        std::memcpy(grown, m_Buffer, m_Size);
-    if (m_OwnsBuffer && m_Buffer != nullptr)
-        FreeWithLabel(m_Buffer, kMemPhysics);
-    std::memset(grown + m_Size, 0, newCapacity - m_Size);
-    m_Buffer = grown;
-    m_OwnsBuffer = true;
+    std::size_t zeroFrom = m_Capacity;
+    if (!m_OwnsBuffer || newCapacity > m_Reserved)
+    {
+        const std::size_t reserved = std::max(newCapacity, 2 * m_Reserved);
+        std::uint8_t* grown = Allocate(reserved);
+        if (m_Size != 0)
+            std::memcpy(grown, m_Buffer, m_Size);
+        if (m_OwnsBuffer && m_Buffer != nullptr)
+            FreeWithLabel(m_Buffer, kMemPhysics);
+        m_Buffer = grown;
+        m_OwnsBuffer = true;
+        m_Reserved = reserved;
+        zeroFrom = m_Size;
+    }
+    std::memset(m_Buffer + zeroFrom, 0, newCapacity - zeroFrom);
     m_Capacity = static_cast<std::uint32_t>(newCapacity);
 }
 

@@ -47,7 +47,13 @@ private:
         T value {};
         if (static_cast<std::size_t>(m_ReadPosition) + sizeof(T) > m_Capacity)
             return value;
-        std::memcpy(&value, m_Buffer + m_ReadPosition, sizeof(T));
+        // Through char8_t for the same reason as the stores below: a run of
+        // reads keeps the read position in a register.
+        const char8_t* in = reinterpret_cast<const char8_t*>(m_Buffer + m_ReadPosition);
+        std::uint8_t bytes[sizeof(T)];
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            bytes[i] = std::uint8_t(in[i]);
+        std::memcpy(&value, bytes, sizeof(T));
         m_ReadPosition += sizeof(T);
         return value;
     }
@@ -74,4 +80,6 @@ private:
     std::uint32_t m_Size = 0;
     std::uint32_t m_Capacity;
     std::uint8_t* m_Buffer;
+    // Bytes allocated under the buffer, at least the capacity (see Grow).
+    std::size_t m_Reserved;
 };

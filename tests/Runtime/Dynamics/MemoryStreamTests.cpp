@@ -33,6 +33,30 @@ TEST(MemoryStreamTest, AnExactlyFittingWriteStillGrows)
     EXPECT_EQ(stream.GetCapacity(), 8192u);
 }
 
+TEST(MemoryStreamTest, ManySmallWritesStepTheCapacityByFourKilobytesAndReadsStopThere)
+{
+    MemoryStream stream(nullptr, 0);
+    std::uint32_t capacity = 0;
+    for (std::uint32_t word = 0; word < 5 * 1024; ++word)
+    {
+        stream.storeDword(word);
+        if (stream.GetCapacity() != capacity)
+        {
+            ASSERT_EQ(stream.GetCapacity(), capacity + 4096u);
+            capacity = stream.GetCapacity();
+        }
+    }
+    EXPECT_EQ(capacity, 6u * 4096u);
+    for (std::uint32_t word = 0; word < 5 * 1024; ++word)
+        ASSERT_EQ(stream.readDword(), word);
+    for (std::uint32_t word = 5 * 1024; word < capacity / 4; ++word)
+        ASSERT_EQ(stream.readDword(), 0u);
+    std::uint8_t past[4] = {5, 5, 5, 5};
+    stream.readBuffer(past, sizeof(past));
+    EXPECT_EQ(past[0], 5);
+    EXPECT_EQ(stream.GetReadPosition(), capacity);
+}
+
 TEST(MemoryStreamTest, GrowingKeepsWhatWasWritten)
 {
     MemoryStream stream(nullptr, 0);
