@@ -56,7 +56,7 @@ namespace MirunEngine
             TouchScreenKeyboard_InternalConstructorHelperArguments arguments = new TouchScreenKeyboard_InternalConstructorHelperArguments();
             arguments.text = text;
             arguments.textPlaceholder = textPlaceholder;
-            arguments.keyboardType = (int)keyboardType;
+            arguments.keyboardType = Convert.ToInt32(keyboardType);
             arguments.autocorrection = autocorrection ? 1 : 0;
             arguments.multiline = multiline ? 1 : 0;
             arguments.secure = secure ? 1 : 0;
@@ -73,6 +73,32 @@ namespace MirunEngine
                                  bool alert, string textPlaceholder)
         {
             return new TouchScreenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
+                                 bool alert)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, false, false, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection)
+        {
+            return Open(text, keyboardType, autocorrection, false, false, false, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType)
+        {
+            return Open(text, keyboardType, true, false, false, false, "");
         }
 
         public static TouchScreenKeyboard Open(string text)
@@ -159,7 +185,7 @@ namespace MirunEngine
             iPhoneKeyboard_InternalConstructorHelperArguments arguments = new iPhoneKeyboard_InternalConstructorHelperArguments();
             arguments.text = text;
             arguments.textPlaceholder = textPlaceholder;
-            arguments.keyboardType = (int)keyboardType;
+            arguments.keyboardType = Convert.ToInt32(keyboardType);
             arguments.autocorrection = autocorrection ? 1 : 0;
             arguments.multiline = multiline ? 1 : 0;
             arguments.secure = secure ? 1 : 0;
@@ -176,6 +202,32 @@ namespace MirunEngine
                                  bool alert, string textPlaceholder)
         {
             return new iPhoneKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
+                                 bool alert)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, false, false, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection)
+        {
+            return Open(text, keyboardType, autocorrection, false, false, false, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType)
+        {
+            return Open(text, keyboardType, true, false, false, false, "");
         }
 
         public static iPhoneKeyboard Open(string text)
