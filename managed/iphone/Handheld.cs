@@ -69,7 +69,8 @@ namespace MirunEngine
 
         public static bool PlayFullScreenMovie(string path, Color bgColor)
         {
-            return PlayFullScreenMovie(path, bgColor, FullScreenMovieControlMode.Full, FullScreenMovieScalingMode.AspectFit);
+            return PlayFullScreenMovie(path, bgColor, FullScreenMovieControlMode.Full,
+                                       FullScreenMovieScalingMode.AspectFit);
         }
 
         public static bool PlayFullScreenMovie(string path)

@@ -50,10 +50,11 @@ namespace MirunEngine
         IntPtr keyboardWrapper;
 #pragma warning restore 169
 
-        public TouchScreenKeyboard(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
-                     string textPlaceholder)
+        public TouchScreenKeyboard(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                   bool multiline, bool secure, bool alert, string textPlaceholder)
         {
-            TouchScreenKeyboard_InternalConstructorHelperArguments arguments = new TouchScreenKeyboard_InternalConstructorHelperArguments();
+            TouchScreenKeyboard_InternalConstructorHelperArguments arguments =
+                new TouchScreenKeyboard_InternalConstructorHelperArguments();
             arguments.text = text;
             arguments.textPlaceholder = textPlaceholder;
             arguments.keyboardType = Convert.ToInt32(keyboardType);
@@ -69,24 +70,27 @@ namespace MirunEngine
             Destroy();
         }
 
-        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                 bool alert, string textPlaceholder)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure, bool alert, string textPlaceholder)
         {
-            return new TouchScreenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
+            return new TouchScreenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert,
+                                           textPlaceholder);
         }
 
-        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                 bool alert)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure, bool alert)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
         }
 
-        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
         }
 
-        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline)
         {
             return Open(text, keyboardType, autocorrection, multiline, false, false, "");
         }
@@ -179,10 +183,11 @@ namespace MirunEngine
         IntPtr keyboardWrapper;
 #pragma warning restore 169
 
-        public iPhoneKeyboard(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
-                     string textPlaceholder)
+        public iPhoneKeyboard(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                              bool multiline, bool secure, bool alert, string textPlaceholder)
         {
-            iPhoneKeyboard_InternalConstructorHelperArguments arguments = new iPhoneKeyboard_InternalConstructorHelperArguments();
+            iPhoneKeyboard_InternalConstructorHelperArguments arguments =
+                new iPhoneKeyboard_InternalConstructorHelperArguments();
             arguments.text = text;
             arguments.textPlaceholder = textPlaceholder;
             arguments.keyboardType = Convert.ToInt32(keyboardType);
@@ -198,24 +203,26 @@ namespace MirunEngine
             Destroy();
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                 bool alert, string textPlaceholder)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure, bool alert, string textPlaceholder)
         {
             return new iPhoneKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                 bool alert)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure, bool alert)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline)
         {
             return Open(text, keyboardType, autocorrection, multiline, false, false, "");
         }

@@ -48,8 +48,8 @@ TEST(ManagedDevice, RecordsHaveTheNativeLayout)
     EXPECT_EQ(ValueFieldOffset("iPhoneTouch", "m_Phase"), 28);
     EXPECT_EQ(ValueSize("iPhoneAccelerationEvent"), 16);
     EXPECT_EQ(ValueFieldOffset("iPhoneAccelerationEvent", "m_TimeDelta"), 12);
-    for (const char* record :
-         {"TouchScreenKeyboard_InternalConstructorHelperArguments", "iPhoneKeyboard_InternalConstructorHelperArguments"})
+    for (const char* record : {"TouchScreenKeyboard_InternalConstructorHelperArguments",
+                               "iPhoneKeyboard_InternalConstructorHelperArguments"})
     {
         EXPECT_EQ(ValueSize(record), 40) << record;
         EXPECT_EQ(ValueFieldOffset(record, "textPlaceholder"), 8) << record;

@@ -62,7 +62,10 @@ static class DeviceForwarding
     public static void OpenAutocorrection() { TouchScreenKeyboard.Open("hi", TouchScreenKeyboardType.URL, false); }
     public static void OpenMultiline() { TouchScreenKeyboard.Open("hi", TouchScreenKeyboardType.URL, false, true); }
     public static void OpenSecure() { TouchScreenKeyboard.Open("hi", TouchScreenKeyboardType.URL, false, true, true); }
-    public static void OpenAlert() { TouchScreenKeyboard.Open("hi", TouchScreenKeyboardType.URL, false, true, true, true); }
+    public static void OpenAlert()
+    {
+        TouchScreenKeyboard.Open("hi", TouchScreenKeyboardType.URL, false, true, true, true);
+    }
     public static void OpenPlaceholder()
     {
         TouchScreenKeyboard.Open("hi", TouchScreenKeyboardType.URL, false, true, true, true, "name");
@@ -74,7 +77,10 @@ static class DeviceForwarding
     public static void OpenOlderType() { iPhoneKeyboard.Open("hi", iPhoneKeyboardType.EmailAddress); }
     public static void OpenOlderAutocorrection() { iPhoneKeyboard.Open("hi", iPhoneKeyboardType.EmailAddress, false); }
     public static void OpenOlderMultiline() { iPhoneKeyboard.Open("hi", iPhoneKeyboardType.EmailAddress, false, true); }
-    public static void OpenOlderSecure() { iPhoneKeyboard.Open("hi", iPhoneKeyboardType.EmailAddress, false, true, true); }
+    public static void OpenOlderSecure()
+    {
+        iPhoneKeyboard.Open("hi", iPhoneKeyboardType.EmailAddress, false, true, true);
+    }
     public static void OpenOlderAlert()
     {
         iPhoneKeyboard.Open("hi", iPhoneKeyboardType.EmailAddress, false, true, true, true);
@@ -88,8 +94,9 @@ static class DeviceForwarding
     public static void DropKeyboards(int count)
     {
         Thread maker = new Thread(() => {
-            FieldInfo touchScreenHandle = typeof(TouchScreenKeyboard).GetField("keyboardWrapper", BindingFlags.Instance | BindingFlags.NonPublic);
-            FieldInfo olderHandle = typeof(iPhoneKeyboard).GetField("keyboardWrapper", BindingFlags.Instance | BindingFlags.NonPublic);
+            const BindingFlags field = BindingFlags.Instance | BindingFlags.NonPublic;
+            FieldInfo touchScreenHandle = typeof(TouchScreenKeyboard).GetField("keyboardWrapper", field);
+            FieldInfo olderHandle = typeof(iPhoneKeyboard).GetField("keyboardWrapper", field);
             for (int i = 0; i < count; ++i)
             {
                 touchScreenHandle.SetValue(TouchScreenKeyboard.Open("dropped"), new IntPtr(0x1000));
@@ -129,15 +136,20 @@ static class DeviceForwarding
     public static void PlayClip() { Check.That(Handheld.PlayFullScreenMovie("clip.mp4"), "the scripted true"); }
     public static void PlayClipRefused() { Check.That(!Handheld.PlayFullScreenMovie("clip.mp4"), "the scripted false"); }
     public static void PlayClipOnRed() { Handheld.PlayFullScreenMovie("clip.mp4", red); }
-    public static void PlayClipOnRedMinimal() { Handheld.PlayFullScreenMovie("clip.mp4", red, FullScreenMovieControlMode.Minimal); }
+    public static void PlayClipOnRedMinimal()
+    {
+        Handheld.PlayFullScreenMovie("clip.mp4", red, FullScreenMovieControlMode.Minimal);
+    }
     public static void PlayClipOnRedHiddenFilled()
     {
-        Handheld.PlayFullScreenMovie("clip.mp4", red, FullScreenMovieControlMode.Hidden, FullScreenMovieScalingMode.Fill);
+        Handheld.PlayFullScreenMovie("clip.mp4", red, FullScreenMovieControlMode.Hidden,
+                                     FullScreenMovieScalingMode.Fill);
     }
     public static void PlayNullPath() { Handheld.PlayFullScreenMovie(null); }
     public static void PlayUnknownModes()
     {
-        Handheld.PlayFullScreenMovie("clip.mp4", red, (FullScreenMovieControlMode)7, (FullScreenMovieScalingMode)(-1));
+        Handheld.PlayFullScreenMovie("clip.mp4", red, (FullScreenMovieControlMode)7,
+                                     (FullScreenMovieScalingMode)(-1));
     }
     public static void PlayOlder() { iPhoneUtils.PlayMovie("clip.mp4", red); }
     public static void PlayOlderMinimal() { iPhoneUtils.PlayMovie("clip.mp4", red, iPhoneMovieControlMode.Minimal); }
@@ -146,7 +158,10 @@ static class DeviceForwarding
         iPhoneUtils.PlayMovie("clip.mp4", red, iPhoneMovieControlMode.Hidden, iPhoneMovieScalingMode.Fill);
     }
     public static void PlayURL() { iPhoneUtils.PlayMovieURL("http://h/m.mp4", red); }
-    public static void PlayURLMinimal() { iPhoneUtils.PlayMovieURL("http://h/m.mp4", red, iPhoneMovieControlMode.Minimal); }
+    public static void PlayURLMinimal()
+    {
+        iPhoneUtils.PlayMovieURL("http://h/m.mp4", red, iPhoneMovieControlMode.Minimal);
+    }
     public static void PlayURLHiddenFilled()
     {
         iPhoneUtils.PlayMovieURL("http://h/m.mp4", red, iPhoneMovieControlMode.Hidden, iPhoneMovieScalingMode.Fill);
