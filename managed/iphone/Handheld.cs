@@ -18,6 +18,22 @@ namespace MirunEngine
         Fill = 3
     }
 
+    public enum iPhoneMovieControlMode
+    {
+        Full = 0,
+        Minimal = 1,
+        CancelOnTouch = 2,
+        Hidden = 3
+    }
+
+    public enum iPhoneMovieScalingMode
+    {
+        None = 0,
+        AspectFit = 1,
+        AspectFill = 2,
+        Fill = 3
+    }
+
     // The device's generation and the backup mark of files.
     public sealed class iPhone
     {
@@ -42,7 +58,25 @@ namespace MirunEngine
         public static bool PlayFullScreenMovie(string path, Color bgColor, FullScreenMovieControlMode controlMode,
                                                FullScreenMovieScalingMode scalingMode)
         {
-            return INTERNAL_CALL_PlayFullScreenMovie(path, ref bgColor, controlMode, scalingMode);
+            Color color = bgColor;
+            return INTERNAL_CALL_PlayFullScreenMovie(path, ref color, controlMode, scalingMode);
+        }
+
+        public static bool PlayFullScreenMovie(string path, Color bgColor, FullScreenMovieControlMode controlMode)
+        {
+            return PlayFullScreenMovie(path, bgColor, controlMode, FullScreenMovieScalingMode.AspectFit);
+        }
+
+        public static bool PlayFullScreenMovie(string path, Color bgColor)
+        {
+            return PlayFullScreenMovie(path, bgColor, FullScreenMovieControlMode.Full,
+                                       FullScreenMovieScalingMode.AspectFit);
+        }
+
+        public static bool PlayFullScreenMovie(string path)
+        {
+            return PlayFullScreenMovie(path, new Color(0f, 0f, 0f, 1f), FullScreenMovieControlMode.Full,
+                                       FullScreenMovieScalingMode.AspectFit);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -56,14 +90,49 @@ namespace MirunEngine
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Vibrate();
 
-        public static void PlayMovie(string path, Color bgColor, int controlMode, int scalingMode)
+        // Either takes a path or an address: both reach the same player.
+        public static void PlayMovie(string path, Color bgColor, iPhoneMovieControlMode controlMode,
+                                     iPhoneMovieScalingMode scalingMode)
         {
-            INTERNAL_CALL_PlayMovie(path, ref bgColor, controlMode, scalingMode);
+            PlayMovie(path, bgColor, (int)controlMode, (int)scalingMode);
         }
 
-        public static void PlayMovieURL(string url, Color bgColor, int controlMode, int scalingMode)
+        public static void PlayMovie(string path, Color bgColor, iPhoneMovieControlMode controlMode)
         {
-            INTERNAL_CALL_PlayMovieURL(url, ref bgColor, controlMode, scalingMode);
+            PlayMovie(path, bgColor, (int)controlMode, (int)iPhoneMovieScalingMode.AspectFit);
+        }
+
+        public static void PlayMovie(string path, Color bgColor)
+        {
+            PlayMovie(path, bgColor, (int)iPhoneMovieControlMode.Full, (int)iPhoneMovieScalingMode.AspectFit);
+        }
+
+        public static void PlayMovieURL(string url, Color bgColor, iPhoneMovieControlMode controlMode,
+                                        iPhoneMovieScalingMode scalingMode)
+        {
+            PlayMovieURL(url, bgColor, (int)controlMode, (int)scalingMode);
+        }
+
+        public static void PlayMovieURL(string url, Color bgColor, iPhoneMovieControlMode controlMode)
+        {
+            PlayMovieURL(url, bgColor, (int)controlMode, (int)iPhoneMovieScalingMode.AspectFit);
+        }
+
+        public static void PlayMovieURL(string url, Color bgColor)
+        {
+            PlayMovieURL(url, bgColor, (int)iPhoneMovieControlMode.Full, (int)iPhoneMovieScalingMode.AspectFit);
+        }
+
+        internal static void PlayMovie(string path, Color bgColor, int controlMode, int scalingMode)
+        {
+            Color color = bgColor;
+            INTERNAL_CALL_PlayMovie(path, ref color, controlMode, scalingMode);
+        }
+
+        internal static void PlayMovieURL(string url, Color bgColor, int controlMode, int scalingMode)
+        {
+            Color color = bgColor;
+            INTERNAL_CALL_PlayMovieURL(url, ref color, controlMode, scalingMode);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

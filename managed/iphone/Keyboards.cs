@@ -50,13 +50,14 @@ namespace MirunEngine
         IntPtr keyboardWrapper;
 #pragma warning restore 169
 
-        public TouchScreenKeyboard(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
-                     string textPlaceholder)
+        public TouchScreenKeyboard(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                   bool multiline, bool secure, bool alert, string textPlaceholder)
         {
-            TouchScreenKeyboard_InternalConstructorHelperArguments arguments = new TouchScreenKeyboard_InternalConstructorHelperArguments();
+            TouchScreenKeyboard_InternalConstructorHelperArguments arguments =
+                new TouchScreenKeyboard_InternalConstructorHelperArguments();
             arguments.text = text;
             arguments.textPlaceholder = textPlaceholder;
-            arguments.keyboardType = (int)keyboardType;
+            arguments.keyboardType = Convert.ToInt32(keyboardType);
             arguments.autocorrection = autocorrection ? 1 : 0;
             arguments.multiline = multiline ? 1 : 0;
             arguments.secure = secure ? 1 : 0;
@@ -69,10 +70,39 @@ namespace MirunEngine
             Destroy();
         }
 
-        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                 bool alert, string textPlaceholder)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure, bool alert, string textPlaceholder)
         {
-            return new TouchScreenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
+            return new TouchScreenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert,
+                                           textPlaceholder);
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure, bool alert)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, false, false, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection)
+        {
+            return Open(text, keyboardType, autocorrection, false, false, false, "");
+        }
+
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType)
+        {
+            return Open(text, keyboardType, true, false, false, false, "");
         }
 
         public static TouchScreenKeyboard Open(string text)
@@ -153,13 +183,14 @@ namespace MirunEngine
         IntPtr keyboardWrapper;
 #pragma warning restore 169
 
-        public iPhoneKeyboard(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
-                     string textPlaceholder)
+        public iPhoneKeyboard(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                              bool multiline, bool secure, bool alert, string textPlaceholder)
         {
-            iPhoneKeyboard_InternalConstructorHelperArguments arguments = new iPhoneKeyboard_InternalConstructorHelperArguments();
+            iPhoneKeyboard_InternalConstructorHelperArguments arguments =
+                new iPhoneKeyboard_InternalConstructorHelperArguments();
             arguments.text = text;
             arguments.textPlaceholder = textPlaceholder;
-            arguments.keyboardType = (int)keyboardType;
+            arguments.keyboardType = Convert.ToInt32(keyboardType);
             arguments.autocorrection = autocorrection ? 1 : 0;
             arguments.multiline = multiline ? 1 : 0;
             arguments.secure = secure ? 1 : 0;
@@ -172,10 +203,38 @@ namespace MirunEngine
             Destroy();
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                 bool alert, string textPlaceholder)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure, bool alert, string textPlaceholder)
         {
             return new iPhoneKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure, bool alert)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline, bool secure)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection,
+                                          bool multiline)
+        {
+            return Open(text, keyboardType, autocorrection, multiline, false, false, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection)
+        {
+            return Open(text, keyboardType, autocorrection, false, false, false, "");
+        }
+
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType)
+        {
+            return Open(text, keyboardType, true, false, false, false, "");
         }
 
         public static iPhoneKeyboard Open(string text)

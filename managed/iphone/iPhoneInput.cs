@@ -26,7 +26,9 @@ namespace MirunEngine
         public int fingerId { get { return m_FingerId; } }
         public Vector2 position { get { return m_Position; } }
         public Vector2 deltaPosition { get { return m_PositionDelta; } }
+        public Vector2 deltaPositionAlias { get { return m_PositionDelta; } }
         public float deltaTime { get { return m_TimeDelta; } }
+        public float deltaTimeAlias { get { return m_TimeDelta; } }
         public int tapCount { get { return m_TapCount; } }
         public iPhoneTouchPhase phase { get { return (iPhoneTouchPhase)m_Phase; } }
     }
@@ -39,11 +41,37 @@ namespace MirunEngine
 
         public Vector3 acceleration { get { return m_Acceleration; } }
         public float deltaTime { get { return m_TimeDelta; } }
+        public float deltaTimeAlias { get { return m_TimeDelta; } }
     }
 
     // The older input class; the same values as Input's.
     public sealed class iPhoneInput
     {
+        // A new array each read; the count is taken once, so one frame's touches.
+        public static iPhoneTouch[] touches
+        {
+            get
+            {
+                int count = touchCount;
+                iPhoneTouch[] result = new iPhoneTouch[count];
+                for (int i = 0; i < count; ++i)
+                    result[i] = GetTouch(i);
+                return result;
+            }
+        }
+
+        public static iPhoneAccelerationEvent[] accelerationEvents
+        {
+            get
+            {
+                int count = accelerationEventCount;
+                iPhoneAccelerationEvent[] result = new iPhoneAccelerationEvent[count];
+                for (int i = 0; i < count; ++i)
+                    result[i] = GetAccelerationEvent(i);
+                return result;
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern iPhoneTouch GetTouch(int index);
         public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

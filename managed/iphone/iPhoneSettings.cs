@@ -54,6 +54,17 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StartLocationServiceUpdates(float desiredAccuracyInMeters, float updateDistanceInMeters);
+
+        public static void StartLocationServiceUpdates(float desiredAccuracyInMeters)
+        {
+            StartLocationServiceUpdates(desiredAccuracyInMeters, 10f);
+        }
+
+        public static void StartLocationServiceUpdates()
+        {
+            StartLocationServiceUpdates(10f, 10f);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StopLocationServiceUpdates();
     }
 }

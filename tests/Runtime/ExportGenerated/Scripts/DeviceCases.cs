@@ -47,7 +47,8 @@ static class DeviceCases
     {
         results[0] = Handheld.PlayFullScreenMovie("intro.mp4", new Color(1.5f, -1f, 0.5f, float.NaN),
                                                   FullScreenMovieControlMode.Hidden, FullScreenMovieScalingMode.Fill);
-        iPhoneUtils.PlayMovieURL("http://x/y.mp4", new Color(0f, 0f, 0f, 1f), 1, 2);
+        iPhoneUtils.PlayMovieURL("http://x/y.mp4", new Color(0f, 0f, 0f, 1f), iPhoneMovieControlMode.Minimal,
+                                 iPhoneMovieScalingMode.AspectFill);
         Handheld.Vibrate();
         iPhoneUtils.Vibrate();
     }
