@@ -119,4 +119,9 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetEnabledFading(bool enabled, float interpolationTime);
     }
+
+    public class ClothRenderer : Renderer
+    {
+        public extern bool pauseWhenNotVisible { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
 }
