@@ -223,4 +223,9 @@ namespace MirunEngine
             SetEnabledFading(enabled, 0.5f);
         }
     }
+
+    public class ClothRenderer : Renderer
+    {
+        public extern bool pauseWhenNotVisible { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
 }

@@ -13,11 +13,13 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
+#include "Runtime/Filters/Misc/ClothRenderer.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 
-// The internal calls of MirunEngine.WheelCollider and the cloth components.
+// The internal calls of MirunEngine.WheelCollider, the cloth components and
+// the cloth renderer.
 // The engine's setters validate what they must and log it.
 
 // Named, not anonymous: batched builds merge units, and these names are common.
@@ -184,6 +186,14 @@ constexpr InternalCallRegistration kSkinnedClothRegistrations[] = {
                            SetWorldAccelerationScale),
     RegisterBinding<"MirunEngine.SkinnedCloth::SetEnabledFading", &SetEnabledFading>,
 };
+
+// ClothRenderer
+
+// The flag is only read when the renderer next becomes invisible.
+constexpr InternalCallRegistration kClothRendererRegistrations[] = {
+    PHYSICS_VALUE_PROPERTY(ClothRenderer, ClothRenderer, pauseWhenNotVisible, GetPauseWhenNotVisible,
+                           SetPauseWhenNotVisible),
+};
 } // namespace NewDynamicsWheelBindings
 
 void InstallNewDynamicsWheelAndClothBindings()
@@ -193,4 +203,5 @@ void InstallNewDynamicsWheelAndClothBindings()
     SetInternalCallRegistrations("MirunEngine.Cloth", kClothRegistrations);
     SetInternalCallRegistrations("MirunEngine.InteractiveCloth", kInteractiveClothRegistrations);
     SetInternalCallRegistrations("MirunEngine.SkinnedCloth", kSkinnedClothRegistrations);
+    SetInternalCallRegistrations("MirunEngine.ClothRenderer", kClothRendererRegistrations);
 }

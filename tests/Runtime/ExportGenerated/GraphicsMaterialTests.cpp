@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "External/glazier/Library/PropertySheet.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/Geometry/Vector4.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -64,7 +68,8 @@ TEST_F(MaterialBindingTest, SetPassChecksTheRangeBeforeRecordingThePass)
     EXPECT_TRUE(log.Contains("Trying to access pass 2, but material 'M' subshader (0) has only 2 valid passes."));
     EXPECT_EQ(LastSetPassShader, kEarlierShader);
 
-    EXPECT_EQ(Run("SetFirstPass", {WrapNativeObject(material)}), "");
+    int first = 0;
+    EXPECT_EQ(Run("SetPassAt", {WrapNativeObject(material), &first}), "");
     EXPECT_EQ(LastSetPassShader, material->GetShader()->GetInstanceID());
     EXPECT_NE(LastSetPassChannels, nullptr);
 }
@@ -78,22 +83,32 @@ TEST_F(MaterialBindingTest, AbsentPropertiesAndRoundTrips)
     EXPECT_EQ(material->GetStoredRenderQueue(), 3000u | Material::kExplicitQueueBit);
 }
 
-// Only the start's floats are blended, into the destination's sheet only.
-TEST_F(MaterialBindingTest, LerpBlendsTheStartsFloatsIntoTheSheet)
+// Only the start's floats and vectors are blended, into the destination's
+// sheet only; a value the end lacks counts as zero.
+TEST_F(MaterialBindingTest, LerpBlendsTheStartsValuesIntoTheSheet)
 {
     Material* destination = Make(kPropertiesShader);
     Material* start = Make(kPropertiesShader);
     Material* end = Make(kPropertiesShader);
     const int gloss = FastPropertyName("_Gloss").index;
     const int onlyEnd = FastPropertyName("_BindOnlyEnd").index;
+    const int onlyStart = FastPropertyName("_BindOnlyStart").index;
+    const int onlyStartVector = FastPropertyName("_BindOnlyStartVector").index;
     start->SetFloat(gloss, 1.0f);
     end->SetFloat(gloss, 3.0f);
     end->GetProperties().SetFloat(onlyEnd, 5.0f);
+    start->GetProperties().SetFloat(onlyStart, 4.0f);
+    start->GetProperties().SetVector(onlyStartVector, 4.0f, -8.0f, 0.0f, 2.0f);
+    // The last blend of the case is halfway.
     EXPECT_EQ(Run("LerpClampsAndBlendsTheStartsValues",
                   {WrapNativeObject(destination), WrapNativeObject(start), WrapNativeObject(end)}),
               "");
-    EXPECT_FLOAT_EQ(destination->GetProperties().GetFloat(gloss), 2.0f);
-    EXPECT_EQ(destination->GetProperties().GetFloats().count(onlyEnd), 0u);
+    const Glazier::PropertySheet& blended = destination->GetProperties();
+    EXPECT_FLOAT_EQ(blended.GetFloat(gloss), 2.0f);
+    EXPECT_EQ(blended.GetFloats().count(onlyEnd), 0u);
+    EXPECT_FLOAT_EQ(blended.GetFloat(onlyStart), 2.0f);
+    EXPECT_EQ(blended.GetVector(onlyStartVector), Vector4f(2.0f, -4.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(end->GetProperties().HasProperty(onlyStart)) << "the end is read, never written";
     EXPECT_FLOAT_EQ(destination->GetFloat(gloss), 2.0f);
 }
 
@@ -115,6 +130,38 @@ TEST_F(MaterialBindingTest, TagsOfTheFirstOrEverySubshader)
     Material* material = Make("Shader \"Bind/Tags\" { SubShader { Pass { } } "
                               "SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { } } }");
     EXPECT_EQ(Run("Tags", {WrapNativeObject(material)}), "");
+}
+
+// The pass a level change and Resources.UnloadUnusedAssets run: the shader
+// made of a script's text belongs to its material, kept while a script holds
+// the material and unloaded with it afterwards.
+TEST_F(MaterialBindingTest, ATextMaterialAndItsShaderAreUnloadedTogether)
+{
+    MonoObject* made = nullptr;
+    ASSERT_EQ(CallManagedStatic(ScriptClass("MaterialCases"), "HoldFromText",
+                                {Text("Shader \"Bind/Unloaded\" { SubShader { Pass { } } }")}, &made),
+              "");
+    const int materialID = *static_cast<int*>(mono_object_unbox(made));
+    auto* material = DynamicCast<Material>(LookUpLoadedObject(materialID));
+    ASSERT_NE(material, nullptr);
+    const int shaderID = material->GetShaderInstanceID();
+    ASSERT_NE(LookUpLoadedObject(shaderID), nullptr);
+    auto unloadUnused = [] {
+        ::testing::internal::CaptureStdout();
+        GarbageCollectSharedAssets();
+        ::testing::internal::GetCapturedStdout();
+    };
+
+    unloadUnused();
+    EXPECT_NE(LookUpLoadedObject(materialID), nullptr) << "held by the script";
+    EXPECT_NE(LookUpLoadedObject(shaderID), nullptr) << "used by the held material";
+
+    EXPECT_EQ(Run("LetGo"), "");
+    unloadUnused();
+    EXPECT_EQ(LookUpLoadedObject(materialID), nullptr);
+    EXPECT_EQ(LookUpLoadedObject(shaderID), nullptr);
+    for (int left : {materialID, shaderID})
+        DestroyObjectImmediately(LookUpLoadedObject(left));
 }
 
 TEST_F(MaterialBindingTest, ScriptsMakeMaterialsOfTextShadersAndCopies)

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -58,21 +55,8 @@ TEST_F(NetworkClassBindingTest, ServerWithAClientOnLoopback)
         EXPECT_EQ(Run("StartSecondServer", {&port}), "");
         EXPECT_TRUE(log.Contains("Failed to initialize network interface. Is the listen port already in use?"));
     }
-    ASSERT_EQ(client->Connect("127.0.0.1", port, 0, "door"), kNoError);
-    // Both managers take turns while the condition holds, the server global after.
-    auto pump = [&](const std::function<bool()>& waiting) {
-        for (int frame = 0; frame < 5000 && waiting(); ++frame) {
-            for (NetworkManager* manager : {m_Manager, client}) {
-                SetGlobalManager(kNetworkManagerSlot, manager);
-                manager->NetworkUpdate();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        SetGlobalManager(kNetworkManagerSlot, m_Manager);
-    };
-    pump([&] { return m_Manager->GetConnectedPlayers().empty(); });
-    ASSERT_EQ(m_Manager->GetConnectedPlayers().size(), 1u);
-    int player = m_Manager->GetConnectedPlayers()[0];
+    int player = ConnectClient(*client, port);
+    ASSERT_NE(player, -1);
     EXPECT_EQ(Run("OneClient", {&player}), "");
     EXPECT_EQ(m_Manager->GetIPAddress(player), "127.0.0.1");
 
@@ -93,12 +77,12 @@ TEST_F(NetworkClassBindingTest, ServerWithAClientOnLoopback)
     };
     ASSERT_EQ(clones(*m_Manager).size(), 1u);
     const NetworkViewID id = clones(*m_Manager)[0]->GetViewID();
-    pump([&] { return clones(*client).empty(); });
+    Pump(*client, [&] { return clones(*client).empty(); });
     ASSERT_EQ(clones(*client).size(), 1u) << "the clone reached the client";
     EXPECT_EQ(clones(*client)[0]->GetViewID(), id);
     EXPECT_EQ(NetworkBindingTest::Run("NetworkInstantiateCases", "DestroyOnServer"), "");
     EXPECT_TRUE(clones(*m_Manager).empty()) << "gone on the server";
-    pump([&] { return !clones(*client).empty(); });
+    Pump(*client, [&] { return !clones(*client).empty(); });
     EXPECT_TRUE(clones(*client).empty()) << "and on the client";
     for (NetworkManager* manager : {m_Manager, client})
         for (NetworkView* view : clones(*manager))

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -48,6 +52,32 @@ protected:
             m_Manager->Disconnect(0, true);
         }
         return 0;
+    }
+
+    // Both managers take turns while waiting() holds (at most 5000 frames of
+    // a millisecond), the installed one global after.
+    void Pump(NetworkManager& client, const std::function<bool()>& waiting)
+    {
+        for (int frame = 0; frame < 5000 && waiting(); ++frame) {
+            for (NetworkManager* manager : {m_Manager, &client}) {
+                SetGlobalManager(kNetworkManagerSlot, manager);
+                manager->NetworkUpdate();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        SetGlobalManager(kNetworkManagerSlot, m_Manager);
+    }
+
+    // Connects the client manager to the installed manager's server on
+    // 127.0.0.1 with the password StartServer sets; the player the server
+    // gave it, or -1.
+    int ConnectClient(NetworkManager& client, int port)
+    {
+        if (client.Connect("127.0.0.1", port, 0, "door") != kNoError)
+            return -1;
+        Pump(client, [this] { return m_Manager->GetConnectedPlayers().empty(); });
+        const std::vector<int> players = m_Manager->GetConnectedPlayers();
+        return players.size() == 1 ? players[0] : -1;
     }
 
     NetworkManager* m_Manager = nullptr;

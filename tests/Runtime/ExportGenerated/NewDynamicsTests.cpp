@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Filters/Misc/ClothRenderer.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -119,6 +120,27 @@ TEST_F(PhysicsBindingTest, TerrainColliderKeepsItsData)
     TerrainData* data = NewTestObject<TerrainData>();
     EXPECT_EQ(RunManagedCase(ScriptClass("PhysicsCases"), "TerrainColliderKeepsItsData", {WrapNativeObject(data)}), "");
     DestroyObjectLocked(data);
+}
+
+// Turning the flag off leaves a pause the renderer already holds; the next
+// time the renderer hides, the cloth keeps running.
+TEST_F(PhysicsBindingTest, ClothRendererPauseFlagActsWhenTheRendererNextHides)
+{
+    GameObject& gameObject = MakeGameObject();
+    AddComponentsByName(gameObject, {"InteractiveCloth", "ClothRenderer"});
+    ClothRenderer* renderer = gameObject.QueryComponent<ClothRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    renderer->BecameInvisible();
+    ASSERT_TRUE(renderer->IsPausedByRenderer());
+
+    EXPECT_EQ(RunManagedCase(ScriptClass("PhysicsCases"), "ClothRendererStoresItsPauseFlag",
+                             {WrapNativeObject(renderer)}),
+              "");
+    EXPECT_FALSE(renderer->GetPauseWhenNotVisible());
+    EXPECT_TRUE(renderer->IsPausedByRenderer());
+    renderer->BecameVisible();
+    renderer->BecameInvisible();
+    EXPECT_FALSE(renderer->IsPausedByRenderer());
 }
 
 TEST_F(PhysicsBindingTest, CharacterControllerMoves)

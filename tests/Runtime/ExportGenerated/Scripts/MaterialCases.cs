@@ -12,9 +12,9 @@ static class MaterialCases
         Check.Equal(false, material.SetPass(2), "pass 2");
     }
 
-    public static void SetFirstPass(Material material)
+    public static void SetPassAt(Material material, int pass)
     {
-        Check.Equal(true, material.SetPass(0), "pass 0");
+        Check.Equal(true, material.SetPass(pass), "pass " + pass);
     }
 
     public static void AbsentPropertiesReadTheDefaults(Material material)
@@ -86,6 +86,20 @@ static class MaterialCases
         Check.Equal("Bind/FromText", material.name, "named after its shader");
         Check.Equal("Bind/FromText", material.shader.name, "its shader");
         return material;
+    }
+
+    static Material held;
+
+    // Only the instance ID (its hash) leaves the case, so the field is the one hold.
+    public static int HoldFromText(string text)
+    {
+        held = new Material(text);
+        return held.GetHashCode();
+    }
+
+    public static void LetGo()
+    {
+        held = null;
     }
 
     public static void FromShaderAndMaterial(Shader shader)

@@ -412,6 +412,20 @@ static class PhysicsCases
         });
     }
 
+    // The flag is only stored: the test checks that it acts when the renderer next hides.
+    public static void ClothRendererStoresItsPauseFlag(ClothRenderer renderer)
+    {
+        Check.That(renderer.pauseWhenNotVisible, "pauses when hidden by default");
+        renderer.pauseWhenNotVisible = false;
+        Check.That(!renderer.pauseWhenNotVisible, "stored");
+        Run(() => {
+            ClothRenderer gone = Make<ClothRenderer>("gone", Vector3.zero);
+            Object.DestroyImmediate(gone.gameObject);
+            Check.Throws<NullReferenceException>(() => gone.pauseWhenNotVisible = true, "a destroyed renderer");
+            Check.Throws<NullReferenceException>(() => { bool unused = gone.pauseWhenNotVisible; }, "read on a destroyed renderer");
+        });
+    }
+
     public static void TerrainColliderKeepsItsData(TerrainData data)
     {
         Run(() => {
