@@ -137,22 +137,6 @@ inline bool dtClosestHeightPointTriangle(const float* p, const float* a, const f
     return false;
 }
 
-// Crossing-rule inside test that also gives the 2D distance and parameter of p
-// to every edge j (vertex j to vertex j + 1).
-inline bool dtDistancePtPolyEdgesSqr(const float* p, const float* verts, int nverts, float* edgeDist, float* edgeT)
-{
-    bool inside = false;
-    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
-    {
-        const float* vi = &verts[i * 3];
-        const float* vj = &verts[j * 3];
-        if (((vi[2] > p[2]) != (vj[2] > p[2])) &&
-            (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        edgeDist[j] = dtDistancePtSegSqr2D(p, vj, vi, edgeT[j]);
-    }
-    return inside;
-}
 // Inside test for polygons wound like the mesh's; points on an edge are inside.
 bool dtPointInPolygon(const float* p, const float* verts, int nverts);
 

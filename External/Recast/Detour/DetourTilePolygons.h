@@ -13,6 +13,43 @@ inline void dtPolyVerts(const dtMeshTile* tile, const dtPoly* poly, float* verts
         dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
 }
 
+// The point of a polygon nearest to p in the horizontal plane, read from the
+// tile in place. When the crossing rule puts p inside, closest is p and the
+// result is true; otherwise closest is the point of the nearest edge (the
+// first of equal distances; edge j runs from vertex j to j + 1) at its clamped
+// parameter, y included, and the result is false.
+inline bool dtClosestPtPolyEdges2D(const dtMeshTile* tile, const dtPoly* poly, const float* p, float* closest)
+{
+    const int nv = poly->vertCount;
+    dtVcopy(closest, p);
+    if (nv == 0)
+        return false;
+    bool inside = false;
+    int nearest = 0;
+    float nearestDist = 0.0f, nearestT = 0.0f;
+    const float* a = &tile->verts[poly->verts[0] * 3];
+    for (int j = 0; j < nv; ++j)
+    {
+        const float* b = &tile->verts[poly->verts[j + 1 < nv ? j + 1 : 0] * 3];
+        if (((b[2] > p[2]) != (a[2] > p[2])) && (p[0] < (a[0] - b[0]) * (p[2] - b[2]) / (a[2] - b[2]) + b[0]))
+            inside = !inside;
+        float t;
+        const float d = dtDistancePtSegSqr2D(p, a, b, t);
+        if (j == 0 || d < nearestDist)
+        {
+            nearest = j;
+            nearestDist = d;
+            nearestT = t;
+        }
+        a = b;
+    }
+    if (inside)
+        return true;
+    dtVlerp(closest, &tile->verts[poly->verts[nearest] * 3], &tile->verts[poly->verts[nearest + 1 < nv ? nearest + 1 : 0] * 3],
+            nearestT);
+    return false;
+}
+
 // The ground polygons of one tile whose bounds meet a box, through the tile's
 // bounding-volume tree when it has one. `accept` decides which are recorded;
 // recording stops at maxPolys.
