@@ -20,33 +20,38 @@ inline void dtPolyVerts(const dtMeshTile* tile, const dtPoly* poly, float* verts
 // parameter, y included, and the result is false.
 inline bool dtClosestPtPolyEdges2D(const dtMeshTile* tile, const dtPoly* poly, const float* p, float* closest)
 {
+    constexpr int kLanes = 8; // two batches of four edges
+    static_assert(DT_VERTS_PER_POLYGON <= kLanes);
     const int nv = poly->vertCount;
     dtVcopy(closest, p);
     if (nv == 0)
         return false;
+    float ax[kLanes] = {}, az[kLanes] = {}, bx[kLanes] = {}, bz[kLanes] = {};
     bool inside = false;
-    int nearest = 0;
-    float nearestDist = 0.0f, nearestT = 0.0f;
     const float* a = &tile->verts[poly->verts[0] * 3];
     for (int j = 0; j < nv; ++j)
     {
         const float* b = &tile->verts[poly->verts[j + 1 < nv ? j + 1 : 0] * 3];
         if (((b[2] > p[2]) != (a[2] > p[2])) && (p[0] < (a[0] - b[0]) * (p[2] - b[2]) / (a[2] - b[2]) + b[0]))
             inside = !inside;
-        float t;
-        const float d = dtDistancePtSegSqr2D(p, a, b, t);
-        if (j == 0 || d < nearestDist)
-        {
-            nearest = j;
-            nearestDist = d;
-            nearestT = t;
-        }
+        ax[j] = a[0];
+        az[j] = a[2];
+        bx[j] = b[0];
+        bz[j] = b[2];
         a = b;
     }
     if (inside)
         return true;
-    dtVlerp(closest, &tile->verts[poly->verts[nearest] * 3], &tile->verts[poly->verts[nearest + 1 < nv ? nearest + 1 : 0] * 3],
-            nearestT);
+
+    float dist[kLanes], param[kLanes];
+    for (int j = 0; j < nv; j += 4)
+        dtDistancePtSegSqr2D4(p[0], p[2], ax + j, az + j, bx + j, bz + j, dist + j, param + j);
+    int nearest = 0;
+    for (int j = 1; j < nv; ++j)
+        if (dist[j] < dist[nearest])
+            nearest = j;
+    dtVlerp(closest, &tile->verts[poly->verts[nearest] * 3],
+            &tile->verts[poly->verts[nearest + 1 < nv ? nearest + 1 : 0] * 3], param[nearest]);
     return false;
 }
 
