@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Vector and geometry helpers on 3-float vectors (y up). "2D" helpers work in
 // the horizontal x-z plane.
 
@@ -109,6 +113,46 @@ inline float dtDistancePtSegSqr2D(const float* p, const float* a, const float* b
     return x * x + z * z;
 }
 
+// dtDistancePtSegSqr2D for four segments a[i]-b[i] at once, given as separate
+// x and z coordinates; each lane does the same arithmetic, so the results are
+// the same bit for bit.
+inline void dtDistancePtSegSqr2D4(float px, float pz, const float* ax, const float* az, const float* bx,
+                                  const float* bz, float* dist, float* param)
+{
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 vpx = _mm_set1_ps(px);
+    const __m128 vpz = _mm_set1_ps(pz);
+    const __m128 vax = _mm_loadu_ps(ax);
+    const __m128 vaz = _mm_loadu_ps(az);
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(bx), vax);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(bz), vaz);
+    const __m128 d = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+    __m128 t = _mm_add_ps(_mm_mul_ps(dx, _mm_sub_ps(vpx, vax)), _mm_mul_ps(dz, _mm_sub_ps(vpz, vaz)));
+    // t / d where d > 0, else 0; the other lanes divide by 1 so nothing traps.
+    const __m128 positive = _mm_cmpgt_ps(d, zero);
+    const __m128 divisor = _mm_or_ps(_mm_and_ps(positive, d), _mm_andnot_ps(positive, one));
+    t = _mm_and_ps(positive, _mm_div_ps(t, divisor));
+    // dtClamp (t, 0, 1), NaN kept.
+    const __m128 above = _mm_cmpgt_ps(t, one);
+    t = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
+    t = _mm_andnot_ps(_mm_cmplt_ps(t, zero), t);
+    const __m128 x = _mm_sub_ps(_mm_add_ps(vax, _mm_mul_ps(t, dx)), vpx);
+    const __m128 z = _mm_sub_ps(_mm_add_ps(vaz, _mm_mul_ps(t, dz)), vpz);
+    _mm_storeu_ps(dist, _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(z, z)));
+    _mm_storeu_ps(param, t);
+#else
+    for (int i = 0; i < 4; ++i)
+    {
+        const float p[3] = {px, 0.0f, pz};
+        const float a[3] = {ax[i], 0.0f, az[i]};
+        const float b[3] = {bx[i], 0.0f, bz[i]};
+        dist[i] = dtDistancePtSegSqr2D(p, a, b, param[i]);
+    }
+#endif
+}
+
 void dtClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c);
 // Height of triangle a-b-c under p when p's x-z lies inside it.
 inline bool dtClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h)
@@ -137,22 +181,6 @@ inline bool dtClosestHeightPointTriangle(const float* p, const float* a, const f
     return false;
 }
 
-// Crossing-rule inside test that also gives the 2D distance and parameter of p
-// to every edge j (vertex j to vertex j + 1).
-inline bool dtDistancePtPolyEdgesSqr(const float* p, const float* verts, int nverts, float* edgeDist, float* edgeT)
-{
-    bool inside = false;
-    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
-    {
-        const float* vi = &verts[i * 3];
-        const float* vj = &verts[j * 3];
-        if (((vi[2] > p[2]) != (vj[2] > p[2])) &&
-            (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        edgeDist[j] = dtDistancePtSegSqr2D(p, vj, vi, edgeT[j]);
-    }
-    return inside;
-}
 // Inside test for polygons wound like the mesh's; points on an edge are inside.
 bool dtPointInPolygon(const float* p, const float* verts, int nverts);
 

@@ -53,7 +53,7 @@ void dtFreeNavMesh(dtNavMesh* navmesh)
 dtNavMesh::dtNavMesh()
     : m_tileCount(0), m_params{}, m_orig{}, m_tileWidth(0), m_tileHeight(0), m_maxTiles(0), m_tileLutSize(0),
       m_tileLutMask(0), m_posLookup(nullptr), m_nextFree(nullptr), m_tiles(nullptr), m_saltBits(0), m_tileBits(0),
-      m_polyBits(0), m_changeCounter(1)
+      m_polyBits(0), m_saltShift(0), m_saltMask(0), m_tileShift(0), m_tileMask(0), m_polyMask(0), m_changeCounter(1)
 {
 }
 
@@ -108,10 +108,10 @@ dtStatus dtNavMesh::init(const dtNavMeshParams* params, int slotCount)
         m_nextFree = &m_tiles[i];
     }
 
-    m_tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(params->maxTiles))));
-    m_polyBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(params->maxPolys))));
-    const unsigned int saltBits = 32u - static_cast<unsigned int>(m_tileBits + m_polyBits);
-    m_saltBits = static_cast<int>(dtMin(31u, saltBits));
+    const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(params->maxTiles))));
+    const int polyBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(params->maxPolys))));
+    const unsigned int saltBits = 32u - static_cast<unsigned int>(tileBits + polyBits);
+    setRefBits(static_cast<int>(dtMin(31u, saltBits)), tileBits, polyBits);
     if (m_saltBits < 10)
         return DT_FAILURE | DT_INVALID_PARAM;
     return DT_SUCCESS;
@@ -324,6 +324,20 @@ bool dtNavMesh::calcTileLoc(const float* pos, int* tx, int* ty) const
     *tx = static_cast<int>(dtClamp(fx, -lim, lim));
     *ty = static_cast<int>(dtClamp(fy, -lim, lim));
     return true;
+}
+
+void dtNavMesh::setRefBits(int saltBits, int tileBits, int polyBits)
+{
+    m_saltBits = saltBits;
+    m_tileBits = tileBits;
+    m_polyBits = polyBits;
+    const auto lowBits = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; };
+    const unsigned int saltShift = static_cast<unsigned int>(polyBits + tileBits);
+    m_saltShift = saltShift >= 32 ? 0u : saltShift;
+    m_saltMask = saltShift >= 32 ? 0u : lowBits(saltBits);
+    m_tileShift = polyBits >= 32 ? 0u : static_cast<unsigned int>(polyBits);
+    m_tileMask = polyBits >= 32 ? 0u : lowBits(tileBits);
+    m_polyMask = lowBits(polyBits);
 }
 
 dtPolyRef dtNavMesh::encodePolyId(unsigned int salt, unsigned int it, unsigned int ip) const

@@ -208,6 +208,7 @@ private:
     dtOffMeshConnection* offMeshConnectionOf(const dtMeshTile* tile, const dtPoly* poly) const;
     bool takeFreeSlot(dtTileRef wantedRef, dtMeshTile** tile);
     void mapSections(dtMeshTile* tile, unsigned char* data) const;
+    void setRefBits(int saltBits, int tileBits, int polyBits);
 
     // Linking (DetourNavMeshLinks.cpp).
     void connectIntLinks(dtMeshTile* tile);
@@ -236,6 +237,13 @@ private:
     int m_saltBits;
     int m_tileBits;
     int m_polyBits;
+    // The reference fields' shifts and masks, worked out from the bit counts
+    // once; a field whose shift would reach 32 bits decodes as 0.
+    unsigned int m_saltShift;
+    unsigned int m_saltMask;
+    unsigned int m_tileShift;
+    unsigned int m_tileMask;
+    unsigned int m_polyMask;
     unsigned int m_changeCounter;
 };
 
@@ -247,28 +255,11 @@ void dtFreeNavMesh(dtNavMesh* navmesh);
 inline unsigned int dtNextChangeCounter(unsigned int counter) { return counter == 0xFFFFFFFFu ? 1u : counter + 1u; }
 
 // Inline: every search step resolves references through these.
-inline unsigned int dtNavMesh::decodePolyIdSalt(dtPolyRef ref) const
-{
-    const unsigned int shift = static_cast<unsigned int>(m_polyBits + m_tileBits);
-    if (shift >= 32)
-        return 0;
-    const unsigned int mask = m_saltBits >= 32 ? 0xFFFFFFFFu : (1u << m_saltBits) - 1u;
-    return (ref >> shift) & mask;
-}
+inline unsigned int dtNavMesh::decodePolyIdSalt(dtPolyRef ref) const { return (ref >> m_saltShift) & m_saltMask; }
 
-inline unsigned int dtNavMesh::decodePolyIdTile(dtPolyRef ref) const
-{
-    if (m_polyBits >= 32)
-        return 0;
-    const unsigned int mask = (1u << m_tileBits) - 1u;
-    return (ref >> m_polyBits) & mask;
-}
+inline unsigned int dtNavMesh::decodePolyIdTile(dtPolyRef ref) const { return (ref >> m_tileShift) & m_tileMask; }
 
-inline unsigned int dtNavMesh::decodePolyIdPoly(dtPolyRef ref) const
-{
-    const unsigned int mask = m_polyBits >= 32 ? 0xFFFFFFFFu : (1u << m_polyBits) - 1u;
-    return ref & mask;
-}
+inline unsigned int dtNavMesh::decodePolyIdPoly(dtPolyRef ref) const { return ref & m_polyMask; }
 
 inline void dtNavMesh::decodePolyId(dtPolyRef ref, unsigned int& salt, unsigned int& it, unsigned int& ip) const
 {

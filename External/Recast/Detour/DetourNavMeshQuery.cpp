@@ -174,119 +174,146 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         return DT_FAILURE;
     }
 
-    const dtQueryFilter* filter = m_query.filter;
+    // The loop works on local copies: its stores into nodes could otherwise
+    // alias the query's own fields, and each would be read again after every
+    // store.
+    const dtNavMesh& nav = *m_nav;
+    dtNodePool& pool = *m_nodePool;
+    dtNodeQueue& openList = *m_openList;
+    float* const heuristics = m_heuristics;
+    const dtQueryFilter& filter = *m_query.filter;
+    const dtPolyRef endRef = m_query.endRef;
+    float endPos[3];
+    dtVcopy(endPos, m_query.endPos);
+    dtNode* lastBestNode = m_query.lastBestNode;
+    float lastBestNodeCost = m_query.lastBestNodeCost;
+    dtStatus status = m_query.status;
+    const auto finish = [&](dtStatus result)
+    {
+        m_query.lastBestNode = lastBestNode;
+        m_query.lastBestNodeCost = lastBestNodeCost;
+        m_query.status = result;
+        return result;
+    };
+
     int iter = 0;
-    while (iter < maxIter && !m_openList->empty())
+    while (iter < maxIter && !openList.empty())
     {
         ++iter;
-        dtNode* bestNode = m_openList->pop();
-        bestNode->flags &= ~DT_NODE_OPEN;
-        bestNode->flags |= DT_NODE_CLOSED;
-        if (bestNode->id == m_query.endRef)
+        dtNode* bestNode = openList.pop();
+        bestNode->flags = (bestNode->flags & ~DT_NODE_OPEN) | DT_NODE_CLOSED;
+        const dtPolyRef bestRef = bestNode->id;
+        if (bestRef == endRef)
         {
-            m_query.lastBestNode = bestNode;
-            m_query.status = DT_SUCCESS | (m_query.status & DT_STATUS_DETAIL_MASK);
+            lastBestNode = bestNode;
             if (doneIters)
                 *doneIters = iter;
-            return m_query.status;
+            return finish(DT_SUCCESS | (status & DT_STATUS_DETAIL_MASK));
         }
 
-        const dtPolyRef bestRef = bestNode->id;
         const dtMeshTile* bestTile = nullptr;
         const dtPoly* bestPoly = nullptr;
-        if (dtStatusFailed(m_nav->getTileAndPolyByRef(bestRef, &bestTile, &bestPoly)))
-        {
-            m_query.status = DT_FAILURE;
-            return m_query.status;
-        }
+        if (dtStatusFailed(nav.getTileAndPolyByRef(bestRef, &bestTile, &bestPoly)))
+            return finish(DT_FAILURE);
         dtPolyRef parentRef = 0;
         if (bestNode->pidx)
         {
-            parentRef = m_nodePool->getNodeAtIdx(bestNode->pidx)->id;
+            parentRef = pool.getNodeAtIdx(bestNode->pidx)->id;
             const dtMeshTile* parentTile = nullptr;
             const dtPoly* parentPoly = nullptr;
-            if (dtStatusFailed(m_nav->getTileAndPolyByRef(parentRef, &parentTile, &parentPoly)))
-            {
-                m_query.status = DT_FAILURE;
-                return m_query.status;
-            }
+            if (dtStatusFailed(nav.getTileAndPolyByRef(parentRef, &parentTile, &parentPoly)))
+                return finish(DT_FAILURE);
         }
+        const unsigned int bestIdx = pool.getNodeIdx(bestNode);
+        const float bestCost = bestNode->cost;
+        float bestPos[3];
+        dtVcopy(bestPos, bestNode->pos);
 
         for (unsigned int i = bestPoly->firstLink; i != DT_NULL_LINK; i = bestTile->links[i].next)
         {
-            const dtPolyRef neighbourRef = bestTile->links[i].ref;
+            const dtLink& link = bestTile->links[i];
+            const dtPolyRef neighbourRef = link.ref;
             if (!neighbourRef || neighbourRef == parentRef)
                 continue;
             const dtMeshTile* neighbourTile = nullptr;
             const dtPoly* neighbourPoly = nullptr;
-            m_nav->getTileAndPolyByRefUnsafe(neighbourRef, &neighbourTile, &neighbourPoly);
-            if (!filter->passFilter(neighbourRef, neighbourTile, neighbourPoly))
+            nav.getTileAndPolyByRefUnsafe(neighbourRef, &neighbourTile, &neighbourPoly);
+            if (!filter.passFilter(neighbourRef, neighbourTile, neighbourPoly))
                 continue;
-            dtNode* neighbourNode = m_nodePool->getNode(neighbourRef);
+            dtNode* neighbourNode = pool.getNode(neighbourRef);
             if (!neighbourNode)
             {
-                m_query.status |= DT_OUT_OF_NODES;
+                status |= DT_OUT_OF_NODES;
                 continue;
             }
 
-            float& heuristic = m_heuristics[m_nodePool->getNodeIdx(neighbourNode) - 1];
-            if (neighbourNode->flags == 0)
+            const unsigned int neighbourFlags = neighbourNode->flags;
+            float& heuristic = heuristics[pool.getNodeIdx(neighbourNode) - 1];
+            if (neighbourFlags == 0)
             {
-                heuristic = neighbourRef == m_query.endRef
-                                ? 0.0f
-                                : heuristicTo(neighbourRef, neighbourTile, neighbourPoly, m_query.endPos);
-                float left[3], right[3];
-                if (dtStatusFailed(portalOfLink(bestTile->links[i], bestRef, bestPoly, bestTile, neighbourPoly,
-                                                neighbourTile, left, right)))
-                {
-                    dtVcopy(left, bestNode->pos);
-                    dtVcopy(right, left);
-                }
-                float d[3], rel[3];
-                dtVsub(d, right, left);
-                const float lenSqr = dtVlenSqr(d);
-                if (lenSqr > 0.0001f)
-                {
-                    dtVsub(rel, bestNode->pos, left);
-                    const float t = dtClamp(dtVdot(rel, d) / lenSqr, 0.05f, 0.95f);
-                    dtVmad(neighbourNode->pos, left, d, t);
-                }
-                else
-                    dtVcopy(neighbourNode->pos, left);
+                heuristic = neighbourRef == endRef ? 0.0f
+                                                   : heuristicTo(neighbourRef, neighbourTile, neighbourPoly, endPos);
+                placeOnPortal(link, bestRef, bestPoly, bestTile, neighbourPoly, neighbourTile, bestPos,
+                              neighbourNode->pos);
             }
 
-            float cost = bestNode->cost +
-                         filter->getCostWithOverride(bestNode->pos, neighbourNode->pos, bestTile, bestPoly);
-            if (neighbourRef == m_query.endRef)
-                cost += filter->getCostWithOverride(neighbourNode->pos, m_query.endPos, neighbourTile, neighbourPoly);
-            if (heuristic < m_query.lastBestNodeCost)
+            float cost = bestCost + filter.getCostWithOverride(bestPos, neighbourNode->pos, bestTile, bestPoly);
+            if (neighbourRef == endRef)
+                cost += filter.getCostWithOverride(neighbourNode->pos, endPos, neighbourTile, neighbourPoly);
+            const float h = heuristic;
+            if (h < lastBestNodeCost)
             {
-                m_query.lastBestNodeCost = heuristic;
-                m_query.lastBestNode = neighbourNode;
+                lastBestNodeCost = h;
+                lastBestNode = neighbourNode;
             }
 
-            const float total = cost + heuristic;
-            if ((neighbourNode->flags & (DT_NODE_OPEN | DT_NODE_CLOSED)) && total >= neighbourNode->total)
+            const float total = cost + h;
+            if ((neighbourFlags & (DT_NODE_OPEN | DT_NODE_CLOSED)) && total >= neighbourNode->total)
                 continue;
-            neighbourNode->pidx = m_nodePool->getNodeIdx(bestNode);
+            neighbourNode->pidx = bestIdx;
             neighbourNode->id = neighbourRef;
-            neighbourNode->flags &= ~DT_NODE_CLOSED;
             neighbourNode->cost = cost;
             neighbourNode->total = total;
-            if (neighbourNode->flags & DT_NODE_OPEN)
-                m_openList->modify(neighbourNode);
+            if (neighbourFlags & DT_NODE_OPEN)
+            {
+                neighbourNode->flags = neighbourFlags & ~DT_NODE_CLOSED;
+                openList.modify(neighbourNode);
+            }
             else
             {
-                neighbourNode->flags |= DT_NODE_OPEN;
-                m_openList->push(neighbourNode);
+                neighbourNode->flags = (neighbourFlags & ~DT_NODE_CLOSED) | DT_NODE_OPEN;
+                openList.push(neighbourNode);
             }
         }
     }
-    if (m_openList->empty())
-        m_query.status = DT_SUCCESS | (m_query.status & DT_STATUS_DETAIL_MASK);
+    if (openList.empty())
+        status = DT_SUCCESS | (status & DT_STATUS_DETAIL_MASK);
     if (doneIters)
         *doneIters = iter;
-    return m_query.status;
+    return finish(status);
+}
+
+void dtNavMeshQuery::placeOnPortal(const dtLink& link, dtPolyRef from, const dtPoly* fromPoly,
+                                   const dtMeshTile* fromTile, const dtPoly* toPoly, const dtMeshTile* toTile,
+                                   const float* fromPos, float* pos) const
+{
+    float left[3], right[3];
+    if (dtStatusFailed(portalOfLink(link, from, fromPoly, fromTile, toPoly, toTile, left, right)))
+    {
+        dtVcopy(left, fromPos);
+        dtVcopy(right, left);
+    }
+    float d[3], rel[3];
+    dtVsub(d, right, left);
+    const float lenSqr = dtVlenSqr(d);
+    if (lenSqr > 0.0001f)
+    {
+        dtVsub(rel, fromPos, left);
+        const float t = dtClamp(dtVdot(rel, d) / lenSqr, 0.05f, 0.95f);
+        dtVmad(pos, left, d, t);
+    }
+    else
+        dtVcopy(pos, left);
 }
 
 dtStatus dtNavMeshQuery::finalizeFrom(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath)

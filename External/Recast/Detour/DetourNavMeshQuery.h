@@ -102,6 +102,10 @@ private:
                           const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
     dtStatus portalOfLink(const dtLink& link, dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile,
                           const dtPoly* toPoly, const dtMeshTile* toTile, float* left, float* right) const;
+    // A node seen for the first time sits on the portal to its polygon, at
+    // the point nearest to the node it was reached from.
+    void placeOnPortal(const dtLink& link, dtPolyRef from, const dtPoly* fromPoly, const dtMeshTile* fromTile,
+                       const dtPoly* toPoly, const dtMeshTile* toTile, const float* fromPos, float* pos) const;
     dtStatus finalizeFrom(dtNode* endNode, dtPolyRef* path, int* pathCount, int maxPath);
     float heuristicTo(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* endPos) const;
     void closestPointOnResolvedPoly(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos,

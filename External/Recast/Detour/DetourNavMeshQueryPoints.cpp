@@ -9,17 +9,6 @@
 
 namespace
 {
-// The point of the nearest edge (first on ties), from the distances and
-// parameters of dtDistancePtPolyEdgesSqr.
-void nearestEdgePoint(const float* verts, int nv, const float* edged, const float* edget, float* closest)
-{
-    int imin = 0;
-    for (int i = 1; i < nv; ++i)
-        if (edged[i] < edged[imin])
-            imin = i;
-    dtVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
-}
-
 // The cells of loaded tiles; a box is clamped to them so a huge box does not
 // walk billions of empty cells.
 bool loadedTileCells(const dtNavMesh* nav, int& minX, int& minY, int& maxX, int& maxY)
@@ -284,12 +273,7 @@ void dtNavMeshQuery::closestPointOnResolvedPoly(dtPolyRef ref, const dtMeshTile*
         dtVcopy(closest, dtVdistSqr(pos, v0) < dtVdistSqr(pos, v1) ? v0 : v1);
         return;
     }
-    float verts[DT_VERTS_PER_POLYGON * 3], edged[DT_VERTS_PER_POLYGON], edget[DT_VERTS_PER_POLYGON];
-    dtPolyVerts(tile, poly, verts);
-    const int nv = poly->vertCount;
-    dtVcopy(closest, pos);
-    if (!dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
-        nearestEdgePoint(verts, nv, edged, edget, closest);
+    dtClosestPtPolyEdges2D(tile, poly, pos, closest);
     float h = 0.0f;
     if (resolvedPolyHeight(ref, tile, poly, closest, &h) == DT_SUCCESS)
         closest[1] = h;
@@ -303,14 +287,6 @@ dtStatus dtNavMeshQuery::closestPointOnPolyBoundary(dtPolyRef ref, const float* 
     const dtPoly* poly = nullptr;
     if (!m_nav || dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return DT_FAILURE | DT_INVALID_PARAM;
-    float verts[DT_VERTS_PER_POLYGON * 3], edged[DT_VERTS_PER_POLYGON], edget[DT_VERTS_PER_POLYGON];
-    dtPolyVerts(tile, poly, verts);
-    const int nv = poly->vertCount;
-    if (dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
-    {
-        dtVcopy(closest, pos);
-        return DT_SUCCESS;
-    }
-    nearestEdgePoint(verts, nv, edged, edget, closest);
+    dtClosestPtPolyEdges2D(tile, poly, pos, closest);
     return DT_SUCCESS;
 }

@@ -122,11 +122,12 @@ inline dtNode* dtNodePool::findNode(dtPolyRef id)
 
 inline dtNode* dtNodePool::getNode(dtPolyRef id)
 {
-    if (dtNode* existing = findNode(id))
-        return existing;
+    const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
+    for (dtNodeIndex i = m_first[bucket]; i != DT_NULL_IDX; i = m_next[i])
+        if (m_nodes[i].id == id)
+            return &m_nodes[i];
     if (m_nodeCount >= m_maxNodes)
         return nullptr;
-    const unsigned int bucket = dtHashRef(id) & static_cast<unsigned int>(m_hashSize - 1);
     const auto i = static_cast<dtNodeIndex>(m_nodeCount++);
     dtNode* node = &m_nodes[i];
     node->pidx = 0;
@@ -139,32 +140,37 @@ inline dtNode* dtNodePool::getNode(dtPolyRef id)
     return node;
 }
 
+// The sifts keep the heap and its size in locals: their slot stores would
+// otherwise make the compiler read both again after every move.
 inline void dtNodeQueue::bubbleUp(int i, Slot slot)
 {
+    Slot* const heap = m_heap;
     int parent = (i - 1) / 2;
-    while (i > 0 && m_heap[parent].total > slot.total)
+    while (i > 0 && heap[parent].total > slot.total)
     {
-        m_heap[i] = m_heap[parent];
+        heap[i] = heap[parent];
         i = parent;
         parent = (i - 1) / 2;
     }
-    m_heap[i] = slot;
+    heap[i] = slot;
 }
 
 inline void dtNodeQueue::trickleDown(int i, Slot slot)
 {
+    Slot* const heap = m_heap;
+    const int size = m_size;
     int child = i * 2 + 1;
-    while (child < m_size)
+    while (child < size)
     {
-        if (child + 1 < m_size && m_heap[child].total > m_heap[child + 1].total)
+        if (child + 1 < size && heap[child].total > heap[child + 1].total)
             ++child;
-        if (!(m_heap[child].total < slot.total))
+        if (!(heap[child].total < slot.total))
             break;
-        m_heap[i] = m_heap[child];
+        heap[i] = heap[child];
         i = child;
         child = i * 2 + 1;
     }
-    m_heap[i] = slot;
+    heap[i] = slot;
 }
 
 inline dtNode* dtNodeQueue::pop()

@@ -13,6 +13,48 @@ inline void dtPolyVerts(const dtMeshTile* tile, const dtPoly* poly, float* verts
         dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
 }
 
+// The point of a polygon nearest to p in the horizontal plane, read from the
+// tile in place. When the crossing rule puts p inside, closest is p and the
+// result is true; otherwise closest is the point of the nearest edge (the
+// first of equal distances; edge j runs from vertex j to j + 1) at its clamped
+// parameter, y included, and the result is false.
+inline bool dtClosestPtPolyEdges2D(const dtMeshTile* tile, const dtPoly* poly, const float* p, float* closest)
+{
+    constexpr int kLanes = 8; // two batches of four edges
+    static_assert(DT_VERTS_PER_POLYGON <= kLanes);
+    const int nv = poly->vertCount;
+    dtVcopy(closest, p);
+    if (nv == 0)
+        return false;
+    float ax[kLanes] = {}, az[kLanes] = {}, bx[kLanes] = {}, bz[kLanes] = {};
+    bool inside = false;
+    const float* a = &tile->verts[poly->verts[0] * 3];
+    for (int j = 0; j < nv; ++j)
+    {
+        const float* b = &tile->verts[poly->verts[j + 1 < nv ? j + 1 : 0] * 3];
+        if (((b[2] > p[2]) != (a[2] > p[2])) && (p[0] < (a[0] - b[0]) * (p[2] - b[2]) / (a[2] - b[2]) + b[0]))
+            inside = !inside;
+        ax[j] = a[0];
+        az[j] = a[2];
+        bx[j] = b[0];
+        bz[j] = b[2];
+        a = b;
+    }
+    if (inside)
+        return true;
+
+    float dist[kLanes], param[kLanes];
+    for (int j = 0; j < nv; j += 4)
+        dtDistancePtSegSqr2D4(p[0], p[2], ax + j, az + j, bx + j, bz + j, dist + j, param + j);
+    int nearest = 0;
+    for (int j = 1; j < nv; ++j)
+        if (dist[j] < dist[nearest])
+            nearest = j;
+    dtVlerp(closest, &tile->verts[poly->verts[nearest] * 3],
+            &tile->verts[poly->verts[nearest + 1 < nv ? nearest + 1 : 0] * 3], param[nearest]);
+    return false;
+}
+
 // The ground polygons of one tile whose bounds meet a box, through the tile's
 // bounding-volume tree when it has one. `accept` decides which are recorded;
 // recording stops at maxPolys.

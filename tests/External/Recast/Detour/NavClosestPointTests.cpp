@@ -1,0 +1,82 @@
+#include "NavTestMeshes.h"
+
+#include "External/Recast/Detour/DetourCommon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+}
+
+// The four-lane segment distance must match the one-segment form bit for bit,
+// or searches would order their nodes differently.
+TEST(NavClosestPoint, FourSegmentsAtOnceMatchOneAtATime)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float px, pz;
+        float ax[4], az[4], bx[4], bz[4];
+    };
+    const Case cases[] = {
+        // before the start, past the end, between, a point-sized segment
+        {0.3f, 0.7f, {1.0f, -2.0f, 0.1f, 5.0f}, {1.0f, 0.0f, 0.0f, 5.0f}, {2.0f, -1.0f, 0.9f, 5.0f}, {3.0f, 0.5f, 1.3f, 5.0f}},
+        // the point on a vertex (a parameter of -0), awkward fractions, far away
+        {1.0f, 1.0f, {1.0f, 0.1f, -1e6f, 0.3f}, {1.0f, 0.7f, 3.0f, 0.2f}, {1.0f, 1.9f, 1e6f, 0.7f}, {2.0f, 1.3f, 3.0f, 0.9f}},
+        // a NaN coordinate stays NaN; a NaN point spoils every lane
+        {0.0f, 0.0f, {nan, 0.0f, 1.0f, 0.0f}, {0.0f, nan, 1.0f, 0.0f}, {1.0f, 1.0f, nan, 1.0f}, {1.0f, 1.0f, 2.0f, 1.0f}},
+        {nan, 0.5f, {0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f, 4.0f}, {0.0f, 1.0f, 2.0f, 3.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        float dist[4], param[4];
+        dtDistancePtSegSqr2D4(c.px, c.pz, c.ax, c.az, c.bx, c.bz, dist, param);
+        for (int i = 0; i < 4; ++i)
+        {
+            const float p[3] = {c.px, 0.0f, c.pz};
+            const float a[3] = {c.ax[i], 0.0f, c.az[i]};
+            const float b[3] = {c.bx[i], 0.0f, c.bz[i]};
+            float t = 0.0f;
+            const float d = dtDistancePtSegSqr2D(p, a, b, t);
+            EXPECT_TRUE(sameBits(dist[i], d)) << "lane " << i << ": " << dist[i] << " against " << d;
+            EXPECT_TRUE(sameBits(param[i], t)) << "lane " << i << ": " << param[i] << " against " << t;
+        }
+    }
+}
+
+// A six-sided polygon measures its last two edges in a second batch.
+TEST(NavClosestPoint, HexagonEdgesBeyondTheFirstFour)
+{
+    navmesh::TileSpec tile;
+    tile.verts = {{0.5f, 0, 0}, {0, 0, 1}, {0.5f, 0, 2}, {1.5f, 0, 2}, {2, 0, 1}, {1.5f, 0, 0}};
+    navmesh::PolygonSpec hexagon;
+    hexagon.verts = {0, 1, 2, 3, 4, 5};
+    tile.polys = {hexagon};
+    NavWorld w(lMeshParams(), {tile});
+    ASSERT_TRUE(w.mesh);
+
+    struct Case
+    {
+        float point[3];
+        float expected[3];
+    };
+    const Case cases[] = {
+        {{1.0f, 0.4f, -1.0f}, {1.0f, 0.0f, 0.0f}},  // edge 5, the bottom
+        {{3.0f, 0.4f, 0.0f}, {1.8f, 0.0f, 0.6f}},   // edge 4
+        {{1.0f, 0.4f, 3.0f}, {1.0f, 0.0f, 2.0f}},   // edge 2
+        {{-1.0f, 0.4f, 0.5f}, {0.0f, 0.0f, 1.0f}},  // the corner of edges 0 and 1
+        {{1.0f, 0.4f, 1.0f}, {1.0f, 0.0f, 1.0f}},   // inside
+    };
+    for (const Case& c : cases)
+    {
+        float closest[3];
+        ASSERT_EQ(w.query->closestPointOnPoly(w.ref(0, 0), c.point, closest), DT_SUCCESS);
+        EXPECT_NEAR(closest[0], c.expected[0], 1e-5f);
+        EXPECT_NEAR(closest[1], c.expected[1], 1e-5f);
+        EXPECT_NEAR(closest[2], c.expected[2], 1e-5f);
+    }
+}
