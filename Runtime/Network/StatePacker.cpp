@@ -134,10 +134,6 @@ void StatePacker::Serialize(std::int32_t& value)
 
 void StatePacker::SerializeFloatRead(float& value, float maxDelta)
 {
-    if (!DeltaMode()) {
-        SerializeNumber(value);
-        return;
-    }
     SerializeDelta(
         value, PreviousValue<float>(), [maxDelta](float a, float b) { return std::fabs(a - b) < maxDelta; },
         [&](float v) { m_Stream.Write(v); }, [&](float& v) { return m_Stream.Read(v); }, [&](float v) { Append(v); });
@@ -172,6 +168,17 @@ void StatePacker::Serialize(std::string& value)
     SerializeDelta(
         value, PreviousString(), [](const std::string& a, const std::string& b) { return a == b; }, write, read,
         [&](const std::string& v) { AppendString(v); });
+}
+
+void StatePacker::WriteText(std::string_view value)
+{
+    if (m_Reading || DeltaMode()) {
+        std::string copy(value);
+        Serialize(copy);
+        return;
+    }
+    netkit::StringCompressor::EncodeString(value, kStringLimit, m_Stream);
+    m_Changed = true;
 }
 
 void StatePacker::Serialize(std::uint8_t* bytes, std::size_t length)
