@@ -127,7 +127,7 @@ void StatePacker::Serialize(std::int16_t& value)
     value = std::int16_t(bits);
 }
 
-void StatePacker::Serialize(std::int32_t& value)
+void StatePacker::SerializeInt32Compared(std::int32_t& value)
 {
     SerializeNumber(value);
 }
@@ -156,9 +156,10 @@ void StatePacker::Serialize(std::string& value)
 {
     const auto write = [&](const std::string& v) { netkit::StringCompressor::EncodeString(v, kStringLimit, m_Stream); };
     const auto read = [&](std::string& v) {
-        char buffer[kStringLimit];
-        const bool ok = netkit::StringCompressor::DecodeString(buffer, kStringLimit, m_Stream);
-        v = ok ? buffer : "";
+        const bool ok = netkit::StringCompressor::DecodeString(v, kStringLimit, m_Stream);
+        // Texts have always ended at their first zero byte here.
+        if (const std::size_t end = v.find('\0'); end != std::string::npos)
+            v.resize(end);
         return ok;
     };
     if (!DeltaMode()) {

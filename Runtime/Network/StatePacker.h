@@ -67,6 +67,7 @@ public:
 private:
     // A float read in delta mode.
     void SerializeFloatRead(float& value, float maxDelta);
+    void SerializeInt32Compared(std::int32_t& value);
     // A vector's floats, each coded on its own, appended to the new state in
     // one piece.
     template <std::size_t N>
@@ -120,6 +121,21 @@ inline T StatePacker::PreviousValue()
         std::memcpy(&value, m_Previous + m_PreviousPosition, sizeof(T));
     m_PreviousPosition += int(sizeof(T));
     return value;
+}
+
+// Plain ints are inline: every int and player an RPC carries goes this way.
+inline void StatePacker::Serialize(std::int32_t& value)
+{
+    if (DeltaMode()) {
+        SerializeInt32Compared(value);
+        return;
+    }
+    if (m_Reading) {
+        m_Ok = m_Stream.Read(value) && m_Ok;
+        return;
+    }
+    m_Stream.Write(value);
+    m_Changed = true;
 }
 
 // Writing floats is the bulk of every state update, so that path is inline.
