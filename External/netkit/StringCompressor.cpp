@@ -20,6 +20,18 @@ std::size_t WholeCharacterPrefix(std::string_view text, std::size_t limit)
     return cut;
 }
 
+// A text's length field, when the text fits the limit and what is left of
+// the stream; otherwise the read position goes back to where it was.
+bool ReadFittingLength(BitStream& in, std::uint32_t maxCharacters, std::uint16_t& length)
+{
+    const std::uint32_t start = in.GetReadOffset();
+    if (maxCharacters != 0 && in.Read(length) && length <= maxCharacters - 1 &&
+        length <= in.GetNumberOfUnreadBits() / 8)
+        return true;
+    in.SetReadOffset(start);
+    return false;
+}
+
 }  // namespace
 
 void StringCompressor::EncodeString(std::string_view text, std::uint32_t maxCharacters, BitStream& out)
@@ -34,15 +46,25 @@ bool StringCompressor::DecodeString(char* output, std::uint32_t maxCharacters, B
 {
     if (maxCharacters == 0)
         return false;
-    output[0] = '\0';
-    const std::uint32_t start = in.GetReadOffset();
     std::uint16_t length = 0;
-    if (!in.Read(length) || length > maxCharacters - 1 || !in.ReadBytes(output, length)) {
+    if (!ReadFittingLength(in, maxCharacters, length)) {
         output[0] = '\0';
-        in.SetReadOffset(start);
         return false;
     }
+    in.ReadBytes(output, length);
     output[length] = '\0';
+    return true;
+}
+
+bool StringCompressor::DecodeString(std::string& output, std::uint32_t maxCharacters, BitStream& in)
+{
+    std::uint16_t length = 0;
+    if (!ReadFittingLength(in, maxCharacters, length)) {
+        output.clear();
+        return false;
+    }
+    output.resize(length);
+    in.ReadBytes(output.data(), length);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "External/netkit/BitStream.h"
@@ -20,6 +21,8 @@ public:
     // Fills output (maxCharacters bytes) with the text and a terminator;
     // a length above the limit or beyond the stream fails with "" in output.
     static bool DecodeString(char* output, std::uint32_t maxCharacters, BitStream& in);
+    // The same read into a string sized to the text; "" on failure.
+    static bool DecodeString(std::string& output, std::uint32_t maxCharacters, BitStream& in);
 };
 
 }  // namespace netkit

@@ -179,11 +179,14 @@ void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
         }
     }
     Component* observed = m_Observed;
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    const bool update = !scratch.updates.empty() && !(delta && IsObservedStateUnchanged(observed, m_LastSentState));
+    if (!update && scratch.initials.empty())
+        return;
     // A script observer may destroy this view while it serializes.
     const bool scripted = observed != nullptr && observed->IsDerivedFromClassID(MonoBehaviour::kClassID);
     const int instanceID = GetInstanceID();
-    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    if (!scratch.updates.empty() && !(delta && IsObservedStateUnchanged(observed, m_LastSentState))) {
+    if (update) {
         scratch.newState.clear();
         bool changed = false;
         const bool serialized = BuildStateMessage(observed, scratch.message, kStateUpdateMessage, &m_LastSentState,

@@ -118,17 +118,21 @@ ObservedState SerializeObservedState(Component* observed, StatePacker& packer, c
 
 bool IsObservedStateUnchanged(Component* observed, const std::vector<std::uint8_t>& lastSent)
 {
+    if (lastSent.size() != 10 * sizeof(float))
+        return false;
     const auto* transform = DynamicCast<Transform>(observed);
-    if (transform == nullptr || lastSent.size() != 10 * sizeof(float))
+    if (transform == nullptr)
         return false;
     const Vector3f& position = transform->GetLocalPosition();
     const Quaternionf& rotation = transform->GetLocalRotation();
     const Vector3f& scale = transform->GetLocalScale();
     const float state[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
                              rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
+    if (std::memcmp(state, lastSent.data(), sizeof(state)) != 0)
+        return false;
     // A value that is not a number never compares unchanged in the packer.
     for (const float value : state)
         if (value != value)
             return false;
-    return std::memcmp(state, lastSent.data(), sizeof(state)) == 0;
+    return true;
 }

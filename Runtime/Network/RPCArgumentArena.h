@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,12 +25,37 @@ public:
 
     // Zero-filled, aligned for any value.
     void* Allocate(std::size_t size);
+    // A copy of the value, aligned for any value: the common case is inline
+    // and fills nothing it then overwrites.
+    void* Copy(const void* value, std::size_t size)
+    {
+        void* slot = Reserve(size);
+        std::memcpy(slot, value, size);
+        return slot;
+    }
     // The object stays alive and in place until the arena goes.
     void Keep(MonoObject* object);
     // A pinning handle made elsewhere, freed when the arena goes.
     void Adopt(std::uint32_t handle) { m_Handles.push_back(handle); }
 
 private:
+    static constexpr std::size_t RoundUp(std::size_t size)
+    {
+        const std::size_t alignment = alignof(std::max_align_t);
+        return (size == 0 ? alignment : (size + alignment - 1) / alignment * alignment);
+    }
+    // Room for the value, its bytes left as they are.
+    void* Reserve(std::size_t size)
+    {
+        const std::size_t rounded = RoundUp(size);
+        if (rounded > kBlockSize - m_Used)
+            return ReserveInNewBlock(rounded);
+        void* memory = m_Current + m_Used;
+        m_Used += rounded;
+        return memory;
+    }
+    void* ReserveInNewBlock(std::size_t rounded);
+
     std::max_align_t m_FirstBlock[kBlockSize / sizeof(std::max_align_t)];
     std::vector<std::unique_ptr<std::max_align_t[]>> m_Blocks;
     std::uint8_t* m_Current = reinterpret_cast<std::uint8_t*>(m_FirstBlock);

@@ -1,6 +1,7 @@
 #include "Runtime/Network/RPCArguments.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -14,8 +15,10 @@
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ManagedMethodShape.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/RPCArgumentArena.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -25,22 +28,76 @@ namespace {
 
 using DeclaredParameter = ManagedParameter;
 
-const std::vector<DeclaredParameter>& DeclaredParameters(MonoMethod* method)
+// What a declared parameter carries on the wire.
+enum class RPCValueKind {
+    kBool,
+    kInt,
+    kFloat,
+    kString,
+    kPlayer,
+    kViewID,
+    kVector3,
+    kQuaternion,
+    kByteArray,
+    kMessageInfo,
+    kUnsupported
+};
+
+// The common classes, fetched once per call rather than once per value; null
+// without a scripting manager.
+const CommonScriptingClasses* CommonClasses()
 {
-    return GetMethodShape(method).parameters;
+    const MonoManager* manager = GetMonoManager();
+    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
 }
 
-bool IsByteArray(MonoClass* arrayClass)
+RPCValueKind StructKind(MonoClass* klass, const CommonScriptingClasses* classes)
 {
-    return mono_class_get_element_class(arrayClass) == GetCommonScriptingClass(kCommonByte);
+    if (classes == nullptr)
+        return RPCValueKind::kUnsupported;
+    if (klass == classes->GetClass(kCommonNetworkPlayer))
+        return RPCValueKind::kPlayer;
+    if (klass == classes->GetClass(kCommonNetworkViewID))
+        return RPCValueKind::kViewID;
+    if (klass == classes->GetClass(kCommonVector3))
+        return RPCValueKind::kVector3;
+    if (klass == classes->GetClass(kCommonQuaternion))
+        return RPCValueKind::kQuaternion;
+    if (klass == classes->GetClass(kCommonNetworkMessageInfo))
+        return RPCValueKind::kMessageInfo;
+    return RPCValueKind::kUnsupported;
+}
+
+RPCValueKind KindOf(const DeclaredParameter& parameter, const CommonScriptingClasses* classes)
+{
+    switch (parameter.type) {
+    case MONO_TYPE_BOOLEAN:
+        return RPCValueKind::kBool;
+    case MONO_TYPE_I4:
+        return RPCValueKind::kInt;
+    case MONO_TYPE_R4:
+        return RPCValueKind::kFloat;
+    case MONO_TYPE_STRING:
+        return RPCValueKind::kString;
+    case MONO_TYPE_VALUETYPE:
+        return StructKind(parameter.klass, classes);
+    case MONO_TYPE_SZARRAY:
+        return classes != nullptr &&
+                       mono_class_get_element_class(parameter.klass) == classes->GetClass(kCommonByte)
+                   ? RPCValueKind::kByteArray
+                   : RPCValueKind::kUnsupported;
+    default:
+        return RPCValueKind::kUnsupported;
+    }
 }
 
 // Read from the method's cached shape: asking the runtime for a method's
 // attributes costs more than packing a whole call.
-bool HasRPCAttribute(MonoMethod* method)
+bool HasRPCAttribute(const ManagedMethodShape& shape, const CommonScriptingClasses* classes)
 {
-    const std::vector<MonoClass*>& classes = GetMethodShape(method).attributeClasses;
-    return std::find(classes.begin(), classes.end(), GetCommonScriptingClass(kCommonRPC)) != classes.end();
+    const std::vector<MonoClass*>& attributes = shape.attributeClasses;
+    return classes != nullptr &&
+           std::find(attributes.begin(), attributes.end(), classes->GetClass(kCommonRPC)) != attributes.end();
 }
 
 enum class Lookup { kFound, kAbsent, kFailed };
@@ -50,11 +107,14 @@ void LogError(const std::string& message, int contextInstanceID)
     LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError, contextInstanceID);
 }
 
-Lookup LookUpRPCMethod(const MonoBehaviour& behaviour, const char* name, MonoMethod*& method, int contextInstanceID)
+// A found method comes with its shape, which the caller needs next.
+Lookup LookUpRPCMethod(const MonoBehaviour& behaviour, const char* name, const CommonScriptingClasses* classes,
+                       MonoMethod*& method, const ManagedMethodShape*& shape, int contextInstanceID)
 {
     method = behaviour.FindMethodByName(name);
     if (method != nullptr) {
-        if (HasRPCAttribute(method))
+        shape = &GetMethodShape(method);
+        if (HasRPCAttribute(*shape, classes))
             return Lookup::kFound;
         LogError(FormatString("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You "
                               "need to add the RPC attribute in front of the function declaration",
@@ -69,17 +129,39 @@ Lookup LookUpRPCMethod(const MonoBehaviour& behaviour, const char* name, MonoMet
     return Lookup::kFailed;
 }
 
-// Kept by instance ID: a script run by the call may destroy any of them.
-std::vector<int> ScriptInstanceIDs(GameObject& gameObject)
-{
-    std::vector<int> scripts;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i) {
-        Component* component = gameObject.GetComponentAtIndex(i);
-        if (component != nullptr && component->IsDerivedFromClassID(MonoBehaviour::kClassID))
-            scripts.push_back(component->GetInstanceID());
+// Kept by instance ID: a script run by the call, or a log handler, may
+// destroy any of them. A game object has a handful of components, so the IDs
+// stay on the stack unless there are many.
+class ScriptInstanceIDs {
+public:
+    explicit ScriptInstanceIDs(GameObject& gameObject)
+    {
+        const int count = gameObject.GetComponentCount();
+        if (count > int(m_Inline.size()))
+            m_More.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            Component* component = gameObject.GetComponentAtIndex(i);
+            if (component != nullptr && component->IsDerivedFromClassID(MonoBehaviour::kClassID))
+                Add(component->GetInstanceID());
+        }
     }
-    return scripts;
-}
+    const int* begin() const { return m_More.empty() ? m_Inline.data() : m_More.data(); }
+    const int* end() const { return begin() + m_Count; }
+
+private:
+    void Add(int instanceID)
+    {
+        if (m_More.capacity() != 0)
+            m_More.push_back(instanceID);
+        else
+            m_Inline[std::size_t(m_Count)] = instanceID;
+        ++m_Count;
+    }
+
+    std::array<int, 16> m_Inline;
+    std::vector<int> m_More;
+    int m_Count = 0;
+};
 
 MonoBehaviour* FindScript(int instanceID)
 {
@@ -90,21 +172,22 @@ template <typename T>
 T Unboxed(MonoObject* object)
 {
     T value;
-    std::memcpy(&value, mono_object_unbox(object), sizeof(T));
+    std::memcpy(&value, BoxedPayload(object), sizeof(T));
     return value;
 }
 
 class ArgumentWriter {
 public:
-    ArgumentWriter(const char* name, netkit::BitStream& stream, int contextInstanceID)
-        : m_Name(name), m_Packer(stream, false), m_Context(contextInstanceID)
+    ArgumentWriter(const char* name, netkit::BitStream& stream, const CommonScriptingClasses* classes,
+                   int contextInstanceID)
+        : m_Name(name), m_Packer(stream, false), m_Classes(classes), m_Context(contextInstanceID)
     {
     }
 
     // Checks the supplied arguments against the declaration and writes them.
-    bool Write(MonoMethod* method, MonoArray* arguments)
+    bool Write(const ManagedMethodShape& shape, MonoArray* arguments)
     {
-        const std::vector<DeclaredParameter>& declared = DeclaredParameters(method);
+        const std::vector<DeclaredParameter>& declared = shape.parameters;
         const int supplied = int(ManagedArrayLengthOrZero(arguments));
         const int count = int(declared.size());
         if (count != supplied && count != supplied + 1) {
@@ -114,75 +197,90 @@ public:
             return false;
         }
         for (int i = 0; i < count; ++i) {
+            const RPCValueKind kind = KindOf(declared[i], m_Classes);
             if (i == supplied) {
-                if (declared[i].type == MONO_TYPE_VALUETYPE &&
-                    IsCommonScriptingClass(declared[i].klass, kCommonNetworkMessageInfo))
+                if (kind == RPCValueKind::kMessageInfo)
                     return true;
                 Fail(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match "
                                   "the RPC declaration. Expected %d but got %d parameters.",
                                   m_Name, count, supplied));
                 return false;
             }
-            if (!WriteArgument(declared[i], mono_array_get(arguments, MonoObject*, i), i))
+            if (!WriteArgument(declared[i], kind, mono_array_get(arguments, MonoObject*, i), i))
                 return false;
         }
         return true;
     }
 
 private:
-    bool WriteArgument(const DeclaredParameter& parameter, MonoObject* argument, int position)
+    bool WriteArgument(const DeclaredParameter& parameter, RPCValueKind kind, MonoObject* argument, int position)
     {
         if (argument == nullptr) {
             Fail(FormatString("Sending RPC failed because '%s' parameter %d was null", m_Name, position));
             return false;
         }
-        MonoClass* suppliedClass = mono_object_get_class(argument);
-        const int suppliedKind = mono_type_get_type(mono_class_get_type(suppliedClass));
-        const bool classMatters = parameter.type == MONO_TYPE_VALUETYPE || parameter.type == MONO_TYPE_SZARRAY;
-        if (suppliedKind != parameter.type || (classMatters && suppliedClass != parameter.klass)) {
+        MonoClass* suppliedClass = ClassOfObject(argument);
+        if (suppliedClass != parameter.klass && !IsSameKind(parameter, suppliedClass)) {
             Fail(FormatString("Sending RPC failed because '%s' parameter %d didn't match the RPC declaration. Expected "
                               "'%s' but got '%s'",
                               m_Name, position, mono_class_get_name(parameter.klass),
                               mono_class_get_name(suppliedClass)));
             return false;
         }
-        if (WriteValue(parameter, argument))
+        if (WriteValue(kind, argument))
             return true;
         Fail(FormatString("Sending RPC failed because '%s' parameter %d (%s) is not supported.", m_Name, position,
                           mono_class_get_name(parameter.klass)));
         return false;
     }
 
-    bool WriteValue(const DeclaredParameter& parameter, MonoObject* argument)
+    // Another class than the declared one still matches where only the kind
+    // of value counts.
+    static bool IsSameKind(const DeclaredParameter& parameter, MonoClass* suppliedClass)
     {
-        switch (parameter.type) {
-        case MONO_TYPE_BOOLEAN: {
+        const bool classMatters = parameter.type == MONO_TYPE_VALUETYPE || parameter.type == MONO_TYPE_SZARRAY;
+        return !classMatters && mono_type_get_type(mono_class_get_type(suppliedClass)) == parameter.type;
+    }
+
+    template <typename T>
+    void WriteUnboxed(MonoObject* argument, auto... extra)
+    {
+        T value = Unboxed<T>(argument);
+        m_Packer.Serialize(value, extra...);
+    }
+
+    bool WriteValue(RPCValueKind kind, MonoObject* argument)
+    {
+        switch (kind) {
+        case RPCValueKind::kBool: {
             bool value = Unboxed<MonoBoolean>(argument) != 0;
             m_Packer.Serialize(value);
             return true;
         }
-        case MONO_TYPE_I4: {
-            auto value = Unboxed<std::int32_t>(argument);
-            m_Packer.Serialize(value);
+        case RPCValueKind::kInt:
+        case RPCValueKind::kPlayer:
+            WriteUnboxed<std::int32_t>(argument);
             return true;
-        }
-        case MONO_TYPE_R4: {
-            auto value = Unboxed<float>(argument);
-            m_Packer.Serialize(value, 0.0f);
+        case RPCValueKind::kFloat:
+            WriteUnboxed<float>(argument, 0.0f);
             return true;
-        }
-        case MONO_TYPE_STRING: {
-            std::string text = ManagedStringToStdString(reinterpret_cast<MonoString*>(argument));
-            if (text.size() >= kRPCStringLimit)
+        case RPCValueKind::kViewID:
+            WriteUnboxed<NetworkViewID>(argument);
+            return true;
+        case RPCValueKind::kVector3:
+            WriteUnboxed<Vector3f>(argument, 0.0f);
+            return true;
+        case RPCValueKind::kQuaternion:
+            WriteUnboxed<Quaternionf>(argument, 0.0f);
+            return true;
+        case RPCValueKind::kString: {
+            const ManagedStringView text(reinterpret_cast<MonoString*>(argument));
+            if (text.View().size() >= kRPCStringLimit)
                 Fail("Strings sent via RPC calls may not be larger than 4096 UTF8 characters");
-            m_Packer.Serialize(text);
+            m_Packer.WriteText(text.View());
             return true;
         }
-        case MONO_TYPE_VALUETYPE:
-            return WriteStruct(parameter.klass, argument);
-        case MONO_TYPE_SZARRAY: {
-            if (!IsByteArray(parameter.klass))
-                return false;
+        case RPCValueKind::kByteArray: {
             auto* array = reinterpret_cast<MonoArray*>(argument);
             auto count = std::int32_t(ManagedArrayLength(array));
             m_Packer.Serialize(count);
@@ -190,35 +288,18 @@ private:
                                std::size_t(count));
             return true;
         }
-        default:
+        case RPCValueKind::kMessageInfo:
+        case RPCValueKind::kUnsupported:
             return false;
         }
-    }
-
-    bool WriteStruct(MonoClass* klass, MonoObject* argument)
-    {
-        if (IsCommonScriptingClass(klass, kCommonNetworkPlayer)) {
-            auto value = Unboxed<std::int32_t>(argument);
-            m_Packer.Serialize(value);
-        } else if (IsCommonScriptingClass(klass, kCommonNetworkViewID)) {
-            auto value = Unboxed<NetworkViewID>(argument);
-            m_Packer.Serialize(value);
-        } else if (IsCommonScriptingClass(klass, kCommonVector3)) {
-            auto value = Unboxed<Vector3f>(argument);
-            m_Packer.Serialize(value, 0.0f);
-        } else if (IsCommonScriptingClass(klass, kCommonQuaternion)) {
-            auto value = Unboxed<Quaternionf>(argument);
-            m_Packer.Serialize(value, 0.0f);
-        } else {
-            return false;
-        }
-        return true;
+        return false;
     }
 
     void Fail(const std::string& message) const { LogError(message, m_Context); }
 
     const char* m_Name;
     StatePacker m_Packer;
+    const CommonScriptingClasses* m_Classes;
     int m_Context;
 };
 
@@ -235,11 +316,12 @@ public:
     {
         MonoDomain* domain = mono_domain_get();
         if (m_Handle != 0 && m_Domain == domain && m_Text == m_Scratch)
-            return reinterpret_cast<MonoString*>(mono_gchandle_get_target(m_Handle));
+            return m_String;
         MonoString* made = NewManagedStringFromBytes(m_Scratch.data(), m_Scratch.size());
         if (m_Handle != 0)
             arena.Adopt(m_Handle);
         m_Handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(made), 1);
+        m_String = made;
         m_Domain = domain;
         m_Text = m_Scratch;
         return made;
@@ -248,6 +330,8 @@ public:
 
 private:
     std::uint32_t m_Handle = 0;
+    // Pinned by the handle, so it neither moves nor goes.
+    MonoString* m_String = nullptr;
     MonoDomain* m_Domain = nullptr;
     std::string m_Text;
     std::string m_Scratch;
@@ -262,77 +346,59 @@ ArrivingStringCache& ArrivingStrings()
 template <typename T>
 void PushValue(RPCArgumentArena& arena, std::vector<void*>& arguments, const T& value)
 {
-    void* slot = arena.Allocate(sizeof(T));
-    std::memcpy(slot, &value, sizeof(T));
-    arguments.push_back(slot);
+    arguments.push_back(arena.Copy(&value, sizeof(T)));
 }
 
-bool ReadStruct(MonoClass* klass, StatePacker& packer, const RPCMessageInfo& info, RPCArgumentArena& arena,
-                std::vector<void*>& arguments)
+template <typename T>
+bool ReadValue(StatePacker& packer, RPCArgumentArena& arena, std::vector<void*>& arguments, auto... extra)
 {
-    if (IsCommonScriptingClass(klass, kCommonNetworkPlayer)) {
-        std::int32_t player = 0;
-        packer.Serialize(player);
-        PushValue(arena, arguments, player);
-    } else if (IsCommonScriptingClass(klass, kCommonNetworkViewID)) {
-        NetworkViewID id;
-        packer.Serialize(id);
-        PushValue(arena, arguments, id);
-    } else if (IsCommonScriptingClass(klass, kCommonVector3)) {
-        Vector3f value;
-        packer.Serialize(value, 0.0f);
-        PushValue(arena, arguments, value);
-    } else if (IsCommonScriptingClass(klass, kCommonQuaternion)) {
-        Quaternionf value;
-        packer.Serialize(value, 0.0f);
-        PushValue(arena, arguments, value);
-    } else if (IsCommonScriptingClass(klass, kCommonNetworkMessageInfo)) {
-        PushValue(arena, arguments, info);
-    } else {
-        return false;
-    }
+    T value{};
+    packer.Serialize(value, extra...);
+    PushValue(arena, arguments, value);
     return packer.IsOk();
 }
 
 // The count comes from the wire: it must fit in what is left of the stream
 // before anything is allocated for it.
-bool ReadByteArray(netkit::BitStream& stream, StatePacker& packer, RPCArgumentArena& arena,
+bool ReadByteArray(netkit::BitStream& stream, StatePacker& packer, MonoClass* byteClass, RPCArgumentArena& arena,
                    std::vector<void*>& arguments)
 {
     std::int32_t count = 0;
     packer.Serialize(count);
     if (!packer.IsOk() || count < 0 || std::uint32_t(count) > stream.GetNumberOfUnreadBits() / 8)
         return false;
-    MonoArray* array = mono_array_new(mono_domain_get(), GetCommonScriptingClass(kCommonByte), std::uintptr_t(count));
+    MonoArray* array = mono_array_new(mono_domain_get(), byteClass, std::uintptr_t(count));
     arena.Keep(reinterpret_cast<MonoObject*>(array));
     packer.Serialize(reinterpret_cast<std::uint8_t*>(mono_array_addr_with_size(array, 1, 0)), std::size_t(count));
     arguments.push_back(array);
     return packer.IsOk();
 }
 
-bool ReadArgument(const DeclaredParameter& parameter, netkit::BitStream& stream, StatePacker& packer,
-                  const RPCMessageInfo& info, RPCArgumentArena& arena, std::vector<void*>& arguments)
+bool ReadArgument(RPCValueKind kind, netkit::BitStream& stream, StatePacker& packer, const RPCMessageInfo& info,
+                  const CommonScriptingClasses* classes, RPCArgumentArena& arena, std::vector<void*>& arguments)
 {
-    switch (parameter.type) {
-    case MONO_TYPE_BOOLEAN: {
+    switch (kind) {
+    case RPCValueKind::kBool: {
         bool value = false;
         packer.Serialize(value);
         PushValue(arena, arguments, MonoBoolean(value ? 1 : 0));
         return packer.IsOk();
     }
-    case MONO_TYPE_I4: {
-        std::int32_t value = 0;
-        packer.Serialize(value);
-        PushValue(arena, arguments, value);
+    case RPCValueKind::kInt:
+    case RPCValueKind::kPlayer:
+        return ReadValue<std::int32_t>(packer, arena, arguments);
+    case RPCValueKind::kFloat:
+        return ReadValue<float>(packer, arena, arguments, 0.0f);
+    case RPCValueKind::kViewID:
+        return ReadValue<NetworkViewID>(packer, arena, arguments);
+    case RPCValueKind::kVector3:
+        return ReadValue<Vector3f>(packer, arena, arguments, 0.0f);
+    case RPCValueKind::kQuaternion:
+        return ReadValue<Quaternionf>(packer, arena, arguments, 0.0f);
+    case RPCValueKind::kMessageInfo:
+        PushValue(arena, arguments, info);
         return packer.IsOk();
-    }
-    case MONO_TYPE_R4: {
-        float value = 0.0f;
-        packer.Serialize(value, 0.0f);
-        PushValue(arena, arguments, value);
-        return packer.IsOk();
-    }
-    case MONO_TYPE_STRING: {
+    case RPCValueKind::kString: {
         ArrivingStringCache& strings = ArrivingStrings();
         packer.Serialize(strings.Scratch());
         if (!packer.IsOk())
@@ -340,13 +406,12 @@ bool ReadArgument(const DeclaredParameter& parameter, netkit::BitStream& stream,
         arguments.push_back(strings.Get(arena));
         return true;
     }
-    case MONO_TYPE_VALUETYPE:
-        return ReadStruct(parameter.klass, packer, info, arena, arguments);
-    case MONO_TYPE_SZARRAY:
-        return IsByteArray(parameter.klass) && ReadByteArray(stream, packer, arena, arguments);
-    default:
+    case RPCValueKind::kByteArray:
+        return ReadByteArray(stream, packer, classes->GetClass(kCommonByte), arena, arguments);
+    case RPCValueKind::kUnsupported:
         return false;
     }
+    return false;
 }
 
 }  // namespace
@@ -384,18 +449,20 @@ bool InvokeScriptMethodAsRPC(int scriptID, MonoMethod* method, const char* name,
 bool PackRPCArguments(GameObject& gameObject, const char* name, netkit::BitStream& stream, MonoArray* arguments,
                       int contextInstanceID)
 {
+    const CommonScriptingClasses* classes = CommonClasses();
     bool found = false;
     for (const int scriptID : ScriptInstanceIDs(gameObject)) {
         MonoMethod* method = nullptr;
-        const Lookup lookup = LookUpRPCMethod(*FindScript(scriptID), name, method, contextInstanceID);
+        const ManagedMethodShape* shape = nullptr;
+        const Lookup lookup = LookUpRPCMethod(*FindScript(scriptID), name, classes, method, shape, contextInstanceID);
         if (lookup == Lookup::kFailed)
             return false;
         if (lookup == Lookup::kAbsent)
             continue;
         // Later declarations are only checked: their bits go nowhere.
         netkit::BitStream unused;
-        ArgumentWriter writer(name, found ? unused : stream, contextInstanceID);
-        if (!writer.Write(method, arguments))
+        ArgumentWriter writer(name, found ? unused : stream, classes, contextInstanceID);
+        if (!writer.Write(*shape, arguments))
             return false;
         found = true;
     }
@@ -410,9 +477,10 @@ bool PackRPCArguments(GameObject& gameObject, const char* name, netkit::BitStrea
 bool ReadRPCArguments(MonoMethod* method, netkit::BitStream& stream, const RPCMessageInfo& info,
                       RPCArgumentArena& arena, std::vector<void*>& arguments)
 {
+    const CommonScriptingClasses* classes = CommonClasses();
     StatePacker packer(stream, true);
-    for (const DeclaredParameter& parameter : DeclaredParameters(method))
-        if (!ReadArgument(parameter, stream, packer, info, arena, arguments))
+    for (const DeclaredParameter& parameter : GetMethodShape(method).parameters)
+        if (!ReadArgument(KindOf(parameter, classes), stream, packer, info, classes, arena, arguments))
             return false;
     return true;
 }
@@ -426,7 +494,9 @@ bool InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stre
         // An earlier script's call may have destroyed this one.
         MonoBehaviour* script = FindScript(scriptID);
         MonoMethod* method = nullptr;
-        if (script == nullptr || LookUpRPCMethod(*script, name, method, scriptID) != Lookup::kFound)
+        const ManagedMethodShape* shape = nullptr;
+        if (script == nullptr ||
+            LookUpRPCMethod(*script, name, CommonClasses(), method, shape, scriptID) != Lookup::kFound)
             continue;
         found = true;
         stream.SetReadOffset(argumentsStart);

@@ -127,17 +127,13 @@ void StatePacker::Serialize(std::int16_t& value)
     value = std::int16_t(bits);
 }
 
-void StatePacker::Serialize(std::int32_t& value)
+void StatePacker::SerializeInt32Compared(std::int32_t& value)
 {
     SerializeNumber(value);
 }
 
 void StatePacker::SerializeFloatRead(float& value, float maxDelta)
 {
-    if (!DeltaMode()) {
-        SerializeNumber(value);
-        return;
-    }
     SerializeDelta(
         value, PreviousValue<float>(), [maxDelta](float a, float b) { return std::fabs(a - b) < maxDelta; },
         [&](float v) { m_Stream.Write(v); }, [&](float& v) { return m_Stream.Read(v); }, [&](float v) { Append(v); });
@@ -160,9 +156,10 @@ void StatePacker::Serialize(std::string& value)
 {
     const auto write = [&](const std::string& v) { netkit::StringCompressor::EncodeString(v, kStringLimit, m_Stream); };
     const auto read = [&](std::string& v) {
-        char buffer[kStringLimit];
-        const bool ok = netkit::StringCompressor::DecodeString(buffer, kStringLimit, m_Stream);
-        v = ok ? buffer : "";
+        const bool ok = netkit::StringCompressor::DecodeString(v, kStringLimit, m_Stream);
+        // Texts have always ended at their first zero byte here.
+        if (const std::size_t end = v.find('\0'); end != std::string::npos)
+            v.resize(end);
         return ok;
     };
     if (!DeltaMode()) {
@@ -172,6 +169,17 @@ void StatePacker::Serialize(std::string& value)
     SerializeDelta(
         value, PreviousString(), [](const std::string& a, const std::string& b) { return a == b; }, write, read,
         [&](const std::string& v) { AppendString(v); });
+}
+
+void StatePacker::WriteText(std::string_view value)
+{
+    if (m_Reading || DeltaMode()) {
+        std::string copy(value);
+        Serialize(copy);
+        return;
+    }
+    netkit::StringCompressor::EncodeString(value, kStringLimit, m_Stream);
+    m_Changed = true;
 }
 
 void StatePacker::Serialize(std::uint8_t* bytes, std::size_t length)

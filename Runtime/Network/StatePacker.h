@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
@@ -52,6 +53,9 @@ public:
     }
     void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
+    // A text that only goes out, as Serialize would write it; plain mode
+    // copies nothing.
+    void WriteText(std::string_view value);
     // A byte run whose length the caller sends separately; never compared.
     void Serialize(std::uint8_t* bytes, std::size_t length);
 
@@ -61,7 +65,9 @@ public:
     bool IsOk() const { return m_Ok; }
 
 private:
+    // A float read in delta mode.
     void SerializeFloatRead(float& value, float maxDelta);
+    void SerializeInt32Compared(std::int32_t& value);
     // A vector's floats, each coded on its own, appended to the new state in
     // one piece.
     template <std::size_t N>
@@ -117,6 +123,21 @@ inline T StatePacker::PreviousValue()
     return value;
 }
 
+// Plain ints are inline: every int and player an RPC carries goes this way.
+inline void StatePacker::Serialize(std::int32_t& value)
+{
+    if (DeltaMode()) {
+        SerializeInt32Compared(value);
+        return;
+    }
+    if (m_Reading) {
+        m_Ok = m_Stream.Read(value) && m_Ok;
+        return;
+    }
+    m_Stream.Write(value);
+    m_Changed = true;
+}
+
 // Writing floats is the bulk of every state update, so that path is inline.
 inline void StatePacker::Serialize(float& value, float maxDelta)
 {
@@ -126,7 +147,10 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
         return;
     }
     if (m_Reading) {
-        SerializeFloatRead(value, maxDelta);
+        if (DeltaMode())
+            SerializeFloatRead(value, maxDelta);
+        else
+            m_Ok = m_Stream.Read(value) && m_Ok;
         return;
     }
     const float previous = PreviousValue<float>();
@@ -141,12 +165,18 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
     m_Changed = true;
 }
 
-// Plain writes of a vector are always inline: a transform is three of them.
+// Plain writes and reads of a vector are always inline: a transform is three
+// of them.
 template <std::size_t N>
 inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
 {
-    if (m_Reading || DeltaMode()) {
+    if (DeltaMode()) {
         SerializeFloatsCompared(values, maxDelta);
+        return;
+    }
+    if (m_Reading) {
+        for (float* value : values)
+            m_Ok = m_Stream.Read(*value) && m_Ok;
         return;
     }
     for (float* value : values)

@@ -245,11 +245,20 @@ TEST(BitStream, AddressCodingInvertsTheAddressBits)
     EXPECT_FALSE(ReadAddress(stream, read));
 }
 
+// Decodes with both forms from the same place; they must agree on the text,
+// the outcome and where they leave the stream.
 std::string DecodeAll(BitStream& stream, bool& ok)
 {
+    const std::uint32_t start = stream.GetReadOffset();
+    std::string text = "left over";
+    ok = StringCompressor::DecodeString(text, StringCompressor::kDefaultLimit, stream);
+    const std::uint32_t end = stream.GetReadOffset();
+    stream.SetReadOffset(start);
     char buffer[StringCompressor::kDefaultLimit];
-    ok = StringCompressor::DecodeString(buffer, sizeof buffer, stream);
-    return buffer;
+    EXPECT_EQ(StringCompressor::DecodeString(buffer, sizeof buffer, stream), ok);
+    EXPECT_EQ(text, buffer);
+    EXPECT_EQ(stream.GetReadOffset(), end);
+    return text;
 }
 
 TEST(StringCompressor, RoundTripsTextsUpToTheLimit)
