@@ -141,4 +141,33 @@ static class ImmediateCases
         extract.Invoke(null, new object[] { few, Matrix4x4.Perspective(60f, 1f, 0.3f, 100f) });
         Check.Equal(new Plane(), few[0], "fewer than six are left as they are");
     }
+
+    // A triangle over the centre of the unit square, drawn with the material's pass.
+    public static void TriangleOverTheCentre(Material material)
+    {
+        Check.Equal(true, material.SetPass(0), "the pass");
+        GL.PushMatrix();
+        GL.LoadOrtho();
+        GL.Begin(GL.TRIANGLES);
+        GL.Vertex3(0.1f, 0.1f, 0f);
+        GL.Vertex3(0.9f, 0.1f, 0f);
+        GL.Vertex3(0.5f, 0.9f, 0f);
+        GL.End();
+        GL.PopMatrix();
+    }
+
+    public static void MeshWithoutAPass(Mesh mesh)
+    {
+        Graphics.DrawMeshNow(mesh, Matrix4x4.identity, -1);
+    }
+
+    // The renderer's own material index, drawn with the last pass.
+    public static void RendererAfterAPass(Material material, Renderer renderer)
+    {
+        Check.Equal(true, material.SetPass(0), "the pass");
+        GL.PushMatrix();
+        GL.LoadOrtho();
+        renderer.Render(0);
+        GL.PopMatrix();
+    }
 }
