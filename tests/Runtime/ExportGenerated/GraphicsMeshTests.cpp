@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -9,7 +12,10 @@
 class MeshBindingTest : public RenderingBindingTest
 {
 protected:
-    static std::string Run(const char* method) { return RenderingBindingTest::Run("MeshCases", method); }
+    static std::string Run(const char* method, std::initializer_list<void*> arguments = {})
+    {
+        return RenderingBindingTest::Run("MeshCases", method, arguments);
+    }
 };
 
 TEST_F(MeshBindingTest, VertexLimitsComeBeforeTheReceiver)
@@ -49,4 +55,11 @@ TEST_F(MeshBindingTest, CombinesSkipDestroyedInputsAndRefuseTheReceiver)
 TEST_F(MeshBindingTest, FiltersCopyOnceAndStoreReferencesByInstanceID)
 {
     EXPECT_EQ(Run("Filters"), "");
+}
+
+TEST_F(MeshBindingTest, StaticBatchesReadTheRecordsAndTheWindingFlag)
+{
+    GameObject& owner = CreateGameObject("Batched", {"Transform"});
+    EXPECT_EQ(Run("StaticBatches", {WrapNativeObject(&owner)}), "");
+    DestroyObjectImmediately(&owner);
 }

@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/LensFlare.h"
+#include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
+#include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -116,4 +122,29 @@ TEST_F(RendererBindingTest, RenderNeedsALivePassThatApplied)
     Shader* shader = material->GetShader();
     DestroySingleObject(material);
     DestroySingleObject(shader);
+}
+
+TEST_F(RendererBindingTest, TrailProjectorSkyboxAndLensFlareFields)
+{
+    GameObject& owner = CreateGameObject("Effects", {"Transform", "TrailRenderer", "Projector", "Skybox", "LensFlare"});
+    auto* flare = NewTestObject<Flare>();
+    EXPECT_EQ(Run("OtherComponents", {WrapNativeObject(owner.QueryComponent<TrailRenderer>()),
+                                      WrapNativeObject(owner.QueryComponent<Projector>()),
+                                      WrapNativeObject(owner.QueryComponent<Skybox>()),
+                                      WrapNativeObject(owner.QueryComponent<LensFlare>()), WrapNativeObject(flare)}),
+              "");
+    DestroyObjectImmediately(&owner);
+    DestroySingleObject(flare);
+}
+
+TEST_F(RendererBindingTest, SkinnedBonesMeshAndBounds)
+{
+    GameObject& owner = CreateGameObject("Skinned", {"Transform", "SkinnedMeshRenderer"});
+    GameObject& bone = CreateGameObject("Bone", {"Transform"});
+    EXPECT_EQ(Run("Skinned", {WrapNativeObject(owner.QueryComponent<SkinnedMeshRenderer>()),
+                              WrapNativeObject(bone.QueryComponent<Transform>())}),
+              "");
+    EXPECT_EQ(owner.QueryComponent<SkinnedMeshRenderer>()->GetQuality(), 2);
+    DestroyObjectImmediately(&bone);
+    DestroyObjectImmediately(&owner);
 }

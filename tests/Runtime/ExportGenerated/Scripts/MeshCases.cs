@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using MirunEngine;
 using Object = MirunEngine.Object;
 
@@ -165,6 +166,55 @@ static class MeshCases
             Object.DestroyImmediate(dead);
             filter.sharedMesh = dead;
             Check.Equal(null, filter.sharedMesh, "a destroyed mesh reads null");
+        });
+    }
+
+    static object Record(Type type, params object[] fieldsAndValues)
+    {
+        object record = Activator.CreateInstance(type);
+        for (int i = 0; i < fieldsAndValues.Length; i += 2)
+            type.GetField((string)fieldsAndValues[i]).SetValue(record, fieldsAndValues[i + 1]);
+        return record;
+    }
+
+    static Array Records(Type type, params object[] records)
+    {
+        Array array = Array.CreateInstance(type, records.Length);
+        for (int i = 0; i < records.Length; ++i)
+            array.SetValue(records[i], i);
+        return array;
+    }
+
+    // The batch's vertices of two triangles, then one submesh of each, the
+    // second turned round by its winding flag.
+    public static void StaticBatches(GameObject owner)
+    {
+        Run(() => {
+            Mesh first = Triangle();
+            Mesh second = Triangle();
+            Assembly engine = typeof(Mesh).Assembly;
+            Type meshInstance = engine.GetType("MirunEngine.MeshSubsetCombineUtility+MeshInstance");
+            Type subMeshInstance = engine.GetType("MirunEngine.MeshSubsetCombineUtility+SubMeshInstance");
+            Type utility = typeof(StaticBatchingUtility);
+            BindingFlags internals = BindingFlags.NonPublic | BindingFlags.Static;
+            Vector4 noLightmap = new Vector4(1f, 1f, 0f, 0f);
+            Array meshes = Records(meshInstance,
+                Record(meshInstance, "mesh", first, "transform", Matrix4x4.identity, "lightmapTilingOffset", noLightmap),
+                Record(meshInstance, "mesh", second, "transform", Matrix4x4.identity, "lightmapTilingOffset", noLightmap));
+            Mesh batch = Keep((Mesh)utility.GetMethod("InternalCombineVertices", internals).Invoke(null, new object[] { meshes, "Batch" }));
+            Check.Equal(6, batch.vertexCount, "both triangles' vertices");
+            Check.Equal("Batch", batch.name, "the name");
+
+            Array submeshes = Records(subMeshInstance,
+                Record(subMeshInstance, "mesh", first, "vertexOffset", 0, "gameObject", owner, "subMeshIndex", 0, "flipWinding", false),
+                Record(subMeshInstance, "mesh", second, "vertexOffset", 3, "gameObject", owner, "subMeshIndex", 0, "flipWinding", true));
+            object[] arguments = { submeshes, false, batch };
+            utility.GetMethod("InternalCombineIndices", internals).Invoke(null, arguments);
+            Check.Equal(2, batch.subMeshCount, "one submesh per record");
+            Check.Equal(0, batch.GetTriangles(0)[0], "the first as it was");
+            int[] turned = batch.GetTriangles(1);
+            Check.That(turned[0] == 5 && turned[1] == 4 && turned[2] == 3, "the second offset and turned round");
+            Check.That((Mesh)arguments[2] == batch, "the mesh is only read");
         });
     }
 }

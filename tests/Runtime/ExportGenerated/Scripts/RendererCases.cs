@@ -104,4 +104,57 @@ static class RendererCases
         Object.DestroyImmediate(renderer);
         Check.Throws<NullReferenceException>(() => dead.lightmapIndex = 1, "a destroyed renderer");
     }
+
+    public static void OtherComponents(TrailRenderer trail, Projector projector, Skybox skybox, LensFlare lensFlare, Flare flare)
+    {
+        trail.time = 2f;
+        trail.startWidth = 0.5f;
+        trail.endWidth = 0.25f;
+        trail.autodestruct = true;
+        Check.Equal(2f, trail.time, "trail time");
+        Check.Equal(0.25f, trail.endWidth, "trail end width");
+        Check.Equal(true, trail.autodestruct, "autodestruct");
+
+        projector.fieldOfView = 45f;
+        projector.orthographic = true;
+        projector.ignoreLayers = 1 << 4;
+        Check.Equal(45f, projector.fieldOfView, "field of view");
+        Check.Equal(true, projector.orthographic, "orthographic");
+        Check.Equal(16, projector.ignoreLayers, "ignored layers");
+        Material material = new Material(Shader);
+        projector.material = material;
+        skybox.material = material;
+        Check.That(projector.material == material && skybox.material == material, "materials");
+        Object.DestroyImmediate(material.shader);
+        Object.DestroyImmediate(material);
+        Check.Equal(null, projector.material, "a destroyed material reads null");
+
+        lensFlare.flare = flare;
+        lensFlare.brightness = 0.5f;
+        lensFlare.color = new Color(0f, 1f, 0f, 1f);
+        Check.That(lensFlare.flare == flare, "the flare");
+        Check.Equal(0.5f, lensFlare.brightness, "brightness");
+        Check.Equal(new Color(0f, 1f, 0f, 1f), lensFlare.color, "colour");
+    }
+
+    public static void Skinned(SkinnedMeshRenderer skinned, Transform bone)
+    {
+        skinned.bones = new Transform[] { bone, null };
+        Transform[] bones = skinned.bones;
+        Check.Equal(2, bones.Length, "two bones");
+        Check.That(bones[0] == bone && bones[1] == null, "a bone and an empty one");
+        skinned.bones = null;
+        Check.Equal(0, skinned.bones.Length, "no bones");
+        Mesh mesh = new Mesh();
+        skinned.sharedMesh = mesh;
+        Check.That(skinned.sharedMesh == mesh, "the mesh");
+        skinned.sharedMesh = null;
+        Check.Equal(null, skinned.sharedMesh, "no mesh");
+        Object.DestroyImmediate(mesh);
+        skinned.quality = SkinQuality.Bone2;
+        Check.Equal(SkinQuality.Bone2, skinned.quality, "quality");
+        skinned.updateWhenOffscreen = false;
+        skinned.localBounds = new Bounds(Vector3.one, new Vector3(2f, 2f, 2f));
+        Check.Equal(Vector3.one, skinned.localBounds.center, "local bounds");
+    }
 }
