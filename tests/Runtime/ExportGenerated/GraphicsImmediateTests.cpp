@@ -108,6 +108,13 @@ TEST_F(ImmediateBindingTest, MatricesOrthoAndPixelProjections)
     EXPECT_FLOAT_EQ(projection[13], -(500.0f + 20.0f) / 480.0f) << "bottom 20, top 500";
 }
 
+TEST_F(ImmediateBindingTest, ClearsAndNoSkyboxWithoutACamera)
+{
+    m_Device.calls.clear();
+    EXPECT_EQ(Run("Clears"), "");
+    EXPECT_EQ(m_Device.calls, (std::vector<std::string> {"Clear"}));
+}
+
 TEST_F(ImmediateBindingTest, MeshesDrawnNowNeedAPass)
 {
     Mesh* mesh = NewTestObject<Mesh>();
@@ -147,6 +154,7 @@ TEST_F(ImmediateBindingTest, BlitsAndRenderTargetsRefuseBadArguments)
     EXPECT_EQ(Run("BlitsWithoutMaterials", {WrapNativeObject(target)}), "");
     EXPECT_TRUE(log.Contains("Graphics.Blit: material is null"));
     EXPECT_TRUE(log.Contains("Graphics.BlitMultiTap: material is null"));
+    EXPECT_TRUE(log.Contains("DrawGUITexture: texture is null"));
 
     m_Device.calls.clear();
     EXPECT_EQ(Run("RenderTargets", {WrapNativeObject(target)}), "");

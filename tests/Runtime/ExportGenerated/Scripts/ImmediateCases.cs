@@ -54,6 +54,12 @@ static class ImmediateCases
         Check.Equal(Translation(3f), GL.modelview, "the matrices survive an invalidation");
     }
 
+    public static void Clears()
+    {
+        GL.Clear(true, true, new Color(0f, 0f, 1f, 1f));
+        GL.ClearWithSkybox(true, null);
+    }
+
     public static void Orthographic()
     {
         GL.LoadOrtho();
@@ -80,6 +86,7 @@ static class ImmediateCases
     {
         Graphics.Blit(target, null, null, 0);
         Graphics.BlitMultiTap(target, null, null, new Vector2(1f, 0f));
+        Graphics.DrawTexture(new Rect(0f, 0f, 16f, 16f), null, new Rect(0f, 0f, 1f, 1f), 0, 0, 0, 0, new Color32(255, 255, 255, 255), null);
     }
 
     public static void RenderTargets(RenderTexture target)
