@@ -29,7 +29,7 @@ class ImmediatePixelTest : public BindingTest, protected EngineDeviceFixture
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartWithDevice(2)) << "no GL ES context on the surfaceless platform";
+        ASSERT_TRUE(StartDeviceInRunningEngine(2)) << "no GL ES context on the surfaceless platform";
         BindingTest::SetUp();
     }
     void TearDown() override
