@@ -11,6 +11,8 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Misc/TrailRenderer.h"
 #include "Runtime/Filters/Renderer.h"
@@ -91,6 +93,18 @@ TEST_F(RendererBindingTest, ReferencesResolveUntilDestroyed)
     EXPECT_EQ(Run("ReferencesByInstanceID",
                   {WrapNativeObject(m_Renderer), WrapNativeObject(anchor.QueryComponent<Transform>())}),
               "");
+}
+
+TEST_F(RendererBindingTest, BoundsComeFromTheGameObject)
+{
+    Mesh* mesh = NewTestObject<Mesh>();
+    const Vector3f corners[] = {{1, 2, 3}, {3, 4, 5}};
+    mesh->SetVertices(corners, 2);
+    GameObject& owner = CreateGameObject("Bounded", {"Transform", "MeshFilter", "MeshRenderer"});
+    owner.QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+    EXPECT_EQ(Run("BoundsOfTheFiltersMesh", {WrapNativeObject(owner.QueryComponent<Renderer>())}), "");
+    DestroyObjectImmediately(&owner);
+    DestroySingleObject(mesh);
 }
 
 TEST_F(RendererBindingTest, LinePositionsColoursAndWidths)

@@ -86,6 +86,13 @@ static class RendererCases
         Check.Equal(Vector3.zero, bounds.center, "no mesh, no bounds");
     }
 
+    public static void BoundsOfTheFiltersMesh(Renderer renderer)
+    {
+        Bounds bounds = renderer.bounds;
+        Check.Equal(new Vector3(2f, 3f, 4f), bounds.center, "centre");
+        Check.Equal(Vector3.one, bounds.extents, "extents");
+    }
+
     public static void Lines(LineRenderer line)
     {
         line.SetVertexCount(2);
