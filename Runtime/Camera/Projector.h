@@ -60,6 +60,8 @@ public:
     void SetIgnoreLayers(std::uint32_t layers) { m_IgnoreLayers.m_Bits = layers; }
     Material* GetMaterial() const { return m_Material.Resolve(); }
     void SetMaterial(Material* material) { m_Material = material; }
+    // Scripts store the reference by instance ID, a destroyed material's too.
+    void SetMaterial(PPtr<Material> material) { m_Material = material; }
 
 private:
     float m_NearClipPlane = 0.1f;

@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/GLImmediateCalls.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -13,6 +12,8 @@ enum GLMode
     kGLQuads = 7
 };
 
+constexpr int kNoPrimitive = -1;
+
 int PrimitiveForMode(int mode)
 {
     switch (mode)
@@ -21,16 +22,18 @@ int PrimitiveForMode(int mode)
     case kGLTriangleStrip: return kPrimitiveTriangleStripDeprecated;
     case kGLQuads: return kPrimitiveQuads;
     case kGLLines: return kPrimitiveLines;
-    default:
-        LogConsoleMessage("Invalid mode for GL.Begin", 0, __FILE__, __LINE__, kLogError);
-        return kPrimitiveTriangles;
+    default: return kNoPrimitive;
     }
 }
 } // namespace
 
-void GLBegin(int mode)
+bool GLBegin(int mode)
 {
-    GetGfxDevice().ImmediateBegin(PrimitiveForMode(mode));
+    const int primitive = PrimitiveForMode(mode);
+    if (primitive == kNoPrimitive)
+        return false;
+    GetGfxDevice().ImmediateBegin(primitive);
+    return true;
 }
 
 void GLClear(bool clearDepth, bool clearColor, const float color[4])

@@ -13,7 +13,7 @@ void MatrixStack::Reset()
 
 void MatrixStack::Push(const Matrix4x4f& matrix)
 {
-    if (m_Depth > kMaxDepth)
+    if (m_Depth >= kMaxDepth)
     {
         LogConsoleMessage("Matrix stack full depth reached", 0, __FILE__, __LINE__, kLogError);
         return;

@@ -13,15 +13,14 @@ public:
     // Depth 1 with the identity on top.
     void Reset();
     const Matrix4x4f& GetMatrix() const { return m_Matrices[m_Depth - 1]; }
-    // Refused (and logged) with kMaxDepth matrices stored.
+    // Refused (and logged) at depth kMaxDepth: the top always lies in a slot.
     void Push(const Matrix4x4f& matrix);
     // Refused (and logged) at depth 1.
     void Pop();
     int GetDepth() const { return m_Depth; }
 
 private:
-    // One slot beyond the stored matrices holds the top of a full stack.
-    Matrix4x4f m_Matrices[kMaxDepth + 1];
+    Matrix4x4f m_Matrices[kMaxDepth];
     int m_Depth = 1;
 };
 

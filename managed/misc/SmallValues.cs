@@ -1,4 +1,3 @@
 namespace MirunEngine
 {
-    public struct Resolution { public int width, height, refreshRate; }
 }

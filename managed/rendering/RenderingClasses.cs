@@ -1,10 +1,6 @@
 namespace MirunEngine
 {
-    public class Renderer : Component {}
     public class ParticleEmitter : Component {}
     public class ParticleSystem : Component {}
-    public class Flare : Object {}
-    public class Mesh : Object {}
     public struct Particle { public Vector3 position; }
-    public struct BoneWeight { public float weight0; }
 }

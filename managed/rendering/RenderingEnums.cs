@@ -70,4 +70,23 @@ namespace MirunEngine
         Linear = 1,
         sRGB = 2
     }
+
+    public enum ScreenOrientation
+    {
+        Undefined = 0,
+        Portrait = 1,
+        PortraitUpsideDown = 2,
+        LandscapeLeft = 3,
+        LandscapeRight = 4,
+        AutoRotation = 5
+    }
+
+    // Bones per vertex; Auto follows the quality settings.
+    public enum SkinQuality
+    {
+        Auto = 0,
+        Bone1 = 1,
+        Bone2 = 2,
+        Bone4 = 4
+    }
 }

@@ -1,49 +1,27 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsCubemaps.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsDrawing.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsGUIElements.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsImmediate.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLightmapSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshes.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsOcclusion.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsQualitySettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderTextures.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsScreen.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsShaders.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTexture2D.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextures.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
-#include "Runtime/Misc/ScreenManager.h"
 
-// The internal calls of the graphics unit: the screen's size, in pixels (0
-// before the screen manager exists), and, from files of their own, materials,
-// shaders, material property blocks, textures, the quality, render and
-// lightmap settings, light probes, the occlusion components, and the screen
-// elements, fonts and text meshes.
-
-// Named, not anonymous: batched builds merge units, and these names are common.
-namespace GraphicsBindings
-{
-int GetScreenWidth()
-{
-    const ScreenManager* screen = GetScreenManager();
-    return screen != nullptr ? screen->GetWidth() : 0;
-}
-
-int GetScreenHeight()
-{
-    const ScreenManager* screen = GetScreenManager();
-    return screen != nullptr ? screen->GetHeight() : 0;
-}
-
-constexpr InternalCallRegistration kScreenRegistrations[] = {
-    RegisterBinding<"MirunEngine.Screen::get_width", &GetScreenWidth>,
-    RegisterBinding<"MirunEngine.Screen::get_height", &GetScreenHeight>,
-};
-} // namespace GraphicsBindings
+// The internal calls of the graphics unit, each class from a file of its own.
 
 void InstallGraphicsBindings()
 {
-    SetInternalCallRegistrations("MirunEngine.Screen", GraphicsBindings::kScreenRegistrations);
+    SetInternalCallRegistrations("MirunEngine.Screen", ScreenRegistrations());
     SetInternalCallRegistrations("MirunEngine.Material", MaterialRegistrations());
     SetInternalCallRegistrations("MirunEngine.Shader", ShaderRegistrations());
     SetInternalCallRegistrations("MirunEngine.MaterialPropertyBlock", MaterialPropertyBlockRegistrations());
@@ -63,4 +41,17 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.GUITexture", GUITextureRegistrations());
     SetInternalCallRegistrations("MirunEngine.Font", FontRegistrations());
     SetInternalCallRegistrations("MirunEngine.TextMesh", TextMeshRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Mesh", MeshRegistrations());
+    SetInternalCallRegistrations("MirunEngine.MeshFilter", MeshFilterRegistrations());
+    SetInternalCallRegistrations("MirunEngine.StaticBatchingUtility", StaticBatchingUtilityRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Renderer", RendererRegistrations());
+    SetInternalCallRegistrations("MirunEngine.SkinnedMeshRenderer", SkinnedMeshRendererRegistrations());
+    SetInternalCallRegistrations("MirunEngine.LineRenderer", LineRendererRegistrations());
+    SetInternalCallRegistrations("MirunEngine.TrailRenderer", TrailRendererRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Projector", ProjectorRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Skybox", SkyboxRegistrations());
+    SetInternalCallRegistrations("MirunEngine.LensFlare", LensFlareRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GL", GLRegistrations());
+    SetInternalCallRegistrations("MirunEngine.Graphics", GraphicsRegistrations());
+    SetInternalCallRegistrations("MirunEngine.GeometryUtility", GeometryUtilityRegistrations());
 }

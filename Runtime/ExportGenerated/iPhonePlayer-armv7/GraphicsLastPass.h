@@ -8,3 +8,8 @@ class ChannelBindings;
 // scripts is allowed while that shader is alive.
 extern int LastSetPassShader;
 extern const ChannelBindings* LastSetPassChannels;
+
+// The channels to draw with when the last pass's shader is alive and the
+// pass applied; otherwise logs message and gives null. A pass that failed
+// leaves no channels, and drawing without them would read nothing valid.
+const ChannelBindings* RequireScriptPass(const char* message);

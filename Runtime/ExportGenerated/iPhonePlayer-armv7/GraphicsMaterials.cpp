@@ -4,6 +4,7 @@
 #include <string>
 
 #include "External/glazier/Library/PropertySheet.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/PassQuality.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
@@ -23,6 +24,16 @@
 
 int LastSetPassShader = 0;
 const ChannelBindings* LastSetPassChannels = nullptr;
+
+const ChannelBindings* RequireScriptPass(const char* message)
+{
+    PPtr<Shader> shader;
+    shader.SetInstanceID(LastSetPassShader);
+    if (shader.Resolve() != nullptr && LastSetPassChannels != nullptr)
+        return LastSetPassChannels;
+    LogConsoleMessage(message, 0, __FILE__, __LINE__, kLogError);
+    return nullptr;
+}
 
 // The internal calls of MirunEngine.Material: properties by name, passes for
 // immediate drawing, and the three ways scripts make materials.

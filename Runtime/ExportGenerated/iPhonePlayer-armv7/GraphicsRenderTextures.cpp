@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderBuffer.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,15 +20,6 @@
 // The internal calls of MirunEngine.RenderTexture: creation, the temporary
 // pool, the active target, settings (refused by the engine once the device
 // surfaces exist) and the colour and depth buffers.
-
-// MirunEngine.RenderBuffer: the owning render texture's managed object and
-// the device surface.
-struct ManagedRenderBuffer
-{
-    MonoObject* renderTexture;
-    RenderSurface* nativeSurface;
-};
-static_assert(sizeof(ManagedRenderBuffer) == 16, "MirunEngine.RenderBuffer is two references");
 
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsRenderTextureBindings

@@ -4,10 +4,13 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/CachingBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/DeviceBindingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GUIStyleBindings.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsDrawRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -123,6 +126,43 @@ constexpr MirroredField kMirroredFields[] = {
     {"CacheIndex", "cacheName", sizeof(MonoObject) + offsetof(ScriptCacheIndex, cacheName)},
     {"CacheIndex", "usedBytes", sizeof(MonoObject) + offsetof(ScriptCacheIndex, usedBytes)},
     {"CacheIndex", "expirationTime", sizeof(MonoObject) + offsetof(ScriptCacheIndex, expirationTime)},
+    {"CombineInstance", "m_Mesh", sizeof(MonoObject) + offsetof(ManagedCombineInstance, mesh)},
+    {"CombineInstance", "m_SubMeshIndex", sizeof(MonoObject) + offsetof(ManagedCombineInstance, subMeshIndex)},
+    {"CombineInstance", "m_Transform", sizeof(MonoObject) + offsetof(ManagedCombineInstance, transform)},
+    {"MeshSubsetCombineUtility/MeshInstance", "renderer", sizeof(MonoObject) + offsetof(ManagedMeshInstance, renderer)},
+    {"MeshSubsetCombineUtility/MeshInstance", "transform",
+     sizeof(MonoObject) + offsetof(ManagedMeshInstance, transform)},
+    {"MeshSubsetCombineUtility/MeshInstance", "lightmapTilingOffset",
+     sizeof(MonoObject) + offsetof(ManagedMeshInstance, lightmapTilingOffset)},
+    {"MeshSubsetCombineUtility/SubMeshInstance", "vertexOffset",
+     sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, vertexOffset)},
+    {"MeshSubsetCombineUtility/SubMeshInstance", "gameObject",
+     sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, gameObject)},
+    {"MeshSubsetCombineUtility/SubMeshInstance", "subMeshIndex",
+     sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, subMeshIndex)},
+    {"MeshSubsetCombineUtility/SubMeshInstance", "flipWinding",
+     sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, flipWinding)},
+    {"InternalDrawTextureArguments", "texture", sizeof(MonoObject) + offsetof(ManagedDrawTextureArguments, texture)},
+    {"InternalDrawTextureArguments", "sourceRect",
+     sizeof(MonoObject) + offsetof(ManagedDrawTextureArguments, sourceRect)},
+    {"InternalDrawTextureArguments", "bottomBorder",
+     sizeof(MonoObject) + offsetof(ManagedDrawTextureArguments, bottomBorder)},
+    {"InternalDrawTextureArguments", "color", sizeof(MonoObject) + offsetof(ManagedDrawTextureArguments, color)},
+    {"InternalDrawTextureArguments", "mat", sizeof(MonoObject) + offsetof(ManagedDrawTextureArguments, material)},
+    {"Internal_DrawMeshMatrixArguments", "camera",
+     sizeof(MonoObject) + offsetof(ManagedDrawMeshMatrixArguments, head.camera)},
+    {"Internal_DrawMeshMatrixArguments", "layer",
+     sizeof(MonoObject) + offsetof(ManagedDrawMeshMatrixArguments, head.layer)},
+    {"Internal_DrawMeshMatrixArguments", "submeshIndex",
+     sizeof(MonoObject) + offsetof(ManagedDrawMeshMatrixArguments, head.submeshIndex)},
+    {"Internal_DrawMeshMatrixArguments", "matrix",
+     sizeof(MonoObject) + offsetof(ManagedDrawMeshMatrixArguments, matrix)},
+    {"Internal_DrawMeshTRArguments", "submeshIndex",
+     sizeof(MonoObject) + offsetof(ManagedDrawMeshTRArguments, head.submeshIndex)},
+    {"Internal_DrawMeshTRArguments", "rotation", sizeof(MonoObject) + offsetof(ManagedDrawMeshTRArguments, rotation)},
+    {"Internal_DrawMeshTRArguments", "position", sizeof(MonoObject) + offsetof(ManagedDrawMeshTRArguments, position)},
+    {"Plane", "m_Distance", sizeof(MonoObject) + offsetof(Plane, distance)},
+    {"Resolution", "m_RefreshRate", sizeof(MonoObject) + 8},
 };
 } // namespace
 

@@ -393,8 +393,8 @@ void Mesh::SetChannel(int channel, const char* name, const T* values, std::uint3
     }
     else
     {
-        // Only ever adds channels: an empty array leaves the channel as it is.
-        FormatVertices(GetChannelMask() & ~bit);
+        // Scripts remove a channel by setting an empty array.
+        ResizeVertices(GetVertexCount(), GetChannelMask() & ~bit);
     }
     SetChannelsDirty(bit, false);
 }

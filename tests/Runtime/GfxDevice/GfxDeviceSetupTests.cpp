@@ -11,7 +11,6 @@
 #include "Runtime/Misc/GfxDeviceHooks.h"
 #include "Runtime/Shaders/BatchRenderer.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
-#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
@@ -101,13 +100,13 @@ TEST(GfxDeviceSetup, ContextLossReloadsInOrder)
 
 TEST(GLImmediateCalls, ModesMapToPrimitives)
 {
-    LogCapture log;
     ScopedRecordingDevice scoped;
-    for (int mode : {4, 5, 7, 1, 2})
-        GLBegin(mode);
+    for (int mode : {4, 5, 7, 1})
+        EXPECT_TRUE(GLBegin(mode));
+    for (int mode : {0, 2, 3, 6})
+        EXPECT_FALSE(GLBegin(mode)) << mode;
     EXPECT_EQ(scoped.device.calls, (std::vector<std::string> {"ImmediateBegin 0", "ImmediateBegin 1", "ImmediateBegin 2",
-                                                              "ImmediateBegin 3", "ImmediateBegin 0"}));
-    EXPECT_TRUE(log.Contains("Invalid mode for GL.Begin"));
+                                                              "ImmediateBegin 3"}));
 }
 
 class RecordingBatches final : public BatchRendererHooks

@@ -52,7 +52,7 @@ TEST(ShaderKeywords, TheTableHoldsAtMostSixtyFour)
     CleanupShaderKeywords();
 }
 
-TEST(MatrixStack, HoldsSixteenAndRefusesBeyond)
+TEST(MatrixStack, HoldsSixteenSlotsAndRefusesBeyond)
 {
     LogCapture log;
     MatrixStack stack;
@@ -62,11 +62,12 @@ TEST(MatrixStack, HoldsSixteenAndRefusesBeyond)
     stack.Pop();
     EXPECT_TRUE(CompareApproximately(stack.GetMatrix(), m, 1e-6f));
     stack.Reset();
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 15; ++i)
         stack.Push(m);
-    EXPECT_EQ(stack.GetDepth(), 17);
+    EXPECT_EQ(stack.GetDepth(), 16);
+    EXPECT_FALSE(log.Contains("Matrix stack full depth reached"));
     stack.Push(m);
-    EXPECT_EQ(stack.GetDepth(), 17);
+    EXPECT_EQ(stack.GetDepth(), 16);
     EXPECT_TRUE(log.Contains("Matrix stack full depth reached"));
     stack.GetMatrix();
     stack.Reset();

@@ -131,6 +131,26 @@ TEST_F(MeshTest, GrowingFillsNewVerticesWithDefaultsAndKeepsOldOnes)
     }
 }
 
+// Null and empty arrays alike drop the channel; the others keep their data.
+TEST_F(MeshTest, AnEmptyChannelArrayRemovesOnlyThatChannel)
+{
+    Mesh* mesh = NewMesh();
+    MakeQuad(*mesh);
+    const std::vector<Vector3f> normals(4, Vector3f(0.0f, 0.0f, 1.0f));
+    const std::vector<Vector2f> uv(4, Vector2f(0.25f, 0.5f));
+    mesh->SetNormals(normals.data(), 4);
+    mesh->SetUV(0, uv.data(), 4);
+    mesh->SetNormals(normals.data(), 0);
+    EXPECT_FALSE(mesh->GetVertexData().HasChannel(kShaderChannelNormal));
+    mesh->SetUV(0, nullptr, 4);
+    EXPECT_FALSE(mesh->GetVertexData().HasChannel(kShaderChannelTexCoord0));
+    EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    std::vector<Vector3f> positions(4);
+    mesh->GetVertices(positions.data());
+    EXPECT_EQ(positions[1], Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(positions[3], Vector3f(1.0f, 1.0f, 0.0f));
+}
+
 TEST_F(MeshTest, UsersHearEditsBoundsAndDeletion)
 {
     Mesh* mesh = NewMesh();

@@ -31,14 +31,29 @@
 bool EngineDeviceFixture::StartWithDevice(int glesVersion, int size)
 {
     StopEngineForTests();
+    const bool made = MakeDevice(glesVersion, size);
+    StartEngineForTests();
+    return made && PrepareTarget(size);
+}
+
+bool EngineDeviceFixture::StartDeviceInRunningEngine(int glesVersion, int size)
+{
+    m_KeepsEngine = true;
+    return MakeDevice(glesVersion, size) && PrepareTarget(size);
+}
+
+bool EngineDeviceFixture::MakeDevice(int glesVersion, int size)
+{
     InstallGLSurfaceDevice(size, size, glesVersion);
     testing::internal::CaptureStdout();
     const bool made = InitializeGfxDevice();
     m_CreationOutput = testing::internal::GetCapturedStdout();
-    StartEngineForTests();
     m_Started = true;
-    if (!made)
-        return false;
+    return made;
+}
+
+bool EngineDeviceFixture::PrepareTarget(int size)
+{
     Device().SetViewport(0, 0, size, size);
     ClearTarget(0, 0, 0, 1);
     return true;
@@ -52,15 +67,18 @@ void EngineDeviceFixture::StopWithDevice()
         DestroySingleObject(*object);
     m_Objects.clear();
     // The engine's shaders hold the device's combiners and state objects.
-    StopEngineForTests();
+    if (!m_KeepsEngine)
+        StopEngineForTests();
     if (IsGfxDevice())
         for (int texture : m_Textures)
             Device().DeleteTexture(texture);
     m_Textures.clear();
     DestroyGfxDevice();
     UninstallGLSurfaceDevice();
-    StartEngineForTests();
+    if (!m_KeepsEngine)
+        StartEngineForTests();
     m_Started = false;
+    m_KeepsEngine = false;
 }
 
 GfxDevice& EngineDeviceFixture::Device()

@@ -30,6 +30,11 @@ public:
     // glesVersion 2 for ES 2.0, 1 for ES 1.1; false when no context can be had.
     // The surface and the viewport are size x size pixels.
     bool StartWithDevice(int glesVersion, int size = kTargetSize);
+    // The device alone, the engine left running as it is, for tests whose
+    // engine state must outlive the device (the scripting tests). Only
+    // shaders made from then on are built for the device; they must go
+    // before it does.
+    bool StartDeviceInRunningEngine(int glesVersion, int size = kTargetSize);
     // Destroys the kept objects first, then the device.
     void StopWithDevice();
 
@@ -65,10 +70,14 @@ public:
     const std::string& CreationOutput() const { return m_CreationOutput; }
 
 private:
+    bool MakeDevice(int glesVersion, int size);
+    bool PrepareTarget(int size);
+
     std::vector<Object*> m_Objects;
     std::vector<int> m_Textures;
     std::string m_CreationOutput;
     bool m_Started = false;
+    bool m_KeepsEngine = false;
 };
 
 // A test run once per device: its parameter is the GL ES version.

@@ -11,7 +11,7 @@ namespace MirunEngine
         public float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
     }
     public struct Bounds { public Vector3 center, extents; }
-    public struct Resolution { public int width, height, refreshRate; }
+    public struct Resolution { public int m_Width, m_Height, m_RefreshRate, m_Reserved; }
     public struct Particle { public Vector3 position; }
     public struct Color { public float r, g, b, a; }
     public struct Color32 { public byte r, g, b, a; }
