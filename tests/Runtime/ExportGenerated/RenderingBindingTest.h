@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "External/glazier/Library/GlazierGlobals.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -31,6 +32,7 @@ protected:
         SetGlobalManager(kRenderManagerSlot, m_RenderManager);
         m_RenderManager->SetWindowRect(Rectf(0, 0, kScreenWidth, kScreenHeight));
         m_PreviousRenderSettings = GetGlobalManagerTable().managers[kRenderSettingsSlot];
+        m_PreviousSceneFogMode = Glazier::GetSceneFogMode();
         m_RenderSettings = NewTestObject<RenderSettings>();
         m_RenderSettings->Reset();
         SetGlobalManager(kRenderSettingsSlot, m_RenderSettings);
@@ -44,6 +46,8 @@ protected:
         ReleaseScreenManager();
         SetGlobalManager(kRenderSettingsSlot, m_PreviousRenderSettings);
         DestroySingleObject(m_RenderSettings);
+        // Fog set from a script patches every shader compiled afterwards.
+        Glazier::SetSceneFogMode(m_PreviousSceneFogMode);
         SetGlobalManager(kRenderManagerSlot, m_PreviousRenderManager);
         DestroySingleObject(m_RenderManager);
         SetGfxDevice(m_PreviousDevice);
@@ -63,4 +67,5 @@ private:
     GfxDevice* m_PreviousDevice = nullptr;
     Object* m_PreviousRenderManager = nullptr;
     Object* m_PreviousRenderSettings = nullptr;
+    int m_PreviousSceneFogMode = 0;
 };
