@@ -39,6 +39,8 @@ TEST_F(CoroutineBindingTest, ARecordTheSchedulerStillUsesOnlyLosesItsManagedFlag
 
 TEST_F(CoroutineBindingTest, AnUnusedRecordIsFreedAndAStillLinkedOneReported)
 {
+    EXPECT_EQ(RunManagedCase(ScriptClass("CoroutineCases"), "FinalizeDropped", {}), "");
+    RunQueuedManagedRecordReleases();
     const int live = GetLiveCoroutineCount();
     CoroutineList list;
     auto* linked = new Coroutine;

@@ -1,3 +1,4 @@
+using System;
 using System.Reflection;
 using MirunEngine;
 
@@ -8,5 +9,13 @@ static class CoroutineCases
     {
         typeof(Coroutine).GetMethod("ReleaseCoroutine", BindingFlags.Instance | BindingFlags.NonPublic)
             .Invoke(coroutine, null);
+    }
+
+    // Runs the finalizers of coroutines earlier cases dropped, so their
+    // releases are queued before a case counts live records.
+    public static void FinalizeDropped()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
     }
 }
