@@ -224,6 +224,15 @@ TEST_F(ManagedAudioTest, TheMicrophoneRefusesEmptyRecordingsAndRecordsFromTheFir
     EXPECT_EQ(RunCase("MicrophoneEnds"), "");
 }
 
+TEST_F(ManagedAudioTest, PlayingWithoutAClipOrDisabledIsLogged)
+{
+    LogCapture log;
+    EXPECT_EQ(RunCase("PlayDisabledAndEmpty"), "");
+    EXPECT_TRUE(log.Contains("Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                             "audiosource (silent)."));
+    EXPECT_TRUE(log.Contains("Can not play a disabled audio source"));
+}
+
 TEST_F(ManagedAudioTest, AClipAtAPositionWithoutAClipRaisesBeforeMakingAnything)
 {
     EXPECT_EQ(RunCase("ClipAtPositionWithoutAClip"), "");

@@ -213,6 +213,29 @@ static class ManagedAudioCases
         Check.Equal(false, Microphone.IsRecording("N"), "stopped");
     }
 
+    // Both log on the engine's side (without a clip, once a built-in filter
+    // stands where a script filter could play); the disabled one plays all
+    // the same.
+    public static void PlayDisabledAndEmpty()
+    {
+        GameObject gameObject = new GameObject("silent");
+        try
+        {
+            AudioSource empty = gameObject.AddComponent<AudioSource>();
+            gameObject.AddComponent<AudioLowPassFilter>();
+            empty.Play();
+            Check.Equal(false, empty.isPlaying, "nothing to play");
+            empty.clip = ShortClip();
+            empty.enabled = false;
+            empty.Play();
+            Check.Equal(true, empty.isPlaying, "disabled, still playing");
+        }
+        finally
+        {
+            Object.DestroyImmediate(gameObject);
+        }
+    }
+
     // A null clip raises before any game object is made.
     public static void ClipAtPositionWithoutAClip()
     {
