@@ -38,6 +38,14 @@ std::string RunCase(const char* method, std::initializer_list<void*> arguments =
     return RunManagedCase(Cases(), method, arguments);
 }
 
+// What a case without arguments returned.
+MonoObject* ResultOf(const char* method)
+{
+    MonoObject* result = nullptr;
+    EXPECT_EQ(CallManagedStatic(Cases(), method, {}, &result), "") << method;
+    return result;
+}
+
 template <class T> T StaticValue(MonoClass* klass, const char* name)
 {
     T value {};
@@ -121,12 +129,31 @@ protected:
     std::vector<float> Render(std::size_t frames)
     {
         Manager().Update();
-        std::vector<float> mix(frames * kOutputChannels);
+        std::vector<float> mix(frames * static_cast<std::size_t>(OutputChannels()));
         std::thread([&] { EXPECT_EQ(Manager().GetSystem().render(frames, mix.data()), audiokit::Ok); }).join();
         return mix;
     }
 
     std::string TakeLog() { return TakeStaticText(Cases(), "Log"); }
+
+    int OutputChannels() const
+    {
+        int channels = 0;
+        Manager().GetSystem().getSoftwareFormat(nullptr, nullptr, &channels, nullptr, nullptr, nullptr);
+        return channels;
+    }
+
+    // A constant clip playing on a source beside the script filter; the
+    // filter and the managed source.
+    std::pair<MonoBehaviour*, MonoObject*> PlayConstantWith(const char* script)
+    {
+        GameObject& gameObject = MakeGameObject();
+        MonoBehaviour* filter = Add(gameObject, Script(script));
+        AddComponent(gameObject, AudioSource::kClassID, nullptr, nullptr);
+        MonoObject* source = WrapNativeObject(gameObject.QueryComponent<AudioSource>());
+        EXPECT_EQ(RunCase("PlayConstantOn", {source}), "");
+        return {filter, source};
+    }
 
     audiokit::OfflineSettings m_Settings;
     std::optional<ScopedOfflineAudioManager> m_Audio;
@@ -215,12 +242,18 @@ TEST_F(ManagedAudioTest, TheMicrophoneRefusesEmptyRecordingsAndRecordsFromTheFir
         EXPECT_TRUE(log.Contains("Frequency must be greater than zero (0)"));
     }
     ASSERT_EQ(RunCase("MicrophoneRecords"), "");
-    MonoObject* before = nullptr;
-    ASSERT_EQ(CallManagedStatic(Cases(), "MicrophonePosition", {}, &before), "");
-    Render(4096);
-    MonoObject* after = nullptr;
-    ASSERT_EQ(CallManagedStatic(Cases(), "MicrophonePosition", {}, &after), "");
-    EXPECT_NE(*static_cast<int*>(mono_object_unbox(after)), *static_cast<int*>(mono_object_unbox(before)));
+    // One second at 8 kHz, looping: three quarters in, then past the end.
+    const auto position = [] {
+        return *static_cast<int*>(mono_object_unbox(ResultOf("MicrophonePosition")));
+    };
+    const int rate = Manager().GetOutputSampleRate();
+    Render(static_cast<std::size_t>(rate) * 3 / 4);
+    const int threeQuarters = position();
+    EXPECT_NEAR(threeQuarters, 6000, 1100);
+    Render(static_cast<std::size_t>(rate) / 2);
+    const int wrapped = position();
+    EXPECT_LT(wrapped, threeQuarters);
+    EXPECT_NEAR(wrapped, 2000, 1100);
     EXPECT_EQ(RunCase("MicrophoneEnds"), "");
 }
 
@@ -356,15 +389,7 @@ TEST_F(ManagedAudioTest, ScriptFiltersRunOnTheMixersBlocks)
 {
     MonoClass* halving = GetTestMonoManager().FindClassInAssemblies("HalvingFilter", "");
     ASSERT_EQ(RunManagedCase(halving, "Reset"), "");
-    const auto playConstant = [&](const char* script) {
-        GameObject& gameObject = MakeGameObject();
-        MonoBehaviour* filter = Add(gameObject, Script(script));
-        AddComponent(gameObject, AudioSource::kClassID, nullptr, nullptr);
-        MonoObject* source = WrapNativeObject(gameObject.QueryComponent<AudioSource>());
-        EXPECT_EQ(RunCase("PlayConstantOn", {source}), "");
-        return std::make_pair(filter, source);
-    };
-    auto [filter, source] = playConstant("HalvingFilter");
+    auto [filter, source] = PlayConstantWith("HalvingFilter");
     filter->SetEnabled(false);
     Render(1024);
     const float plain = Peak(Left(Render(1024)));
@@ -384,9 +409,29 @@ TEST_F(ManagedAudioTest, ScriptFiltersRunOnTheMixersBlocks)
 
     filter->SetEnabled(false);
     LogCapture log;
-    playConstant("ThrowingFilter");
+    PlayConstantWith("ThrowingFilter");
     Render(1024);
     EXPECT_NEAR(Peak(Left(Render(1024))), plain, 1e-4f) << "the first source alone";
     EXPECT_TRUE(log.Contains("InvalidOperationException: filter failed"));
+}
+// Another speaker mode restarts the output: the source and its script filter
+// are set up anew on it, and the source plays there once started again.
+TEST_F(ManagedAudioTest, ASpeakerModeChangeSetsSourcesAndScriptFiltersUpAgain)
+{
+    MonoClass* halving = GetTestMonoManager().FindClassInAssemblies("HalvingFilter", "");
+    ASSERT_EQ(RunManagedCase(halving, "Reset"), "");
+    MonoObject* source = PlayConstantWith("HalvingFilter").second;
+    Render(1024);
+    ASSERT_EQ(OutputChannels(), kOutputChannels);
+    int mono = 1;
+    ASSERT_EQ(RunCase("SetTheSpeakerMode", {&mono}), "");
+    EXPECT_EQ(OutputChannels(), 1);
+    ASSERT_EQ(RunCase("PlayConstantOn", {source}), "");
+    const int blocks = StaticValue<int>(halving, "Blocks");
+    Render(1024);
+    const std::vector<float> mix = Render(1024);
+    EXPECT_GT(StaticValue<int>(halving, "Blocks"), blocks);
+    EXPECT_GT(Peak(mix), 0.0f);
+    EXPECT_LE(Peak(mix), 0.25f + 1e-4f) << "still halved";
 }
 } // namespace
