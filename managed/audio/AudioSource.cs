@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace MirunEngine
@@ -23,9 +24,42 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Play(ulong delay);
 
+        public void Play()
+        {
+            Play(0);
+        }
+
         // A null clip plays nothing.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void PlayOneShot(AudioClip clip, float volumeScale);
+
+        public void PlayOneShot(AudioClip clip)
+        {
+            PlayOneShot(clip, 1.0f);
+        }
+
+        public static void PlayClipAtPosition(AudioClip clip, Vector3 position)
+        {
+            PlayClipAtPosition(clip, position, 1.0f);
+        }
+
+        // Plays the clip on a game object of its own, destroyed once the clip
+        // has had time to finish. A null clip raises before anything is made,
+        // so that no silent object is left in the scene.
+        public static void PlayClipAtPosition(AudioClip clip, Vector3 position, float volume)
+        {
+            if (clip == null)
+                throw new NullReferenceException("PlayClipAtPosition needs a clip");
+            GameObject gameObject = new GameObject(kClipAtPositionName);
+            gameObject.transform.position = position;
+            AudioSource source = (AudioSource)gameObject.AddComponent(typeof(AudioSource));
+            source.clip = clip;
+            source.volume = volume;
+            source.Play();
+            Destroy(gameObject, clip.length);
+        }
+
+        const string kClipAtPositionName = "Clip at position";
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Stop(AudioSource self);
@@ -48,6 +82,32 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void GetSpectrumDataHelper(float[] samples, int channel, FFTWindow window);
+
+        // A negative count raises OverflowException before the engine is asked.
+        public float[] GetOutputData(int numSamples, int channel)
+        {
+            float[] samples = new float[numSamples];
+            GetOutputDataHelper(samples, channel);
+            return samples;
+        }
+
+        // The array's length decides how much is read.
+        public void GetOutputData(float[] samples, int channel)
+        {
+            GetOutputDataHelper(samples, channel);
+        }
+
+        public float[] GetSpectrumData(int numSamples, int channel, FFTWindow window)
+        {
+            float[] samples = new float[numSamples];
+            GetSpectrumDataHelper(samples, channel, window);
+            return samples;
+        }
+
+        public void GetSpectrumData(float[] samples, int channel, FFTWindow window)
+        {
+            GetSpectrumDataHelper(samples, channel, window);
+        }
 
         public extern bool mute { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool bypassEffects { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

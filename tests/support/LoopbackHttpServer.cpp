@@ -101,8 +101,10 @@ void LoopbackHttpServer::answer(const httplib::Request& request, httplib::Respon
     bool found = false;
     {
         std::lock_guard guard(mutex_);
-        RecordedRequest recorded{request.method, request.target, {}, request.body};
+        RecordedRequest recorded{request.method, request.target, {}, request.body, {}};
         for (const auto& [name, value] : request.headers) recorded.headers.emplace(name, value);
+        for (const auto& [name, part] : request.files)
+            recorded.formParts.push_back({part.name, part.filename, part.content_type, part.content});
         requests_.push_back(std::move(recorded));
         const auto route = routes_.find({request.method, request.path});
         if (route != routes_.end()) {

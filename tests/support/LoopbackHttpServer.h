@@ -49,11 +49,20 @@ public:
         static Reply withBody(std::string body, int status = 200, double delaySeconds = 0);
     };
 
+    // A part of a multipart form body, as the server's own parser reads it.
+    struct FormPart {
+        std::string name;
+        std::string filename;
+        std::string contentType;
+        std::string content;
+    };
+
     struct RecordedRequest {
         std::string method;
         std::string target;  // path and query as sent
         std::multimap<std::string, std::string> headers;
         std::string body;
+        std::vector<FormPart> formParts;  // in the order of their names
     };
 
     explicit LoopbackHttpServer(Security security = Security::Plain);

@@ -93,7 +93,7 @@ static class WebCases
 
     public static void ACachedRequestOnlyGivesItsBundle(string url)
     {
-        WWW www = WWW.LoadFromCacheOrDownload(url, 1);
+        WWW www = WWW.OpenCached(url, 1);
         Check.That(www.bytes == null, "no bytes");
         Check.That(www.texture == null, "no texture");
         www.Dispose();

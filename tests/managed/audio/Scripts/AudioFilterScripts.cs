@@ -1,0 +1,49 @@
+using System;
+using System.Threading;
+using MirunEngine;
+
+// Halves every block it is given; notes the block's length, the channels
+// and whether it ran on the thread that made it.
+public class HalvingFilter : MonoBehaviour
+{
+    public static int LastLength;
+    public static int LastChannels;
+    public static bool OnMainThread;
+    public static int Blocks;
+    static int mainThread = Thread.CurrentThread.ManagedThreadId;
+
+    public static void Reset()
+    {
+        LastLength = 0;
+        LastChannels = 0;
+        OnMainThread = false;
+        Blocks = 0;
+        mainThread = Thread.CurrentThread.ManagedThreadId;
+    }
+
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        ++Blocks;
+        LastLength = data.Length;
+        LastChannels = channels;
+        OnMainThread = Thread.CurrentThread.ManagedThreadId == mainThread;
+        for (int i = 0; i < data.Length; ++i)
+            data[i] *= 0.5f;
+    }
+}
+
+public class ThrowingFilter : MonoBehaviour
+{
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        for (int i = 0; i < data.Length; ++i)
+            data[i] = 1f;
+        throw new InvalidOperationException("filter failed");
+    }
+}
+
+// What the scripted-component fixture clears before each test.
+static class CallLog
+{
+    public static string Calls = "";
+}
