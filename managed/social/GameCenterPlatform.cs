@@ -12,8 +12,6 @@ namespace MirunEngine.SocialPlatforms.GameCenter
     // below by name. All state is static, shared by every instance.
     public class GameCenterPlatform : ISocialBackend, ISocialBackendInternal
     {
-        const string kNotAuthenticated = "Game Center: the local user is not authenticated";
-
         static Action<bool> authenticateCallback;
         static Action<bool> friendsCallback;
         static Action<IAchievementDescription[]> descriptionsCallback;
@@ -184,7 +182,7 @@ namespace MirunEngine.SocialPlatforms.GameCenter
         {
             if (LocalProfile().authenticated)
                 return true;
-            Debug.LogLevel0(kNotAuthenticated);
+            Debug.LogLevel0(SocialDefaults.kNotSignedIn);
             return false;
         }
 

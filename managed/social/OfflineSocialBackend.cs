@@ -9,7 +9,6 @@ namespace MirunEngine.SocialPlatforms.Impl
     // inside the call from them and from what the script reported since.
     public class OfflineSocialBackend : ISocialBackend, ISocialBackendInternal
     {
-        const string kNotSignedIn = "Offline social backend: the local user is not signed in";
         const string kNoSuchBoard = "Offline social backend: no score board of that category";
         const string kSampleCategory = "sample_board";
         const string kScoreSuffix = " points";
@@ -48,7 +47,7 @@ namespace MirunEngine.SocialPlatforms.Impl
         {
             if (localPlayer.authenticated)
                 return true;
-            Debug.LogLevel2(kNotSignedIn);
+            Debug.LogLevel2(SocialDefaults.kNotSignedIn);
             return false;
         }
 

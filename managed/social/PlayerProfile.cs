@@ -3,16 +3,6 @@ using MirunEngine;
 
 namespace MirunEngine.SocialPlatforms.Impl
 {
-    // The literals shared by the social objects and the backends.
-    internal static class SocialDefaults
-    {
-        internal const string kPlaceholderName = "Unknown player";
-        // A local profile still carrying it has not been filled from the service.
-        internal const string kPlaceholderID = "0";
-        internal const string kDefaultBoard = "Default board";
-        internal const string kSeparator = " - ";
-    }
-
     public class PlayerProfile : IUserProfile
     {
         string m_UserName;

@@ -26,6 +26,8 @@ namespace
 {
 constexpr int kLevel0Mode = 0x4400;
 constexpr int kLevel2Mode = 0x4100;
+// Both backends say it, each at its own level.
+constexpr const char* kNotSignedIn = "The local user is not authenticated";
 
 MonoClass* ScriptClass(const char* name)
 {
@@ -122,6 +124,7 @@ TEST_F(ManagedGameCenterTest, BeforeSignInRequestsAnswerAtOnceAndOnlyScreensAndS
     EXPECT_THAT(m_GameCenter.requests, ElementsAre("achievements screen", "leaderboard screen", "authenticate", "friends"));
     EXPECT_THAT(log.entries(), SizeIs(15)) << "each refused request says so, with or without a callback";
     EXPECT_THAT(log.entries(), Each(Field(&LoggedEntry::mode, kLevel0Mode)));
+    EXPECT_THAT(log.entries(), Each(Field(&LoggedEntry::message, kNotSignedIn)));
 }
 
 TEST_F(ManagedGameCenterTest, SignInFillsTheProfileFromThePlatformInOrder)
@@ -243,6 +246,7 @@ TEST(ManagedOfflineSocial, SignedOutRequestsSayNobodyIsSignedInAndAnswerNothing)
     EXPECT_EQ(RunManagedCase(ScriptClass("OfflineBackendCases"), "SignedOutRequestsAreNotAnswered"), "");
     EXPECT_THAT(log.entries(), SizeIs(9));
     EXPECT_THAT(log.entries(), Each(Field(&LoggedEntry::mode, kLevel2Mode)));
+    EXPECT_THAT(log.entries(), Each(Field(&LoggedEntry::message, kNotSignedIn)));
 }
 
 class ManagedSocialObjectTest : public ::testing::TestWithParam<const char*>
