@@ -9,7 +9,8 @@ using MirunEngine.SocialPlatforms.Impl;
 static class GameCenterGlueCases
 {
     public static string Heard = "";
-    static ScoreBoard s_Board;
+    // The script keeps no board of its own: only this weak look at it.
+    static WeakReference s_Board;
 
     static Action<bool> Note(string what)
     {
@@ -59,20 +60,24 @@ static class GameCenterGlueCases
     public static void ReportAndLoadABoard()
     {
         SocialPlatformFacade.ReportScore(7, "c", Note("reported"));
-        s_Board = new ScoreBoard();
-        s_Board.category = "c";
-        s_Board.LoadScores(Note("board"));
-        // The script lets go of the board: the load still fills it.
+        ScoreBoard board = new ScoreBoard();
+        board.category = "c";
+        board.LoadScores(Note("board"));
+        s_Board = new WeakReference(board);
     }
 
     public static void CheckBoard()
     {
-        Check.Equal("Best of c", s_Board.title, "title");
-        Check.Equal(100u, s_Board.maxRange, "max range");
-        Check.Equal(3, s_Board.scores.Length, "scores");
-        Check.Equal(9L, s_Board.scores[0].value, "the best first");
-        Check.Equal("9 pts", s_Board.scores[0].formattedValue, "formatted");
-        Check.Equal("G:1", s_Board.localPlayerScore.playerID, "the local player's score");
-        Check.That(!s_Board.loading, "loaded");
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        ScoreBoard board = (ScoreBoard)s_Board.Target;
+        Check.That(board != null, "the load keeps the board the script dropped");
+        Check.Equal("Best of c", board.title, "title");
+        Check.Equal(100u, board.maxRange, "max range");
+        Check.Equal(3, board.scores.Length, "scores");
+        Check.Equal(9L, board.scores[0].value, "the best first");
+        Check.Equal("9 pts", board.scores[0].formattedValue, "formatted");
+        Check.Equal("G:1", board.localPlayerScore.playerID, "the local player's score");
+        Check.That(!board.loading, "loaded");
     }
 }
