@@ -347,8 +347,9 @@ namespace MirunEngine.SocialPlatforms.GameCenter
         {
             if (!RequireAuthenticated())
                 return false;
+            ScoreBoard scoreBoard = (ScoreBoard)board;
             foreach (GcLeaderboard leaderboard in activeScoreBoards)
-                if (leaderboard.Wraps((ScoreBoard)board))
+                if (leaderboard.Wraps(scoreBoard))
                     return leaderboard.Loading();
             return false;
         }

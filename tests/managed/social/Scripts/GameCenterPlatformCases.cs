@@ -210,6 +210,7 @@ static class GameCenterPlatformCases
         GameCenterPlatform platform = Fresh();
         ScoreBoard never = new ScoreBoard();
         Check.That(!platform.IsLoading(never), "a board never loaded");
+        Check.Throws<InvalidCastException>(() => platform.IsLoading(new ForeignBoard()), "loading of another kind, nothing loaded");
 
         ScoreBoard board = new ScoreBoard();
         board.category = "laps";
