@@ -140,7 +140,7 @@ void LoadFriends()
     if (!GetAuthenticated())
     {
         ConsolePrintf("Must authenticate first\n");
-        CallGameCenterPlatform("FriendsCallbackWrapper", 0);
+        CallGameCenterPlatform("TriggerFriendsCallbackWrapper", 0);
         return;
     }
     PlayerWrapper::loadFriends();

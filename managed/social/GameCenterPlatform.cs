@@ -1,70 +1,357 @@
 using System;
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
-using System.Runtime.InteropServices;
+using MirunEngine;
+using MirunEngine.SocialPlatforms.Impl;
 
 namespace MirunEngine.SocialPlatforms.GameCenter
 {
-    // The game centre as a social platform. Each request starts the
-    // platform's work; its callback is kept until the answer comes back
-    // through the engine's callback queue.
-    public class GameCenterPlatform : SocialPlatformInterface
+    // The game centre as a social backend. A request keeps its callback in
+    // the slot of its kind (a second request replaces the first) and starts
+    // the native work; the glue answers later by calling the result methods
+    // below by name. All state is static, shared by every instance.
+    public class GameCenterPlatform : ISocialBackend, ISocialBackendInternal
     {
-        internal static Action<bool> s_UsersCallback;
-        internal static Action<bool> s_ProgressCallback;
-        internal static Action<bool> s_AchievementDescriptionsCallback;
-        internal static Action<bool> s_AchievementsCallback;
-        internal static Action<bool> s_ScoreCallback;
-        internal static Action<bool> s_ScoresCallback;
+        static Action<bool> authenticateCallback;
+        static Action<bool> friendsCallback;
+        static Action<IAchievementDescription[]> descriptionsCallback;
+        static Action<IAchievement[]> achievementsCallback;
+        static Action<bool> progressCallback;
+        static Action<bool> scoreCallback;
+        static Action<IScore[]> scoresCallback;
+        static Action<bool> scoreBoardCallback;
+        static Action<IUserProfile[]> usersCallback;
+        static AchievementInfo[] descriptionCache = new AchievementInfo[0];
+        static PlayerProfile[] friendList = new PlayerProfile[0];
+        static PlayerProfile[] userList = new PlayerProfile[0];
+        static Action<bool> resetCallback;
+        static LocalPlayerProfile localProfile;
+        static List<GcLeaderboard> activeScoreBoards = new List<GcLeaderboard>();
 
-        public object LocalUserImage()
+        // Results the glue delivers.
+
+        static void AuthenticateCallbackWrapper(int result)
         {
-            return Internal_UserImage();
+            if (authenticateCallback == null)
+                return;
+            FillLocalProfile();
+            authenticateCallback(result == 1);
         }
 
-        public void LoadUsers(string[] userIDs, Action<bool> callback)
+        static void ClearFriends(int count)
         {
-            s_UsersCallback = callback;
-            Internal_LoadUsers(userIDs);
+            ResizeProfileArray(ref friendList, count);
         }
 
-        public void ReportProgress(string achievementID, double progress, Action<bool> callback)
+        static void SetFriends(GcUserProfileData data, int index)
         {
-            s_ProgressCallback = callback;
-            Internal_ReportProgress(achievementID, progress);
+            data.StoreInto(ref friendList, index);
         }
 
-        public void LoadAchievementDescriptions(Action<bool> callback)
+        static void SetFriendImage(Texture2D texture, int index)
         {
-            s_AchievementDescriptionsCallback = callback;
-            Internal_LoadAchievementDescriptions();
+            SetProfileImage(ref friendList, texture, index);
         }
 
-        public void LoadAchievements(Action<bool> callback)
+        static void TriggerFriendsCallbackWrapper(int result)
         {
-            s_AchievementsCallback = callback;
-            Internal_LoadAchievements();
+            // Through localPlayer, which makes the profile when no script asked for it yet.
+            if (friendList != null)
+                LocalProfile().AssignFriends(friendList);
+            if (friendsCallback != null)
+                friendsCallback(result == 1);
         }
 
-        public void ReportScore(long score, string board, Action<bool> callback)
+        static void ClearUsers(int count)
         {
-            s_ScoreCallback = callback;
-            Internal_ReportScore(score, board);
+            ResizeProfileArray(ref userList, count);
         }
 
-        public void LoadScores(string leaderboardID, Action<bool> callback)
+        static void SetUser(GcUserProfileData data, int index)
         {
-            s_ScoresCallback = callback;
-            Internal_LoadScores(leaderboardID);
+            data.StoreInto(ref userList, index);
         }
 
-        public void Authenticate()
+        static void SetUserImage(Texture2D texture, int index)
         {
+            SetProfileImage(ref userList, texture, index);
+        }
+
+        static void TriggerUsersCallbackWrapper()
+        {
+            if (usersCallback != null)
+                usersCallback(userList);
+        }
+
+        static void ClearAchievementDescriptions(int count)
+        {
+            if (descriptionCache == null || descriptionCache.Length != count)
+                descriptionCache = new AchievementInfo[count];
+        }
+
+        // An index outside the cache raises, unlike the profiles' siblings:
+        // the glue's call logs the error and goes on with the next record.
+        static void SetAchievementDescription(GcAchievementDescriptionData data, int index)
+        {
+            descriptionCache[index] = data.ToAchievementInfo();
+        }
+
+        static void SetAchievementDescriptionImage(Texture2D texture, int index)
+        {
+            if (descriptionCache == null || index < 0 || index >= descriptionCache.Length ||
+                descriptionCache[index] == null)
+            {
+                Debug.LogLevel0("Game Center: no achievement description " + index + " for its image");
+                return;
+            }
+            descriptionCache[index].SetImage(texture);
+        }
+
+        static void TriggerAchievementDescriptionCallback()
+        {
+            if (descriptionsCallback == null || descriptionCache == null)
+                return;
+            if (descriptionCache.Length == 0)
+                Debug.LogLevel0("Game Center: no achievement descriptions were found");
+            descriptionsCallback(descriptionCache);
+        }
+
+        static void AchievementCallbackWrapper(GcAchievementData[] records)
+        {
+            if (achievementsCallback == null)
+                return;
+            if (records.Length == 0)
+                Debug.LogLevel0("Game Center: no achievements were found");
+            AchievementProgress[] achievements = new AchievementProgress[records.Length];
+            for (int i = 0; i < records.Length; ++i)
+                achievements[i] = records[i].ToAchievementProgress();
+            achievementsCallback(achievements);
+        }
+
+        static void ProgressCallbackWrapper(bool success)
+        {
+            if (progressCallback != null)
+                progressCallback(success);
+        }
+
+        static void ScoreCallbackWrapper(bool success)
+        {
+            if (scoreCallback != null)
+                scoreCallback(success);
+        }
+
+        static void ScoreLoaderCallbackWrapper(GcScoreData[] records)
+        {
+            if (scoresCallback != null)
+                scoresCallback(GcLeaderboard.ToScores(records));
+        }
+
+        static void LeaderboardCallbackWrapper(bool success)
+        {
+            if (scoreBoardCallback != null)
+                scoreBoardCallback(success);
+        }
+
+        static void TriggerResetAchievementCallback(bool success)
+        {
+            if (resetCallback != null)
+                resetCallback(success);
+        }
+
+        // Support.
+
+        // An array of the right length keeps its entries.
+        static void ResizeProfileArray(ref PlayerProfile[] profiles, int count)
+        {
+            if (profiles == null || profiles.Length != count)
+                profiles = new PlayerProfile[count];
+        }
+
+        static void SetProfileImage(ref PlayerProfile[] profiles, Texture2D texture, int index)
+        {
+            if (profiles == null || index < 0 || index >= profiles.Length || profiles[index] == null)
+            {
+                Debug.LogLevel0("Game Center: no profile " + index + " for its image");
+                Debug.LogLevel0("Game Center: the image arrived before its profile, or the list changed");
+                return;
+            }
+            profiles[index].SetImage(texture);
+        }
+
+        static bool RequireAuthenticated()
+        {
+            if (LocalProfile().authenticated)
+                return true;
+            Debug.LogLevel0(SocialDefaults.kNotSignedIn);
+            return false;
+        }
+
+        static void FillLocalProfile()
+        {
+            // A sign-in can end before any script read localPlayer.
+            LocalPlayerProfile profile = ExistingLocalProfile();
+            profile.SetAuthenticated(Internal_Authenticated());
+            profile.SetUserName(Internal_UserName());
+            profile.SetUserID(Internal_UserID());
+            profile.SetUnderage(Internal_Underage());
+            profile.SetImage(Internal_UserImage());
+        }
+
+        static LocalPlayerProfile ExistingLocalProfile()
+        {
+            if (localProfile == null)
+                localProfile = new LocalPlayerProfile();
+            return localProfile;
+        }
+
+        // Filled from the service once it reports a sign-in that the profile does not show yet.
+        static LocalPlayerProfile LocalProfile()
+        {
+            LocalPlayerProfile profile = ExistingLocalProfile();
+            if (Internal_Authenticated() && profile.userID == SocialDefaults.kPlaceholderID)
+                FillLocalProfile();
+            return profile;
+        }
+
+        // Replies made before sign-in, at once, to a callback that may be unset.
+        static void Reply<T>(Action<T> callback, T value)
+        {
+            if (callback != null)
+                callback(value);
+        }
+
+        // The backend.
+
+        public ILocalProfile localPlayer
+        {
+            get { return LocalProfile(); }
+        }
+
+        public void Authenticate(ILocalProfile profile, Action<bool> callback)
+        {
+            authenticateCallback = callback;
             Internal_Authenticate();
         }
 
-        public void ResetAllAchievements()
+        public void LoadFriends(ILocalProfile profile, Action<bool> callback)
         {
-            Internal_ResetAllAchievements();
+            friendsCallback = callback;
+            Internal_LoadFriends();
+        }
+
+        public void LoadUsers(string[] userIDs, Action<IUserProfile[]> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply<IUserProfile[]>(callback, new PlayerProfile[0]);
+                return;
+            }
+            usersCallback = callback;
+            Internal_LoadUsers(userIDs);
+        }
+
+        public void ReportProgress(string identifier, double percent, Action<bool> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply(callback, false);
+                return;
+            }
+            progressCallback = callback;
+            Internal_ReportProgress(identifier, percent);
+        }
+
+        public void LoadAchievementDescriptions(Action<IAchievementDescription[]> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply<IAchievementDescription[]>(callback, new AchievementInfo[0]);
+                return;
+            }
+            descriptionsCallback = callback;
+            Internal_LoadAchievementDescriptions();
+        }
+
+        public void LoadAchievements(Action<IAchievement[]> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply<IAchievement[]>(callback, new AchievementProgress[0]);
+                return;
+            }
+            achievementsCallback = callback;
+            Internal_LoadAchievements();
+        }
+
+        public IAchievement NewAchievement()
+        {
+            return new AchievementProgress();
+        }
+
+        public void ReportScore(long value, string category, Action<bool> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply(callback, false);
+                return;
+            }
+            scoreCallback = callback;
+            Internal_ReportScore(value, category);
+        }
+
+        public void LoadScores(string category, Action<IScore[]> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply<IScore[]>(callback, new Score[0]);
+                return;
+            }
+            scoresCallback = callback;
+            Internal_LoadScores(category);
+        }
+
+        public IScoreBoard NewScoreBoard()
+        {
+            return new ScoreBoard();
+        }
+
+        public void LoadScores(IScoreBoard board, Action<bool> callback)
+        {
+            if (!RequireAuthenticated())
+            {
+                Reply(callback, false);
+                return;
+            }
+            scoreBoardCallback = callback;
+            ScoreBoard scoreBoard = (ScoreBoard)board;
+            // A reload lets go of the board's earlier request, so the list
+            // holds one load per board and loading reads the latest.
+            activeScoreBoards.RemoveAll(delegate(GcLeaderboard earlier)
+            {
+                if (!earlier.Wraps(scoreBoard))
+                    return false;
+                earlier.Dispose();
+                return true;
+            });
+            GcLeaderboard leaderboard = new GcLeaderboard(scoreBoard);
+            activeScoreBoards.Add(leaderboard);
+            string[] userFilter = scoreBoard.GetUserFilter();
+            if (userFilter.Length > 0)
+                leaderboard.Internal_LoadScoresWithUsers(board.category, (int)board.timeScope, userFilter);
+            else
+                leaderboard.Internal_LoadScores(board.category, board.range.start, board.range.length,
+                                                (int)board.playerScope, (int)board.timeScope);
+        }
+
+        public bool IsLoading(IScoreBoard board)
+        {
+            if (!RequireAuthenticated())
+                return false;
+            ScoreBoard scoreBoard = (ScoreBoard)board;
+            foreach (GcLeaderboard leaderboard in activeScoreBoards)
+                if (leaderboard.Wraps(scoreBoard))
+                    return leaderboard.Loading();
+            return false;
         }
 
         public void ShowAchievementsUI()
@@ -75,6 +362,17 @@ namespace MirunEngine.SocialPlatforms.GameCenter
         public void ShowLeaderboardUI()
         {
             Internal_ShowLeaderboardUI();
+        }
+
+        public static void ResetAllAchievements(Action<bool> callback)
+        {
+            resetCallback = callback;
+            Internal_ResetAllAchievements();
+        }
+
+        public static void ShowDefaultAchievementBanner(bool value)
+        {
+            Internal_ShowDefaultAchievementBanner(value);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -111,39 +409,5 @@ namespace MirunEngine.SocialPlatforms.GameCenter
         internal static extern void Internal_ResetAllAchievements();
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void Internal_ShowDefaultAchievementBanner(bool value);
-    }
-
-    // The native side of one leaderboard the game centre loads scores for;
-    // sequential, so the record stays the first field, where native code
-    // reads it.
-    [StructLayout(LayoutKind.Sequential)]
-    public class GcLeaderboard
-    {
-        // The record of the latest load, owned here and released by Dispose.
-#pragma warning disable 169
-        IntPtr m_InternalLeaderboard;
-#pragma warning restore 169
-        object m_GenericLeaderboard;
-
-        internal GcLeaderboard(object board)
-        {
-            m_GenericLeaderboard = board;
-        }
-
-        ~GcLeaderboard()
-        {
-            Dispose();
-        }
-
-        internal object leaderboard { get { return m_GenericLeaderboard; } }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void Internal_LoadScores(string category, int from, int count, int playerScope, int timeScope);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void Internal_LoadScoresWithUsers(string category, int timeScope, string[] userIDs);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern bool Loading();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Dispose();
     }
 }

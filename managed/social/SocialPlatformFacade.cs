@@ -2,13 +2,13 @@ using System;
 
 namespace MirunEngine.SocialPlatforms
 {
-    // Holds the platform scripts reach through the facade; the first ask
+    // Holds the backend scripts reach through the facade; the first ask
     // without one makes the game centre's.
     public static class SocialPlatformHolder
     {
-        static SocialPlatformInterface s_Instance;
+        static ISocialBackend s_Instance;
 
-        public static SocialPlatformInterface instance
+        public static ISocialBackend instance
         {
             get
             {
@@ -19,65 +19,71 @@ namespace MirunEngine.SocialPlatforms
             set { s_Instance = value; }
         }
 
-        static SocialPlatformInterface SelectSocialPlatform()
+        static ISocialBackend SelectSocialPlatform()
         {
             return new GameCenter.GameCenterPlatform();
         }
     }
 
-    // The active social platform's operations, its arguments and results
-    // passed through unchanged.
+    // The active social backend's operations, their arguments and results
+    // passed through unchanged. Each call reads the backend anew.
     public static class SocialPlatformFacade
     {
-        public static SocialPlatformInterface Active
+        public static ISocialBackend Active
         {
             get { return SocialPlatformHolder.instance; }
             set { SocialPlatformHolder.instance = value; }
         }
 
-        public static object LocalUserImage()
+        // What the social objects forward on a script's behalf.
+        internal static ISocialBackendInternal ActiveInternal
         {
-            return Active.LocalUserImage();
+            get { return (ISocialBackendInternal)Active; }
         }
 
-        public static void LoadUsers(string[] userIDs, Action<bool> callback)
+        public static ILocalProfile localPlayer
+        {
+            get { return Active.localPlayer; }
+        }
+
+        public static void LoadUsers(string[] userIDs, Action<IUserProfile[]> callback)
         {
             Active.LoadUsers(userIDs, callback);
         }
 
-        public static void ReportProgress(string achievementID, double progress, Action<bool> callback)
+        public static void ReportProgress(string identifier, double percent, Action<bool> callback)
         {
-            Active.ReportProgress(achievementID, progress, callback);
+            Active.ReportProgress(identifier, percent, callback);
         }
 
-        public static void LoadAchievementDescriptions(Action<bool> callback)
+        public static void LoadAchievementDescriptions(Action<IAchievementDescription[]> callback)
         {
             Active.LoadAchievementDescriptions(callback);
         }
 
-        public static void LoadAchievements(Action<bool> callback)
+        public static void LoadAchievements(Action<IAchievement[]> callback)
         {
             Active.LoadAchievements(callback);
         }
 
-        public static void ReportScore(long score, string board, Action<bool> callback)
+        public static void ReportScore(long value, string category, Action<bool> callback)
         {
-            Active.ReportScore(score, board, callback);
+            Active.ReportScore(value, category, callback);
         }
 
-        public static void LoadScores(string leaderboardID, Action<bool> callback)
+        public static void LoadScores(string category, Action<IScore[]> callback)
         {
-            Active.LoadScores(leaderboardID, callback);
+            Active.LoadScores(category, callback);
         }
 
-        public static void Authenticate()
+        public static IAchievement NewAchievement()
         {
-            Active.Authenticate();
+            return Active.NewAchievement();
         }
 
-        public static void ResetAllAchievements()
+        public static IScoreBoard NewScoreBoard()
         {
-            Active.ResetAllAchievements();
+            return Active.NewScoreBoard();
         }
 
         public static void ShowAchievementsUI()

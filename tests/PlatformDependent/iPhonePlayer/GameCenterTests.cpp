@@ -443,7 +443,7 @@ using GameCenterUsersTest = GameCenterAchievementsTest;
 TEST_F(GameCenterUsersTest, FriendsNeedASignedInPlayer)
 {
     EXPECT_EQ(Printed(&GameCenterImpl::LoadFriends), "Must authenticate first\n");
-    EXPECT_EQ(Calls(), "FriendsCallbackWrapper 0;") << "at once";
+    EXPECT_EQ(Calls(), "TriggerFriendsCallbackWrapper 0;") << "at once";
 }
 
 TEST_F(GameCenterUsersTest, FriendsArriveWithTheirPhotosThenTheTrigger)

@@ -70,7 +70,6 @@ namespace MirunEngine.SocialPlatforms.GameCenter
 
     public class GameCenterPlatform
     {
-        static void FriendsCallbackWrapper(int result) { CallLog.Add("FriendsCallbackWrapper " + result); }
         static void TriggerFriendsCallbackWrapper(int result) { CallLog.Add("TriggerFriendsCallbackWrapper " + result); }
         static void ClearFriends(int count) { CallLog.Add("ClearFriends " + count); }
         static void ClearUsers(int count) { CallLog.Add("ClearUsers " + count); }

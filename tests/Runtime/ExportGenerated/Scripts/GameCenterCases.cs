@@ -3,6 +3,7 @@ using System.Reflection;
 using MirunEngine;
 using MirunEngine.SocialPlatforms;
 using MirunEngine.SocialPlatforms.GameCenter;
+using MirunEngine.SocialPlatforms.Impl;
 
 // The game centre's calls from C#; the test plays the platform and reads
 // what reached it.
@@ -34,24 +35,24 @@ static class GameCenterCases
 
     public static GcLeaderboard MakeLeaderboard()
     {
-        return (GcLeaderboard)Activator.CreateInstance(typeof(GcLeaderboard), kAny, null, new object[] { "board" }, null);
+        return (GcLeaderboard)Activator.CreateInstance(typeof(GcLeaderboard), kAny, null, new object[] { new ScoreBoard() }, null);
     }
 
-    // Every request, in the order the test expects them.
+    // Every request, in the order the test expects them, straight to the
+    // internal calls: what the platform does around them is tested with it.
     public static void Requests()
     {
-        GameCenterPlatform platform = new GameCenterPlatform();
-        platform.Authenticate();
+        Platform("Internal_Authenticate");
         Platform("Internal_LoadFriends");
-        platform.LoadUsers(new string[] { "p1", "p2" }, null);
-        platform.ReportScore(1L << 40, "laps", null);
-        platform.ReportProgress("first", 50.5, null);
-        platform.LoadScores("laps", null);
-        platform.LoadAchievements(null);
-        platform.LoadAchievementDescriptions(null);
-        platform.ResetAllAchievements();
-        platform.ShowAchievementsUI();
-        platform.ShowLeaderboardUI();
+        Platform("Internal_LoadUsers", new object[] { new string[] { "p1", "p2" } });
+        Platform("Internal_ReportScore", 1L << 40, "laps");
+        Platform("Internal_ReportProgress", "first", 50.5);
+        Platform("Internal_LoadScores", "laps");
+        Platform("Internal_LoadAchievements");
+        Platform("Internal_LoadAchievementDescriptions");
+        Platform("Internal_ResetAllAchievements");
+        Platform("Internal_ShowAchievementsUI");
+        Platform("Internal_ShowLeaderboardUI");
         Platform("Internal_ShowDefaultAchievementBanner", true);
     }
 

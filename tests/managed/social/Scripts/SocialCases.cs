@@ -4,41 +4,45 @@ using System.Security;
 using MirunEngine;
 using MirunEngine.SocialPlatforms;
 using MirunEngine.SocialPlatforms.GameCenter;
+using MirunEngine.SocialPlatforms.Impl;
 
-// A platform that writes down each operation the facade forwards to it.
-class RecordingPlatform : SocialPlatformInterface
+// A backend that writes down each operation the facade forwards to it.
+class RecordingPlatform : ISocialBackend
 {
     public string Calls = "";
     static readonly Action<bool> kCallback = delegate(bool done) {};
+    readonly LocalPlayerProfile m_Local = new LocalPlayerProfile();
+    readonly AchievementProgress m_Achievement = new AchievementProgress();
+    readonly ScoreBoard m_Board = new ScoreBoard();
 
     void Note(string call)
     {
         Calls += call + ";";
     }
 
-    public object LocalUserImage() { Note("image"); return this; }
-    public void LoadUsers(string[] userIDs, Action<bool> callback) { Note("users " + userIDs[0] + " " + (callback == kCallback)); }
-    public void ReportProgress(string id, double progress, Action<bool> callback) { Note("progress " + id + " " + progress); }
-    public void LoadAchievementDescriptions(Action<bool> callback) { Note("descriptions"); }
-    public void LoadAchievements(Action<bool> callback) { Note("achievements"); }
+    public ILocalProfile localPlayer { get { Note("local player"); return m_Local; } }
+    public void LoadUsers(string[] userIDs, Action<IUserProfile[]> callback) { Note("users " + userIDs[0] + " " + (callback != null)); }
+    public void ReportProgress(string id, double progress, Action<bool> callback) { Note("progress " + id + " " + progress + " " + (callback == kCallback)); }
+    public void LoadAchievementDescriptions(Action<IAchievementDescription[]> callback) { Note("descriptions"); }
+    public void LoadAchievements(Action<IAchievement[]> callback) { Note("achievements"); }
+    public IAchievement NewAchievement() { Note("new achievement"); return m_Achievement; }
     public void ReportScore(long score, string board, Action<bool> callback) { Note("score " + score + " " + board); }
-    public void LoadScores(string leaderboardID, Action<bool> callback) { Note("scores " + leaderboardID); }
-    public void Authenticate() { Note("authenticate"); }
-    public void ResetAllAchievements() { Note("reset"); }
+    public void LoadScores(string leaderboardID, Action<IScore[]> callback) { Note("scores " + leaderboardID); }
+    public IScoreBoard NewScoreBoard() { Note("new board"); return m_Board; }
     public void ShowAchievementsUI() { Note("achievements screen"); }
     public void ShowLeaderboardUI() { Note("leaderboard screen"); }
 
-    public static void CallEveryOperation(RecordingPlatform platform)
+    public void CallEveryOperation()
     {
-        Check.That(ReferenceEquals(platform, SocialPlatformFacade.LocalUserImage()), "the platform's result");
-        SocialPlatformFacade.LoadUsers(new string[] { "p1" }, kCallback);
+        Check.That(ReferenceEquals(m_Local, SocialPlatformFacade.localPlayer), "the local player");
+        SocialPlatformFacade.LoadUsers(new string[] { "p1" }, delegate(IUserProfile[] users) {});
         SocialPlatformFacade.ReportProgress("first", 12.5, kCallback);
-        SocialPlatformFacade.LoadAchievementDescriptions(kCallback);
-        SocialPlatformFacade.LoadAchievements(kCallback);
+        SocialPlatformFacade.LoadAchievementDescriptions(null);
+        SocialPlatformFacade.LoadAchievements(null);
         SocialPlatformFacade.ReportScore(99, "laps", kCallback);
-        SocialPlatformFacade.LoadScores("laps", kCallback);
-        SocialPlatformFacade.Authenticate();
-        SocialPlatformFacade.ResetAllAchievements();
+        SocialPlatformFacade.LoadScores("laps", null);
+        Check.That(ReferenceEquals(m_Achievement, SocialPlatformFacade.NewAchievement()), "the new achievement");
+        Check.That(ReferenceEquals(m_Board, SocialPlatformFacade.NewScoreBoard()), "the new board");
         SocialPlatformFacade.ShowAchievementsUI();
         SocialPlatformFacade.ShowLeaderboardUI();
     }
@@ -49,18 +53,19 @@ static class SocialCases
     public static void TheFacadeHoldsOnePlatformAtATime()
     {
         SocialPlatformFacade.Active = null;
-        SocialPlatformInterface first = SocialPlatformFacade.Active;
+        ISocialBackend first = SocialPlatformFacade.Active;
         Check.That(first is GameCenterPlatform, "the game centre by default");
         Check.That(ReferenceEquals(first, SocialPlatformFacade.Active), "made once");
 
         RecordingPlatform recording = new RecordingPlatform();
         SocialPlatformFacade.Active = recording;
-        RecordingPlatform.CallEveryOperation(recording);
-        Check.Equal("image;users p1 True;progress first 12.5;descriptions;achievements;score 99 laps;scores laps;" +
-                    "authenticate;reset;achievements screen;leaderboard screen;", recording.Calls, "every operation");
+        recording.CallEveryOperation();
+        Check.Equal("local player;users p1 True;progress first 12.5 True;descriptions;achievements;score 99 laps;" +
+                    "scores laps;new achievement;new board;achievements screen;leaderboard screen;",
+                    recording.Calls, "every operation");
 
         SocialPlatformFacade.Active = null;
-        SocialPlatformInterface fresh = SocialPlatformFacade.Active;
+        ISocialBackend fresh = SocialPlatformFacade.Active;
         Check.That(fresh is GameCenterPlatform && !ReferenceEquals(first, fresh), "a fresh platform after null");
         SocialPlatformFacade.Active = null;
     }
@@ -68,8 +73,8 @@ static class SocialCases
     public static void RangesAndTheClock()
     {
         MirunEngine.SocialPlatforms.Range range = new MirunEngine.SocialPlatforms.Range(3, 7);
-        Check.Equal(3, range.from, "from");
-        Check.Equal(7, range.count, "count");
+        Check.Equal(3, range.start, "start");
+        Check.Equal(7, range.length, "length");
         DateTime before = DateTime.Now;
         DateTime now = EngineClock.now;
         Check.That(now >= before && now <= DateTime.Now, "the current time");
