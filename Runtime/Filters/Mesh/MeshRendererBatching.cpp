@@ -109,6 +109,8 @@ void DrawStaticBatch(const RunStart& run, const BatchItem* cur, const BatchItem*
     }
     device.EndStaticBatch(*run.buffer, cur->matrix.GetPtr(), static_cast<std::uint32_t>(cur->matrixType),
                           run.strip != 0 ? 1 : 0, triangles, static_cast<int>(run.missing));
+    // The device may still read the combined mesh: its next edit waits for it.
+    run.mesh->SetUseFence(static_cast<std::uint32_t>(device.EndSyncPoint()));
 }
 
 // The batched vertices carry each object's whole matrix, so their normals
@@ -161,6 +163,8 @@ void DrawDynamicBatch(const RunStart& run, const DynamicRun& extent, const Batch
 {
     GfxDevice& device = GetGfxDevice();
     const std::uint32_t format = run.mesh->GetChannelMask();
+    // Every mesh of the batch is read by the commands that the next fence ends.
+    const auto fence = static_cast<std::uint32_t>(device.BeginSyncPoint());
     device.BeginDynamicBatch(channels, format, extent.vertices, extent.indices, run.strip != 0);
     int triangles = 0;
     for (const BatchItem* item = cur; item != extent.next; ++item)
@@ -174,6 +178,7 @@ void DrawDynamicBatch(const RunStart& run, const DynamicRun& extent, const Batch
             streams.channels[channel] = const_cast<void*>(data.channels[channel]);
         streams.stride = data.stride;
         const IndexBufferData indexData = mesh.GetIndexBufferData();
+        mesh.SetUseFence(fence);
         device.DynamicBatchMesh(item->matrix.GetPtr(), streams, static_cast<int>(sub.firstVertex),
                                 static_cast<int>(sub.vertexCount), indexData.indices,
                                 static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
@@ -181,6 +186,7 @@ void DrawDynamicBatch(const RunStart& run, const DynamicRun& extent, const Batch
     }
     device.SetInverseScale(1.0f);
     device.EndDynamicBatch(ReplaceUniformScaleBit(static_cast<std::uint32_t>(cur->matrixType)), triangles);
+    device.EndSyncPoint();
 }
 } // namespace
 
