@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "External/glazier/Library/IntShader.h"
@@ -203,8 +204,10 @@ void ForwardRenderLoop::Draw(bool srgbWrite)
     bool haveCached = false;
     int reuseCount = 0;
     const ChannelBindings* channels = nullptr;
-    for (const RenderPassEntry& entry : m_Passes)
+    for (std::size_t at = 0; at < m_Passes.size(); ++at)
     {
+        FetchPassesAhead(m_Passes, at, *m_Objects, m_PerObject);
+        const RenderPassEntry& entry = m_Passes[at];
         RenderObjectData& object = (*m_Objects)[entry.objectIndex];
         const PerObject& record = m_PerObject[entry.objectIndex];
         const ForwardObjectLights& lights = LightsOf(record);

@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "External/glazier/Library/ChannelBindings.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/Transform/ScaleClass.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/BatchRenderer.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace
 {
@@ -198,8 +200,13 @@ void MeshRenderer::RenderMultiple(const BatchItem* items, int count, const Chann
     const int channelCount = std::popcount(mask);
     const BatchItem* end = items + count;
     const BatchItem* cur = items;
+    // The renderers lie scattered over the heap and were last read long
+    // before the flush: those a few draws ahead are fetched meanwhile.
+    constexpr std::ptrdiff_t kFetchAhead = 4;
     while (cur != end)
     {
+        if (end - cur > kFetchAhead)
+            PrefetchBytes(&RendererOf(cur[kFetchAhead]), sizeof(MeshRenderer));
         const bool staticallyBatched = RendererOf(*cur).GetStaticBatchIndex() != 0;
         // Without dynamic batching a draw of its own needs no look at its mesh here.
         if (!staticallyBatched && !dynamicBatching)
