@@ -1,7 +1,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 
 #include "External/glazier/Library/IntShader.h"
@@ -204,10 +203,8 @@ void ForwardRenderLoop::Draw(bool srgbWrite)
     bool haveCached = false;
     int reuseCount = 0;
     const ChannelBindings* channels = nullptr;
-    for (std::size_t at = 0; at < m_Passes.size(); ++at)
+    for (const RenderPassEntry& entry : m_Passes)
     {
-        FetchPassesAhead(m_Passes, at, *m_Objects, m_PerObject);
-        const RenderPassEntry& entry = m_Passes[at];
         RenderObjectData& object = (*m_Objects)[entry.objectIndex];
         const PerObject& record = m_PerObject[entry.objectIndex];
         const ForwardObjectLights& lights = LightsOf(record);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Geometry/Vector4.h"
-#include "Runtime/Utilities/Prefetch.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Camera;
@@ -143,32 +141,6 @@ struct ObjectDrawState
     // Scale and fade within their tolerances, the rest exactly.
     bool Matches(const ObjectDrawState& other) const;
 };
-
-// The sorted passes read their objects, nodes and renderers out of memory
-// order: those of the passes a few steps after pass `at` are fetched
-// meanwhile, each a step after the pointer that leads to it, so that no
-// fetch itself waits for memory.
-template <class PerObject>
-void FetchPassesAhead(const dynamic_array<RenderPassEntry>& passes, std::size_t at, const RenderObjectList& objects,
-                      const dynamic_array<PerObject>& perObject)
-{
-    constexpr std::size_t kObjectAhead = 8;
-    constexpr std::size_t kNodeAhead = 4;
-    constexpr std::size_t kRendererAhead = 2;
-    if (at + kObjectAhead < passes.size())
-    {
-        const std::int32_t index = passes[at + kObjectAhead].objectIndex;
-        __builtin_prefetch(&objects[index]);
-        __builtin_prefetch(&perObject[index]);
-    }
-    if (at + kNodeAhead < passes.size())
-        PrefetchBytes(objects[passes[at + kNodeAhead].objectIndex].node, sizeof(VisibleNode));
-    if (at + kRendererAhead < passes.size())
-    {
-        if (const BaseRenderer* renderer = objects[passes[at + kRendererAhead].objectIndex].node->renderer)
-            PrefetchBytes(renderer, sizeof(BaseRenderer));
-    }
-}
 
 // The renderer's lightmap textures and keywords for the draws that follow.
 void SetupObjectLightmaps(const ObjectDrawState& state, bool vertexPass);

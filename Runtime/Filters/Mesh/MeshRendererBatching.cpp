@@ -201,8 +201,8 @@ void MeshRenderer::RenderMultiple(const BatchItem* items, int count, const Chann
     const BatchItem* end = items + count;
     const BatchItem* cur = items;
     // The renderers lie scattered over the heap and were last read long
-    // before the flush: those a few draws ahead are fetched meanwhile.
-    constexpr std::ptrdiff_t kFetchAhead = 4;
+    // before the flush: the next draw's is fetched while this one draws.
+    constexpr std::ptrdiff_t kFetchAhead = 1;
     while (cur != end)
     {
         if (end - cur > kFetchAhead)
