@@ -1,7 +1,9 @@
 #include "Runtime/Camera/SceneCulling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "External/occlusionkit/Visibility.h"
@@ -279,11 +281,19 @@ void Scene::BeginCameraCull()
 void Scene::NotifyBecameVisible()
 {
     SetLocked(true);
+    // Most frames notify few nodes: the bytes are searched, not each node
+    // tested. The scripts told may add nodes, so the bound and the bytes'
+    // place are read anew after each.
     for (int handle = 0; handle < GetNodeCount(); ++handle)
     {
+        const std::uint8_t* bytes = m_Visibility.data();
+        const void* found = std::memchr(bytes + handle, kVisibleThisFrame, static_cast<std::size_t>(GetNodeCount() - handle));
+        if (found == nullptr)
+            break;
+        handle = static_cast<int>(static_cast<const std::uint8_t*>(found) - bytes);
         SceneNode& node = m_Nodes[handle];
         // A pending node may hold a renderer destroyed during this walk.
-        if (m_Visibility[handle] != kVisibleThisFrame || node.renderer == nullptr || node.pendingRemoval)
+        if (node.renderer == nullptr || node.pendingRemoval)
             continue;
         node.renderer->BecameVisible();
         m_Visibility[handle] |= kNotifiedVisible;

@@ -60,6 +60,10 @@ struct DeviceCaps
     // draws them with programs it writes for the fixed-function state).
     bool hasFixedFunction = true;
 
+    // Lightmapped vertex-lit objects draw the passes for RGBM-encoded
+    // lightmaps (with more than two texture units); neither ES device does.
+    bool hasRGBMLightmapPasses = false;
+
     bool hasBlendSrcDstColor = false;
     bool hasSeparateAlphaBlend = false;
     bool hasBlendOps = false;

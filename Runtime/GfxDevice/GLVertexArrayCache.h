@@ -30,3 +30,18 @@ bool BindCachedVertexArray(GL& gl, GLVertexArrayCache& cache, std::uint32_t sour
     gl.BindVertexArrayOES(name);
     return true;
 }
+
+// As BindCachedVertexArray, for a device that leaves its vertex-array object
+// bound after a draw: bound is the name bound now (0 for GL's default one),
+// so draws of one buffer in a row bind nothing.
+template <class GL, class ForgetEnabledArrays>
+bool BindCachedVertexArrayUnlessBound(GL& gl, GLVertexArrayCache& cache, std::uint32_t sourceMask, unsigned& bound,
+                                      ForgetEnabledArrays forgetEnabledArrays)
+{
+    const auto found = cache.find(sourceMask);
+    if (found != cache.end() && found->second == bound)
+        return false;
+    const bool needsSetup = BindCachedVertexArray(gl, cache, sourceMask, forgetEnabledArrays);
+    bound = cache[sourceMask];
+    return needsSetup;
+}

@@ -176,6 +176,8 @@ void BM_RawGLCubes(benchmark::State& state)
     Frame& frame = GetFrame();
     const int count = static_cast<int>(state.range(0));
     frame.SetCubeCount(0);
+    // GL's default vertex-array object, as the device binds it after a frame's draws.
+    GetGfxDevice().InvalidateState();
     GLES20Functions& gl = GLES2();
     const unsigned program =
         static_cast<GlslGpuProgramGLES20*>(frame.rawProgram->GetGpuProgram())->GetGLProgram(0);
@@ -216,9 +218,13 @@ void BM_RawGLCubes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK(BM_RenderCamerasCubes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderCamerasCubesBatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawGLCubes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// llvmpipe's timings swing with the machine's load: each side is measured in
+// nine repetitions (run them with --benchmark_enable_random_interleaving=true
+// so the engine's and the raw repetitions alternate) and their medians compared.
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_RenderCamerasCubes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_RenderCamerasCubesBatched)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_RawGLCubes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 const bool kRegistered = RegisterBenchRatio("BM_RenderCamerasCubes", "BM_RawGLCubes") &&
                          RegisterBenchRatio("BM_RenderCamerasCubesBatched", "BM_RawGLCubes");
 } // namespace

@@ -291,7 +291,8 @@ std::uint32_t GetAvailablePassOptions()
 
 bool UsesRGBMLightmapPasses()
 {
-    return false;
+    const DeviceCaps& caps = GetGraphicsCaps();
+    return caps.maxTexUnits > 2 && caps.hasRGBMLightmapPasses;
 }
 
 bool ComputeSRGBWrite(const RenderLoop& loop, bool linear)

@@ -112,7 +112,7 @@ private:
 
 // The soft-vegetation option bit when the quality level allows it.
 std::uint32_t GetAvailablePassOptions();
-// Whether passes for RGBM-encoded lightmaps are drawn: the devices here have no such passes.
+// Whether passes for RGBM-encoded lightmaps are drawn, as the device's capabilities allow.
 bool UsesRGBMLightmapPasses();
 // Set while the sRGB write of the loops' draws is wanted: linear space and a
 // target that takes sRGB writes.

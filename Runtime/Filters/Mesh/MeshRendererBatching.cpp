@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "External/glazier/Library/ChannelBindings.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/Transform/ScaleClass.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/BatchRenderer.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace
 {
@@ -109,6 +111,8 @@ void DrawStaticBatch(const RunStart& run, const BatchItem* cur, const BatchItem*
     }
     device.EndStaticBatch(*run.buffer, cur->matrix.GetPtr(), static_cast<std::uint32_t>(cur->matrixType),
                           run.strip != 0 ? 1 : 0, triangles, static_cast<int>(run.missing));
+    // The device may still read the combined mesh: its next edit waits for it.
+    run.mesh->SetUseFence(static_cast<std::uint32_t>(device.EndSyncPoint()));
 }
 
 // The batched vertices carry each object's whole matrix, so their normals
@@ -161,6 +165,8 @@ void DrawDynamicBatch(const RunStart& run, const DynamicRun& extent, const Batch
 {
     GfxDevice& device = GetGfxDevice();
     const std::uint32_t format = run.mesh->GetChannelMask();
+    // Every mesh of the batch is read by the commands that the next fence ends.
+    const auto fence = static_cast<std::uint32_t>(device.BeginSyncPoint());
     device.BeginDynamicBatch(channels, format, extent.vertices, extent.indices, run.strip != 0);
     int triangles = 0;
     for (const BatchItem* item = cur; item != extent.next; ++item)
@@ -174,6 +180,7 @@ void DrawDynamicBatch(const RunStart& run, const DynamicRun& extent, const Batch
             streams.channels[channel] = const_cast<void*>(data.channels[channel]);
         streams.stride = data.stride;
         const IndexBufferData indexData = mesh.GetIndexBufferData();
+        mesh.SetUseFence(fence);
         device.DynamicBatchMesh(item->matrix.GetPtr(), streams, static_cast<int>(sub.firstVertex),
                                 static_cast<int>(sub.vertexCount), indexData.indices,
                                 static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
@@ -181,6 +188,7 @@ void DrawDynamicBatch(const RunStart& run, const DynamicRun& extent, const Batch
     }
     device.SetInverseScale(1.0f);
     device.EndDynamicBatch(ReplaceUniformScaleBit(static_cast<std::uint32_t>(cur->matrixType)), triangles);
+    device.EndSyncPoint();
 }
 } // namespace
 
@@ -192,8 +200,13 @@ void MeshRenderer::RenderMultiple(const BatchItem* items, int count, const Chann
     const int channelCount = std::popcount(mask);
     const BatchItem* end = items + count;
     const BatchItem* cur = items;
+    // The renderers lie scattered over the heap and were last read long
+    // before the flush: the next draw's is fetched while this one draws.
+    constexpr std::ptrdiff_t kFetchAhead = 1;
     while (cur != end)
     {
+        if (end - cur > kFetchAhead)
+            PrefetchBytes(&RendererOf(cur[kFetchAhead]), sizeof(MeshRenderer));
         const bool staticallyBatched = RendererOf(*cur).GetStaticBatchIndex() != 0;
         // Without dynamic batching a draw of its own needs no look at its mesh here.
         if (!staticallyBatched && !dynamicBatching)

@@ -15,6 +15,19 @@ namespace
 // Attributes currently enabled in GL, by device input bit (1 position,
 // 2 colour, 3 normal, 5-12 texture coordinates 0-7); only differences are sent.
 std::uint32_t gEnabledInputs = 0;
+// The vertex-array object a draw left bound, 0 while GL's default one is;
+// gEnabledInputs always describes the default one. The default one comes
+// back only before a draw that sets up attributes or element buffers
+// without a vertex-array object.
+unsigned gBoundVertexArray = 0;
+
+void BindDefaultVertexArray(GLES20Functions& gl)
+{
+    if (gBoundVertexArray == 0)
+        return;
+    gl.BindVertexArrayOES(0);
+    gBoundVertexArray = 0;
+}
 
 constexpr int kQuadTableQuads = 16380;
 
@@ -71,6 +84,7 @@ void DisableAllVertexAttributes()
     GLES20Functions& gl = GLES2();
     if (GetGLES20Caps().hasVertexArrayObjects)
         gl.BindVertexArrayOES(0);
+    gBoundVertexArray = 0;
     gl.DisableVertexAttribArray(kAttribPosition);
     gl.DisableVertexAttribArray(kAttribNormal);
     gl.DisableVertexAttribArray(kAttribColor);
@@ -80,7 +94,10 @@ void DisableAllVertexAttributes()
     gEnabledInputs = 0;
 }
 
-void SetupVertexAttributes(const ChannelBindings& channels, const VertexStreamPointers& streams,
+namespace
+{
+// Points the attributes of whichever vertex-array object is bound.
+void PointVertexAttributes(const ChannelBindings& channels, const VertexStreamPointers& streams,
                            std::uint32_t channelsToLeaveOff)
 {
     GLES20Functions& gl = GLES2();
@@ -116,6 +133,14 @@ void SetupVertexAttributes(const ChannelBindings& channels, const VertexStreamPo
         ForEachTexGenUnit(channels.GetSourceMask(), kShaderChannelNormal, &GfxDevice::IsNormalRequiredForTexGen,
                           streams, gEnabledInputs);
 }
+} // namespace
+
+void SetupVertexAttributes(const ChannelBindings& channels, const VertexStreamPointers& streams,
+                           std::uint32_t channelsToLeaveOff)
+{
+    BindDefaultVertexArray(GLES2());
+    PointVertexAttributes(channels, streams, channelsToLeaveOff);
+}
 
 GLES2VBO::~GLES2VBO()
 {
@@ -133,7 +158,12 @@ void GLES2VBO::ClearVertexArrayCaches()
     for (VertexArrayCache& cache : m_VertexArrays)
     {
         for (const auto& entry : cache)
+        {
+            // Deleting the bound object binds GL's default one.
+            if (entry.second == gBoundVertexArray)
+                gBoundVertexArray = 0;
             GLES2().DeleteVertexArraysOES(1, &entry.second);
+        }
         cache.clear();
     }
 }
@@ -237,26 +267,28 @@ void GLES2VBO::Draw(const ChannelBindings& channels, const void* indexPointer, u
     const bool useVertexArray = GetGLES20Caps().hasVertexArrayObjects && cache != nullptr && arrayBuffer != 0 &&
                                 !device.IsPositionRequiredForTexGenAny() && !device.IsNormalRequiredForTexGenAny() &&
                                 channels.IsDirect();
-    const std::uint32_t savedInputs = gEnabledInputs;
+    const std::uint32_t defaultInputs = gEnabledInputs;
     device.SetVertexColorsPresent(channels.GetSourceForInput(kVertexInputColor) == kShaderChannelColor);
-    const bool needsSetup = !useVertexArray || BindCachedVertexArray(gl, *cache, channels.GetSourceMask(),
-                                                                      [] { gEnabledInputs = 0; });
+    bool needsSetup = true;
+    if (useVertexArray)
+        needsSetup = BindCachedVertexArrayUnlessBound(gl, *cache, channels.GetSourceMask(), gBoundVertexArray,
+                                                      [] { gEnabledInputs = 0; });
+    else
+        BindDefaultVertexArray(gl);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
     if (needsSetup)
     {
         gl.BindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
-        SetupVertexAttributes(channels, arrayBuffer != 0 ? MakeStreamOffsets(m_Streams, m_Vertices.data()) : m_Streams,
+        PointVertexAttributes(channels, arrayBuffer != 0 ? MakeStreamOffsets(m_Streams, m_Vertices.data()) : m_Streams,
                               channelsToLeaveOff);
     }
     device.PrepareDrawState(false);
     gl.DrawElements(topology == 0 ? GL_TRIANGLES : GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_SHORT, indexPointer);
     device.GetFrameStats().drawCalls.AddDrawCall(triangleCount, CountTrianglesSent(topology, indexCount), vertexCount,
                                                  0);
+    // The object stays bound for the next draw; the record keeps describing GL's default one.
     if (useVertexArray)
-    {
-        gl.BindVertexArrayOES(0);
-        gEnabledInputs = savedInputs;
-    }
+        gEnabledInputs = defaultInputs;
 }
 
 void GLES2VBO::DrawVBO(const ChannelBindings& channels, int firstIndexByte, int indexCount, int topology,
@@ -285,8 +317,10 @@ void GLES2VBO::Recreate()
     for (unsigned& buffer : m_ArrayBuffers)
         buffer = 0;
     m_ElementBuffer = 0;
+    // The objects went with the lost context, which has its default one bound.
     for (VertexArrayCache& cache : m_VertexArrays)
         cache.clear();
+    gBoundVertexArray = 0;
     if (!m_Vertices.empty())
     {
         const int count = m_UsageHint == 1 ? 3 : 1;
@@ -419,6 +453,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBindings& channels, int triangleCou
         return;
     GLES20Functions& gl = GLES2();
     GfxDeviceGLES20& device = Device();
+    BindDefaultVertexArray(gl);
     const bool quads = m_LastRenderMode == kDrawQuads;
     if (quads && m_QuadBuffer == 0)
     {

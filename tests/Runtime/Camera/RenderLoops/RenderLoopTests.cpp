@@ -290,6 +290,35 @@ TEST_F(RenderLoopTest, TheForwardLoopChoosesItsTechniqueAndPasses)
     }
 }
 
+TEST_F(RenderLoopTest, ALightmappedObjectDrawsTheRGBMPassOnlyWhereTheDeviceAllowsIt)
+{
+    using namespace Glazier;
+    Material* material = MakeMaterial(
+        3000, "Shader \"Lightmapped\" { SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } } "
+              "Pass { Tags { \"LightMode\" = \"VertexLM\" } } Pass { Tags { \"LightMode\" = \"VertexLMRGBM\" } } } }");
+    DeviceCaps& caps = GetGraphicsCaps();
+    const DeviceCaps saved = caps;
+    struct Case
+    {
+        bool rgbmPasses;
+        int textureUnits;
+        int mode;
+    };
+    for (const Case& c : {Case {false, 4, kLightModeVertexLM}, Case {true, 4, kLightModeVertexLMRGBM},
+                          Case {true, 2, kLightModeVertexLM}})
+    {
+        SCOPED_TRACE(std::to_string(c.rgbmPasses) + " " + std::to_string(c.textureUnits));
+        caps.hasRGBMLightmapPasses = c.rgbmPasses;
+        caps.maxTexUnits = c.textureUnits;
+        nodes.clear();
+        Add("a", Vector3f(0, 0, 1), {material});
+        renderers.back()->SetLightmapIndex(0);
+        DoRenderLoop(loop, 1, nodes);
+        EXPECT_EQ(ForwardLightModes(loop), (std::vector<int> {c.mode}));
+    }
+    caps = saved;
+}
+
 TEST_F(RenderLoopTest, ASoftVegetationPassDrawsWhenTheQualityLevelAllowsIt)
 {
     ScopedQualitySettings quality;

@@ -50,9 +50,23 @@ public:
         dynamicMeshes = 0;
     }
 
+    // Fences numbered apart: 7 for the next commands, 9 for those submitted.
+    int BeginSyncPoint() override
+    {
+        calls.push_back("next fence");
+        return 7;
+    }
+    int EndSyncPoint() override
+    {
+        calls.push_back("insert fence");
+        return 9;
+    }
+    void WaitForSyncPoint(int fence) override { waits.push_back(fence); }
+
     int staticMeshes = 0;
     int staticIndices = 0;
     int dynamicMeshes = 0;
+    std::vector<int> waits;
 };
 
 class MeshBatchingTest : public MeshFixture
@@ -162,6 +176,34 @@ TEST_F(MeshBatchingTest, SmallMeshesBatchDynamicallyAsNonUniformlyScaledWithNoIn
     MeshRenderer::RenderMultiple(items, 3, positionOnly);
     EXPECT_EQ(Batches(), (std::vector<std::string> {"dynamic", "dynamic end 2 type 4", "DrawVBO 6"}));
     EXPECT_EQ(device.GetBuiltinParamValues().GetVectorParam(kBuiltinVectorScale).w, 1.0f);
+}
+
+TEST_F(MeshBatchingTest, BatchedMeshesWaitForTheirBatchesFenceBeforeTheNextEdit)
+{
+    Mesh* combined = MakeMesh(4);
+    MeshRenderer& s = MakeStatic(combined);
+    Mesh* small = MakeMesh(4);
+    MeshRenderer& a = MakeRendered(small);
+    MeshRenderer& b = MakeRendered(MakeMesh(4));
+    const BatchItem staticItems[] = {Item(s), Item(s)};
+    MeshRenderer::RenderMultiple(staticItems, 2, positionOnly);
+    const BatchItem dynamicItems[] = {Item(a), Item(b)};
+    MeshRenderer::RenderMultiple(dynamicItems, 2, positionOnly);
+    std::vector<std::string> order;
+    std::copy_if(device.calls.begin(), device.calls.end(), std::back_inserter(order), [](const std::string& call) {
+        return call.find("fence") != std::string::npos || call.rfind("static", 0) == 0 ||
+               call.rfind("dynamic", 0) == 0;
+    });
+    EXPECT_EQ(order, (std::vector<std::string> {"static", "static end 2", "insert fence", "next fence", "dynamic",
+                                                "dynamic end 2 type 1", "insert fence"}));
+
+    // The combined mesh waits for the fence inserted after its batch, the
+    // dynamically batched one for the fence its batch was taken under; once.
+    const Vector3f moved[4] = {};
+    combined->SetVertices(moved, 4);
+    small->SetVertices(moved, 4);
+    small->SetVertices(moved, 4);
+    EXPECT_EQ(device.waits, (std::vector<int> {9, 7}));
 }
 
 TEST_F(MeshBatchingTest, TheChannelVertexLimitHoldsForEachMesh)

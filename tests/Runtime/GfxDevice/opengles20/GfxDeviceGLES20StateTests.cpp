@@ -360,6 +360,57 @@ TEST_F(GLES20StateTest, TexGenKeepsMeshDrawsOffVertexArrays)
     EXPECT_EQ(RecordingGL::Matching("GenVertexArraysOES").size(), 1u);
 }
 
+TEST_F(GLES20StateTest, AVertexArrayStaysBoundBetweenDrawsUntilADrawWithoutOneSetsUpAttributes)
+{
+    GetGLES20Caps().hasVertexArrayObjects = true;
+    GLES2VBO vbo;
+    const float positions[9] = {};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = positions;
+    data.vertexCount = 3;
+    vbo.UpdateVertexData(data);
+    ChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputVertex);
+    auto vertexState = [] {
+        std::vector<std::string> state;
+        for (const std::string& call : Calls())
+            if (call.rfind("BindVertexArrayOES", 0) == 0 || call.rfind("EnableVertexAttribArray", 0) == 0 ||
+                call.rfind("VertexAttribPointer", 0) == 0 || call.rfind("DrawElements", 0) == 0)
+                state.push_back(call.substr(0, call.find(' ', call.find(' ') + 1)));
+        Calls().clear();
+        return state;
+    };
+
+    Calls().clear();
+    vbo.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    vbo.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_EQ(vertexState(), (std::vector<std::string> {"BindVertexArrayOES 0", "BindVertexArrayOES 2",
+                                                        "EnableVertexAttribArray 0", "VertexAttribPointer 0",
+                                                        "DrawElements 4", "DrawElements 4"}));
+
+    // Texture generation keeps the draw off vertex arrays: GL's default one
+    // comes back before its attributes are set, and the mesh's is bound again after.
+    Device().SetTexture(0, 1, kTexDim2D);
+    Device().SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
+    vbo.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    Device().SetTextureTransform(0, kTexDim2D, kTexGenNone, true, nullptr);
+    vbo.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_EQ(vertexState(),
+              (std::vector<std::string> {"BindVertexArrayOES 0", "EnableVertexAttribArray 0", "VertexAttribPointer 0",
+                                         "EnableVertexAttribArray 3", "VertexAttribPointer 3", "DrawElements 4",
+                                         "BindVertexArrayOES 2", "DrawElements 4"}));
+
+    // Deleting the bound object leaves GL's default one bound, which the next
+    // draw of another buffer does not unbind again.
+    vbo.ReleaseGLObjects();
+    GLES2VBO other;
+    other.UpdateVertexData(data);
+    Device().SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
+    Calls().clear();
+    other.DrawVBO(channels, 0, 3, 0, 1, 0, 3, 0);
+    EXPECT_EQ(RecordingGL::Matching("BindVertexArrayOES").size(), 0u);
+}
+
 TEST_F(GLES20StateTest, MeshIndicesSurviveAContextLoss)
 {
     GLES2VBO vbo;
