@@ -14,9 +14,13 @@ namespace MirunEngine
         internal static extern void InitializeGUIClipTexture();
         public static extern int depth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        static bool s_Enabled = true;
+
+        // Kept here as well as natively: the event reads it on every type query.
         public static bool enabled
         {
-            set { Internal_SetEnabled(value); }
+            get { return s_Enabled; }
+            set { s_Enabled = value; Internal_SetEnabled(value); }
         }
 
         // General, background and content colour, in that order.

@@ -141,6 +141,11 @@ namespace MirunEngine
         // after loading a style's fields.
         public void Apply()
         {
+            ApplyToCache();
+        }
+
+        internal void ApplyToCache()
+        {
             Internal_ApplyToCache(this);
         }
 

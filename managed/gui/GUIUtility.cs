@@ -7,9 +7,24 @@ namespace MirunEngine
     public static class GUIUtility
     {
         static int keyboardControl;
+        static int s_HotControl;
 
         static int Internal_GetKeyboardControl() { return keyboardControl; }
         static void Internal_SetKeyboardControl(int value) { keyboardControl = value; }
+
+        // The control that owns the pointer; 0 for none.
+        public static int hotControlID
+        {
+            get { return s_HotControl; }
+            set { s_HotControl = value; }
+        }
+
+        // The control with keyboard focus; 0 for none.
+        public static int keyboardControlID
+        {
+            get { return keyboardControl; }
+            set { keyboardControl = value; }
+        }
 
         public static extern bool textFieldInput { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         [MethodImpl(MethodImplOptions.InternalCall)]

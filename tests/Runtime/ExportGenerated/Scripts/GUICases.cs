@@ -33,7 +33,7 @@ static class GUICases
     static Event MouseAt(float x, float y)
     {
         Event evt = new Event();
-        evt.type = EventType.Layout;
+        evt.rawType = EventType.Layout;
         evt.mousePosition = new Vector2(x, y);
         return evt;
     }
@@ -52,7 +52,7 @@ static class GUICases
     public static void EventFollowsThePushedClip()
     {
         Event evt = MouseAt(100f, 100f);
-        GUIClip.SetAbsoluteGUIScroll(Vector2.zero);
+        GUIClip.absoluteGUIScroll = Vector2.zero;
         GUIClip.Begin(evt, EventType.Layout);
         Check.Equal(new Vector2(100f, 100f), GUIClip.absoluteMousePosition, "the absolute mouse");
         GUIClip.Push(evt, EventType.Layout, new Rect(10f, 20f, 50f, 50f), Vector2.zero, Vector2.zero, false);
@@ -107,6 +107,12 @@ static class GUICases
         return (IntPtr)field.GetValue(evt);
     }
 
+    // The copy between two existing events that the copying constructor makes.
+    static void CopyInto(Event source, Event target)
+    {
+        Call(typeof(Event), "CopyInternal", source, target);
+    }
+
     public static void CommandNamesAreOwnedCopies()
     {
         Event source = new Event();
@@ -114,7 +120,7 @@ static class GUICases
         Check.Equal("", source.commandName, "no command name");
         source.commandName = "Paste \u00e9";
         target.commandName = "Copy";
-        target.CopyFrom(source);
+        CopyInto(source, target);
         Check.Equal("Paste \u00e9", target.commandName, "copied");
         Check.That(CommandBuffer(source) != CommandBuffer(target), "each event owns its text");
         source.commandName = "Cut";
@@ -123,7 +129,7 @@ static class GUICases
         Check.Equal(IntPtr.Zero, CommandBuffer(source), "null frees the text and leaves none");
         Check.Equal("", source.commandName, "and reads empty");
         target.commandName = null;
-        Check.Throws<NullReferenceException>(() => source.CopyFrom(null), "a null event");
+        Check.Throws<NullReferenceException>(() => CopyInto(null, source), "a null event");
     }
 
     // Dropped events free their texts when collected, each once.
@@ -133,7 +139,7 @@ static class GUICases
         {
             Event evt = new Event();
             evt.commandName = "Command " + i;
-            new Event().CopyFrom(evt);
+            new Event(evt);
         }
         GC.Collect();
         GC.WaitForPendingFinalizers();
