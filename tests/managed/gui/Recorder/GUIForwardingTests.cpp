@@ -9,51 +9,13 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/managed/gui/Recorder/GUIRecording.h"
 #include "tests/managed/support/InternalCallRecorder.h"
 #include "tests/managed/support/RecordedCallText.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
 {
-// Values passed by reference, as the recorder keeps their bytes.
-struct Floats2
-{
-    float v[2];
-};
-struct Floats3
-{
-    float v[3];
-};
-struct Floats4
-{
-    float v[4];
-};
-
-void RecordGUICalls()
-{
-    static const bool registered = [] {
-        RecordInternalCall<"MirunEngine.Event::ConvertStringToCString", std::intptr_t(std::intptr_t, MonoString*)>();
-        RecordInternalCall<"MirunEngine.Event::ConvertCStringToString", MonoString*(std::intptr_t)>();
-        RecordInternalCall<"MirunEngine.Event::CopyInternal", void(MonoObject*, MonoObject*)>();
-        RecordInternalCall<"MirunEngine.GUI::Internal_SetEnabled", void(MonoBoolean)>();
-        RecordInternalCall<"MirunEngine.GUIClip::get_enabled", MonoBoolean()>();
-        RecordInternalCall<"MirunEngine.GUIClip::INTERNAL_CALL_Push",
-                           void(MonoObject*, int, Floats4*, Floats2*, Floats2*, MonoBoolean)>();
-        RecordInternalCall<"MirunEngine.GUIClip::INTERNAL_GetAbsoluteMousePosition", void(Floats2*)>();
-        RecordInternalCall<"MirunEngine.GUIClip::INTERNAL_CALL_SetAbsoluteGUIScroll", void(Floats2*)>();
-        RecordInternalCall<"MirunEngine.GUIClip::INTERNAL_CALL_Clip_Vector2_icall", Floats2(Floats2*)>();
-        RecordInternalCall<"MirunEngine.GUIClip::INTERNAL_CALL_Unclip_Rect_icall", Floats4(Floats4*)>();
-        RecordInternalCall<"MirunEngine.Gizmos::INTERNAL_CALL_DrawLine", void(Floats3*, Floats3*)>();
-        RecordInternalCall<"MirunEngine.Gizmos::INTERNAL_CALL_DrawIcon", void(Floats3*, MonoString*, MonoBoolean)>();
-        RecordInternalCall<"MirunEngine.Gizmos::INTERNAL_CALL_DrawGUITexture",
-                           void(Floats4*, MonoObject*, int, int, int, int, MonoObject*)>();
-        RecordInternalCall<"MirunEngine.Gizmos::INTERNAL_get_color", void(Floats4*)>();
-        RecordInternalCall<"MirunEngine.GUIStyle::Internal_ApplyToCache", void(MonoObject*)>();
-        return true;
-    }();
-    (void)registered;
-}
-
 std::string F(float value)
 {
     return FloatHex(value);

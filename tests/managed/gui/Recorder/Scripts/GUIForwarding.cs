@@ -12,7 +12,7 @@ static class GUIForwarding
         Event.current = null;
         GUI.enabled = true;
         GUIUtility.hotControlID = 0;
-        GUIUtility.keyboardControlID = 0;
+        typeof(GUIUtility).GetMethod("Internal_SetKeyboardControl", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { 0 });
     }
 
     static Event Stored(EventType type)
