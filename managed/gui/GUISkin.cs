@@ -196,7 +196,9 @@ namespace MirunEngine
             if (found != null)
                 return found;
             Event evt = Event.current;
-            Debug.LogLevel1("Unable to find the style '" + styleName + "' in the skin '" + name + "' during the event " +
+            // A destroyed skin has no name to read.
+            string skinName = this != null ? name : "";
+            Debug.LogLevel1("Unable to find the style '" + styleName + "' in the skin '" + skinName + "' during the event " +
                             (evt != null ? evt.type.ToString() : "none"));
             return errorStyle;
         }
