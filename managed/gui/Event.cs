@@ -87,9 +87,10 @@ namespace MirunEngine
                     return (EventType)m_Type;
                 if (!GUI.enabled)
                     return PassesDisabledGUI(m_Type) ? (EventType)m_Type : EventType.Ignore;
-                if (GUIClip.enabled)
-                    return (EventType)m_Type;
-                return IsClippedPointerType(m_Type) ? EventType.Ignore : (EventType)m_Type;
+                // Only these types depend on the clip, whose flag is native.
+                if (IsClippedPointerType(m_Type) && !GUIClip.enabled)
+                    return EventType.Ignore;
+                return (EventType)m_Type;
             }
         }
 

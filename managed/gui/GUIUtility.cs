@@ -126,11 +126,13 @@ namespace MirunEngine
         // Control IDs
 
         public static int NewControlID(FocusKind focus) { return NewControlID(0, focus, noRectSentinel); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int NewControlID(int hint, FocusKind focus) { return NewControlID(hint, focus, noRectSentinel); }
         public static int NewControlID(GUIContentItem content, FocusKind focus) { return NewControlID(content.ControlHash(), focus, noRectSentinel); }
         public static int NewControlID(FocusKind focus, Rect position) { return NewControlID(0, focus, position); }
         public static int NewControlID(GUIContentItem content, FocusKind focus, Rect position) { return NewControlID(content.ControlHash(), focus, position); }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int NewControlID(int hint, FocusKind focus, Rect position)
         {
             return currentIDList.GetNext(hint, focus, position);

@@ -39,7 +39,8 @@ namespace MirunEngine
         internal int GetNext(int hint, FocusKind focus, Rect rect)
         {
             Event evt = Event.current;
-            if (evt.type == EventType.Used)
+            EventType type = evt.type;
+            if (type == EventType.Used)
                 return -1;
             int id = CalculateNextFromHintList(m_Ptr, hint);
             if (s_PendingName != null)
@@ -47,7 +48,7 @@ namespace MirunEngine
                 s_NamedControls[s_PendingName] = new NamedControlRecord(id);
                 s_PendingName = null;
             }
-            if (evt.type == EventType.Layout || evt.rawType != EventType.KeyDown || !GUI.enabled)
+            if (type == EventType.Layout || evt.rawType != EventType.KeyDown || !GUI.enabled)
                 return id;
             if (GUIUtility.IsFocusable(focus))
             {

@@ -132,12 +132,13 @@ TEST_F(GUIForwarding, ShortPushesUseTheCurrentEventAndZeroOffsets)
     MonoObject* repaint = NewEngineObject("Event");
     *reinterpret_cast<int*>(reinterpret_cast<char*>(repaint) + sizeof(MonoObject)) = 7;
     const std::string rect = Floats({1, 2, 3, 4});
-    // The case puts the GUI's state back when it is done.
+    // A repaint's type needs no clip flag; the case puts the GUI's state back
+    // when it is done.
     const std::string reset = "Internal_SetEnabled(0x1)";
     EXPECT_EQ(Forwarded("PushDuringRepaint", {repaint, nullptr}),
-              "get_enabled(); INTERNAL_CALL_Push(first, 0x7, " + rect + ", [0x0 0x0], [0x0 0x0], 0x0); " + reset);
+              "INTERNAL_CALL_Push(first, 0x7, " + rect + ", [0x0 0x0], [0x0 0x0], 0x0); " + reset);
     EXPECT_EQ(Forwarded("PushScrolled", {repaint, nullptr}),
-              "get_enabled(); INTERNAL_CALL_Push(first, 0x7, " + rect + ", " + Floats({5, 6}) +
+              "INTERNAL_CALL_Push(first, 0x7, " + rect + ", " + Floats({5, 6}) +
                   ", [0x0 0x0], 0x0); " + reset);
 }
 

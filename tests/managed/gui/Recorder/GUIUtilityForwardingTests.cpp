@@ -133,6 +133,15 @@ TEST_F(GUIUtilityForwarding, APointerWithoutATouchIsNeitherOverNorPressing)
     EXPECT_EQ(draws[0].arguments[5].bits, 0u) << "keyboard focus";
 }
 
+TEST_F(GUIUtilityForwarding, OnlyTheCurrentSkinSetsTheDefaultFont)
+{
+    MonoObject* changes = nullptr;
+    ASSERT_EQ(CallManagedStatic(Cases(), "SkinFontsAndChanges", {}, &changes), "");
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(changes)), 1) << "the skin-changed callback";
+    // Made current, then its font set while current; not before.
+    EXPECT_EQ(CallsNamed("MirunEngine.GUIStyle::SetDefaultFont").size(), 2u);
+}
+
 // The cursor colour in the last word of the recorded call: blue when drawn.
 std::uint32_t CursorAlpha(float speed, float now)
 {

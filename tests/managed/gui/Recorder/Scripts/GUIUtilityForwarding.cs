@@ -375,4 +375,34 @@ static class GUIUtilityForwarding
             typeof(GUISkin).GetField("s_Current", BindingFlags.Static | BindingFlags.NonPublic).SetValue(null, null);
         }
     }
+
+    // Skins: only the current skin's font is the styles' default font.
+    public static int SkinFontsAndChanges()
+    {
+        GUISkin skin = new GUISkin();
+        int changes = 0;
+        FieldInfo callback = typeof(GUISkin).GetField("skinChanged", BindingFlags.Static | BindingFlags.NonPublic);
+        object before = callback.GetValue(null);
+        try
+        {
+            skin.font = null;
+            callback.SetValue(null, Delegate.CreateDelegate(callback.FieldType, typeof(ChangeCounter).GetMethod("Count")));
+            ChangeCounter.count = 0;
+            skin.MakeCurrent();
+            skin.font = null;
+            changes = ChangeCounter.count;
+        }
+        finally
+        {
+            callback.SetValue(null, before);
+            SetStatic(typeof(GUISkin), "s_Current", null);
+        }
+        return changes;
+    }
+
+    static class ChangeCounter
+    {
+        public static int count;
+        public static void Count() { ++count; }
+    }
 }
