@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
+#include "Runtime/Mono/RunGUIMethod.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
@@ -81,5 +86,57 @@ TEST_F(ManagedGUISkinTest, ADestroyedSkinLogsAnErrorPerLookup)
     EXPECT_EQ(RunCase("DestroyedSkinsFindNothing", {skin}), "");
     // The error of each lookup; the getter's warning follows its own.
     EXPECT_EQ(log.Count(), 3u);
+}
+
+// The host's GUI pass on the engine's managed GUI: the script sees the
+// native event as the current event, and what it does comes back.
+class ManagedGUIPassTest : public MonoBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        MonoBehaviourTest::SetUp();
+        InstallMonoScriptedBehaviourServices();
+    }
+    // What the pass logged besides the built-in skin, which this test's data
+    // does not hold.
+    static std::size_t PassErrors(const LogCapture& log)
+    {
+        std::size_t errors = 0;
+        for (const std::string& message : log.Messages())
+            errors += message.find("GameSkin.guiskin could not be loaded") == std::string::npos ? 1 : 0;
+        return errors;
+    }
+    static bool RunOnGUI(MonoBehaviour& behaviour, const GUIEvent& event)
+    {
+        MonoMethod* onGUI = mono_class_get_method_from_name(mono_object_get_class(behaviour.GetInstance()), "OnGUI", 0);
+        return RunGUIMethod(&behaviour, onGUI, &event, 0, nullptr, 0, 0, 0);
+    }
+};
+
+TEST_F(ManagedGUIPassTest, TheScriptReadsTheNativeEventAndUsesIt)
+{
+    MonoBehaviour& taker = *Add("EventTaker");
+    GUIEvent event;
+    event.type = kGUIKeyDown;
+    event.mousePosition = Vector2f(12.0f, 34.0f);
+    event.keyCode = 97;
+    LogCapture log;
+    EXPECT_TRUE(RunOnGUI(taker, event));
+    EXPECT_EQ(TakeStaticText(GetTestMonoManager().FindClassInAssemblies("EventTaker", ""), "seen"), "KeyDown 12,34 A");
+    EXPECT_EQ(PassErrors(log), 0u);
+}
+
+TEST_F(ManagedGUIPassTest, ExitGUIEndsThePassWithoutAnError)
+{
+    MonoBehaviour& leaver = *Add("EarlyLeaver");
+    GUIEvent event;
+    event.type = kGUIRepaint;
+    LogCapture log;
+    EXPECT_FALSE(RunOnGUI(leaver, event));
+    EXPECT_EQ(PassErrors(log), 0u);
+    // The next pass starts afresh: the last one ended.
+    EXPECT_FALSE(RunOnGUI(leaver, event));
+    EXPECT_EQ(PassErrors(log), 0u);
 }
 } // namespace

@@ -77,3 +77,29 @@ static class CallLog
 {
     public static string Calls = "";
 }
+
+// A script whose GUI code reads the current event and takes it.
+public class EventTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI()
+    {
+        Event evt = Event.current;
+        seen = evt.type + " " + evt.mousePosition.x + "," + evt.mousePosition.y + " " + evt.keyCode;
+        evt.Use();
+    }
+}
+
+// A script whose GUI code leaves its pass early.
+public class EarlyLeaver : MonoBehaviour
+{
+    public static bool ended;
+
+    void OnGUI()
+    {
+        ended = false;
+        GUIUtility.ExitGUI();
+        ended = true;
+    }
+}
