@@ -85,7 +85,7 @@ namespace MirunEngine
             {
                 if (!ReferenceEquals(this, s_Current))
                     return (EventType)m_Type;
-                if (!GUI.enabled)
+                if (!GUI.controlsEnabled)
                     return PassesDisabledGUI(m_Type) ? (EventType)m_Type : EventType.Ignore;
                 // Only these types depend on the clip, whose flag is native.
                 if (IsClippedPointerType(m_Type) && !GUIClip.enabled)
@@ -108,7 +108,7 @@ namespace MirunEngine
 
         EventType ReachesControl(bool controlOwnsInput)
         {
-            if (!GUI.enabled)
+            if (!GUI.controlsEnabled)
                 return EventType.Ignore;
             return GUIClip.enabled || controlOwnsInput ? (EventType)m_Type : EventType.Ignore;
         }

@@ -257,8 +257,8 @@ namespace MirunEngine
             bool isHover = over && (hot == controlID || hot == 0);
             if (over)
                 GUIUtility.mouseUsed = true;
-            bool isActive = controlID == hot && GUI.enabled && inside;
-            bool hasKeyboardFocus = controlID == GUIUtility.keyboardControlID && GUI.enabled && s_DrawKeyboardFocus;
+            bool isActive = controlID == hot && GUI.controlsEnabled && inside;
+            bool hasKeyboardFocus = controlID == GUIUtility.keyboardControlID && GUI.controlsEnabled && s_DrawKeyboardFocus;
             DrawNative(position, content.text, content.image, isHover, isActive, on, hasKeyboardFocus);
         }
 

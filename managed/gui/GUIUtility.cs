@@ -65,12 +65,12 @@ namespace MirunEngine
         static void BeginGUI()
         {
             s_InsideGUIPass = true;
-            GUISkin skin = DefaultSkin();
-            if (skin != null)
-                skin.MakeCurrent();
+            GUI.currentSkin = null;
+            GUI.ResetForPass();
             Event evt = Event.current;
             GUIClip.Begin(evt, evt.type);
             UseIDList(s_PassIDList, s_CurrentInstanceID, false, evt.type == EventType.Layout, true);
+            GUI.valueChanged = false;
         }
 
         // The pass state is cleared whatever the steps before it throw.
@@ -369,30 +369,24 @@ namespace MirunEngine
 
         public static void RotateGUIAroundPivot(float angle, Vector2 pivotPoint)
         {
-            Matrix4x4 before = GUIClip.GetMatrix();
-            SetGUIMatrix(Matrix4x4.identity);
+            Matrix4x4 before = GUI.clipMatrix;
+            GUI.clipMatrix = Matrix4x4.identity;
             Vector2 p = GUIClip.Unclip(pivotPoint);
             Vector3 pivot = new Vector3(p.x, p.y, 0f);
             Vector3 unit = new Vector3(1f, 1f, 1f);
             Matrix4x4 around = Matrix4x4.TRS(pivot, Quaternion.AngleAxis(angle, new Vector3(0f, 0f, 1f)), unit) *
                                Matrix4x4.TRS(-pivot, Quaternion.identity, unit);
-            SetGUIMatrix(around * before);
+            GUI.clipMatrix = around * before;
         }
 
         public static void ScaleGUIAroundPivot(Vector2 scale, Vector2 pivotPoint)
         {
-            Matrix4x4 before = GUIClip.GetMatrix();
+            Matrix4x4 before = GUI.clipMatrix;
             Vector2 p = GUIClip.Unclip(pivotPoint);
             Vector3 pivot = new Vector3(p.x, p.y, 0f);
             Matrix4x4 around = Matrix4x4.TRS(pivot, Quaternion.identity, new Vector3(scale.x, scale.y, 1f)) *
                                Matrix4x4.TRS(-pivot, Quaternion.identity, new Vector3(1f, 1f, 1f));
-            SetGUIMatrix(around * before);
-        }
-
-        static void SetGUIMatrix(Matrix4x4 matrix)
-        {
-            Event evt = Event.current;
-            GUIClip.SetMatrix(evt, evt.type, matrix);
+            GUI.clipMatrix = around * before;
         }
 
         public static bool mouseUsed { get { return GetMouseUsed(); } set { SetMouseUsed(value); } }

@@ -48,7 +48,7 @@ namespace MirunEngine
                 s_NamedControls[s_PendingName] = new NamedControlRecord(id);
                 s_PendingName = null;
             }
-            if (type == EventType.Layout || evt.rawType != EventType.KeyDown || !GUI.enabled)
+            if (type == EventType.Layout || evt.rawType != EventType.KeyDown || !GUI.controlsEnabled)
                 return id;
             if (GUIUtility.IsFocusable(focus))
             {

@@ -268,7 +268,7 @@ static class GUICases
     public static void Colors()
     {
         GUI.UpdateColors(new Color(1f, 0f, 0f, 1f), new Color(0f, 1f, 0f, 1f), new Color(0f, 0f, 1f, 1f));
-        GUI.enabled = false;
+        GUI.controlsEnabled = false;
     }
 
     public static object BlendMaterial()

@@ -36,6 +36,8 @@ void RecordGUICalls()
         RecordInternalCall<"MirunEngine.GUIStyle::Internal_Draw", void(StyleDrawArguments*, MonoString*, MonoBoolean, MonoBoolean, MonoBoolean, MonoBoolean)>();
         RecordInternalCall<"MirunEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", void(std::intptr_t, float (*)[4], MonoString*, MonoObject*, int, float (*)[4])>();
         RecordInternalCall<"MirunEngine.Time::get_realtimeSinceStartup", float()>();
+        RecordInternalCall<"MirunEngine.GUI::INTERNAL_CALL_Internal_UpdateColors", void(Floats4*, Floats4*, Floats4*)>();
+        RecordInternalCall<"MirunEngine.GUIUtility::Internal_LoadSkin", MonoObject*(int, MonoReflectionType*)>();
         return true;
     }();
     (void)registered;

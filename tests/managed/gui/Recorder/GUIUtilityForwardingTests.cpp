@@ -142,6 +142,17 @@ TEST_F(GUIUtilityForwarding, OnlyTheCurrentSkinSetsTheDefaultFont)
     EXPECT_EQ(CallsNamed("MirunEngine.GUIStyle::SetDefaultFont").size(), 2u);
 }
 
+TEST_F(GUIUtilityForwarding, EachPassStartsWhiteEnabledAndWithoutItsOwnTip)
+{
+    EXPECT_EQ(RunCase("TipsAndTintsOfAPass"), "");
+    const std::vector<RecordedCall> enables = CallsNamed("MirunEngine.GUI::Internal_SetEnabled");
+    ASSERT_EQ(enables.size(), 3u) << "disabled, enabled by the reset, enabled by the case's own reset";
+    EXPECT_EQ(enables[0].arguments[0].bits, 0u);
+    EXPECT_EQ(enables[1].arguments[0].bits, 1u);
+    EXPECT_EQ(RunCase("SkinOfAPass"), "");
+    EXPECT_EQ(CallsNamed("MirunEngine.GUIUtility::Internal_LoadSkin").size(), 1u);
+}
+
 // The cursor colour in the last word of the recorded call: blue when drawn.
 std::uint32_t CursorAlpha(float speed, float now)
 {

@@ -10,7 +10,7 @@ static class GUIForwarding
     static void ResetGUIState()
     {
         Event.current = null;
-        GUI.enabled = true;
+        GUI.controlsEnabled = true;
         GUIUtility.hotControlID = 0;
         typeof(GUIUtility).GetMethod("Internal_SetKeyboardControl", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { 0 });
     }
@@ -89,7 +89,7 @@ static class GUIForwarding
         try
         {
             Event other = Stored(EventType.MouseDown);
-            GUI.enabled = false;
+            GUI.controlsEnabled = false;
             Check.Equal(EventType.MouseDown, other.type, "an event that is not current");
             int[] disabled = { 11, 11, 11, 11, 11, 11, 11, 7, 8, 11, 11, 11, 12 };
             for (int type = 0; type <= 12; ++type)
@@ -100,7 +100,7 @@ static class GUIForwarding
             Event.current = Stored(EventType.MouseDown);
             Event.current.Use();
             Check.Equal(EventType.Used, Event.current.type, "used while disabled");
-            GUI.enabled = true;
+            GUI.controlsEnabled = true;
             for (int type = 0; type <= 12; ++type)
             {
                 Event.current = Stored((EventType)type);
@@ -131,7 +131,7 @@ static class GUIForwarding
             Check.Equal(EventType.Ignore, Event.current.GetTypeForControl(7), "a key for another");
             Event.current = Stored(EventType.Repaint);
             Check.Equal(EventType.Repaint, Event.current.GetTypeForControl(7), "a repaint for any control");
-            GUI.enabled = false;
+            GUI.controlsEnabled = false;
             Event.current = Stored(EventType.MouseUp);
             Check.Equal(EventType.Ignore, Event.current.GetTypeForControl(5), "disabled: not even the hot control");
         }

@@ -41,7 +41,7 @@ static class GUIUtilityForwarding
     static void Reset()
     {
         Event.current = null;
-        GUI.enabled = true;
+        GUI.controlsEnabled = true;
         GUIUtility.hotControlID = 0;
         Utility("Internal_SetKeyboardControl", 0);
         SetUtility("currentIDList", null);
@@ -93,11 +93,11 @@ static class GUIUtilityForwarding
             Check.That(ControlRects()[7] is Rect && (Rect)ControlRects()[7] == new Rect(1f, 2f, 3f, 4f),
                        "the one real rectangle");
             ControlRects().Clear();
-            GUI.enabled = false;
+            GUI.controlsEnabled = false;
             GUIUtility.NewControlID(6, FocusKind.KeyboardFocus, new Rect(1f, 2f, 3f, 4f));
             Check.Equal(2, Focusable(list).Count, "nothing recorded while disabled");
             Check.Equal(0, ControlRects().Count, "no rectangle while disabled");
-            GUI.enabled = true;
+            GUI.controlsEnabled = true;
             Event.current = Stored(EventType.Layout);
             GUIUtility.NewControlID(6, FocusKind.KeyboardFocus);
             Check.Equal(2, Focusable(list).Count, "nothing recorded in layout");
@@ -404,5 +404,53 @@ static class GUIUtilityForwarding
     {
         public static int count;
         public static void Count() { ++count; }
+    }
+
+    // GUI state
+
+    static void InsidePassFlag(bool inside)
+    {
+        SetUtility("s_InsideGUIPass", inside);
+    }
+
+    public static void TipsAndTintsOfAPass()
+    {
+        try
+        {
+            Check.Throws<ArgumentException>(() => GC.KeepAlive(GUI.currentSkin), "the skin outside a pass");
+            GUI.hoverTip = "x";
+            Check.Equal("x", GUI.hoverTip, "the tip");
+            GUI.tintColor = new Color(1f, 0f, 0f, 1f);
+            GUI.controlsEnabled = false;
+            typeof(GUI).GetMethod("ResetForPass", Hidden).Invoke(null, null);
+            Check.Equal("x", GUI.hoverTip, "the pointer's tip stays");
+            Check.Equal("", (string)typeof(GUI).GetProperty("frameTip", Hidden).GetValue(null, null), "the pass's tip goes");
+            Check.Equal(new Color(1f, 1f, 1f, 1f), GUI.tintColor, "white again");
+            Check.That(GUI.controlsEnabled, "enabled again");
+            string[] hints = { "boxHint", "pushButtonHint", "holdButtonHint", "switchHint", "choiceGridHint", "sliderHint", "panelHint", "scrollRegionHint" };
+            for (int i = 0; i < hints.Length; ++i)
+                for (int j = i + 1; j < hints.Length; ++j)
+                    Check.That(!Static(typeof(GUI), hints[i]).Equals(Static(typeof(GUI), hints[j])), hints[i] + " and " + hints[j]);
+        }
+        finally
+        {
+            GUI.hoverTip = "";
+            Reset();
+        }
+    }
+
+    // The built-in skin is scripted as none: the pass runs without one.
+    public static void SkinOfAPass()
+    {
+        try
+        {
+            InsidePassFlag(true);
+            GUI.currentSkin = null;
+            Check.That(GUI.currentSkin == null, "no default skin here");
+        }
+        finally
+        {
+            Reset();
+        }
     }
 }
