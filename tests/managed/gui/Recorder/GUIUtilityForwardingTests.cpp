@@ -85,6 +85,14 @@ TEST_F(GUIUtilityForwarding, TabMovesFocusOrPassesItOut)
     EXPECT_EQ(RunCase("TabSearchPhases"), "");
 }
 
+TEST_F(GUIUtilityForwarding, AStyleNamedWithoutASkinIsTheErrorStyle)
+{
+    LogCapture log;
+    EXPECT_EQ(RunCase("StyleNamedWithoutASkin"), "");
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Messages()[0].find("'button'"), std::string::npos) << log.Messages()[0];
+}
+
 TEST_F(GUIUtilityForwarding, TabSearchResultsWithoutASearchOnlyLog)
 {
     LogCapture log;

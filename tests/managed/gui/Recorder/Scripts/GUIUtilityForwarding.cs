@@ -453,4 +453,11 @@ static class GUIUtilityForwarding
             Reset();
         }
     }
+
+    // Logs once: a style named with no current skin.
+    public static void StyleNamedWithoutASkin()
+    {
+        GUIStyle style = "button";
+        Check.That(ReferenceEquals(style, GUISkin.errorStyle), "the error style");
+    }
 }
