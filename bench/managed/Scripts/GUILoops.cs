@@ -11,7 +11,7 @@ static class GUILoops
         Event evt = new Event();
         evt.rawType = type;
         Event.current = evt;
-        GUI.enabled = true;
+        GUI.controlsEnabled = true;
         return evt;
     }
 
