@@ -88,6 +88,12 @@ TEST_F(ManagedGUISkinTest, ADestroyedSkinLogsAnErrorPerLookup)
     EXPECT_EQ(log.Count(), 3u);
 }
 
+TEST(ManagedGUIEvents, CommandNamesSurviveCopiesAndCollections)
+{
+    int count = 100000;
+    EXPECT_EQ(RunCase("EventTextsSurviveCopiesAndCollections", {&count}), "");
+}
+
 // The host's GUI pass on the engine's managed GUI: the script sees the
 // native event as the current event, and what it does comes back.
 class ManagedGUIPassTest : public MonoBehaviourTest

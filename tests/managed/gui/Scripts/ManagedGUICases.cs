@@ -64,6 +64,31 @@ static class ManagedGUICases
         Check.That(ReferenceEquals(skin.GetStyle("box"), GUISkin.errorStyle), "get");
     }
 
+    // Copies own their texts; the collector frees each once (the leak
+    // checker of the address-sanitised build sees the rest).
+    public static void EventTextsSurviveCopiesAndCollections(int count)
+    {
+        Event kept = new Event();
+        for (int i = 0; i < count; ++i)
+        {
+            Event evt = new Event();
+            evt.commandName = "Command " + (i % 7);
+            Event copy = new Event(evt);
+            if (i % 3 == 0)
+                copy.commandName = null;
+            if (i % 5 == 0)
+                kept = copy;
+            if (i % 10000 == 0)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+            }
+        }
+        Check.That(kept.commandName == "" || kept.commandName.StartsWith("Command "), "the kept copy's text");
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+    }
+
     public static void CurrentSkinNamesStyles(GUISkin skin)
     {
         skin.MakeCurrent();
