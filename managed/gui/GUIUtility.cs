@@ -50,6 +50,7 @@ namespace MirunEngine
         static IDList s_PassIDList;
         internal static bool useLayout;
         static bool s_InsideGUIPass;
+        static readonly List<int> s_NoFocusableIds = new List<int>();
 
         // Host calls
 
@@ -114,9 +115,11 @@ namespace MirunEngine
             scrollTarget = null;
         }
 
-        static void EndTabControlSearch(bool forward)
+        // The host hands the Tab direction as 1 or -1; read as a flag, -1
+        // would be forward too.
+        static void EndTabControlSearch(int direction)
         {
-            MoveKeyboardFocus(keyboardControl, forward, true);
+            MoveKeyboardFocus(keyboardControl, direction > 0, true);
         }
 
         // Without notification: the host saves and restores focus.
@@ -309,8 +312,7 @@ namespace MirunEngine
             Event evt = Event.current;
             if (evt.type != EventType.KeyDown || evt.keyCode != KeyCode.Tab)
                 return;
-            int at = currentIDList.focusableIds.IndexOf(keyboardControl);
-            if (at >= 0)
+            if (currentIDList != null && currentIDList.focusableIds.Contains(keyboardControl))
                 MoveKeyboardFocus(keyboardControl, !evt.shift, false);
         }
 
@@ -318,7 +320,8 @@ namespace MirunEngine
         // the next or previous script instead of wrapping.
         static void MoveKeyboardFocus(int current, bool forward, bool passOutAtEnds)
         {
-            List<int> ids = currentIDList.focusableIds;
+            // Outside a pass there is no list: the focus passes on or stays.
+            List<int> ids = currentIDList != null ? currentIDList.focusableIds : s_NoFocusableIds;
             int n = ids.Count;
             int at = current == -1 ? -1 : ids.IndexOf(current);
             if (at < 0 && current != -1)

@@ -83,6 +83,12 @@ TEST_F(GUIUtilityForwarding, TabMovesFocusOrPassesItOut)
     EXPECT_EQ(static_cast<std::int32_t>(directions[0].arguments[0].bits), 1);
     EXPECT_EQ(static_cast<std::int32_t>(directions[1].arguments[0].bits), -1);
     EXPECT_EQ(RunCase("TabSearchPhases"), "");
+
+    EXPECT_EQ(RunCase("TabOutOfTheLastPass"), "");
+    const std::vector<RecordedCall> passedOn = CallsNamed("MirunEngine.GUIUtility::SetKeyboardDirection");
+    ASSERT_EQ(passedOn.size(), 2u);
+    EXPECT_EQ(static_cast<std::int32_t>(passedOn[0].arguments[0].bits), -1) << "backward stays backward";
+    EXPECT_EQ(static_cast<std::int32_t>(passedOn[1].arguments[0].bits), 1);
 }
 
 TEST_F(GUIUtilityForwarding, AStyleNamedWithoutASkinIsTheErrorStyle)

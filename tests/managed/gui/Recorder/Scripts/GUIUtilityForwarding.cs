@@ -189,6 +189,21 @@ static class GUIUtilityForwarding
         }
     }
 
+    // As the host calls it after its passes: no current list, a direction
+    // of -1 or 1.
+    public static void TabOutOfTheLastPass()
+    {
+        try
+        {
+            Utility("EndTabControlSearch", -1);
+            Utility("EndTabControlSearch", 1);
+        }
+        finally
+        {
+            Reset();
+        }
+    }
+
     static int Applied(TabSearchState state, int direction)
     {
         SetUtility("tabSearchState", state);
