@@ -73,6 +73,7 @@ TEST_F(GUIUtilityForwarding, KeyboardFocusAndNamedControls)
 {
     EXPECT_EQ(RunCase("FocusChangesAreHeard"), "");
     EXPECT_EQ(RunCase("NamedControlsTakeFocus"), "");
+    EXPECT_EQ(RunCase("StateObjectsFollowTheirClass"), "");
 }
 
 TEST_F(GUIUtilityForwarding, TabMovesFocusOrPassesItOut)

@@ -140,6 +140,28 @@ static class GUIUtilityForwarding
         }
     }
 
+    class StateA {}
+    class StateB {}
+    class DerivedA : StateA {}
+    class NoDefault
+    {
+        public NoDefault(int value) { GC.KeepAlive(value); }
+    }
+
+    public static void StateObjectsFollowTheirClass()
+    {
+        object a = GUIUtility.StateObjectFor(typeof(StateA), 601);
+        object b = GUIUtility.StateObjectFor(typeof(StateB), 601);
+        object again = GUIUtility.StateObjectFor(typeof(StateA), 601);
+        Check.That(a != b && b != again && a != again, "each switch of class makes a new object");
+        Check.That(ReferenceEquals(again, GUIUtility.StateObjectFor(typeof(StateA), 601)), "the same class keeps it");
+        GUIUtility.StateObjectFor(typeof(DerivedA), 602);
+        Check.That(GUIUtility.ExistingStateObject(typeof(StateA), 602) is DerivedA, "a derived class is an instance");
+        Check.That(GUIUtility.ExistingStateObject(typeof(StateB), 602) == null, "an unrelated class is not");
+        Check.That(GUIUtility.ExistingStateObject(typeof(StateA), 603) == null, "no object at all");
+        Check.Throws<MissingMethodException>(() => GUIUtility.StateObjectFor(typeof(NoDefault), 604), "no parameterless constructor");
+    }
+
     public static void NamedControlsTakeFocus()
     {
         try
