@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/Misc/DeviceHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
@@ -16,6 +17,7 @@
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -92,6 +94,42 @@ TEST(ManagedGUIEvents, CommandNamesSurviveCopiesAndCollections)
 {
     int count = 100000;
     EXPECT_EQ(RunCase("EventTextsSurviveCopiesAndCollections", {&count}), "");
+}
+
+// The platform's clipboard, kept in the test.
+class TestClipboard final : public DeviceHooks
+{
+public:
+    std::string GetSystemCopyBuffer() override { return text; }
+    void SetSystemCopyBuffer(const std::string& copied) override { text = copied; }
+
+    std::string text;
+};
+
+std::string RunTextCase(const char* method)
+{
+    return RunManagedCase(GetTestMonoManager().FindClassInAssemblies("TextEditCases", ""), method);
+}
+
+TEST(ManagedTextEditing, CommandsEditsAndSelections)
+{
+    TestClipboard clipboard;
+    ScopedHooks<DeviceHooks> hooks(&clipboard);
+    for (const char* method : {"WordAndLineMovement", "EditsAndTheClipboard", "IndicesAreClampedAndFocusSelects",
+                               "DropsMoveTheSelection", "WordSnappedDrags", "KeyTables"})
+        EXPECT_EQ(RunTextCase(method), "") << method;
+}
+
+TEST(ManagedTextEditing, EmptyTextStaysAtZeroAndUnimplementedCommandsLog)
+{
+    TestClipboard clipboard;
+    ScopedHooks<DeviceHooks> hooks(&clipboard);
+    LogCapture log;
+    EXPECT_EQ(RunTextCase("EmptyTextStaysAtZero"), "");
+    std::size_t unimplemented = 0;
+    for (const std::string& message : log.Messages())
+        unimplemented += message.find("is not implemented") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(unimplemented, 5u) << "8, 9, 24 and 25, then 8 again";
 }
 
 // The host's GUI pass on the engine's managed GUI: the script sees the
