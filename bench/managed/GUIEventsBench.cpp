@@ -11,6 +11,7 @@ namespace
 {
 constexpr int kTypeReads = 1000000;
 constexpr int kControls = 10000;
+constexpr int kKeyDownControls = 1000;
 
 // The baseline's way to the native ID list: the engine's calls themselves,
 // without the binding's check for a destroyed list.
@@ -67,10 +68,14 @@ void BM_NewControlIDs(benchmark::State& state)
     RunManagedCountLoop(state, BenchLoops().loops, "ControlIDs", kControls, {BenchLoops().list});
 }
 
-void BM_DirectControlIDs(benchmark::State& state)
+void BM_KeyDownControlIDs(benchmark::State& state)
+{
+    RunManagedCountLoop(state, BenchLoops().loops, "KeyDownControlIDs", kKeyDownControls, {BenchLoops().list});
+}
+
+void DirectControlIDs(benchmark::State& state, int count)
 {
     const Loops& loops = BenchLoops();
-    int count = kControls;
     void* record = loops.record;
     void* arguments[] = {&record, &count};
     MonoMethod* method = mono_class_get_method_from_name(loops.loops, "DirectControlIDs", 2);
@@ -78,12 +83,25 @@ void BM_DirectControlIDs(benchmark::State& state)
         benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, nullptr));
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_DirectControlIDs(benchmark::State& state)
+{
+    DirectControlIDs(state, kControls);
+}
+
+void BM_DirectKeyDownControlIDs(benchmark::State& state)
+{
+    DirectControlIDs(state, kKeyDownControls);
+}
 } // namespace
 
 BENCHMARK(BM_EventFilteredType);
 BENCHMARK(BM_EventStoredType);
 BENCHMARK(BM_NewControlIDs);
 BENCHMARK(BM_DirectControlIDs);
+BENCHMARK(BM_KeyDownControlIDs);
+BENCHMARK(BM_DirectKeyDownControlIDs);
 
 const bool kEventTypeRatioRegistered = RegisterBenchRatio("BM_EventFilteredType", "BM_EventStoredType");
 const bool kControlIDRatioRegistered = RegisterBenchRatio("BM_NewControlIDs", "BM_DirectControlIDs");
+const bool kKeyDownRatioRegistered = RegisterBenchRatio("BM_KeyDownControlIDs", "BM_DirectKeyDownControlIDs");

@@ -36,7 +36,7 @@ namespace MirunEngine
     {
         internal static readonly Rect noRectSentinel = new Rect(0f, 0f, 1f, 1f);
         internal static object scrollTarget;
-        internal static Hashtable controlRects = new Hashtable();
+        internal static Dictionary<int, Rect> controlRects = new Dictionary<int, Rect>();
         internal static TabSearchState tabSearchState;
         internal static int firstFocusable;
         internal static int previousFocusable;

@@ -44,6 +44,18 @@ static class GUILoops
         return sum;
     }
 
+    // One key-down pass of count focusable controls with rectangles.
+    public static int KeyDownControlIDs(IDList list, int count)
+    {
+        Current(EventType.KeyDown);
+        GUIUtility.UseIDList(list, 0, false, true, true);
+        Rect where = new Rect(5f, 6f, 70f, 20f);
+        int sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += GUIUtility.NewControlID(i & 7, FocusKind.KeyboardFocus, where);
+        return sum;
+    }
+
     public static int DirectControlIDs(IntPtr list, int count)
     {
         ResetIdx(list);

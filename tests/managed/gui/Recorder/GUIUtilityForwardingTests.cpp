@@ -74,6 +74,7 @@ TEST_F(GUIUtilityForwarding, KeyboardFocusAndNamedControls)
     EXPECT_EQ(RunCase("FocusChangesAreHeard"), "");
     EXPECT_EQ(RunCase("NamedControlsTakeFocus"), "");
     EXPECT_EQ(RunCase("StateObjectsFollowTheirClass"), "");
+    EXPECT_EQ(RunCase("ResetsClearFocusableControlsInLayout"), "");
 }
 
 TEST_F(GUIUtilityForwarding, TabMovesFocusOrPassesItOut)

@@ -14,7 +14,7 @@ static class GUIUtilityForwarding
     static void SetStatic(Type type, string name, object value) { type.GetField(name, Hidden).SetValue(null, value); }
     static object UtilityField(string name) { return Static(typeof(GUIUtility), name); }
     static void SetUtility(string name, object value) { SetStatic(typeof(GUIUtility), name, value); }
-    static Hashtable ControlRects() { return (Hashtable)UtilityField("controlRects"); }
+    static Dictionary<int, Rect> ControlRects() { return (Dictionary<int, Rect>)UtilityField("controlRects"); }
     static Hashtable NamedControls() { return (Hashtable)Static(typeof(IDList), "s_NamedControls"); }
     static List<int> Focusable(IDList list) { return (List<int>)typeof(IDList).GetField("focusableIds", Hidden).GetValue(list); }
     static IDList CurrentList() { return (IDList)UtilityField("currentIDList"); }
@@ -90,7 +90,7 @@ static class GUIUtilityForwarding
             GUIUtility.NewControlID(4, FocusKind.NoFocus, new Rect(0f, 0f, 1f, 1f));
             GUIUtility.NewControlID(5, (FocusKind)5);
             Check.Equal(2, Focusable(list).Count, "keyboard focus and an unknown kind are focusable");
-            Check.That(ControlRects()[7] is Rect && (Rect)ControlRects()[7] == new Rect(1f, 2f, 3f, 4f),
+            Check.That(ControlRects().Count == 1 && ControlRects()[7] == new Rect(1f, 2f, 3f, 4f),
                        "the one real rectangle");
             ControlRects().Clear();
             GUI.controlsEnabled = false;
@@ -160,6 +160,30 @@ static class GUIUtilityForwarding
         Check.That(GUIUtility.ExistingStateObject(typeof(StateB), 602) == null, "an unrelated class is not");
         Check.That(GUIUtility.ExistingStateObject(typeof(StateA), 603) == null, "no object at all");
         Check.Throws<MissingMethodException>(() => GUIUtility.StateObjectFor(typeof(NoDefault), 604), "no parameterless constructor");
+    }
+
+    // A layout pass clears the focusable controls; the others keep them.
+    public static void ResetsClearFocusableControlsInLayout()
+    {
+        try
+        {
+            IDList list = new IDList();
+            Focusable(list).Add(5);
+            GUIUtility.UseIDList(list, 0, false, false, true);
+            Check.Equal(1, Focusable(list).Count, "kept outside layout");
+            GUIUtility.UseIDList(list, 0, false, true, false);
+            Check.Equal(1, Focusable(list).Count, "kept without a reset");
+            GUIUtility.UseIDList(list, 0, false, true, true);
+            Check.Equal(0, Focusable(list).Count, "cleared in layout");
+            Event.current = Stored(EventType.Layout);
+            GUIUtility.NameNextControl("arranged");
+            GUIUtility.NewControlID(FocusKind.NoFocus);
+            Check.That(NamedControls()["arranged"] != null, "a name goes to the next control in layout too");
+        }
+        finally
+        {
+            Reset();
+        }
     }
 
     public static void NamedControlsTakeFocus()
