@@ -38,6 +38,14 @@ void RecordGUICalls()
         RecordInternalCall<"MirunEngine.Time::get_realtimeSinceStartup", float()>();
         RecordInternalCall<"MirunEngine.GUI::INTERNAL_CALL_Internal_UpdateColors", void(Floats4*, Floats4*, Floats4*)>();
         RecordInternalCall<"MirunEngine.GUIUtility::Internal_LoadSkin", MonoObject*(int, MonoReflectionType*)>();
+        RecordInternalCall<"MirunEngine.Input::get_compositionString", MonoString*()>();
+        RecordInternalCall<"MirunEngine.Input::INTERNAL_set_compositionCursorPos", void(Floats2*)>();
+        RecordInternalCall<"MirunEngine.GUIStyle::Internal_DrawWithTextSelection",
+                           void(SelectionDrawArguments*, MonoString*, MonoBoolean, MonoBoolean, MonoBoolean, MonoBoolean,
+                                MonoBoolean)>();
+        RecordInternalCall<"MirunEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                           void(std::intptr_t, Floats4*, MonoString*, MonoObject*, int, Floats2*)>();
+        RecordInternalCall<"MirunEngine.GUIStyle::Internal_CalcSize", void(std::intptr_t, MonoString*, MonoObject*, Floats2*)>();
         return true;
     }();
     (void)registered;

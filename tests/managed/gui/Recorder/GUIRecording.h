@@ -24,6 +24,17 @@ struct StyleDrawArguments
     float position[4];
 };
 
+struct SelectionDrawArguments
+{
+    void* style;
+    void* image;
+    float position[4];
+    std::int32_t firstPos;
+    std::int32_t lastPos;
+    float cursorColor[4];
+    float selectionColor[4];
+};
+
 // Every GUI internal call that the GUI's recorder cases use records from the
 // first case on: a call bound once (a finalizer's, say) stays bound.
 void RecordGUICalls();

@@ -169,6 +169,37 @@ TEST_F(GUIUtilityForwarding, EachPassStartsWhiteEnabledAndWithoutItsOwnTip)
     EXPECT_EQ(CallsNamed("MirunEngine.GUIUtility::Internal_LoadSkin").size(), 1u);
 }
 
+TEST_F(GUIUtilityForwarding, ACompositionIsDrawnBetweenTheCursorAndTheAnchor)
+{
+    MonoString* composition = mono_string_new(mono_domain_get(), "xy");
+    const std::uint32_t pin = mono_gchandle_new(reinterpret_cast<MonoObject*>(composition), true);
+    ScriptRecordedResult("MirunEngine.Input::get_compositionString", composition);
+    EXPECT_EQ(RunCase("DrawWithComposition"), "");
+    ScriptRecordedResult("MirunEngine.Input::get_compositionString", std::uint64_t {0});
+    mono_gchandle_free(pin);
+
+    const std::vector<RecordedCall> calls = TakeRecordedCalls();
+    std::vector<const RecordedCall*> draws;
+    std::vector<const RecordedCall*> pixels;
+    for (const RecordedCall& call : calls)
+    {
+        if (call.name == "MirunEngine.GUIStyle::Internal_DrawWithTextSelection")
+            draws.push_back(&call);
+        if (call.name == "MirunEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition")
+            pixels.push_back(&call);
+    }
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->arguments[1].text, "abxyef");
+    SelectionDrawArguments drawn;
+    ASSERT_EQ(draws[0]->arguments[0].bytes.size(), sizeof(drawn));
+    std::memcpy(&drawn, draws[0]->arguments[0].bytes.data(), sizeof(drawn));
+    EXPECT_EQ(drawn.firstPos, 2);
+    EXPECT_EQ(drawn.lastPos, 4) << "the composition is selected";
+    EXPECT_EQ(draws[0]->arguments[6].bits, 1u) << "drawn as a composition";
+    ASSERT_EQ(pixels.size(), 1u);
+    EXPECT_EQ(static_cast<std::int32_t>(pixels[0]->arguments[4].bits), 4) << "the cursor after the composition";
+}
+
 // The cursor colour in the last word of the recorded call: blue when drawn.
 std::uint32_t CursorAlpha(float speed, float now)
 {

@@ -521,4 +521,34 @@ static class GUIUtilityForwarding
         GUIStyle style = "button";
         Check.That(ReferenceEquals(style, GUISkin.errorStyle), "the error style");
     }
+
+    // With a composition "xy" (scripted): the text drawn is the part before
+    // the cursor, the composition, then the part from the anchor; the style
+    // is left as it was.
+    public static void DrawWithComposition()
+    {
+        GUISkin skin = new GUISkin();
+        try
+        {
+            skin.MakeCurrent();
+            Event.current = Stored(EventType.Repaint);
+            TextEditState state = new TextEditState();
+            state.style = new GUIStyle();
+            state.style.contentOffset = new Vector2(3f, 4f);
+            state.content.text = "abcdef";
+            state.cursor = 2;
+            state.anchor = 4;
+            state.position = new Rect(0f, 0f, 40f, 20f);
+            state.DrawWithCursor("abcdef");
+            Check.Equal("abcdef", state.content.text, "the real text is back");
+            Check.Equal(new Vector2(3f, 4f), state.style.contentOffset, "the content offset is back");
+            Check.Equal(Vector2.zero, state.style.clipOffset, "no clip offset");
+            GC.SuppressFinalize(state.style);
+        }
+        finally
+        {
+            Reset();
+            SetStatic(typeof(GUISkin), "s_Current", null);
+        }
+    }
 }
