@@ -44,7 +44,7 @@ namespace MirunEngine
         internal static int lastFocusable;
         internal static IDList currentIDList;
         static int s_HotControl;
-        static int keyboardControl;
+        static int s_KeyboardControl;
         static int s_SkinMode;
         static int s_CurrentInstanceID;
         static IDList s_PassIDList;
@@ -119,12 +119,12 @@ namespace MirunEngine
         // would be forward too.
         static void EndTabControlSearch(int direction)
         {
-            MoveKeyboardFocus(keyboardControl, direction > 0, true);
+            MoveKeyboardFocus(s_KeyboardControl, direction > 0, true);
         }
 
         // Without notification: the host saves and restores focus.
-        static int Internal_GetKeyboardControl() { return keyboardControl; }
-        static void Internal_SetKeyboardControl(int value) { keyboardControl = value; }
+        static int Internal_GetKeyboardControl() { return s_KeyboardControl; }
+        static void Internal_SetKeyboardControl(int value) { s_KeyboardControl = value; }
 
         // Control IDs
 
@@ -171,13 +171,13 @@ namespace MirunEngine
         // the change, also when the same control is set again.
         public static int keyboardControlID
         {
-            get { return keyboardControl; }
+            get { return s_KeyboardControl; }
             set
             {
-                IKeyboardFocusListener old = ExistingStateObject(typeof(IKeyboardFocusListener), keyboardControl) as IKeyboardFocusListener;
+                IKeyboardFocusListener old = ExistingStateObject(typeof(IKeyboardFocusListener), s_KeyboardControl) as IKeyboardFocusListener;
                 if (old != null)
                     old.OnFocusLost();
-                keyboardControl = value;
+                s_KeyboardControl = value;
                 SetKeyboardScriptInstanceID(s_CurrentInstanceID);
                 IKeyboardFocusListener gained = ExistingStateObject(typeof(IKeyboardFocusListener), value) as IKeyboardFocusListener;
                 if (gained != null)
@@ -193,17 +193,17 @@ namespace MirunEngine
         public static void FocusNamedControl(string name)
         {
             IDList.NamedControlRecord record = name != null ? IDList.namedControls[name] as IDList.NamedControlRecord : null;
-            if (record != null && record.controlID != keyboardControl)
+            if (record != null && record.controlID != s_KeyboardControl)
                 record.Restore();
         }
 
         public static string NameOfFocusedControl()
         {
-            if (keyboardControl < 0)
+            if (s_KeyboardControl < 0)
                 return "";
             foreach (DictionaryEntry entry in IDList.namedControls)
             {
-                if (((IDList.NamedControlRecord)entry.Value).controlID == keyboardControl)
+                if (((IDList.NamedControlRecord)entry.Value).controlID == s_KeyboardControl)
                     return (string)entry.Key;
             }
             return "";
@@ -230,7 +230,7 @@ namespace MirunEngine
                 case TabSearchState.Searching:
                     if (firstFocusable == 0)
                         firstFocusable = id;
-                    if (id == keyboardControl)
+                    if (id == s_KeyboardControl)
                         tabSearchState = TabSearchState.FoundFocused;
                     else
                         previousFocusable = id;
@@ -273,10 +273,10 @@ namespace MirunEngine
             {
                 case TabSearchState.Searching:
                 case TabSearchState.FoundFocused:
-                    keyboardControl = firstFocusable;
+                    s_KeyboardControl = firstFocusable;
                     break;
                 case TabSearchState.FoundNext:
-                    keyboardControl = nextFocusable;
+                    s_KeyboardControl = nextFocusable;
                     break;
                 default:
                     LogUnknownTabSearchState();
@@ -289,11 +289,11 @@ namespace MirunEngine
             switch (tabSearchState)
             {
                 case TabSearchState.Searching:
-                    keyboardControl = lastFocusable;
+                    s_KeyboardControl = lastFocusable;
                     break;
                 case TabSearchState.FoundFocused:
                 case TabSearchState.FoundNext:
-                    keyboardControl = previousFocusable != 0 ? previousFocusable : lastFocusable;
+                    s_KeyboardControl = previousFocusable != 0 ? previousFocusable : lastFocusable;
                     break;
                 default:
                     LogUnknownTabSearchState();
@@ -312,8 +312,8 @@ namespace MirunEngine
             Event evt = Event.current;
             if (evt.type != EventType.KeyDown || evt.keyCode != KeyCode.Tab)
                 return;
-            if (currentIDList != null && currentIDList.focusableIds.Contains(keyboardControl))
-                MoveKeyboardFocus(keyboardControl, !evt.shift, false);
+            if (currentIDList != null && currentIDList.focusableIds.Contains(s_KeyboardControl))
+                MoveKeyboardFocus(s_KeyboardControl, !evt.shift, false);
         }
 
         // With passOutAtEnds, moving past either end hands the focus on to

@@ -46,10 +46,17 @@ protected:
         script->FinishLoad(kDidLoadFromDisk);
         m_Scripts.push_back(script);
         GetTestMonoManager().AddScript(*script);
-        return CreateScriptableObjectFromType(GetTestMonoManager().GetEngineClass("GUISkin"));
+        MonoObject* skin = CreateScriptableObjectFromType(GetTestMonoManager().GetEngineClass("GUISkin"));
+        if (Object* native = GetNativeObjectOfManaged(&skin))
+            m_Skins.push_back(native->GetInstanceID());
+        return skin;
     }
     void TearDown() override
     {
+        // A test may have destroyed its skin already.
+        for (int instanceID : m_Skins)
+            if (Object* skin = ResolveObjectReference(instanceID))
+                DestroyObjectLocked(skin);
         for (MonoScript* script : m_Scripts)
             DestroyObjectLocked(script);
         MonoBehaviourTest::TearDown();
@@ -57,6 +64,7 @@ protected:
 
 private:
     std::vector<MonoScript*> m_Scripts;
+    std::vector<int> m_Skins;
 };
 
 TEST_F(ManagedGUISkinTest, StylesAreFoundByLowerCaseName)
