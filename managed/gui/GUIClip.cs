@@ -5,8 +5,21 @@ namespace MirunEngine
     // The GUI's stack of clipping rectangles. The calls that take an event
     // rewrite its mouse position into the innermost clip's coordinates; only
     // a repaint sets up the graphics device.
-    public static class GUIClip
+    public sealed class GUIClip
     {
+        GUIClip() {}
+
+        public static void Push(Rect screenRect)
+        {
+            Push(screenRect, Vector2.zero);
+        }
+
+        public static void Push(Rect screenRect, Vector2 scrollOffset)
+        {
+            Event evt = Event.current;
+            Push(evt, evt.type, screenRect, scrollOffset, Vector2.zero, false);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Begin(Event evt, EventType type);
         public static void Push(Event evt, EventType type, Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
@@ -30,12 +43,12 @@ namespace MirunEngine
 
         public static Vector2 absoluteMousePosition
         {
-            get { Vector2 value; INTERNAL_GetAbsoluteMousePosition(out value); return value; }
+            get { Vector2 value = Vector2.zero; INTERNAL_GetAbsoluteMousePosition(out value); return value; }
             set { INTERNAL_CALL_SetAbsoluteMousePosition(ref value); }
         }
-        public static void SetAbsoluteGUIScroll(Vector2 scroll)
+        public static Vector2 absoluteGUIScroll
         {
-            INTERNAL_CALL_SetAbsoluteGUIScroll(ref scroll);
+            set { INTERNAL_CALL_SetAbsoluteGUIScroll(ref value); }
         }
         public static void SetGUIClipRect(Rect rect)
         {

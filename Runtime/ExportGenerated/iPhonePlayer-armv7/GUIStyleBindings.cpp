@@ -47,17 +47,17 @@ MonoClassField* AddressField(MonoObject* managedStyle)
 void ReadState(MonoObject* managedStyle, const char* name, GUIStyleState& state)
 {
     MonoObject* managedState = ReadField<MonoObject*>(managedStyle, name);
-    state.background.SetInstanceID(InstanceIDOfManaged(ReadField<MonoObject*>(managedState, "background")));
-    state.textColor = ReadField<ColorRGBAf>(managedState, "textColor");
+    state.background.SetInstanceID(InstanceIDOfManaged(ReadField<MonoObject*>(managedState, "m_Background")));
+    state.textColor = ReadField<ColorRGBAf>(managedState, "m_TextColor");
 }
 
 void ReadOffset(MonoObject* managedStyle, const char* name, RectOffset& offset)
 {
     MonoObject* managedOffset = ReadField<MonoObject*>(managedStyle, name);
-    offset.left = ReadField<int>(managedOffset, "left");
-    offset.right = ReadField<int>(managedOffset, "right");
-    offset.top = ReadField<int>(managedOffset, "top");
-    offset.bottom = ReadField<int>(managedOffset, "bottom");
+    offset.left = ReadField<int>(managedOffset, "m_Left");
+    offset.right = ReadField<int>(managedOffset, "m_Right");
+    offset.top = ReadField<int>(managedOffset, "m_Top");
+    offset.bottom = ReadField<int>(managedOffset, "m_Bottom");
 }
 
 void Init(MonoObject* self)

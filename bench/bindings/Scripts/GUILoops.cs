@@ -16,9 +16,8 @@ static class GUILoops
     public static GUIStyle MakeStyle(Font font)
     {
         GUIStyle style = new GUIStyle();
-        style.m_Font = font;
-        style.m_Padding = new RectOffset(2, 3, 4, 5);
-        style.Apply();
+        style.font = font;
+        style.padding = new EdgeOffsets(2, 3, 4, 5);
         return style;
     }
 
@@ -30,9 +29,10 @@ static class GUILoops
 
     public static float CalcSize(GUIStyle style, int count)
     {
+        GUIContentItem content = new GUIContentItem(kText);
         float sum = 0f;
         for (int i = 0; i < count; ++i)
-            sum += style.CalcSize(kText).x;
+            sum += style.CalcSize(content).x;
         return sum;
     }
 
@@ -40,11 +40,12 @@ static class GUILoops
     public static float CalcSizeEmpty(GUIStyle style, int count)
     {
         IntPtr address = StyleAddress(style);
+        GUIContentItem content = new GUIContentItem(kText);
         float sum = 0f;
         for (int i = 0; i < count; ++i)
         {
             Vector2 size;
-            EmptyCalcSize(address, kText, null, out size);
+            EmptyCalcSize(address, content.text, content.image, out size);
             sum += size.x;
         }
         return sum;

@@ -120,6 +120,7 @@ TEST_F(GUIBindingTest, TheClipStackSeenThroughTheEvent)
     LogCapture log;
     EXPECT_EQ(Run("EmptyStackClipsToZero"), "");
     EXPECT_EQ(Run("EventFollowsThePushedClip"), "");
+    EXPECT_EQ(Run("PivotsAndClipRoundTrips"), "");
     EXPECT_EQ(log.Count(), 0u);
 }
 

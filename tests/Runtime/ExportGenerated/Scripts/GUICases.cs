@@ -33,7 +33,7 @@ static class GUICases
     static Event MouseAt(float x, float y)
     {
         Event evt = new Event();
-        evt.type = EventType.Layout;
+        evt.rawType = EventType.Layout;
         evt.mousePosition = new Vector2(x, y);
         return evt;
     }
@@ -52,7 +52,7 @@ static class GUICases
     public static void EventFollowsThePushedClip()
     {
         Event evt = MouseAt(100f, 100f);
-        GUIClip.SetAbsoluteGUIScroll(Vector2.zero);
+        GUIClip.absoluteGUIScroll = Vector2.zero;
         GUIClip.Begin(evt, EventType.Layout);
         Check.Equal(new Vector2(100f, 100f), GUIClip.absoluteMousePosition, "the absolute mouse");
         GUIClip.Push(evt, EventType.Layout, new Rect(10f, 20f, 50f, 50f), Vector2.zero, Vector2.zero, false);
@@ -62,6 +62,40 @@ static class GUICases
         GUIClip.Pop(evt, EventType.Layout);
         Check.Equal(new Vector2(100f, 100f), evt.mousePosition, "back at the root");
         GUIClip.End(EventType.Layout);
+    }
+
+    static void ExpectMaps(Vector2 from, Vector2 to, string what)
+    {
+        Vector3 mapped = GUIClip.GetMatrix().MultiplyPoint(new Vector3(from.x, from.y, 0f));
+        Check.That(new Vector2(mapped.x, mapped.y) == to, what + ": " + mapped);
+    }
+
+    // The GUI matrix turns and scales around a pivot in screen coordinates;
+    // points inside a clip go to the screen and back unchanged.
+    public static void PivotsAndClipRoundTrips()
+    {
+        Event evt = MouseAt(0f, 0f);
+        Event.current = evt;
+        try
+        {
+            GUIClip.Begin(evt, EventType.Layout);
+            GUIUtility.RotateGUIAroundPivot(90f, new Vector2(10f, 20f));
+            ExpectMaps(new Vector2(11f, 20f), new Vector2(10f, 21f), "a quarter turn");
+            GUIClip.SetMatrix(evt, EventType.Layout, Matrix4x4.identity);
+            GUIUtility.ScaleGUIAroundPivot(new Vector2(2f, 3f), new Vector2(10f, 20f));
+            ExpectMaps(new Vector2(11f, 21f), new Vector2(12f, 23f), "a scale");
+            GUIClip.SetMatrix(evt, EventType.Layout, Matrix4x4.identity);
+            GUIClip.Push(evt, EventType.Layout, new Rect(10f, 20f, 50f, 50f), new Vector2(-3f, -4f), Vector2.zero, false);
+            Vector2 inside = new Vector2(7f, 9f);
+            Check.Equal(inside, GUIClip.Clip(GUIClip.Unclip(inside)), "clip after unclip");
+            Check.Equal(GUIClip.Unclip(inside), GUIUtility.GUIPointToScreen(inside), "to the screen");
+            GUIClip.Pop(evt, EventType.Layout);
+            GUIClip.End(EventType.Layout);
+        }
+        finally
+        {
+            Event.current = null;
+        }
     }
 
     public static void PushOnAnEmptyStack()
@@ -107,6 +141,12 @@ static class GUICases
         return (IntPtr)field.GetValue(evt);
     }
 
+    // The copy between two existing events that the copying constructor makes.
+    static void CopyInto(Event source, Event target)
+    {
+        Call(typeof(Event), "CopyInternal", source, target);
+    }
+
     public static void CommandNamesAreOwnedCopies()
     {
         Event source = new Event();
@@ -114,7 +154,7 @@ static class GUICases
         Check.Equal("", source.commandName, "no command name");
         source.commandName = "Paste \u00e9";
         target.commandName = "Copy";
-        target.CopyFrom(source);
+        CopyInto(source, target);
         Check.Equal("Paste \u00e9", target.commandName, "copied");
         Check.That(CommandBuffer(source) != CommandBuffer(target), "each event owns its text");
         source.commandName = "Cut";
@@ -123,7 +163,7 @@ static class GUICases
         Check.Equal(IntPtr.Zero, CommandBuffer(source), "null frees the text and leaves none");
         Check.Equal("", source.commandName, "and reads empty");
         target.commandName = null;
-        Check.Throws<NullReferenceException>(() => source.CopyFrom(null), "a null event");
+        Check.Throws<NullReferenceException>(() => CopyInto(null, source), "a null event");
     }
 
     // Dropped events free their texts when collected, each once.
@@ -133,7 +173,7 @@ static class GUICases
         {
             Event evt = new Event();
             evt.commandName = "Command " + i;
-            new Event().CopyFrom(evt);
+            new Event(evt);
         }
         GC.Collect();
         GC.WaitForPendingFinalizers();
@@ -180,7 +220,7 @@ static class GUICases
         GUIUtility.textFieldInput = true;
         Check.Equal(true, GUIUtility.textFieldInput, "text-field input");
         GUIUtility.textFieldInput = false;
-        Check.Equal(2.0f, GUISettings.cursorFlashSpeed, "cursor flash speed");
+        Check.Equal(2.0f, new GUISettings().cursorFlashSpeed, "the platform's cursor flash speed");
         Check.Equal(true, GUI.usePageScrollbars, "page scroll bars");
         GUI.depth = 3;
         Check.Equal(3, GUI.depth, "depth");
@@ -228,7 +268,7 @@ static class GUICases
     public static void Colors()
     {
         GUI.UpdateColors(new Color(1f, 0f, 0f, 1f), new Color(0f, 1f, 0f, 1f), new Color(0f, 0f, 1f, 1f));
-        GUI.enabled = false;
+        GUI.controlsEnabled = false;
     }
 
     public static object BlendMaterial()
@@ -246,30 +286,29 @@ static class GUICases
     public static GUIStyle AppliedStyle(Font font, Texture2D background)
     {
         GUIStyle style = new GUIStyle();
-        style.m_Border = new RectOffset(1, 2, 3, 4);
-        style.m_Padding = new RectOffset(5, 6, 7, 8);
-        style.m_Margin = new RectOffset(9, 10, 11, 12);
-        style.m_Overflow = new RectOffset(-1, -2, -3, -4);
-        style.m_OnFocused.background = background;
-        style.m_OnFocused.textColor = new Color(0.25f, 0.5f, 0.75f, 1f);
-        style.m_Font = font;
-        style.m_Alignment = TextAnchor.LowerRight;
-        style.m_WordWrap = true;
-        style.m_TextClipping = TextClipping.Clip;
-        style.m_ImagePosition = ImagePosition.TextOnly;
-        style.m_ContentOffset = new Vector2(1.5f, -2.5f);
-        style.m_ClipOffset = new Vector2(3f, 4f);
-        style.m_FixedWidth = 0f;
-        style.m_FixedHeight = 30f;
-        style.m_FontSize = 0;
-        style.m_FontStyle = FontStyle.Normal;
-        style.Apply();
+        style.border = new EdgeOffsets(1, 2, 3, 4);
+        style.padding = new EdgeOffsets(5, 6, 7, 8);
+        style.margin = new EdgeOffsets(9, 10, 11, 12);
+        style.overflow = new EdgeOffsets(-1, -2, -3, -4);
+        style.onFocused.background = background;
+        style.onFocused.textColor = new Color(0.25f, 0.5f, 0.75f, 1f);
+        style.font = font;
+        style.alignment = TextAnchor.LowerRight;
+        style.wordWrap = true;
+        style.clipping = TextClipping.Clip;
+        style.imagePosition = ImagePosition.TextOnly;
+        style.contentOffset = new Vector2(1.5f, -2.5f);
+        style.clipOffset = new Vector2(3f, 4f);
+        style.fixedWidth = 0f;
+        style.fixedHeight = 30f;
+        style.fontSize = 0;
+        style.fontStyle = FontStyle.Normal;
         return style;
     }
 
     public static Vector2 CalcSize(GUIStyle style, string text)
     {
-        return style.CalcSize(text);
+        return style.CalcSize(new GUIContentItem(text));
     }
 
     // Texts of any length measure without harm: empty, null and past the
@@ -278,16 +317,16 @@ static class GUICases
     {
         string longText = new string('a', 20000);
         Rect position = new Rect(0f, 0f, 100f, 40f);
-        Check.Equal(style.CalcSize(""), style.CalcSize(null), "null is the empty text");
-        Vector2 size = style.CalcSize(longText);
+        Check.Equal(style.CalcSize(new GUIContentItem("")), style.CalcSize(new GUIContentItem((string)null)), "null is the empty text");
+        Vector2 size = style.CalcSize(new GUIContentItem(longText));
         Check.That(size.x >= 0f && size.y > 0f, "a long text measures: " + size);
-        Check.That(style.CalcHeight(longText, 100f) > 0f, "and has a height");
+        Check.That(style.CalcHeight(new GUIContentItem(longText), 100f) > 0f, "and has a height");
         float min, max;
-        style.CalcMinMaxWidth(longText, out min, out max);
+        style.CalcMinMaxWidth(new GUIContentItem(longText), out min, out max);
         Check.That(max >= min, "its widths");
-        style.GetCursorPixelPosition(position, longText, 19999);
-        style.GetCursorStringIndex(position, longText, new Vector2(50f, 5f));
-        style.GetCursorPixelPosition(position, "", 3);
+        style.GetCursorPixelPosition(position, new GUIContentItem(longText), 19999);
+        style.GetCursorStringIndex(position, new GUIContentItem(longText), new Vector2(50f, 5f));
+        style.GetCursorPixelPosition(position, new GUIContentItem(""), 3);
     }
 
     // Every style call on a cleaned-up style raises instead of reading freed memory.
@@ -297,16 +336,17 @@ static class GUICases
         cleanup.Invoke(style, null);
         Check.Equal(IntPtr.Zero, StyleAddress(style), "the address is cleared");
         cleanup.Invoke(style, null);
-        Check.Throws<NullReferenceException>(() => style.CalcSize("ab"), "size");
-        Check.Throws<NullReferenceException>(() => style.CalcHeight("ab", 10f), "height");
+        Check.Throws<NullReferenceException>(() => style.CalcSize(new GUIContentItem("ab")), "size");
+        Check.Throws<NullReferenceException>(() => style.CalcHeight(new GUIContentItem("ab"), 10f), "height");
         float min, max;
-        Check.Throws<NullReferenceException>(() => style.CalcMinMaxWidth("ab", out min, out max), "widths");
+        Check.Throws<NullReferenceException>(() => style.CalcMinMaxWidth(new GUIContentItem("ab"), out min, out max), "widths");
         Check.Throws<NullReferenceException>(() => { float h = style.lineHeight; }, "line height");
-        Check.Throws<NullReferenceException>(() => style.Draw(new Rect(0f, 0f, 9f, 9f), "ab", null, false, false, false, false), "draw");
-        Check.Throws<NullReferenceException>(() => style.DrawCursor(new Rect(0f, 0f, 9f, 9f), "ab", 1, new Color()), "cursor");
-        Check.Throws<NullReferenceException>(() => style.GetCursorPixelPosition(new Rect(0f, 0f, 9f, 9f), "ab", 1), "pixel");
-        Check.Throws<NullReferenceException>(() => style.GetCursorStringIndex(new Rect(0f, 0f, 9f, 9f), "ab", Vector2.zero), "index");
-        Check.Throws<NullReferenceException>(() => style.Apply(), "apply");
+        Check.Throws<NullReferenceException>(() => style.Draw(new Rect(0f, 0f, 9f, 9f), "ab", false, false, false, false), "draw");
+        Check.Throws<NullReferenceException>(() => Call(typeof(GUIStyle), "INTERNAL_CALL_Internal_DrawCursor", IntPtr.Zero,
+                                                        new Rect(0f, 0f, 9f, 9f), "ab", null, 1, new Color()), "cursor");
+        Check.Throws<NullReferenceException>(() => style.GetCursorPixelPosition(new Rect(0f, 0f, 9f, 9f), new GUIContentItem("ab"), 1), "pixel");
+        Check.Throws<NullReferenceException>(() => style.GetCursorStringIndex(new Rect(0f, 0f, 9f, 9f), new GUIContentItem("ab"), Vector2.zero), "index");
+        Check.Throws<NullReferenceException>(() => style.ApplyToCache(), "apply");
     }
 
     public static void SetDefaultFont(Font font)

@@ -81,7 +81,7 @@ static class EngineClassCases
             state.cursor = cases[i, 0];
             state.anchor = cases[i, 1];
             state.dropCursor = cases[i, 2];
-            state.ClampTextPositions();
+            state.ClampIndices();
             Check.Equal(cases[i, 3], state.cursor, "cursor, case " + i);
             Check.Equal(cases[i, 4], state.anchor, "anchor, case " + i);
             Check.Equal(cases[i, 5], state.dropCursor, "drop cursor, case " + i);

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/Misc/DeviceHooks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
+#include "Runtime/Mono/RunGUIMethod.h"
+#include "Runtime/Mono/ScriptableObjectCreation.h"
+#include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Mono/StaticTextField.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/ScopedHooks.h"
+#include "tests/support/managed/ManagedTestHarness.h"
+
+namespace
+{
+std::string RunCase(const char* method, std::initializer_list<void*> arguments = {})
+{
+    return RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ManagedGUICases", ""), method, arguments);
+}
+
+// Skins are the engine's scriptable objects: each one has its native side.
+class ManagedGUISkinTest : public MonoBehaviourTest
+{
+protected:
+    MonoObject* NewSkin()
+    {
+        std::vector<std::uint8_t> bytes;
+        AppendStreamedString(bytes, "GUISkin.cs");
+        AppendStreamedCount(bytes, 0);
+        AppendStreamedCount(bytes, 0);
+        AppendStreamedString(bytes, "GUISkin");
+        AppendStreamedString(bytes, "MirunEngine");
+        AppendStreamedString(bytes, "MirunEngine.dll");
+        bytes.push_back(0);
+        MonoScript* script = NewTestObject<MonoScript>();
+        ReadObjectBytes(*script, bytes);
+        script->FinishLoad(kDidLoadFromDisk);
+        m_Scripts.push_back(script);
+        GetTestMonoManager().AddScript(*script);
+        MonoObject* skin = CreateScriptableObjectFromType(GetTestMonoManager().GetEngineClass("GUISkin"));
+        if (Object* native = GetNativeObjectOfManaged(&skin))
+            m_Skins.push_back(native->GetInstanceID());
+        return skin;
+    }
+    void TearDown() override
+    {
+        // A test may have destroyed its skin already.
+        for (int instanceID : m_Skins)
+            if (Object* skin = ResolveObjectReference(instanceID))
+                DestroyObjectLocked(skin);
+        for (MonoScript* script : m_Scripts)
+            DestroyObjectLocked(script);
+        MonoBehaviourTest::TearDown();
+    }
+
+private:
+    std::vector<MonoScript*> m_Scripts;
+    std::vector<int> m_Skins;
+};
+
+TEST_F(ManagedGUISkinTest, StylesAreFoundByLowerCaseName)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(RunCase("SkinsFindStylesByLowerCaseName", {skin}), "");
+    EXPECT_EQ(RunCase("CurrentSkinNamesStyles", {skin}), "");
+}
+
+TEST_F(ManagedGUISkinTest, AMissingStyleWarnsOnceAndGivesTheErrorStyle)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    LogCapture log;
+    EXPECT_EQ(RunCase("MissingStylesDrawInTheErrorStyle", {skin}), "");
+    ASSERT_EQ(log.Count(), 1u);
+    const std::string& warning = log.Messages()[0];
+    EXPECT_NE(warning.find("'Nothing'"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("Repaint"), std::string::npos) << warning;
+}
+
+TEST_F(ManagedGUISkinTest, ADestroyedSkinLogsAnErrorPerLookup)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    DestroyObjectLocked(GetNativeObjectOfManaged(&skin));
+    LogCapture log;
+    EXPECT_EQ(RunCase("DestroyedSkinsFindNothing", {skin}), "");
+    // The error of each lookup; the getter's warning follows its own.
+    EXPECT_EQ(log.Count(), 3u);
+}
+
+TEST(ManagedGUIEvents, CommandNamesSurviveCopiesAndCollections)
+{
+    int count = 100000;
+    EXPECT_EQ(RunCase("EventTextsSurviveCopiesAndCollections", {&count}), "");
+}
+
+// The platform's clipboard, kept in the test.
+class TestClipboard final : public DeviceHooks
+{
+public:
+    std::string GetSystemCopyBuffer() override { return text; }
+    void SetSystemCopyBuffer(const std::string& copied) override { text = copied; }
+
+    std::string text;
+};
+
+std::string RunTextCase(const char* method)
+{
+    return RunManagedCase(GetTestMonoManager().FindClassInAssemblies("TextEditCases", ""), method);
+}
+
+TEST(ManagedTextEditing, CommandsEditsAndSelections)
+{
+    TestClipboard clipboard;
+    ScopedHooks<DeviceHooks> hooks(&clipboard);
+    for (const char* method : {"WordAndLineMovement", "EditsAndTheClipboard", "IndicesAreClampedAndFocusSelects",
+                               "DropsMoveTheSelection", "WordSnappedDrags", "KeyTables"})
+        EXPECT_EQ(RunTextCase(method), "") << method;
+}
+
+TEST(ManagedTextEditing, EmptyTextStaysAtZeroAndUnimplementedCommandsLog)
+{
+    TestClipboard clipboard;
+    ScopedHooks<DeviceHooks> hooks(&clipboard);
+    LogCapture log;
+    EXPECT_EQ(RunTextCase("EmptyTextStaysAtZero"), "");
+    std::size_t unimplemented = 0;
+    for (const std::string& message : log.Messages())
+        unimplemented += message.find("is not implemented") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(unimplemented, 5u) << "8, 9, 24 and 25, then 8 again";
+}
+
+// The host's GUI pass on the engine's managed GUI: the script sees the
+// native event as the current event, and what it does comes back.
+class ManagedGUIPassTest : public MonoBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        MonoBehaviourTest::SetUp();
+        InstallMonoScriptedBehaviourServices();
+    }
+    // What the pass logged besides the built-in skin, which this test's data
+    // does not hold.
+    static std::size_t PassErrors(const LogCapture& log)
+    {
+        std::size_t errors = 0;
+        for (const std::string& message : log.Messages())
+            errors += message.find("GameSkin.guiskin could not be loaded") == std::string::npos ? 1 : 0;
+        return errors;
+    }
+    static bool RunOnGUI(MonoBehaviour& behaviour, const GUIEvent& event)
+    {
+        MonoMethod* onGUI = mono_class_get_method_from_name(mono_object_get_class(behaviour.GetInstance()), "OnGUI", 0);
+        return RunGUIMethod(&behaviour, onGUI, &event, 0, nullptr, 0, 0, 0);
+    }
+};
+
+TEST_F(ManagedGUIPassTest, TheScriptReadsTheNativeEventAndUsesIt)
+{
+    MonoBehaviour& taker = *Add("EventTaker");
+    GUIEvent event;
+    event.type = kGUIKeyDown;
+    event.mousePosition = Vector2f(12.0f, 34.0f);
+    event.keyCode = 97;
+    LogCapture log;
+    EXPECT_TRUE(RunOnGUI(taker, event));
+    EXPECT_EQ(TakeStaticText(GetTestMonoManager().FindClassInAssemblies("EventTaker", ""), "seen"), "KeyDown 12,34 A");
+    EXPECT_EQ(PassErrors(log), 0u);
+}
+
+TEST_F(ManagedGUIPassTest, ExitGUIEndsThePassWithoutAnError)
+{
+    MonoBehaviour& leaver = *Add("EarlyLeaver");
+    GUIEvent event;
+    event.type = kGUIRepaint;
+    LogCapture log;
+    EXPECT_FALSE(RunOnGUI(leaver, event));
+    EXPECT_EQ(PassErrors(log), 0u);
+    // The next pass starts afresh: the last one ended.
+    EXPECT_FALSE(RunOnGUI(leaver, event));
+    EXPECT_EQ(PassErrors(log), 0u);
+}
+} // namespace

@@ -1,0 +1,308 @@
+using System;
+using System.Collections;
+using MirunEngine;
+
+// The GUI skin on a live skin object.
+static class ManagedGUICases
+{
+    static GUIStyle Named(string name)
+    {
+        GUIStyle style = new GUIStyle();
+        style.name = name;
+        return style;
+    }
+
+    public static void SkinsFindStylesByLowerCaseName(GUISkin skin)
+    {
+        int count = 0;
+        foreach (GUIStyle style in skin)
+            ++count;
+        Check.Equal(20, count, "a new skin's styles");
+        Check.Equal(1, skin.customStyles.Length, "one empty custom slot");
+        Check.Equal("box", skin.box.name, "the slot's name");
+        Check.That(ReferenceEquals(skin.FindStyle("BOX"), skin.box), "a slot by name");
+
+        GUIStyle myBox = Named("MyBox");
+        GUIStyle box = Named("Box");
+        GUIStyle later = Named("mybox");
+        skin.customStyles = new GUIStyle[] { myBox, null, box };
+        Check.That(ReferenceEquals(skin.FindStyle("mybox"), myBox), "lower case");
+        Check.That(ReferenceEquals(skin.FindStyle("MYBOX"), myBox), "upper case");
+        Check.That(ReferenceEquals(skin.FindStyle("box"), box), "a custom style replaces a slot");
+        skin.customStyles = new GUIStyle[] { myBox, later };
+        Check.That(ReferenceEquals(skin.FindStyle("MyBox"), later), "a later custom style replaces an earlier one");
+        Check.That(skin.FindStyle("none") == null, "a missing style");
+        Check.That(skin.FindStyle(null) == null, "no name");
+
+        skin.settings.cursorFlashSpeed = 0f;
+        Check.Equal(0f, skin.settings.cursorFlashSpeed, "no blinking");
+        skin.settings.cursorFlashSpeed = -1f;
+        Check.Equal(2f, skin.settings.cursorFlashSpeed, "the platform's blink period");
+    }
+
+    // Logs one warning naming the style, the skin and the event type.
+    public static void MissingStylesDrawInTheErrorStyle(GUISkin skin)
+    {
+        Event.current = new Event();
+        Event.current.rawType = EventType.Repaint;
+        try
+        {
+            GUIStyle found = skin.GetStyle("Nothing");
+            Check.That(ReferenceEquals(found, GUISkin.errorStyle), "the error style");
+            Check.That(found.stretchHeight, "stretches");
+            Check.Equal(new Color(1f, 0f, 0f, 1f), found.normal.textColor, "red text");
+        }
+        finally
+        {
+            Event.current = null;
+        }
+    }
+
+    public static void DestroyedSkinsFindNothing(GUISkin skin)
+    {
+        Check.That(skin.FindStyle("box") == null, "find");
+        Check.That(ReferenceEquals(skin.GetStyle("box"), GUISkin.errorStyle), "get");
+    }
+
+    // Copies own their texts; the collector frees each once (the leak
+    // checker of the address-sanitised build sees the rest).
+    public static void EventTextsSurviveCopiesAndCollections(int count)
+    {
+        Event kept = new Event();
+        for (int i = 0; i < count; ++i)
+        {
+            Event evt = new Event();
+            evt.commandName = "Command " + (i % 7);
+            Event copy = new Event(evt);
+            if (i % 3 == 0)
+                copy.commandName = null;
+            if (i % 5 == 0)
+                kept = copy;
+            if (i % 10000 == 0)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+            }
+        }
+        Check.That(kept.commandName == "" || kept.commandName.StartsWith("Command "), "the kept copy's text");
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+    }
+
+    public static void CurrentSkinNamesStyles(GUISkin skin)
+    {
+        skin.MakeCurrent();
+        GUIStyle style = "BUTTON";
+        Check.That(ReferenceEquals(style, skin.button), "a style named in the current skin");
+    }
+}
+
+// What the scripted-component fixture clears before each test.
+static class CallLog
+{
+    public static string Calls = "";
+}
+
+// A script whose GUI code reads the current event and takes it.
+public class EventTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI()
+    {
+        Event evt = Event.current;
+        seen = evt.type + " " + evt.mousePosition.x + "," + evt.mousePosition.y + " " + evt.keyCode;
+        evt.Use();
+    }
+}
+
+// A script whose GUI code leaves its pass early.
+public class EarlyLeaver : MonoBehaviour
+{
+    public static bool ended;
+
+    void OnGUI()
+    {
+        ended = false;
+        GUIUtility.ExitGUI();
+        ended = true;
+    }
+}
+
+// The text editing state with the engine's clipboard and styles.
+static class TextEditCases
+{
+    static TextEditState Editing(string text, int cursor, int anchor)
+    {
+        TextEditState state = new TextEditState();
+        state.content.text = text;
+        state.cursor = cursor;
+        state.anchor = anchor;
+        return state;
+    }
+
+    static void ExpectCommand(string text, int from, int command, int expected)
+    {
+        TextEditState state = Editing(text, from, from);
+        state.RunCommand(command);
+        Check.Equal(expected, state.cursor, "\"" + text + "\" from " + from + ", command " + command + ": cursor");
+        Check.Equal(expected, state.anchor, "\"" + text + "\" from " + from + ", command " + command + ": anchor");
+    }
+
+    public static void WordAndLineMovement()
+    {
+        ExpectCommand("ab cd", 0, 13, 2);
+        ExpectCommand("ab cd", 0, 16, 3);
+        ExpectCommand("ab  cd", 6, 17, 4);
+        ExpectCommand("ab  cd", 4, 17, 0);
+        ExpectCommand("ab cd", 5, 12, 3);
+        ExpectCommand("a\tb", 1, 16, 2);
+        ExpectCommand("ab\ncd\nef", 4, 4, 3);
+        ExpectCommand("ab\ncd\nef", 4, 5, 5);
+        ExpectCommand("ab\ncd\nef", 1, 14, 2);
+        ExpectCommand("ab\ncd\nef", 2, 14, 5);
+        ExpectCommand("ab\ncd\nef", 7, 15, 6);
+        ExpectCommand("abc", 2, 0, 1);
+        ExpectCommand("abc", 3, 1, 3);
+        TextEditState selected = Editing("abcdef", 4, 1);
+        selected.RunCommand(0);
+        Check.That(selected.cursor == 1 && selected.anchor == 1, "left collapses a selection to its lower end");
+    }
+
+    public static void EditsAndTheClipboard()
+    {
+        GUIUtility.systemCopyBuffer = "";
+        TextEditState state = Editing("abc", 0, 0);
+        Check.That(!state.Backspace(), "backspace at the start");
+        Check.Equal("abc", state.content.text, "nothing removed");
+        Check.That(!state.Paste(), "an empty clipboard");
+        state.isPassword = true;
+        state.anchor = 3;
+        Check.That(!state.Cut(), "cut in a password field");
+        state.Copy();
+        Check.Equal("", GUIUtility.systemCopyBuffer, "nothing copied from a password field");
+        state.isPassword = false;
+        Check.That(!state.RunCommand(41), "copy reports nothing");
+        Check.Equal("abc", GUIUtility.systemCopyBuffer, "though it copies");
+        state.SaveBackup();
+        Check.That(state.RunCommand(40), "cut");
+        Check.Equal("", state.content.text, "cut out");
+        Check.That(state.RunCommand(42), "paste");
+        Check.That(state.RunCommand(42), "paste again");
+        Check.Equal("abcabc", state.content.text, "pasted twice");
+        state.Undo();
+        Check.That(state.content.text == "abc" && state.cursor == 0 && state.anchor == 3, "undone");
+        state = Editing("one two", 7, 7);
+        Check.That(state.RunCommand(38), "word back");
+        Check.Equal("one ", state.content.text, "the last word");
+        state = Editing("one two", 0, 0);
+        Check.That(state.RunCommand(39), "word forward");
+        Check.Equal("two", state.content.text, "the first word and the space after it");
+        GUIUtility.systemCopyBuffer = "";
+    }
+
+    public static void IndicesAreClampedAndFocusSelects()
+    {
+        TextEditState state = Editing("abc", 10, -2);
+        state.ClampIndices();
+        Check.That(state.cursor == 3 && state.anchor == 0 && state.dropCursor == -1, "clamped");
+        state.OnFocusGained();
+        Check.That(state.cursor == 0 && state.anchor == 3, "a single line selects all");
+        state.multiline = true;
+        state.OnFocusGained();
+        Check.That(state.cursor == 0 && state.anchor == 0, "a block puts both at 0");
+        Check.That(!Editing("abc", 5, 5).Delete(), "past the end: nothing to delete");
+    }
+
+    // A drag that ends inside its own selection changes nothing.
+    public static void DropsMoveTheSelection()
+    {
+        TextEditState inside = Editing("abcdef", 4, 1);
+        inside.dropCursor = 2;
+        inside.MoveSelectionToDropCursor();
+        Check.Equal("abcdef", inside.content.text, "a drop inside the selection");
+        Check.Equal(-1, inside.dropCursor, "the drop is cleared");
+        TextEditState after = Editing("abcdef", 2, 1);
+        after.dropCursor = 4;
+        after.MoveSelectionToDropCursor();
+        Check.Equal("acdbef", after.content.text, "moved forward");
+        Check.That(after.cursor == 4 && after.anchor == 4, "after the moved text");
+        TextEditState before = Editing("abcdef", 5, 4);
+        before.dropCursor = 1;
+        before.MoveSelectionToDropCursor();
+        Check.Equal("aebcdf", before.content.text, "moved back");
+    }
+
+    public static void WordSnappedDrags()
+    {
+        TextEditState state = Editing("hello world", 7, 7);
+        state.SetDragMode(true);
+        typeof(TextEditState).GetMethod("SelectToIndex", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance)
+            .Invoke(state, new object[] { 1 });
+        Check.That(state.cursor == 0 && state.anchor == 11, "from 7 back to 1: " + state.cursor + ".." + state.anchor);
+        state = Editing("hello world", 2, 2);
+        state.SelectWord();
+        Check.That(state.cursor == 5 && state.anchor == 0 && state.justSelectedWord, "the word: " + state.cursor + ".." + state.anchor);
+    }
+
+    // Logs four times: for commands 8, 9, 24 and 25.
+    public static void EmptyTextStaysAtZero()
+    {
+        GUIUtility.systemCopyBuffer = "";
+        for (int command = 0; command <= 44; ++command)
+        {
+            TextEditState state = Editing("", 0, 0);
+            state.RunCommand(command);
+            Check.That(state.cursor == 0 && state.anchor == 0, "command " + command);
+        }
+        Check.That(!Editing("", 0, 0).RunCommand(8), "an unimplemented command");
+    }
+
+    static int[] Commands(string group)
+    {
+        Array entries = (Array)typeof(TextEditState).GetField(group, System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static).GetValue(null);
+        int[] commands = new int[entries.Length];
+        for (int i = 0; i < entries.Length; ++i)
+        {
+            object entry = entries.GetValue(i);
+            commands[i] = (int)entry.GetType().GetField("command").GetValue(entry);
+        }
+        return commands;
+    }
+
+    static void ExpectCommands(int[] expected, string group)
+    {
+        int[] actual = Commands(group);
+        Check.Equal(expected.Length, actual.Length, group + " size");
+        for (int i = 0; i < expected.Length; ++i)
+            Check.Equal(expected[i], actual[i], group + " entry " + i);
+    }
+
+    static Hashtable Table(int platform)
+    {
+        return (Hashtable)typeof(TextEditState).GetMethod("BuildKeyCommands", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Static)
+            .Invoke(null, new object[] { platform });
+    }
+
+    public static void KeyTables()
+    {
+        ExpectCommands(new int[] { 0, 1, 2, 3, 18, 19, 20, 21, 36, 37, 37 }, "s_AlwaysKeys");
+        ExpectCommands(new int[] { 10, 11, 12, 13, 15, 14, 10, 11, 6, 7, 22, 23, 26, 27, 34, 35, 30, 31, 34, 35, 26, 27, 22, 23,
+                                   43, 40, 41, 42, 36, 37, 0, 1, 4, 5, 39, 38 }, "s_DesktopKeys");
+        ExpectCommands(new int[] { 10, 11, 12, 13, 15, 14, 17, 16, 15, 14, 32, 33, 34, 35, 28, 29, 39, 38, 43, 40, 41, 42, 40, 41, 42 },
+                       "s_HandheldKeys");
+        Hashtable handheld = Table(2);
+        Check.Equal(40, handheld[Event.EventFromKeyDescription("^x")], "a handheld cut");
+        Check.Equal(17, handheld[Event.EventFromKeyDescription("^left")], "the handheld word end");
+        Check.Equal(12, Table(8)[Event.EventFromKeyDescription("^left")], "the player's word left");
+        Check.Equal(Table(5).Count, Table(7).Count, "the handheld platforms share a table");
+
+        TextEditState state = Editing("abc", 3, 3);
+        Event key = Event.EventFromKeyDescription("backspace");
+        key.capsLock = true;
+        Check.That(state.HandleKey(key), "found with caps lock held");
+        Check.Equal("ab", state.content.text, "and run");
+        Check.That(key.capsLock, "the event's modifiers are unchanged");
+        Check.That(!state.HandleKey(Event.EventFromKeyDescription("f5")), "a key without a command");
+    }
+}
