@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Frameworks/foundation/Date.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -94,23 +95,30 @@ bool IsInstanceOf(MonoObject* object, MonoClass* klass)
     throw ScriptingRaisedException(image, mono_class_get_namespace(klass), mono_class_get_name(klass), message);
 }
 
-// The method as the target's class implements it, interface members
-// implemented explicitly included.
-MonoMethod* Resolve(MonoMethod* method, MonoObject* target)
+// A method as the target's class implements it (interface members
+// implemented explicitly included), with the pointer the runtime calls it on:
+// a value-type target is called unboxed. Made once per target, so calls per
+// element ask the runtime nothing.
+struct BoundMethod
+{
+    MonoMethod* method;
+    void* self;
+};
+
+BoundMethod Bind(MonoMethod* method, MonoObject* target)
 {
     if (method == nullptr)
         RaiseInvalidType();
     const bool isVirtual = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_VIRTUAL) != 0;
     MonoMethod* resolved = isVirtual ? mono_object_get_virtual_method(target, method) : method;
-    return resolved != nullptr ? resolved : method;
+    const bool valueType = mono_class_is_valuetype(ClassOfObject(target));
+    return {resolved != nullptr ? resolved : method, valueType ? BoxedPayload(target) : target};
 }
 
-// Calls a resolved method; a value-type target is called unboxed.
-MonoObject* Call(MonoMethod* resolved, MonoObject* target, void** arguments = nullptr)
+MonoObject* Call(const BoundMethod& bound, void** arguments = nullptr)
 {
-    void* self = mono_class_is_valuetype(mono_object_get_class(target)) ? mono_object_unbox(target) : target;
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(resolved, self, arguments, &exception);
+    MonoObject* result = mono_runtime_invoke(bound.method, bound.self, arguments, &exception);
     if (exception != nullptr)
         RaiseManagedException(exception);
     return result;
@@ -118,7 +126,7 @@ MonoObject* Call(MonoMethod* resolved, MonoObject* target, void** arguments = nu
 
 MonoObject* Invoke(MonoMethod* method, MonoObject* target, void** arguments = nullptr)
 {
-    return Call(Resolve(method, target), target, arguments);
+    return Call(Bind(method, target), arguments);
 }
 
 template <typename T>
@@ -127,7 +135,7 @@ T Unboxed(MonoObject* boxed)
     if (boxed == nullptr)
         RaiseInvalidType();
     T value;
-    std::memcpy(&value, mono_object_unbox(boxed), sizeof value);
+    std::memcpy(&value, BoxedPayload(boxed), sizeof value);
     return value;
 }
 
@@ -154,28 +162,28 @@ MonoObject* NewCollection(const char* className)
     return collection;
 }
 
-MonoMethod* ListAdd(MonoObject* list)
+BoundMethod ListAdd(MonoObject* list)
 {
-    return Resolve(mono_class_get_method_from_name(mono_object_get_class(list), "Add", 1), list);
+    return Bind(mono_class_get_method_from_name(ClassOfObject(list), "Add", 1), list);
 }
 
-void AddToList(MonoMethod* add, MonoObject* list, MonoObject* element)
+void AddToList(const BoundMethod& add, MonoObject* element)
 {
     void* arguments[] = {element};
-    Call(add, list, arguments);
+    Call(add, arguments);
 }
 
 MonoObject* HashtableFrom(const foundation::Dictionary& dictionary, int depth)
 {
     CheckDepth(depth);
     MonoObject* table = NewCollection("Hashtable");
-    MonoMethod* add = Resolve(mono_class_get_method_from_name(mono_object_get_class(table), "Add", 2), table);
+    const BoundMethod add = Bind(mono_class_get_method_from_name(ClassOfObject(table), "Add", 2), table);
     for (const auto& [key, value] : dictionary)
     {
         if (MonoObject* converted = ToManaged(value, depth + 1))
         {
             void* arguments[] = {StdStringToManaged(key), converted};
-            Call(add, table, arguments);
+            Call(add, arguments);
         }
     }
     return table;
@@ -237,19 +245,19 @@ MonoObject* ToManaged(const foundation::Value& value, int depth)
         case Type::Array:
         {
             MonoObject* list = NewCollection("ArrayList");
-            MonoMethod* add = ListAdd(list);
+            const BoundMethod add = ListAdd(list);
             for (const foundation::Value& element : *value.array())
                 if (MonoObject* converted = ToManaged(element, depth + 1))
-                    AddToList(add, list, converted);
+                    AddToList(add, converted);
             return list;
         }
         case Type::String: return reinterpret_cast<MonoObject*>(StdStringToManaged(*value.string()));
         case Type::Data:
         {
             MonoObject* list = NewCollection("ArrayList");
-            MonoMethod* add = ListAdd(list);
+            const BoundMethod add = ListAdd(list);
             for (std::uint8_t byte : *value.data())
-                AddToList(add, list, Boxed<std::uint8_t>(mono_get_byte_class(), byte));
+                AddToList(add, Boxed<std::uint8_t>(mono_get_byte_class(), byte));
             return list;
         }
         case Type::Date: return DateTimeFromTicks(TicksOf(*value.date()));
@@ -264,46 +272,44 @@ MonoObject* ToManaged(const foundation::Value& value, int depth)
 
 foundation::Value ToPlatform(MonoObject* object, int depth);
 
-// An enumerator's members resolved once for all its steps.
+// An enumerator's members bound once for all its steps.
 struct Enumeration
 {
     Enumeration(MonoObject* enumerator, bool ofDictionary)
-        : enumerator(enumerator)
     {
         if (enumerator == nullptr)
             return;
         const CorlibMembers& corlib = Corlib();
-        moveNext = Resolve(corlib.moveNext, enumerator);
+        moveNext = Bind(corlib.moveNext, enumerator);
         if (ofDictionary)
         {
-            key = Resolve(corlib.key, enumerator);
-            value = Resolve(corlib.value, enumerator);
+            key = Bind(corlib.key, enumerator);
+            value = Bind(corlib.value, enumerator);
         }
         else
-            current = Resolve(corlib.current, enumerator);
+            current = Bind(corlib.current, enumerator);
     }
 
     // False when it is done.
     bool MoveNext() const
     {
-        return enumerator != nullptr && Unboxed<MonoBoolean>(Call(moveNext, enumerator)) != 0;
+        return moveNext.method != nullptr && Unboxed<MonoBoolean>(Call(moveNext)) != 0;
     }
-    MonoObject* Current() const { return Call(current, enumerator); }
-    MonoObject* Key() const { return Call(key, enumerator); }
-    MonoObject* Value() const { return Call(value, enumerator); }
+    MonoObject* Current() const { return Call(current); }
+    MonoObject* Key() const { return Call(key); }
+    MonoObject* Value() const { return Call(value); }
 
-    MonoObject* enumerator;
-    MonoMethod* moveNext = nullptr;
-    MonoMethod* current = nullptr;
-    MonoMethod* key = nullptr;
-    MonoMethod* value = nullptr;
+    BoundMethod moveNext{};
+    BoundMethod current{};
+    BoundMethod key{};
+    BoundMethod value{};
 };
 
 void AddEntry(std::vector<foundation::Dictionary::Entry>& entries, MonoObject* key, MonoObject* value, int depth)
 {
     if (key == nullptr)
         return;
-    if (mono_object_get_class(key) != mono_get_string_class())
+    if (ClassOfObject(key) != mono_get_string_class())
         RaiseInvalidType();
     foundation::Value converted = ToPlatform(value, depth + 1);
     if (!converted.isNull())
@@ -347,14 +353,14 @@ std::vector<foundation::Dictionary::Entry> EnumeratedEntries(MonoObject* diction
 foundation::Dictionary DictionaryToPlatform(MonoObject* dictionary, int depth)
 {
     CheckDepth(depth);
-    return foundation::Dictionary(mono_object_get_class(dictionary) == Corlib().hashtable
+    return foundation::Dictionary(ClassOfObject(dictionary) == Corlib().hashtable
                                       ? HashtableEntries(dictionary, depth)
                                       : EnumeratedEntries(dictionary, depth));
 }
 
 bool IsByte(MonoObject* object)
 {
-    return object != nullptr && mono_object_get_class(object) == mono_get_byte_class();
+    return object != nullptr && ClassOfObject(object) == mono_get_byte_class();
 }
 
 foundation::Value ListToPlatform(MonoObject* list, int depth)
@@ -404,7 +410,7 @@ foundation::Value ToPlatform(MonoObject* object, int depth)
     // Exact classes first: none of them is a dictionary or a list, and they
     // are what most entries hold.
     const CorlibMembers& corlib = Corlib();
-    MonoClass* klass = mono_object_get_class(object);
+    MonoClass* klass = ClassOfObject(object);
     if (klass == mono_get_string_class())
         return ManagedStringToStdString(reinterpret_cast<MonoString*>(object));
     if (klass == mono_get_int32_class())
