@@ -49,9 +49,6 @@ struct CorlibMembers
     MonoClass* iList = FindClassInCorlib("System.Collections", "IList");
     MonoClass* dateTime = FindClassInCorlib("System", "DateTime");
     MonoClass* hashtable = FindClassInCorlib("System.Collections", "Hashtable");
-    MonoMethod* keys = CorlibMethod("System.Collections", "IDictionary", "get_Keys", 0);
-    MonoMethod* values = CorlibMethod("System.Collections", "IDictionary", "get_Values", 0);
-    MonoMethod* copyTo = CorlibMethod("System.Collections", "ICollection", "CopyTo", 2);
     MonoMethod* getMessage = CorlibMethod("System", "Exception", "get_Message", 0);
     MonoMethod* moveNext = CorlibMethod("System.Collections", "IEnumerator", "MoveNext", 0);
     MonoMethod* current = CorlibMethod("System.Collections", "IEnumerator", "get_Current", 0);
@@ -316,28 +313,92 @@ void AddEntry(std::vector<foundation::Dictionary::Entry>& entries, MonoObject* k
         entries.emplace_back(ManagedStringToStdString(reinterpret_cast<MonoString*>(key)), std::move(converted));
 }
 
-// The collection's elements copied into a new object array in one call.
-MonoArray* CopiedElements(MonoObject* collection, std::int32_t count)
+// Where a Hashtable keeps its pairs: an array of buckets, each a key, a
+// value and a hash. Found once by name; a class library without these
+// fields leaves it unusable, and its tables are enumerated instead.
+struct HashtableBuckets
 {
-    MonoArray* elements = mono_array_new(mono_domain_get(), mono_get_object_class(), static_cast<uintptr_t>(count));
-    std::int32_t start = 0;
-    void* arguments[] = {elements, &start};
-    Invoke(Corlib().copyTo, collection, arguments);
-    return elements;
+    HashtableBuckets()
+    {
+        MonoClass* table = Corlib().hashtable;
+        MonoClassField* buckets = table != nullptr ? mono_class_get_field_from_name(table, "_buckets") : nullptr;
+        if (buckets == nullptr || mono_type_get_type(mono_field_get_type(buckets)) != MONO_TYPE_SZARRAY)
+            return;
+        MonoClass* arrayClass = mono_class_from_mono_type(mono_field_get_type(buckets));
+        MonoClass* bucket = mono_class_get_element_class(arrayClass);
+        MonoClassField* key = mono_class_get_field_from_name(bucket, "key");
+        MonoClassField* value = mono_class_get_field_from_name(bucket, "val");
+        if (!mono_class_is_valuetype(bucket) || key == nullptr || value == nullptr)
+            return;
+        arrayOffset = mono_field_get_offset(buckets);
+        // A value type's field offsets count the header of its boxed form.
+        keyOffset = mono_field_get_offset(key) - sizeof(MonoObject);
+        valueOffset = mono_field_get_offset(value) - sizeof(MonoObject);
+        bucketSize = static_cast<std::size_t>(mono_array_element_size(arrayClass));
+        usable = true;
+    }
+
+    bool usable = false;
+    std::size_t arrayOffset = 0;
+    std::size_t keyOffset = 0;
+    std::size_t valueOffset = 0;
+    std::size_t bucketSize = 0;
+};
+
+const HashtableBuckets& Buckets()
+{
+    static const HashtableBuckets buckets;
+    return buckets;
 }
 
-// A Hashtable's keys and values come out in the order its enumerator would
-// give them, so two copies replace three calls per entry.
-std::vector<foundation::Dictionary::Entry> HashtableEntries(MonoObject* table, int depth)
+MonoObject* ObjectAt(const char* address)
 {
-    const CorlibMembers& corlib = Corlib();
-    const std::int32_t count = Unboxed<std::int32_t>(Invoke(corlib.count, table));
-    MonoArray* keys = CopiedElements(Invoke(corlib.keys, table), count);
-    MonoArray* values = CopiedElements(Invoke(corlib.values, table), count);
+    MonoObject* object;
+    std::memcpy(&object, address, sizeof object);
+    return object;
+}
+
+// One bucket's pair; a null key for an empty bucket or one whose pair was
+// removed (its key is then the bucket array itself).
+std::pair<MonoObject*, MonoObject*> PairAt(MonoArray* buckets, std::size_t index)
+{
+    const HashtableBuckets& layout = Buckets();
+    const char* bucket = mono_array_addr_with_size(buckets, static_cast<int>(layout.bucketSize), index);
+    MonoObject* key = ObjectAt(bucket + layout.keyOffset);
+    if (key == reinterpret_cast<MonoObject*>(buckets))
+        key = nullptr;
+    return {key, key != nullptr ? ObjectAt(bucket + layout.valueOffset) : nullptr};
+}
+
+// The table's bucket array when its pairs can be read in place: the layout
+// was found and the buckets hold as many pairs as the table counts. Held in
+// a local, the array stays put while values are converted, and the pairs
+// are read from it each time, never kept where the collector cannot see.
+MonoArray* ReadableBuckets(MonoObject* table, std::int32_t count)
+{
+    const HashtableBuckets& layout = Buckets();
+    if (!layout.usable)
+        return nullptr;
+    auto* buckets = reinterpret_cast<MonoArray*>(ObjectAt(reinterpret_cast<const char*>(table) + layout.arrayOffset));
+    if (buckets == nullptr)
+        return nullptr;
+    std::int32_t pairs = 0;
+    for (std::size_t i = 0, length = mono_array_length(buckets); i < length; ++i)
+        pairs += PairAt(buckets, i).first != nullptr ? 1 : 0;
+    return pairs == count ? buckets : nullptr;
+}
+
+// A Hashtable's pairs read from its buckets, in the order its enumerator
+// would give them (last bucket first), without three calls per pair.
+std::vector<foundation::Dictionary::Entry> BucketEntries(MonoArray* buckets, std::int32_t count, int depth)
+{
     std::vector<foundation::Dictionary::Entry> entries;
     entries.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i)
-        AddEntry(entries, mono_array_get(keys, MonoObject*, i), mono_array_get(values, MonoObject*, i), depth);
+    for (std::size_t i = mono_array_length(buckets); i-- > 0;)
+    {
+        const auto [key, value] = PairAt(buckets, i);
+        AddEntry(entries, key, value, depth);
+    }
     return entries;
 }
 
@@ -353,9 +414,13 @@ std::vector<foundation::Dictionary::Entry> EnumeratedEntries(MonoObject* diction
 foundation::Dictionary DictionaryToPlatform(MonoObject* dictionary, int depth)
 {
     CheckDepth(depth);
-    return foundation::Dictionary(ClassOfObject(dictionary) == Corlib().hashtable
-                                      ? HashtableEntries(dictionary, depth)
-                                      : EnumeratedEntries(dictionary, depth));
+    if (ClassOfObject(dictionary) == Corlib().hashtable)
+    {
+        const std::int32_t count = Unboxed<std::int32_t>(Invoke(Corlib().count, dictionary));
+        if (MonoArray* buckets = ReadableBuckets(dictionary, count))
+            return foundation::Dictionary(BucketEntries(buckets, count, depth));
+    }
+    return foundation::Dictionary(EnumeratedEntries(dictionary, depth));
 }
 
 bool IsByte(MonoObject* object)
