@@ -100,6 +100,9 @@ struct BoundMethod
 {
     MonoMethod* method;
     void* self;
+    // Self may point inside it: the object itself stays where the
+    // collector's scan of the stack finds it.
+    MonoObject* target;
 };
 
 BoundMethod Bind(MonoMethod* method, MonoObject* target)
@@ -109,7 +112,7 @@ BoundMethod Bind(MonoMethod* method, MonoObject* target)
     const bool isVirtual = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_VIRTUAL) != 0;
     MonoMethod* resolved = isVirtual ? mono_object_get_virtual_method(target, method) : method;
     const bool valueType = mono_class_is_valuetype(ClassOfObject(target));
-    return {resolved != nullptr ? resolved : method, valueType ? BoxedPayload(target) : target};
+    return {resolved != nullptr ? resolved : method, valueType ? BoxedPayload(target) : target, target};
 }
 
 MonoObject* Call(const BoundMethod& bound, void** arguments = nullptr)
