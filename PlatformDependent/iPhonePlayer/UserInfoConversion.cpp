@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Frameworks/foundation/Date.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -48,9 +49,6 @@ struct CorlibMembers
     MonoClass* iList = FindClassInCorlib("System.Collections", "IList");
     MonoClass* dateTime = FindClassInCorlib("System", "DateTime");
     MonoClass* hashtable = FindClassInCorlib("System.Collections", "Hashtable");
-    MonoMethod* keys = CorlibMethod("System.Collections", "IDictionary", "get_Keys", 0);
-    MonoMethod* values = CorlibMethod("System.Collections", "IDictionary", "get_Values", 0);
-    MonoMethod* copyTo = CorlibMethod("System.Collections", "ICollection", "CopyTo", 2);
     MonoMethod* getMessage = CorlibMethod("System", "Exception", "get_Message", 0);
     MonoMethod* moveNext = CorlibMethod("System.Collections", "IEnumerator", "MoveNext", 0);
     MonoMethod* current = CorlibMethod("System.Collections", "IEnumerator", "get_Current", 0);
@@ -94,23 +92,33 @@ bool IsInstanceOf(MonoObject* object, MonoClass* klass)
     throw ScriptingRaisedException(image, mono_class_get_namespace(klass), mono_class_get_name(klass), message);
 }
 
-// The method as the target's class implements it, interface members
-// implemented explicitly included.
-MonoMethod* Resolve(MonoMethod* method, MonoObject* target)
+// A method as the target's class implements it (interface members
+// implemented explicitly included), with the pointer the runtime calls it on:
+// a value-type target is called unboxed. Made once per target, so calls per
+// element ask the runtime nothing.
+struct BoundMethod
+{
+    MonoMethod* method;
+    void* self;
+    // Self may point inside it: the object itself stays where the
+    // collector's scan of the stack finds it.
+    MonoObject* target;
+};
+
+BoundMethod Bind(MonoMethod* method, MonoObject* target)
 {
     if (method == nullptr)
         RaiseInvalidType();
     const bool isVirtual = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_VIRTUAL) != 0;
     MonoMethod* resolved = isVirtual ? mono_object_get_virtual_method(target, method) : method;
-    return resolved != nullptr ? resolved : method;
+    const bool valueType = mono_class_is_valuetype(ClassOfObject(target));
+    return {resolved != nullptr ? resolved : method, valueType ? BoxedPayload(target) : target, target};
 }
 
-// Calls a resolved method; a value-type target is called unboxed.
-MonoObject* Call(MonoMethod* resolved, MonoObject* target, void** arguments = nullptr)
+MonoObject* Call(const BoundMethod& bound, void** arguments = nullptr)
 {
-    void* self = mono_class_is_valuetype(mono_object_get_class(target)) ? mono_object_unbox(target) : target;
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(resolved, self, arguments, &exception);
+    MonoObject* result = mono_runtime_invoke(bound.method, bound.self, arguments, &exception);
     if (exception != nullptr)
         RaiseManagedException(exception);
     return result;
@@ -118,7 +126,7 @@ MonoObject* Call(MonoMethod* resolved, MonoObject* target, void** arguments = nu
 
 MonoObject* Invoke(MonoMethod* method, MonoObject* target, void** arguments = nullptr)
 {
-    return Call(Resolve(method, target), target, arguments);
+    return Call(Bind(method, target), arguments);
 }
 
 template <typename T>
@@ -127,7 +135,7 @@ T Unboxed(MonoObject* boxed)
     if (boxed == nullptr)
         RaiseInvalidType();
     T value;
-    std::memcpy(&value, mono_object_unbox(boxed), sizeof value);
+    std::memcpy(&value, BoxedPayload(boxed), sizeof value);
     return value;
 }
 
@@ -154,28 +162,28 @@ MonoObject* NewCollection(const char* className)
     return collection;
 }
 
-MonoMethod* ListAdd(MonoObject* list)
+BoundMethod ListAdd(MonoObject* list)
 {
-    return Resolve(mono_class_get_method_from_name(mono_object_get_class(list), "Add", 1), list);
+    return Bind(mono_class_get_method_from_name(ClassOfObject(list), "Add", 1), list);
 }
 
-void AddToList(MonoMethod* add, MonoObject* list, MonoObject* element)
+void AddToList(const BoundMethod& add, MonoObject* element)
 {
     void* arguments[] = {element};
-    Call(add, list, arguments);
+    Call(add, arguments);
 }
 
 MonoObject* HashtableFrom(const foundation::Dictionary& dictionary, int depth)
 {
     CheckDepth(depth);
     MonoObject* table = NewCollection("Hashtable");
-    MonoMethod* add = Resolve(mono_class_get_method_from_name(mono_object_get_class(table), "Add", 2), table);
+    const BoundMethod add = Bind(mono_class_get_method_from_name(ClassOfObject(table), "Add", 2), table);
     for (const auto& [key, value] : dictionary)
     {
         if (MonoObject* converted = ToManaged(value, depth + 1))
         {
             void* arguments[] = {StdStringToManaged(key), converted};
-            Call(add, table, arguments);
+            Call(add, arguments);
         }
     }
     return table;
@@ -237,19 +245,19 @@ MonoObject* ToManaged(const foundation::Value& value, int depth)
         case Type::Array:
         {
             MonoObject* list = NewCollection("ArrayList");
-            MonoMethod* add = ListAdd(list);
+            const BoundMethod add = ListAdd(list);
             for (const foundation::Value& element : *value.array())
                 if (MonoObject* converted = ToManaged(element, depth + 1))
-                    AddToList(add, list, converted);
+                    AddToList(add, converted);
             return list;
         }
         case Type::String: return reinterpret_cast<MonoObject*>(StdStringToManaged(*value.string()));
         case Type::Data:
         {
             MonoObject* list = NewCollection("ArrayList");
-            MonoMethod* add = ListAdd(list);
+            const BoundMethod add = ListAdd(list);
             for (std::uint8_t byte : *value.data())
-                AddToList(add, list, Boxed<std::uint8_t>(mono_get_byte_class(), byte));
+                AddToList(add, Boxed<std::uint8_t>(mono_get_byte_class(), byte));
             return list;
         }
         case Type::Date: return DateTimeFromTicks(TicksOf(*value.date()));
@@ -264,74 +272,136 @@ MonoObject* ToManaged(const foundation::Value& value, int depth)
 
 foundation::Value ToPlatform(MonoObject* object, int depth);
 
-// An enumerator's members resolved once for all its steps.
+// An enumerator's members bound once for all its steps.
 struct Enumeration
 {
     Enumeration(MonoObject* enumerator, bool ofDictionary)
-        : enumerator(enumerator)
     {
         if (enumerator == nullptr)
             return;
         const CorlibMembers& corlib = Corlib();
-        moveNext = Resolve(corlib.moveNext, enumerator);
+        moveNext = Bind(corlib.moveNext, enumerator);
         if (ofDictionary)
         {
-            key = Resolve(corlib.key, enumerator);
-            value = Resolve(corlib.value, enumerator);
+            key = Bind(corlib.key, enumerator);
+            value = Bind(corlib.value, enumerator);
         }
         else
-            current = Resolve(corlib.current, enumerator);
+            current = Bind(corlib.current, enumerator);
     }
 
     // False when it is done.
     bool MoveNext() const
     {
-        return enumerator != nullptr && Unboxed<MonoBoolean>(Call(moveNext, enumerator)) != 0;
+        return moveNext.method != nullptr && Unboxed<MonoBoolean>(Call(moveNext)) != 0;
     }
-    MonoObject* Current() const { return Call(current, enumerator); }
-    MonoObject* Key() const { return Call(key, enumerator); }
-    MonoObject* Value() const { return Call(value, enumerator); }
+    MonoObject* Current() const { return Call(current); }
+    MonoObject* Key() const { return Call(key); }
+    MonoObject* Value() const { return Call(value); }
 
-    MonoObject* enumerator;
-    MonoMethod* moveNext = nullptr;
-    MonoMethod* current = nullptr;
-    MonoMethod* key = nullptr;
-    MonoMethod* value = nullptr;
+    BoundMethod moveNext{};
+    BoundMethod current{};
+    BoundMethod key{};
+    BoundMethod value{};
 };
 
 void AddEntry(std::vector<foundation::Dictionary::Entry>& entries, MonoObject* key, MonoObject* value, int depth)
 {
     if (key == nullptr)
         return;
-    if (mono_object_get_class(key) != mono_get_string_class())
+    if (ClassOfObject(key) != mono_get_string_class())
         RaiseInvalidType();
     foundation::Value converted = ToPlatform(value, depth + 1);
     if (!converted.isNull())
         entries.emplace_back(ManagedStringToStdString(reinterpret_cast<MonoString*>(key)), std::move(converted));
 }
 
-// The collection's elements copied into a new object array in one call.
-MonoArray* CopiedElements(MonoObject* collection, std::int32_t count)
+// Where a Hashtable keeps its pairs: an array of buckets, each a key, a
+// value and a hash. Found once by name; a class library without these
+// fields leaves it unusable, and its tables are enumerated instead.
+struct HashtableBuckets
 {
-    MonoArray* elements = mono_array_new(mono_domain_get(), mono_get_object_class(), static_cast<uintptr_t>(count));
-    std::int32_t start = 0;
-    void* arguments[] = {elements, &start};
-    Invoke(Corlib().copyTo, collection, arguments);
-    return elements;
+    HashtableBuckets()
+    {
+        MonoClass* table = Corlib().hashtable;
+        MonoClassField* buckets = table != nullptr ? mono_class_get_field_from_name(table, "_buckets") : nullptr;
+        if (buckets == nullptr || mono_type_get_type(mono_field_get_type(buckets)) != MONO_TYPE_SZARRAY)
+            return;
+        MonoClass* arrayClass = mono_class_from_mono_type(mono_field_get_type(buckets));
+        MonoClass* bucket = mono_class_get_element_class(arrayClass);
+        MonoClassField* key = mono_class_get_field_from_name(bucket, "key");
+        MonoClassField* value = mono_class_get_field_from_name(bucket, "val");
+        if (!mono_class_is_valuetype(bucket) || key == nullptr || value == nullptr)
+            return;
+        arrayOffset = mono_field_get_offset(buckets);
+        // A value type's field offsets count the header of its boxed form.
+        keyOffset = mono_field_get_offset(key) - sizeof(MonoObject);
+        valueOffset = mono_field_get_offset(value) - sizeof(MonoObject);
+        bucketSize = static_cast<std::size_t>(mono_array_element_size(arrayClass));
+        usable = true;
+    }
+
+    bool usable = false;
+    std::size_t arrayOffset = 0;
+    std::size_t keyOffset = 0;
+    std::size_t valueOffset = 0;
+    std::size_t bucketSize = 0;
+};
+
+const HashtableBuckets& Buckets()
+{
+    static const HashtableBuckets buckets;
+    return buckets;
 }
 
-// A Hashtable's keys and values come out in the order its enumerator would
-// give them, so two copies replace three calls per entry.
-std::vector<foundation::Dictionary::Entry> HashtableEntries(MonoObject* table, int depth)
+MonoObject* ObjectAt(const char* address)
 {
-    const CorlibMembers& corlib = Corlib();
-    const std::int32_t count = Unboxed<std::int32_t>(Invoke(corlib.count, table));
-    MonoArray* keys = CopiedElements(Invoke(corlib.keys, table), count);
-    MonoArray* values = CopiedElements(Invoke(corlib.values, table), count);
+    MonoObject* object;
+    std::memcpy(&object, address, sizeof object);
+    return object;
+}
+
+// One bucket's pair; a null key for an empty bucket or one whose pair was
+// removed (its key is then the bucket array itself).
+std::pair<MonoObject*, MonoObject*> PairAt(MonoArray* buckets, std::size_t index)
+{
+    const HashtableBuckets& layout = Buckets();
+    const char* bucket = mono_array_addr_with_size(buckets, static_cast<int>(layout.bucketSize), index);
+    MonoObject* key = ObjectAt(bucket + layout.keyOffset);
+    if (key == reinterpret_cast<MonoObject*>(buckets))
+        key = nullptr;
+    return {key, key != nullptr ? ObjectAt(bucket + layout.valueOffset) : nullptr};
+}
+
+// The table's bucket array when its pairs can be read in place: the layout
+// was found and the buckets hold as many pairs as the table counts. Held in
+// a local, the array stays put while values are converted, and the pairs
+// are read from it each time, never kept where the collector cannot see.
+MonoArray* ReadableBuckets(MonoObject* table, std::int32_t count)
+{
+    const HashtableBuckets& layout = Buckets();
+    if (!layout.usable)
+        return nullptr;
+    auto* buckets = reinterpret_cast<MonoArray*>(ObjectAt(reinterpret_cast<const char*>(table) + layout.arrayOffset));
+    if (buckets == nullptr)
+        return nullptr;
+    std::int32_t pairs = 0;
+    for (std::size_t i = 0, length = mono_array_length(buckets); i < length; ++i)
+        pairs += PairAt(buckets, i).first != nullptr ? 1 : 0;
+    return pairs == count ? buckets : nullptr;
+}
+
+// A Hashtable's pairs read from its buckets, in the order its enumerator
+// would give them (last bucket first), without three calls per pair.
+std::vector<foundation::Dictionary::Entry> BucketEntries(MonoArray* buckets, std::int32_t count, int depth)
+{
     std::vector<foundation::Dictionary::Entry> entries;
     entries.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i)
-        AddEntry(entries, mono_array_get(keys, MonoObject*, i), mono_array_get(values, MonoObject*, i), depth);
+    for (std::size_t i = mono_array_length(buckets); i-- > 0;)
+    {
+        const auto [key, value] = PairAt(buckets, i);
+        AddEntry(entries, key, value, depth);
+    }
     return entries;
 }
 
@@ -347,14 +417,18 @@ std::vector<foundation::Dictionary::Entry> EnumeratedEntries(MonoObject* diction
 foundation::Dictionary DictionaryToPlatform(MonoObject* dictionary, int depth)
 {
     CheckDepth(depth);
-    return foundation::Dictionary(mono_object_get_class(dictionary) == Corlib().hashtable
-                                      ? HashtableEntries(dictionary, depth)
-                                      : EnumeratedEntries(dictionary, depth));
+    if (ClassOfObject(dictionary) == Corlib().hashtable)
+    {
+        const std::int32_t count = Unboxed<std::int32_t>(Invoke(Corlib().count, dictionary));
+        if (MonoArray* buckets = ReadableBuckets(dictionary, count))
+            return foundation::Dictionary(BucketEntries(buckets, count, depth));
+    }
+    return foundation::Dictionary(EnumeratedEntries(dictionary, depth));
 }
 
 bool IsByte(MonoObject* object)
 {
-    return object != nullptr && mono_object_get_class(object) == mono_get_byte_class();
+    return object != nullptr && ClassOfObject(object) == mono_get_byte_class();
 }
 
 foundation::Value ListToPlatform(MonoObject* list, int depth)
@@ -404,7 +478,7 @@ foundation::Value ToPlatform(MonoObject* object, int depth)
     // Exact classes first: none of them is a dictionary or a list, and they
     // are what most entries hold.
     const CorlibMembers& corlib = Corlib();
-    MonoClass* klass = mono_object_get_class(object);
+    MonoClass* klass = ClassOfObject(object);
     if (klass == mono_get_string_class())
         return ManagedStringToStdString(reinterpret_cast<MonoString*>(object));
     if (klass == mono_get_int32_class())

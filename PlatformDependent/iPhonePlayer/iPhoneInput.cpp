@@ -298,6 +298,10 @@ void ProcessTouches(const TouchList& changed, const TouchList& all)
             slot.touch = nullptr;
 
     const ViewToScreen toScreen;
+    // Events list their fingers in the order they took their slots: each
+    // event's search starts at the first slot, so its first finger matches
+    // at once instead of after the slots its last finger left behind.
+    gInput.slotSearchStart = 0;
     for (const ui::Touch* touch : changed)
     {
         if (touch == nullptr)

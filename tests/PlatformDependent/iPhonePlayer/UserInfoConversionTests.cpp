@@ -101,6 +101,16 @@ MonoObject* Sample(const char* name)
     return value;
 }
 
+MonoObject* SampleOf(const char* name, MonoObject* argument)
+{
+    MonoObject* exception = nullptr;
+    void* arguments[] = {argument};
+    MonoObject* value =
+        CallStaticMethodByName(FindClassInLoadedAssemblies("", "UserInfoSamples"), name, arguments, &exception);
+    EXPECT_EQ(exception, nullptr) << name;
+    return value;
+}
+
 MonoObject* RoundTrip(const char* sampleName)
 {
     return ConvertPlatformToManaged(ConvertManagedToPlatform(Sample(sampleName)));
@@ -236,6 +246,23 @@ TEST_F(UserInfoConversion, ManagedCollectionsTravelAsPlatformCollections)
     EXPECT_EQ(Text(Item(Item(nested, "inner"), "k")), "v");
     EXPECT_EQ(ConvertManagedToPlatform(Sample("NullsSkipped")),
               foundation::Value(foundation::Dictionary{{"list", foundation::Array{"kept"}}}));
+}
+
+TEST_F(UserInfoConversion, HashtablePairsComeInEnumerationOrderWithRemovedPairsLeftOut)
+{
+    MonoObject* table = Sample("HashtableAfterRemovals");
+    const foundation::Dictionary converted = ConvertManagedDictionaryToPlatform(table);
+    MonoObject* order = SampleOf("EnumerationOrderOf", table);
+    ASSERT_EQ(converted.size(), 100u);
+    ASSERT_EQ(Count(order), 100);
+    int index = 0;
+    for (const auto& [key, value] : converted)
+    {
+        EXPECT_EQ(key, Text(Element(order, index++)));
+        const int number = std::stoi(key.substr(1));
+        EXPECT_EQ(number % 2, 1) << key;
+        EXPECT_EQ(value, foundation::Value(number)) << key;
+    }
 }
 
 TEST_F(UserInfoConversion, ByteListsFillAtMostTheirCount)

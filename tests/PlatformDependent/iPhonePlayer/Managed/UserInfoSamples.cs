@@ -40,6 +40,20 @@ public static class UserInfoSamples
     public static object ByteListLongerThanItsCount() { return new MiscountedByteList(2, 5); }
     public static object ByteListShorterThanItsCount() { return new MiscountedByteList(4, 2); }
     public static object ThrowingList() { return new ThrowingEnumerationList(); }
+    // Removals among colliding keys leave buckets marked as removed.
+    public static object HashtableAfterRemovals()
+    {
+        var t = new Hashtable();
+        for (int i = 0; i < 200; ++i) t["k" + i] = i;
+        for (int i = 0; i < 200; i += 2) t.Remove("k" + i);
+        return t;
+    }
+    public static object EnumerationOrderOf(object table)
+    {
+        var keys = new ArrayList();
+        foreach (DictionaryEntry entry in (Hashtable)table) keys.Add(entry.Key);
+        return keys;
+    }
 }
 
 // A byte list whose count and enumeration disagree.
