@@ -22,6 +22,7 @@ namespace MirunEngine
         public extern Vector4[] tangents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Vector2[] uv { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Vector2[] uv2 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public Vector2[] uv2Alias { get { return uv2; } set { uv2 = value; } }
         public extern Color[] colors { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Color32[] colors32 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern BoneWeight[] boneWeights { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -81,6 +82,16 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices);
+
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes)
+        {
+            CombineMeshes(combine, mergeSubMeshes, true);
+        }
+
+        public void CombineMeshes(CombineInstance[] combine)
+        {
+            CombineMeshes(combine, true, true);
+        }
     }
 
     // One input of Mesh.CombineMeshes; native code reads arrays of it in place.
@@ -115,5 +126,40 @@ namespace MirunEngine
         public int boneIndex1 { get { return m_BoneIndex1; } set { m_BoneIndex1 = value; } }
         public int boneIndex2 { get { return m_BoneIndex2; } set { m_BoneIndex2 = value; } }
         public int boneIndex3 { get { return m_BoneIndex3; } set { m_BoneIndex3 = value; } }
+
+        Vector4 Weights { get { return new Vector4(m_Weight0, m_Weight1, m_Weight2, m_Weight3); } }
+
+        bool SameIndices(BoneWeight other)
+        {
+            return m_BoneIndex0 == other.m_BoneIndex0 && m_BoneIndex1 == other.m_BoneIndex1 &&
+                   m_BoneIndex2 == other.m_BoneIndex2 && m_BoneIndex3 == other.m_BoneIndex3;
+        }
+
+        // C#'s >> on int is arithmetic, as the hash wants.
+        public override int GetHashCode()
+        {
+            return m_BoneIndex0 ^ (m_BoneIndex1 << 2) ^ (m_BoneIndex2 >> 2) ^ (m_BoneIndex3 >> 1) ^
+                   (VectorMath.Bits(m_Weight0) << 5) ^ (VectorMath.Bits(m_Weight1) << 4) ^
+                   (VectorMath.Bits(m_Weight2) >> 4) ^ (VectorMath.Bits(m_Weight3) >> 3);
+        }
+
+        // Exact, unlike ==, which lets the weights differ a little.
+        public override bool Equals(object other)
+        {
+            if (other == null || other.GetType() != typeof(BoneWeight))
+                return false;
+            BoneWeight weight = (BoneWeight)other;
+            return SameIndices(weight) && Weights.Equals(weight.Weights);
+        }
+
+        public static bool operator ==(BoneWeight a, BoneWeight b)
+        {
+            return a.SameIndices(b) && a.Weights == b.Weights;
+        }
+
+        public static bool operator !=(BoneWeight a, BoneWeight b)
+        {
+            return !(a == b);
+        }
     }
 }

@@ -71,6 +71,9 @@ namespace MirunEngine
             get { Bounds value; INTERNAL_get_localBounds(out value); return value; }
             set { INTERNAL_set_localBounds(ref value); }
         }
+
+        // Fixed: reads true whatever was written.
+        public bool constantFlag { get { return true; } set {} }
     }
 
     public sealed class LineRenderer : Renderer
@@ -126,6 +129,8 @@ namespace MirunEngine
         public extern float aspectRatio { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool orthographic { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float orthographicSize { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public bool orthographicAlias { get { return orthographic; } set { orthographic = value; } }
+        public float orthographicSizeAlias { get { return orthographicSize; } set { orthographicSize = value; } }
         public extern int ignoreLayers { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Material material { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
