@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
 #include "Runtime/Filters/Mesh/BoneInfluence.h"
+#include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/Vector3.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
@@ -100,6 +104,36 @@ TEST_F(ManagedMeshRendererTest, RendererAndEffectValuesReadBackWhatWasWritten)
 TEST_F(ManagedMeshRendererTest, DestroyedMeshesFiltersAndRenderersRaise)
 {
     EXPECT_EQ(RunMeshCase("DestroyedObjectsRaise"), "");
+}
+
+TEST_F(ManagedMeshRendererTest, RenderDrawsTheSubsetOnlyAfterAPassIsSetAndKeepsTheDeviceMatrices)
+{
+    EXPECT_EQ(RunMeshCase("MakeDrawnQuad"), "");
+    GfxDevice& device = Device();
+    device.SetProjectionMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(7, 8, 9));
+    device.SetWorldMatrix(world.GetPtr());
+    ClearTarget(0, 0, 0, 1);
+
+    {
+        LogCapture log;
+        bool setPassFirst = false;
+        EXPECT_EQ(RunMeshCase("RenderDrawnQuad", {&setPassFirst}), "");
+        EXPECT_TRUE(Logged(log, "Render requires material.SetPass before!"));
+        EXPECT_TRUE(IsNearPixel(ReadCenterPixel(), {0, 0, 0, 255})) << "nothing drawn";
+    }
+
+    bool setPassFirst = true;
+    EXPECT_EQ(RunMeshCase("RenderDrawnQuad", {&setPassFirst}), "");
+    ReadBackAndSave(kTargetSize, "managed_renderer_render");
+    EXPECT_TRUE(IsNearPixel(ReadCenterPixel(), {0, 255, 0, 255}));
+    EXPECT_TRUE(IsNearPixel(ReadPixel(1, 1), {0, 0, 0, 255})) << "only the middle half";
+    EXPECT_TRUE(IsNearPixel(ReadPixel(kTargetSize - 2, kTargetSize - 2), {0, 0, 0, 255}));
+    EXPECT_EQ(std::memcmp(device.GetWorldMatrix(), world.GetPtr(), 16 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(device.GetViewMatrix(), Matrix4x4f::identity.GetPtr(), 16 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(device.GetProjectionMatrix(), Matrix4x4f::identity.GetPtr(), 16 * sizeof(float)), 0);
 }
 
 TEST(ManagedMeshRecords, ManagedLayoutsMatchTheNativeMirrors)

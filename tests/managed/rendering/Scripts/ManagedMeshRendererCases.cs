@@ -228,6 +228,33 @@ static class ManagedMeshRendererCases
         Check.Equal(new Color(0.25f, 0.5f, 0.75f, 1f), flare.color, "flare colour");
     }
 
+    static Renderer drawn;
+
+    // A green quad over the middle half of a viewport seen through identity
+    // matrices, on a renderer at the origin.
+    public static void MakeDrawnQuad()
+    {
+        GameObject owner = Made(new GameObject("Quad"));
+        MeshFilter filter = owner.AddComponent<MeshFilter>();
+        drawn = (Renderer)owner.AddComponent("MeshRenderer");
+        Mesh mesh = Made(new Mesh());
+        mesh.vertices = new Vector3[] { new Vector3(-0.5f, -0.5f, 0), new Vector3(0.5f, -0.5f, 0),
+                                        new Vector3(0.5f, 0.5f, 0), new Vector3(-0.5f, 0.5f, 0) };
+        mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+        filter.sharedMesh = mesh;
+        Material green = Made(Material.CreateFromShaderText(
+            "Shader \"Cases/Green\" { SubShader { Pass { Cull Off Color (0,1,0,1) } } }"));
+        Made(green.shader);
+        drawn.sharedMaterial = green;
+    }
+
+    public static void RenderDrawnQuad(bool setPassFirst)
+    {
+        if (setPassFirst)
+            Check.That(drawn.sharedMaterial.SetPass(0), "pass set");
+        drawn.Render(0);
+    }
+
     public static void DestroyedObjectsRaise()
     {
         Mesh mesh = new Mesh();
