@@ -77,6 +77,15 @@ TEST_F(ManagedMeshRendererTest, VertexArraysOutsideTheLimitsAreRefusedWithTheirM
                             "referenced by the triangles array."));
 }
 
+TEST_F(ManagedMeshRendererTest, BadIndicesAndSubmeshCountsAreRefusedAndOddPositionsStored)
+{
+    LogCapture log;
+    EXPECT_EQ(RunMeshCase("BadIndicesAreRefused"), "");
+    EXPECT_TRUE(Logged(log, "Failed setting triangles. Some indices are referencing out of bounds vertices."));
+    EXPECT_TRUE(Logged(log, "Failed setting triangles. Submesh index is out of bounds."));
+    EXPECT_TRUE(Logged(log, "Failed getting triangles. Submesh index is out of bounds."));
+}
+
 TEST_F(ManagedMeshRendererTest, CombiningReadsEachInputAndRefusesBadOnes)
 {
     EXPECT_EQ(RunMeshCase("CombineTwoQuads"), "");

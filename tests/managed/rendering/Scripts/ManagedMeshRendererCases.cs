@@ -110,6 +110,25 @@ static class ManagedMeshRendererCases
         Check.Equal(1, mesh.subMeshCount, "triangles make one submesh");
     }
 
+    public static void BadIndicesAreRefused()
+    {
+        Mesh mesh = Quad();
+        mesh.SetTriangles(new int[] { 0, 1, 9 }, 0);
+        Check.Equal(6, mesh.GetTriangles(0).Length, "an index past the vertices");
+        mesh.SetTriangles(new int[] { 0, 1, 2 }, -1);
+        mesh.SetTriangles(new int[] { 0, 1, 2 }, 4);
+        Check.Equal(6, mesh.triangles.Length, "submeshes that do not exist");
+        Check.Equal(0, mesh.GetTriangles(-1).Length, "a negative submesh reads as empty");
+        mesh.subMeshCount = int.MaxValue;
+        Check.Equal(1, mesh.subMeshCount, "a count that cannot be held");
+
+        mesh.vertices = new Vector3[] { new Vector3(float.NaN, 0, 0), new Vector3(float.PositiveInfinity, 1, 0),
+                                        new Vector3(0, 1, 0), new Vector3(1, 1, 0) };
+        Check.That(float.IsNaN(mesh.vertices[0].x) && float.IsPositiveInfinity(mesh.vertices[1].x), "stored as given");
+        mesh.RecalculateBounds();
+        mesh.bounds.ToString();
+    }
+
     public static void CombineTwoQuads()
     {
         Mesh quad = Quad();
