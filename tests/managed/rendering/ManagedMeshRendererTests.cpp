@@ -6,11 +6,14 @@
 #include <string>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/Filters/Mesh/BoneInfluence.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -143,6 +146,22 @@ TEST_F(ManagedMeshRendererTest, RenderDrawsTheSubsetOnlyAfterAPassIsSetAndKeepsT
     EXPECT_EQ(std::memcmp(device.GetWorldMatrix(), world.GetPtr(), 16 * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(device.GetViewMatrix(), Matrix4x4f::identity.GetPtr(), 16 * sizeof(float)), 0);
     EXPECT_EQ(std::memcmp(device.GetProjectionMatrix(), Matrix4x4f::identity.GetPtr(), 16 * sizeof(float)), 0);
+}
+
+TEST_F(ManagedMeshRendererTest, ANullPropertyBlockRemovesTheRenderersBlock)
+{
+    EXPECT_EQ(RunMeshCase("MakeDrawnQuad"), "");
+    Material* probe = MakeMaterial("Shader \"Probe\" { SubShader { Pass { } } }");
+    MonoClass* cases = GetTestMonoManager().FindClassInAssemblies("ManagedMeshRendererCases", "");
+    for (bool removeAfter : {false, true})
+    {
+        MonoObject* managed = nullptr;
+        ASSERT_EQ(CallManagedStatic(cases, "BlockOnDrawnQuad", {&removeAfter}, &managed), "");
+        Renderer* renderer = ManagedToNative<Renderer>(managed);
+        ASSERT_NE(renderer, nullptr);
+        // Applying reports whether the renderer holds a block at all.
+        EXPECT_EQ(renderer->ApplyCustomProperties(*probe, nullptr, 0), !removeAfter) << removeAfter;
+    }
 }
 
 TEST(ManagedMeshRecords, ManagedLayoutsMatchTheNativeMirrors)

@@ -274,6 +274,17 @@ static class ManagedMeshRendererCases
         drawn.Render(0);
     }
 
+    // The drawn quad's renderer with a block of its own, then, when asked, without.
+    public static Renderer BlockOnDrawnQuad(bool removeAfter)
+    {
+        MaterialPropertyBlock block = new MaterialPropertyBlock();
+        block.AddFloat(Shader.PropertyToID("_Gloss"), 0.5f);
+        drawn.SetPropertyBlock(block);
+        if (removeAfter)
+            drawn.SetPropertyBlock(null);
+        return drawn;
+    }
+
     public static void DestroyedObjectsRaise()
     {
         Mesh mesh = new Mesh();
