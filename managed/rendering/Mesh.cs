@@ -22,6 +22,7 @@ namespace MirunEngine
         public extern Vector4[] tangents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Vector2[] uv { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Vector2[] uv2 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public Vector2[] uv2Alias { get { return uv2; } set { uv2 = value; } }
         public extern Color[] colors { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Color32[] colors32 { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern BoneWeight[] boneWeights { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -81,39 +82,15 @@ namespace MirunEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices);
-    }
 
-    // One input of Mesh.CombineMeshes; native code reads arrays of it in place.
-    public struct CombineInstance
-    {
-        Mesh m_Mesh;
-        int m_SubMeshIndex;
-        Matrix4x4 m_Transform;
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes)
+        {
+            CombineMeshes(combine, mergeSubMeshes, true);
+        }
 
-        public Mesh mesh { get { return m_Mesh; } set { m_Mesh = value; } }
-        public int subMeshIndex { get { return m_SubMeshIndex; } set { m_SubMeshIndex = value; } }
-        public Matrix4x4 transform { get { return m_Transform; } set { m_Transform = value; } }
-    }
-
-    // The four bone influences of one vertex, copied to and from the mesh as they are.
-    public struct BoneWeight
-    {
-        float m_Weight0;
-        float m_Weight1;
-        float m_Weight2;
-        float m_Weight3;
-        int m_BoneIndex0;
-        int m_BoneIndex1;
-        int m_BoneIndex2;
-        int m_BoneIndex3;
-
-        public float weight0 { get { return m_Weight0; } set { m_Weight0 = value; } }
-        public float weight1 { get { return m_Weight1; } set { m_Weight1 = value; } }
-        public float weight2 { get { return m_Weight2; } set { m_Weight2 = value; } }
-        public float weight3 { get { return m_Weight3; } set { m_Weight3 = value; } }
-        public int boneIndex0 { get { return m_BoneIndex0; } set { m_BoneIndex0 = value; } }
-        public int boneIndex1 { get { return m_BoneIndex1; } set { m_BoneIndex1 = value; } }
-        public int boneIndex2 { get { return m_BoneIndex2; } set { m_BoneIndex2 = value; } }
-        public int boneIndex3 { get { return m_BoneIndex3; } set { m_BoneIndex3 = value; } }
+        public void CombineMeshes(CombineInstance[] combine)
+        {
+            CombineMeshes(combine, true, true);
+        }
     }
 }

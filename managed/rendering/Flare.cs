@@ -1,0 +1,4 @@
+namespace MirunEngine
+{
+    public sealed class Flare : Object {}
+}
