@@ -4,12 +4,13 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/SavedGlobalManager.h"
 
 // Fresh quality settings ("Good" in force) in their slot for one test.
 class ScopedQualitySettings
 {
 public:
-    ScopedQualitySettings() : m_Previous(GetGlobalManagerTable().managers[kQualitySettingsSlot])
+    ScopedQualitySettings()
     {
         settings = NewTestObject<QualitySettings>();
         settings->Reset();
@@ -17,7 +18,7 @@ public:
     }
     ~ScopedQualitySettings()
     {
-        SetGlobalManager(kQualitySettingsSlot, m_Previous);
+        m_Previous.Restore();
         DestroySingleObject(settings);
     }
     ScopedQualitySettings(const ScopedQualitySettings&) = delete;
@@ -26,5 +27,5 @@ public:
     QualitySettings* settings = nullptr;
 
 private:
-    Object* m_Previous;
+    SavedGlobalManager m_Previous {kQualitySettingsSlot};
 };

@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
 #include "tests/Runtime/support/MapPlayerPrefs.h"
+#include "tests/Runtime/support/SavedGlobalManager.h"
 
 namespace
 {
@@ -46,7 +47,6 @@ protected:
         m_Screen = new CountingScreen;
         m_Screen->SetScreenSize(kScreenWidth, kScreenHeight);
         InstallScreenManager(m_Screen);
-        m_PreviousLightmaps = GetGlobalManagerTable().managers[kLightmapSettingsSlot];
         m_Lightmaps = NewTestObject<LightmapSettings>();
         SetGlobalManager(kLightmapSettingsSlot, m_Lightmaps);
         SetPlayerPrefsStore(&m_Prefs);
@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         SetPlayerPrefsStore(nullptr);
-        SetGlobalManager(kLightmapSettingsSlot, m_PreviousLightmaps);
+        m_PreviousLightmaps.Restore();
         DestroySingleObject(m_Lightmaps);
         Texture::SetGlobalAnisoLimits(m_AnisoMode);
         Texture::SetMasterTextureLimit(m_TextureLimit, true);
@@ -78,7 +78,7 @@ protected:
     LightmapSettings* m_Lightmaps = nullptr;
 
 private:
-    Object* m_PreviousLightmaps = nullptr;
+    SavedGlobalManager m_PreviousLightmaps {kLightmapSettingsSlot};
     int m_AnisoMode = Texture::GetAnisoMode();
     int m_TextureLimit = Texture::GetMasterTextureLimit();
 };

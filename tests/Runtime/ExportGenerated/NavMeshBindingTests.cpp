@@ -12,6 +12,7 @@
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/SavedGlobalManager.h"
 #include "tools/navmesh/NavMeshTileBuilder.h"
 
 namespace
@@ -24,19 +25,17 @@ protected:
     void SetUp() override
     {
         BindingTest::SetUp();
-        m_PreviousSettings = GetGlobalManagerTable().managers[kNavMeshSettingsSlot];
         m_Settings = NewTestObject<NavMeshSettings>();
         SetGlobalManager(kNavMeshSettingsSlot, m_Settings);
-        m_PreviousLayers = GetGlobalManagerTable().managers[kNavMeshLayersSlot];
         m_Layers = NewTestObject<NavMeshLayers>();
         SetGlobalManager(kNavMeshLayersSlot, m_Layers);
     }
     void TearDown() override
     {
         BindingTest::TearDown();
-        SetGlobalManager(kNavMeshLayersSlot, m_PreviousLayers);
+        m_PreviousLayers.Restore();
         DestroySingleObject(m_Layers);
-        SetGlobalManager(kNavMeshSettingsSlot, m_PreviousSettings);
+        m_PreviousSettings.Restore();
         DestroySingleObject(m_Settings);
         if (m_Mesh == nullptr)
             return;
@@ -82,8 +81,8 @@ protected:
     NavMesh* m_Mesh = nullptr;
 
 private:
-    Object* m_PreviousSettings = nullptr;
-    Object* m_PreviousLayers = nullptr;
+    SavedGlobalManager m_PreviousSettings {kNavMeshSettingsSlot};
+    SavedGlobalManager m_PreviousLayers {kNavMeshLayersSlot};
 };
 
 TEST_F(NavMeshBindingTest, QueriesWithoutANavigationMeshFillTheNotFoundRecords)

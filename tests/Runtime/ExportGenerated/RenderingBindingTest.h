@@ -12,6 +12,7 @@
 #include "tests/Runtime/ExportGenerated/BindingTestSupport.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/Runtime/support/SavedGlobalManager.h"
 
 // Binding tests of cameras and lights: a recording device, a fresh render manager whose window,
 // like the screen, is 320 x 480, fresh render settings (no light registered)
@@ -27,11 +28,9 @@ protected:
         BindingTest::SetUp();
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
-        m_PreviousRenderManager = GetGlobalManagerTable().managers[kRenderManagerSlot];
         m_RenderManager = NewTestObject<RenderManager>();
         SetGlobalManager(kRenderManagerSlot, m_RenderManager);
         m_RenderManager->SetWindowRect(Rectf(0, 0, kScreenWidth, kScreenHeight));
-        m_PreviousRenderSettings = GetGlobalManagerTable().managers[kRenderSettingsSlot];
         m_PreviousSceneFogMode = Glazier::GetSceneFogMode();
         m_RenderSettings = NewTestObject<RenderSettings>();
         m_RenderSettings->Reset();
@@ -44,11 +43,11 @@ protected:
     {
         BindingTest::TearDown();
         ReleaseScreenManager();
-        SetGlobalManager(kRenderSettingsSlot, m_PreviousRenderSettings);
+        m_PreviousRenderSettings.Restore();
         DestroySingleObject(m_RenderSettings);
         // Fog set from a script patches every shader compiled afterwards.
         Glazier::SetSceneFogMode(m_PreviousSceneFogMode);
-        SetGlobalManager(kRenderManagerSlot, m_PreviousRenderManager);
+        m_PreviousRenderManager.Restore();
         DestroySingleObject(m_RenderManager);
         SetGfxDevice(m_PreviousDevice);
     }
@@ -65,7 +64,7 @@ protected:
 
 private:
     GfxDevice* m_PreviousDevice = nullptr;
-    Object* m_PreviousRenderManager = nullptr;
-    Object* m_PreviousRenderSettings = nullptr;
+    SavedGlobalManager m_PreviousRenderManager {kRenderManagerSlot};
+    SavedGlobalManager m_PreviousRenderSettings {kRenderSettingsSlot};
     int m_PreviousSceneFogMode = 0;
 };
