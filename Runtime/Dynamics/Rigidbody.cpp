@@ -526,11 +526,6 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
         m_Actor->setLinearVelocity(ToKitVector(velocity));
 }
 
-Vector3f Rigidbody::GetVelocity() const
-{
-    return m_Actor != nullptr ? FromKitVector(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
-}
-
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     if (m_Actor != nullptr)

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "External/physicskit/Actor.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/RigidbodyInterpolation.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
@@ -11,9 +13,6 @@
 #include "Runtime/Utilities/IntrusiveList.h"
 
 class Transform;
-namespace physicskit {
-class Actor;
-}
 
 // Makes its game object a simulated body. The body owns one dynamic kit
 // actor; the colliders of its object and of descendants without a nearer body
@@ -99,7 +98,11 @@ public:
     bool GetUseConeFriction() const;
 
     void SetVelocity(const Vector3f& velocity);
-    Vector3f GetVelocity() const;
+    // Inline: scripts read it every frame, and the call is most of its cost.
+    Vector3f GetVelocity() const
+    {
+        return m_Actor != nullptr ? FromKitVector(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+    }
     void SetAngularVelocity(const Vector3f& velocity);
     Vector3f GetAngularVelocity() const;
     void SetMaxAngularVelocity(float velocity);

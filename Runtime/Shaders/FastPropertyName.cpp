@@ -1,17 +1,38 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 
 namespace
 {
+// Transparent, so a lookup by view makes no std::string. FNV-1a: property
+// names are a handful of bytes, where it takes a third of the instructions of
+// the library's string hash.
+struct NameHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept
+    {
+        std::uint64_t hash = 14695981039346656037u;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+// Hashed: scripts intern a property's name on every material call, and a
+// lookup costs one hash and one comparison where the ordered map compared
+// the name with a node at each of its levels.
 struct NameRegistry
 {
-    // Transparent, so a lookup by C string makes no std::string.
-    std::map<std::string, int, std::less<>> ids;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
     int nextOrdinaryId = 0;
 };
 
@@ -51,16 +72,22 @@ const char* BuiltinName(int id)
 
 void FastPropertyName::Init(const char* name)
 {
+    Init(std::string_view(name));
+}
+
+void FastPropertyName::Init(std::string_view name)
+{
     NameRegistry& registry = Registry();
     if (const auto found = registry.ids.find(name); found != registry.ids.end())
     {
         index = found->second;
         return;
     }
-    index = BuiltinIdForName(name);
+    std::string key(name);
+    index = BuiltinIdForName(key.c_str());
     if (index == -1)
         index = registry.nextOrdinaryId++;
-    registry.ids.emplace(name, index);
+    registry.ids.emplace(std::move(key), index);
 }
 
 const char* FastPropertyName::GetName(int id)

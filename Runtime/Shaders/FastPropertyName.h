@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // A shader property known by a small integer. The top two bits tell the
 // values the graphics device keeps itself (built-in vectors, matrices and
 // textures, indexed by the low bits); every other id is an ordinary property,
@@ -22,6 +24,7 @@ struct FastPropertyName
 
     // Interns name: the same text always gives the same id within a run.
     void Init(const char* name);
+    void Init(std::string_view name);
     bool IsValid() const { return index != -1; }
     bool IsBuiltin() const { return IsBuiltinId(index); }
 

@@ -42,10 +42,13 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetButtonUp(string buttonName);
 
         public static bool GetKey(string name) { return GetKeyString(name); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
         public static bool GetKeyDown(string name) { return GetKeyDownString(name); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool GetKeyDown(KeyCode key) { return GetKeyDownInt((int)key); }
         public static bool GetKeyUp(string name) { return GetKeyUpString(name); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool GetKeyUp(KeyCode key) { return GetKeyUpInt((int)key); }
 
         public static extern bool isGyroAvailable { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -47,6 +47,7 @@ namespace MirunEngine
 
         public void Serialize(ref char value) { Serializec(ref value); }
         public void Serialize(ref short value) { Serializes(ref value); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref int value) { Serializei(ref value); }
         public void Serialize(ref float value) { Serializef(ref value, kDefaultMaxDelta); }
         public void Serialize(ref float value, float maxDelta) { Serializef(ref value, maxDelta); }

@@ -25,6 +25,7 @@ namespace MirunEngine
         {
             INTERNAL_CALL_Internal_GetOwner(ref value, out player);
         }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static string Internal_GetString(NetworkViewID value) { return INTERNAL_CALL_Internal_GetString(ref value); }
         internal static bool Internal_Compare(NetworkViewID a, NetworkViewID b)
         {
@@ -55,6 +56,7 @@ namespace MirunEngine
         }
 
         public override int GetHashCode() { return (int)(levelPrefix ^ id ^ type); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public override string ToString() { return Internal_GetString(this); }
     }
 }

@@ -96,36 +96,37 @@ MonoBoolean GetKeyDownString(MonoString* name)
     return TestKeyName(name, &InputManager::GetKeyDown);
 }
 
-template <class Value, class Read>
-Value ReadByName(MonoString* name, Read read)
+// The reader is a template argument, so each call site calls it directly.
+template <class Value, auto Read>
+Value ReadByName(MonoString* name)
 {
     const ManagedStringView axisName(name);
-    return ReadInput<Value>([&axisName, read](const InputManager& input) { return (input.*read)(axisName.View()); });
+    return ReadInput<Value>([&axisName](const InputManager& input) { return (input.*Read)(axisName.View()); });
 }
 
 float GetAxis(MonoString* name)
 {
-    return ReadByName<float>(name, &InputManager::GetAxis);
+    return ReadByName<float, &InputManager::GetAxis>(name);
 }
 
 float GetAxisRaw(MonoString* name)
 {
-    return ReadByName<float>(name, &InputManager::GetAxisRaw);
+    return ReadByName<float, &InputManager::GetAxisRaw>(name);
 }
 
 MonoBoolean GetButton(MonoString* name)
 {
-    return ReadByName<bool>(name, &InputManager::GetButton);
+    return ReadByName<bool, &InputManager::GetButton>(name);
 }
 
 MonoBoolean GetButtonDown(MonoString* name)
 {
-    return ReadByName<bool>(name, &InputManager::GetButtonDown);
+    return ReadByName<bool, &InputManager::GetButtonDown>(name);
 }
 
 MonoBoolean GetButtonUp(MonoString* name)
 {
-    return ReadByName<bool>(name, &InputManager::GetButtonUp);
+    return ReadByName<bool, &InputManager::GetButtonUp>(name);
 }
 
 MonoBoolean GetIsGyroAvailable()

@@ -16,6 +16,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Mono/ManagedReferenceStores.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 

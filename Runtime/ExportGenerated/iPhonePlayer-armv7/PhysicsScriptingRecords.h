@@ -29,10 +29,3 @@ MonoArray* CreateScriptingRaycastHitArray(std::span<const RaycastHit> hits);
 MonoObject* CreateScriptingCollision(const ContactRecord& record);
 // A new managed ControllerColliderHit of a controller's hit.
 MonoObject* CreateScriptingControllerColliderHit(const ControllerColliderHit& hit);
-
-// Stores a reference into a managed record in place, through the collector's
-// write barrier (the record may live in the heap).
-inline void StoreManagedReference(void* slot, MonoObject* value)
-{
-    mono_gc_wbarrier_generic_store(slot, value);
-}

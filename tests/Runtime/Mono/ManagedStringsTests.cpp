@@ -86,6 +86,9 @@ TEST(ManagedStrings, BytesNeedNoTerminatorAndArraysKeepTheirOrder)
     EXPECT_EQ(RuntimeUtf8(NewManagedStringFromBytes(bytes, 4)), "name");
     const std::string accented = "h\xC3\xA9llo!";
     EXPECT_EQ(RuntimeUtf8(NewManagedStringFromBytes(accented.data(), 6)), "h\xC3\xA9llo") << "UTF-8 beside ASCII";
+    // Past the first eight bytes, where the ASCII test reads whole words.
+    for (const std::string text : {"SceneID: 5 Level Prefix: 2", "AllocatedID: 1234\xC3\xA9", "0123456789abcdef"})
+        EXPECT_EQ(RuntimeUtf8(NewManagedStringFromBytes(text.data(), text.size())), text);
 
     MonoArray* array = NewManagedStringArray({"first", "", "third"});
     ASSERT_EQ(mono_array_length(array), 3u);
