@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Misc/DeviceHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -149,6 +150,15 @@ protected:
     {
         MonoBehaviourTest::SetUp();
         InstallMonoScriptedBehaviourServices();
+        // The clip stack decides which pointer events reach the controls.
+        m_OwnsClip = GetGUIClipStatePtr() == nullptr;
+        InitGUIClip();
+    }
+    void TearDown() override
+    {
+        if (m_OwnsClip)
+            CleanupGUIClip();
+        MonoBehaviourTest::TearDown();
     }
     // What the pass logged besides the built-in skin, which this test's data
     // does not hold.
@@ -164,6 +174,27 @@ protected:
         MonoMethod* onGUI = mono_class_get_method_from_name(mono_object_get_class(behaviour.GetInstance()), "OnGUI", 0);
         return RunGUIMethod(&behaviour, onGUI, &event, 0, nullptr, 0, 0, 0);
     }
+    struct PointerStep
+    {
+        GUIEventType type;
+        float x, y;
+    };
+    // One pass per step; what the script's control made of each comes back.
+    std::string RunPasses(const char* script, std::initializer_list<PointerStep> steps)
+    {
+        MonoBehaviour& behaviour = *Add(script);
+        for (const PointerStep& step : steps)
+        {
+            GUIEvent event;
+            event.type = step.type;
+            event.mousePosition = Vector2f(step.x, step.y);
+            RunOnGUI(behaviour, event);
+        }
+        return TakeStaticText(GetTestMonoManager().FindClassInAssemblies(script, ""), "seen");
+    }
+
+private:
+    bool m_OwnsClip = false;
 };
 
 TEST_F(ManagedGUIPassTest, TheScriptReadsTheNativeEventAndUsesIt)
@@ -190,5 +221,47 @@ TEST_F(ManagedGUIPassTest, ExitGUIEndsThePassWithoutAnError)
     // The next pass starts afresh: the last one ended.
     EXPECT_FALSE(RunOnGUI(leaver, event));
     EXPECT_EQ(PassErrors(log), 0u);
+}
+
+// The pressable controls sit at (10, 10, 100, 20). Each entry: the result
+// (T/F), whether the control holds the pointer (h) and whether the event was
+// consumed (u); the toggle adds c when its value changed.
+constexpr float kIn = 20.0f;
+constexpr float kOut = 200.0f;
+
+TEST_F(ManagedGUIPassTest, PushButtonsAnswerOnlyAReleaseInside)
+{
+    EXPECT_EQ(RunPasses("PushButtonTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIMouseDrag, kOut, kIn}, {kGUIMouseUp, kOut, kIn},
+                                            {kGUIMouseDown, kIn, kIn}, {kGUIRepaint, kIn, kIn}, {kGUIMouseUp, kIn, kIn},
+                                            {kGUIMouseDown, kOut, kIn}, {kGUIIgnore, kIn, kIn}}),
+              "Fhu Fhu F-u Fhu Fh- T-u F-- F-- ");
+}
+
+TEST_F(ManagedGUIPassTest, HoldButtonsAnswerEachPaintWhileHeldInside)
+{
+    EXPECT_EQ(RunPasses("HoldButtonTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIRepaint, kIn, kIn}, {kGUIMouseDrag, kOut, kIn},
+                                            {kGUIRepaint, kOut, kIn}, {kGUIMouseUp, kIn, kIn}}),
+              "Fhu Th- Fh- Fh- T-u ");
+}
+
+TEST_F(ManagedGUIPassTest, TogglesFlipOnAReleaseInside)
+{
+    MonoClass* toggle = GetTestMonoManager().FindClassInAssemblies("ToggleTaker", "");
+    MonoBoolean off = 0;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), toggle), mono_class_get_field_from_name(toggle, "value"), &off);
+    EXPECT_EQ(RunPasses("ToggleTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIMouseUp, kIn, kIn}, {kGUIMouseDown, kIn, kIn},
+                                        {kGUIMouseDrag, kOut, kIn}, {kGUIMouseUp, kOut, kIn}, {kGUIRepaint, kIn, kIn}}),
+              "Fhu T-u c Thu Thu T-u T-- ");
+}
+
+TEST_F(ManagedGUIPassTest, LabelsSetTheTipUnderThePointerAndBoxesTakeOneID)
+{
+    EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 5.0f}}), "tip 2 50x20");
+    EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 25.0f}}), " 2 50x20");
+}
+
+TEST(ManagedGUIControls, RefuseOutsideAPass)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ControlsOutsideAPass", ""), "Refuse"), "");
 }
 } // namespace

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Reflection;
 using MirunEngine;
 
 // The GUI skin on a live skin object.
@@ -304,5 +305,82 @@ static class TextEditCases
         Check.Equal("ab", state.content.text, "and run");
         Check.That(key.capsLock, "the event's modifiers are unchanged");
         Check.That(!state.HandleKey(Event.EventFromKeyDescription("f5")), "a key without a command");
+    }
+}
+
+// Pressable controls at (10, 10, 100, 20): each pass appends what the control
+// returned, whether it holds the pointer and what became of the event.
+static class PressLog
+{
+    public static readonly Rect area = new Rect(10f, 10f, 100f, 20f);
+    // The test data holds no skin.
+    public static readonly GUIStyle style = new GUIStyle();
+
+    public static string Entry(bool result)
+    {
+        return (result ? "T" : "F") + (GUIUtility.hotControlID != 0 ? "h" : "-") + (Event.current.type == EventType.Used ? "u" : "-") + " ";
+    }
+}
+
+public class PushButtonTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI() { seen += PressLog.Entry(GUI.PushButton(PressLog.area, "Go", PressLog.style)); }
+}
+
+public class HoldButtonTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI() { seen += PressLog.Entry(GUI.HoldButton(PressLog.area, "Go", PressLog.style)); }
+}
+
+public class ToggleTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static bool value;
+
+    void OnGUI()
+    {
+        GUI.valueChanged = false;
+        value = GUI.SwitchToggle(PressLog.area, value, "On", PressLog.style);
+        seen += PressLog.Entry(value) + (GUI.valueChanged ? "c " : "");
+    }
+}
+
+// A box takes an ID of its own without a rectangle; a label takes none.
+public class LabelAndBoxTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI()
+    {
+        GUI.ShowLabel(new Rect(0f, 0f, 50f, 20f), new GUIContentItem("Name", "tip"), PressLog.style);
+        int before = GUIUtility.NewControlID(FocusKind.NoFocus);
+        GUI.ShowBox(new Rect(0f, 30f, 50f, 20f), "Box", PressLog.style);
+        int after = GUIUtility.NewControlID(FocusKind.NoFocus);
+        Rect tipRect = (Rect)Internal("hoverTipRect");
+        seen = Internal("frameTip") + " " + (after - before) + " " + tipRect.width + "x" + tipRect.height;
+    }
+
+    // The pass's tip and its rectangle are the engine's own.
+    static object Internal(string property)
+    {
+        return typeof(GUI).GetProperty(property, BindingFlags.NonPublic | BindingFlags.Static).GetValue(null, null);
+    }
+}
+
+// Outside a pass every control refuses.
+static class ControlsOutsideAPass
+{
+    public static void Refuse()
+    {
+        Rect r = new Rect(0f, 0f, 10f, 10f);
+        Check.Throws<ArgumentException>(() => GUI.ShowLabel(r, "a", new GUIStyle()), "label");
+        Check.Throws<ArgumentException>(() => GUI.ShowBox(r, "a", new GUIStyle()), "box");
+        Check.Throws<ArgumentException>(() => GUI.PushButton(r, "a", new GUIStyle()), "push");
+        Check.Throws<ArgumentException>(() => GUI.HoldButton(r, "a", new GUIStyle()), "hold");
+        Check.Throws<ArgumentException>(() => GUI.SwitchToggle(r, true, "a", new GUIStyle()), "toggle");
     }
 }
