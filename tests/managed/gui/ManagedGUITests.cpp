@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,9 +182,13 @@ protected:
         float x, y;
     };
     // One pass per step; what the script's control made of each comes back.
+    // One behaviour per script and test: control IDs are per behaviour.
     std::string RunPasses(const char* script, std::initializer_list<PointerStep> steps)
     {
-        MonoBehaviour& behaviour = *Add(script);
+        MonoBehaviour*& added = m_Behaviours[script];
+        if (added == nullptr)
+            added = Add(script);
+        MonoBehaviour& behaviour = *added;
         for (const PointerStep& step : steps)
         {
             GUIEvent event;
@@ -195,6 +201,7 @@ protected:
 
 private:
     bool m_OwnsClip = false;
+    std::map<std::string, MonoBehaviour*> m_Behaviours;
 };
 
 TEST_F(ManagedGUIPassTest, TheScriptReadsTheNativeEventAndUsesIt)
@@ -258,6 +265,95 @@ TEST_F(ManagedGUIPassTest, LabelsSetTheTipUnderThePointerAndBoxesTakeOneID)
 {
     EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 5.0f}}), "tip 2 50x20");
     EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 25.0f}}), " 2 50x20");
+}
+
+// The slider script's settings, one pass per step, each step at its clock time.
+class ManagedGUISliderTest : public ManagedGUIPassTest
+{
+protected:
+    template <class T>
+    void Set(const char* field, T value)
+    {
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), Slider()), mono_class_get_field_from_name(Slider(), field), &value);
+    }
+    void Configure(float value, float start, float end, float thumbWidth, float size = 0.0f)
+    {
+        Set("value", value);
+        Set("start", start);
+        Set("end", end);
+        Set("thumbWidth", thumbWidth);
+        Set("size", size);
+        Set("clockMs", -1.0);
+    }
+    struct TimedStep
+    {
+        double ms;
+        GUIEventType type;
+        float x;
+    };
+    std::string RunTimed(std::initializer_list<TimedStep> steps)
+    {
+        std::string seen;
+        for (const TimedStep& step : steps)
+        {
+            Set("clockMs", step.ms);
+            seen += RunPasses("SliderTaker", {{step.type, step.x, 10.0f}});
+        }
+        Set("clockMs", -1.0);
+        return seen;
+    }
+    static MonoClass* Slider() { return GetTestMonoManager().FindClassInAssemblies("SliderTaker", ""); }
+};
+
+// 110 pixels, a 10-pixel thumb and the range 0 to 100: one pixel per value.
+TEST_F(ManagedGUISliderTest, ThumbsDragAndTroughPressesJump)
+{
+    Configure(50.0f, 0.0f, 100.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 55, 10}, {kGUIMouseDrag, 75, 10}, {kGUIMouseUp, 75, 10},
+                                        {kGUIMouseDown, 20, 10}, {kGUIMouseDrag, 30, 10}, {kGUIMouseUp, 30, 10}}),
+              "50h 70h 70- 15h 25h 25- ");
+
+    Configure(50.0f, 0.0f, 100.0f, 4.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 50, 10}, {kGUIMouseUp, 50, 10}}), "50h 50- ") << "3 pixels left of a 4-pixel thumb";
+
+    Configure(5.0f, 10.0f, 0.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 55, 10}, {kGUIMouseDrag, 75, 10}, {kGUIMouseUp, 75, 10}}), "5h 3h 3- ")
+        << "reversed: right lowers the value";
+}
+
+TEST_F(ManagedGUISliderTest, OutOfRangeValuesAndInertSliders)
+{
+    Configure(150.0f, 0.0f, 100.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIRepaint, 55, 10}}), "150- ");
+    Configure(50.0f, 0.0f, 100.0f, -1.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 20, 10}, {kGUIRepaint, 20, 10}}), "50- 50- ") << "no thumb style";
+    Configure(50.0f, 30.0f, 30.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 20, 10}, {kGUIRepaint, 20, 10}}), "50- 50- ") << "an empty range";
+    Configure(std::numeric_limits<float>::quiet_NaN(), 0.0f, 100.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIRepaint, 20, 10}}), "NaN- ");
+}
+
+// A 10-value page: its thumb is 20 pixels wide and starts at the value.
+TEST_F(ManagedGUISliderTest, HeldTroughsPageUntilTheThumbReachesThePointer)
+{
+    Configure(0.0f, 0.0f, 100.0f, 10.0f, 10.0f);
+    EXPECT_EQ(RunTimed({{0, kGUIMouseDown, 80},
+                        {100, kGUIRepaint, 80},
+                        {250, kGUIRepaint, 80},
+                        {260, kGUIRepaint, 80},
+                        {280, kGUIRepaint, 80},
+                        {310, kGUIRepaint, 5},
+                        {340, kGUIRepaint, 80},
+                        {370, kGUIRepaint, 80},
+                        {400, kGUIRepaint, 80},
+                        {430, kGUIRepaint, 80},
+                        {460, kGUIRepaint, 80}}),
+              "9h 9h 18h 18h 27h 27h 36h 45h 54h 63h 63- ");
+}
+
+TEST(ManagedGUIControls, ReversedSliderThumbsSpanTheHeight)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("SliderShapes", ""), "ReversedThumbsSpanTheHeight"), "");
 }
 
 TEST(ManagedGUIControls, RefuseOutsideAPass)

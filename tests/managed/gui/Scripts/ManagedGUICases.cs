@@ -384,3 +384,57 @@ static class ControlsOutsideAPass
         Check.Throws<ArgumentException>(() => GUI.SwitchToggle(r, true, "a", new GUIStyle()), "toggle");
     }
 }
+
+// A slider over (0, 0, 110, 20) without trough padding; the test sets the
+// range, the thumb's width (negative: no thumb style), the page size and the
+// repeat clock (negative: the local time), and reads back each pass's value.
+public class SliderTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static float value;
+    public static float start;
+    public static float end;
+    public static float size;
+    public static float thumbWidth;
+    public static double clockMs;
+
+    static readonly DateTime s_ClockStart = new DateTime(2000, 1, 1);
+
+    void OnGUI()
+    {
+        typeof(GUI).GetField("s_RepeatClock", BindingFlags.NonPublic | BindingFlags.Static)
+            .SetValue(null, clockMs < 0 ? (DateTime?)null : s_ClockStart.AddMilliseconds(clockMs));
+        Rect area = new Rect(0f, 0f, 110f, 20f);
+        GUIStyle thumb = null;
+        if (thumbWidth >= 0f)
+        {
+            thumb = new GUIStyle();
+            thumb.fixedWidth = thumbWidth;
+        }
+        int id = GUIUtility.NewControlID(FocusKind.PlatformFocus, area);
+        MethodInfo core = typeof(GUI).GetMethod("DragSliderCore", BindingFlags.NonPublic | BindingFlags.Static);
+        value = (float)core.Invoke(null, new object[] { area, value, size, start, end, PressLog.style, thumb, true, id });
+        seen += value.ToString("0.###") + (GUIUtility.hotControlID != 0 ? "h " : "- ");
+    }
+}
+
+// The thumb's rectangle of a forward and a reversed horizontal slider.
+static class SliderShapes
+{
+    static Rect ThumbRect(float start, float end)
+    {
+        Type handler = typeof(GUI).Assembly.GetType("MirunEngine.SliderHandler");
+        GUIStyle trough = new GUIStyle();
+        trough.padding = new EdgeOffsets(0, 0, 3, 3);
+        GUIStyle thumb = new GUIStyle();
+        thumb.fixedWidth = 10f;
+        object made = Activator.CreateInstance(handler, new object[] { new Rect(0f, 5f, 110f, 20f), 5f, 0f, start, end, trough, thumb, true, 1 });
+        return (Rect)handler.GetProperty("ThumbRect", BindingFlags.NonPublic | BindingFlags.Instance).GetValue(made, null);
+    }
+
+    public static void ReversedThumbsSpanTheHeight()
+    {
+        Check.Equal(new Rect(50f, 5f, 10f, 20f), ThumbRect(10f, 0f), "reversed: the whole height, at the value's place");
+        Check.Equal(new Rect(50f, 8f, 10f, 14f), ThumbRect(0f, 10f), "forward: inside the trough's padding");
+    }
+}
