@@ -356,6 +356,21 @@ TEST(ManagedGUIControls, ReversedSliderThumbsSpanTheHeight)
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("SliderShapes", ""), "ReversedThumbsSpanTheHeight"), "");
 }
 
+TEST_F(ManagedGUIPassTest, ChoiceGridsPickTheCellReleasedOverOrTheNearest)
+{
+    MonoClass* grid = GetTestMonoManager().FindClassInAssemblies("ChoiceGridTaker", "");
+    std::int32_t none = 0;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), grid), mono_class_get_field_from_name(grid, "selected"), &none);
+    EXPECT_EQ(RunPasses("ChoiceGridTaker", {{kGUIMouseDown, 10, 10}, {kGUIMouseDrag, 53, 10}, {kGUIMouseUp, 53, 10}, {kGUIRepaint, 53, 10},
+                                            {kGUIMouseDown, 60, 10}, {kGUIMouseUp, 51, 10}, {kGUIMouseDown, 60, 30}}),
+              "0h 0h 1-c 1- 1h 0-c 0- ");
+}
+
+TEST(ManagedGUIControls, ChoiceSpacingCellsAndNearestCells)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ChoiceGeometry", ""), "SpacingCellsAndNearestCells"), "");
+}
+
 TEST(ManagedGUIControls, RefuseOutsideAPass)
 {
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ControlsOutsideAPass", ""), "Refuse"), "");

@@ -438,3 +438,61 @@ static class SliderShapes
         Check.Equal(new Rect(50f, 8f, 10f, 14f), ThumbRect(0f, 10f), "forward: inside the trough's padding");
     }
 }
+
+// Two cells of 50 with a 4-pixel gap over (0, 0, 104, 20); an empty grid
+// before it takes no control ID.
+public class ChoiceGridTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static int selected;
+
+    void OnGUI()
+    {
+        GUIStyle style = new GUIStyle();
+        style.margin = new EdgeOffsets(4, 4, 4, 4);
+        int before = GUIUtility.NewControlID(FocusKind.NoFocus);
+        int unchanged = GUI.ChoiceGrid(new Rect(0f, 0f, 104f, 20f), 7, new GUIContentItem[0], 2, style);
+        int after = GUIUtility.NewControlID(FocusKind.NoFocus);
+        GUI.valueChanged = false;
+        selected = GUI.ChoiceGrid(new Rect(0f, 0f, 104f, 20f), selected, new GUIContentItem[] { new GUIContentItem("a"), null }, 2, style);
+        seen += (unchanged == 7 && after == before + 1 ? "" : "?") + selected + (GUIUtility.hotControlID != 0 ? "h" : "-") + (GUI.valueChanged ? "c " : " ");
+    }
+}
+
+// The grid's geometry, read by reflection.
+static class ChoiceGeometry
+{
+    static object Call(string method, params object[] arguments)
+    {
+        return typeof(GUI).GetMethod(method, BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, arguments);
+    }
+
+    static GUIStyle WithMargins(int left, int right)
+    {
+        GUIStyle style = new GUIStyle();
+        style.margin = new EdgeOffsets(left, right, 0, 0);
+        return style;
+    }
+
+    public static void SpacingCellsAndNearestCells()
+    {
+        GUIStyle first = WithMargins(1, 6), middle = WithMargins(2, 3), last = WithMargins(5, 1);
+        Check.Equal(0, (int)Call("ChoiceSpacing", 1, middle, first, middle, last), "one column");
+        Check.Equal(6, (int)Call("ChoiceSpacing", 2, middle, first, middle, last), "two: first's right against last's left");
+        Check.Equal(6 + 5 + 3 * 2, (int)Call("ChoiceSpacing", 5, middle, first, middle, last), "five");
+
+        GUIStyle plain = new GUIStyle();
+        Rect[] cells = (Rect[])Call("ChoiceCellRects", new Rect(10.5f, 0f, 20f, 10f), 2, 2, 10f, 10f, plain, plain, plain, plain, false);
+        Check.Equal(new Rect(10f, 0f, 10f, 10f), cells[0], "10.5 rounds down to even");
+        Check.Equal(new Rect(20f, 0f, 10f, 10f), cells[1], "20.5 rounds down to even, 30.5 too");
+        cells = (Rect[])Call("ChoiceCellRects", new Rect(11.5f, 0f, 20f, 10f), 3, 2, 10f, 10f, plain, plain, plain, plain, false);
+        Check.Equal(new Rect(12f, 0f, 10f, 10f), cells[0], "11.5 rounds up to even");
+        Check.Equal(new Rect(12f, 10f, 10f, 10f), cells[2], "the next row");
+
+        Rect[] apart = { new Rect(0f, 0f, 10f, 10f), new Rect(20f, 0f, 10f, 10f) };
+        Check.Equal(-1, (int)Call("ChoiceCellAt", apart, new Vector2(15f, 5f), false), "between, not nearest");
+        Check.Equal(0, (int)Call("ChoiceCellAt", apart, new Vector2(15f, 5f), true), "a tie keeps the earlier");
+        Check.Equal(1, (int)Call("ChoiceCellAt", apart, new Vector2(16f, 5f), true), "the nearer");
+        Check.Equal(1, (int)Call("ChoiceCellAt", apart, new Vector2(20f, 5f), false), "inside");
+    }
+}
