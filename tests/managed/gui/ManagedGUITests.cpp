@@ -371,6 +371,11 @@ TEST(ManagedGUIControls, ChoiceSpacingCellsAndNearestCells)
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ChoiceGeometry", ""), "SpacingCellsAndNearestCells"), "");
 }
 
+TEST(ManagedGUIControls, EachImageFitPlacesTheImage)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ImageFits", ""), "EachFitPlacesTheImage"), "");
+}
+
 TEST(ManagedGUIControls, RefuseOutsideAPass)
 {
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ControlsOutsideAPass", ""), "Refuse"), "");

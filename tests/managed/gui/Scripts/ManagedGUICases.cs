@@ -382,6 +382,9 @@ static class ControlsOutsideAPass
         Check.Throws<ArgumentException>(() => GUI.PushButton(r, "a", new GUIStyle()), "push");
         Check.Throws<ArgumentException>(() => GUI.HoldButton(r, "a", new GUIStyle()), "hold");
         Check.Throws<ArgumentException>(() => GUI.SwitchToggle(r, true, "a", new GUIStyle()), "toggle");
+        Check.Throws<ArgumentException>(() => GUI.ShowImage(r, null), "image");
+        Check.Throws<ArgumentException>(() => GUI.ChoiceGrid(r, 0, new string[] { "a" }, 1, new GUIStyle()), "grid");
+        Check.Throws<ArgumentException>(() => GUI.HorizontalDragSlider(r, 0f, 0f, 1f, new GUIStyle(), new GUIStyle()), "slider");
     }
 }
 
@@ -494,5 +497,38 @@ static class ChoiceGeometry
         Check.Equal(0, (int)Call("ChoiceCellAt", apart, new Vector2(15f, 5f), true), "a tie keeps the earlier");
         Check.Equal(1, (int)Call("ChoiceCellAt", apart, new Vector2(16f, 5f), true), "the nearer");
         Check.Equal(1, (int)Call("ChoiceCellAt", apart, new Vector2(20f, 5f), false), "inside");
+    }
+}
+
+// Where each fit puts an image, read by reflection.
+static class ImageFits
+{
+    static string Fit(Rect position, int fit, float imageAspect)
+    {
+        Type record = typeof(GUI).Assembly.GetType("MirunEngine.InternalDrawTextureArguments");
+        object arguments = Activator.CreateInstance(record);
+        object[] call = { position, (ImageFit)fit, imageAspect, arguments };
+        bool drawn = (bool)typeof(GUI).GetMethod("FitImage", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, call);
+        if (!drawn)
+            return "none";
+        Rect screen = (Rect)record.GetField("screenRect").GetValue(call[3]);
+        Rect source = (Rect)record.GetField("sourceRect").GetValue(call[3]);
+        return Text(screen) + " from " + Text(source);
+    }
+
+    static string Text(Rect r)
+    {
+        return r.x + "," + r.y + "," + r.width + "," + r.height;
+    }
+
+    public static void EachFitPlacesTheImage()
+    {
+        Rect square = new Rect(0f, 0f, 100f, 100f);
+        Check.Equal("0,0,100,100 from 0,0,1,1", Fit(square, 0, 2f), "stretch");
+        Check.Equal("0,0,100,100 from 0.25,0,0.5,1", Fit(square, 1, 2f), "crop a wide image");
+        Check.Equal("0,0,100,100 from 0,0.25,1,0.5", Fit(square, 1, 0.5f), "crop a tall image");
+        Check.Equal("0,25,100,50 from 0,0,1,1", Fit(square, 2, 2f), "fit a wide image");
+        Check.Equal("35,10,50,100 from 0,0,1,1", Fit(new Rect(10f, 10f, 100f, 100f), 2, 0.5f), "fit a tall image");
+        Check.Equal("none", Fit(square, 3, 2f), "an unknown fit");
     }
 }
