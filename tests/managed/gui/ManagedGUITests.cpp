@@ -6,11 +6,13 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Misc/DeviceHooks.h"
+#include "Runtime/Misc/KeyboardHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
@@ -155,6 +157,10 @@ protected:
         // The clip stack decides which pointer events reach the controls.
         m_OwnsClip = GetGUIClipStatePtr() == nullptr;
         InitGUIClip();
+        // No control holds the pointer from an earlier test.
+        MonoClass* utility = GetTestMonoManager().GetEngineClass("GUIUtility");
+        std::int32_t none = 0;
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), utility), mono_class_get_field_from_name(utility, "s_HotControl"), &none);
     }
     void TearDown() override
     {
@@ -374,6 +380,63 @@ TEST(ManagedGUIControls, ChoiceSpacingCellsAndNearestCells)
 TEST(ManagedGUIControls, EachImageFitPlacesTheImage)
 {
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ImageFits", ""), "EachFitPlacesTheImage"), "");
+}
+
+// The platform keyboard, with the text and done flag the test sets.
+class TestKeyboard final : public KeyboardHooks
+{
+public:
+    void Show(const OnScreenKeyboardRecord& record, const std::string& shown) override
+    {
+        opened += shown + (record.keyboardType == 0 && record.autocorrection ? "" : "?") + (record.multiline ? " multi" : "") +
+                  (record.secure ? " secure" : "") + ";";
+    }
+    std::string GetText(const OnScreenKeyboardRecord&) override { return text; }
+    bool GetDone() override { return done; }
+
+    std::string opened;
+    std::string text;
+    bool done = false;
+};
+
+// Line at y 0 (cut to 3), block at y 30, password at y 60.
+TEST_F(ManagedGUIPassTest, TextFieldsTakeTheirTextFromTheTouchKeyboard)
+{
+    TestKeyboard keyboard;
+    ScopedHooks<KeyboardHooks> hooks(&keyboard);
+    MonoClass* fields = GetTestMonoManager().FindClassInAssemblies("TextFieldTaker", "");
+    for (const auto& [field, text] : {std::pair {"line", "abcdef"}, {"block", ""}, {"secret", "pw"}})
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), fields), mono_class_get_field_from_name(fields, field),
+                                    mono_string_new(mono_domain_get(), text));
+    std::string seen = RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 5}, {kGUIMouseDown, 5, 5}});
+    EXPECT_EQ(keyboard.opened, "abc;");
+    keyboard.text = "xyzw";
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 5}});
+    keyboard.done = true;
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 5}, {kGUIRepaint, 5, 5}});
+    EXPECT_EQ(seen, "abc||pw abc||pw xyz||pw xyz||pw c xyz||pw ");
+
+    // The password reaches the keyboard; the field answers it only when done.
+    keyboard.done = false;
+    keyboard.text = "pw2";
+    seen = RunPasses("TextFieldTaker", {{kGUIMouseDown, 5, 65}, {kGUIRepaint, 5, 65}});
+    keyboard.done = true;
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 65}});
+    EXPECT_EQ(keyboard.opened, "abc;pw secure;");
+    EXPECT_EQ(seen, "xyz||pw xyz||pw xyz||pw2 c ");
+
+    // Pressing another field drops the first one's keyboard.
+    keyboard.done = false;
+    seen = RunPasses("TextFieldTaker", {{kGUIMouseDown, 5, 5}, {kGUIMouseDown, 5, 35}});
+    keyboard.text = "qq";
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 35}});
+    EXPECT_EQ(keyboard.opened, "abc;pw secure;xyz; multi;");
+    EXPECT_EQ(seen, "xyz||pw2 xyz||pw2 xyz|qq|pw2 ");
+}
+
+TEST(ManagedGUIControls, PasswordsAreMaskedOnPaintAndPress)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("SecretMasks", ""), "MaskOnPaintAndPress"), "");
 }
 
 TEST(ManagedGUIControls, RefuseOutsideAPass)

@@ -532,3 +532,50 @@ static class ImageFits
         Check.Equal("none", Fit(square, 3, 2f), "an unknown fit");
     }
 }
+
+// A line field cut to 3 at (0, 0, 100, 20), a block field at (0, 30, 100, 20)
+// and a password field at (0, 60, 100, 20); each pass appends the three
+// results and whether a value changed.
+public class TextFieldTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static string line = "abcdef";
+    public static string block = "";
+    public static string secret = "pw";
+
+    void OnGUI()
+    {
+        GUI.valueChanged = false;
+        line = GUI.EditLine(new Rect(0f, 0f, 100f, 20f), line, 3, PressLog.style);
+        block = GUI.EditBlock(new Rect(0f, 30f, 100f, 20f), block, PressLog.style);
+        bool changedBefore = GUI.valueChanged;
+        GUI.valueChanged = false;
+        secret = GUI.EditSecret(new Rect(0f, 60f, 100f, 20f), secret, '*', PressLog.style);
+        seen += line + "|" + block + "|" + secret + (changedBefore || GUI.valueChanged ? " c " : " ");
+    }
+}
+
+// Password fields show mask characters only while painting and pressed.
+static class SecretMasks
+{
+    public static void MaskOnPaintAndPress()
+    {
+        MethodInfo masked = typeof(GUI).GetMethod("MaskedText", BindingFlags.NonPublic | BindingFlags.Static);
+        Event.current = new Event();
+        try
+        {
+            // Pointer types read as ignored outside a pass's clip.
+            EventType[] types = { EventType.Repaint, EventType.KeyDown, EventType.Layout };
+            string[] shown = { "**", "pw", "pw" };
+            for (int i = 0; i < types.Length; ++i)
+            {
+                Event.current.rawType = types[i];
+                Check.Equal(shown[i], (string)masked.Invoke(null, new object[] { "pw", '*' }), types[i].ToString());
+            }
+        }
+        finally
+        {
+            Event.current = null;
+        }
+    }
+}
