@@ -80,6 +80,13 @@ TEST_F(ManagedGUISkinTest, StylesAreFoundByLowerCaseName)
     EXPECT_EQ(RunCase("CurrentSkinNamesStyles", {skin}), "");
 }
 
+TEST_F(ManagedGUISkinTest, ChoiceBarsFindTheirEndStylesByName)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ChoiceStyles", ""), "EndStylesFallBackToTheMiddleThenTheStyle", {skin}), "");
+}
+
 TEST_F(ManagedGUISkinTest, AMissingStyleWarnsOnceAndGivesTheErrorStyle)
 {
     MonoObject* skin = NewSkin();

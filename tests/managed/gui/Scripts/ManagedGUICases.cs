@@ -579,3 +579,45 @@ static class SecretMasks
         }
     }
 }
+
+// A choice bar's end styles by name, in a skin made current for the case.
+static class ChoiceStyles
+{
+    static void SetStatic(Type type, string field, object value)
+    {
+        type.GetField(field, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, value);
+    }
+
+    static GUIStyle Named(string name)
+    {
+        GUIStyle style = new GUIStyle();
+        style.name = name;
+        return style;
+    }
+
+    static string Found(GUIStyle style)
+    {
+        object[] call = { style, null, null, null, " first", " mid", " last" };
+        typeof(GUI).GetMethod("FindChoiceStyles", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, call);
+        return ((GUIStyle)call[1]).name + "|" + ((GUIStyle)call[2]).name + "|" + ((GUIStyle)call[3]).name;
+    }
+
+    public static void EndStylesFallBackToTheMiddleThenTheStyle(GUISkin skin)
+    {
+        skin.customStyles = new GUIStyle[] { Named("tab first"), Named("tab mid"), Named("pill mid"), Named("pill last") };
+        SetStatic(typeof(GUIUtility), "s_InsideGUIPass", true);
+        SetStatic(typeof(GUI), "s_CurrentSkin", skin);
+        try
+        {
+            Check.Equal("tab first|tab mid|tab mid", Found(Named("tab")), "no last style");
+            Check.Equal("pill mid|pill mid|pill last", Found(Named("pill")), "no first style");
+            Check.Equal("plain|plain|plain", Found(Named("plain")), "no styles of its name");
+            Check.Equal("button|button|button", Found(null), "none: the skin's button");
+        }
+        finally
+        {
+            SetStatic(typeof(GUI), "s_CurrentSkin", null);
+            SetStatic(typeof(GUIUtility), "s_InsideGUIPass", false);
+        }
+    }
+}
