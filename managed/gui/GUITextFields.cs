@@ -35,6 +35,7 @@ namespace MirunEngine
 
         static string EditField(Rect position, GUIContentItem record, bool multiline, int maxLength, GUIStyle style)
         {
+            GUIUtility.RequireInsideGUIPass();
             int id = GUIUtility.NewControlID(FocusKind.KeyboardFocus, position);
             EditTextCore(position, id, record, multiline, maxLength, style, null);
             return record.text;
@@ -48,6 +49,8 @@ namespace MirunEngine
         // the keyboard edits the real password.
         public static string EditSecret(Rect position, string password, char maskChar, int maxLength, GUIStyle style)
         {
+            // Checked before the mask reads the current event.
+            GUIUtility.RequireInsideGUIPass();
             GUIContentItem record = GUIContentItem.Temp(MaskedText(password, maskChar));
             bool changedBefore = valueChanged;
             valueChanged = false;

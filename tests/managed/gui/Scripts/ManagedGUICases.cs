@@ -385,6 +385,12 @@ static class ControlsOutsideAPass
         Check.Throws<ArgumentException>(() => GUI.ShowImage(r, null), "image");
         Check.Throws<ArgumentException>(() => GUI.ChoiceGrid(r, 0, new string[] { "a" }, 1, new GUIStyle()), "grid");
         Check.Throws<ArgumentException>(() => GUI.HorizontalDragSlider(r, 0f, 0f, 1f, new GUIStyle(), new GUIStyle()), "slider");
+        Check.Throws<ArgumentException>(() => GUI.VerticalDragSlider(r, 0f, 0f, 1f, new GUIStyle(), new GUIStyle()), "vertical slider");
+        Check.Throws<ArgumentException>(() => GUI.ShowImageRegion(r, null, r), "image region");
+        Check.Throws<ArgumentException>(() => GUI.ChoiceBar(r, 0, new string[] { "a" }, new GUIStyle()), "bar");
+        Check.Throws<ArgumentException>(() => GUI.EditLine(r, "a", new GUIStyle()), "line");
+        Check.Throws<ArgumentException>(() => GUI.EditBlock(r, "a", new GUIStyle()), "block");
+        Check.Throws<ArgumentException>(() => GUI.EditSecret(r, "a", '*', new GUIStyle()), "secret");
     }
 }
 
