@@ -93,6 +93,30 @@ void BM_DirectKeyDownControlIDs(benchmark::State& state)
 {
     DirectControlIDs(state, kKeyDownControls);
 }
+constexpr int kButtonPasses = 100;
+
+void EnterPaintPass()
+{
+    static const bool entered = [] {
+        void* arguments[] = {BenchLoops().list};
+        mono_runtime_invoke(mono_class_get_method_from_name(BenchLoops().loops, "EnterPaintPass", 1), nullptr, arguments, nullptr);
+        return true;
+    }();
+    (void)entered;
+}
+
+// Per item: one paint pass of 100 buttons.
+void BM_PushButtonPaintPass(benchmark::State& state)
+{
+    EnterPaintPass();
+    RunManagedCountLoop(state, BenchLoops().loops, "PushButtons", kButtonPasses, {BenchLoops().list});
+}
+
+void BM_DirectButtonDraws(benchmark::State& state)
+{
+    EnterPaintPass();
+    RunManagedCountLoop(state, BenchLoops().loops, "DirectButtonDraws", kButtonPasses, {BenchLoops().list});
+}
 } // namespace
 
 BENCHMARK(BM_EventFilteredType);
@@ -101,7 +125,10 @@ BENCHMARK(BM_NewControlIDs);
 BENCHMARK(BM_DirectControlIDs);
 BENCHMARK(BM_KeyDownControlIDs);
 BENCHMARK(BM_DirectKeyDownControlIDs);
+BENCHMARK(BM_PushButtonPaintPass);
+BENCHMARK(BM_DirectButtonDraws);
 
 const bool kEventTypeRatioRegistered = RegisterBenchRatio("BM_EventFilteredType", "BM_EventStoredType");
 const bool kControlIDRatioRegistered = RegisterBenchRatio("BM_NewControlIDs", "BM_DirectControlIDs");
 const bool kKeyDownRatioRegistered = RegisterBenchRatio("BM_KeyDownControlIDs", "BM_DirectKeyDownControlIDs");
+const bool kPushButtonRatioRegistered = RegisterBenchRatio("BM_PushButtonPaintPass", "BM_DirectButtonDraws");

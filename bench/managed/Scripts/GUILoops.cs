@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using System.Runtime.CompilerServices;
 using MirunEngine;
 
@@ -54,6 +55,54 @@ static class GUILoops
         for (int i = 0; i < count; ++i)
             sum += GUIUtility.NewControlID(i & 7, FocusKind.KeyboardFocus, where);
         return sum;
+    }
+
+    const int kButtons = 100;
+    static readonly GUIStyle s_ButtonStyle = new GUIStyle();
+    static readonly Rect[] s_ButtonRects = ButtonRects();
+    static readonly int[] s_ButtonIDs = new int[kButtons];
+
+    static Rect[] ButtonRects()
+    {
+        Rect[] rects = new Rect[kButtons];
+        for (int i = 0; i < kButtons; ++i)
+            rects[i] = new Rect((i % 10) * 60f, (i / 10) * 24f, 56f, 20f);
+        return rects;
+    }
+
+    // Buttons run inside a GUI pass, which the bench opens once.
+    public static int EnterPaintPass(IDList list)
+    {
+        typeof(GUIUtility).GetField("s_InsideGUIPass", BindingFlags.Static | BindingFlags.NonPublic).SetValue(null, true);
+        Current(EventType.Repaint);
+        // The IDs the buttons take: the same hints, in the same order.
+        int hint = (int)typeof(GUI).GetField("pushButtonHint", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null);
+        GUIUtility.UseIDList(list, 0, false, false, true);
+        for (int i = 0; i < kButtons; ++i)
+            s_ButtonIDs[i] = GUIUtility.NewControlID(hint, FocusKind.PlatformFocus, s_ButtonRects[i]);
+        return kButtons;
+    }
+
+    // One paint pass of an OnGUI with 100 push buttons at fixed rectangles.
+    public static int PushButtons(IDList list, int passes)
+    {
+        int pressed = 0;
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            GUIUtility.UseIDList(list, 0, false, false, true);
+            for (int i = 0; i < kButtons; ++i)
+                pressed += GUI.PushButton(s_ButtonRects[i], "OK", s_ButtonStyle) ? 1 : 0;
+        }
+        return pressed;
+    }
+
+    // The same drawing as the buttons' paint, called directly with their IDs.
+    public static int DirectButtonDraws(IDList list, int passes)
+    {
+        for (int pass = 0; pass < passes; ++pass)
+            for (int i = 0; i < kButtons; ++i)
+                s_ButtonStyle.Draw(s_ButtonRects[i], GUIContentItem.Temp("OK"), s_ButtonIDs[i], false);
+        return 0;
     }
 
     public static int DirectControlIDs(IntPtr list, int count)

@@ -3,11 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/Misc/DeviceHooks.h"
+#include "Runtime/Misc/KeyboardHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
@@ -73,6 +78,13 @@ TEST_F(ManagedGUISkinTest, StylesAreFoundByLowerCaseName)
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(RunCase("SkinsFindStylesByLowerCaseName", {skin}), "");
     EXPECT_EQ(RunCase("CurrentSkinNamesStyles", {skin}), "");
+}
+
+TEST_F(ManagedGUISkinTest, ChoiceBarsFindTheirEndStylesByName)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ChoiceStyles", ""), "EndStylesFallBackToTheMiddleThenTheStyle", {skin}), "");
 }
 
 TEST_F(ManagedGUISkinTest, AMissingStyleWarnsOnceAndGivesTheErrorStyle)
@@ -149,6 +161,19 @@ protected:
     {
         MonoBehaviourTest::SetUp();
         InstallMonoScriptedBehaviourServices();
+        // The clip stack decides which pointer events reach the controls.
+        m_OwnsClip = GetGUIClipStatePtr() == nullptr;
+        InitGUIClip();
+        // No control holds the pointer from an earlier test.
+        MonoClass* utility = GetTestMonoManager().GetEngineClass("GUIUtility");
+        std::int32_t none = 0;
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), utility), mono_class_get_field_from_name(utility, "s_HotControl"), &none);
+    }
+    void TearDown() override
+    {
+        if (m_OwnsClip)
+            CleanupGUIClip();
+        MonoBehaviourTest::TearDown();
     }
     // What the pass logged besides the built-in skin, which this test's data
     // does not hold.
@@ -164,6 +189,32 @@ protected:
         MonoMethod* onGUI = mono_class_get_method_from_name(mono_object_get_class(behaviour.GetInstance()), "OnGUI", 0);
         return RunGUIMethod(&behaviour, onGUI, &event, 0, nullptr, 0, 0, 0);
     }
+    struct PointerStep
+    {
+        GUIEventType type;
+        float x, y;
+    };
+    // One pass per step; what the script's control made of each comes back.
+    // One behaviour per script and test: control IDs are per behaviour.
+    std::string RunPasses(const char* script, std::initializer_list<PointerStep> steps)
+    {
+        MonoBehaviour*& added = m_Behaviours[script];
+        if (added == nullptr)
+            added = Add(script);
+        MonoBehaviour& behaviour = *added;
+        for (const PointerStep& step : steps)
+        {
+            GUIEvent event;
+            event.type = step.type;
+            event.mousePosition = Vector2f(step.x, step.y);
+            RunOnGUI(behaviour, event);
+        }
+        return TakeStaticText(GetTestMonoManager().FindClassInAssemblies(script, ""), "seen");
+    }
+
+private:
+    bool m_OwnsClip = false;
+    std::map<std::string, MonoBehaviour*> m_Behaviours;
 };
 
 TEST_F(ManagedGUIPassTest, TheScriptReadsTheNativeEventAndUsesIt)
@@ -190,5 +241,213 @@ TEST_F(ManagedGUIPassTest, ExitGUIEndsThePassWithoutAnError)
     // The next pass starts afresh: the last one ended.
     EXPECT_FALSE(RunOnGUI(leaver, event));
     EXPECT_EQ(PassErrors(log), 0u);
+}
+
+// The pressable controls sit at (10, 10, 100, 20). Each entry: the result
+// (T/F), whether the control holds the pointer (h) and whether the event was
+// consumed (u); the toggle adds c when its value changed.
+constexpr float kIn = 20.0f;
+constexpr float kOut = 200.0f;
+
+TEST_F(ManagedGUIPassTest, PushButtonsAnswerOnlyAReleaseInside)
+{
+    EXPECT_EQ(RunPasses("PushButtonTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIMouseDrag, kOut, kIn}, {kGUIMouseUp, kOut, kIn},
+                                            {kGUIMouseDown, kIn, kIn}, {kGUIRepaint, kIn, kIn}, {kGUIMouseUp, kIn, kIn},
+                                            {kGUIMouseDown, kOut, kIn}, {kGUIIgnore, kIn, kIn}}),
+              "Fhu Fhu F-u Fhu Fh- T-u F-- F-- ");
+}
+
+TEST_F(ManagedGUIPassTest, HoldButtonsAnswerEachPaintWhileHeldInside)
+{
+    EXPECT_EQ(RunPasses("HoldButtonTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIRepaint, kIn, kIn}, {kGUIMouseDrag, kOut, kIn},
+                                            {kGUIRepaint, kOut, kIn}, {kGUIMouseUp, kIn, kIn}}),
+              "Fhu Th- Fh- Fh- T-u ");
+}
+
+TEST_F(ManagedGUIPassTest, TogglesFlipOnAReleaseInside)
+{
+    MonoClass* toggle = GetTestMonoManager().FindClassInAssemblies("ToggleTaker", "");
+    MonoBoolean off = 0;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), toggle), mono_class_get_field_from_name(toggle, "value"), &off);
+    EXPECT_EQ(RunPasses("ToggleTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIMouseUp, kIn, kIn}, {kGUIMouseDown, kIn, kIn},
+                                        {kGUIMouseDrag, kOut, kIn}, {kGUIMouseUp, kOut, kIn}, {kGUIRepaint, kIn, kIn}}),
+              "Fhu T-u c Thu Thu T-u T-- ");
+}
+
+TEST_F(ManagedGUIPassTest, LabelsSetTheTipUnderThePointerAndBoxesTakeOneID)
+{
+    EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 5.0f}}), "tip 2 50x20");
+    EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 25.0f}}), " 2 50x20");
+}
+
+// The slider script's settings, one pass per step, each step at its clock time.
+class ManagedGUISliderTest : public ManagedGUIPassTest
+{
+protected:
+    template <class T>
+    void Set(const char* field, T value)
+    {
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), Slider()), mono_class_get_field_from_name(Slider(), field), &value);
+    }
+    void Configure(float value, float start, float end, float thumbWidth, float size = 0.0f)
+    {
+        Set("value", value);
+        Set("start", start);
+        Set("end", end);
+        Set("thumbWidth", thumbWidth);
+        Set("size", size);
+        Set("clockMs", -1.0);
+    }
+    struct TimedStep
+    {
+        double ms;
+        GUIEventType type;
+        float x;
+    };
+    std::string RunTimed(std::initializer_list<TimedStep> steps)
+    {
+        std::string seen;
+        for (const TimedStep& step : steps)
+        {
+            Set("clockMs", step.ms);
+            seen += RunPasses("SliderTaker", {{step.type, step.x, 10.0f}});
+        }
+        Set("clockMs", -1.0);
+        return seen;
+    }
+    static MonoClass* Slider() { return GetTestMonoManager().FindClassInAssemblies("SliderTaker", ""); }
+};
+
+// 110 pixels, a 10-pixel thumb and the range 0 to 100: one pixel per value.
+TEST_F(ManagedGUISliderTest, ThumbsDragAndTroughPressesJump)
+{
+    Configure(50.0f, 0.0f, 100.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 55, 10}, {kGUIMouseDrag, 75, 10}, {kGUIMouseUp, 75, 10},
+                                        {kGUIMouseDown, 20, 10}, {kGUIMouseDrag, 30, 10}, {kGUIMouseUp, 30, 10}}),
+              "50h 70h 70- 15h 25h 25- ");
+
+    Configure(50.0f, 0.0f, 100.0f, 4.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 50, 10}, {kGUIMouseUp, 50, 10}}), "50h 50- ") << "3 pixels left of a 4-pixel thumb";
+
+    Configure(5.0f, 10.0f, 0.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 55, 10}, {kGUIMouseDrag, 75, 10}, {kGUIMouseUp, 75, 10}}), "5h 3h 3- ")
+        << "reversed: right lowers the value";
+}
+
+TEST_F(ManagedGUISliderTest, OutOfRangeValuesAndInertSliders)
+{
+    Configure(150.0f, 0.0f, 100.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIRepaint, 55, 10}}), "150- ");
+    Configure(50.0f, 0.0f, 100.0f, -1.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 20, 10}, {kGUIRepaint, 20, 10}}), "50- 50- ") << "no thumb style";
+    Configure(50.0f, 30.0f, 30.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIMouseDown, 20, 10}, {kGUIRepaint, 20, 10}}), "50- 50- ") << "an empty range";
+    Configure(std::numeric_limits<float>::quiet_NaN(), 0.0f, 100.0f, 10.0f);
+    EXPECT_EQ(RunPasses("SliderTaker", {{kGUIRepaint, 20, 10}}), "NaN- ");
+}
+
+// A 10-value page: its thumb is 20 pixels wide and starts at the value.
+TEST_F(ManagedGUISliderTest, HeldTroughsPageUntilTheThumbReachesThePointer)
+{
+    Configure(0.0f, 0.0f, 100.0f, 10.0f, 10.0f);
+    EXPECT_EQ(RunTimed({{0, kGUIMouseDown, 80},
+                        {100, kGUIRepaint, 80},
+                        {250, kGUIRepaint, 80},
+                        {260, kGUIRepaint, 80},
+                        {280, kGUIRepaint, 80},
+                        {310, kGUIRepaint, 5},
+                        {340, kGUIRepaint, 80},
+                        {370, kGUIRepaint, 80},
+                        {400, kGUIRepaint, 80},
+                        {430, kGUIRepaint, 80},
+                        {460, kGUIRepaint, 80}}),
+              "9h 9h 18h 18h 27h 27h 36h 45h 54h 63h 63- ");
+}
+
+TEST(ManagedGUIControls, ReversedSliderThumbsSpanTheHeight)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("SliderShapes", ""), "ReversedThumbsSpanTheHeight"), "");
+}
+
+TEST_F(ManagedGUIPassTest, ChoiceGridsPickTheCellReleasedOverOrTheNearest)
+{
+    MonoClass* grid = GetTestMonoManager().FindClassInAssemblies("ChoiceGridTaker", "");
+    std::int32_t none = 0;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), grid), mono_class_get_field_from_name(grid, "selected"), &none);
+    EXPECT_EQ(RunPasses("ChoiceGridTaker", {{kGUIMouseDown, 10, 10}, {kGUIMouseDrag, 53, 10}, {kGUIMouseUp, 53, 10}, {kGUIRepaint, 53, 10},
+                                            {kGUIMouseDown, 60, 10}, {kGUIMouseUp, 51, 10}, {kGUIMouseDown, 60, 30}}),
+              "0h 0h 1-c 1- 1h 0-c 0- ");
+}
+
+TEST(ManagedGUIControls, ChoiceSpacingCellsAndNearestCells)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ChoiceGeometry", ""), "SpacingCellsAndNearestCells"), "");
+}
+
+TEST(ManagedGUIControls, EachImageFitPlacesTheImage)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ImageFits", ""), "EachFitPlacesTheImage"), "");
+}
+
+// The platform keyboard, with the text and done flag the test sets.
+class TestKeyboard final : public KeyboardHooks
+{
+public:
+    void Show(const OnScreenKeyboardRecord& record, const std::string& shown) override
+    {
+        opened += shown + (record.keyboardType == 0 && record.autocorrection ? "" : "?") + (record.multiline ? " multi" : "") +
+                  (record.secure ? " secure" : "") + ";";
+    }
+    std::string GetText(const OnScreenKeyboardRecord&) override { return text; }
+    bool GetDone() override { return done; }
+
+    std::string opened;
+    std::string text;
+    bool done = false;
+};
+
+// Line at y 0 (cut to 3), block at y 30, password at y 60.
+TEST_F(ManagedGUIPassTest, TextFieldsTakeTheirTextFromTheTouchKeyboard)
+{
+    TestKeyboard keyboard;
+    ScopedHooks<KeyboardHooks> hooks(&keyboard);
+    MonoClass* fields = GetTestMonoManager().FindClassInAssemblies("TextFieldTaker", "");
+    for (const auto& [field, text] : {std::pair {"line", "abcdef"}, {"block", ""}, {"secret", "pw"}})
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), fields), mono_class_get_field_from_name(fields, field),
+                                    mono_string_new(mono_domain_get(), text));
+    std::string seen = RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 5}, {kGUIMouseDown, 5, 5}});
+    EXPECT_EQ(keyboard.opened, "abc;");
+    keyboard.text = "xyzw";
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 5}});
+    keyboard.done = true;
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 5}, {kGUIRepaint, 5, 5}});
+    EXPECT_EQ(seen, "abc||pw abc||pw xyz||pw xyz||pw c xyz||pw ");
+
+    // The password reaches the keyboard; the field answers it only when done.
+    keyboard.done = false;
+    keyboard.text = "pw2";
+    seen = RunPasses("TextFieldTaker", {{kGUIMouseDown, 5, 65}, {kGUIRepaint, 5, 65}});
+    keyboard.done = true;
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 65}});
+    EXPECT_EQ(keyboard.opened, "abc;pw secure;");
+    EXPECT_EQ(seen, "xyz||pw xyz||pw xyz||pw2 c ");
+
+    // Pressing another field drops the first one's keyboard.
+    keyboard.done = false;
+    seen = RunPasses("TextFieldTaker", {{kGUIMouseDown, 5, 5}, {kGUIMouseDown, 5, 35}});
+    keyboard.text = "qq";
+    seen += RunPasses("TextFieldTaker", {{kGUIRepaint, 5, 35}});
+    EXPECT_EQ(keyboard.opened, "abc;pw secure;xyz; multi;");
+    EXPECT_EQ(seen, "xyz||pw2 xyz||pw2 xyz|qq|pw2 ");
+}
+
+TEST(ManagedGUIControls, PasswordsAreMaskedOnPaintAndPress)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("SecretMasks", ""), "MaskOnPaintAndPress"), "");
+}
+
+TEST(ManagedGUIControls, RefuseOutsideAPass)
+{
+    EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ControlsOutsideAPass", ""), "Refuse"), "");
 }
 } // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
@@ -166,6 +169,49 @@ TEST_F(GUIForwarding, GizmosShapeTheirArguments)
     EXPECT_EQ(Forwarded("DrawTextureMaterial", {texture, material}),
               "INTERNAL_CALL_DrawGUITexture(" + rect + ", first, 0x0, 0x0, 0x0, 0x0, second)");
     EXPECT_EQ(Forwarded("ReadColor"), "INTERNAL_get_color([0x0 0x0 0x0 0x0])");
+}
+
+// The one texture drawing of each image, as its record holds it.
+TEST_F(GUIForwarding, ImagesFillTheTextureRecord)
+{
+    MonoObject* texture = NewEngineObject("Texture2D");
+    MonoObject* blend = NewEngineObject("Material");
+    MonoObject* blit = NewEngineObject("Material");
+    ScriptRecordedResult("MirunEngine.GUI::get_blendMaterial", reinterpret_cast<std::uintptr_t>(blend));
+    ScriptRecordedResult("MirunEngine.GUI::get_blitMaterial", reinterpret_cast<std::uintptr_t>(blit));
+    ScriptRecordedResult("MirunEngine.Texture::Internal_GetWidth", std::int32_t {64});
+    ScriptRecordedResult("MirunEngine.Texture::Internal_GetHeight", std::int32_t {32});
+    auto drawn = [&](const char* method) {
+        EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ImageDrawing", ""), method, {texture}), "") << method;
+        std::vector<TextureDrawArguments> records;
+        for (const RecordedCall& call : TakeRecordedCalls())
+            if (call.name == "MirunEngine.Graphics::DrawTexture")
+            {
+                TextureDrawArguments record {};
+                EXPECT_EQ(call.arguments[0].bytes.size(), sizeof record);
+                std::memcpy(&record, call.arguments[0].bytes.data(), std::min(sizeof record, call.arguments[0].bytes.size()));
+                records.push_back(record);
+            }
+        return records;
+    };
+    auto rect = [](const float (&r)[4]) { return Floats({r[0], r[1], r[2], r[3]}); };
+
+    std::vector<TextureDrawArguments> records = drawn("CropToTheTexturesOwnAspect");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(rect(records[0].screenRect), Floats({0, 0, 100, 100}));
+    EXPECT_EQ(rect(records[0].sourceRect), Floats({0.25f, 0, 0.5f, 1})) << "a 2:1 texture cropped into a square";
+    EXPECT_EQ(records[0].texture, texture);
+    EXPECT_EQ(records[0].material, blend);
+    EXPECT_EQ(std::vector<int>(records[0].color, records[0].color + 4), (std::vector<int> {255, 127, 0, 255})) << "the tint as bytes";
+    EXPECT_EQ(std::vector<int>(records[0].borders, records[0].borders + 4), (std::vector<int> {0, 0, 0, 0}));
+
+    records = drawn("BlitARegion");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(rect(records[0].screenRect), Floats({1, 2, 3, 4}));
+    EXPECT_EQ(rect(records[0].sourceRect), Floats({0.5f, 0.5f, 0.25f, 0.25f}));
+    EXPECT_EQ(records[0].material, blit);
+
+    EXPECT_TRUE(drawn("AnUnknownFitDrawsNothing").empty());
 }
 
 TEST_F(GUIForwarding, ContentsAndOffsets)

@@ -46,6 +46,11 @@ void RecordGUICalls()
         RecordInternalCall<"MirunEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
                            void(std::intptr_t, Floats4*, MonoString*, MonoObject*, int, Floats2*)>();
         RecordInternalCall<"MirunEngine.GUIStyle::Internal_CalcSize", void(std::intptr_t, MonoString*, MonoObject*, Floats2*)>();
+        RecordInternalCall<"MirunEngine.Graphics::DrawTexture", void(TextureDrawArguments*)>();
+        RecordInternalCall<"MirunEngine.GUI::get_blendMaterial", MonoObject*()>();
+        RecordInternalCall<"MirunEngine.GUI::get_blitMaterial", MonoObject*()>();
+        RecordInternalCall<"MirunEngine.Texture::Internal_GetWidth", int(MonoObject*)>();
+        RecordInternalCall<"MirunEngine.Texture::Internal_GetHeight", int(MonoObject*)>();
         return true;
     }();
     (void)registered;

@@ -35,6 +35,17 @@ struct SelectionDrawArguments
     float selectionColor[4];
 };
 
+// The texture drawing record, 72 bytes as the managed side lays it out.
+struct TextureDrawArguments
+{
+    float screenRect[4];
+    void* texture;
+    float sourceRect[4];
+    std::int32_t borders[4];
+    std::uint8_t color[4];
+    void* material;
+};
+
 // Every GUI internal call that the GUI's recorder cases use records from the
 // first case on: a call bound once (a finalizer's, say) stays bound.
 void RecordGUICalls();

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Reflection;
 using MirunEngine;
 
 // The GUI skin on a live skin object.
@@ -304,5 +305,325 @@ static class TextEditCases
         Check.Equal("ab", state.content.text, "and run");
         Check.That(key.capsLock, "the event's modifiers are unchanged");
         Check.That(!state.HandleKey(Event.EventFromKeyDescription("f5")), "a key without a command");
+    }
+}
+
+// Pressable controls at (10, 10, 100, 20): each pass appends what the control
+// returned, whether it holds the pointer and what became of the event.
+static class PressLog
+{
+    public static readonly Rect area = new Rect(10f, 10f, 100f, 20f);
+    // The test data holds no skin.
+    public static readonly GUIStyle style = new GUIStyle();
+
+    public static string Entry(bool result)
+    {
+        return (result ? "T" : "F") + (GUIUtility.hotControlID != 0 ? "h" : "-") + (Event.current.type == EventType.Used ? "u" : "-") + " ";
+    }
+}
+
+public class PushButtonTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI() { seen += PressLog.Entry(GUI.PushButton(PressLog.area, "Go", PressLog.style)); }
+}
+
+public class HoldButtonTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI() { seen += PressLog.Entry(GUI.HoldButton(PressLog.area, "Go", PressLog.style)); }
+}
+
+public class ToggleTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static bool value;
+
+    void OnGUI()
+    {
+        GUI.valueChanged = false;
+        value = GUI.SwitchToggle(PressLog.area, value, "On", PressLog.style);
+        seen += PressLog.Entry(value) + (GUI.valueChanged ? "c " : "");
+    }
+}
+
+// A box takes an ID of its own without a rectangle; a label takes none.
+public class LabelAndBoxTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI()
+    {
+        GUI.ShowLabel(new Rect(0f, 0f, 50f, 20f), new GUIContentItem("Name", "tip"), PressLog.style);
+        int before = GUIUtility.NewControlID(FocusKind.NoFocus);
+        GUI.ShowBox(new Rect(0f, 30f, 50f, 20f), "Box", PressLog.style);
+        int after = GUIUtility.NewControlID(FocusKind.NoFocus);
+        Rect tipRect = (Rect)Internal("hoverTipRect");
+        seen = Internal("frameTip") + " " + (after - before) + " " + tipRect.width + "x" + tipRect.height;
+    }
+
+    // The pass's tip and its rectangle are the engine's own.
+    static object Internal(string property)
+    {
+        return typeof(GUI).GetProperty(property, BindingFlags.NonPublic | BindingFlags.Static).GetValue(null, null);
+    }
+}
+
+// Outside a pass every control refuses.
+static class ControlsOutsideAPass
+{
+    public static void Refuse()
+    {
+        Rect r = new Rect(0f, 0f, 10f, 10f);
+        Check.Throws<ArgumentException>(() => GUI.ShowLabel(r, "a", new GUIStyle()), "label");
+        Check.Throws<ArgumentException>(() => GUI.ShowBox(r, "a", new GUIStyle()), "box");
+        Check.Throws<ArgumentException>(() => GUI.PushButton(r, "a", new GUIStyle()), "push");
+        Check.Throws<ArgumentException>(() => GUI.HoldButton(r, "a", new GUIStyle()), "hold");
+        Check.Throws<ArgumentException>(() => GUI.SwitchToggle(r, true, "a", new GUIStyle()), "toggle");
+        Check.Throws<ArgumentException>(() => GUI.ShowImage(r, null), "image");
+        Check.Throws<ArgumentException>(() => GUI.ChoiceGrid(r, 0, new string[] { "a" }, 1, new GUIStyle()), "grid");
+        Check.Throws<ArgumentException>(() => GUI.HorizontalDragSlider(r, 0f, 0f, 1f, new GUIStyle(), new GUIStyle()), "slider");
+        Check.Throws<ArgumentException>(() => GUI.VerticalDragSlider(r, 0f, 0f, 1f, new GUIStyle(), new GUIStyle()), "vertical slider");
+        Check.Throws<ArgumentException>(() => GUI.ShowImageRegion(r, null, r), "image region");
+        Check.Throws<ArgumentException>(() => GUI.ChoiceBar(r, 0, new string[] { "a" }, new GUIStyle()), "bar");
+        Check.Throws<ArgumentException>(() => GUI.EditLine(r, "a", new GUIStyle()), "line");
+        Check.Throws<ArgumentException>(() => GUI.EditBlock(r, "a", new GUIStyle()), "block");
+        Check.Throws<ArgumentException>(() => GUI.EditSecret(r, "a", '*', new GUIStyle()), "secret");
+    }
+}
+
+// A slider over (0, 0, 110, 20) without trough padding; the test sets the
+// range, the thumb's width (negative: no thumb style), the page size and the
+// repeat clock (negative: the local time), and reads back each pass's value.
+public class SliderTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static float value;
+    public static float start;
+    public static float end;
+    public static float size;
+    public static float thumbWidth;
+    public static double clockMs;
+
+    static readonly DateTime s_ClockStart = new DateTime(2000, 1, 1);
+
+    void OnGUI()
+    {
+        typeof(GUI).GetField("s_RepeatClock", BindingFlags.NonPublic | BindingFlags.Static)
+            .SetValue(null, clockMs < 0 ? (DateTime?)null : s_ClockStart.AddMilliseconds(clockMs));
+        Rect area = new Rect(0f, 0f, 110f, 20f);
+        GUIStyle thumb = null;
+        if (thumbWidth >= 0f)
+        {
+            thumb = new GUIStyle();
+            thumb.fixedWidth = thumbWidth;
+        }
+        int id = GUIUtility.NewControlID(FocusKind.PlatformFocus, area);
+        MethodInfo core = typeof(GUI).GetMethod("DragSliderCore", BindingFlags.NonPublic | BindingFlags.Static);
+        value = (float)core.Invoke(null, new object[] { area, value, size, start, end, PressLog.style, thumb, true, id });
+        seen += value.ToString("0.###") + (GUIUtility.hotControlID != 0 ? "h " : "- ");
+    }
+}
+
+// The thumb's rectangle of a forward and a reversed horizontal slider.
+static class SliderShapes
+{
+    static Rect ThumbRect(float start, float end)
+    {
+        Type handler = typeof(GUI).Assembly.GetType("MirunEngine.SliderHandler");
+        GUIStyle trough = new GUIStyle();
+        trough.padding = new EdgeOffsets(0, 0, 3, 3);
+        GUIStyle thumb = new GUIStyle();
+        thumb.fixedWidth = 10f;
+        object made = Activator.CreateInstance(handler, new object[] { new Rect(0f, 5f, 110f, 20f), 5f, 0f, start, end, trough, thumb, true, 1 });
+        return (Rect)handler.GetProperty("ThumbRect", BindingFlags.NonPublic | BindingFlags.Instance).GetValue(made, null);
+    }
+
+    public static void ReversedThumbsSpanTheHeight()
+    {
+        Check.Equal(new Rect(50f, 5f, 10f, 20f), ThumbRect(10f, 0f), "reversed: the whole height, at the value's place");
+        Check.Equal(new Rect(50f, 8f, 10f, 14f), ThumbRect(0f, 10f), "forward: inside the trough's padding");
+    }
+}
+
+// Two cells of 50 with a 4-pixel gap over (0, 0, 104, 20); an empty grid
+// before it takes no control ID.
+public class ChoiceGridTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static int selected;
+
+    void OnGUI()
+    {
+        GUIStyle style = new GUIStyle();
+        style.margin = new EdgeOffsets(4, 4, 4, 4);
+        int before = GUIUtility.NewControlID(FocusKind.NoFocus);
+        int unchanged = GUI.ChoiceGrid(new Rect(0f, 0f, 104f, 20f), 7, new GUIContentItem[0], 2, style);
+        int after = GUIUtility.NewControlID(FocusKind.NoFocus);
+        GUI.valueChanged = false;
+        selected = GUI.ChoiceGrid(new Rect(0f, 0f, 104f, 20f), selected, new GUIContentItem[] { new GUIContentItem("a"), null }, 2, style);
+        seen += (unchanged == 7 && after == before + 1 ? "" : "?") + selected + (GUIUtility.hotControlID != 0 ? "h" : "-") + (GUI.valueChanged ? "c " : " ");
+    }
+}
+
+// The grid's geometry, read by reflection.
+static class ChoiceGeometry
+{
+    static object Call(string method, params object[] arguments)
+    {
+        return typeof(GUI).GetMethod(method, BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, arguments);
+    }
+
+    static GUIStyle WithMargins(int left, int right)
+    {
+        GUIStyle style = new GUIStyle();
+        style.margin = new EdgeOffsets(left, right, 0, 0);
+        return style;
+    }
+
+    public static void SpacingCellsAndNearestCells()
+    {
+        GUIStyle first = WithMargins(1, 6), middle = WithMargins(2, 3), last = WithMargins(5, 1);
+        Check.Equal(0, (int)Call("ChoiceSpacing", 1, middle, first, middle, last), "one column");
+        Check.Equal(6, (int)Call("ChoiceSpacing", 2, middle, first, middle, last), "two: first's right against last's left");
+        Check.Equal(6 + 5 + 3 * 2, (int)Call("ChoiceSpacing", 5, middle, first, middle, last), "five");
+
+        GUIStyle plain = new GUIStyle();
+        Rect[] cells = (Rect[])Call("ChoiceCellRects", new Rect(10.5f, 0f, 20f, 10f), 2, 2, 10f, 10f, plain, plain, plain, plain, false);
+        Check.Equal(new Rect(10f, 0f, 10f, 10f), cells[0], "10.5 rounds down to even");
+        Check.Equal(new Rect(20f, 0f, 10f, 10f), cells[1], "20.5 rounds down to even, 30.5 too");
+        cells = (Rect[])Call("ChoiceCellRects", new Rect(11.5f, 0f, 20f, 10f), 3, 2, 10f, 10f, plain, plain, plain, plain, false);
+        Check.Equal(new Rect(12f, 0f, 10f, 10f), cells[0], "11.5 rounds up to even");
+        Check.Equal(new Rect(12f, 10f, 10f, 10f), cells[2], "the next row");
+
+        Rect[] apart = { new Rect(0f, 0f, 10f, 10f), new Rect(20f, 0f, 10f, 10f) };
+        Check.Equal(-1, (int)Call("ChoiceCellAt", apart, new Vector2(15f, 5f), false), "between, not nearest");
+        Check.Equal(0, (int)Call("ChoiceCellAt", apart, new Vector2(15f, 5f), true), "a tie keeps the earlier");
+        Check.Equal(1, (int)Call("ChoiceCellAt", apart, new Vector2(16f, 5f), true), "the nearer");
+        Check.Equal(1, (int)Call("ChoiceCellAt", apart, new Vector2(20f, 5f), false), "inside");
+    }
+}
+
+// Where each fit puts an image, read by reflection.
+static class ImageFits
+{
+    static string Fit(Rect position, int fit, float imageAspect)
+    {
+        Type record = typeof(GUI).Assembly.GetType("MirunEngine.InternalDrawTextureArguments");
+        object arguments = Activator.CreateInstance(record);
+        object[] call = { position, (ImageFit)fit, imageAspect, arguments };
+        bool drawn = (bool)typeof(GUI).GetMethod("FitImage", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, call);
+        if (!drawn)
+            return "none";
+        Rect screen = (Rect)record.GetField("screenRect").GetValue(call[3]);
+        Rect source = (Rect)record.GetField("sourceRect").GetValue(call[3]);
+        return Text(screen) + " from " + Text(source);
+    }
+
+    static string Text(Rect r)
+    {
+        return r.x + "," + r.y + "," + r.width + "," + r.height;
+    }
+
+    public static void EachFitPlacesTheImage()
+    {
+        Rect square = new Rect(0f, 0f, 100f, 100f);
+        Check.Equal("0,0,100,100 from 0,0,1,1", Fit(square, 0, 2f), "stretch");
+        Check.Equal("0,0,100,100 from 0.25,0,0.5,1", Fit(square, 1, 2f), "crop a wide image");
+        Check.Equal("0,0,100,100 from 0,0.25,1,0.5", Fit(square, 1, 0.5f), "crop a tall image");
+        Check.Equal("0,25,100,50 from 0,0,1,1", Fit(square, 2, 2f), "fit a wide image");
+        Check.Equal("35,10,50,100 from 0,0,1,1", Fit(new Rect(10f, 10f, 100f, 100f), 2, 0.5f), "fit a tall image");
+        Check.Equal("none", Fit(square, 3, 2f), "an unknown fit");
+    }
+}
+
+// A line field cut to 3 at (0, 0, 100, 20), a block field at (0, 30, 100, 20)
+// and a password field at (0, 60, 100, 20); each pass appends the three
+// results and whether a value changed.
+public class TextFieldTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static string line = "abcdef";
+    public static string block = "";
+    public static string secret = "pw";
+
+    void OnGUI()
+    {
+        GUI.valueChanged = false;
+        line = GUI.EditLine(new Rect(0f, 0f, 100f, 20f), line, 3, PressLog.style);
+        block = GUI.EditBlock(new Rect(0f, 30f, 100f, 20f), block, PressLog.style);
+        bool changedBefore = GUI.valueChanged;
+        GUI.valueChanged = false;
+        secret = GUI.EditSecret(new Rect(0f, 60f, 100f, 20f), secret, '*', PressLog.style);
+        seen += line + "|" + block + "|" + secret + (changedBefore || GUI.valueChanged ? " c " : " ");
+    }
+}
+
+// Password fields show mask characters only while painting and pressed.
+static class SecretMasks
+{
+    public static void MaskOnPaintAndPress()
+    {
+        MethodInfo masked = typeof(GUI).GetMethod("MaskedText", BindingFlags.NonPublic | BindingFlags.Static);
+        Event.current = new Event();
+        try
+        {
+            // Pointer types read as ignored outside a pass's clip.
+            EventType[] types = { EventType.Repaint, EventType.KeyDown, EventType.Layout };
+            string[] shown = { "**", "pw", "pw" };
+            for (int i = 0; i < types.Length; ++i)
+            {
+                Event.current.rawType = types[i];
+                Check.Equal(shown[i], (string)masked.Invoke(null, new object[] { "pw", '*' }), types[i].ToString());
+            }
+        }
+        finally
+        {
+            Event.current = null;
+        }
+    }
+}
+
+// A choice bar's end styles by name, in a skin made current for the case.
+static class ChoiceStyles
+{
+    static void SetStatic(Type type, string field, object value)
+    {
+        type.GetField(field, BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, value);
+    }
+
+    static GUIStyle Named(string name)
+    {
+        GUIStyle style = new GUIStyle();
+        style.name = name;
+        return style;
+    }
+
+    static string Found(GUIStyle style)
+    {
+        object[] call = { style, null, null, null, " first", " mid", " last" };
+        typeof(GUI).GetMethod("FindChoiceStyles", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, call);
+        return ((GUIStyle)call[1]).name + "|" + ((GUIStyle)call[2]).name + "|" + ((GUIStyle)call[3]).name;
+    }
+
+    public static void EndStylesFallBackToTheMiddleThenTheStyle(GUISkin skin)
+    {
+        skin.customStyles = new GUIStyle[] { Named("tab first"), Named("tab mid"), Named("pill mid"), Named("pill last") };
+        SetStatic(typeof(GUIUtility), "s_InsideGUIPass", true);
+        SetStatic(typeof(GUI), "s_CurrentSkin", skin);
+        try
+        {
+            Check.Equal("tab first|tab mid|tab mid", Found(Named("tab")), "no last style");
+            Check.Equal("pill mid|pill mid|pill last", Found(Named("pill")), "no first style");
+            Check.Equal("plain|plain|plain", Found(Named("plain")), "no styles of its name");
+            Check.Equal("button|button|button", Found(null), "none: the skin's button");
+        }
+        finally
+        {
+            SetStatic(typeof(GUI), "s_CurrentSkin", null);
+            SetStatic(typeof(GUIUtility), "s_InsideGUIPass", false);
+        }
     }
 }

@@ -324,3 +324,42 @@ static class GUIForwarding
         offsets.Assign(new EdgeOffsets());
     }
 }
+
+// Images inside a paint pass, with an orange tint.
+static class ImageDrawing
+{
+    static void InPaintPass(Action draw)
+    {
+        FieldInfo inside = typeof(GUIUtility).GetField("s_InsideGUIPass", BindingFlags.Static | BindingFlags.NonPublic);
+        FieldInfo tint = typeof(GUI).GetField("s_TintColor", BindingFlags.Static | BindingFlags.NonPublic);
+        Event.current = new Event();
+        Event.current.rawType = EventType.Repaint;
+        inside.SetValue(null, true);
+        tint.SetValue(null, new Color(1f, 0.5f, 0f, 1f));
+        try
+        {
+            draw();
+        }
+        finally
+        {
+            tint.SetValue(null, new Color(1f, 1f, 1f, 1f));
+            inside.SetValue(null, false);
+            Event.current = null;
+        }
+    }
+
+    public static void CropToTheTexturesOwnAspect(Texture texture)
+    {
+        InPaintPass(() => GUI.ShowImage(new Rect(0f, 0f, 100f, 100f), texture, ImageFit.CropToFill));
+    }
+
+    public static void BlitARegion(Texture texture)
+    {
+        InPaintPass(() => GUI.ShowImageRegion(new Rect(1f, 2f, 3f, 4f), texture, new Rect(0.5f, 0.5f, 0.25f, 0.25f), false));
+    }
+
+    public static void AnUnknownFitDrawsNothing(Texture texture)
+    {
+        InPaintPass(() => GUI.ShowImage(new Rect(0f, 0f, 100f, 100f), texture, (ImageFit)3, true, 2f));
+    }
+}
