@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/managed/support/InternalCallRecorder.h"
+#include "tests/support/managed/ManagedTestHarness.h"
 
 // Recorded calls as text a test compares whole.
 
@@ -83,3 +86,16 @@ inline MonoObject* NewEngineObject(const char* className)
 {
     return mono_object_new(mono_domain_get(), GetTestMonoManager().GetEngineClass(className));
 }
+
+// Runs a forwarding case on the receivers that are set (the first, or both)
+// and describes what it passed on; a case that fails is reported by name.
+inline std::string ForwardedOnReceivers(MonoClass* cases, const char* method, Receivers receivers)
+{
+    const std::string failure = receivers.second != nullptr
+                                    ? RunManagedCase(cases, method, {receivers.first, receivers.second})
+                                : receivers.first != nullptr ? RunManagedCase(cases, method, {receivers.first})
+                                                             : RunManagedCase(cases, method);
+    EXPECT_EQ(failure, "") << method;
+    return DescribeRecordedCalls(TakeRecordedCalls(), receivers);
+}
+

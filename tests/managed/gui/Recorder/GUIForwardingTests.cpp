@@ -55,12 +55,7 @@ protected:
 
     static std::string Forwarded(const char* method, Receivers receivers = {nullptr, nullptr})
     {
-        const std::string failure =
-            receivers.second != nullptr ? RunManagedCase(Cases(), method, {receivers.first, receivers.second})
-            : receivers.first != nullptr ? RunManagedCase(Cases(), method, {receivers.first})
-                                         : RunManagedCase(Cases(), method);
-        EXPECT_EQ(failure, "") << method;
-        return DescribeRecordedCalls(TakeRecordedCalls(), receivers);
+        return ForwardedOnReceivers(Cases(), method, receivers);
     }
 };
 

@@ -140,12 +140,7 @@ protected:
     static std::string Forwarded(const char* method, Receivers receivers = {nullptr, nullptr})
     {
         MonoClass* cases = GetTestMonoManager().FindClassInAssemblies("PhysicsForwarding", "");
-        const std::string failure =
-            receivers.second != nullptr ? RunManagedCase(cases, method, {receivers.first, receivers.second})
-            : receivers.first != nullptr ? RunManagedCase(cases, method, {receivers.first})
-                                         : RunManagedCase(cases, method);
-        EXPECT_EQ(failure, "") << method;
-        return DescribeRecordedCalls(TakeRecordedCalls(), receivers);
+        return ForwardedOnReceivers(cases, method, receivers);
     }
 };
 

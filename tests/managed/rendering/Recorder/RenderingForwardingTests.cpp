@@ -67,12 +67,7 @@ protected:
     static std::string Forwarded(const char* method, Receivers receivers)
     {
         MonoClass* cases = GetTestMonoManager().FindClassInAssemblies("RenderingForwarding", "");
-        const std::string failure =
-            receivers.second != nullptr ? RunManagedCase(cases, method, {receivers.first, receivers.second})
-            : receivers.first != nullptr ? RunManagedCase(cases, method, {receivers.first})
-                                         : RunManagedCase(cases, method);
-        EXPECT_EQ(failure, "") << method;
-        return DescribeRecordedCalls(TakeRecordedCalls(), receivers);
+        return ForwardedOnReceivers(cases, method, receivers);
     }
 };
 
