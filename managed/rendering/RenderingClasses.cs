@@ -1,6 +1,5 @@
 namespace MirunEngine
 {
     public class ParticleEmitter : Component {}
-    public class ParticleSystem : Component {}
     public struct Particle { public Vector3 position; }
 }

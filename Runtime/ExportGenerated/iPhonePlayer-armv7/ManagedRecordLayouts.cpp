@@ -10,6 +10,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -138,6 +139,12 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, vertexOffset)},
     {"MeshSubsetCombineUtility/SubMeshInstance", "gameObject",
      sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, gameObject)},
+    {"ParticleSystem/Particle", "position", sizeof(MonoObject) + offsetof(ParticleSystemParticle, position)},
+    {"ParticleSystem/Particle", "axisOfRotation", sizeof(MonoObject) + offsetof(ParticleSystemParticle, axisOfRotation)},
+    {"ParticleSystem/Particle", "rotation", sizeof(MonoObject) + offsetof(ParticleSystemParticle, rotation)},
+    {"ParticleSystem/Particle", "color", sizeof(MonoObject) + offsetof(ParticleSystemParticle, color)},
+    {"ParticleSystem/Particle", "lifetime", sizeof(MonoObject) + offsetof(ParticleSystemParticle, lifetime)},
+    {"ParticleSystem/Particle", "emitAccumulator", sizeof(MonoObject) + offsetof(ParticleSystemParticle, emitAccumulator)},
     {"MeshSubsetCombineUtility/SubMeshInstance", "subMeshIndex",
      sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, subMeshIndex)},
     {"MeshSubsetCombineUtility/SubMeshInstance", "flipWinding",

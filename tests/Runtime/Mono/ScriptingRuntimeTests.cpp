@@ -151,17 +151,17 @@ void RegisterParticleEmitterClear()
 {
     RegisterInternalCall("MirunEngine.ParticleEmitter::ClearParticles", nullptr);
 }
-void RegisterParticleSystemPlay()
+void RegisterParticleAnimatorGrow()
 {
-    RegisterInternalCall("MirunEngine.ParticleSystem::Play", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleAnimator::get_sizeGrow", nullptr);
 }
-void RegisterParticleSystemStop()
+void RegisterParticleAnimatorForce()
 {
-    RegisterInternalCall("MirunEngine.ParticleSystem::Stop", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleAnimator::INTERNAL_get_force", nullptr);
 }
-void RegisterParticleRendererLength()
+void RegisterParticleRendererCycles()
 {
-    RegisterInternalCall("MirunEngine.ParticleSystemRenderer::get_lengthScale", nullptr);
+    RegisterInternalCall("MirunEngine.ParticleRenderer::get_uvAnimationCycles", nullptr);
 }
 } // namespace
 
@@ -169,13 +169,13 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
 {
     // Classes whose binding units have not landed, so clearing their rows
     // afterwards takes nothing from the other tests.
-    const char* const classes[] = {"MirunEngine.ParticleSystemRenderer", "MirunEngine.ParticleSystem",
+    const char* const classes[] = {"MirunEngine.ParticleRenderer", "MirunEngine.ParticleAnimator",
                                    "MirunEngine.ParticleEmitter"};
-    const InternalCallRegistration renderer[] = {RegisterParticleRendererLength};
-    const InternalCallRegistration system[] = {RegisterParticleSystemPlay, RegisterParticleSystemStop};
+    const InternalCallRegistration renderer[] = {RegisterParticleRendererCycles};
+    const InternalCallRegistration animator[] = {RegisterParticleAnimatorGrow, RegisterParticleAnimatorForce};
     const InternalCallRegistration emitter[] = {RegisterParticleEmitterClear};
     ASSERT_TRUE(SetInternalCallRegistrations(classes[0], renderer));
-    ASSERT_TRUE(SetInternalCallRegistrations(classes[1], system));
+    ASSERT_TRUE(SetInternalCallRegistrations(classes[1], animator));
     ASSERT_TRUE(SetInternalCallRegistrations(classes[2], emitter));
     EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", emitter));
 
@@ -185,14 +185,14 @@ TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
     std::vector<std::string> testCalls;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("ParticleEmitter::") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
-            call.find("ParticleSystemRenderer::") != std::string::npos)
+        if (call.find("ParticleEmitter::") != std::string::npos || call.find("ParticleAnimator::") != std::string::npos ||
+            call.find("ParticleRenderer::") != std::string::npos)
             testCalls.push_back(call);
     }
     EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.ParticleEmitter::ClearParticles",
-                                       "addInternalCall MirunEngine.ParticleSystem::Play",
-                                       "addInternalCall MirunEngine.ParticleSystem::Stop",
-                                       "addInternalCall MirunEngine.ParticleSystemRenderer::get_lengthScale"));
+                                       "addInternalCall MirunEngine.ParticleAnimator::get_sizeGrow",
+                                       "addInternalCall MirunEngine.ParticleAnimator::INTERNAL_get_force",
+                                       "addInternalCall MirunEngine.ParticleRenderer::get_uvAnimationCycles"));
 
     for (const char* className : classes)
         SetInternalCallRegistrations(className, {});
