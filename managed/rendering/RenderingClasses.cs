@@ -1,5 +1,0 @@
-namespace MirunEngine
-{
-    public class ParticleEmitter : Component {}
-    public struct Particle { public Vector3 position; }
-}
