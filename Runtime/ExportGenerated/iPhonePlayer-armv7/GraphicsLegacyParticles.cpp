@@ -15,7 +15,6 @@
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 
 // The internal calls of the legacy particle components. Particles cross as
@@ -113,7 +112,7 @@ MonoArray* GetParticles(MonoObject* self)
 {
     const ParticleEmitter& emitter = Receiver<ParticleEmitter>(self);
     const int count = static_cast<int>(emitter.GetParticleCount());
-    MonoArray* particles = NewValueArray(GetMonoManager()->GetEngineClass("Particle"), static_cast<std::size_t>(count));
+    MonoArray* particles = NewValueArray(GetCommonScriptingClass(kCommonParticle), static_cast<std::size_t>(count));
     emitter.ReadParticles(ManagedArrayElements<ScriptParticle>(particles), 0, count);
     return particles;
 }
