@@ -90,7 +90,10 @@ TEST_F(ParticleSystemBindingTest, RendererFieldsAndMesh)
     auto& renderer = *m_GameObject->QueryComponent<ParticleSystemRenderer>();
     EXPECT_EQ(renderer.GetMesh().GetInstanceID(), mesh->GetInstanceID());
     EXPECT_EQ(renderer.GetRenderMode(), kParticleRenderStretch);
+    const int meshID = mesh->GetInstanceID();
     DestroySingleObject(mesh);
+    EXPECT_EQ(Run("DestroyedMeshReadsNull", {Renderer()}), "");
+    EXPECT_EQ(renderer.GetMesh().GetInstanceID(), meshID);
 }
 
 TEST_F(ParticleSystemBindingTest, TextAssetReadsTextToTheFirstZeroAndEveryByte)

@@ -141,6 +141,14 @@ static class ParticleCases
         renderer.mesh = mesh;
     }
 
+    // The renderer keeps a destroyed mesh's ID and resolves it to nothing.
+    public static void DestroyedMeshReadsNull(ParticleSystemRenderer renderer)
+    {
+        Check.That(renderer.mesh == null, "a destroyed mesh");
+        renderer.lengthScale = 6f;
+        Check.Equal(6f, renderer.lengthScale, "the renderer still answers");
+    }
+
     public static void TextAndBytes(TextAsset asset)
     {
         Check.Equal("ab", asset.text, "the text ends at the first 0 byte");
