@@ -21,6 +21,7 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonQuaternion = 7,
     kCommonMatrix4x4 = 8,
     kCommonBounds = 9,
+    kCommonParticle = 11,
     kCommonColor = 12,
     kCommonColor32 = 13,
     kCommonRaycastHit = 14,

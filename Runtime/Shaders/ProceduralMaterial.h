@@ -87,8 +87,8 @@ public:
     // A new procedural material for a renderer's own copy; the material part
     // is copied by the caller.
     ProceduralMaterial* CloneForInstance() const;
-    // Scripts may ask; there is nothing to stop.
-    void StopRebuilds() {}
+    // Scripts may ask; nothing rebuilds on this platform, so there is nothing to stop.
+    static void StopRebuilds() {}
     // Installs the material-instance hook while the class is registered.
     static void InitializeClass();
     static void CleanupClass();

@@ -2,6 +2,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsDrawing.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsGUIElements.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsImmediate.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLegacyParticles.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLightmapSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMaterials.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshes.h"
@@ -50,6 +51,9 @@ void InstallGraphicsBindings()
     SetInternalCallRegistrations("MirunEngine.TrailRenderer", TrailRendererRegistrations());
     SetInternalCallRegistrations("MirunEngine.Projector", ProjectorRegistrations());
     SetInternalCallRegistrations("MirunEngine.Skybox", SkyboxRegistrations());
+    SetInternalCallRegistrations("MirunEngine.ParticleEmitter", ParticleEmitterRegistrations());
+    SetInternalCallRegistrations("MirunEngine.ParticleAnimator", ParticleAnimatorRegistrations());
+    SetInternalCallRegistrations("MirunEngine.ParticleRenderer", ParticleRendererRegistrations());
     SetInternalCallRegistrations("MirunEngine.LensFlare", LensFlareRegistrations());
     SetInternalCallRegistrations("MirunEngine.GL", GLRegistrations());
     SetInternalCallRegistrations("MirunEngine.Graphics", GraphicsRegistrations());

@@ -9,7 +9,9 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
+#include "Runtime/Filters/Particles/LegacyParticle.h"
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -138,6 +140,23 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, vertexOffset)},
     {"MeshSubsetCombineUtility/SubMeshInstance", "gameObject",
      sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, gameObject)},
+    {"ParticleSystem/Particle", "position", sizeof(MonoObject) + offsetof(ParticleSystemParticle, position)},
+    {"ParticleSystem/Particle", "axisOfRotation", sizeof(MonoObject) + offsetof(ParticleSystemParticle, axisOfRotation)},
+    {"ParticleSystem/Particle", "rotation", sizeof(MonoObject) + offsetof(ParticleSystemParticle, rotation)},
+    {"ParticleSystem/Particle", "color", sizeof(MonoObject) + offsetof(ParticleSystemParticle, color)},
+    {"ParticleSystem/Particle", "lifetime", sizeof(MonoObject) + offsetof(ParticleSystemParticle, lifetime)},
+    {"ParticleSystem/Particle", "emitAccumulator", sizeof(MonoObject) + offsetof(ParticleSystemParticle, emitAccumulator)},
+    {"Particle", "position", sizeof(MonoObject) + offsetof(ScriptParticle, position)},
+    {"Particle", "size", sizeof(MonoObject) + offsetof(ScriptParticle, size)},
+    {"Particle", "rotation", sizeof(MonoObject) + offsetof(ScriptParticle, rotation)},
+    {"Particle", "energy", sizeof(MonoObject) + offsetof(ScriptParticle, energy)},
+    {"Particle", "startEnergy", sizeof(MonoObject) + offsetof(ScriptParticle, startEnergy)},
+    {"Particle", "color", sizeof(MonoObject) + offsetof(ScriptParticle, color)},
+    {"InternalEmitParticleArguments", "pos", sizeof(MonoObject) + offsetof(EmitParticleArguments, position)},
+    {"InternalEmitParticleArguments", "energy", sizeof(MonoObject) + offsetof(EmitParticleArguments, energy)},
+    {"InternalEmitParticleArguments", "color", sizeof(MonoObject) + offsetof(EmitParticleArguments, color)},
+    {"InternalEmitParticleArguments", "rotation", sizeof(MonoObject) + offsetof(EmitParticleArguments, rotation)},
+    {"InternalEmitParticleArguments", "angularVelocity", sizeof(MonoObject) + offsetof(EmitParticleArguments, angularVelocity)},
     {"MeshSubsetCombineUtility/SubMeshInstance", "subMeshIndex",
      sizeof(MonoObject) + offsetof(ManagedSubMeshInstance, subMeshIndex)},
     {"MeshSubsetCombineUtility/SubMeshInstance", "flipWinding",

@@ -49,11 +49,14 @@ void InstallScriptBindings()
     InstallNewDynamicsColliderBindings();
     InstallNewDynamicsJointBindings();
     InstallNewDynamicsWheelAndClothBindings();
+    InstallParticleSystemBindings();
+    InstallProceduralMaterialBindings();
     InstallTerrainsBindings();
     InstallTerrainsColliderBindings();
     InstallTerrainsDataBindings();
     InstallTerrainsRendererBindings();
     InstallTerrainsTreeRendererBindings();
+    InstallTextAssetBindings();
     InstallUtilsBindings();
     InstallUtilsCachingBindings();
     InstallUtilsWWWBindings();

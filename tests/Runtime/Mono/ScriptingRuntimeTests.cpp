@@ -145,57 +145,29 @@ TEST(IsPlatformAssembly, ComparesTheFolderExactly)
     }
 }
 
-namespace
-{
-void RegisterParticleEmitterClear()
-{
-    RegisterInternalCall("MirunEngine.ParticleEmitter::ClearParticles", nullptr);
-}
-void RegisterParticleSystemPlay()
-{
-    RegisterInternalCall("MirunEngine.ParticleSystem::Play", nullptr);
-}
-void RegisterParticleSystemStop()
-{
-    RegisterInternalCall("MirunEngine.ParticleSystem::Stop", nullptr);
-}
-void RegisterParticleRendererLength()
-{
-    RegisterInternalCall("MirunEngine.ParticleSystemRenderer::get_lengthScale", nullptr);
-}
-} // namespace
-
 TEST(RegisterAllInternalCalls, RunsEachClassOnceInTableOrder)
 {
-    // Classes whose binding units have not landed, so clearing their rows
-    // afterwards takes nothing from the other tests.
-    const char* const classes[] = {"MirunEngine.ParticleSystemRenderer", "MirunEngine.ParticleSystem",
-                                   "MirunEngine.ParticleEmitter"};
-    const InternalCallRegistration renderer[] = {RegisterParticleRendererLength};
-    const InternalCallRegistration system[] = {RegisterParticleSystemPlay, RegisterParticleSystemStop};
-    const InternalCallRegistration emitter[] = {RegisterParticleEmitterClear};
-    ASSERT_TRUE(SetInternalCallRegistrations(classes[0], renderer));
-    ASSERT_TRUE(SetInternalCallRegistrations(classes[1], system));
-    ASSERT_TRUE(SetInternalCallRegistrations(classes[2], emitter));
-    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", emitter));
+    EXPECT_FALSE(SetInternalCallRegistrations("MirunEngine.NoSuchClass", {}));
 
     RuntimeCallRecorder recorder;
     int result = 0;
     StartAndCaptureConsole({"A"}, result);
-    std::vector<std::string> testCalls;
+    // The particle classes in the order their rows come, each run of one
+    // class's calls named once: a class seen twice would appear twice.
+    const std::string prefix = "addInternalCall MirunEngine.Particle";
+    std::vector<std::string> classRuns;
     for (const std::string& call : recorder.calls())
     {
-        if (call.find("ParticleEmitter::") != std::string::npos || call.find("ParticleSystem::") != std::string::npos ||
-            call.find("ParticleSystemRenderer::") != std::string::npos)
-            testCalls.push_back(call);
+        if (call.rfind(prefix, 0) != 0)
+            continue;
+        const std::string className = call.substr(std::string("addInternalCall ").size(),
+                                                  call.find("::") - std::string("addInternalCall ").size());
+        if (classRuns.empty() || classRuns.back() != className)
+            classRuns.push_back(className);
     }
-    EXPECT_THAT(testCalls, ElementsAre("addInternalCall MirunEngine.ParticleEmitter::ClearParticles",
-                                       "addInternalCall MirunEngine.ParticleSystem::Play",
-                                       "addInternalCall MirunEngine.ParticleSystem::Stop",
-                                       "addInternalCall MirunEngine.ParticleSystemRenderer::get_lengthScale"));
-
-    for (const char* className : classes)
-        SetInternalCallRegistrations(className, {});
+    EXPECT_THAT(classRuns, ElementsAre("MirunEngine.ParticleEmitter", "MirunEngine.ParticleAnimator",
+                                       "MirunEngine.ParticleRenderer", "MirunEngine.ParticleSystem",
+                                       "MirunEngine.ParticleSystemRenderer"));
 }
 
 TEST(RegisterAllInternalCalls, TheTableHasEveryClassOnce)

@@ -13,6 +13,16 @@ namespace MirunEngine
         public int m_SubMeshIndex;
         public Matrix4x4 m_Transform;
     }
+    public class ParticleSystem
+    {
+        public struct Particle
+        {
+            public Vector3 position, velocity, animatedVelocity, axisOfRotation;
+            public float rotation, angularVelocity, size;
+            public Color32 color;
+            public float randomValue, lifetime, startLifetime, emitAccumulator;
+        }
+    }
     public class MeshSubsetCombineUtility
     {
         public struct MeshInstance

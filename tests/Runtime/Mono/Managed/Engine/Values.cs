@@ -12,7 +12,19 @@ namespace MirunEngine
     }
     public struct Bounds { public Vector3 center, extents; }
     public struct Resolution { public int m_Width, m_Height, m_RefreshRate, m_Reserved; }
-    public struct Particle { public Vector3 position; }
+    public struct Particle
+    {
+        public Vector3 position, velocity;
+        public float size, rotation, angularVelocity, energy, startEnergy;
+        public Color color;
+    }
+    public struct InternalEmitParticleArguments
+    {
+        public Vector3 pos, velocity;
+        public float size, energy;
+        public Color color;
+        public float rotation, angularVelocity;
+    }
     public struct Color { public float r, g, b, a; }
     public struct Color32 { public byte r, g, b, a; }
     public struct LayerMask { public int value; }

@@ -1,6 +1,0 @@
-namespace MirunEngine
-{
-    public class ParticleEmitter : Component {}
-    public class ParticleSystem : Component {}
-    public struct Particle { public Vector3 position; }
-}
