@@ -36,7 +36,7 @@ std::uint32_t InstanceIDMap::SmallestBucketCountHolding(std::uint32_t count)
 InstanceIDMap::Table* InstanceIDMap::AllocateTable(std::uint32_t bucketCount)
 {
     const std::size_t bytes = sizeof(Table) + sizeof(Bucket) * bucketCount;
-    void* memory = MallocWithLabel(bytes, kDefaultMemoryAlignment, kMemSTL);
+    void* memory = MallocWithLabel(bytes, alignof(Table), kMemSTL);
     if (memory == nullptr)
         return nullptr;
     Table* table = new (memory) Table{bucketCount, nullptr, reinterpret_cast<Bucket*>(static_cast<Table*>(memory) + 1)};

@@ -63,7 +63,9 @@ private:
     // Bucket values are object addresses: a bucket is two words on 64-bit.
     static_assert(sizeof(Bucket) == 2 * sizeof(void*), "bucket value must be pointer-sized");
 
-    struct Table
+    // The header fills a cache line of its own and the table starts on one, so
+    // that no 16-byte bucket straddles two lines and a probe touches one.
+    struct alignas(64) Table
     {
         std::uint32_t bucketCount;
         Table* nextRetired;

@@ -150,16 +150,34 @@ bool MessageHandler::ClassHandles(int classID, const MessageIdentifier& message)
     return true;
 }
 
+MessageHandlerFunction MessageHandler::ResolveHandler(int classID, int messageID) const
+{
+    const ClassMessageHandlers& entry = m_ClassHandlers[classID];
+    const MessageHandlerFunction* specific = SpecificHandler(entry, messageID);
+    return specific != nullptr ? *specific : entry.genericHandler;
+}
+
+MessageHandlerFunction MessageHandler::HandlerOutsideMatrix(int classID, int messageID) const
+{
+    if (classID < 0 || classID >= m_ClassCount)
+        return nullptr;
+    return ResolveHandler(classID, messageID);
+}
+
 void MessageHandler::BuildMatrix(std::vector<ClassMessageHandlers>&& classHandlers)
 {
     m_ClassHandlers = std::move(classHandlers);
     m_ClassCount = static_cast<int>(m_ClassHandlers.size());
     m_MessageCount = static_cast<int>(m_Messages.size());
     m_MessageMatrix.assign((static_cast<std::size_t>(m_ClassCount) * m_MessageCount + 31) / 32, 0u);
+    m_ResolvedHandlers.assign(static_cast<std::size_t>(m_ClassCount) * m_MessageCount, nullptr);
     for (int classID = 0; classID < m_ClassCount; ++classID)
     {
         for (int messageID = 0; messageID < m_MessageCount; ++messageID)
+        {
             SetMessageEnabled(classID, messageID, ClassHandles(classID, m_Messages[messageID]));
+            m_ResolvedHandlers[MatrixBitIndex(classID, messageID)] = ResolveHandler(classID, messageID);
+        }
     }
 }
 

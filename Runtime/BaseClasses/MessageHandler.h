@@ -67,9 +67,16 @@ private:
         return &entry.handlers[messageID];
     }
     bool ClassHandles(int classID, const MessageIdentifier& message) const;
+    // The class's own handler for the message, else its generic one.
+    MessageHandlerFunction ResolveHandler(int classID, int messageID) const;
+    // A message numbered past the component messages reaches only the generic handler.
+    MessageHandlerFunction HandlerOutsideMatrix(int classID, int messageID) const;
 
     std::vector<std::uint32_t> m_MessageMatrix;
     std::vector<ClassMessageHandlers> m_ClassHandlers;
+    // ResolveHandler for every matrix cell, laid out as the matrix's bits, so
+    // that a dispatch costs one load after the bit test.
+    std::vector<MessageHandlerFunction> m_ResolvedHandlers;
     int m_ClassCount = 0;
     int m_MessageCount = 0;
     std::vector<MessageIdentifier> m_Messages;
@@ -87,11 +94,9 @@ inline bool MessageHandler::HasMessageCallback(int classID, int messageID) const
 
 inline void MessageHandler::HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
 {
-    if (classID < 0 || classID >= m_ClassCount)
-        return;
-    const ClassMessageHandlers& entry = m_ClassHandlers[classID];
-    const MessageHandlerFunction* specific = SpecificHandler(entry, messageID);
-    const MessageHandlerFunction handler = specific != nullptr ? *specific : entry.genericHandler;
+    const MessageHandlerFunction handler = IsInMatrix(classID, messageID)
+                                               ? m_ResolvedHandlers[MatrixBitIndex(classID, messageID)]
+                                               : HandlerOutsideMatrix(classID, messageID);
     // A bit switched on by SetMessageEnabled for a class with no handler at all.
     if (handler != nullptr)
         handler(receiver, messageID, data);

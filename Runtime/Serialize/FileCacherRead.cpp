@@ -44,6 +44,11 @@ FileCacherRead::CachedBlock& FileCacherRead::FindOrLoadBlock(std::size_t block, 
     // Consecutive reads mostly stay in one block: it is found without a search.
     if (m_LastBlock != nullptr && m_LastBlockIndex == block)
         return *m_LastBlock;
+    return SearchOrLoadBlock(block, length);
+}
+
+FileCacherRead::CachedBlock& FileCacherRead::SearchOrLoadBlock(std::size_t block, std::size_t length)
+{
     auto found = m_Blocks.find(block);
     if (found == m_Blocks.end())
     {

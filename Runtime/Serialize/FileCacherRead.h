@@ -43,6 +43,8 @@ private:
     std::size_t BlockLength(std::size_t block) const;
     void EvictLeastRecentlyUsedBlock();
     CachedBlock& FindOrLoadBlock(std::size_t block, std::size_t length);
+    // The block map and the file, when the block is not the last one used.
+    CachedBlock& SearchOrLoadBlock(std::size_t block, std::size_t length);
 
     std::map<std::size_t, CachedBlock> m_Blocks;
     std::size_t m_BlockSize;

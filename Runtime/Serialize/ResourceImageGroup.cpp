@@ -51,19 +51,3 @@ ResourceImage* ResourceImageGroup::GetImage(int slot) const
 {
     return m_Images[slot].get();
 }
-
-bool ResourceImageGroup::HasImageBytes() const
-{
-    for (const auto& image : m_Images)
-    {
-        if (image != nullptr && image->GetSize() != 0)
-            return true;
-    }
-    return false;
-}
-
-void ResourceImageGroup::GiveTo(CachedReader& reader) const
-{
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        reader.SetResourceImage(slot, m_Images[slot].get());
-}

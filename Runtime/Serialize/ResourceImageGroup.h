@@ -26,9 +26,22 @@ public:
     void LoadImagesBeside(const std::string& serializedFilePath);
 
     ResourceImage* GetImage(int slot) const;
+    // Both inline: every object read from the file passes through them.
     // Whether any slot holds bytes that arrays may point into.
-    bool HasImageBytes() const;
-    void GiveTo(CachedReader& reader) const;
+    bool HasImageBytes() const
+    {
+        for (const auto& image : m_Images)
+        {
+            if (image != nullptr && image->GetSize() != 0)
+                return true;
+        }
+        return false;
+    }
+    void GiveTo(CachedReader& reader) const
+    {
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            reader.SetResourceImage(slot, m_Images[slot].get());
+    }
     const std::shared_ptr<ResourceImage>& GetSharedImage(int slot) const { return m_Images[slot]; }
 
 private:
