@@ -44,9 +44,11 @@ void MemoryStream::readBuffer(void* buffer, std::size_t size) const
 
 // Small writes grow the capacity by a fixed 4 KiB and a large write makes
 // room for twice itself; an exactly fitting write grows too. The block under
-// the buffer doubles instead, so that a long cooking of small words does not
-// copy everything it wrote once per 4 KiB: a growth that still fits the block
-// only moves the capacity. Bytes are zeroed as the capacity reaches them, not
+// the buffer grows by half instead, so that a long cooking of small words does
+// not copy everything it wrote once per 4 KiB: a growth that still fits the
+// block only moves the capacity. (Doubling left a block twice the data for
+// every stream a little over a power of two, which the heap then gave back to
+// the system and faulted in again for the next cooking.) Bytes are zeroed as the capacity reaches them, not
 // when the block is allocated, so no page is touched before it is needed.
 void MemoryStream::Grow(std::size_t writeSize)
 {
@@ -55,7 +57,7 @@ void MemoryStream::Grow(std::size_t writeSize)
     std::size_t zeroFrom = m_Capacity;
     if (!m_OwnsBuffer || newCapacity > m_Reserved)
     {
-        const std::size_t reserved = std::max(newCapacity, 2 * m_Reserved);
+        const std::size_t reserved = std::max(newCapacity, m_Reserved + m_Reserved / 2);
         std::uint8_t* grown = Allocate(reserved);
         if (m_Size != 0)
             std::memcpy(grown, m_Buffer, m_Size);
