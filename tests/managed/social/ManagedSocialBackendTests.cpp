@@ -207,6 +207,7 @@ TEST(ManagedGameCenterRecords, LayOutAsTheGlueWritesThem)
          48,
          {{"category", 0}, {"value", 8}, {"date", 16}, {"formattedValue", 24}, {"playerID", 32}, {"rank", 40}}},
     };
+    GetTestMonoManager(); // the common classes are looked up when scripting starts
     for (const Expected& record : records)
     {
         MonoClass* klass = GetCommonScriptingClass(record.commonClass);

@@ -99,3 +99,11 @@ inline std::string ForwardedOnReceivers(MonoClass* cases, const char* method, Re
     return DescribeRecordedCalls(TakeRecordedCalls(), receivers);
 }
 
+// How many dropped objects their finalizers released: the collector scans
+// stacks conservatively, so a stale slot may keep the last one alive a while
+// longer; none is ever released twice.
+inline void ExpectDroppedReleased(int released, int dropped)
+{
+    EXPECT_GE(released, dropped - 1);
+    EXPECT_LE(released, dropped);
+}

@@ -199,7 +199,7 @@ TEST_F(AnimationForwarding, FinalizersReleaseOnlyWhatTheScriptOwns)
         destroyed += call.name == "MirunEngine.AnimationEvent::Destroy";
         cleaned += call.name == "MirunEngine.AnimationCurve::Cleanup";
     }
-    EXPECT_EQ(destroyed, count);
-    EXPECT_EQ(cleaned, count);
+    ExpectDroppedReleased(destroyed, count);
+    ExpectDroppedReleased(cleaned, count);
 }
 } // namespace

@@ -118,10 +118,7 @@ TEST_F(GUIForwarding, DroppedEventsReleaseTheirTextOnce)
             ++released;
         }
     // The copies are made by the (recording) native copy and hold no text.
-    // The collector scans the stack conservatively: the last event may
-    // outlive the collection, never be released twice.
-    EXPECT_LE(released, count);
-    EXPECT_GE(released, count - 1);
+    ExpectDroppedReleased(released, count);
 }
 
 TEST_F(GUIForwarding, ShortPushesUseTheCurrentEventAndZeroOffsets)

@@ -274,8 +274,8 @@ TEST_F(DeviceForwarding, AKeyboardNoScriptHoldsIsDestroyedOnceByItsFinalizer)
         olderDestroys += dropped && call.name == "MirunEngine.iPhoneKeyboard::Destroy";
         emptyDestroys += !dropped;
     }
-    EXPECT_EQ(touchScreenDestroys, count);
-    EXPECT_EQ(olderDestroys, count);
+    ExpectDroppedReleased(touchScreenDestroys, count);
+    ExpectDroppedReleased(olderDestroys, count);
     EXPECT_EQ(emptyDestroys, 0) << "the constructor's stand-in leaves no handle, so these are earlier cases' keyboards";
 }
 

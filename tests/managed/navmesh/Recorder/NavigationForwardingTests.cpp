@@ -226,6 +226,6 @@ TEST_F(NavigationForwarding, DroppedPathsReleaseTheirNativePaths)
         destroyed += call.name == "MirunEngine.NavMeshPath::DestroyNavMeshPath";
     }
     EXPECT_EQ(made, count);
-    EXPECT_EQ(destroyed, count);
+    ExpectDroppedReleased(destroyed, count);
 }
 } // namespace

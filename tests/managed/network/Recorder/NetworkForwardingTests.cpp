@@ -328,6 +328,6 @@ TEST_F(NetworkForwarding, DroppedPingsReleaseTheirShareOnce)
     int released = 0;
     for (const RecordedCall& call : TakeRecordedCalls())
         released += call.name == "MirunEngine.Ping::DestroyPing";
-    EXPECT_EQ(released, count);
+    ExpectDroppedReleased(released, count);
 }
 } // namespace
