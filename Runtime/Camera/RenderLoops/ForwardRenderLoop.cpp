@@ -88,26 +88,6 @@ int CompareCommon(const RenderObjectData& a, const RenderObjectData& b, std::uin
         return PassIndexOf(pa) < PassIndexOf(pb) ? -1 : 1;
     return 0;
 }
-
-int CompareOpaque(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
-{
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
-    if (const int common = CompareCommon(a, b, pa, pb))
-        return common;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance ? -1 : 1;
-    return 0;
-}
-
-int CompareTransparent(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
-{
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance < b.sortDistance ? -1 : 1;
-    return CompareCommon(a, b, pa, pb);
-}
 } // namespace
 
 ForwardRenderLoop::ForwardRenderLoop()
@@ -185,7 +165,7 @@ void ForwardRenderLoop::Prepare(bool linear)
 
 void ForwardRenderLoop::SortPasses(bool opaque)
 {
-    SortPhasePasses<CompareOpaque, CompareTransparent>(m_Passes, *m_Objects, opaque);
+    SortPhasePasses<CompareCommon>(m_Passes, *m_Objects, opaque);
 }
 
 void ForwardRenderLoop::Draw(bool srgbWrite)

@@ -100,12 +100,37 @@ template <auto Compare> void SortPassesBy(dynamic_array<RenderPassEntry>& passes
     });
 }
 
-// Orders one phase's passes by the loop's opaque or transparent comparator.
-template <auto CompareOpaque, auto CompareTransparent>
+// Opaque objects by queue, then the loop's own order, then nearest first.
+template <auto CompareCommon>
+int CompareOpaque(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    if (const int common = CompareCommon(a, b, pa, pb))
+        return common;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance ? -1 : 1;
+    return 0;
+}
+
+// Transparent objects by queue, then farthest first, then the loop's own order.
+template <auto CompareCommon>
+int CompareTransparent(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance ? -1 : 1;
+    return CompareCommon(a, b, pa, pb);
+}
+
+// Orders one phase's passes by queue and distance around the loop's own
+// comparison of what follows the queue.
+template <auto CompareCommon>
 void SortPhasePasses(dynamic_array<RenderPassEntry>& passes, const RenderObjectList& objects, bool opaque)
 {
     if (opaque)
-        SortPassesBy<CompareOpaque>(passes, objects);
+        SortPassesBy<CompareOpaque<CompareCommon>>(passes, objects);
     else
-        SortPassesBy<CompareTransparent>(passes, objects);
+        SortPassesBy<CompareTransparent<CompareCommon>>(passes, objects);
 }

@@ -74,26 +74,6 @@ int CompareCommon(const RenderObjectData& a, const RenderObjectData& b, std::uin
         return PassIndexOf(pa) < PassIndexOf(pb) ? -1 : 1;
     return 0;
 }
-
-int CompareOpaque(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
-{
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
-    if (const int common = CompareCommon(a, b, pa, pb))
-        return common;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance ? -1 : 1;
-    return 0;
-}
-
-int CompareTransparent(const RenderObjectData& a, const RenderObjectData& b, std::uint32_t pa, std::uint32_t pb)
-{
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance < b.sortDistance ? -1 : 1;
-    return CompareCommon(a, b, pa, pb);
-}
 } // namespace
 
 bool IsVertexLitDrawing()
@@ -181,7 +161,7 @@ void VertexLitRenderLoop::Prepare()
 
 void VertexLitRenderLoop::SortPasses(bool opaque)
 {
-    SortPhasePasses<CompareOpaque, CompareTransparent>(m_Passes, *m_Objects, opaque);
+    SortPhasePasses<CompareCommon>(m_Passes, *m_Objects, opaque);
 }
 
 void VertexLitRenderLoop::Draw(bool srgbWrite)

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
@@ -88,26 +89,6 @@ void SetMaxQueuedFrames(int frames)
         device->SetMaxBufferedFrames(frames < 0 ? kDeviceChoosesQueuedFrames : std::min(frames, kMostQueuedFrames));
 }
 
-int GetAnisotropicFiltering()
-{
-    return Texture::GetAnisoMode();
-}
-
-void SetAnisotropicFiltering(int mode)
-{
-    Texture::SetGlobalAnisoLimits(mode);
-}
-
-int GetMasterTextureLimit()
-{
-    return Texture::GetMasterTextureLimit();
-}
-
-void SetMasterTextureLimit(int limit)
-{
-    Texture::SetMasterTextureLimit(limit, true);
-}
-
 int GetDesiredColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettings();
@@ -138,10 +119,10 @@ constexpr InternalCallRegistration kRegistrations[] = {
     QUALITY_FIELD(shadowProjection, shadowProjection, SetShadowProjection, int),
     QUALITY_FIELD(shadowCascades, shadowCascades, SetShadowCascades, int),
     QUALITY_FIELD(shadowDistance, shadowDistance, SetShadowDistance, float),
-    QUALITY_CALL(get_masterTextureLimit, &GetMasterTextureLimit),
-    QUALITY_CALL(set_masterTextureLimit, &SetMasterTextureLimit),
-    QUALITY_CALL(get_anisotropicFiltering, &GetAnisotropicFiltering),
-    QUALITY_CALL(set_anisotropicFiltering, &SetAnisotropicFiltering),
+    QUALITY_CALL(get_masterTextureLimit, &GetGlobalMasterTextureLimit),
+    QUALITY_CALL(set_masterTextureLimit, &SetGlobalMasterTextureLimit),
+    QUALITY_CALL(get_anisotropicFiltering, &GetGlobalAnisotropicFiltering),
+    QUALITY_CALL(set_anisotropicFiltering, &SetGlobalAnisotropicFiltering),
     QUALITY_FIELD(lodBias, lodBias, SetLODBias, float),
     QUALITY_FIELD(maximumLODLevel, maximumLODLevel, SetMaximumLODLevel, int),
     QUALITY_FIELD(softVegetation, softVegetation, SetSoftVegetation, MonoBoolean),

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -24,6 +25,26 @@ extern unsigned char ScreenReadAllowed;
 // Raises MirunException naming the texture when scripts may not touch its
 // memory.
 void RequireReadable(const Texture2D& texture);
+
+// The engine-wide texture settings, which both Texture and QualitySettings
+// give scripts. Anisotropic mode: 0 off (level 1), 1 per texture (1 to 16),
+// 2 forced (9 to 16).
+inline int GetGlobalAnisotropicFiltering()
+{
+    return Texture::GetAnisoMode();
+}
+inline void SetGlobalAnisotropicFiltering(int mode)
+{
+    Texture::SetGlobalAnisoLimits(mode);
+}
+inline int GetGlobalMasterTextureLimit()
+{
+    return Texture::GetMasterTextureLimit();
+}
+inline void SetGlobalMasterTextureLimit(int limit)
+{
+    Texture::SetMasterTextureLimit(limit, true);
+}
 
 // A side of a mip level: the shift is the level's low 8 bits, at most 31.
 inline int MipLevelSide(int side, int mipLevel)

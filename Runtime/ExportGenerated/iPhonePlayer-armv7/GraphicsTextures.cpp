@@ -1,5 +1,6 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextures.h"
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
 #include "Runtime/Geometry/Vector2.h"
@@ -41,27 +42,6 @@ int GetNativeTextureID(MonoObject* self)
     return Receiver<Texture>(self).GetTextureID();
 }
 
-int GetAnisotropicFiltering()
-{
-    return Texture::GetAnisoMode();
-}
-
-// 0 off (level 1), 1 per texture (1 to 16), 2 forced (9 to 16).
-void SetAnisotropicFiltering(int mode)
-{
-    Texture::SetGlobalAnisoLimits(mode);
-}
-
-int GetMasterTextureLimit()
-{
-    return Texture::GetMasterTextureLimit();
-}
-
-void SetMasterTextureLimit(int limit)
-{
-    Texture::SetMasterTextureLimit(limit, true);
-}
-
 #define TEXTURE_CALL(name, function) RegisterBinding<"MirunEngine.Texture::" #name, function>
 #define TEXTURE_SETTING(name, field, Setter)                                                                     \
     TEXTURE_CALL(get_##name, &GetSetting<&TextureSettings::field>),                                              \
@@ -77,10 +57,10 @@ constexpr InternalCallRegistration kRegistrations[] = {
     TEXTURE_SETTING(wrapMode, m_WrapMode, SetWrapMode),
     TEXTURE_SETTING(mipMapBias, m_MipBias, SetMipMapBias),
     TEXTURE_CALL(GetNativeTextureID, &GetNativeTextureID),
-    TEXTURE_CALL(get_anisotropicFiltering, &GetAnisotropicFiltering),
-    TEXTURE_CALL(set_anisotropicFiltering, &SetAnisotropicFiltering),
-    TEXTURE_CALL(get_masterTextureLimit, &GetMasterTextureLimit),
-    TEXTURE_CALL(set_masterTextureLimit, &SetMasterTextureLimit),
+    TEXTURE_CALL(get_anisotropicFiltering, &GetGlobalAnisotropicFiltering),
+    TEXTURE_CALL(set_anisotropicFiltering, &SetGlobalAnisotropicFiltering),
+    TEXTURE_CALL(get_masterTextureLimit, &GetGlobalMasterTextureLimit),
+    TEXTURE_CALL(set_masterTextureLimit, &SetGlobalMasterTextureLimit),
 };
 } // namespace GraphicsTextureBindings
 
