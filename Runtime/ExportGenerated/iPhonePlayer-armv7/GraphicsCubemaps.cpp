@@ -4,7 +4,7 @@
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -16,7 +16,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsCubemapBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 void Create(MonoObject* self, int size, int format, MonoBoolean mipmap)
 {

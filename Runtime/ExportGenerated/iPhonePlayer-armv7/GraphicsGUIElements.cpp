@@ -11,7 +11,7 @@
 #include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Geometry/Rect.h"
@@ -30,7 +30,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GUIElementBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Camera)
 DEFINE_MANAGED_TO_NATIVE(Material)
@@ -166,7 +166,7 @@ void SetShortValue(MonoObject* self, int value)
 }
 
 #define ELEMENT_CALL(Class, name, function) RegisterBinding<"MirunEngine." #Class "::" #name, function>
-#define TEXT_PROPERTY(Class, name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Class, Class, name, Getter, Setter)
+#define TEXT_PROPERTY(Class, name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Class, Class, name, Getter, Setter)
 
 constexpr InternalCallRegistration kGUILayerRegistrations[] = {
     ELEMENT_CALL(GUILayer, INTERNAL_CALL_HitTest, &LayerHitTest),
@@ -198,8 +198,8 @@ constexpr InternalCallRegistration kGUITextRegistrations[] = {
 constexpr InternalCallRegistration kGUITextureRegistrations[] = {
     ELEMENT_CALL(GUITexture, get_texture, &GetTexture),
     ELEMENT_CALL(GUITexture, set_texture, &SetTexture),
-    PHYSICS_RECORD_PROPERTY(GUITexture, GUITexture, color, GetColor, SetColor),
-    PHYSICS_RECORD_PROPERTY(GUITexture, GUITexture, pixelInset, GetPixelInset, SetPixelInset),
+    RECEIVER_RECORD_PROPERTY(GUITexture, GUITexture, color, GetColor, SetColor),
+    RECEIVER_RECORD_PROPERTY(GUITexture, GUITexture, pixelInset, GetPixelInset, SetPixelInset),
 };
 
 constexpr InternalCallRegistration kFontRegistrations[] = {

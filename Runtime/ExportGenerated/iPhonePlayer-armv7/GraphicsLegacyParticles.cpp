@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Filters/Particles/LegacyParticle.h"
 #include "Runtime/Filters/Particles/ParticleAnimator.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
@@ -35,8 +35,8 @@ static_assert(sizeof(Rectf) == sizeof(Vector4f), "a UV tile crosses as MirunEngi
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace LegacyParticleBindings
 {
-using PhysicsBindingHelpers::ManagedForm;
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::ManagedForm;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(ParticleEmitter)
 DEFINE_MANAGED_TO_NATIVE(ParticleAnimator)

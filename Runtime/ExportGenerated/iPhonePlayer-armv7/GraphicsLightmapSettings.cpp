@@ -8,7 +8,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -23,7 +23,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace LightmapSettingsBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 constexpr const char* kFarField = "m_Lightmap";
 constexpr const char* kNearField = "m_IndirectLightmap";

@@ -9,7 +9,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector2.h"
@@ -41,7 +41,7 @@ const ChannelBindings* RequireScriptPass(const char* message)
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsMaterialBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Material)
 DEFINE_MANAGED_TO_NATIVE(Shader)

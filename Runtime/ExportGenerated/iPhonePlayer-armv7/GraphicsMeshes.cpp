@@ -11,7 +11,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshCombiner.h"
@@ -31,7 +31,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsMeshBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Mesh)
 DEFINE_MANAGED_TO_NATIVE(Renderer)

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/PVSVolume.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 
 // The internal calls of the occlusion components: an area's box, stored as
 // it comes, and a portal's state, which a registered portal passes on to the
@@ -14,12 +14,12 @@ namespace OcclusionBindings
 {
 // In the managed classes' declaration order.
 constexpr InternalCallRegistration kAreaRegistrations[] = {
-    PHYSICS_RECORD_PROPERTY(OcclusionArea, OcclusionArea, center, GetCenter, SetCenter),
-    PHYSICS_RECORD_PROPERTY(OcclusionArea, OcclusionArea, size, GetSize, SetSize),
+    RECEIVER_RECORD_PROPERTY(OcclusionArea, OcclusionArea, center, GetCenter, SetCenter),
+    RECEIVER_RECORD_PROPERTY(OcclusionArea, OcclusionArea, size, GetSize, SetSize),
 };
 
 constexpr InternalCallRegistration kPortalRegistrations[] = {
-    PHYSICS_VALUE_PROPERTY(OcclusionPortal, OcclusionPortal, open, GetOpen, SetOpen),
+    RECEIVER_VALUE_PROPERTY(OcclusionPortal, OcclusionPortal, open, GetOpen, SetOpen),
 };
 } // namespace OcclusionBindings
 

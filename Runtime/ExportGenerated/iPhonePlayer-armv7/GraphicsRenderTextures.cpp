@@ -10,7 +10,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderBuffer.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -24,7 +24,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsRenderTextureBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 // Depth formats: 0 none, 1 16-bit, 2 24-bit.
 int DepthFormatOfBits(int bits)
@@ -170,24 +170,24 @@ void GetTexelOffset(MonoObject* self, Vector2f* out)
 }
 
 #define RT_CALL(name, function) RegisterBinding<"MirunEngine.RenderTexture::" #name, function>
-#define RT_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(RenderTexture, RenderTexture, name, Getter, Setter)
+#define RT_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(RenderTexture, RenderTexture, name, Getter, Setter)
 
 // In the managed class's declaration order.
 constexpr InternalCallRegistration kRegistrations[] = {
     RT_CALL(Internal_CreateRenderTexture, &CreateRenderTexture),
     RT_CALL(GetTemporary, &GetTemporary),
     RT_CALL(ReleaseTemporary, &ReleaseTemporary),
-    RT_CALL(Internal_GetWidth, (&PhysicsBindingHelpers::GetValue<RenderTexture, &RenderTexture::GetWidth>)),
-    RT_CALL(Internal_SetWidth, (&PhysicsBindingHelpers::SetValue<RenderTexture, &RenderTexture::SetWidth>)),
-    RT_CALL(Internal_GetHeight, (&PhysicsBindingHelpers::GetValue<RenderTexture, &RenderTexture::GetHeight>)),
-    RT_CALL(Internal_SetHeight, (&PhysicsBindingHelpers::SetValue<RenderTexture, &RenderTexture::SetHeight>)),
+    RT_CALL(Internal_GetWidth, (&ReceiverBindingHelpers::GetValue<RenderTexture, &RenderTexture::GetWidth>)),
+    RT_CALL(Internal_SetWidth, (&ReceiverBindingHelpers::SetValue<RenderTexture, &RenderTexture::SetWidth>)),
+    RT_CALL(Internal_GetHeight, (&ReceiverBindingHelpers::GetValue<RenderTexture, &RenderTexture::GetHeight>)),
+    RT_CALL(Internal_SetHeight, (&ReceiverBindingHelpers::SetValue<RenderTexture, &RenderTexture::SetHeight>)),
     RT_CALL(Internal_SetSRGBReadWrite,
-            (&PhysicsBindingHelpers::SetValue<RenderTexture, &RenderTexture::SetSRGBReadWrite>)),
+            (&ReceiverBindingHelpers::SetValue<RenderTexture, &RenderTexture::SetSRGBReadWrite>)),
     RT_CALL(get_depth, &GetDepth),
     RT_CALL(set_depth, &SetDepth),
     RT_CALL(get_isPowerOfTwo, &GetIsPowerOfTwo),
     RT_CALL(set_isPowerOfTwo, &SetIsPowerOfTwo),
-    PHYSICS_VALUE_GETTER(RenderTexture, RenderTexture, sRGB, GetSRGBReadWrite),
+    RECEIVER_VALUE_GETTER(RenderTexture, RenderTexture, sRGB, GetSRGBReadWrite),
     RT_VALUE(format, GetColorFormat, SetColorFormat),
     RT_VALUE(useMipMap, HasMipMap, SetMipMap),
     RT_VALUE(isCubemap, IsCubemap, SetCubemap),

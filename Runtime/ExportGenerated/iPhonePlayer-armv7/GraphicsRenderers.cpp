@@ -15,7 +15,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
@@ -37,7 +37,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsRendererBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Material)
 DEFINE_MANAGED_TO_NATIVE(Mesh)
@@ -172,7 +172,7 @@ void Render(MonoObject* self, int materialIndex)
     RestoreDeviceMatrices(device, saved);
 }
 
-#define RENDERER_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Renderer, Renderer, name, Getter, Setter)
+#define RENDERER_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Renderer, Renderer, name, Getter, Setter)
 #define RENDERER_CALL(name, function) RegisterBinding<"MirunEngine.Renderer::" #name, function>
 
 // In the managed class's declaration order.
@@ -185,13 +185,13 @@ constexpr InternalCallRegistration kRendererRegistrations[] = {
     RENDERER_CALL(set_lightProbeAnchor, &SetTransformReference<&Renderer::SetLightProbeAnchor>),
     RENDERER_CALL(get_staticBatchRootTransform, &GetTransformReference<&Renderer::GetStaticBatchRoot>),
     RENDERER_CALL(set_staticBatchRootTransform, &SetTransformReference<&Renderer::SetStaticBatchRoot>),
-    PHYSICS_VALUE_GETTER(Renderer, Renderer, isVisible, IsVisible),
+    RECEIVER_VALUE_GETTER(Renderer, Renderer, isVisible, IsVisible),
     RENDERER_VALUE(lightmapIndex, GetLightmapIndex, SetLightmapIndex),
-    PHYSICS_RECORD_PROPERTY(Renderer, Renderer, lightmapTilingOffset, GetLightmapTilingOffset,
+    RECEIVER_RECORD_PROPERTY(Renderer, Renderer, lightmapTilingOffset, GetLightmapTilingOffset,
                             SetLightmapTilingOffset),
     RENDERER_CALL(get_bounds, &GetBounds),
-    PHYSICS_RECORD_GETTER(Renderer, Renderer, localToWorldMatrix, GetLocalToWorldMatrix),
-    PHYSICS_RECORD_GETTER(Renderer, Renderer, worldToLocalMatrix, GetWorldToLocalMatrix),
+    RECEIVER_RECORD_GETTER(Renderer, Renderer, localToWorldMatrix, GetLocalToWorldMatrix),
+    RECEIVER_RECORD_GETTER(Renderer, Renderer, worldToLocalMatrix, GetWorldToLocalMatrix),
     RENDERER_CALL(get_isPartOfStaticBatch, &IsPartOfStaticBatch),
     RENDERER_CALL(get_staticBatchIndex, &GetStaticBatchIndex),
     RENDERER_CALL(get_sharedMaterial, &GetSharedMaterial),
@@ -237,7 +237,7 @@ void SetSkinnedMesh(MonoObject* self, MonoObject* mesh)
 }
 
 #define SKINNED_VALUE(name, Getter, Setter)                                                                       \
-    PHYSICS_VALUE_PROPERTY(SkinnedMeshRenderer, SkinnedMeshRenderer, name, Getter, Setter)
+    RECEIVER_VALUE_PROPERTY(SkinnedMeshRenderer, SkinnedMeshRenderer, name, Getter, Setter)
 
 constexpr InternalCallRegistration kSkinnedMeshRendererRegistrations[] = {
     RegisterBinding<"MirunEngine.SkinnedMeshRenderer::get_bones", &GetBones>,
@@ -246,7 +246,7 @@ constexpr InternalCallRegistration kSkinnedMeshRendererRegistrations[] = {
     RegisterBinding<"MirunEngine.SkinnedMeshRenderer::set_sharedMesh", &SetSkinnedMesh>,
     SKINNED_VALUE(quality, GetQuality, SetQuality),
     SKINNED_VALUE(updateWhenOffscreen, GetUpdateWhenOffscreen, SetUpdateWhenOffscreen),
-    PHYSICS_RECORD_PROPERTY(SkinnedMeshRenderer, SkinnedMeshRenderer, localBounds, GetLocalAABB, SetLocalAABB),
+    RECEIVER_RECORD_PROPERTY(SkinnedMeshRenderer, SkinnedMeshRenderer, localBounds, GetLocalAABB, SetLocalAABB),
 };
 
 void SetVertexCount(MonoObject* self, int count)
@@ -275,10 +275,10 @@ constexpr InternalCallRegistration kLineRendererRegistrations[] = {
     RegisterBinding<"MirunEngine.LineRenderer::INTERNAL_CALL_SetPosition", &SetPosition>,
     RegisterBinding<"MirunEngine.LineRenderer::INTERNAL_CALL_SetColors", &SetColors>,
     RegisterBinding<"MirunEngine.LineRenderer::INTERNAL_CALL_SetWidth", &SetWidth>,
-    PHYSICS_VALUE_PROPERTY(LineRenderer, LineRenderer, useWorldSpace, GetUseWorldSpace, SetUseWorldSpace),
+    RECEIVER_VALUE_PROPERTY(LineRenderer, LineRenderer, useWorldSpace, GetUseWorldSpace, SetUseWorldSpace),
 };
 
-#define TRAIL_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(TrailRenderer, TrailRenderer, name, Getter, Setter)
+#define TRAIL_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(TrailRenderer, TrailRenderer, name, Getter, Setter)
 
 constexpr InternalCallRegistration kTrailRendererRegistrations[] = {
     TRAIL_VALUE(time, GetTime, SetTime),
@@ -297,7 +297,7 @@ void SetProjectorMaterial(MonoObject* self, MonoObject* material)
     Receiver<Projector>(self).SetMaterial(ReferenceOfManaged<Material>(material));
 }
 
-#define PROJECTOR_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Projector, Projector, name, Getter, Setter)
+#define PROJECTOR_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Projector, Projector, name, Getter, Setter)
 
 constexpr InternalCallRegistration kProjectorRegistrations[] = {
     PROJECTOR_VALUE(nearClipPlane, GetNearClipPlane, SetNearClipPlane),
@@ -341,8 +341,8 @@ void SetFlare(MonoObject* self, MonoObject* flare)
 constexpr InternalCallRegistration kLensFlareRegistrations[] = {
     RegisterBinding<"MirunEngine.LensFlare::get_flare", &GetFlare>,
     RegisterBinding<"MirunEngine.LensFlare::set_flare", &SetFlare>,
-    PHYSICS_VALUE_PROPERTY(LensFlare, LensFlare, brightness, GetBrightness, SetBrightness),
-    PHYSICS_RECORD_PROPERTY(LensFlare, LensFlare, color, GetColor, SetColor),
+    RECEIVER_VALUE_PROPERTY(LensFlare, LensFlare, brightness, GetBrightness, SetBrightness),
+    RECEIVER_RECORD_PROPERTY(LensFlare, LensFlare, color, GetColor, SetColor),
 };
 } // namespace GraphicsRendererBindings
 

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/ShaderWarmup.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector4.h"
@@ -26,7 +26,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsShaderBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Texture)
 
@@ -120,10 +120,10 @@ constexpr InternalCallRegistration kRegistrations[] = {
     SHADER_CALL(get_isSupported, &IsSupported),
     SHADER_CALL(EnableKeyword, &EnableKeyword),
     SHADER_CALL(DisableKeyword, &DisableKeyword),
-    PHYSICS_VALUE_PROPERTY(Shader, Shader, maximumLOD, GetMaximumLOD, SetMaximumLOD),
+    RECEIVER_VALUE_PROPERTY(Shader, Shader, maximumLOD, GetMaximumLOD, SetMaximumLOD),
     SHADER_CALL(get_globalMaximumLOD, &GetGlobalMaximumLOD),
     SHADER_CALL(set_globalMaximumLOD, &SetGlobalMaximumLOD),
-    PHYSICS_VALUE_GETTER(Shader, Shader, renderQueue, GetRenderQueue),
+    RECEIVER_VALUE_GETTER(Shader, Shader, renderQueue, GetRenderQueue),
     SHADER_CALL(INTERNAL_CALL_SetGlobalColor, &SetGlobalColor),
     SHADER_CALL(SetGlobalFloat, &SetGlobalFloat),
     SHADER_CALL(SetGlobalTexture, &SetGlobalTexture),

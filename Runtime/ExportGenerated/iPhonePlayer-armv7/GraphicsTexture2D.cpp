@@ -8,7 +8,7 @@
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/Geometry/Rect.h"
@@ -33,7 +33,7 @@ void RequireReadable(const Texture2D& texture)
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsTexture2DBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 Texture2D& Readable(MonoObject* self)
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsTextureHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -13,7 +13,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace GraphicsTextureBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 int GetWidth(MonoObject* self)
 {
@@ -45,7 +45,7 @@ int GetNativeTextureID(MonoObject* self)
 #define TEXTURE_CALL(name, function) RegisterBinding<"MirunEngine.Texture::" #name, function>
 #define TEXTURE_SETTING(name, field, Setter)                                                                     \
     TEXTURE_CALL(get_##name, &GetSetting<&TextureSettings::field>),                                              \
-        RegisterBinding<"MirunEngine.Texture::set_" #name, &PhysicsBindingHelpers::SetValue<Texture, &Texture::Setter>>
+        RegisterBinding<"MirunEngine.Texture::set_" #name, &ReceiverBindingHelpers::SetValue<Texture, &Texture::Setter>>
 
 // In the managed class's declaration order.
 constexpr InternalCallRegistration kRegistrations[] = {

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -28,7 +28,7 @@ namespace CameraBindings
 {
 // The property helpers are the physics units' mechanical rule, which is
 // every binding unit's: convert the receiver, then read or store.
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Camera)
 DEFINE_MANAGED_TO_NATIVE(Cubemap)
@@ -220,12 +220,12 @@ MonoBoolean IsFiltered(MonoObject*, MonoObject*)
     return true;
 }
 
-#define CAMERA_VALUE_GETTER(name, Getter) PHYSICS_VALUE_GETTER(Camera, Camera, name, Getter)
+#define CAMERA_VALUE_GETTER(name, Getter) RECEIVER_VALUE_GETTER(Camera, Camera, name, Getter)
 #define CAMERA_VALUE_SETTER(name, Setter)                                                                         \
-    RegisterBinding<"MirunEngine.Camera::set_" #name, &PhysicsBindingHelpers::SetValue<Camera, &Camera::Setter>>
-#define CAMERA_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Camera, Camera, name, Getter, Setter)
-#define CAMERA_RECORD_GETTER(name, Getter) PHYSICS_RECORD_GETTER(Camera, Camera, name, Getter)
-#define CAMERA_RECORD(name, Getter, Setter) PHYSICS_RECORD_PROPERTY(Camera, Camera, name, Getter, Setter)
+    RegisterBinding<"MirunEngine.Camera::set_" #name, &ReceiverBindingHelpers::SetValue<Camera, &Camera::Setter>>
+#define CAMERA_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Camera, Camera, name, Getter, Setter)
+#define CAMERA_RECORD_GETTER(name, Getter) RECEIVER_RECORD_GETTER(Camera, Camera, name, Getter)
+#define CAMERA_RECORD(name, Getter, Setter) RECEIVER_RECORD_PROPERTY(Camera, Camera, name, Getter, Setter)
 #define CAMERA_CALL(name, function) RegisterBinding<"MirunEngine.Camera::" #name, function>
 #define CAMERA_RESET(name) CAMERA_CALL(INTERNAL_CALL_##name, &ResetCamera<&Camera::name>)
 #define CAMERA_CONVERSION(name) CAMERA_CALL(INTERNAL_CALL_##name, &ConvertPoint<&Camera::name>)

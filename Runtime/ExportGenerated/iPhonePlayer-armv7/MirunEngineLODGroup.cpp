@@ -1,6 +1,6 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 
 // The internal calls of MirunEngine.LODGroup; a registered group's entry in
@@ -10,9 +10,9 @@
 namespace LODGroupBindings
 {
 constexpr InternalCallRegistration kLODGroupRegistrations[] = {
-    PHYSICS_RECORD_PROPERTY(LODGroup, LODGroup, localReferencePoint, GetLocalReferencePoint, SetLocalReferencePoint),
-    PHYSICS_VALUE_PROPERTY(LODGroup, LODGroup, size, GetSize, SetSize),
-    PHYSICS_VALUE_GETTER(LODGroup, LODGroup, lodCount, GetLODCount),
+    RECEIVER_RECORD_PROPERTY(LODGroup, LODGroup, localReferencePoint, GetLocalReferencePoint, SetLocalReferencePoint),
+    RECEIVER_VALUE_PROPERTY(LODGroup, LODGroup, size, GetSize, SetSize),
+    RECEIVER_VALUE_GETTER(LODGroup, LODGroup, lodCount, GetLODCount),
 };
 } // namespace LODGroupBindings
 

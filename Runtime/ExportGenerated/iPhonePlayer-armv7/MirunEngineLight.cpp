@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -19,7 +19,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace LightBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(Flare)
 DEFINE_MANAGED_TO_NATIVE(Texture)
@@ -81,7 +81,7 @@ MonoArray* GetLights(int type, int layer)
     return NewArrayOfWrappers(ClassForClassID(Light::kClassID), objects);
 }
 
-#define LIGHT_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Light, Light, name, Getter, Setter)
+#define LIGHT_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Light, Light, name, Getter, Setter)
 #define LIGHT_CALL(name, function) RegisterBinding<"MirunEngine.Light::" #name, function>
 #define LIGHT_SHADOW_VALUE(name, field)                                                                          \
     LIGHT_CALL(get_##name, &GetShadowValue<&ShadowSettings::field>),                                             \
@@ -90,7 +90,7 @@ MonoArray* GetLights(int type, int layer)
 // In the managed class's declaration order.
 constexpr InternalCallRegistration kLightRegistrations[] = {
     LIGHT_VALUE(type, GetType, SetType),
-    PHYSICS_RECORD_PROPERTY(Light, Light, color, GetColor, SetColor),
+    RECEIVER_RECORD_PROPERTY(Light, Light, color, GetColor, SetColor),
     LIGHT_VALUE(intensity, GetIntensity, SetIntensity),
     LIGHT_VALUE(shadows, GetShadowType, SetShadowType),
     LIGHT_SHADOW_VALUE(shadowStrength, m_Strength),

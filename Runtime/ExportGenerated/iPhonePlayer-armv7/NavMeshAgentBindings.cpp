@@ -2,7 +2,7 @@
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
@@ -15,7 +15,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace NavMeshAgentBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 MonoBoolean SetDestination(MonoObject* self, const Vector3f* target)
 {
@@ -92,10 +92,10 @@ void ActivateCurrentOffMeshLink(MonoObject* self, MonoBoolean activated)
     Receiver<NavMeshAgent>(self).ActivateCurrentOffMeshLink(activated != 0);
 }
 
-#define AGENT_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(NavMeshAgent, NavMeshAgent, name, Getter, Setter)
-#define AGENT_VALUE_GETTER(name, Getter) PHYSICS_VALUE_GETTER(NavMeshAgent, NavMeshAgent, name, Getter)
-#define AGENT_RECORD(name, Getter, Setter) PHYSICS_RECORD_PROPERTY(NavMeshAgent, NavMeshAgent, name, Getter, Setter)
-#define AGENT_RECORD_GETTER(name, Getter) PHYSICS_RECORD_GETTER(NavMeshAgent, NavMeshAgent, name, Getter)
+#define AGENT_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(NavMeshAgent, NavMeshAgent, name, Getter, Setter)
+#define AGENT_VALUE_GETTER(name, Getter) RECEIVER_VALUE_GETTER(NavMeshAgent, NavMeshAgent, name, Getter)
+#define AGENT_RECORD(name, Getter, Setter) RECEIVER_RECORD_PROPERTY(NavMeshAgent, NavMeshAgent, name, Getter, Setter)
+#define AGENT_RECORD_GETTER(name, Getter) RECEIVER_RECORD_GETTER(NavMeshAgent, NavMeshAgent, name, Getter)
 #define AGENT_CALL(name, function) RegisterBinding<"MirunEngine.NavMeshAgent::" #name, function>
 
 // In the managed class's declaration order. The destination setter is the

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -130,9 +130,9 @@ constexpr InternalCallRegistration kNavMeshRegistrations[] = {
 };
 
 constexpr InternalCallRegistration kOffMeshLinkRegistrations[] = {
-    PHYSICS_VALUE_PROPERTY(OffMeshLink, OffMeshLink, activated, GetActivated, SetActivated),
-    PHYSICS_VALUE_PROPERTY(OffMeshLink, OffMeshLink, costOverride, GetCostOverride, SetCostOverride),
-    PHYSICS_VALUE_GETTER(OffMeshLink, OffMeshLink, occupied, GetOccupied),
+    RECEIVER_VALUE_PROPERTY(OffMeshLink, OffMeshLink, activated, GetActivated, SetActivated),
+    RECEIVER_VALUE_PROPERTY(OffMeshLink, OffMeshLink, costOverride, GetCostOverride, SetCostOverride),
+    RECEIVER_VALUE_GETTER(OffMeshLink, OffMeshLink, occupied, GetOccupied),
 };
 
 constexpr InternalCallRegistration kOffMeshLinkDataRegistrations[] = {

@@ -7,7 +7,7 @@
 #include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Ray.h"
@@ -20,7 +20,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace NewDynamicsBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 constexpr float kShortestDirection = 0.00001f;
 
@@ -140,8 +140,8 @@ MonoArray* SweepTestAll(MonoObject* self, const Vector3f* direction, float dista
     });
 }
 
-#define RIGIDBODY_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Rigidbody, Rigidbody, name, Getter, Setter)
-#define RIGIDBODY_RECORD(name, Getter, Setter) PHYSICS_RECORD_PROPERTY(Rigidbody, Rigidbody, name, Getter, Setter)
+#define RIGIDBODY_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Rigidbody, Rigidbody, name, Getter, Setter)
+#define RIGIDBODY_RECORD(name, Getter, Setter) RECEIVER_RECORD_PROPERTY(Rigidbody, Rigidbody, name, Getter, Setter)
 #define RIGIDBODY_CALL(name, function) RegisterBinding<"MirunEngine.Rigidbody::INTERNAL_CALL_" #name, function>
 
 constexpr InternalCallRegistration kRigidbodyRegistrations[] = {
@@ -157,7 +157,7 @@ constexpr InternalCallRegistration kRigidbodyRegistrations[] = {
     // The stored settings, not what the kit was last given.
     RIGIDBODY_VALUE(collisionDetectionMode, GetCollisionDetectionMode, SetCollisionDetectionMode),
     RIGIDBODY_RECORD(centerOfMass, GetCenterOfMass, SetCenterOfMass),
-    PHYSICS_RECORD_GETTER(Rigidbody, Rigidbody, worldCenterOfMass, GetWorldCenterOfMass),
+    RECEIVER_RECORD_GETTER(Rigidbody, Rigidbody, worldCenterOfMass, GetWorldCenterOfMass),
     RIGIDBODY_RECORD(inertiaTensorRotation, GetInertiaTensorRotation, SetInertiaTensorRotation),
     RIGIDBODY_RECORD(inertiaTensor, GetInertiaTensor, SetInertiaTensor),
     RIGIDBODY_VALUE(detectCollisions, GetDetectCollisions, SetDetectCollisions),
@@ -191,7 +191,7 @@ constexpr InternalCallRegistration kRigidbodyRegistrations[] = {
 // ConstantForce: the stored vectors only; the component applies them each fixed step.
 
 #define CONSTANT_FORCE_RECORD(name, Getter, Setter)                                                              \
-    PHYSICS_RECORD_PROPERTY(ConstantForce, ConstantForce, name, Getter, Setter)
+    RECEIVER_RECORD_PROPERTY(ConstantForce, ConstantForce, name, Getter, Setter)
 
 constexpr InternalCallRegistration kConstantForceRegistrations[] = {
     CONSTANT_FORCE_RECORD(force, GetForce, SetForce),
@@ -204,7 +204,7 @@ constexpr InternalCallRegistration kConstantForceRegistrations[] = {
 // must); without a manager reads give zero and writes do nothing.
 
 template <auto Getter>
-using SettingType = typename PhysicsBindingHelpers::MemberTraits<decltype(Getter)>::ResultType;
+using SettingType = typename ReceiverBindingHelpers::MemberTraits<decltype(Getter)>::ResultType;
 
 template <auto Getter>
 SettingType<Getter> GetSetting()
@@ -214,7 +214,7 @@ SettingType<Getter> GetSetting()
 }
 
 template <auto Setter>
-void SetSetting(typename PhysicsBindingHelpers::MemberTraits<decltype(Setter)>::ArgumentType value)
+void SetSetting(typename ReceiverBindingHelpers::MemberTraits<decltype(Setter)>::ArgumentType value)
 {
     if (PhysicsManager* manager = GetPhysicsManager())
         (manager->*Setter)(value);

@@ -12,7 +12,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Geometry/Ray.h"
@@ -27,8 +27,8 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace NewDynamicsColliderBindings
 {
-using PhysicsBindingHelpers::InstanceIDOfManaged;
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::InstanceIDOfManaged;
+using ReceiverBindingHelpers::Receiver;
 
 static_assert(sizeof(Ray) == 24, "MirunEngine.Ray is an origin and a direction");
 
@@ -85,33 +85,33 @@ MonoBoolean ColliderRaycast(MonoObject* self, const Ray* ray, RaycastHit* script
 }
 
 constexpr InternalCallRegistration kColliderRegistrations[] = {
-    PHYSICS_VALUE_PROPERTY(Collider, Collider, enabled, GetEnabled, SetEnabled),
+    RECEIVER_VALUE_PROPERTY(Collider, Collider, enabled, GetEnabled, SetEnabled),
     RegisterBinding<"MirunEngine.Collider::get_attachedRigidbody", &GetAttachedRigidbody>,
-    PHYSICS_VALUE_PROPERTY(Collider, Collider, isTrigger, GetIsTrigger, SetIsTrigger),
+    RECEIVER_VALUE_PROPERTY(Collider, Collider, isTrigger, GetIsTrigger, SetIsTrigger),
     RegisterBinding<"MirunEngine.Collider::get_material", &GetMaterial>,
     RegisterBinding<"MirunEngine.Collider::set_material", &SetMaterial>,
     RegisterBinding<"MirunEngine.Collider::get_sharedMaterial", &GetSharedMaterial>,
     RegisterBinding<"MirunEngine.Collider::set_sharedMaterial", &SetMaterial>,
-    PHYSICS_RECORD_GETTER(Collider, Collider, bounds, GetBounds),
+    RECEIVER_RECORD_GETTER(Collider, Collider, bounds, GetBounds),
     RegisterBinding<"MirunEngine.Collider::INTERNAL_CALL_ClosestPointOnBounds", &ClosestPointOnBounds>,
     RegisterBinding<"MirunEngine.Collider::INTERNAL_CALL_Internal_Raycast", &ColliderRaycast>,
 };
 
 constexpr InternalCallRegistration kBoxColliderRegistrations[] = {
-    PHYSICS_RECORD_PROPERTY(BoxCollider, BoxCollider, center, GetCenter, SetCenter),
-    PHYSICS_RECORD_PROPERTY(BoxCollider, BoxCollider, size, GetSize, SetSize),
+    RECEIVER_RECORD_PROPERTY(BoxCollider, BoxCollider, center, GetCenter, SetCenter),
+    RECEIVER_RECORD_PROPERTY(BoxCollider, BoxCollider, size, GetSize, SetSize),
 };
 
 constexpr InternalCallRegistration kSphereColliderRegistrations[] = {
-    PHYSICS_RECORD_PROPERTY(SphereCollider, SphereCollider, center, GetCenter, SetCenter),
-    PHYSICS_VALUE_PROPERTY(SphereCollider, SphereCollider, radius, GetRadius, SetRadius),
+    RECEIVER_RECORD_PROPERTY(SphereCollider, SphereCollider, center, GetCenter, SetCenter),
+    RECEIVER_VALUE_PROPERTY(SphereCollider, SphereCollider, radius, GetRadius, SetRadius),
 };
 
 constexpr InternalCallRegistration kCapsuleColliderRegistrations[] = {
-    PHYSICS_RECORD_PROPERTY(CapsuleCollider, CapsuleCollider, center, GetCenter, SetCenter),
-    PHYSICS_VALUE_PROPERTY(CapsuleCollider, CapsuleCollider, radius, GetRadius, SetRadius),
-    PHYSICS_VALUE_PROPERTY(CapsuleCollider, CapsuleCollider, height, GetHeight, SetHeight),
-    PHYSICS_VALUE_PROPERTY(CapsuleCollider, CapsuleCollider, direction, GetDirection, SetDirection),
+    RECEIVER_RECORD_PROPERTY(CapsuleCollider, CapsuleCollider, center, GetCenter, SetCenter),
+    RECEIVER_VALUE_PROPERTY(CapsuleCollider, CapsuleCollider, radius, GetRadius, SetRadius),
+    RECEIVER_VALUE_PROPERTY(CapsuleCollider, CapsuleCollider, height, GetHeight, SetHeight),
+    RECEIVER_VALUE_PROPERTY(CapsuleCollider, CapsuleCollider, direction, GetDirection, SetDirection),
 };
 
 MonoObject* GetSharedMesh(MonoObject* self)
@@ -127,14 +127,14 @@ void SetSharedMesh(MonoObject* self, MonoObject* mesh)
 constexpr InternalCallRegistration kMeshColliderRegistrations[] = {
     RegisterBinding<"MirunEngine.MeshCollider::get_sharedMesh", &GetSharedMesh>,
     RegisterBinding<"MirunEngine.MeshCollider::set_sharedMesh", &SetSharedMesh>,
-    PHYSICS_VALUE_PROPERTY(MeshCollider, MeshCollider, convex, GetConvex, SetConvex),
-    PHYSICS_VALUE_PROPERTY(MeshCollider, MeshCollider, smoothSphereCollisions, GetSmoothSphereCollisions,
+    RECEIVER_VALUE_PROPERTY(MeshCollider, MeshCollider, convex, GetConvex, SetConvex),
+    RECEIVER_VALUE_PROPERTY(MeshCollider, MeshCollider, smoothSphereCollisions, GetSmoothSphereCollisions,
                            SetSmoothSphereCollisions),
 };
 
 constexpr InternalCallRegistration kRaycastColliderRegistrations[] = {
-    PHYSICS_RECORD_PROPERTY(RaycastCollider, RaycastCollider, center, GetCenter, SetCenter),
-    PHYSICS_VALUE_PROPERTY(RaycastCollider, RaycastCollider, length, GetLength, SetLength),
+    RECEIVER_RECORD_PROPERTY(RaycastCollider, RaycastCollider, center, GetCenter, SetCenter),
+    RECEIVER_VALUE_PROPERTY(RaycastCollider, RaycastCollider, length, GetLength, SetLength),
 };
 
 // CharacterController
@@ -155,17 +155,17 @@ int GetCollisionFlags(MonoObject* self)
 }
 
 #define CONTROLLER_VALUE(name, Getter, Setter)                                                                    \
-    PHYSICS_VALUE_PROPERTY(CharacterController, CharacterController, name, Getter, Setter)
+    RECEIVER_VALUE_PROPERTY(CharacterController, CharacterController, name, Getter, Setter)
 
 constexpr InternalCallRegistration kCharacterControllerRegistrations[] = {
     RegisterBinding<"MirunEngine.CharacterController::INTERNAL_CALL_Move", &Move>,
     RegisterBinding<"MirunEngine.CharacterController::INTERNAL_CALL_SimpleMove", &SimpleMove>,
-    PHYSICS_VALUE_GETTER(CharacterController, CharacterController, isGrounded, IsGrounded),
-    PHYSICS_RECORD_GETTER(CharacterController, CharacterController, velocity, GetVelocity),
+    RECEIVER_VALUE_GETTER(CharacterController, CharacterController, isGrounded, IsGrounded),
+    RECEIVER_RECORD_GETTER(CharacterController, CharacterController, velocity, GetVelocity),
     RegisterBinding<"MirunEngine.CharacterController::get_collisionFlags", &GetCollisionFlags>,
     CONTROLLER_VALUE(radius, GetRadius, SetRadius),
     CONTROLLER_VALUE(height, GetHeight, SetHeight),
-    PHYSICS_RECORD_PROPERTY(CharacterController, CharacterController, center, GetCenter, SetCenter),
+    RECEIVER_RECORD_PROPERTY(CharacterController, CharacterController, center, GetCenter, SetCenter),
     CONTROLLER_VALUE(slopeLimit, GetSlopeLimit, SetSlopeLimit),
     CONTROLLER_VALUE(stepOffset, GetStepOffset, SetStepOffset),
     CONTROLLER_VALUE(detectCollisions, GetDetectCollisions, SetDetectCollisions),
@@ -186,7 +186,7 @@ void CreateDynamicsMaterial(MonoObject* managed, MonoString* name)
 }
 
 #define MATERIAL_VALUE(name, Getter, Setter)                                                                     \
-    PHYSICS_VALUE_PROPERTY(PhysicMaterial, PhysicMaterial, name, Getter, Setter)
+    RECEIVER_VALUE_PROPERTY(PhysicMaterial, PhysicMaterial, name, Getter, Setter)
 
 constexpr InternalCallRegistration kPhysicMaterialRegistrations[] = {
     RegisterBinding<"MirunEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", &CreateDynamicsMaterial>,
@@ -197,7 +197,7 @@ constexpr InternalCallRegistration kPhysicMaterialRegistrations[] = {
     MATERIAL_VALUE(staticFriction2, GetStaticFriction2, SetStaticFriction2),
     MATERIAL_VALUE(frictionCombine, GetFrictionCombine, SetFrictionCombine),
     MATERIAL_VALUE(bounceCombine, GetBounceCombine, SetBounceCombine),
-    PHYSICS_RECORD_PROPERTY(PhysicMaterial, PhysicMaterial, frictionDirection2, GetFrictionDirection2,
+    RECEIVER_RECORD_PROPERTY(PhysicMaterial, PhysicMaterial, frictionDirection2, GetFrictionDirection2,
                             SetFrictionDirection2),
 };
 } // namespace NewDynamicsColliderBindings

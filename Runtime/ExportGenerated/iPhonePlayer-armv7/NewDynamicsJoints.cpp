@@ -9,7 +9,7 @@
 #include "Runtime/Dynamics/SixAxisJointSettings.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 
@@ -20,7 +20,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace NewDynamicsJointBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 static_assert(sizeof(JointSpring) == 12, "MirunEngine.JointSpring is three floats");
 static_assert(sizeof(JointLimits) == 24, "MirunEngine.JointLimits is six floats");
@@ -54,10 +54,10 @@ constexpr InternalCallRegistration kJointRegistrations[] = {
     RegisterBinding<"MirunEngine.Joint::get_connectedBody", &GetConnectedBody>,
     RegisterBinding<"MirunEngine.Joint::set_connectedBody", &SetConnectedBody>,
     // Each kind rebuilds its frame through the virtual setters.
-    PHYSICS_RECORD_PROPERTY(Joint, Joint, axis, GetAxis, SetAxis),
-    PHYSICS_RECORD_PROPERTY(Joint, Joint, anchor, GetAnchor, SetAnchor),
-    PHYSICS_VALUE_PROPERTY(Joint, Joint, breakForce, GetBreakForce, SetBreakForce),
-    PHYSICS_VALUE_PROPERTY(Joint, Joint, breakTorque, GetBreakTorque, SetBreakTorque),
+    RECEIVER_RECORD_PROPERTY(Joint, Joint, axis, GetAxis, SetAxis),
+    RECEIVER_RECORD_PROPERTY(Joint, Joint, anchor, GetAnchor, SetAnchor),
+    RECEIVER_VALUE_PROPERTY(Joint, Joint, breakForce, GetBreakForce, SetBreakForce),
+    RECEIVER_VALUE_PROPERTY(Joint, Joint, breakTorque, GetBreakTorque, SetBreakTorque),
 };
 
 // HingeJoint
@@ -79,22 +79,22 @@ void SetMotor(MonoObject* self, const ScriptingJointMotor* value)
     Receiver<HingeJoint>(self).SetMotor(motor);
 }
 
-#define HINGE_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(HingeJoint, HingeJoint, name, Getter, Setter)
+#define HINGE_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(HingeJoint, HingeJoint, name, Getter, Setter)
 
 constexpr InternalCallRegistration kHingeJointRegistrations[] = {
     RegisterBinding<"MirunEngine.HingeJoint::INTERNAL_get_motor", &GetMotor>,
     RegisterBinding<"MirunEngine.HingeJoint::INTERNAL_set_motor", &SetMotor>,
     // The limits are stored as given; the engine orders them for the kit.
-    PHYSICS_RECORD_PROPERTY(HingeJoint, HingeJoint, limits, GetLimits, SetLimits),
-    PHYSICS_RECORD_PROPERTY(HingeJoint, HingeJoint, spring, GetSpring, SetSpring),
+    RECEIVER_RECORD_PROPERTY(HingeJoint, HingeJoint, limits, GetLimits, SetLimits),
+    RECEIVER_RECORD_PROPERTY(HingeJoint, HingeJoint, spring, GetSpring, SetSpring),
     HINGE_VALUE(useMotor, GetUseMotor, SetUseMotor),
     HINGE_VALUE(useLimits, GetUseLimits, SetUseLimits),
     HINGE_VALUE(useSpring, GetUseSpring, SetUseSpring),
-    PHYSICS_VALUE_GETTER(HingeJoint, HingeJoint, velocity, GetVelocity),
-    PHYSICS_VALUE_GETTER(HingeJoint, HingeJoint, angle, GetAngle),
+    RECEIVER_VALUE_GETTER(HingeJoint, HingeJoint, velocity, GetVelocity),
+    RECEIVER_VALUE_GETTER(HingeJoint, HingeJoint, angle, GetAngle),
 };
 
-#define SPRING_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(SpringJoint, SpringJoint, name, Getter, Setter)
+#define SPRING_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(SpringJoint, SpringJoint, name, Getter, Setter)
 
 constexpr InternalCallRegistration kSpringJointRegistrations[] = {
     SPRING_VALUE(spring, GetSpring, SetSpring),
@@ -104,7 +104,7 @@ constexpr InternalCallRegistration kSpringJointRegistrations[] = {
 };
 
 #define CHARACTER_RECORD(name, Getter, Setter)                                                                   \
-    PHYSICS_RECORD_PROPERTY(CharacterJoint, CharacterJoint, name, Getter, Setter)
+    RECEIVER_RECORD_PROPERTY(CharacterJoint, CharacterJoint, name, Getter, Setter)
 
 constexpr InternalCallRegistration kCharacterJointRegistrations[] = {
     CHARACTER_RECORD(swingAxis, GetSwingAxis, SetSwingAxis),
@@ -164,7 +164,7 @@ void SetConfigurableRecord(MonoObject* self, const SettingType<Field>* value)
         RegisterBinding<"MirunEngine.ConfigurableJoint::INTERNAL_set_" #name,                                    \
                         &SetConfigurableRecord<&ConfigurableJoint::Settings::name>>
 #define CONFIGURABLE_RECORD(name, Getter, Setter)                                                                \
-    PHYSICS_RECORD_PROPERTY(ConfigurableJoint, ConfigurableJoint, name, Getter, Setter)
+    RECEIVER_RECORD_PROPERTY(ConfigurableJoint, ConfigurableJoint, name, Getter, Setter)
 
 constexpr InternalCallRegistration kConfigurableJointRegistrations[] = {
     CONFIGURABLE_RECORD(secondaryAxis, GetSecondaryAxis, SetSecondaryAxis),
@@ -193,9 +193,9 @@ constexpr InternalCallRegistration kConfigurableJointRegistrations[] = {
     CONFIGURABLE_SETTING(projectionMode),
     CONFIGURABLE_SETTING(projectionDistance),
     CONFIGURABLE_SETTING(projectionAngle),
-    PHYSICS_VALUE_PROPERTY(ConfigurableJoint, ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
+    RECEIVER_VALUE_PROPERTY(ConfigurableJoint, ConfigurableJoint, configuredInWorldSpace, GetConfiguredInWorldSpace,
                            SetConfiguredInWorldSpace),
-    PHYSICS_VALUE_PROPERTY(ConfigurableJoint, ConfigurableJoint, swapBodies, GetSwapBodies, SetSwapBodies),
+    RECEIVER_VALUE_PROPERTY(ConfigurableJoint, ConfigurableJoint, swapBodies, GetSwapBodies, SetSwapBodies),
 };
 } // namespace NewDynamicsJointBindings
 

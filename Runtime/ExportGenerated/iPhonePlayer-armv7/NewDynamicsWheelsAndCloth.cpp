@@ -10,7 +10,7 @@
 #include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsScriptingRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Filters/Misc/ClothRenderer.h"
@@ -26,8 +26,8 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace NewDynamicsWheelBindings
 {
-using PhysicsBindingHelpers::InstanceIDOfManaged;
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::InstanceIDOfManaged;
+using ReceiverBindingHelpers::Receiver;
 
 static_assert(sizeof(WheelFrictionCurve) == 20, "MirunEngine.WheelFrictionCurve is five floats");
 static_assert(sizeof(WheelHit) == 72 && offsetof(WheelHit, collider) == 64,
@@ -48,8 +48,8 @@ MonoBoolean GetGroundHit(MonoObject* self, WheelHit* scriptHit)
     return true;
 }
 
-#define WHEEL_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(WheelCollider, WheelCollider, name, Getter, Setter)
-#define WHEEL_RECORD(name, Getter, Setter) PHYSICS_RECORD_PROPERTY(WheelCollider, WheelCollider, name, Getter, Setter)
+#define WHEEL_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(WheelCollider, WheelCollider, name, Getter, Setter)
+#define WHEEL_RECORD(name, Getter, Setter) RECEIVER_RECORD_PROPERTY(WheelCollider, WheelCollider, name, Getter, Setter)
 
 constexpr InternalCallRegistration kWheelColliderRegistrations[] = {
     WHEEL_RECORD(center, GetCenter, SetCenter),
@@ -62,9 +62,9 @@ constexpr InternalCallRegistration kWheelColliderRegistrations[] = {
     WHEEL_VALUE(motorTorque, GetMotorTorque, SetMotorTorque),
     WHEEL_VALUE(brakeTorque, GetBrakeTorque, SetBrakeTorque),
     WHEEL_VALUE(steerAngle, GetSteerAngle, SetSteerAngle),
-    PHYSICS_VALUE_GETTER(WheelCollider, WheelCollider, isGrounded, IsGrounded),
+    RECEIVER_VALUE_GETTER(WheelCollider, WheelCollider, isGrounded, IsGrounded),
     RegisterBinding<"MirunEngine.WheelCollider::GetGroundHit", &GetGroundHit>,
-    PHYSICS_VALUE_GETTER(WheelCollider, WheelCollider, rpm, GetRpm),
+    RECEIVER_VALUE_GETTER(WheelCollider, WheelCollider, rpm, GetRpm),
 };
 
 // Cloth
@@ -86,7 +86,7 @@ MonoArray* GetNormals(MonoObject* self)
     return NewVector3Array(Receiver<Cloth>(self).GetNormals());
 }
 
-#define CLOTH_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(Cloth, Cloth, name, Getter, Setter)
+#define CLOTH_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(Cloth, Cloth, name, Getter, Setter)
 
 constexpr InternalCallRegistration kClothRegistrations[] = {
     CLOTH_VALUE(bendingStiffness, GetBendingStiffness, SetBendingStiffness),
@@ -95,8 +95,8 @@ constexpr InternalCallRegistration kClothRegistrations[] = {
     CLOTH_VALUE(thickness, GetThickness, SetThickness),
     CLOTH_VALUE(useGravity, GetUseGravity, SetUseGravity),
     CLOTH_VALUE(selfCollision, GetSelfCollision, SetSelfCollision),
-    PHYSICS_RECORD_PROPERTY(Cloth, Cloth, externalAcceleration, GetExternalAcceleration, SetExternalAcceleration),
-    PHYSICS_RECORD_PROPERTY(Cloth, Cloth, randomAcceleration, GetRandomAcceleration, SetRandomAcceleration),
+    RECEIVER_RECORD_PROPERTY(Cloth, Cloth, externalAcceleration, GetExternalAcceleration, SetExternalAcceleration),
+    RECEIVER_RECORD_PROPERTY(Cloth, Cloth, randomAcceleration, GetRandomAcceleration, SetRandomAcceleration),
     RegisterBinding<"MirunEngine.Cloth::get_vertices", &GetVertices>,
     RegisterBinding<"MirunEngine.Cloth::get_normals", &GetNormals>,
     CLOTH_VALUE(enabled, GetEnabled, SetEnabled),
@@ -133,7 +133,7 @@ void DetachFromCollider(MonoObject* self, MonoObject* collider)
 }
 
 #define INTERACTIVE_VALUE(name, Getter, Setter)                                                                   \
-    PHYSICS_VALUE_PROPERTY(InteractiveCloth, InteractiveCloth, name, Getter, Setter)
+    RECEIVER_VALUE_PROPERTY(InteractiveCloth, InteractiveCloth, name, Getter, Setter)
 
 constexpr InternalCallRegistration kInteractiveClothRegistrations[] = {
     RegisterBinding<"MirunEngine.InteractiveCloth::get_mesh", &GetMesh>,
@@ -145,7 +145,7 @@ constexpr InternalCallRegistration kInteractiveClothRegistrations[] = {
     INTERACTIVE_VALUE(tearFactor, GetTearFactor, SetTearFactor),
     INTERACTIVE_VALUE(attachmentTearFactor, GetAttachmentTearFactor, SetAttachmentTearFactor),
     INTERACTIVE_VALUE(attachmentResponse, GetAttachmentResponse, SetAttachmentResponse),
-    PHYSICS_VALUE_GETTER(InteractiveCloth, InteractiveCloth, isTeared, GetIsTeared),
+    RECEIVER_VALUE_GETTER(InteractiveCloth, InteractiveCloth, isTeared, GetIsTeared),
     RegisterBinding<"MirunEngine.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition", &AddForceAtPosition>,
     RegisterBinding<"MirunEngine.InteractiveCloth::AttachToCollider", &AttachToCollider>,
     RegisterBinding<"MirunEngine.InteractiveCloth::DetachFromCollider", &DetachFromCollider>,
@@ -181,9 +181,9 @@ void SetEnabledFading(MonoObject* self, MonoBoolean enabled, float interpolation
 constexpr InternalCallRegistration kSkinnedClothRegistrations[] = {
     RegisterBinding<"MirunEngine.SkinnedCloth::get_coefficients", &GetCoefficients>,
     RegisterBinding<"MirunEngine.SkinnedCloth::set_coefficients", &SetCoefficients>,
-    PHYSICS_VALUE_PROPERTY(SkinnedCloth, SkinnedCloth, worldVelocityScale, GetWorldVelocityScale,
+    RECEIVER_VALUE_PROPERTY(SkinnedCloth, SkinnedCloth, worldVelocityScale, GetWorldVelocityScale,
                            SetWorldVelocityScale),
-    PHYSICS_VALUE_PROPERTY(SkinnedCloth, SkinnedCloth, worldAccelerationScale, GetWorldAccelerationScale,
+    RECEIVER_VALUE_PROPERTY(SkinnedCloth, SkinnedCloth, worldAccelerationScale, GetWorldAccelerationScale,
                            SetWorldAccelerationScale),
     RegisterBinding<"MirunEngine.SkinnedCloth::SetEnabledFading", &SetEnabledFading>,
 };
@@ -192,7 +192,7 @@ constexpr InternalCallRegistration kSkinnedClothRegistrations[] = {
 
 // The flag is only read when the renderer next becomes invisible.
 constexpr InternalCallRegistration kClothRendererRegistrations[] = {
-    PHYSICS_VALUE_PROPERTY(ClothRenderer, ClothRenderer, pauseWhenNotVisible, GetPauseWhenNotVisible,
+    RECEIVER_VALUE_PROPERTY(ClothRenderer, ClothRenderer, pauseWhenNotVisible, GetPauseWhenNotVisible,
                            SetPauseWhenNotVisible),
 };
 } // namespace NewDynamicsWheelBindings

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -24,7 +24,7 @@ static_assert(offsetof(ParticleSystemParticle, rotation) == 48 && offsetof(Parti
 
 namespace ParticleSystemBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(ParticleSystem)
 DEFINE_MANAGED_TO_NATIVE(ParticleSystemRenderer)
@@ -111,32 +111,32 @@ constexpr InternalCallRegistration kParticleSystemRegistrations[] = {
     RegisterBinding<"MirunEngine.ParticleSystem::GetParticles", &GetParticles>,
     RegisterBinding<"MirunEngine.ParticleSystem::SetParticles", &SetParticles>,
     RegisterBinding<"MirunEngine.ParticleSystem::get_particleCount", &GetParticleCount>,
-    PHYSICS_VALUE_GETTER(ParticleSystem, ParticleSystem, isPlaying, IsPlaying),
-    PHYSICS_VALUE_GETTER(ParticleSystem, ParticleSystem, duration, GetDuration),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, time, GetTime, SetTime),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, playbackSpeed, GetPlaybackSpeed, SetPlaybackSpeed),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, loop, GetLoop, SetLoop),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, playOnAwake, GetPlayOnAwake, SetPlayOnAwake),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startDelay, GetStartDelay, SetStartDelay),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, gravityModifier, GetGravityModifier, SetGravityModifier),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, enableEmission, GetEnableEmission, SetEnableEmission),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, emissionRate, GetEmissionRate, SetEmissionRate),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startSpeed, GetStartSpeed, SetStartSpeed),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startSize, GetStartSize, SetStartSize),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startRotation, GetStartRotation, SetStartRotation),
-    PHYSICS_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startLifetime, GetStartLifetime, SetStartLifetime),
-    PHYSICS_RECORD_PROPERTY(ParticleSystem, ParticleSystem, startColor, GetStartColor, SetStartColor),
+    RECEIVER_VALUE_GETTER(ParticleSystem, ParticleSystem, isPlaying, IsPlaying),
+    RECEIVER_VALUE_GETTER(ParticleSystem, ParticleSystem, duration, GetDuration),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, time, GetTime, SetTime),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, playbackSpeed, GetPlaybackSpeed, SetPlaybackSpeed),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, loop, GetLoop, SetLoop),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, playOnAwake, GetPlayOnAwake, SetPlayOnAwake),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startDelay, GetStartDelay, SetStartDelay),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, gravityModifier, GetGravityModifier, SetGravityModifier),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, enableEmission, GetEnableEmission, SetEnableEmission),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, emissionRate, GetEmissionRate, SetEmissionRate),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startSpeed, GetStartSpeed, SetStartSpeed),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startSize, GetStartSize, SetStartSize),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startRotation, GetStartRotation, SetStartRotation),
+    RECEIVER_VALUE_PROPERTY(ParticleSystem, ParticleSystem, startLifetime, GetStartLifetime, SetStartLifetime),
+    RECEIVER_RECORD_PROPERTY(ParticleSystem, ParticleSystem, startColor, GetStartColor, SetStartColor),
 };
 
 constexpr InternalCallRegistration kParticleSystemRendererRegistrations[] = {
-    PHYSICS_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, renderMode, GetRenderMode, SetRenderMode),
-    PHYSICS_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, maxParticleSize, GetMaxParticleSize,
+    RECEIVER_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, renderMode, GetRenderMode, SetRenderMode),
+    RECEIVER_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, maxParticleSize, GetMaxParticleSize,
                            SetMaxParticleSize),
-    PHYSICS_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, cameraVelocityScale,
+    RECEIVER_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, cameraVelocityScale,
                            GetCameraVelocityScale, SetCameraVelocityScale),
-    PHYSICS_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, velocityScale, GetVelocityScale,
+    RECEIVER_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, velocityScale, GetVelocityScale,
                            SetVelocityScale),
-    PHYSICS_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, lengthScale, GetLengthScale,
+    RECEIVER_VALUE_PROPERTY(ParticleSystemRenderer, ParticleSystemRenderer, lengthScale, GetLengthScale,
                            SetLengthScale),
     RegisterBinding<"MirunEngine.ParticleSystemRenderer::get_mesh", &GetMesh>,
     RegisterBinding<"MirunEngine.ParticleSystemRenderer::set_mesh", &SetMesh>,

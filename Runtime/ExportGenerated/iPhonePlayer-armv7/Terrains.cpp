@@ -1,5 +1,5 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Terrain/Tree.h"
@@ -11,7 +11,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace TerrainsBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 // The engine keeps no data for a tree component: the setter only checks the
 // receiver and the getter always answers null.
@@ -26,7 +26,7 @@ void SetTreeData(MonoObject* self, MonoObject*)
     Receiver<Tree>(self);
 }
 
-#define WIND_ZONE_VALUE(name, Getter, Setter) PHYSICS_VALUE_PROPERTY(WindZone, WindZone, name, Getter, Setter)
+#define WIND_ZONE_VALUE(name, Getter, Setter) RECEIVER_VALUE_PROPERTY(WindZone, WindZone, name, Getter, Setter)
 
 constexpr InternalCallRegistration kWindZoneRegistrations[] = {
     WIND_ZONE_VALUE(mode, GetMode, SetMode),

@@ -1,5 +1,5 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -11,8 +11,8 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace TerrainsColliderBindings
 {
-using PhysicsBindingHelpers::InstanceIDOfManaged;
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::InstanceIDOfManaged;
+using ReceiverBindingHelpers::Receiver;
 
 MonoObject* GetTerrainData(MonoObject* self)
 {

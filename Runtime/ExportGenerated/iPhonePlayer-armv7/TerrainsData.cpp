@@ -4,7 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/PhysicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsPrototypes.h"
 #include "Runtime/Graphics/Heightmap/Heightmap.h"
@@ -24,7 +24,7 @@
 // Named, not anonymous: batched builds merge units, and these names are common.
 namespace TerrainsDataBindings
 {
-using PhysicsBindingHelpers::Receiver;
+using ReceiverBindingHelpers::Receiver;
 
 DEFINE_MANAGED_TO_NATIVE(GameObject)
 

@@ -6,11 +6,11 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingObjectLayout.h"
 
-// The mechanical rule of the physics bindings: convert the receiver (a dead
+// The mechanical rule of most component bindings: convert the receiver (a dead
 // one raises NullReferenceException), then read the engine's value or hand
 // the argument to the engine's setter, unchecked. Bools cross as MonoBoolean,
 // records through the reference in their managed layout.
-namespace PhysicsBindingHelpers
+namespace ReceiverBindingHelpers
 {
 template <class> struct MemberTraits;
 template <class Class, class Result, class... Arguments>
@@ -67,19 +67,20 @@ void SetRecord(MonoObject* self, const typename MemberTraits<decltype(Setter)>::
 }
 
 using ::InstanceIDOfManaged;
-} // namespace PhysicsBindingHelpers
+} // namespace ReceiverBindingHelpers
 
 // Registration entries for a property of managed class Class on native class
 // Native: get_/set_ for single values, INTERNAL_get_/INTERNAL_set_ for records.
-#define PHYSICS_VALUE_GETTER(Class, Native, name, Getter)                                                        \
-    RegisterBinding<"MirunEngine." #Class "::get_" #name, &PhysicsBindingHelpers::GetValue<Native, &Native::Getter>>
-#define PHYSICS_VALUE_PROPERTY(Class, Native, name, Getter, Setter)                                              \
-    PHYSICS_VALUE_GETTER(Class, Native, name, Getter),                                                           \
-        RegisterBinding<"MirunEngine." #Class "::set_" #name, &PhysicsBindingHelpers::SetValue<Native, &Native::Setter>>
-#define PHYSICS_RECORD_GETTER(Class, Native, name, Getter)                                                       \
+#define RECEIVER_VALUE_GETTER(Class, Native, name, Getter)                                                        \
+    RegisterBinding<"MirunEngine." #Class "::get_" #name, &ReceiverBindingHelpers::GetValue<Native, &Native::Getter>>
+#define RECEIVER_VALUE_PROPERTY(Class, Native, name, Getter, Setter)                                              \
+    RECEIVER_VALUE_GETTER(Class, Native, name, Getter),                                                           \
+        RegisterBinding<"MirunEngine." #Class "::set_" #name,                                                   \
+                        &ReceiverBindingHelpers::SetValue<Native, &Native::Setter>>
+#define RECEIVER_RECORD_GETTER(Class, Native, name, Getter)                                                       \
     RegisterBinding<"MirunEngine." #Class "::INTERNAL_get_" #name,                                              \
-                    &PhysicsBindingHelpers::GetRecord<Native, &Native::Getter>>
-#define PHYSICS_RECORD_PROPERTY(Class, Native, name, Getter, Setter)                                             \
-    PHYSICS_RECORD_GETTER(Class, Native, name, Getter),                                                          \
+                    &ReceiverBindingHelpers::GetRecord<Native, &Native::Getter>>
+#define RECEIVER_RECORD_PROPERTY(Class, Native, name, Getter, Setter)                                             \
+    RECEIVER_RECORD_GETTER(Class, Native, name, Getter),                                                          \
         RegisterBinding<"MirunEngine." #Class "::INTERNAL_set_" #name,                                          \
-                        &PhysicsBindingHelpers::SetRecord<Native, &Native::Setter>>
+                        &ReceiverBindingHelpers::SetRecord<Native, &Native::Setter>>
