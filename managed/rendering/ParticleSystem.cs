@@ -137,7 +137,10 @@ namespace MirunEngine
             for (int i = 0; i < transform.childCount; ++i)
             {
                 Transform child = transform.GetChild(i);
-                ParticleSystem system = child.gameObject.GetComponent<ParticleSystem>();
+                // What the generic lookup on the child's game object does,
+                // without fetching the game object's twin or the type
+                // through the shared generic code: the walk runs per frame.
+                ParticleSystem system = child.GetComponent(typeof(ParticleSystem)) as ParticleSystem;
                 if (system != null)
                 {
                     systems.Add(system);
