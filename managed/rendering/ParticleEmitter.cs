@@ -2,30 +2,7 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
-    // A legacy particle as scripts see it: angles in degrees, colour as floats.
-    public struct Particle
-    {
-        public Vector3 position;
-        public Vector3 velocity;
-        public float size;
-        public float rotation;
-        public float angularVelocity;
-        public float energy;
-        public float startEnergy;
-        public Color color;
-    }
-
-    struct InternalEmitParticleArguments
-    {
-        public Vector3 pos;
-        public Vector3 velocity;
-        public float size;
-        public float energy;
-        public Color color;
-        public float rotation;
-        public float angularVelocity;
-    }
-
+    // Makes a legacy effect's particles and holds them.
     public class ParticleEmitter : Component
     {
         public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -54,17 +31,17 @@ namespace MirunEngine
 
         public Vector3 worldVelocity
         {
-            get { Vector3 value; INTERNAL_get_worldVelocity(out value); return value; }
+            get { Vector3 value = new Vector3(); INTERNAL_get_worldVelocity(out value); return value; }
             set { INTERNAL_set_worldVelocity(ref value); }
         }
         public Vector3 localVelocity
         {
-            get { Vector3 value; INTERNAL_get_localVelocity(out value); return value; }
+            get { Vector3 value = new Vector3(); INTERNAL_get_localVelocity(out value); return value; }
             set { INTERNAL_set_localVelocity(ref value); }
         }
         public Vector3 rndVelocity
         {
-            get { Vector3 value; INTERNAL_get_rndVelocity(out value); return value; }
+            get { Vector3 value = new Vector3(); INTERNAL_get_rndVelocity(out value); return value; }
             set { INTERNAL_set_rndVelocity(ref value); }
         }
 
@@ -83,12 +60,23 @@ namespace MirunEngine
         extern void Emit3(ref InternalEmitParticleArguments arguments);
 
         public void ClearParticles() { INTERNAL_CALL_ClearParticles(this); }
+
+        // As many as a draw between the emission bounds, truncated toward zero.
+        public void Emit() { Emit2((int)Random.Range(minEmission, maxEmission)); }
+
         public void Emit(int count) { Emit2(count); }
 
-        public void Emit(Vector3 pos, Vector3 velocity, float size, float energy, Color color, float rotation, float angularVelocity)
+        public void Emit(Vector3 position, Vector3 velocity, float size, float energy, Color color)
+        {
+            Emit(position, velocity, size, energy, color, 0f, 0f);
+        }
+
+        // Rotation in degrees, angular velocity in degrees per second.
+        public void Emit(Vector3 position, Vector3 velocity, float size, float energy, Color color, float rotation,
+                         float angularVelocity)
         {
             InternalEmitParticleArguments arguments = new InternalEmitParticleArguments();
-            arguments.pos = pos;
+            arguments.position = position;
             arguments.velocity = velocity;
             arguments.size = size;
             arguments.energy = energy;

@@ -2,15 +2,7 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
-    public enum ParticleRenderMode
-    {
-        Billboard = 0,
-        SortedBillboard = 2,
-        Stretch = 3,
-        HorizontalBillboard = 4,
-        VerticalBillboard = 5
-    }
-
+    // Draws a legacy emitter's particles.
     public class ParticleRenderer : Renderer
     {
         public extern ParticleRenderMode particleRenderMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -24,5 +16,24 @@ namespace MirunEngine
         // Never below 0.
         public extern float uvAnimationCycles { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern Rect[] uvTiles { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public int tileCountX
+        {
+            get { return uvAnimationXTile; }
+            set { uvAnimationXTile = value; }
+        }
+
+        public float particleSizeLimit
+        {
+            get { return maxParticleSize; }
+            set { maxParticleSize = value; }
+        }
+
+        // Settings of the editor's preview, which the player does not have:
+        // scripts written against them still run, reading 0 and changing
+        // nothing.
+        public float previewTime { get { return 0f; } set {} }
+        public int previewFrame { get { return 0; } set {} }
+        public float previewScale { get { return 0f; } set {} }
     }
 }

@@ -2,15 +2,6 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
-    public enum ParticleSystemRenderMode
-    {
-        Billboard = 0,
-        Stretch = 1,
-        HorizontalBillboard = 2,
-        VerticalBillboard = 3,
-        Mesh = 4
-    }
-
     public class ParticleSystemRenderer : Renderer
     {
         public extern ParticleSystemRenderMode renderMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
