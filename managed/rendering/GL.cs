@@ -89,14 +89,14 @@ namespace MirunEngine
         public static extern void LoadIdentity();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_modelview(out Matrix4x4 value);
+        static extern void INTERNAL_get_modelview(ref Matrix4x4 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_set_modelview(ref Matrix4x4 value);
 
-        // Reads world times view; writing sets the view.
+        // Reads view times world; writing sets the view.
         public static Matrix4x4 modelview
         {
-            get { Matrix4x4 value; INTERNAL_get_modelview(out value); return value; }
+            get { Matrix4x4 value = new Matrix4x4(); INTERNAL_get_modelview(ref value); return value; }
             set { INTERNAL_set_modelview(ref value); }
         }
 
