@@ -18,34 +18,6 @@ namespace MirunEngine
         Clip = 1
     }
 
-    public enum TextAnchor
-    {
-        UpperLeft = 0,
-        UpperCenter = 1,
-        UpperRight = 2,
-        MiddleLeft = 3,
-        MiddleCenter = 4,
-        MiddleRight = 5,
-        LowerLeft = 6,
-        LowerCenter = 7,
-        LowerRight = 8
-    }
-
-    public enum TextAlignment
-    {
-        Left = 0,
-        Center = 1,
-        Right = 2
-    }
-
-    public enum FontStyle
-    {
-        Normal = 0,
-        Bold = 1,
-        Italic = 2,
-        BoldAndItalic = 3
-    }
-
     // What a style draw passes by reference: the image, the native style and where.
     [StructLayout(LayoutKind.Sequential)]
     internal struct Internal_DrawArguments

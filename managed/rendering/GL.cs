@@ -14,6 +14,9 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Vertex3(float x, float y, float z);
 
+        // The per-vertex adapters ask to be inlined: scripts send thousands a
+        // frame, and each would otherwise add a managed call to the internal one.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void Vertex(Vector3 v)
         {
             INTERNAL_CALL_Vertex(ref v);
@@ -22,6 +25,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Vertex(ref Vector3 v);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void Color(Color c)
         {
             INTERNAL_CALL_Color(ref c);
@@ -30,6 +34,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Color(ref Color c);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void TexCoord(Vector3 v)
         {
             INTERNAL_CALL_TexCoord(ref v);
@@ -46,6 +51,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MultiTexCoord3(int unit, float x, float y, float z);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void MultiTexCoord(int unit, Vector3 v)
         {
             INTERNAL_CALL_MultiTexCoord(unit, ref v);
@@ -89,14 +95,14 @@ namespace MirunEngine
         public static extern void LoadIdentity();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_modelview(out Matrix4x4 value);
+        static extern void INTERNAL_get_modelview(ref Matrix4x4 value);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_set_modelview(ref Matrix4x4 value);
 
-        // Reads world times view; writing sets the view.
+        // Reads view times world; writing sets the view.
         public static Matrix4x4 modelview
         {
-            get { Matrix4x4 value; INTERNAL_get_modelview(out value); return value; }
+            get { Matrix4x4 value = new Matrix4x4(); INTERNAL_get_modelview(ref value); return value; }
             set { INTERNAL_set_modelview(ref value); }
         }
 

@@ -2,17 +2,6 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
-    // One lightmap: the far map and the near one of dual lightmaps. The
-    // engine reads and writes the two fields by name.
-    public sealed class LightmapData
-    {
-        internal Texture2D m_Lightmap;
-        internal Texture2D m_IndirectLightmap;
-
-        public Texture2D lightmapFar { get { return m_Lightmap; } set { m_Lightmap = value; } }
-        public Texture2D lightmapNear { get { return m_IndirectLightmap; } set { m_IndirectLightmap = value; } }
-    }
-
     // The level's baked lighting.
     public sealed class LightmapSettings
     {

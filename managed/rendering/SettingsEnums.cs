@@ -25,24 +25,10 @@ namespace MirunEngine
         FourBones = 4
     }
 
-    public enum ColorSpace
-    {
-        Uninitialized = -1,
-        Gamma = 0,
-        Linear = 1
-    }
-
     public enum FogMode
     {
         Linear = 1,
         Exponential = 2,
         ExponentialSquared = 3
-    }
-
-    public enum LightmapsMode
-    {
-        Single = 0,
-        Dual = 1,
-        Directional = 2
     }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsImmediate.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Camera/Camera.h"
@@ -107,9 +108,21 @@ void LoadProjectionMatrix(const Matrix4x4f* matrix)
     GetGfxDevice().SetProjectionMatrix(matrix->GetPtr());
 }
 
+// The device's view setter resets the world matrix; scripts' view setters
+// keep it, so the model-view stays the new view times the world matrix of
+// the last MultMatrix.
+void SetViewKeepingWorld(const Matrix4x4f& view)
+{
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f world;
+    std::copy(device.GetWorldMatrix(), device.GetWorldMatrix() + 16, world.GetPtr());
+    device.SetViewMatrix(view.GetPtr());
+    device.SetWorldMatrix(world.GetPtr());
+}
+
 void LoadIdentity()
 {
-    GetGfxDevice().SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    SetViewKeepingWorld(Matrix4x4f::identity);
 }
 
 void GetModelView(Matrix4x4f* out)
@@ -119,7 +132,7 @@ void GetModelView(Matrix4x4f* out)
 
 void SetModelView(const Matrix4x4f* matrix)
 {
-    GetGfxDevice().SetViewMatrix(matrix->GetPtr());
+    SetViewKeepingWorld(*matrix);
 }
 
 // Replaces the world matrix: scripts expect MultMatrix twice with one matrix

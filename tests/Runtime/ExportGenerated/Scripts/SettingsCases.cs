@@ -123,16 +123,16 @@ static class SettingsCases
     {
         Check.Equal(0, LightmapSettings.lightmaps.Length, "none yet");
         LightmapData first = new LightmapData();
-        first.lightmapFar = a;
-        first.lightmapNear = b;
+        first.lightmap = a;
+        first.indirectLightmap = b;
         LightmapData second = new LightmapData();
-        second.lightmapFar = c;
+        second.lightmap = c;
         LightmapSettings.lightmaps = new LightmapData[] { first, second };
         LightmapData[] read = LightmapSettings.lightmaps;
         Check.Equal(2, read.Length, "two pairs");
         Check.That(read[0] != first, "new objects");
-        Check.That(read[0].lightmapFar == a && read[0].lightmapNear == b, "first pair");
-        Check.That(read[1].lightmapFar == c && read[1].lightmapNear == null, "second pair");
+        Check.That(read[0].lightmap == a && read[0].indirectLightmap == b, "first pair");
+        Check.That(read[1].lightmap == c && read[1].indirectLightmap == null, "second pair");
 
         string message = Check.Throws<NullReferenceException>(
             () => LightmapSettings.lightmaps = new LightmapData[] { first, null }, "a null element");
@@ -148,7 +148,7 @@ static class SettingsCases
         Check.Equal(baked, LightmapSettings.bakedColorSpace, "the baked colour space cannot be set");
 
         Object.DestroyImmediate(b);
-        Check.That(LightmapSettings.lightmaps[0].lightmapNear == null, "a destroyed texture reads null");
+        Check.That(LightmapSettings.lightmaps[0].indirectLightmap == null, "a destroyed texture reads null");
     }
 
     public static void Probes(LightProbes probes)
