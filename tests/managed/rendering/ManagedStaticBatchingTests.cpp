@@ -173,7 +173,7 @@ TEST_F(ManagedStaticBatchingTest, ObjectsThatCannotBeBatchedAreSkippedWithoutAMe
 TEST_F(ManagedStaticBatchingTest, ObjectsAreTakenInBatchOrderFromBelowTheRoot)
 {
     EXPECT_EQ(RunBatchingCase("TheGivenArrayIsLeftInBatchOrder"), "");
-    EXPECT_EQ(RunBatchingCase("CombineBelowTakesEveryObjectUnderTheRootAsStrips"), "");
+    EXPECT_EQ(RunBatchingCase("BothEntriesAskForStripsAndCombineBelowTakesEveryObjectUnderTheRoot"), "");
 }
 
 TEST_F(ManagedStaticBatchingTest, TheManagedCombineFillsChannelsAndTurnsMirroredParts)

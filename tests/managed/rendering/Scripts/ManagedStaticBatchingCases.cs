@@ -288,7 +288,7 @@ static class ManagedStaticBatchingCases
         return mesh;
     }
 
-    public static void CombineBelowTakesEveryObjectUnderTheRootAsStrips()
+    public static void BothEntriesAskForStripsAndCombineBelowTakesEveryObjectUnderTheRoot()
     {
         GameObject root = Root("Root");
         Material red = Coloured("(1,0,0,1)");
@@ -302,6 +302,16 @@ static class ManagedStaticBatchingCases
         Check.That(MeshOf(still) == batch && batch.vertexCount == 8, "both below the root, static or not");
         Check.Equal(4, batch.GetTriangleStrip(0).Length, "kept as a strip");
         Check.That(!outsideA.renderer.isPartOfStaticBatch && !outsideB.renderer.isPartOfStaticBatch, "outside the root");
+        // A destroyed root counts as none: world space, and no name of its own.
+        GameObject goneRoot = new GameObject("Gone root");
+        Object.DestroyImmediate(goneRoot);
+        outsideB.transform.position = new Vector3(5, 0, 0);
+        outsideB.renderer.lightmapIndex = 1;
+        StaticBatchingUtility.Combine(new GameObject[] { outsideA, outsideB }, goneRoot);
+        Mesh given = BatchOf(outsideA);
+        Check.That(MeshOf(outsideB) == given && given.GetTriangleStrip(1).Length == 4, "given objects batched as strips");
+        Check.That(!given.name.Contains("Gone root"), "no root's name: " + given.name);
+        Check.Equal(new Vector3(5.5f, 0.5f, 0), given.vertices[6], "in world space");
 
         // The player keeps no static flag: asked for static objects only, it finds none.
         GameObject onlyStatic = Root("Only static");
