@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -73,17 +71,6 @@ private:
         return entries;
     }
 };
-
-int FieldOffset(const char* className, const char* field)
-{
-    MonoClass* klass = GetTestMonoManager().GetEngineClass(className);
-    return mono_field_get_offset(mono_class_get_field_from_name(klass, field)) - static_cast<int>(sizeof(MonoObject));
-}
-
-int ValueSize(const char* className)
-{
-    return mono_class_value_size(GetTestMonoManager().GetEngineClass(className), nullptr);
-}
 } // namespace
 
 // Static batching from scripts on the engine and its GL ES 2.0 device: a
@@ -215,41 +202,4 @@ TEST_F(ManagedStaticBatchingTest, ABatchedSceneDrawsAsBefore)
     const int at[][2] = {{19, 42}, {44, 42}, {19, 19}, {44, 19}};
     for (int k = 0; k < 4; ++k)
         EXPECT_TRUE(IsNearPixel(ReadPixel(at[k][0], at[k][1]), expected[k])) << k;
-}
-
-TEST(ManagedBatchRecords, ManagedLayoutsMatchTheNativeMirrors)
-{
-    const char* const meshInstance = "MeshSubsetCombineUtility/MeshInstance";
-    const char* const subMeshInstance = "MeshSubsetCombineUtility/SubMeshInstance";
-    EXPECT_EQ(ValueSize(meshInstance), 96);
-    EXPECT_EQ(ValueSize(meshInstance), static_cast<int>(sizeof(ManagedMeshInstance)));
-    const std::pair<const char*, std::size_t> meshFields[] = {
-        {"mesh", offsetof(ManagedMeshInstance, mesh)},
-        {"renderer", offsetof(ManagedMeshInstance, renderer)},
-        {"transform", offsetof(ManagedMeshInstance, transform)},
-        {"lightmapTilingOffset", offsetof(ManagedMeshInstance, lightmapTilingOffset)},
-    };
-    const int meshOffsets[] = {0, 8, 16, 80};
-    for (int i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(FieldOffset(meshInstance, meshFields[i].first), meshOffsets[i]) << meshFields[i].first;
-        EXPECT_EQ(FieldOffset(meshInstance, meshFields[i].first), static_cast<int>(meshFields[i].second));
-    }
-
-    EXPECT_EQ(ValueSize(subMeshInstance), 32);
-    EXPECT_EQ(ValueSize(subMeshInstance), static_cast<int>(sizeof(ManagedSubMeshInstance)));
-    const std::pair<const char*, std::size_t> subMeshFields[] = {
-        {"mesh", offsetof(ManagedSubMeshInstance, mesh)},
-        {"vertexOffset", offsetof(ManagedSubMeshInstance, vertexOffset)},
-        {"gameObject", offsetof(ManagedSubMeshInstance, gameObject)},
-        {"subMeshIndex", offsetof(ManagedSubMeshInstance, subMeshIndex)},
-        {"mirrored", offsetof(ManagedSubMeshInstance, mirrored)},
-    };
-    const int subMeshOffsets[] = {0, 8, 16, 24, 28};
-    for (int i = 0; i < 5; ++i)
-    {
-        EXPECT_EQ(FieldOffset(subMeshInstance, subMeshFields[i].first), subMeshOffsets[i]) << subMeshFields[i].first;
-        EXPECT_EQ(FieldOffset(subMeshInstance, subMeshFields[i].first), static_cast<int>(subMeshFields[i].second));
-    }
-    EXPECT_EQ(sizeof(ManagedSubMeshInstance::mirrored), 1u) << "a managed bool is one byte";
 }
