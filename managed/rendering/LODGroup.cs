@@ -2,6 +2,7 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
+    // Switches a group of renderers by the group's size on screen.
     public class LODGroup : Component
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -9,6 +10,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_localReferencePoint(ref Vector3 value);
 
+        // The centre of the group in its own space.
         public Vector3 localReferencePoint
         {
             get { Vector3 value; INTERNAL_get_localReferencePoint(out value); return value; }

@@ -9,10 +9,6 @@ namespace MirunEngine
         const string MainColorName = "_Color";
         const string MainTextureName = "_MainTex";
 
-        // For the engine's own kinds (procedural materials), which are only
-        // ever made natively and wrapped.
-        internal Material() {}
-
         // A new shader of the source text and a material of it.
         public Material(string contents)
         {

@@ -2,9 +2,11 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
+    // A material whose textures are generated; made by script, it is a
+    // material of empty shader text.
     public class ProceduralMaterial : Material
     {
-        ProceduralMaterial() {}
+        public ProceduralMaterial() : base("") {}
 
         // Nothing rebuilds on this platform.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -33,7 +33,7 @@ static_assert(offsetof(ManagedMeshInstance, transform) == 16);
 static_assert(offsetof(ManagedMeshInstance, lightmapTilingOffset) == 80);
 static_assert(sizeof(ManagedMeshInstance) == 96);
 
-// MirunEngine.MeshSubsetCombineUtility/SubMeshInstance. The winding flag is
+// MirunEngine.MeshSubsetCombineUtility/SubMeshInstance. The mirrored flag is
 // a managed bool: one byte, the next three padding.
 struct ManagedSubMeshInstance
 {
@@ -41,10 +41,10 @@ struct ManagedSubMeshInstance
     std::int32_t vertexOffset;
     MonoObject* gameObject;
     std::int32_t subMeshIndex;
-    MonoBoolean flipWinding;
+    MonoBoolean mirrored;
 };
 static_assert(offsetof(ManagedSubMeshInstance, vertexOffset) == 8);
 static_assert(offsetof(ManagedSubMeshInstance, gameObject) == 16);
 static_assert(offsetof(ManagedSubMeshInstance, subMeshIndex) == 24);
-static_assert(offsetof(ManagedSubMeshInstance, flipWinding) == 28);
+static_assert(offsetof(ManagedSubMeshInstance, mirrored) == 28);
 static_assert(sizeof(ManagedSubMeshInstance) == 32);

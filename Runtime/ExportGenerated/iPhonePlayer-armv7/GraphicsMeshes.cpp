@@ -388,7 +388,7 @@ void CombineIndices(MonoArray* submeshes, MonoBoolean generateStrips, MonoObject
         instances[i].vertexOffset = elements[i].vertexOffset;
         instances[i].gameObject = ManagedToNativeGameObject(elements[i].gameObject);
         instances[i].subMeshIndex = elements[i].subMeshIndex;
-        instances[i].flipWinding = elements[i].flipWinding != 0;
+        instances[i].flipWinding = elements[i].mirrored != 0;
     }
     Mesh& combined = RequireNative(ManagedToNativeMesh(*RequireArgument(combinedMesh)));
     CombineMeshIndicesForStaticBatching(instances, generateStrips != 0, combined);

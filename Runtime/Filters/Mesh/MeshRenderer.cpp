@@ -132,8 +132,11 @@ Mesh* MeshRenderer::GetMeshUsedForRendering()
 {
     if (cachedMesh == nullptr)
         return nullptr;
-    // A statically batched renderer's combined geometry already carries its scale.
-    if (!scaledMeshDirty || !GetSubsetIndices().empty())
+    // A statically batched renderer's combined geometry already carries its
+    // scale: a copy made before it was batched holds the old mesh.
+    if (!GetSubsetIndices().empty())
+        return cachedMesh;
+    if (!scaledMeshDirty)
         return scaledMesh != nullptr ? scaledMesh->mesh : cachedMesh;
     scaledMeshDirty = false;
     Transform* transform = GetRenderTransform();

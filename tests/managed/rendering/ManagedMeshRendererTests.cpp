@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
@@ -173,4 +174,41 @@ TEST(ManagedMeshRecords, ManagedLayoutsMatchTheNativeMirrors)
         EXPECT_EQ(FieldOffset("BoneWeight", indices[i]),
                   static_cast<int>(offsetof(BoneInfluence, boneIndex) + 4 * i));
     }
+}
+
+TEST(ManagedMeshRecords, StaticBatchRecordsMatchTheNativeMirrors)
+{
+    const char* const meshInstance = "MeshSubsetCombineUtility/MeshInstance";
+    const char* const subMeshInstance = "MeshSubsetCombineUtility/SubMeshInstance";
+    EXPECT_EQ(ValueSize(meshInstance), 96);
+    EXPECT_EQ(ValueSize(meshInstance), static_cast<int>(sizeof(ManagedMeshInstance)));
+    const std::pair<const char*, std::size_t> meshFields[] = {
+        {"mesh", offsetof(ManagedMeshInstance, mesh)},
+        {"renderer", offsetof(ManagedMeshInstance, renderer)},
+        {"transform", offsetof(ManagedMeshInstance, transform)},
+        {"lightmapTilingOffset", offsetof(ManagedMeshInstance, lightmapTilingOffset)},
+    };
+    const int meshOffsets[] = {0, 8, 16, 80};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(FieldOffset(meshInstance, meshFields[i].first), meshOffsets[i]) << meshFields[i].first;
+        EXPECT_EQ(FieldOffset(meshInstance, meshFields[i].first), static_cast<int>(meshFields[i].second));
+    }
+
+    EXPECT_EQ(ValueSize(subMeshInstance), 32);
+    EXPECT_EQ(ValueSize(subMeshInstance), static_cast<int>(sizeof(ManagedSubMeshInstance)));
+    const std::pair<const char*, std::size_t> subMeshFields[] = {
+        {"mesh", offsetof(ManagedSubMeshInstance, mesh)},
+        {"vertexOffset", offsetof(ManagedSubMeshInstance, vertexOffset)},
+        {"gameObject", offsetof(ManagedSubMeshInstance, gameObject)},
+        {"subMeshIndex", offsetof(ManagedSubMeshInstance, subMeshIndex)},
+        {"mirrored", offsetof(ManagedSubMeshInstance, mirrored)},
+    };
+    const int subMeshOffsets[] = {0, 8, 16, 24, 28};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(FieldOffset(subMeshInstance, subMeshFields[i].first), subMeshOffsets[i]) << subMeshFields[i].first;
+        EXPECT_EQ(FieldOffset(subMeshInstance, subMeshFields[i].first), static_cast<int>(subMeshFields[i].second));
+    }
+    EXPECT_EQ(sizeof(ManagedSubMeshInstance::mirrored), 1u) << "a managed bool is one byte";
 }

@@ -186,7 +186,7 @@ static class MeshCases
     }
 
     // The batch's vertices of two triangles, then one submesh of each, the
-    // second turned round by its winding flag.
+    // second turned round as mirrored.
     public static void StaticBatches(GameObject owner)
     {
         Run(() => {
@@ -206,8 +206,8 @@ static class MeshCases
             Check.Equal("Batch", batch.name, "the name");
 
             Array submeshes = Records(subMeshInstance,
-                Record(subMeshInstance, "mesh", first, "vertexOffset", 0, "gameObject", owner, "subMeshIndex", 0, "flipWinding", false),
-                Record(subMeshInstance, "mesh", second, "vertexOffset", 3, "gameObject", owner, "subMeshIndex", 0, "flipWinding", true));
+                Record(subMeshInstance, "mesh", first, "vertexOffset", 0, "gameObject", owner, "subMeshIndex", 0, "mirrored", false),
+                Record(subMeshInstance, "mesh", second, "vertexOffset", 3, "gameObject", owner, "subMeshIndex", 0, "mirrored", true));
             object[] arguments = { submeshes, false, batch };
             utility.GetMethod("InternalCombineIndices", internals).Invoke(null, arguments);
             Check.Equal(2, batch.subMeshCount, "one submesh per record");

@@ -124,6 +124,18 @@ TEST_F(MeshRendererTest, ANonUniformScaleDrawsAPrivateStretchedCopy)
     EXPECT_EQ(ResolveObjectReference(copyID), nullptr) << "a uniform scale destroys the copy";
 }
 
+TEST_F(MeshRendererTest, AScaledRendererBatchedLaterDrawsItsBatchNotItsOldCopy)
+{
+    MeshRenderer& renderer = MakeRendered(Quad());
+    TransformOf(renderer).SetLocalScale(Vector3f(-1, 2, 1));
+    ASSERT_NE(renderer.GetMeshUsedForRendering(), nullptr) << "the stretched copy made";
+    Mesh* batch = Quad();
+    renderer.GetGameObject()->QueryComponent<MeshFilter>()->SetMesh(batch);
+    renderer.SetMaterialCount(1);
+    renderer.SetSubsetIndex(0, 0);
+    EXPECT_EQ(renderer.GetMeshUsedForRendering(), batch);
+}
+
 TEST_F(MeshRendererTest, ADeletedMeshDrawsNothingWithZeroBounds)
 {
     Mesh* mesh = Quad();

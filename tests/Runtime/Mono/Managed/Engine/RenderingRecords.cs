@@ -38,7 +38,7 @@ namespace MirunEngine
             public int vertexOffset;
             public GameObject gameObject;
             public int subMeshIndex;
-            public bool flipWinding;
+            public bool mirrored;
         }
     }
     public struct InternalDrawTextureArguments
