@@ -153,13 +153,14 @@ TEST(ManagedTextEditing, EmptyTextStaysAtZeroAndUnimplementedCommandsLog)
 }
 
 // The host's GUI pass on the engine's managed GUI: the script sees the
-// native event as the current event, and what it does comes back.
-class ManagedGUIPassTest : public MonoBehaviourTest
+// native event as the current event, and what it does comes back; a test
+// may make skins for its scripts.
+class ManagedGUIPassTest : public ManagedGUISkinTest
 {
 protected:
     void SetUp() override
     {
-        MonoBehaviourTest::SetUp();
+        ManagedGUISkinTest::SetUp();
         InstallMonoScriptedBehaviourServices();
         // The clip stack decides which pointer events reach the controls.
         m_OwnsClip = GetGUIClipStatePtr() == nullptr;
@@ -173,7 +174,7 @@ protected:
     {
         if (m_OwnsClip)
             CleanupGUIClip();
-        MonoBehaviourTest::TearDown();
+        ManagedGUISkinTest::TearDown();
     }
     // What the pass logged besides the built-in skin, which this test's data
     // does not hold.
@@ -280,6 +281,11 @@ TEST_F(ManagedGUIPassTest, LabelsSetTheTipUnderThePointerAndBoxesTakeOneID)
     EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 25.0f}}), " 2 50x20");
 }
 
+TEST_F(ManagedGUIPassTest, ALabelInAClipPlacesItsTipOnTheScreen)
+{
+    EXPECT_EQ(RunPasses("ClippedLabelTaker", {{kGUIRepaint, 15.0f, 25.0f}}), "tip 10,20 50x20");
+}
+
 // The slider script's settings, one pass per step, each step at its clock time.
 class ManagedGUISliderTest : public ManagedGUIPassTest
 {
@@ -377,6 +383,15 @@ TEST_F(ManagedGUIPassTest, ChoiceGridsPickTheCellReleasedOverOrTheNearest)
     EXPECT_EQ(RunPasses("ChoiceGridTaker", {{kGUIMouseDown, 10, 10}, {kGUIMouseDrag, 53, 10}, {kGUIMouseUp, 53, 10}, {kGUIRepaint, 53, 10},
                                             {kGUIMouseDown, 60, 10}, {kGUIMouseUp, 51, 10}, {kGUIMouseDown, 60, 30}}),
               "0h 0h 1-c 1- 1h 0-c 0- ");
+}
+
+TEST_F(ManagedGUIPassTest, AGridWithoutAStyleTakesTheSkinsButton)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    MonoClass* grid = GetTestMonoManager().FindClassInAssemblies("ButtonStyledGridTaker", "");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), grid), mono_class_get_field_from_name(grid, "skin"), skin);
+    EXPECT_EQ(RunPasses("ButtonStyledGridTaker", {{kGUIMouseDown, 5, 5}, {kGUIMouseUp, 30, 5}}), "0 1 ");
 }
 
 TEST(ManagedGUIControls, ChoiceSpacingCellsAndNearestCells)

@@ -371,6 +371,38 @@ public class LabelAndBoxTaker : MonoBehaviour
     }
 }
 
+// The tipped label inside a clip at (10, 20): the pointer is read in the
+// clip's space, the tip's rectangle is placed on the screen.
+public class ClippedLabelTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI()
+    {
+        GUIClip.Push(new Rect(10f, 20f, 100f, 100f));
+        GUI.ShowLabel(new Rect(0f, 0f, 50f, 20f), new GUIContentItem("Name", "tip"), PressLog.style);
+        GUIClip.Pop(Event.current, Event.current.type);
+        Rect tipRect = (Rect)typeof(GUI).GetProperty("hoverTipRect", BindingFlags.NonPublic | BindingFlags.Static).GetValue(null, null);
+        seen = GUI.hoverTip + " " + tipRect.x + "," + tipRect.y + " " + tipRect.width + "x" + tipRect.height;
+    }
+}
+
+// A grid without a style draws and picks with the skin's button, whose
+// cells are 10 wide: a release at x 30 is nearest the second cell (a style
+// of its own would have made it the first of two 50-pixel cells).
+public class ButtonStyledGridTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static GUISkin skin;
+
+    void OnGUI()
+    {
+        GUI.currentSkin = skin;
+        skin.button.fixedWidth = 10f;
+        seen += GUI.ChoiceGrid(new Rect(0f, 0f, 100f, 20f), 0, new string[] { "a", "b" }, 2) + " ";
+    }
+}
+
 // Outside a pass every control refuses.
 static class ControlsOutsideAPass
 {
