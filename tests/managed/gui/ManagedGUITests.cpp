@@ -5,25 +5,35 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/DeviceHooks.h"
 #include "Runtime/Misc/KeyboardHooks.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Camera/RenderLayers/GUITestResources.h"
+#include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/managed/ManagedTestHarness.h"
+#include "tools/datafolder/BuiltinGUIShaders.h"
 
 namespace
 {
@@ -464,5 +474,84 @@ TEST(ManagedGUIControls, PasswordsAreMaskedOnPaintAndPress)
 TEST(ManagedGUIControls, RefuseOutsideAPass)
 {
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ControlsOutsideAPass", ""), "Refuse"), "");
+}
+
+// Passes drawing on the ES 2.0 device of Mesa's surfaceless platform: the
+// pass's clip sets the device up for a screen of the target's size, and the
+// GUI's materials use the built-in GUI shaders.
+class ManagedGUIPixelTest : public ManagedGUIPassTest, protected EngineDeviceFixture
+{
+protected:
+    static constexpr int kSize = 32;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartDeviceInRunningEngine(2, kSize)) << "no GL ES 2.0 context on the surfaceless platform";
+        ManagedGUIPassTest::SetUp();
+        m_OwnsScreen = GetScreenManager() == nullptr;
+        if (m_OwnsScreen)
+        {
+            auto* screen = new ScreenManager();
+            screen->SetScreenSize(kSize, kSize);
+            InstallScreenManager(screen);
+        }
+        m_Builtins.emplace();
+        BuiltinGUIShaders shaders = MakeBuiltinGUIShaders();
+        m_Builtins->resources[{"Internal-GUITextureClip.shader", Shader::kClassID}] = Keep(shaders.textureClip);
+        m_Builtins->resources[{"Internal-GUITextureClipText.shader", Shader::kClassID}] = Keep(shaders.textureClipText);
+        m_Builtins->resources[{"Internal-GUITextureBlit.shader", Shader::kClassID}] = Keep(shaders.textureBlit);
+        ClearTarget(0, 0, 0.5f, 1);
+    }
+    void TearDown() override
+    {
+        // The materials outlive a test; their shaders go with this device.
+        for (Material* material : {GetGUIBlendMaterial(), GetGUIBlitMaterial()})
+            DestroyObjectImmediately(material);
+        m_Builtins.reset();
+        if (m_OwnsScreen)
+            ReleaseScreenManager();
+        ManagedGUIPassTest::TearDown();
+        StopWithDevice();
+    }
+
+    Texture2D* SolidTexture(ColorRGBA32 color)
+    {
+        auto* texture = Keep(NewTestObject<Texture2D>());
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
+        const std::vector<ColorRGBA32> pixels(16, color);
+        texture->SetPixels32(0, pixels.data());
+        texture->UpdateImageData();
+        return texture;
+    }
+    // The pixel at GUI position (x, y): rows are read bottom first.
+    static PixelRGBA At(const std::vector<std::uint8_t>& pixels, int x, int y)
+    {
+        const std::uint8_t* p = &pixels[static_cast<std::size_t>(((kSize - 1 - y) * kSize + x) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    std::optional<FakeBuiltinResources> m_Builtins;
+    bool m_OwnsScreen = false;
+};
+
+TEST_F(ManagedGUIPixelTest, AStretchedImageColoursItsSquareOnly)
+{
+    MonoClass* taker = GetTestMonoManager().FindClassInAssemblies("ImageTaker", "");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), taker), mono_class_get_field_from_name(taker, "image"),
+                                WrapNativeObject(SolidTexture(ColorRGBA32(255, 0, 0, 255))));
+    GUIEvent repaint;
+    repaint.type = kGUIRepaint;
+    LogCapture log;
+    RunOnGUI(*Add("ImageTaker"), repaint);
+    EXPECT_EQ(PassErrors(log), 0u);
+    const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "managed_gui_show_image");
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
+            EXPECT_TRUE(IsNearPixel(At(pixels, x, y), inside ? PixelRGBA {255, 0, 0, 255} : PixelRGBA {0, 0, 128, 255}))
+                << x << ", " << y;
+        }
 }
 } // namespace

@@ -403,6 +403,14 @@ public class ButtonStyledGridTaker : MonoBehaviour
     }
 }
 
+// An image stretched over (8, 8, 16, 16) in each pass.
+public class ImageTaker : MonoBehaviour
+{
+    public static Texture image;
+
+    void OnGUI() { GUI.ShowImage(new Rect(8f, 8f, 16f, 16f), image); }
+}
+
 // Outside a pass every control refuses.
 static class ControlsOutsideAPass
 {
