@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/GUI/GUIStyle.h"
@@ -33,6 +34,7 @@
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/managed/ManagedTestHarness.h"
+#include "tools/datafolder/BuiltinFontBaker.h"
 #include "tools/datafolder/BuiltinGUIShaders.h"
 
 namespace
@@ -482,7 +484,7 @@ TEST(ManagedGUIControls, RefuseOutsideAPass)
 class ManagedGUIPixelTest : public ManagedGUIPassTest, protected EngineDeviceFixture
 {
 protected:
-    static constexpr int kSize = 32;
+    static constexpr int kSize = 64;
 
     void SetUp() override
     {
@@ -523,6 +525,24 @@ protected:
         texture->UpdateImageData();
         return texture;
     }
+    // Measures and draws text in the built-in font from then on.
+    void UseBuiltinFont()
+    {
+        BakedBuiltinFont baked = BakeBuiltinFont();
+        Keep(baked.shader);
+        Keep(baked.texture);
+        Keep(baked.material);
+        m_Builtins->resources[{"Arial.ttf", Font::kClassID}] = Keep(baked.font);
+    }
+    // One repaint pass of the script.
+    void Repaint(const char* script)
+    {
+        GUIEvent repaint;
+        repaint.type = kGUIRepaint;
+        LogCapture log;
+        RunOnGUI(*Add(script), repaint);
+        EXPECT_EQ(PassErrors(log), 0u) << script;
+    }
     // The pixel at GUI position (x, y): rows are read bottom first.
     static PixelRGBA At(const std::vector<std::uint8_t>& pixels, int x, int y)
     {
@@ -540,11 +560,7 @@ TEST_F(ManagedGUIPixelTest, AStretchedImageColoursItsSquareOnly)
     MonoClass* taker = GetTestMonoManager().FindClassInAssemblies("ImageTaker", "");
     mono_field_static_set_value(mono_class_vtable(mono_domain_get(), taker), mono_class_get_field_from_name(taker, "image"),
                                 WrapNativeObject(SolidTexture(ColorRGBA32(255, 0, 0, 255))));
-    GUIEvent repaint;
-    repaint.type = kGUIRepaint;
-    LogCapture log;
-    RunOnGUI(*Add("ImageTaker"), repaint);
-    EXPECT_EQ(PassErrors(log), 0u);
+    Repaint("ImageTaker");
     const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "managed_gui_show_image");
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
@@ -553,5 +569,17 @@ TEST_F(ManagedGUIPixelTest, AStretchedImageColoursItsSquareOnly)
             EXPECT_TRUE(IsNearPixel(At(pixels, x, y), inside ? PixelRGBA {255, 0, 0, 255} : PixelRGBA {0, 0, 128, 255}))
                 << x << ", " << y;
         }
+}
+// The cursor at the end of a scrolled field is drawn inside the field.
+TEST_F(ManagedGUIPixelTest, AFieldScrolledToItsCursorPutsTheStyleBack)
+{
+    UseBuiltinFont();
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    MonoClass* field = GetTestMonoManager().FindClassInAssemblies("ScrolledFieldTaker", "");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), field), mono_class_get_field_from_name(field, "skin"), skin);
+    Repaint("ScrolledFieldTaker");
+    EXPECT_EQ(TakeStaticText(GetTestMonoManager().FindClassInAssemblies("ScrolledFieldTaker", ""), "seen"), "ok");
+    ReadBackAndSave(kSize, "managed_gui_scrolled_field");
 }
 } // namespace

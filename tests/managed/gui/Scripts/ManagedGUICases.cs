@@ -411,6 +411,50 @@ public class ImageTaker : MonoBehaviour
     void OnGUI() { GUI.ShowImage(new Rect(8f, 8f, 16f, 16f), image); }
 }
 
+// A 40-pixel field at (4, 4) holding a text at least twice as wide, drawn
+// with the cursor at the end: the field scrolls so that the cursor shows,
+// and the style and the text are put back. "ok" or what went wrong. The
+// skin gives the selection's colours.
+public class ScrolledFieldTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static GUISkin skin;
+
+    void OnGUI()
+    {
+        GUI.currentSkin = skin;
+        TextEditState state = new TextEditState();
+        // Not focused: the scroll is the subject, not the cursor's drawing.
+        state.controlId = GUIUtility.NewControlID(FocusKind.KeyboardFocus);
+        state.style = new GUIStyle();
+        state.style.normal.textColor = new Color(1f, 1f, 1f, 1f);
+        state.style.contentOffset = new Vector2(3f, 0f);
+        state.position = new Rect(4f, 4f, 40f, 20f);
+        string text = "";
+        for (int i = 0; i < 100 && state.style.CalcSize(new GUIContentItem(text)).x < 80f; ++i)
+            text += (char)('a' + i % 26);
+        state.content.text = text;
+        state.cursor = text.Length;
+        state.anchor = text.Length;
+        state.DrawWithCursor(text);
+
+        float shown = state.cursorPixel.x - state.scrollOffset.x;
+        seen = "";
+        if (state.style.CalcSize(state.content).x < 80f)
+            seen += "no text twice as wide; ";
+        if (shown < 0f || shown > state.position.width)
+            seen += "the cursor outside at " + shown + "; ";
+        if (state.content.text != text)
+            seen += "the text drawn left behind; ";
+        if (state.style.contentOffset != new Vector2(3f, 0f))
+            seen += "content offset " + state.style.contentOffset + "; ";
+        if (state.style.clipOffset != Vector2.zero)
+            seen += "clip offset " + state.style.clipOffset + "; ";
+        if (seen == "")
+            seen = "ok";
+    }
+}
+
 // Outside a pass every control refuses.
 static class ControlsOutsideAPass
 {
