@@ -27,6 +27,7 @@
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/Camera/RenderLayers/GUITestResources.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
@@ -120,6 +121,21 @@ TEST_F(ManagedGUISkinTest, ADestroyedSkinLogsAnErrorPerLookup)
     EXPECT_EQ(RunCase("DestroyedSkinsFindNothing", {skin}), "");
     // The error of each lookup; the getter's warning follows its own.
     EXPECT_EQ(log.Count(), 3u);
+}
+
+// A style field read from stored data reaches the native style: the read
+// fills the managed fields, and the style's Apply hands them on.
+using ManagedStoredStyleTest = MonoBehaviourTest;
+
+TEST_F(ManagedStoredStyleTest, AStyleFieldReadFromStoredDataReachesTheNativeStyle)
+{
+    MonoClass* cases = GetTestMonoManager().FindClassInAssemblies("StoredStyles", "");
+    MonoBehaviour* source = Loose(Script("StyledScript"));
+    ASSERT_EQ(RunManagedCase(cases, "GiveAFixedSize", {source->GetInstance()}), "");
+    MonoBehaviour* copy = Loose(Script("StyledScript"));
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(*source);
+    ASSERT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(RunManagedCase(cases, "MeasureTheFixedSize", {copy->GetInstance()}), "");
 }
 
 TEST(ManagedGUIEvents, CommandNamesSurviveCopiesAndCollections)

@@ -455,6 +455,27 @@ public class ScrolledFieldTaker : MonoBehaviour
     }
 }
 
+// A script whose style is stored with it.
+public class StyledScript : MonoBehaviour
+{
+    public GUIStyle style = new GUIStyle();
+}
+
+static class StoredStyles
+{
+    public static void GiveAFixedSize(StyledScript script)
+    {
+        script.style.fixedWidth = 30f;
+        script.style.fixedHeight = 12f;
+    }
+
+    // The native style answers with a fixed size only once it has the values.
+    public static void MeasureTheFixedSize(StyledScript script)
+    {
+        Check.Equal(new Vector2(30f, 12f), script.style.CalcSize(new GUIContentItem("")), "the native style's size");
+    }
+}
+
 // Outside a pass every control refuses.
 static class ControlsOutsideAPass
 {
