@@ -193,10 +193,11 @@ protected:
         // The clip stack decides which pointer events reach the controls.
         m_OwnsClip = GetGUIClipStatePtr() == nullptr;
         InitGUIClip();
-        // No control holds the pointer from an earlier test.
+        // No control holds the pointer or the keyboard from an earlier test.
         MonoClass* utility = GetTestMonoManager().GetEngineClass("GUIUtility");
         std::int32_t none = 0;
-        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), utility), mono_class_get_field_from_name(utility, "s_HotControl"), &none);
+        for (const char* field : {"s_HotControl", "s_KeyboardControl"})
+            mono_field_static_set_value(mono_class_vtable(mono_domain_get(), utility), mono_class_get_field_from_name(utility, field), &none);
     }
     void TearDown() override
     {
@@ -277,6 +278,24 @@ TEST_F(ManagedGUIPassTest, ExitGUIEndsThePassWithoutAnError)
 // consumed (u); the toggle adds c when its value changed.
 constexpr float kIn = 20.0f;
 constexpr float kOut = 200.0f;
+
+TEST_F(ManagedGUIPassTest, ANamedFieldTakesTheFocusAndTabWrapsRoundTheFields)
+{
+    MonoClass* fields = GetTestMonoManager().FindClassInAssemblies("NamedFieldsTaker", "");
+    MonoBoolean yes = 1;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), fields), mono_class_get_field_from_name(fields, "focusSecond"), &yes);
+    MonoBehaviour& taker = *Add("NamedFieldsTaker");
+    GUIEvent repaint;
+    repaint.type = kGUIRepaint;
+    GUIEvent tab;
+    tab.type = kGUIKeyDown;
+    tab.keyCode = 9;
+    GUIEvent backTab = tab;
+    backTab.modifiers = kGUIModifierShift;
+    for (const GUIEvent& event : {repaint, tab, backTab, repaint})
+        RunOnGUI(taker, event);
+    EXPECT_EQ(TakeStaticText(fields, "seen"), "second field; first field; second field; second field; ");
+}
 
 TEST_F(ManagedGUIPassTest, PushButtonsAnswerOnlyAReleaseInside)
 {

@@ -455,6 +455,31 @@ public class ScrolledFieldTaker : MonoBehaviour
     }
 }
 
+// Two named fields; the test asks once for the second's focus, and Tab
+// wraps round the script's own fields. Each pass adds the focused name.
+public class NamedFieldsTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static bool focusSecond;
+    string first = "a";
+    string second = "b";
+
+    void OnGUI()
+    {
+        GUI.NameNextControl("first field");
+        first = GUI.EditLine(new Rect(0f, 0f, 100f, 20f), first, PressLog.style);
+        GUI.NameNextControl("second field");
+        second = GUI.EditLine(new Rect(0f, 30f, 100f, 20f), second, PressLog.style);
+        GUIUtility.HandleTabKey();
+        if (focusSecond)
+        {
+            focusSecond = false;
+            GUI.FocusNamedControl("second field");
+        }
+        seen += GUI.FocusedControlName() + "; ";
+    }
+}
+
 // A script whose style is stored with it.
 public class StyledScript : MonoBehaviour
 {
