@@ -542,7 +542,7 @@ protected:
     void TearDown() override
     {
         // The materials outlive a test; their shaders go with this device.
-        for (Material* material : {GetGUIBlendMaterial(), GetGUIBlitMaterial()})
+        for (Material* material : {GetGUIBlendMaterial(), GetGUIBlitMaterial(), GetGUITextMaterial()})
             DestroyObjectImmediately(material);
         m_Builtins.reset();
         if (m_OwnsScreen)
