@@ -174,6 +174,7 @@ namespace MirunEngine
         public TextClipping clipping { get { return m_TextClipping; } set { m_TextClipping = value; ApplyToCache(); } }
         public Vector2 contentOffset { get { return m_ContentOffset; } set { m_ContentOffset = value; ApplyToCache(); } }
         public Vector2 clipOffset { get { return m_ClipOffset; } set { m_ClipOffset = value; ApplyToCache(); } }
+        public Vector2 clipOffsetAlias { get { return clipOffset; } set { clipOffset = value; } }
         public float fixedWidth { get { return m_FixedWidth; } set { m_FixedWidth = value; ApplyToCache(); } }
         public float fixedHeight { get { return m_FixedHeight; } set { m_FixedHeight = value; ApplyToCache(); } }
         public int fontSize { get { return m_FontSize; } set { m_FontSize = value; ApplyToCache(); } }

@@ -28,6 +28,23 @@ namespace MirunEngine
         public Vector2 textureCoord2 { get { return CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1); } }
         public Vector2 textureCoord2Alias { get { return textureCoord2; } }
 
+        // The collider is not checked first: a record without one raises.
+        public Vector2 lightmapCoord
+        {
+            get
+            {
+                Vector2 coord = CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1);
+                Renderer renderer = m_Collider.renderer;
+                if (renderer != null)
+                {
+                    Vector4 tilingOffset = renderer.lightmapTilingOffset;
+                    coord.x = coord.x * tilingOffset.x + tilingOffset.z;
+                    coord.y = coord.y * tilingOffset.y + tilingOffset.w;
+                }
+                return coord;
+            }
+        }
+
         public Collider collider { get { return m_Collider; } }
 
         public Rigidbody rigidbody

@@ -15,7 +15,8 @@
 #include "Runtime/Graphics/Transform/ScaleClass.h"
 
 // Meshes as the rendering subsystem would serve them to physics, cooked
-// through the memory stream and the kit. Installed for as long as it lives.
+// through the memory stream and the kit. Installed for as long as it lives;
+// the access it replaced (the engine's own meshes) comes back after it.
 class FakePhysicsMeshes final : public PhysicsMeshAccess
 {
 public:
@@ -31,10 +32,10 @@ public:
         IntrusiveList<Object> users;
     };
 
-    FakePhysicsMeshes() { SetPhysicsMeshAccess(this); }
+    FakePhysicsMeshes() : m_Replaced(GetPhysicsMeshAccess()) { SetPhysicsMeshAccess(this); }
     ~FakePhysicsMeshes() override
     {
-        SetPhysicsMeshAccess(nullptr);
+        SetPhysicsMeshAccess(&m_Replaced);
         for (auto& [id, mesh] : meshes)
             ReleaseShared(mesh);
     }
@@ -143,6 +144,8 @@ public:
     int cooked = 0;
 
 private:
+    PhysicsMeshAccess& m_Replaced;
+
     static void Prepare(const Mesh& mesh, const Matrix4x4f& scale, int scaleClass, std::vector<Vector3f>& points,
                         std::vector<std::uint32_t>& triangles)
     {

@@ -5,25 +5,38 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Misc/DeviceHooks.h"
 #include "Runtime/Misc/KeyboardHooks.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "Runtime/Mono/ScriptableObjectCreation.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
+#include "tests/Runtime/Camera/RenderLayers/GUITestResources.h"
+#include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/managed/ManagedTestHarness.h"
+#include "tools/datafolder/BuiltinFontBaker.h"
+#include "tools/datafolder/BuiltinGUIShaders.h"
 
 namespace
 {
@@ -110,6 +123,21 @@ TEST_F(ManagedGUISkinTest, ADestroyedSkinLogsAnErrorPerLookup)
     EXPECT_EQ(log.Count(), 3u);
 }
 
+// A style field read from stored data reaches the native style: the read
+// fills the managed fields, and the style's Apply hands them on.
+using ManagedStoredStyleTest = MonoBehaviourTest;
+
+TEST_F(ManagedStoredStyleTest, AStyleFieldReadFromStoredDataReachesTheNativeStyle)
+{
+    MonoClass* cases = GetTestMonoManager().FindClassInAssemblies("StoredStyles", "");
+    MonoBehaviour* source = Loose(Script("StyledScript"));
+    ASSERT_EQ(RunManagedCase(cases, "GiveAFixedSize", {source->GetInstance()}), "");
+    MonoBehaviour* copy = Loose(Script("StyledScript"));
+    const std::vector<std::uint8_t> bytes = WriteObjectBytes(*source);
+    ASSERT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(RunManagedCase(cases, "MeasureTheFixedSize", {copy->GetInstance()}), "");
+}
+
 TEST(ManagedGUIEvents, CommandNamesSurviveCopiesAndCollections)
 {
     int count = 100000;
@@ -153,27 +181,29 @@ TEST(ManagedTextEditing, EmptyTextStaysAtZeroAndUnimplementedCommandsLog)
 }
 
 // The host's GUI pass on the engine's managed GUI: the script sees the
-// native event as the current event, and what it does comes back.
-class ManagedGUIPassTest : public MonoBehaviourTest
+// native event as the current event, and what it does comes back; a test
+// may make skins for its scripts.
+class ManagedGUIPassTest : public ManagedGUISkinTest
 {
 protected:
     void SetUp() override
     {
-        MonoBehaviourTest::SetUp();
+        ManagedGUISkinTest::SetUp();
         InstallMonoScriptedBehaviourServices();
         // The clip stack decides which pointer events reach the controls.
         m_OwnsClip = GetGUIClipStatePtr() == nullptr;
         InitGUIClip();
-        // No control holds the pointer from an earlier test.
+        // No control holds the pointer or the keyboard from an earlier test.
         MonoClass* utility = GetTestMonoManager().GetEngineClass("GUIUtility");
         std::int32_t none = 0;
-        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), utility), mono_class_get_field_from_name(utility, "s_HotControl"), &none);
+        for (const char* field : {"s_HotControl", "s_KeyboardControl"})
+            mono_field_static_set_value(mono_class_vtable(mono_domain_get(), utility), mono_class_get_field_from_name(utility, field), &none);
     }
     void TearDown() override
     {
         if (m_OwnsClip)
             CleanupGUIClip();
-        MonoBehaviourTest::TearDown();
+        ManagedGUISkinTest::TearDown();
     }
     // What the pass logged besides the built-in skin, which this test's data
     // does not hold.
@@ -249,6 +279,24 @@ TEST_F(ManagedGUIPassTest, ExitGUIEndsThePassWithoutAnError)
 constexpr float kIn = 20.0f;
 constexpr float kOut = 200.0f;
 
+TEST_F(ManagedGUIPassTest, ANamedFieldTakesTheFocusAndTabWrapsRoundTheFields)
+{
+    MonoClass* fields = GetTestMonoManager().FindClassInAssemblies("NamedFieldsTaker", "");
+    MonoBoolean yes = 1;
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), fields), mono_class_get_field_from_name(fields, "focusSecond"), &yes);
+    MonoBehaviour& taker = *Add("NamedFieldsTaker");
+    GUIEvent repaint;
+    repaint.type = kGUIRepaint;
+    GUIEvent tab;
+    tab.type = kGUIKeyDown;
+    tab.keyCode = 9;
+    GUIEvent backTab = tab;
+    backTab.modifiers = kGUIModifierShift;
+    for (const GUIEvent& event : {repaint, tab, backTab, repaint})
+        RunOnGUI(taker, event);
+    EXPECT_EQ(TakeStaticText(fields, "seen"), "second field; first field; second field; second field; ");
+}
+
 TEST_F(ManagedGUIPassTest, PushButtonsAnswerOnlyAReleaseInside)
 {
     EXPECT_EQ(RunPasses("PushButtonTaker", {{kGUIMouseDown, kIn, kIn}, {kGUIMouseDrag, kOut, kIn}, {kGUIMouseUp, kOut, kIn},
@@ -278,6 +326,11 @@ TEST_F(ManagedGUIPassTest, LabelsSetTheTipUnderThePointerAndBoxesTakeOneID)
 {
     EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 5.0f}}), "tip 2 50x20");
     EXPECT_EQ(RunPasses("LabelAndBoxTaker", {{kGUIRepaint, 5.0f, 25.0f}}), " 2 50x20");
+}
+
+TEST_F(ManagedGUIPassTest, ALabelInAClipPlacesItsTipOnTheScreen)
+{
+    EXPECT_EQ(RunPasses("ClippedLabelTaker", {{kGUIRepaint, 15.0f, 25.0f}}), "tip 10,20 50x20");
 }
 
 // The slider script's settings, one pass per step, each step at its clock time.
@@ -379,6 +432,15 @@ TEST_F(ManagedGUIPassTest, ChoiceGridsPickTheCellReleasedOverOrTheNearest)
               "0h 0h 1-c 1- 1h 0-c 0- ");
 }
 
+TEST_F(ManagedGUIPassTest, AGridWithoutAStyleTakesTheSkinsButton)
+{
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    MonoClass* grid = GetTestMonoManager().FindClassInAssemblies("ButtonStyledGridTaker", "");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), grid), mono_class_get_field_from_name(grid, "skin"), skin);
+    EXPECT_EQ(RunPasses("ButtonStyledGridTaker", {{kGUIMouseDown, 5, 5}, {kGUIMouseUp, 30, 5}}), "0 1 ");
+}
+
 TEST(ManagedGUIControls, ChoiceSpacingCellsAndNearestCells)
 {
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ChoiceGeometry", ""), "SpacingCellsAndNearestCells"), "");
@@ -449,5 +511,110 @@ TEST(ManagedGUIControls, PasswordsAreMaskedOnPaintAndPress)
 TEST(ManagedGUIControls, RefuseOutsideAPass)
 {
     EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("ControlsOutsideAPass", ""), "Refuse"), "");
+}
+
+// Passes drawing on the ES 2.0 device of Mesa's surfaceless platform: the
+// pass's clip sets the device up for a screen of the target's size, and the
+// GUI's materials use the built-in GUI shaders.
+class ManagedGUIPixelTest : public ManagedGUIPassTest, protected EngineDeviceFixture
+{
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartDeviceInRunningEngine(2, kSize)) << "no GL ES 2.0 context on the surfaceless platform";
+        ManagedGUIPassTest::SetUp();
+        m_OwnsScreen = GetScreenManager() == nullptr;
+        if (m_OwnsScreen)
+        {
+            auto* screen = new ScreenManager();
+            screen->SetScreenSize(kSize, kSize);
+            InstallScreenManager(screen);
+        }
+        m_Builtins.emplace();
+        BuiltinGUIShaders shaders = MakeBuiltinGUIShaders();
+        m_Builtins->resources[{"Internal-GUITextureClip.shader", Shader::kClassID}] = Keep(shaders.textureClip);
+        m_Builtins->resources[{"Internal-GUITextureClipText.shader", Shader::kClassID}] = Keep(shaders.textureClipText);
+        m_Builtins->resources[{"Internal-GUITextureBlit.shader", Shader::kClassID}] = Keep(shaders.textureBlit);
+        ClearTarget(0, 0, 0.5f, 1);
+    }
+    void TearDown() override
+    {
+        // The materials outlive a test; their shaders go with this device.
+        for (Material* material : {GetGUIBlendMaterial(), GetGUIBlitMaterial(), GetGUITextMaterial()})
+            DestroyObjectImmediately(material);
+        m_Builtins.reset();
+        if (m_OwnsScreen)
+            ReleaseScreenManager();
+        ManagedGUIPassTest::TearDown();
+        StopWithDevice();
+    }
+
+    Texture2D* SolidTexture(ColorRGBA32 color)
+    {
+        auto* texture = Keep(NewTestObject<Texture2D>());
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
+        const std::vector<ColorRGBA32> pixels(16, color);
+        texture->SetPixels32(0, pixels.data());
+        texture->UpdateImageData();
+        return texture;
+    }
+    // Measures and draws text in the built-in font from then on.
+    void UseBuiltinFont()
+    {
+        BakedBuiltinFont baked = BakeBuiltinFont();
+        Keep(baked.shader);
+        Keep(baked.texture);
+        Keep(baked.material);
+        m_Builtins->resources[{"Arial.ttf", Font::kClassID}] = Keep(baked.font);
+    }
+    // One repaint pass of the script.
+    void Repaint(const char* script)
+    {
+        GUIEvent repaint;
+        repaint.type = kGUIRepaint;
+        LogCapture log;
+        RunOnGUI(*Add(script), repaint);
+        EXPECT_EQ(PassErrors(log), 0u) << script;
+    }
+    // The pixel at GUI position (x, y): rows are read bottom first.
+    static PixelRGBA At(const std::vector<std::uint8_t>& pixels, int x, int y)
+    {
+        const std::uint8_t* p = &pixels[static_cast<std::size_t>(((kSize - 1 - y) * kSize + x) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+private:
+    std::optional<FakeBuiltinResources> m_Builtins;
+    bool m_OwnsScreen = false;
+};
+
+TEST_F(ManagedGUIPixelTest, AStretchedImageColoursItsSquareOnly)
+{
+    MonoClass* taker = GetTestMonoManager().FindClassInAssemblies("ImageTaker", "");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), taker), mono_class_get_field_from_name(taker, "image"),
+                                WrapNativeObject(SolidTexture(ColorRGBA32(255, 0, 0, 255))));
+    Repaint("ImageTaker");
+    const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "managed_gui_show_image");
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
+            EXPECT_TRUE(IsNearPixel(At(pixels, x, y), inside ? PixelRGBA {255, 0, 0, 255} : PixelRGBA {0, 0, 128, 255}))
+                << x << ", " << y;
+        }
+}
+// The cursor at the end of a scrolled field is drawn inside the field.
+TEST_F(ManagedGUIPixelTest, AFieldScrolledToItsCursorPutsTheStyleBack)
+{
+    UseBuiltinFont();
+    MonoObject* skin = NewSkin();
+    ASSERT_NE(skin, nullptr);
+    MonoClass* field = GetTestMonoManager().FindClassInAssemblies("ScrolledFieldTaker", "");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), field), mono_class_get_field_from_name(field, "skin"), skin);
+    Repaint("ScrolledFieldTaker");
+    EXPECT_EQ(TakeStaticText(GetTestMonoManager().FindClassInAssemblies("ScrolledFieldTaker", ""), "seen"), "ok");
+    ReadBackAndSave(kSize, "managed_gui_scrolled_field");
 }
 } // namespace

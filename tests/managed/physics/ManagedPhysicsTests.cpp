@@ -49,6 +49,11 @@ TEST_F(ManagedPhysicsTest, HitRecordsNameTheBodyBehindTheCollider)
     EXPECT_EQ(RunCase("HitsNameTheBodyBehindTheCollider"), "");
 }
 
+TEST_F(ManagedPhysicsTest, LightmapCoordinatesFollowTheRenderersTiling)
+{
+    EXPECT_EQ(RunCase("LightmapCoordinatesFollowTheRenderersTiling"), "");
+}
+
 TEST_F(ManagedPhysicsTest, ColliderValuesBoundsAndOwnRays)
 {
     EXPECT_EQ(RunCase("ColliderMembers"), "");

@@ -6,18 +6,22 @@
 
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 
-// Built-in resources by name and class, as a test installs them.
+// Built-in resources by name and class, as a test installs them; the
+// resources it replaced (the running engine's) come back after it.
 class FakeBuiltinResources final : public BuiltinResourceAccess
 {
 public:
-    FakeBuiltinResources() { SetBuiltinResourceAccess(this); }
-    ~FakeBuiltinResources() override { SetBuiltinResourceAccess(nullptr); }
+    FakeBuiltinResources() : m_Replaced(GetBuiltinResourceAccess()) { SetBuiltinResourceAccess(this); }
+    ~FakeBuiltinResources() override { SetBuiltinResourceAccess(&m_Replaced); }
     Object* GetBuiltinResource(const char* name, int classID) override
     {
         const auto found = resources.find({name, classID});
         return found != resources.end() ? found->second : nullptr;
     }
     std::map<std::pair<std::string, int>, Object*> resources;
+
+private:
+    BuiltinResourceAccess& m_Replaced;
 };
 
 // One pass that shows _MainTex times twice the vertex colour, so that 0.5

@@ -123,8 +123,9 @@ TEST_F(GUIUtilityForwarding, PassesEndCleanly)
 TEST_F(GUIUtilityForwarding, StylesRefreshOncePerChangeButNotForTheirName)
 {
     EXPECT_EQ(RunCase("StyleChangesRefresh"), "");
-    // Made, applied, eight state colours, a padding, the border, a fixed width.
-    EXPECT_EQ(CallsNamed("MirunEngine.GUIStyle::Internal_ApplyToCache").size(), 13u);
+    // Made, applied, eight state colours, a padding, the border, a fixed width,
+    // the clip offset through its second name.
+    EXPECT_EQ(CallsNamed("MirunEngine.GUIStyle::Internal_ApplyToCache").size(), 14u);
     EXPECT_EQ(RunCase("StylesCopyTheirRecords"), "");
 }
 

@@ -371,6 +371,136 @@ public class LabelAndBoxTaker : MonoBehaviour
     }
 }
 
+// The tipped label inside a clip at (10, 20): the pointer is read in the
+// clip's space, the tip's rectangle is placed on the screen.
+public class ClippedLabelTaker : MonoBehaviour
+{
+    public static string seen = "";
+
+    void OnGUI()
+    {
+        GUIClip.Push(new Rect(10f, 20f, 100f, 100f));
+        GUI.ShowLabel(new Rect(0f, 0f, 50f, 20f), new GUIContentItem("Name", "tip"), PressLog.style);
+        GUIClip.Pop(Event.current, Event.current.type);
+        Rect tipRect = (Rect)typeof(GUI).GetProperty("hoverTipRect", BindingFlags.NonPublic | BindingFlags.Static).GetValue(null, null);
+        seen = GUI.hoverTip + " " + tipRect.x + "," + tipRect.y + " " + tipRect.width + "x" + tipRect.height;
+    }
+}
+
+// A grid without a style draws and picks with the skin's button, whose
+// cells are 10 wide: a release at x 30 is nearest the second cell (a style
+// of its own would have made it the first of two 50-pixel cells).
+public class ButtonStyledGridTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static GUISkin skin;
+
+    void OnGUI()
+    {
+        GUI.currentSkin = skin;
+        skin.button.fixedWidth = 10f;
+        seen += GUI.ChoiceGrid(new Rect(0f, 0f, 100f, 20f), 0, new string[] { "a", "b" }, 2) + " ";
+    }
+}
+
+// An image stretched over (8, 8, 16, 16) in each pass.
+public class ImageTaker : MonoBehaviour
+{
+    public static Texture image;
+
+    void OnGUI() { GUI.ShowImage(new Rect(8f, 8f, 16f, 16f), image); }
+}
+
+// A 40-pixel field at (4, 4) holding a text at least twice as wide, drawn
+// with the cursor at the end: the field scrolls so that the cursor shows,
+// and the style and the text are put back. "ok" or what went wrong. The
+// skin gives the selection's colours.
+public class ScrolledFieldTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static GUISkin skin;
+
+    void OnGUI()
+    {
+        GUI.currentSkin = skin;
+        TextEditState state = new TextEditState();
+        // Not focused: the scroll is the subject, not the cursor's drawing.
+        state.controlId = GUIUtility.NewControlID(FocusKind.KeyboardFocus);
+        state.style = new GUIStyle();
+        state.style.normal.textColor = new Color(1f, 1f, 1f, 1f);
+        state.style.contentOffset = new Vector2(3f, 0f);
+        state.position = new Rect(4f, 4f, 40f, 20f);
+        string text = "";
+        for (int i = 0; i < 100 && state.style.CalcSize(new GUIContentItem(text)).x < 80f; ++i)
+            text += (char)('a' + i % 26);
+        state.content.text = text;
+        state.cursor = text.Length;
+        state.anchor = text.Length;
+        state.DrawWithCursor(text);
+
+        float shown = state.cursorPixel.x - state.scrollOffset.x;
+        seen = "";
+        if (state.style.CalcSize(state.content).x < 80f)
+            seen += "no text twice as wide; ";
+        if (shown < 0f || shown > state.position.width)
+            seen += "the cursor outside at " + shown + "; ";
+        if (state.content.text != text)
+            seen += "the text drawn left behind; ";
+        if (state.style.contentOffset != new Vector2(3f, 0f))
+            seen += "content offset " + state.style.contentOffset + "; ";
+        if (state.style.clipOffset != Vector2.zero)
+            seen += "clip offset " + state.style.clipOffset + "; ";
+        if (seen == "")
+            seen = "ok";
+    }
+}
+
+// Two named fields; the test asks once for the second's focus, and Tab
+// wraps round the script's own fields. Each pass adds the focused name.
+public class NamedFieldsTaker : MonoBehaviour
+{
+    public static string seen = "";
+    public static bool focusSecond;
+    string first = "a";
+    string second = "b";
+
+    void OnGUI()
+    {
+        GUI.NameNextControl("first field");
+        first = GUI.EditLine(new Rect(0f, 0f, 100f, 20f), first, PressLog.style);
+        GUI.NameNextControl("second field");
+        second = GUI.EditLine(new Rect(0f, 30f, 100f, 20f), second, PressLog.style);
+        GUIUtility.HandleTabKey();
+        if (focusSecond)
+        {
+            focusSecond = false;
+            GUI.FocusNamedControl("second field");
+        }
+        seen += GUI.FocusedControlName() + "; ";
+    }
+}
+
+// A script whose style is stored with it.
+public class StyledScript : MonoBehaviour
+{
+    public GUIStyle style = new GUIStyle();
+}
+
+static class StoredStyles
+{
+    public static void GiveAFixedSize(StyledScript script)
+    {
+        script.style.fixedWidth = 30f;
+        script.style.fixedHeight = 12f;
+    }
+
+    // The native style answers with a fixed size only once it has the values.
+    public static void MeasureTheFixedSize(StyledScript script)
+    {
+        Check.Equal(new Vector2(30f, 12f), script.style.CalcSize(new GUIContentItem("")), "the native style's size");
+    }
+}
+
 // Outside a pass every control refuses.
 static class ControlsOutsideAPass
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/managed/support/InternalCallRecorder.h"
@@ -99,6 +100,9 @@ void RecordPhysicsCalls()
                            void(MonoObject*, Vector3f*)>();
         RecordInternalCall<"MirunEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
                            void(Vector2f*, MonoObject*, Vector2f*, Vector3f*, int, int)>();
+        // The hit's lightmap getter is compiled with the renderer's tiling read
+        // inlined: it must bind to a recorder, recording as the renderer cases' does.
+        RecordInternalCall<"MirunEngine.Renderer::INTERNAL_get_lightmapTilingOffset", void(MonoObject*, Vector4f*)>();
         return true;
     }();
     (void)registered;
@@ -283,12 +287,12 @@ TEST_F(PhysicsForwarding, PhysicMaterialConstructorsAndSecondNames)
                   "); INTERNAL_get_frictionDirection2(first, " + kZero3 + ")");
 }
 
-// A zero-filled record asks for texture coordinates with a null collider;
-// the rest it answers itself.
+// A zero-filled record asks for texture coordinates with a null collider,
+// the lightmap's second set included; the rest it answers itself.
 TEST_F(PhysicsForwarding, HitRecordsDeriveTheirCoordinates)
 {
     const std::string asked = "INTERNAL_CALL_CalculateRaycastTexCoord([0x0 0x0], null, [0x0 0x0], " + kZero3 + ", 0x0, ";
-    EXPECT_EQ(Forwarded("ZeroFilledHit"), asked + "0x0)");
+    EXPECT_EQ(Forwarded("ZeroFilledHit"), asked + "0x0); " + asked + "0x1)");
     EXPECT_EQ(Forwarded("SecondTextureCoordinates"), asked + "0x1); " + asked + "0x1)");
     EXPECT_EQ(Forwarded("BarycentricKeepsTwo"), "");
 }

@@ -106,6 +106,43 @@ static class ManagedPhysicsCases
         });
     }
 
+    // One triangle facing the origin; a ray along z through its local point
+    // (-0.5, -0.5) meets it inside. The first coordinate set is never the answer.
+    static MeshCollider Triangle(string name, Vector3 position, Vector2[] secondSet)
+    {
+        Mesh mesh = Made(new Mesh());
+        mesh.vertices = new Vector3[] { new Vector3(-1f, -1f, 0f), new Vector3(1f, -1f, 0f), new Vector3(-1f, 1f, 0f) };
+        mesh.uv = new Vector2[] { new Vector2(9f, 9f), new Vector2(9f, 9f), new Vector2(9f, 9f) };
+        mesh.uv2 = secondSet;
+        mesh.triangles = new int[] { 0, 2, 1 };
+        MeshCollider collider = Make<MeshCollider>(name, position);
+        collider.sharedMesh = mesh;
+        return collider;
+    }
+
+    public static void LightmapCoordinatesFollowTheRenderersTiling()
+    {
+        Run(() => {
+            Vector2 second = new Vector2(0.1f, 0.2f);
+            MeshCollider lit = Triangle("lit", wallAt, new Vector2[] { second, second, second });
+            Renderer renderer = (Renderer)lit.gameObject.AddComponent("MeshRenderer");
+            renderer.lightmapTilingOffset = new Vector4(2f, 3f, 0.5f, 0.25f);
+            Triangle("bare", new Vector3(5f, 0f, 10f),
+                     new Vector2[] { new Vector2(0f, 0f), new Vector2(1f, 0f), new Vector2(0f, 1f) });
+
+            RaycastHit hit;
+            Check.That(Physics.Raycast(new Vector3(-0.5f, -0.5f, 0f), Vector3.forwardUnit, out hit), "the lit triangle is hit");
+            Check.That(hit.collider == lit, "the lit triangle");
+            Check.Near(0.7f, hit.lightmapCoord.x, 1e-5f, "x tiled twice, offset by a half");
+            Check.Near(0.85f, hit.lightmapCoord.y, 1e-5f, "y tiled three times, offset by a quarter");
+
+            Check.That(Physics.Raycast(new Vector3(4.5f, -0.5f, 0f), Vector3.forwardUnit, out hit), "the bare triangle is hit");
+            Check.Near(0.25f, hit.textureCoord2.x, 1e-5f, "the second set interpolated at the hit");
+            Check.Near(0.25f, hit.textureCoord2.y, 1e-5f, "in both directions");
+            Check.Equal(hit.textureCoord2, hit.lightmapCoord, "without a renderer, no tiling");
+        });
+    }
+
     public static void ColliderMembers()
     {
         Run(() => {

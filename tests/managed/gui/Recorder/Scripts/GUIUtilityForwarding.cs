@@ -369,6 +369,8 @@ static class GUIUtilityForwarding
         s.padding.left = 1;
         s.border = new EdgeOffsets(1, 2, 3, 4);
         s.fixedWidth = 2f;
+        s.clipOffsetAlias = new Vector2(1f, 2f);
+        Check.Equal(new Vector2(1f, 2f), s.clipOffset, "one clip offset under two names");
         GC.SuppressFinalize(s);
     }
 

@@ -120,6 +120,7 @@ static class PhysicsForwarding
         Check.That((object)empty.transform == null, "no transform");
         Check.Equal(new Vector3(1f, 0f, 0f), empty.barycentricCoordinate, "the first vertex weighs all");
         Check.Equal(new Vector2(0f, 0f), empty.textureCoord, "the scripted coordinate");
+        Check.Throws<NullReferenceException>(() => empty.lightmapCoord.ToString(), "no collider to find a renderer on");
     }
 
     public static void SecondTextureCoordinates()
