@@ -17,6 +17,7 @@
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/managed/rendering/ManagedLayouts.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -33,18 +34,6 @@ bool Logged(const LogCapture& log, const std::string& message)
         if (logged == message)
             return true;
     return false;
-}
-
-// Where a field of an engine value type lies within the value.
-int FieldOffset(const char* className, const char* field)
-{
-    MonoClass* klass = GetTestMonoManager().GetEngineClass(className);
-    return mono_field_get_offset(mono_class_get_field_from_name(klass, field)) - static_cast<int>(sizeof(MonoObject));
-}
-
-int ValueSize(const char* className)
-{
-    return mono_class_value_size(GetTestMonoManager().GetEngineClass(className), nullptr);
 }
 } // namespace
 
