@@ -28,13 +28,15 @@ namespace MirunEngine
 
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshTRArguments arguments = PackMeshTR(mesh, position, rotation, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshTRArguments arguments;
+            PackMeshTR(out arguments, mesh, position, rotation, material, layer, camera, submeshIndex, properties);
             Internal_DrawMeshTR(ref arguments, true, true);
         }
 
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
         {
-            Internal_DrawMeshTRArguments arguments = PackMeshTR(mesh, position, rotation, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshTRArguments arguments;
+            PackMeshTR(out arguments, mesh, position, rotation, material, layer, camera, submeshIndex, properties);
             Internal_DrawMeshTR(ref arguments, castShadows, receiveShadows);
         }
 
@@ -55,19 +57,21 @@ namespace MirunEngine
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshMatrixArguments arguments = PackMeshMatrix(mesh, matrix, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshMatrixArguments arguments;
+            PackMeshMatrix(out arguments, mesh, matrix, material, layer, camera, submeshIndex, properties);
             Internal_DrawMeshMatrix(ref arguments, true, true);
         }
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
         {
-            Internal_DrawMeshMatrixArguments arguments = PackMeshMatrix(mesh, matrix, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshMatrixArguments arguments;
+            PackMeshMatrix(out arguments, mesh, matrix, material, layer, camera, submeshIndex, properties);
             Internal_DrawMeshMatrix(ref arguments, castShadows, receiveShadows);
         }
 
-        static Internal_DrawMeshTRArguments PackMeshTR(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        static void PackMeshTR(out Internal_DrawMeshTRArguments arguments, Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshTRArguments arguments = new Internal_DrawMeshTRArguments();
+            arguments = new Internal_DrawMeshTRArguments();
             arguments.mesh = mesh;
             arguments.position = position;
             arguments.rotation = rotation;
@@ -76,12 +80,11 @@ namespace MirunEngine
             arguments.camera = camera;
             arguments.submeshIndex = submeshIndex;
             arguments.properties = properties;
-            return arguments;
         }
 
-        static Internal_DrawMeshMatrixArguments PackMeshMatrix(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        static void PackMeshMatrix(out Internal_DrawMeshMatrixArguments arguments, Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshMatrixArguments arguments = new Internal_DrawMeshMatrixArguments();
+            arguments = new Internal_DrawMeshMatrixArguments();
             arguments.mesh = mesh;
             arguments.matrix = matrix;
             arguments.material = material;
@@ -89,7 +92,6 @@ namespace MirunEngine
             arguments.camera = camera;
             arguments.submeshIndex = submeshIndex;
             arguments.properties = properties;
-            return arguments;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -185,7 +187,8 @@ namespace MirunEngine
         // The neutral tint, written as bytes: half of every channel.
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
         {
-            InternalDrawTextureArguments arguments = PackTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+            InternalDrawTextureArguments arguments;
+            PackTexture(out arguments, screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, mat);
             arguments.color = new Color32(128, 128, 128, 128);
             DrawTexture(ref arguments);
         }
@@ -197,14 +200,15 @@ namespace MirunEngine
 
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color color, Material mat)
         {
-            InternalDrawTextureArguments arguments = PackTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+            InternalDrawTextureArguments arguments;
+            PackTexture(out arguments, screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, mat);
             arguments.color = color;
             DrawTexture(ref arguments);
         }
 
-        static InternalDrawTextureArguments PackTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        static void PackTexture(out InternalDrawTextureArguments arguments, Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
         {
-            InternalDrawTextureArguments arguments = new InternalDrawTextureArguments();
+            arguments = new InternalDrawTextureArguments();
             arguments.screenRect = screenRect;
             arguments.texture = texture;
             arguments.sourceRect = sourceRect;
@@ -213,7 +217,6 @@ namespace MirunEngine
             arguments.topBorder = topBorder;
             arguments.bottomBorder = bottomBorder;
             arguments.mat = mat;
-            return arguments;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
