@@ -18,9 +18,6 @@
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/GfxDeviceHooks.h"
-#include "Runtime/Misc/InstalledHooks.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -30,6 +27,7 @@
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/LinearColorSpaceProject.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
 #include "tests/managed/rendering/ManagedLayouts.h"
@@ -64,44 +62,6 @@ constexpr char kCopyShader[] = "Shader \"Copy\" { Properties { _MainTex (\"\", 2
                                "SetTexture [_MainTex] { combine texture } } } }";
 
 const PixelRGBA kBlack = {0, 0, 0, 255};
-
-// A project in linear colour space on a device that can read and write
-// sRGB, as the engine sees it and as scripts read it, while it lives.
-class LinearProject
-{
-public:
-    LinearProject()
-        : m_PreviousHooks(&InstalledHooks<GfxDeviceHooks>::Get()),
-          m_PreviousSettings(GetGlobalManager(kPlayerSettingsSlot)),
-          m_PreviousSpace(GetActiveColorSpace())
-    {
-        InstalledHooks<GfxDeviceHooks>::Install(&m_Hooks);
-        m_Settings = NewTestObject<PlayerSettings>();
-        m_Settings->SetActiveColorSpace(kLinearColorSpace);
-        SetGlobalManager(kPlayerSettingsSlot, m_Settings);
-        SetActiveColorSpace(kLinearColorSpace);
-    }
-    ~LinearProject()
-    {
-        SetActiveColorSpace(m_PreviousSpace);
-        SetGlobalManager(kPlayerSettingsSlot, m_PreviousSettings);
-        DestroySingleObject(m_Settings);
-        InstalledHooks<GfxDeviceHooks>::Install(m_PreviousHooks);
-    }
-    LinearProject(const LinearProject&) = delete;
-    LinearProject& operator=(const LinearProject&) = delete;
-
-private:
-    struct SRGBDeviceHooks final : GfxDeviceHooks
-    {
-        bool HasSRGBReadWrite() override { return true; }
-    };
-    SRGBDeviceHooks m_Hooks;
-    GfxDeviceHooks* m_PreviousHooks;
-    Object* m_PreviousSettings;
-    int m_PreviousSpace;
-    PlayerSettings* m_Settings = nullptr;
-};
 const PixelRGBA kRed = {255, 0, 0, 255};
 } // namespace
 
@@ -160,7 +120,7 @@ TEST_F(ManagedGraphicsTest, RenderTexturesTakeSRGBFromTheColourSpaceAndTheirMode
     bool linear = false;
     SetActiveColorSpace(kGammaColorSpace);
     EXPECT_EQ(RunGraphicsCase("SRGBFollowsTheReadWriteMode", {&linear}), "") << "gamma";
-    LinearProject project;
+    LinearColorSpaceProject project;
     linear = true;
     EXPECT_EQ(RunGraphicsCase("SRGBFollowsTheReadWriteMode", {&linear}), "") << "linear";
 }
