@@ -4,15 +4,14 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Filters/Renderer.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsDrawRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsLastPass.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsPropertyBlocks.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderBuffer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Rect.h"
@@ -280,7 +279,8 @@ TEST(ManagedGraphicsRecords, ManagedLayoutsMatchTheNativeMirrors)
         {"Internal_DrawMeshTRArguments", "submeshIndex", 36, offsetof(ManagedDrawMeshTRArguments, head.submeshIndex)},
         {"Internal_DrawMeshTRArguments", "rotation", 40, offsetof(ManagedDrawMeshTRArguments, rotation)},
         {"Internal_DrawMeshTRArguments", "position", 56, offsetof(ManagedDrawMeshTRArguments, position)},
-        {"Internal_DrawMeshMatrixArguments", "properties", 0, offsetof(ManagedDrawMeshMatrixArguments, head.properties)},
+        {"Internal_DrawMeshMatrixArguments", "properties", 0,
+         offsetof(ManagedDrawMeshMatrixArguments, head.properties)},
         {"Internal_DrawMeshMatrixArguments", "layer", 32, offsetof(ManagedDrawMeshMatrixArguments, head.layer)},
         {"Internal_DrawMeshMatrixArguments", "submeshIndex", 36,
          offsetof(ManagedDrawMeshMatrixArguments, head.submeshIndex)},
@@ -300,16 +300,21 @@ TEST(ManagedGraphicsRecords, ManagedLayoutsMatchTheNativeMirrors)
         EXPECT_EQ(FieldOffset(row.className, row.field), row.offset) << row.className << "." << row.field;
         EXPECT_EQ(static_cast<std::size_t>(row.offset), row.mirrored) << row.className << "." << row.field;
     }
-    const std::pair<const char*, std::size_t> sizes[] = {
-        {"RenderBuffer", sizeof(ManagedRenderBuffer)},
-        {"Internal_DrawMeshTRArguments", sizeof(ManagedDrawMeshTRArguments)},
-        {"Internal_DrawMeshMatrixArguments", sizeof(ManagedDrawMeshMatrixArguments)},
-        {"InternalDrawTextureArguments", sizeof(ManagedDrawTextureArguments)},
-    };
-    const int expected[] = {16, 72, 104, 72};
-    for (std::size_t i = 0; i < std::size(sizes); ++i)
+    struct SizeRow
     {
-        EXPECT_EQ(ValueSize(sizes[i].first), expected[i]) << sizes[i].first;
-        EXPECT_EQ(static_cast<std::size_t>(expected[i]), sizes[i].second) << sizes[i].first;
+        const char* className;
+        int size;
+        std::size_t mirrored;
+    };
+    const SizeRow sizes[] = {
+        {"RenderBuffer", 16, sizeof(ManagedRenderBuffer)},
+        {"Internal_DrawMeshTRArguments", 72, sizeof(ManagedDrawMeshTRArguments)},
+        {"Internal_DrawMeshMatrixArguments", 104, sizeof(ManagedDrawMeshMatrixArguments)},
+        {"InternalDrawTextureArguments", 72, sizeof(ManagedDrawTextureArguments)},
+    };
+    for (const SizeRow& row : sizes)
+    {
+        EXPECT_EQ(ValueSize(row.className), row.size) << row.className;
+        EXPECT_EQ(static_cast<std::size_t>(row.size), row.mirrored) << row.className;
     }
 }

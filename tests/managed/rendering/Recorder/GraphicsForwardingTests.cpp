@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsDrawRecords.h"
@@ -167,7 +169,8 @@ protected:
     static MonoClass* Cases() { return GetTestMonoManager().FindClassInAssemblies("GraphicsForwarding", ""); }
 
     // What the case passed on, the references named after the objects given.
-    std::string Forwarded(const char* method, std::initializer_list<void*> arguments = {}, Receivers names = {nullptr, nullptr})
+    std::string Forwarded(const char* method, std::initializer_list<void*> arguments = {},
+                          Receivers names = {nullptr, nullptr})
     {
         EXPECT_EQ(RunManagedCase(Cases(), method, arguments), "") << method;
         return DescribeRecordedCalls(TakeRecordedCalls(), names);
