@@ -33,7 +33,6 @@ struct Receivers
 {
     MonoObject* first;
     MonoObject* second;
-    MonoObject* third = nullptr;
 };
 
 // "Method(arguments)", numbers by their bits in hex, strings quoted, values
@@ -57,7 +56,6 @@ inline std::string DescribeRecordedCall(const RecordedCall& call, const Receiver
                 text += argument.bits == 0                                                   ? "null"
                         : argument.bits == reinterpret_cast<std::uintptr_t>(receivers.first)  ? "first"
                         : argument.bits == reinterpret_cast<std::uintptr_t>(receivers.second) ? "second"
-                        : argument.bits == reinterpret_cast<std::uintptr_t>(receivers.third)  ? "third"
                                                                                                : "other";
                 break;
             case RecordedArgument::Kind::kValueByReference:

@@ -312,21 +312,21 @@ TEST_F(GraphicsForwarding, BlitsAndRenderTargetsForwardTheirDefaults)
     MonoObject* destination = NewEngineObject("RenderTexture");
     const std::string zeroBuffer = "[0x0 0x0 0x0 0x0]";
     const std::pair<const char*, std::string> rows[] = {
-        {"BlitCopy", "Blit(first, second)"},
-        {"BlitInto", "Internal_BlitMaterial(first, second, third, 0xFFFFFFFF, 0x1)"},
-        {"BlitIntoPass", "Internal_BlitMaterial(first, second, third, 0x1, 0x1)"},
-        {"BlitHere", "Internal_BlitMaterial(first, null, third, 0xFFFFFFFF, 0x0)"},
-        {"BlitHerePass", "Internal_BlitMaterial(first, null, third, 0x1, 0x0)"},
-        {"MultiTap", "Internal_BlitMultiTap(first, second, third, other)"},
-        {"TargetTexture", "Internal_SetRT(second)"},
+        {"BlitCopy", "Blit(first, other)"},
+        {"BlitInto", "Internal_BlitMaterial(first, other, second, 0xFFFFFFFF, 0x1)"},
+        {"BlitIntoPass", "Internal_BlitMaterial(first, other, second, 0x1, 0x1)"},
+        {"BlitHere", "Internal_BlitMaterial(first, null, second, 0xFFFFFFFF, 0x0)"},
+        {"BlitHerePass", "Internal_BlitMaterial(first, null, second, 0x1, 0x0)"},
+        {"MultiTap", "Internal_BlitMultiTap(first, other, second, other)"},
+        {"TargetTexture", "Internal_SetRT(other)"},
         {"TargetBuffers", "Internal_SetRTBuffer(" + zeroBuffer + ", " + zeroBuffer + ")"},
         {"TargetBufferArray", "Internal_SetRTBuffers(other, " + zeroBuffer + ")"},
         {"ActiveColor", "GetActiveColorBuffer(" + zeroBuffer + ")"},
         {"ActiveDepth", "GetActiveDepthBuffer(" + zeroBuffer + ")"},
     };
+    // The destination shows as "other", the material by name.
     for (const auto& [method, expected] : rows)
-        EXPECT_EQ(Forwarded(method, {source, destination, m_Material}, {source, destination, m_Material}), expected)
-            << method;
+        EXPECT_EQ(Forwarded(method, {source, destination, m_Material}, {source, m_Material}), expected) << method;
     EXPECT_EQ(Forwarded("DeviceFacts"), "get_graphicsDeviceName(); get_graphicsDeviceVendor(); "
                                         "get_graphicsDeviceVersion(); get_supportsVertexPrograms()");
 }
