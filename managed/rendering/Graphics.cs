@@ -3,26 +3,75 @@ using System.Runtime.CompilerServices;
 namespace MirunEngine
 {
     // Meshes drawn now or at the next camera render, blits, screen-space
-    // textures and render targets.
+    // textures and render targets. Shorter forms pass their defaults to the
+    // fullest form; records are zeroed and then filled whole, so the native
+    // side never reads a stale field.
     public sealed class Graphics
     {
-        // On layer 0 with every camera, or the one given.
-        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        // Queued for the cameras of this frame: every camera when camera is
+        // null, submesh 0 and no property block unless given, casting and
+        // receiving shadows unless told.
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer)
         {
-            Internal_DrawMeshMatrixArguments arguments = new Internal_DrawMeshMatrixArguments();
-            arguments.mesh = mesh;
-            arguments.matrix = matrix;
-            arguments.material = material;
-            arguments.layer = layer;
-            arguments.camera = camera;
-            arguments.submeshIndex = submeshIndex;
-            arguments.properties = properties;
-            Internal_DrawMeshMatrix(ref arguments, true, true);
+            DrawMesh(mesh, position, rotation, material, layer, null, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera)
+        {
+            DrawMesh(mesh, position, rotation, material, layer, camera, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex)
+        {
+            DrawMesh(mesh, position, rotation, material, layer, camera, submeshIndex, null);
         }
 
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshTRArguments arguments = new Internal_DrawMeshTRArguments();
+            Internal_DrawMeshTRArguments arguments;
+            PackMeshTR(out arguments, mesh, position, rotation, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshTR(ref arguments, true, true);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
+        {
+            Internal_DrawMeshTRArguments arguments;
+            PackMeshTR(out arguments, mesh, position, rotation, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshTR(ref arguments, castShadows, receiveShadows);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer)
+        {
+            DrawMesh(mesh, matrix, material, layer, null, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        {
+            Internal_DrawMeshMatrixArguments arguments;
+            PackMeshMatrix(out arguments, mesh, matrix, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshMatrix(ref arguments, true, true);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
+        {
+            Internal_DrawMeshMatrixArguments arguments;
+            PackMeshMatrix(out arguments, mesh, matrix, material, layer, camera, submeshIndex, properties);
+            Internal_DrawMeshMatrix(ref arguments, castShadows, receiveShadows);
+        }
+
+        static void PackMeshTR(out Internal_DrawMeshTRArguments arguments, Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        {
+            arguments = new Internal_DrawMeshTRArguments();
             arguments.mesh = mesh;
             arguments.position = position;
             arguments.rotation = rotation;
@@ -31,7 +80,18 @@ namespace MirunEngine
             arguments.camera = camera;
             arguments.submeshIndex = submeshIndex;
             arguments.properties = properties;
-            Internal_DrawMeshTR(ref arguments, true, true);
+        }
+
+        static void PackMeshMatrix(out Internal_DrawMeshMatrixArguments arguments, Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        {
+            arguments = new Internal_DrawMeshMatrixArguments();
+            arguments.mesh = mesh;
+            arguments.matrix = matrix;
+            arguments.material = material;
+            arguments.layer = layer;
+            arguments.camera = camera;
+            arguments.submeshIndex = submeshIndex;
+            arguments.properties = properties;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -39,13 +99,55 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_DrawMeshMatrix(ref Internal_DrawMeshMatrixArguments arguments, bool castShadows, bool receiveShadows);
 
-        // Submesh -1 draws every submesh.
+        // Drawn at once with the pass a material set up: every submesh, or
+        // only the one at materialIndex.
+        public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
+        {
+            Internal_DrawMeshNow1(mesh, position, rotation, -1);
+        }
+
         public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
+        {
+            Internal_DrawMeshNow1(mesh, position, rotation, materialIndex);
+        }
+
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix)
+        {
+            Internal_DrawMeshNow2(mesh, matrix, -1);
+        }
+
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            Internal_DrawMeshNow2(mesh, matrix, materialIndex);
+        }
+
+        // The same draws under their second name.
+        public static void DrawMeshImmediate(Mesh mesh, Vector3 position, Quaternion rotation)
+        {
+            Internal_DrawMeshNow1(mesh, position, rotation, -1);
+        }
+
+        public static void DrawMeshImmediate(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
+        {
+            Internal_DrawMeshNow1(mesh, position, rotation, materialIndex);
+        }
+
+        public static void DrawMeshImmediate(Mesh mesh, Matrix4x4 matrix)
+        {
+            Internal_DrawMeshNow2(mesh, matrix, -1);
+        }
+
+        public static void DrawMeshImmediate(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            Internal_DrawMeshNow2(mesh, matrix, materialIndex);
+        }
+
+        static void Internal_DrawMeshNow1(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
         {
             INTERNAL_CALL_Internal_DrawMeshNow1(mesh, ref position, ref rotation, materialIndex);
         }
 
-        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        static void Internal_DrawMeshNow2(Mesh mesh, Matrix4x4 matrix, int materialIndex)
         {
             INTERNAL_CALL_Internal_DrawMeshNow2(mesh, ref matrix, materialIndex);
         }
@@ -55,9 +157,58 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int materialIndex);
 
-        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color32 color, Material mat)
+        // The whole texture, no borders, the neutral tint and the built-in
+        // texture material unless given.
+        public static void DrawTexture(Rect screenRect, Texture texture)
         {
-            InternalDrawTextureArguments arguments = new InternalDrawTextureArguments();
+            DrawTexture(screenRect, texture, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Material mat)
+        {
+            DrawTexture(screenRect, texture, 0, 0, 0, 0, mat);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
+        {
+            DrawTexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        {
+            DrawTexture(screenRect, texture, new Rect(0f, 0f, 1f, 1f), leftBorder, rightBorder, topBorder, bottomBorder, mat);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, null);
+        }
+
+        // The neutral tint, written as bytes: half of every channel.
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        {
+            InternalDrawTextureArguments arguments;
+            PackTexture(out arguments, screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+            arguments.color = new Color32(128, 128, 128, 128);
+            DrawTexture(ref arguments);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color color)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, color, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color color, Material mat)
+        {
+            InternalDrawTextureArguments arguments;
+            PackTexture(out arguments, screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+            arguments.color = color;
+            DrawTexture(ref arguments);
+        }
+
+        static void PackTexture(out InternalDrawTextureArguments arguments, Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        {
+            arguments = new InternalDrawTextureArguments();
             arguments.screenRect = screenRect;
             arguments.texture = texture;
             arguments.sourceRect = sourceRect;
@@ -65,24 +216,42 @@ namespace MirunEngine
             arguments.rightBorder = rightBorder;
             arguments.topBorder = topBorder;
             arguments.bottomBorder = bottomBorder;
-            arguments.color = color;
             arguments.mat = mat;
-            DrawTexture(ref arguments);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+
+        // With the built-in copy material, into dest made the target.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Blit(Texture source, RenderTexture dest);
+
+        // Pass -1 draws every pass of the material, one after another.
+        public static void Blit(Texture source, RenderTexture dest, Material mat)
+        {
+            Blit(source, dest, mat, -1);
+        }
 
         public static void Blit(Texture source, RenderTexture dest, Material mat, int pass)
         {
             Internal_BlitMaterial(source, dest, mat, pass, true);
         }
 
+        // Into the current target, which stays.
+        public static void Blit(Texture source, Material mat)
+        {
+            Blit(source, mat, -1);
+        }
+
+        public static void Blit(Texture source, Material mat, int pass)
+        {
+            Internal_BlitMaterial(source, null, mat, pass, false);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass, bool setRT);
 
+        // Offsets in texels of the source, one texture-coordinate set each.
         public static void BlitMultiTap(Texture source, RenderTexture dest, Material mat, params Vector2[] offsets)
         {
             Internal_BlitMultiTap(source, dest, mat, offsets);
@@ -91,16 +260,19 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets);
 
+        // Null is the screen.
         public static void SetRenderTarget(RenderTexture rt)
         {
             Internal_SetRT(rt);
         }
 
+        // Colour and depth both from render textures, or both from the screen.
         public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
         {
             Internal_SetRTBuffer(ref colorBuffer, ref depthBuffer);
         }
 
+        // One to four colour buffers.
         public static void SetRenderTarget(RenderBuffer[] colorBuffers, RenderBuffer depthBuffer)
         {
             Internal_SetRTBuffers(colorBuffers, ref depthBuffer);
@@ -113,8 +285,16 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetRTBuffers(RenderBuffer[] colorBuffers, ref RenderBuffer depthBuffer);
 
-        public static RenderBuffer activeColorBuffer { get { RenderBuffer buffer; GetActiveColorBuffer(out buffer); return buffer; } }
-        public static RenderBuffer activeDepthBuffer { get { RenderBuffer buffer; GetActiveDepthBuffer(out buffer); return buffer; } }
+        // The screen's buffers have neither a render texture nor a surface.
+        public static RenderBuffer activeColorBuffer
+        {
+            get { RenderBuffer buffer = new RenderBuffer(); GetActiveColorBuffer(out buffer); return buffer; }
+        }
+
+        public static RenderBuffer activeDepthBuffer
+        {
+            get { RenderBuffer buffer = new RenderBuffer(); GetActiveDepthBuffer(out buffer); return buffer; }
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void GetActiveColorBuffer(out RenderBuffer buffer);
@@ -122,42 +302,10 @@ namespace MirunEngine
         static extern void GetActiveDepthBuffer(out RenderBuffer buffer);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetupVertexLights(Light[] lights);
-    }
 
-    // The records of the queued and texture draws; native code reads them in place.
-    internal struct Internal_DrawMeshMatrixArguments
-    {
-        public MaterialPropertyBlock properties;
-        public Material material;
-        public Mesh mesh;
-        public Camera camera;
-        public int layer;
-        public int submeshIndex;
-        public Matrix4x4 matrix;
-    }
-
-    internal struct Internal_DrawMeshTRArguments
-    {
-        public MaterialPropertyBlock properties;
-        public Material material;
-        public Mesh mesh;
-        public Camera camera;
-        public int layer;
-        public int submeshIndex;
-        public Quaternion rotation;
-        public Vector3 position;
-    }
-
-    internal struct InternalDrawTextureArguments
-    {
-        public Rect screenRect;
-        public Texture texture;
-        public Rect sourceRect;
-        public int leftBorder;
-        public int rightBorder;
-        public int topBorder;
-        public int bottomBorder;
-        public Color32 color;
-        public Material mat;
+        public static string deviceName { get { return SystemInfo.graphicsDeviceName; } }
+        public static string deviceVendor { get { return SystemInfo.graphicsDeviceVendor; } }
+        public static string deviceVersion { get { return SystemInfo.graphicsDeviceVersion; } }
+        public static bool supportsVertexProgram { get { return SystemInfo.supportsVertexPrograms; } }
     }
 }

@@ -2,18 +2,19 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
+    // A texture that cameras and immediate drawing render into; its storage
+    // and device surfaces are the engine's.
     public class RenderTexture : Texture
     {
         public RenderTexture(int width, int height, int depth, RenderTextureFormat format, RenderTextureReadWrite readWrite)
         {
-            Internal_CreateRenderTexture(this);
+            Internal_CreateRenderTexture();
             this.width = width;
             this.height = height;
             this.depth = depth;
             this.format = format;
-            // The engine grants sRGB only in a linear project, so asking for it
-            // by default follows the project's colour space.
-            Internal_SetSRGBReadWrite(this, readWrite == RenderTextureReadWrite.Default || readWrite == RenderTextureReadWrite.sRGB);
+            Internal_SetSRGBReadWrite(this, WantsSRGB(readWrite));
+            isPowerOfTwo = Mathf.IsPowerOfTwo(width) && Mathf.IsPowerOfTwo(height);
         }
 
         public RenderTexture(int width, int height, int depth, RenderTextureFormat format)
@@ -26,8 +27,15 @@ namespace MirunEngine
         {
         }
 
+        static bool WantsSRGB(RenderTextureReadWrite readWrite)
+        {
+            if (readWrite == RenderTextureReadWrite.sRGB)
+                return true;
+            return readWrite == RenderTextureReadWrite.Default && QualitySettings.activeColorSpace == ColorSpace.Linear;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void Internal_CreateRenderTexture(RenderTexture self);
+        extern void Internal_CreateRenderTexture();
 
         // From the engine's pool: give it back with ReleaseTemporary.
         [MethodImpl(MethodImplOptions.InternalCall)]

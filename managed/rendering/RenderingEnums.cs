@@ -52,25 +52,6 @@ namespace MirunEngine
         ForceVertex = 2
     }
 
-    // Colour formats of render textures; Default is the device's own.
-    public enum RenderTextureFormat
-    {
-        ARGB32 = 0,
-        Depth = 1,
-        ARGBHalf = 2,
-        RGB565 = 4,
-        ARGB4444 = 5,
-        ARGB1555 = 6,
-        Default = 7
-    }
-
-    public enum RenderTextureReadWrite
-    {
-        Default = 0,
-        Linear = 1,
-        sRGB = 2
-    }
-
     public enum ScreenOrientation
     {
         Undefined = 0,

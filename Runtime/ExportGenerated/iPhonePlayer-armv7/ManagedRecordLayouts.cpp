@@ -6,6 +6,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GUIStyleBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsDrawRecords.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsMeshRecords.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsRenderBuffer.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/MirunEngineWebCamTexture.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/NavMeshPathBindings.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
@@ -180,6 +181,8 @@ constexpr MirroredField kMirroredFields[] = {
      sizeof(MonoObject) + offsetof(ManagedDrawMeshTRArguments, head.submeshIndex)},
     {"Internal_DrawMeshTRArguments", "rotation", sizeof(MonoObject) + offsetof(ManagedDrawMeshTRArguments, rotation)},
     {"Internal_DrawMeshTRArguments", "position", sizeof(MonoObject) + offsetof(ManagedDrawMeshTRArguments, position)},
+    {"RenderBuffer", "m_RenderTexture", sizeof(MonoObject) + offsetof(ManagedRenderBuffer, renderTexture)},
+    {"RenderBuffer", "m_NativeSurface", sizeof(MonoObject) + offsetof(ManagedRenderBuffer, nativeSurface)},
     {"Plane", "m_Distance", sizeof(MonoObject) + offsetof(Plane, distance)},
     {"Resolution", "m_RefreshRate", sizeof(MonoObject) + 8},
 };

@@ -8,7 +8,6 @@
 #include "External/glazier/Library/GlazierGlobals.h"
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
-#include "Runtime/Geometry/ColorSpace.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -19,6 +18,7 @@
 #include "tests/Runtime/ExportGenerated/RenderingBindingTest.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/Runtime/support/LinearColorSpaceProject.h"
 
 namespace
 {
@@ -129,8 +129,6 @@ TEST_F(RenderTextureBindingTest, AGlobalShaderPropertyIsUntransformed)
 
 TEST_F(RenderTextureBindingTest, ConstructorsAskForSRGBUnlessLinearReadWrite)
 {
-    const int previous = GetActiveColorSpace();
-    SetActiveColorSpace(kLinearColorSpace);
+    LinearColorSpaceProject project;
     EXPECT_EQ(Run("SRGBByReadWriteMode"), "");
-    SetActiveColorSpace(previous);
 }

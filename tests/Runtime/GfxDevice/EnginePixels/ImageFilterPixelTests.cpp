@@ -14,7 +14,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
-#include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
+#include "tests/Runtime/GfxDevice/EnginePixels/BlitCopyResource.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -40,20 +40,6 @@ constexpr char kCopyShader[] = "Shader \"Copy\" { Properties { _MainTex (\"\", 2
 constexpr char kInvertShader[] = "Shader \"Invert\" { Properties { _MainTex (\"\", 2D) = \"white\" {} } "
                                  "SubShader { Pass { Cull Off ZTest Always ZWrite Off "
                                  "SetTexture [_MainTex] { combine one - texture } } } }";
-
-class BlitCopyResource final : public BuiltinResourceAccess
-{
-public:
-    explicit BlitCopyResource(Shader* copy) : m_Copy(copy) { SetBuiltinResourceAccess(this); }
-    ~BlitCopyResource() override { SetBuiltinResourceAccess(nullptr); }
-    Object* GetBuiltinResource(const char* name, int) override
-    {
-        return std::string(name) == "Internal-BlitCopy.shader" ? m_Copy : nullptr;
-    }
-
-private:
-    Shader* m_Copy;
-};
 
 Material* gInvert = nullptr;
 void InvertFilter(Object*, RenderTexture* source, RenderTexture* destination)
