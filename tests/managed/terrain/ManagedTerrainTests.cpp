@@ -103,6 +103,16 @@ TEST_F(ManagedTerrainTest, WindZonesAndTerrainColliders)
     EXPECT_EQ(RunCase("WindZoneAndCollider"), "");
 }
 
+TEST_F(ManagedTerrainTest, HeightUnderAWorldPositionLeavesOutTheTerrainsOwn)
+{
+    EXPECT_EQ(RunCase("HeightUnderAWorldPosition"), "");
+}
+
+TEST_F(ManagedTerrainTest, AReadyMadeTerrainObjectDrawsAndCollides)
+{
+    EXPECT_EQ(RunCase("ReadyMadeTerrainObject"), "");
+}
+
 // The records the engine reads in place: each field where the native mirror
 // has it, in the runtime's own layout.
 TEST(ManagedTerrainRecords, LayoutsAreTheNativeMirrors)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/TerrainsTreeRenderer.h"
+#include "tests/managed/terrain/Recorder/TerrainCallRecording.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/managed/support/InternalCallRecorder.h"
@@ -13,69 +14,6 @@
 
 namespace
 {
-struct Floats2
-{
-    float values[2];
-};
-struct Floats3
-{
-    float values[3];
-};
-struct Floats4
-{
-    float values[4];
-};
-
-ScriptRenderArguments& LastRenderArguments()
-{
-    static ScriptRenderArguments last{};
-    return last;
-}
-
-// The tree renderer's draw, keeping the record as it arrived.
-void KeepRenderArguments(MonoObject*, const ScriptRenderArguments* arguments)
-{
-    LastRenderArguments() = *arguments;
-}
-
-// The terrain calls that the managed members forward to, recording.
-void RecordTerrainCalls()
-{
-    static const bool registered = [] {
-        RecordInternalCall<"MirunEngine.TerrainData::get_heightmapWidth", int(MonoObject*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::get_heightmapHeight", int(MonoObject*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::Internal_SetHeights",
-                           void(MonoObject*, int, int, int, int, MonoArray*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::Internal_SetHeightsDelayLOD",
-                           void(MonoObject*, int, int, int, int, MonoArray*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::Internal_SetDetailLayer",
-                           void(MonoObject*, int, int, int, int, int, MonoArray*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::get_alphamapLayers", int(MonoObject*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::Internal_SetAlphamaps",
-                           void(MonoObject*, int, int, int, int, MonoArray*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::get_alphamapTextureCount", int(MonoObject*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::GetAlphamapTexture", MonoObject*(MonoObject*, int)>();
-        RecordInternalCall<"MirunEngine.TerrainData::INTERNAL_CALL_RemoveTrees",
-                           int(MonoObject*, Floats2*, float, int)>();
-        RecordInternalCall<"MirunEngine.TerrainData::INTERNAL_get_size", void(MonoObject*, Floats3*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::INTERNAL_set_size", void(MonoObject*, Floats3*)>();
-        RecordInternalCall<"MirunEngine.TerrainData::INTERNAL_set_wavingGrassTint", void(MonoObject*, Floats4*)>();
-        RecordInternalCall<"MirunEngine.TerrainRenderer::INTERNAL_CALL_TerrainRenderer",
-                           void(MonoObject*, int, MonoObject*, Floats3*, int)>();
-        RecordInternalCall<"MirunEngine.TerrainRenderer::Internal_RenderStep1",
-                           void(MonoObject*, MonoObject*, int, float, float, int)>();
-        RecordInternalCall<"MirunEngine.DetailRenderer::INTERNAL_CALL_DetailRenderer",
-                           void(MonoObject*, MonoObject*, Floats3*, int)>();
-        RecordInternalCall<"MirunEngine.TreeRenderer::INTERNAL_CALL_TreeRenderer",
-                           void(MonoObject*, MonoObject*, Floats3*, int)>();
-        RecordInternalCall<"MirunEngine.TreeRenderer::INTERNAL_CALL_RemoveTrees",
-                           void(MonoObject*, Floats3*, float, int)>();
-        RegisterInternalCall("MirunEngine.TreeRenderer::Render", reinterpret_cast<const void*>(&KeepRenderArguments));
-        return true;
-    }();
-    (void)registered;
-}
-
 class TerrainForwarding : public testing::Test
 {
 protected:
@@ -171,7 +109,8 @@ TEST_F(TerrainForwarding, TreesAreDrawnWithARecordFilledInOrder)
     MonoObject* camera = NewEngineObject("Camera");
     MonoArray* lights = mono_array_new(mono_domain_get(), GetTestMonoManager().GetEngineClass("Light"), 20);
     EXPECT_EQ(Forwarded("TreesForACamera", {camera, lights}),
-              "INTERNAL_CALL_TreeRenderer(other, null, " + Floats({0, 0, 0}) + ", 0x0)");
+              "INTERNAL_CALL_TreeRenderer(other, null, " + Floats({0, 0, 0}) + ", 0x0); Render(other, other, other, " +
+                  FloatHex(50) + ", " + FloatHex(100) + ", " + FloatHex(5) + ", 0xA, 0x3)");
     const ScriptRenderArguments& record = LastRenderArguments();
     EXPECT_EQ(record.camera, camera);
     EXPECT_EQ(record.lights, lights);

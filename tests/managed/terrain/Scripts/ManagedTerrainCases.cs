@@ -346,6 +346,56 @@ static class ManagedTerrainCases
         }
     }
 
+    // Heights rise along x from 0 to 1 of the asset's height.
+    public static void HeightUnderAWorldPosition()
+    {
+        GameObject holder = new GameObject("terrain");
+        TerrainData data = SmallAsset();
+        try
+        {
+            data.size = new Vector3(200f, 50f, 200f);
+            float[,] ramp = new float[33, 33];
+            for (int y = 0; y < 33; y++)
+                for (int x = 0; x < 33; x++)
+                    ramp[y, x] = x / 32f;
+            data.SetHeights(0, 0, ramp);
+            Terrain terrain = holder.AddComponent<Terrain>();
+            terrain.terrainData = data;
+            holder.transform.position = new Vector3(100f, 5f, 100f);
+            float height = terrain.HeightAtWorldPosition(new Vector3(150f, 0f, 200f));
+            Check.Equal(data.GetInterpolatedHeight(0.25f, 0.5f), height, "the asset sampled at (0.25, 0.5)");
+            Check.Near(12.5f, height, 0.01f, "without the terrain's own 5");
+        }
+        finally
+        {
+            DestroyNow(holder);
+            DestroyNow(data);
+        }
+    }
+
+    public static void ReadyMadeTerrainObject()
+    {
+        TerrainData data = SmallAsset();
+        GameObject made = Terrain.CreateTerrainObject(data);
+        try
+        {
+            Component[] components = made.GetComponents(typeof(Component));
+            Check.Equal(3, components.Length, "transform, terrain and collider");
+            Check.That(components[1] is Terrain && components[2] is TerrainCollider, "terrain, then collider");
+            Terrain terrain = (Terrain)components[1];
+            Check.That(((TerrainCollider)components[2]).terrainData == data, "the collider's asset");
+            Check.That(terrain.terrainData == data, "the terrain's asset");
+            Check.That(Terrain.lastEnabledTerrain == terrain, "enabled last");
+            Check.That(data.HasUser(made), "a user of the asset");
+        }
+        finally
+        {
+            DestroyNow(made);
+            DestroyNow(data);
+        }
+        Check.That(Terrain.lastEnabledTerrain == null, "cleared as it goes");
+    }
+
     static void DestroyNow(MirunEngine.Object target)
     {
         MirunEngine.Object.DestroyImmediate(target);
