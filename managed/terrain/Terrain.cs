@@ -96,40 +96,65 @@ namespace MirunEngine
         // Compared in double precision, so a NaN distance draws nothing.
         static bool Reaches(float distance) { return (double)distance > SmallestDistance; }
 
-        bool OnLayers(int cullingMask) { return (cullingMask & (1 << (gameObject.layer & 31))) != 0; }
+        // A camera has one managed twin: the same twin is the same camera
+        // without asking the engine, which is asked only otherwise.
+        static bool SameCamera(Camera a, Camera b) { return ReferenceEquals(a, b) || a == b; }
+
+        static bool OnLayer(int cullingMask, int layer) { return (cullingMask & (1 << (layer & 31))) != 0; }
+
+        // What one cull reads of the engine once: the current camera, its own
+        // culling mask and the rendered frame stay the same throughout.
+        struct CullingCamera
+        {
+            public Camera camera;
+            public int cullingMask;
+            public int frame;
+
+            public static CullingCamera Current()
+            {
+                CullingCamera current;
+                current.camera = Camera.current;
+                // Without a current camera no terrain is on its layers.
+                current.cullingMask = ReferenceEquals(current.camera, null) ? 0 : current.camera.cullingMask;
+                current.frame = Time.renderedFrameCount;
+                return current;
+            }
+        }
 
         // The engine's entry from the cull of the current camera: each pass
         // finishes for every terrain before the next begins, so neighbours
         // have chosen their patches before borders are stitched.
         public static void CullAllTerrains(int cullingMask)
         {
+            CullingCamera current = CullingCamera.Current();
             s_CulledTerrains.Clear();
             int enabledCount = s_EnabledTerrains.Count;
             for (int i = 0; i < enabledCount; i++)
             {
                 Terrain terrain = (Terrain)s_EnabledTerrains[i];
-                int layer = terrain.gameObject.layer;
-                if ((cullingMask & (1 << (layer & 31))) == 0)
+                GameObject holder = terrain.gameObject;
+                int layer = holder.layer;
+                if (!OnLayer(cullingMask, layer))
                     continue;
                 s_CulledTerrains.Add(terrain);
-                terrain.ChooseLevelOfDetail(layer);
+                terrain.ChooseLevelOfDetail(current, holder, layer);
             }
 
             int culledCount = s_CulledTerrains.Count;
             for (int i = 0; i < culledCount; i++)
-                ((Terrain)s_CulledTerrains[i]).LinkNeighbours();
+                ((Terrain)s_CulledTerrains[i]).LinkNeighbours(current);
             for (int i = 0; i < culledCount; i++)
             {
                 Terrain terrain = (Terrain)s_CulledTerrains[i];
-                TerrainRenderer renderer = terrain.CurrentCameraTerrainRenderer();
+                TerrainRenderer renderer = terrain.TerrainRendererFor(current, terrain.gameObject.layer);
                 if (renderer != null && terrain.Draws(DrawHeightmap))
                     renderer.RenderStep2();
             }
             for (int i = 0; i < culledCount; i++)
-                ((Terrain)s_CulledTerrains[i]).Draw();
+                ((Terrain)s_CulledTerrains[i]).Draw(current);
         }
 
-        void ChooseLevelOfDetail(int layer)
+        void ChooseLevelOfDetail(CullingCamera current, GameObject holder, int layer)
         {
             Vector3 position = WorldPosition();
             if (position != m_LastKnownPosition)
@@ -137,9 +162,9 @@ namespace MirunEngine
                 m_LastKnownPosition = position;
                 ReleaseAllRenderers();
             }
-            ReleaseStaleRenderers();
+            ReleaseStaleRenderers(current.frame);
             FlushPendingChanges();
-            TerrainCameraRenderers renderers = CurrentCameraRenderers();
+            TerrainCameraRenderers renderers = RenderersFor(current, holder, layer);
             if (renderers == null)
                 return;
             m_TerrainData.RecalculateBasemapIfDirty();
@@ -150,26 +175,27 @@ namespace MirunEngine
             }
         }
 
-        void LinkNeighbours()
+        void LinkNeighbours(CullingCamera current)
         {
-            TerrainRenderer renderer = CurrentCameraTerrainRenderer();
+            TerrainRenderer renderer = TerrainRendererFor(current, gameObject.layer);
             if (renderer == null || !Draws(DrawHeightmap))
                 return;
-            renderer.SetNeighbors(NeighbourRenderer(m_LeftNeighbour), NeighbourRenderer(m_TopNeighbour),
-                NeighbourRenderer(m_RightNeighbour), NeighbourRenderer(m_BottomNeighbour));
+            renderer.SetNeighbors(NeighbourRenderer(m_LeftNeighbour, current), NeighbourRenderer(m_TopNeighbour, current),
+                NeighbourRenderer(m_RightNeighbour, current), NeighbourRenderer(m_BottomNeighbour, current));
         }
 
-        static TerrainRenderer NeighbourRenderer(Terrain neighbour)
+        static TerrainRenderer NeighbourRenderer(Terrain neighbour, CullingCamera current)
         {
-            return neighbour != null ? neighbour.CurrentCameraTerrainRenderer() : null;
+            return neighbour != null ? neighbour.TerrainRendererFor(current, neighbour.gameObject.layer) : null;
         }
 
-        void Draw()
+        void Draw(CullingCamera current)
         {
-            TerrainCameraRenderers renderers = CurrentCameraRenderers();
+            GameObject holder = gameObject;
+            int layer = holder.layer;
+            TerrainCameraRenderers renderers = RenderersFor(current, holder, layer);
             if (renderers == null)
                 return;
-            int layer = gameObject.layer;
             Light[] lights = Light.GetLights(TreeLightType, layer);
             if (Draws(DrawHeightmap))
                 renderers.terrainRenderer.RenderStep3(renderers.camera, layer, m_CastsShadows);
@@ -195,8 +221,16 @@ namespace MirunEngine
         // camera does not see the terrain or the terrain has no asset.
         public TerrainCameraRenderers CurrentCameraRenderers()
         {
-            Camera camera = Camera.current;
-            if (!OnLayers(camera.cullingMask) || !camera.IsFiltered(gameObject))
+            GameObject holder = gameObject;
+            return RenderersFor(CullingCamera.Current(), holder, holder.layer);
+        }
+
+        // Looked up several times per cull: walked by index, without an
+        // enumerator.
+        TerrainCameraRenderers RenderersFor(CullingCamera current, GameObject holder, int layer)
+        {
+            Camera camera = current.camera;
+            if (!OnLayer(current.cullingMask, layer) || !camera.IsFiltered(holder))
                 return null;
             // Sets left over from an asset taken away would draw without one.
             if (m_TerrainData == null)
@@ -205,27 +239,28 @@ namespace MirunEngine
                     ReleaseAllRenderers();
                 return null;
             }
-            int frame = Time.renderedFrameCount;
-            foreach (TerrainCameraRenderers renderers in m_CameraRenderers)
+            int count = m_CameraRenderers.Count;
+            for (int i = 0; i < count; i++)
             {
-                if (renderers.camera != camera)
+                TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
+                if (!SameCamera(renderers.camera, camera))
                     continue;
                 if (renderers.terrainRenderer.terrainData == null)
                 {
                     ReleaseAllRenderers();
                     break;
                 }
-                renderers.lastUsedFrame = frame;
+                renderers.lastUsedFrame = current.frame;
                 return renderers;
             }
             Vector3 position = WorldPosition();
             TerrainCameraRenderers made = new TerrainCameraRenderers();
             made.camera = camera;
-            made.terrainRenderer = new TerrainRenderer(gameObject.ReadInstanceID(), m_TerrainData, position, m_LightmapIndex);
+            made.terrainRenderer = new TerrainRenderer(holder.ReadInstanceID(), m_TerrainData, position, m_LightmapIndex);
             made.terrainRenderer.SetLightmapSize(m_LightmapSize);
             made.treeRenderer = new TreeRenderer(m_TerrainData, position, m_LightmapIndex);
             made.detailRenderer = new DetailRenderer(m_TerrainData, position, m_LightmapIndex);
-            made.lastUsedFrame = frame;
+            made.lastUsedFrame = current.frame;
             m_CameraRenderers.Add(made);
             return made;
         }
@@ -233,12 +268,20 @@ namespace MirunEngine
         // Never makes a set, and leaves the set's last use as it was.
         public TerrainRenderer CurrentCameraTerrainRenderer()
         {
-            Camera camera = Camera.current;
-            if (!OnLayers(camera.cullingMask))
+            return TerrainRendererFor(CullingCamera.Current(), gameObject.layer);
+        }
+
+        TerrainRenderer TerrainRendererFor(CullingCamera current, int layer)
+        {
+            if (!OnLayer(current.cullingMask, layer))
                 return null;
-            foreach (TerrainCameraRenderers renderers in m_CameraRenderers)
-                if (renderers.camera == camera)
+            int count = m_CameraRenderers.Count;
+            for (int i = 0; i < count; i++)
+            {
+                TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
+                if (SameCamera(renderers.camera, current.camera))
                     return renderers.terrainRenderer;
+            }
             return null;
         }
 
@@ -260,7 +303,11 @@ namespace MirunEngine
         // frame count went back).
         public void ReleaseStaleRenderers()
         {
-            int frame = Time.renderedFrameCount;
+            ReleaseStaleRenderers(Time.renderedFrameCount);
+        }
+
+        void ReleaseStaleRenderers(int frame)
+        {
             for (int i = m_CameraRenderers.Count - 1; i >= 0; i--)
             {
                 TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
