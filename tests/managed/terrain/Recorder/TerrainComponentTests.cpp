@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Heightmap/Heightmap.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -317,6 +318,10 @@ TEST_F(TerrainComponentTest, TreesPlantedAndRemovedKeepTheTreeRenderersInStep)
 
     Run("Deferred", {terrain});
     EXPECT_EQ(HandleCalls(), "") << "no delayed heights pending";
+    const float block[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(m_Data->GetHeightmap().SetHeights(0, 0, 2, 2, block, true));
+    Run("Deferred", {terrain});
+    EXPECT_EQ(HandleCalls(), "ReloadPrecomputedError(first); ReloadBounds(first); ReloadAllDetails(other)");
 }
 
 TEST_F(TerrainComponentTest, EnablingListsOnceAndDisablingReleases)
