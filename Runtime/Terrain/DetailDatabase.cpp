@@ -1,6 +1,7 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -77,10 +78,12 @@ void DetailDatabase::ForEachPatchIn(int xBase, int yBase, int width, int height,
     {
         for (int px = firstX; px <= lastX; ++px)
         {
+            // A block past the grid's far edge starts at S and so is empty:
+            // nothing of it may be read or written.
             const PatchRange range{px,
                                    py,
-                                   std::clamp(xBase - px * S, 0, S - 1),
-                                   std::clamp(yBase - py * S, 0, S - 1),
+                                   std::clamp(xBase - px * S, 0, S),
+                                   std::clamp(yBase - py * S, 0, S),
                                    std::clamp(xBase + width - px * S, 0, S),
                                    std::clamp(yBase + height - py * S, 0, S)};
             if (range.x0 != range.x1 && range.y0 != range.y1)
@@ -117,6 +120,12 @@ void DetailDatabase::SetLayers(int xBase, int yBase, int width, int height, int 
     if (m_PatchCount <= 0)
     {
         QUORVA_OBJECT_ERROR(kZeroResolution, m_TerrainData);
+        return;
+    }
+    const int side = m_PatchCount * m_PatchSamples;
+    if (xBase >= side || yBase >= side || std::int64_t{xBase} + width <= 0 || std::int64_t{yBase} + height <= 0)
+    {
+        QUORVA_OBJECT_ERROR("Detail layer block outside the detail grid in DetailDatabase.SetLayers", m_TerrainData);
         return;
     }
     const int S = m_PatchSamples;

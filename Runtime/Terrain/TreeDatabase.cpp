@@ -123,9 +123,14 @@ void TreeDatabase::AddTree(const TreeInstance& tree)
 
 void TreeDatabase::RecalculateTreePositions()
 {
+    PlaceTreesOnGround();
+    UpdateTreeInstances();
+}
+
+void TreeDatabase::PlaceTreesOnGround()
+{
     for (TreeInstance& tree : m_TreeInstances)
         PlaceOnGround(tree);
-    UpdateTreeInstances();
 }
 
 int TreeDatabase::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)

@@ -92,6 +92,9 @@ public:
     void UpdateTreeInstances();
     void AddTree(const TreeInstance& tree);
     void RecalculateTreePositions();
+    // The heights moved under the trees: users told of the heights reload
+    // the trees too, so nothing more is sent.
+    void PlaceTreesOnGround();
     // position is (x, z) across the terrain; prototypeIndex -1 means any.
     int RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
     void RemoveTreePrototype(int index);

@@ -299,6 +299,6 @@ namespace MirunEngine
         public extern DepthTextureMode depthTextureMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern bool IsFiltered(GameObject go);
+        internal extern bool IsFiltered(GameObject go);
     }
 }

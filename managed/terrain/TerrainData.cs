@@ -41,20 +41,23 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Internal_SetHeightsDelayLOD(int xBase, int yBase, int width, int height, float[,] heights);
 
+        // Refused whole, and nothing written, when the block does not lie
+        // inside the height map.
         public void SetHeights(int xBase, int yBase, float[,] heights)
         {
-            if (heights == null)
-                Internal_SetHeights(xBase, yBase, 0, 0, null);
-            else
-                Internal_SetHeights(xBase, yBase, heights.GetLength(1), heights.GetLength(0), heights);
+            int width = heights.GetLength(1);
+            int height = heights.GetLength(0);
+            if (xBase + width > heightmapWidth || xBase < 0 || yBase < 0 || yBase + height > heightmapHeight)
+                throw new System.Exception(System.String.Format("The height block would end at ({0}, {1}), outside the {2} x {3} height map.",
+                    xBase + width, yBase + height, heightmapWidth, heightmapHeight));
+            Internal_SetHeights(xBase, yBase, width, height, heights);
         }
 
+        // The level of detail catches up at ComputeDelayedLod; the engine
+        // checks the block.
         public void SetHeightsDelayLOD(int xBase, int yBase, float[,] heights)
         {
-            if (heights == null)
-                Internal_SetHeightsDelayLOD(xBase, yBase, 0, 0, null);
-            else
-                Internal_SetHeightsDelayLOD(xBase, yBase, heights.GetLength(1), heights.GetLength(0), heights);
+            Internal_SetHeightsDelayLOD(xBase, yBase, heights.GetLength(1), heights.GetLength(0), heights);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -81,12 +84,10 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Internal_SetDetailLayer(int xBase, int yBase, int totalWidth, int totalHeight, int detailIndex, int[,] data);
 
+        // The engine checks the block.
         public void SetDetailLayer(int xBase, int yBase, int layer, int[,] details)
         {
-            if (details == null)
-                Internal_SetDetailLayer(xBase, yBase, 0, 0, layer, null);
-            else
-                Internal_SetDetailLayer(xBase, yBase, details.GetLength(1), details.GetLength(0), layer, details);
+            Internal_SetDetailLayer(xBase, yBase, details.GetLength(1), details.GetLength(0), layer, details);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -151,18 +152,29 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Internal_SetAlphamaps(int x, int y, int width, int height, float[,,] map);
 
+        // Every layer of the block at once: the engine checks where it lies.
         public void SetAlphamaps(int x, int y, float[,,] map)
         {
-            if (map == null)
-                Internal_SetAlphamaps(x, y, 0, 0, null);
-            else
-                Internal_SetAlphamaps(x, y, map.GetLength(1), map.GetLength(0), map);
+            if (map.GetLength(2) != alphamapLayers)
+                throw new System.Exception(System.String.Format("The alpha map block must hold {0} layers, one per splat prototype.", alphamapLayers));
+            Internal_SetAlphamaps(x, y, map.GetLength(1), map.GetLength(0), map);
         }
 
         public extern int alphamapTextureCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Texture2D GetAlphamapTexture(int index);
+
+        public Texture2D[] alphamapTextures
+        {
+            get
+            {
+                Texture2D[] textures = new Texture2D[alphamapTextureCount];
+                for (int i = 0; i < textures.Length; i++)
+                    textures[i] = GetAlphamapTexture(i);
+                return textures;
+            }
+        }
 
         public extern SplatPrototype[] splatPrototypes { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 

@@ -4,35 +4,9 @@ using System.Runtime.InteropServices;
 
 namespace MirunEngine
 {
-    // One tree on a terrain; copied byte for byte to and from the engine.
-    [StructLayout(LayoutKind.Sequential)]
-    public struct TreeInstance
-    {
-        public Vector3 position;
-        public float widthScale;
-        public float heightScale;
-        public Color32 color;
-        public Color32 lightmapColor;
-        public int index;
-        // The tree renderer's own word.
-        internal int renderData;
-    }
-
-    // What the tree renderer draws with for one camera.
-    [StructLayout(LayoutKind.Sequential)]
-    public struct RenderArguments
-    {
-        public Camera camera;
-        // Only the first 16 are used.
-        public Light[] lights;
-        public float billboardDistance;
-        public float treeDistance;
-        public float crossFadeLength;
-        public int fullTreeLimit;
-        public int layer;
-    }
-
-    // Draws one terrain's trees; owns its native renderer until cleaned up.
+    // Draws one terrain's trees as meshes and billboards. It owns its native
+    // renderer until Cleanup and has no finalizer: a handle dropped without
+    // Cleanup leaks it.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class TreeRenderer
     {
@@ -47,28 +21,46 @@ namespace MirunEngine
         static extern void INTERNAL_CALL_TreeRenderer(TreeRenderer self, TerrainData terrainData, ref Vector3 position, int lightmapIndex);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Cleanup();
+        public extern void ReloadTrees();
 
-        public extern int lightmapIndex { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Render(ref RenderArguments arguments);
+
+        // Trees nearer than the mesh distance are meshes (at most the mesh
+        // limit of them), those beyond the draw distance are not drawn.
+        public void Render(Camera camera, Light[] lights, float meshDistance, float drawDistance, float fadeLength, int maxMeshTrees, int layer)
+        {
+            RenderArguments arguments = new RenderArguments();
+            arguments.camera = camera;
+            arguments.lights = lights;
+            arguments.treeMeshDistance = meshDistance;
+            arguments.treeDrawDistance = drawDistance;
+            arguments.treeFadeLength = fadeLength;
+            arguments.maxMeshTrees = maxMeshTrees;
+            arguments.layer = layer;
+            Render(ref arguments);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RenderShadowCasters(Light light, Camera camera, float xScale, int maxShadowCasters, int layer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Cleanup();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void InjectTree(ref TreeInstance newTree);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_RemoveTrees(TreeRenderer self, ref Vector3 pos, float radius, int prototypeIndex);
+        static extern void INTERNAL_CALL_RemoveTrees(TreeRenderer self, ref Vector3 position, float radius, int prototypeIndex);
 
-        public void RemoveTrees(Vector3 pos, float radius, int prototypeIndex)
+        public void RemoveTrees(Vector3 position, float radius, int prototypeIndex)
         {
-            INTERNAL_CALL_RemoveTrees(this, ref pos, radius, prototypeIndex);
+            INTERNAL_CALL_RemoveTrees(this, ref position, radius, prototypeIndex);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void ReloadTrees();
-        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void InvalidateImposters();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Render(ref RenderArguments arguments);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void RenderShadowCasters(Light light, Camera camera, float xScale, int maxShadowCasters, int layer);
+
+        public extern int lightmapIndex { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

@@ -2,12 +2,6 @@ using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
-    public enum WindZoneMode
-    {
-        Directional = 0,
-        Spherical = 1
-    }
-
     // A source of wind for trees; its settings take effect as trees are drawn.
     public sealed class WindZone : Component
     {

@@ -17,6 +17,7 @@
 #include "Runtime/Input/DeviceInputHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -82,11 +83,20 @@ constexpr MirroredField kMirroredFields[] = {
     {"TerrainRenderer", "m_Ptr", sizeof(MonoObject)},
     {"DetailRenderer", "m_Ptr", sizeof(MonoObject)},
     {"TreeRenderer", "m_Ptr", sizeof(MonoObject)},
+    {"RenderArguments", "camera", sizeof(MonoObject) + offsetof(ScriptRenderArguments, camera)},
     {"RenderArguments", "lights", sizeof(MonoObject) + offsetof(ScriptRenderArguments, lights)},
-    {"RenderArguments", "billboardDistance", sizeof(MonoObject) + offsetof(ScriptRenderArguments, billboardDistance)},
+    {"RenderArguments", "treeMeshDistance", sizeof(MonoObject) + offsetof(ScriptRenderArguments, treeMeshDistance)},
+    {"RenderArguments", "treeDrawDistance", sizeof(MonoObject) + offsetof(ScriptRenderArguments, treeDrawDistance)},
+    {"RenderArguments", "treeFadeLength", sizeof(MonoObject) + offsetof(ScriptRenderArguments, treeFadeLength)},
+    {"RenderArguments", "maxMeshTrees", sizeof(MonoObject) + offsetof(ScriptRenderArguments, maxMeshTrees)},
     {"RenderArguments", "layer", sizeof(MonoObject) + offsetof(ScriptRenderArguments, layer)},
-    {"TreeInstance", "lightmapColor", sizeof(MonoObject) + 24},
-    {"TreeInstance", "index", sizeof(MonoObject) + 28},
+    {"TreeInstance", "m_Position", sizeof(MonoObject) + offsetof(TreeInstance, position)},
+    {"TreeInstance", "m_WidthScale", sizeof(MonoObject) + offsetof(TreeInstance, widthScale)},
+    {"TreeInstance", "m_HeightScale", sizeof(MonoObject) + offsetof(TreeInstance, heightScale)},
+    {"TreeInstance", "m_Color", sizeof(MonoObject) + offsetof(TreeInstance, color)},
+    {"TreeInstance", "m_LightmapColor", sizeof(MonoObject) + offsetof(TreeInstance, lightmapColor)},
+    {"TreeInstance", "m_Index", sizeof(MonoObject) + offsetof(TreeInstance, index)},
+    {"TreeInstance", "m_Scratch", sizeof(MonoObject) + offsetof(TreeInstance, renderData)},
     {"OffMeshLinkData", "m_EndPos", sizeof(MonoObject) + offsetof(OffMeshLinkData, endPosition)},
     {"NavMeshPath", "m_corners", offsetof(ManagedNavMeshPathMirror, corners)},
     {"WebCamDevice", "m_Name", sizeof(MonoObject) + offsetof(ScriptWebCamDevice, name)},

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -148,7 +150,7 @@ void SetHeights(MonoObject* self, int x, int y, int width, int height, MonoArray
 {
     TerrainData& data = Data(self);
     data.GetHeightmap().SetHeights(x, y, width, height, HeightBlock<float>(values, width, height), false);
-    data.GetTreeDatabase().RecalculateTreePositions();
+    data.GetTreeDatabase().PlaceTreesOnGround();
 }
 
 void SetHeightsDelayLOD(MonoObject* self, int x, int y, int width, int height, MonoArray* values)
@@ -236,10 +238,16 @@ MonoArray* GetDetailPrototypes(MonoObject* self)
     return ManagedDetailPrototypes(Details(self).GetDetailPrototypes());
 }
 
+// Scripts cannot see a prototype's lightmap factor: each index keeps the
+// asset's own.
 void SetDetailPrototypes(MonoObject* self, MonoArray* prototypes)
 {
     DetailDatabase& details = Details(self);
-    details.SetDetailPrototypes(DetailPrototypesFromManaged(prototypes));
+    std::vector<DetailPrototype> records = DetailPrototypesFromManaged(prototypes);
+    const std::vector<DetailPrototype>& current = details.GetDetailPrototypes();
+    for (std::size_t index = 0; index < std::min(records.size(), current.size()); ++index)
+        records[index].lightmapFactor = current[index].lightmapFactor;
+    details.SetDetailPrototypes(records);
 }
 
 void RemoveDetailPrototype(MonoObject* self, int index)

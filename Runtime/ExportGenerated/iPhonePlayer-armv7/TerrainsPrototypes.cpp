@@ -45,13 +45,16 @@ void WriteReference(MonoObject* object, const char* name, Object* native)
         mono_field_set_value(object, field, WrapNativeObject(native));
 }
 
+// A null element is an empty record, so the prototype indices of the others
+// stay as the script numbered them.
 template <class Record, class Convert>
 std::vector<Record> RecordsFromManaged(MonoArray* prototypes, const Convert& convert)
 {
     RequireArgument(prototypes);
     std::vector<Record> records(mono_array_length(prototypes));
     for (std::size_t index = 0; index < records.size(); ++index)
-        convert(RequireArgument(mono_array_get(prototypes, MonoObject*, index)), records[index]);
+        if (MonoObject* prototype = mono_array_get(prototypes, MonoObject*, index))
+            convert(prototype, records[index]);
     return records;
 }
 

@@ -8,8 +8,9 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 
 // The terrain's prototype records and their managed classes (read and written
-// by field name). A null array or element raises NullReferenceException
-// "(null)" before anything is handed on; references travel by instance ID.
+// by field name). A null array raises NullReferenceException "(null)" before
+// anything is handed on, a null element is copied as an empty record;
+// references travel by instance ID.
 std::vector<TreePrototype> TreePrototypesFromManaged(MonoArray* prototypes);
 std::vector<SplatPrototype> SplatPrototypesFromManaged(MonoArray* prototypes);
 std::vector<DetailPrototype> DetailPrototypesFromManaged(MonoArray* prototypes);

@@ -91,8 +91,8 @@ void Render(MonoObject* self, const ScriptRenderArguments* arguments)
 {
     TreeRenderer& renderer = Renderer(self);
     Camera& camera = Receiver<Camera>(arguments->camera);
-    renderer.Render(camera, TreeRenderLights(arguments->lights), arguments->billboardDistance,
-                    arguments->treeDistance, arguments->crossFadeLength, arguments->fullTreeLimit, arguments->layer);
+    renderer.Render(camera, TreeRenderLights(arguments->lights), arguments->treeMeshDistance,
+                    arguments->treeDrawDistance, arguments->treeFadeLength, arguments->maxMeshTrees, arguments->layer);
 }
 
 // The engine draws no tree shadows: only the arguments are checked.

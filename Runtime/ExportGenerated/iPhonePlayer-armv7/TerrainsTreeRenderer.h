@@ -12,10 +12,10 @@ struct ScriptRenderArguments
 {
     MonoObject* camera;
     MonoArray* lights;
-    float billboardDistance;
-    float treeDistance;
-    float crossFadeLength;
-    int fullTreeLimit;
+    float treeMeshDistance;
+    float treeDrawDistance;
+    float treeFadeLength;
+    int maxMeshTrees;
     int layer;
 };
 static_assert(sizeof(ScriptRenderArguments) == 40, "MirunEngine.RenderArguments");

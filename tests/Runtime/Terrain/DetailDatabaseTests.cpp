@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -113,6 +115,32 @@ TEST_F(DetailDatabaseTest, LayersAreWrittenClampedAndEmptySlotsGo)
     std::vector<int> untouched(4, 42);
     details->GetLayer(0, 0, 2, 2, 2, untouched.data());
     EXPECT_EQ(untouched, (std::vector<int>(4, 42)));
+}
+
+// Blocks wholly outside the grid are refused, and never read from or written
+// to, whatever the layer holds at the edge.
+TEST_F(DetailDatabaseTest, BlocksPastTheGridTouchNothing)
+{
+    const std::string kOutside = "Detail layer block outside the detail grid in DetailDatabase.SetLayers";
+    SetPrototypes({Billboard()});
+    details->SetDetailResolution(16, 8);
+    Fill(0, 9);
+    MakeUser(*terrain);
+    TerrainChangeProbe::Received().clear();
+    const std::vector<int> ones(4, 1);
+    for (const auto& [x, y] : {std::pair{16, 0}, std::pair{0, 16}, std::pair{40, 40}, std::pair{-2, 0}})
+    {
+        LogCapture log;
+        details->SetLayers(x, y, 2, 2, 0, ones.data());
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{kOutside}) << x << ", " << y;
+        std::vector<int> read(4, -1);
+        details->GetLayer(x, y, 2, 2, 0, read.data());
+        EXPECT_EQ(read, std::vector<int>(4, -1)) << x << ", " << y;
+    }
+    std::vector<int> edge(1, -1);
+    details->GetLayer(15, 15, 1, 1, 0, edge.data());
+    EXPECT_EQ(edge[0], 9);
+    EXPECT_TRUE(TerrainChangeProbe::Received().empty());
 }
 
 TEST_F(DetailDatabaseTest, UsersSeeTheChangedPatchesDirtyWhileTold)

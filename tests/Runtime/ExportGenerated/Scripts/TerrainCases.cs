@@ -81,7 +81,7 @@ static class TerrainRendererCases
         renderer.ReloadAll();
         renderer.ReloadBounds();
         renderer.ReloadPrecomputedError();
-        renderer.RenderStep1(null, 4, 5f, 100f);
+        renderer.RenderStep1(null, 4, 5f, 100f, 0);
         renderer.RenderStep2();
 
         renderer.Dispose();
@@ -180,10 +180,10 @@ static class TreeRendererCases
             RenderArguments arguments = new RenderArguments();
             arguments.camera = camera;
             arguments.lights = lights;
-            arguments.billboardDistance = 50f;
-            arguments.treeDistance = 100f;
-            arguments.crossFadeLength = 5f;
-            arguments.fullTreeLimit = 10;
+            arguments.treeMeshDistance = 50f;
+            arguments.treeDrawDistance = 100f;
+            arguments.treeFadeLength = 5f;
+            arguments.maxMeshTrees = 10;
             renderer.Render(ref arguments);
             arguments.lights = null;
             renderer.Render(ref arguments);
@@ -308,13 +308,14 @@ static class TerrainDataCases
             DetailPrototype rock = new DetailPrototype();
             rock.renderMode = DetailRenderMode.VertexLit;
             data.detailPrototypes = new DetailPrototype[] { grass, rock };
-            Raises<NullReferenceException>("(null)", () => data.detailPrototypes = new DetailPrototype[] { grass, null }, "a null element");
             Raises<NullReferenceException>("(null)", () => data.detailPrototypes = null, "a null array");
             DetailPrototype[] kept = data.detailPrototypes;
             Check.Equal(2, kept.Length, "the previous prototypes stay");
             Check.Equal(3f, kept[0].minWidth, "min width");
             Check.Equal(new Color(0.1f, 0.2f, 0.3f, 0.4f), kept[0].healthyColor, "healthy colour");
             Check.Equal(DetailRenderMode.VertexLit, kept[1].renderMode, "render mode");
+            data.detailPrototypes = new DetailPrototype[] { grass, null };
+            Check.Equal(2, data.detailPrototypes.Length, "a null element is kept as an empty record");
 
             TreePrototype pine = new TreePrototype();
             pine.bendFactor = 0.5f;

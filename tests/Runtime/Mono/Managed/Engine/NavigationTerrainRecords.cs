@@ -29,18 +29,18 @@ namespace MirunEngine
     public sealed class TreeRenderer { internal IntPtr m_Ptr; }
     public struct TreeInstance
     {
-        public Vector3 position;
-        public float widthScale, heightScale;
-        public Color32 color, lightmapColor;
-        public int index;
-        internal int renderData;
+        public Vector3 m_Position;
+        public float m_WidthScale, m_HeightScale;
+        public Color32 m_Color, m_LightmapColor;
+        public int m_Index;
+        public float m_Scratch;
     }
     [StructLayout(LayoutKind.Sequential)]
     public struct RenderArguments
     {
         public Camera camera;
         public Light[] lights;
-        public float billboardDistance, treeDistance, crossFadeLength;
-        public int fullTreeLimit, layer;
+        public float treeMeshDistance, treeDrawDistance, treeFadeLength;
+        public int maxMeshTrees, layer;
     }
 }

@@ -1,40 +1,7 @@
-using System.Runtime.InteropServices;
-
 namespace MirunEngine
 {
-    public enum DetailRenderMode
-    {
-        GrassBillboard = 0,
-        VertexLit = 1,
-        Grass = 2
-    }
-
-    // A kind of tree on a terrain.
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class TreePrototype
-    {
-        internal GameObject m_Prefab;
-        internal float m_BendFactor;
-
-        public GameObject prefab { get { return m_Prefab; } set { m_Prefab = value; } }
-        public float bendFactor { get { return m_BendFactor; } set { m_BendFactor = value; } }
-    }
-
-    // A texture layer of a terrain.
-    [StructLayout(LayoutKind.Sequential)]
-    public sealed class SplatPrototype
-    {
-        internal Texture2D m_Texture;
-        internal Vector2 m_TileSize = new Vector2(15f, 15f);
-        internal Vector2 m_TileOffset = new Vector2(0f, 0f);
-
-        public Texture2D texture { get { return m_Texture; } set { m_Texture = value; } }
-        public Vector2 tileSize { get { return m_TileSize; } set { m_TileSize = value; } }
-        public Vector2 tileOffset { get { return m_TileOffset; } set { m_TileOffset = value; } }
-    }
-
-    // A kind of grass or small object scattered over a terrain.
-    [StructLayout(LayoutKind.Sequential)]
+    // A kind of grass or small object scattered over a terrain; the engine
+    // copies it field by field and keeps its own lightmap factor.
     public sealed class DetailPrototype
     {
         internal GameObject m_Prototype;
@@ -45,9 +12,9 @@ namespace MirunEngine
         internal float m_MaxWidth = 2f;
         internal float m_MinHeight = 1f;
         internal float m_MaxHeight = 2f;
-        internal float m_NoiseSpread = 10f;
-        internal float m_BendFactor = 1f;
-        internal int m_RenderMode = 2;
+        internal float m_NoiseSpread = 0.1f;
+        internal float m_BendFactor = 0.1f;
+        internal int m_RenderMode = (int)DetailRenderMode.Grass;
         internal int m_UsePrototypeMesh;
 
         public GameObject prototype { get { return m_Prototype; } set { m_Prototype = value; } }
