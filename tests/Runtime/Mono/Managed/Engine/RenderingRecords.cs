@@ -17,10 +17,10 @@ namespace MirunEngine
     {
         public struct Particle
         {
-            public Vector3 position, velocity, animatedVelocity, axisOfRotation;
-            public float rotation, angularVelocity, size;
-            public Color32 color;
-            public float randomValue, lifetime, startLifetime, emitAccumulator;
+            public Vector3 m_Position, m_Velocity, m_AnimatedVelocity, m_AxisOfRotation;
+            public float m_Rotation, m_AngularVelocity, m_Size;
+            public Color32 m_Color;
+            public float m_RandomValue, m_Lifetime, m_StartLifetime, m_SubEmitterValue;
         }
     }
     public class MeshSubsetCombineUtility

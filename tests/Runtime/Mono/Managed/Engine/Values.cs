@@ -14,17 +14,18 @@ namespace MirunEngine
     public struct Resolution { public int m_Width, m_Height, m_RefreshRate, m_Reserved; }
     public struct Particle
     {
-        public Vector3 position, velocity;
-        public float size, rotation, angularVelocity, energy, startEnergy;
-        public Color color;
+        public Vector3 m_Position, m_Velocity;
+        public float m_Size, m_Rotation, m_AngularVelocity, m_Energy, m_StartEnergy;
+        public Color m_Color;
     }
     public struct InternalEmitParticleArguments
     {
-        public Vector3 pos, velocity;
+        public Vector3 position, velocity;
         public float size, energy;
         public Color color;
         public float rotation, angularVelocity;
     }
+    public struct RenderBuffer { public RenderTexture m_RenderTexture; public System.IntPtr m_NativeSurface; }
     public struct Color { public float r, g, b, a; }
     public struct Color32 { public byte r, g, b, a; }
     public struct LayerMask { public int value; }
