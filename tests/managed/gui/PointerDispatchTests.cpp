@@ -1,49 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Geometry/Rect.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 #include "tests/support/managed/PointerSceneTest.h"
 
 namespace
 {
-using Frame = PointerSceneTest::Frame;
-using Scene = void (*)(PointerSceneTest&);
-
-struct DispatchCase
-{
-    const char* name;
-    Scene scene;
-    std::vector<Frame> frames;
-    const char* heard;
-};
-
-void PrintTo(const DispatchCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-const Rectf kLeftViewport(0.0f, 0.0f, 0.5f, 1.0f);
-const Rectf kRightViewport(0.5f, 0.0f, 0.5f, 1.0f);
-
-void BoxAhead(PointerSceneTest& scene)
-{
-    scene.AddCamera(0.0f);
-    scene.AddBox("A", PointerSceneTest::kAhead);
-}
-
-void TwoBoxes(PointerSceneTest& scene)
-{
-    BoxAhead(scene);
-    scene.AddBox("B", PointerSceneTest::kAheadRight);
-}
+using namespace PointerScenes;
 
 // A camera over each half of the window, both looking at the box.
 void BoxThroughTwoCameras(PointerSceneTest& scene)
@@ -53,18 +19,7 @@ void BoxThroughTwoCameras(PointerSceneTest& scene)
     scene.AddBox("A", PointerSceneTest::kAhead);
 }
 
-// The box ahead, seen by a first camera; a second one over it sees nothing,
-// through its far plane or its mask, and clears as told.
-void LaterCameraSeesNothing(PointerSceneTest& scene, float far, std::uint32_t mask, std::uint32_t clearFlags)
-{
-    BoxAhead(scene);
-    Camera& later = scene.AddCamera(1.0f);
-    later.SetFar(far);
-    later.SetCullingMask(mask);
-    later.SetClearFlags(clearFlags);
-}
-
-const std::vector<DispatchCase> kDispatchCases = {
+const std::vector<PointerDispatchCase> kDispatchCases = {
     {"HoverArrivesOnceThenHovers", BoxAhead,
      {{PointerSceneTest::kCentre, false}, {PointerSceneTest::kCentre, false}},
      "A.Arrive A.Hover | A.Hover"},
@@ -88,7 +43,7 @@ const std::vector<DispatchCase> kDispatchCases = {
      "A.Press A.Arrive A.Hover | A.Hold A.Leave A.Arrive A.Hover | A.Release A.Hover"},
     {"WhileTheGUIHasThePointerNothingIsHit", BoxAhead,
      {{PointerSceneTest::kCentre, true},
-      {PointerSceneTest::kCentre, true, [](PointerSceneTest& scene) { scene.GUITakesThePointer(); }},
+      {PointerSceneTest::kCentre, true, GUITakesThePointer},
       {PointerSceneTest::kCentre, false}},
      "A.Press A.Arrive A.Hover | A.Hold A.Leave | A.Release"},
     {"FarPlaneZeroClearingEmptiesThePhysicsSlot",
@@ -103,15 +58,8 @@ const std::vector<DispatchCase> kDispatchCases = {
     {"NoClearingKeepsTheEarlierHit",
      [](PointerSceneTest& scene) { LaterCameraSeesNothing(scene, 0.0f, ~0u, Camera::kClearNothing); },
      {{PointerSceneTest::kCentre, false}}, "A.Arrive A.Hover"},
-    {"LayerTwoIsNeverHit", [](PointerSceneTest& scene) {
-         scene.AddCamera(0.0f);
-         scene.AddBox("A", PointerSceneTest::kAhead).SetLayer(2);
-     },
-     {{PointerSceneTest::kCentre, false}}, ""},
-    {"ElementsComeBeforeColliders", [](PointerSceneTest& scene) {
-         BoxAhead(scene);
-         scene.AddElement("G");
-     },
+    {"LayerTwoIsNeverHit", BoxOnLayerTwo, {{PointerSceneTest::kCentre, false}}, ""},
+    {"ElementsComeBeforeColliders", ElementAndBox,
      {{PointerSceneTest::kCentre, true}, {PointerSceneTest::kCentre, false}},
      "G.Press G.Arrive G.Hover A.Press A.Arrive A.Hover | G.Activate G.Release G.Hover A.Activate A.Release A.Hover"},
     {"ALaterCameraNeverEmptiesTheElementSlot", [](PointerSceneTest& scene) {
@@ -126,11 +74,7 @@ const std::vector<DispatchCase> kDispatchCases = {
      "A.Press A.Arrive A.Hover | "},
     {"NothingUnderThePointerHearsNothing", BoxAhead,
      {{PointerSceneTest::kNowhere, true}, {PointerSceneTest::kNowhere, false}}, " | "},
-    {"ACameraAwayFromThePointerTakesNoPart", [](PointerSceneTest& scene) {
-         scene.AddCamera(0.0f, kLeftViewport);
-         scene.AddBox("A", PointerSceneTest::kAhead);
-     },
-     {{PointerSceneTest::kRightHalf, false}}, ""},
+    {"ACameraAwayFromThePointerTakesNoPart", CameraOverTheLeftHalf, {{PointerSceneTest::kRightHalf, false}}, ""},
 };
 
 class PointerDispatchTest : public PointerSceneTest
@@ -139,7 +83,7 @@ protected:
     PointerDispatchTest() : PointerSceneTest("PointerEventDispatcher", "DispatchPointerEvents", "PointerWitness") {}
 };
 
-class PointerFramesTest : public PointerDispatchTest, public testing::WithParamInterface<DispatchCase>
+class PointerFramesTest : public PointerDispatchTest, public testing::WithParamInterface<PointerDispatchCase>
 {
 };
 } // namespace
@@ -147,13 +91,13 @@ class PointerFramesTest : public PointerDispatchTest, public testing::WithParamI
 // Frame sequences: each row's scene, then one pass per frame.
 TEST_P(PointerFramesTest, SendTheirMessages)
 {
-    const DispatchCase& row = GetParam();
+    const PointerDispatchCase& row = GetParam();
     row.scene(*this);
     EXPECT_EQ(Run(row.frames), row.heard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dispatch, PointerFramesTest, testing::ValuesIn(kDispatchCases),
-                         [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PointerDispatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PointerDispatchTest, HitsAreLiveAndTheSameByTheEnginesEquality)
 {

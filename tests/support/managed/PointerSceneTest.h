@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +179,8 @@ protected:
         m_PreviousInput = GetGlobalManager(kInputManagerSlot);
         m_Input = NewTestObject<InputManager>();
         SetGlobalManager(kInputManagerSlot, m_Input);
+        ASSERT_NE(GetTestMonoManager().GetEngineClass(m_Dispatcher), nullptr) << m_Dispatcher;
+        ASSERT_NE(WitnessClass(), nullptr) << m_Witness;
         TakeStaticText(WitnessClass(), "heard");
     }
     void TearDown() override
@@ -211,3 +215,72 @@ private:
     bool m_OwnsClip = false;
     std::vector<int> m_Named;
 };
+
+// One row of a dispatcher's frame table: a scene, its frames, and what the
+// witnesses heard.
+struct PointerDispatchCase
+{
+    const char* name;
+    void (*scene)(PointerSceneTest&);
+    std::vector<PointerSceneTest::Frame> frames;
+    const char* heard;
+};
+
+inline void PrintTo(const PointerDispatchCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Scenes the tables share.
+namespace PointerScenes
+{
+inline const Rectf kLeftViewport(0.0f, 0.0f, 0.5f, 1.0f);
+inline const Rectf kRightViewport(0.5f, 0.0f, 0.5f, 1.0f);
+
+inline void BoxAhead(PointerSceneTest& scene)
+{
+    scene.AddCamera(0.0f);
+    scene.AddBox("A", PointerSceneTest::kAhead);
+}
+
+inline void TwoBoxes(PointerSceneTest& scene)
+{
+    BoxAhead(scene);
+    scene.AddBox("B", PointerSceneTest::kAheadRight);
+}
+
+inline void BoxOnLayerTwo(PointerSceneTest& scene)
+{
+    scene.AddCamera(0.0f);
+    scene.AddBox("A", PointerSceneTest::kAhead).SetLayer(2);
+}
+
+inline void ElementAndBox(PointerSceneTest& scene)
+{
+    BoxAhead(scene);
+    scene.AddElement("G");
+}
+
+// The box is ahead of a camera over the left half; the pointer over the right half.
+inline void CameraOverTheLeftHalf(PointerSceneTest& scene)
+{
+    scene.AddCamera(0.0f, kLeftViewport);
+    scene.AddBox("A", PointerSceneTest::kAhead);
+}
+
+// The box ahead, seen by a first camera; a second one over it sees nothing,
+// through its far plane or its mask, and clears as told.
+inline void LaterCameraSeesNothing(PointerSceneTest& scene, float far, std::uint32_t mask, std::uint32_t clearFlags)
+{
+    BoxAhead(scene);
+    Camera& later = scene.AddCamera(1.0f);
+    later.SetFar(far);
+    later.SetCullingMask(mask);
+    later.SetClearFlags(clearFlags);
+}
+
+inline void GUITakesThePointer(PointerSceneTest& scene)
+{
+    scene.GUITakesThePointer();
+}
+} // namespace PointerScenes
