@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ const std::vector<PointerDispatchCase> kDispatchCases = {
      },
      {{PointerSceneTest::kCentre, false}},
      "Body.Arrive Body.Hover"},
+    {"ATargetWithoutReceiversIsNoError", [](PointerSceneTest& scene) {
+         scene.AddCamera(0.0f);
+         scene.AddBox("Quiet", PointerSceneTest::kAhead, false);
+     },
+     {{PointerSceneTest::kCentre, true}, {PointerSceneTest::kCentre, false}}, " | "},
     {"PressHoldReleaseOverOneObject", BoxAhead,
      {{PointerSceneTest::kCentre, false},
       {PointerSceneTest::kCentre, true},
@@ -48,6 +54,14 @@ const std::vector<PointerDispatchCase> kDispatchCases = {
      "A.Press A.Arrive A.Hover | A.Hold A.Leave | A.Release"},
     {"FarPlaneZeroClearingEmptiesThePhysicsSlot",
      [](PointerSceneTest& scene) { LaterCameraSeesNothing(scene, 0.0f, ~0u, Camera::kClearSkybox); },
+     {{PointerSceneTest::kCentre, false}}, ""},
+    {"NegativeFarPlaneClearingEmptiesThePhysicsSlot",
+     [](PointerSceneTest& scene) { LaterCameraSeesNothing(scene, -1.0f, ~0u, Camera::kClearSolidColor); },
+     {{PointerSceneTest::kCentre, false}}, ""},
+    {"NaNFarPlaneCastsNoRay",
+     [](PointerSceneTest& scene) {
+         LaterCameraSeesNothing(scene, std::numeric_limits<float>::quiet_NaN(), ~0u, Camera::kClearSkybox);
+     },
      {{PointerSceneTest::kCentre, false}}, ""},
     {"MaskedOutSolidColourEmptiesThePhysicsSlot",
      [](PointerSceneTest& scene) { LaterCameraSeesNothing(scene, 1000.0f, 0u, Camera::kClearSolidColor); },

@@ -30,6 +30,7 @@
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
+#include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 // What a pointer dispatcher looks at: cameras in a 100 x 100 window, GUI
@@ -74,10 +75,10 @@ public:
         camera.SetNormalizedViewportRect(viewport);
         return camera;
     }
-    // A unit box.
-    GameObject& AddBox(const char* name, const Vector3f& position)
+    // A unit box; one that is not witnessed has no script to receive messages.
+    GameObject& AddBox(const char* name, const Vector3f& position, bool witnessed = true)
     {
-        GameObject& gameObject = Witnessed(name);
+        GameObject& gameObject = witnessed ? Witnessed(name) : MakeGameObject();
         gameObject.QueryComponent<Transform>()->SetPosition(position);
         AddComponentsByName(gameObject, {"BoxCollider"});
         return gameObject;
@@ -90,7 +91,12 @@ public:
         Transform& transform = *gameObject.QueryComponent<Transform>();
         transform.SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
         transform.SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
-        AddComponentsByName(gameObject, {"GUITexture"});
+        {
+            // Without the built-in resources the texture's material is
+            // missing, which only drawing would notice.
+            LogCapture missingShader;
+            AddComponentsByName(gameObject, {"GUITexture"});
+        }
         gameObject.QueryComponent<GUITexture>()->SetPixelInset(Rectf(-5.0f, -5.0f, 10.0f, 10.0f));
         return gameObject;
     }
@@ -150,8 +156,12 @@ public:
                 frame.before(*this);
             m_Input->SetMousePosition(frame.pointer);
             m_Input->SetKeyState(kMouseButtonKeyCode, frame.button);
-            const std::string failure = RunManagedCase(GetTestMonoManager().GetEngineClass(m_Dispatcher), m_Pass);
-            EXPECT_EQ(failure, "");
+            {
+                // Messages nobody receives are no error.
+                LogCapture log;
+                EXPECT_EQ(RunManagedCase(GetTestMonoManager().GetEngineClass(m_Dispatcher), m_Pass), "");
+                EXPECT_EQ(log.Count(), 0u) << log.Messages().front();
+            }
             m_Input->EndFrame();
             heard += (&frame == &frames.front() ? "" : " | ") + TakeStaticText(WitnessClass(), "heard");
         }
