@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Geometry/Vector2.h"
 #include "tests/support/managed/PointerSceneTest.h"
 
 namespace

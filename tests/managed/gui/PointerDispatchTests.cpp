@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 #include "tests/support/managed/PointerSceneTest.h"
 

@@ -29,6 +29,7 @@
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
