@@ -83,9 +83,11 @@ namespace MirunEngine
             if (releasing && Event.current.type == EventType.Used)
                 s_RepeatingScroller = 0;
 
+            // A page longer than the range leaves the bar at its start, not
+            // past it.
             if (leftValue < rightValue)
-                return Mathf.Clamp(value, leftValue, rightValue - size);
-            return Mathf.Clamp(value, rightValue, leftValue - size);
+                return Mathf.Clamp(value, leftValue, Mathf.Max(leftValue, rightValue - size));
+            return Mathf.Clamp(value, rightValue, Mathf.Max(rightValue, leftValue - size));
         }
 
         // True when a step is due: at the press's first paint, then after
