@@ -52,8 +52,8 @@ namespace MirunEngine
 
         // The arrows step towards the right (bottom) value; a bar whose left
         // value is the larger one steps the other way.
-        internal static float ScrollBarCore(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle trough, GUIStyle thumb,
-                                            GUIStyle leftButton, GUIStyle rightButton, bool horizontal)
+        public static float ScrollBarCore(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle trough, GUIStyle thumb,
+                                          GUIStyle leftButton, GUIStyle rightButton, bool horizontal)
         {
             GUIUtility.RequireInsideGUIPass();
             int id = GUIUtility.NewControlID(sliderHint, FocusKind.NoFocus, position);
@@ -93,7 +93,7 @@ namespace MirunEngine
         // True when a step is due: at the press's first paint, then after
         // 250 ms, then every 30 ms while held. Each paint asks for the next,
         // so holding keeps the steps coming.
-        internal static bool ScrollArrowButton(int scrollBarID, Rect position, GUIStyle style)
+        public static bool ScrollArrowButton(int scrollBarID, Rect position, GUIStyle style)
         {
             if (!HoldButton(position, GUIContentItem.noneContent, style, FocusKind.NoFocus))
                 return false;
