@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
