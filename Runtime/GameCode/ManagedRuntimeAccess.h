@@ -47,6 +47,8 @@ public:
     virtual void CallPreUnloadMethod() = 0;
     // A full managed collection, all generations.
     virtual void CollectAllGenerations() = 0;
+    // Drops every automatic-layout tree the scripts' GUI keeps between events.
+    virtual void ClearCachedLayouts() {}
 
     // The loading thread runs in the main thread's scripting domain, so it can
     // create scripted objects: the domain is recorded on the main thread, then

@@ -296,12 +296,14 @@ void PrintOverview()
 }
 } // namespace
 
-void GarbageCollectSharedAssets()
+void GarbageCollectSharedAssets(bool clearGUILayouts)
 {
     const double startSeconds = GetMonotonicTimeSeconds();
     const int liveAtStart = CountLiveObjects();
     const int verbosity = GetPlayerSettingsAccess().GetDebugUnloadMode();
     GetManagedRuntimeAccess().CallPreUnloadMethod();
+    if (clearGUILayouts)
+        GetManagedRuntimeAccess().ClearCachedLayouts();
 
     UnloadLists lists;
     CollectRootsAndLists(lists);

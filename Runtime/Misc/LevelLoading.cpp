@@ -106,7 +106,7 @@ void FinishLevelLoad(const std::string& levelPath, const std::vector<int>& level
 {
     SetupLevelManagers(levelManagers);
     AwakeAndCloseLoadedFile(levelPath);
-    GarbageCollectSharedAssets();
+    GarbageCollectSharedAssets(true);
     InstalledHooks<EngineLifecycleHooks>::Get().ClearTextMeshGenerators();
     LevelLoadingHooks& hooks = InstalledHooks<LevelLoadingHooks>::Get();
     hooks.ReleaseAllRenderTextures();

@@ -23,7 +23,7 @@ public:
     bool HasIntegrateMainThread() override { return true; }
     void IntegrateMainThread() override
     {
-        GarbageCollectSharedAssets();
+        GarbageCollectSharedAssets(true);
         m_Progress = 1.0F;
         SetDone();
     }

@@ -75,6 +75,7 @@ enum CommonScriptingClassIndex : std::size_t
     kCommonEndTabControlSearch = 83,
     kCommonInternalSetKeyboardControl = 85,
     kCommonBeginWindows = 86,
+    kCommonClearCachedLayouts = 88,
     kCommonSingleArray = 89,
     kCommonGameCenterPlatform = 90,
     kCommonGcScoreData = 91,

@@ -201,6 +201,14 @@ public:
         CallStaticMethodLogged(method, arguments);
     }
 
+    void ClearCachedLayouts() override
+    {
+        MonoMethod* method = GetCommonScriptingMethod(kCommonClearCachedLayouts);
+        if (method == nullptr || mono_domain_get() == nullptr)
+            return;
+        CallStaticMethodLogged(method, nullptr);
+    }
+
     void CallOnRenderObject(Component& behaviour) override { AsMonoBehaviour(behaviour).CallOnRenderObject(); }
 
     audiokit::DSP GetAudioCustomFilterDSP(Component& behaviour) override

@@ -95,6 +95,9 @@ namespace MirunEngine
             s_ScriptTip = "";
             s_FrameTip = "";
             ApplyTints();
+            // A pass that ended inside a scroll region (an exception, an early
+            // exit) must not leave it open for the passes after it.
+            scrollRegionStates.Clear();
         }
 
         public static Matrix4x4 clipMatrix

@@ -3,9 +3,9 @@ namespace MirunEngine
     // Choice bars and grids: a row or grid of buttons of which one is on.
     public static partial class GUI
     {
-        const string kChoiceFirstSuffix = " first";
-        const string kChoiceMiddleSuffix = " mid";
-        const string kChoiceLastSuffix = " last";
+        internal const string kChoiceFirstSuffix = " first";
+        internal const string kChoiceMiddleSuffix = " mid";
+        internal const string kChoiceLastSuffix = " last";
 
         public static int ChoiceBar(Rect position, int selected, string[] texts) { return ChoiceBar(position, selected, GUIContentItem.TempArray(texts), currentSkin.button); }
         public static int ChoiceBar(Rect position, int selected, Texture[] images) { return ChoiceBar(position, selected, GUIContentItem.TempArray(images), currentSkin.button); }

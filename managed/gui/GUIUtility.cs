@@ -71,6 +71,8 @@ namespace MirunEngine
             Event evt = Event.current;
             GUIClip.Begin(evt, evt.type);
             UseIDList(s_PassIDList, s_CurrentInstanceID, false, evt.type == EventType.Layout, true);
+            if (useLayout)
+                GUILayoutUtility.BeginMainFrame(s_CurrentInstanceID);
             GUI.valueChanged = false;
         }
 
@@ -80,6 +82,8 @@ namespace MirunEngine
             try
             {
                 currentIDList = list;
+                if (doLayout)
+                    GUILayoutUtility.EndMainFrame();
                 UseIDList(list, s_CurrentInstanceID, false, false, true);
                 GUIClip.End(Event.current.type);
             }
@@ -147,6 +151,7 @@ namespace MirunEngine
         public static void UseIDList(IDList list, int instanceID, bool isWindow, bool isLayout, bool resetIndex)
         {
             currentIDList = list;
+            GUILayoutUtility.SelectCache(instanceID, isWindow);
             if (resetIndex && list != null)
                 list.Reset(isLayout);
         }

@@ -12,6 +12,7 @@ namespace MirunEngine
         // Refresh rate 60.
         public static extern Resolution currentResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern Resolution[] resolutions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static Resolution[] availableResolutions { get { return resolutions; } }
 
         // Applied at the screen manager's next update.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -148,7 +148,7 @@ TEST_F(MaterialBindingTest, ATextMaterialAndItsShaderAreUnloadedTogether)
     ASSERT_NE(LookUpLoadedObject(shaderID), nullptr);
     auto unloadUnused = [] {
         ::testing::internal::CaptureStdout();
-        GarbageCollectSharedAssets();
+        GarbageCollectSharedAssets(false);
         ::testing::internal::GetCapturedStdout();
     };
 

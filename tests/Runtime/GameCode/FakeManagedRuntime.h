@@ -26,6 +26,7 @@ public:
     }
     void ReleaseScriptInstance(Component& behaviour) override { Record("ReleaseScriptInstance", behaviour); }
     void CallPreUnloadMethod() override { calls.push_back("CallPreUnloadMethod"); }
+    void ClearCachedLayouts() override { calls.push_back("ClearCachedLayouts"); }
     void CollectAllGenerations() override
     {
         calls.push_back("CollectAllGenerations");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -179,10 +180,10 @@ protected:
     }
 
     // The console output of one pass.
-    static std::string RunPass()
+    static std::string RunPass(bool clearGUILayouts = false)
     {
         ::testing::internal::CaptureStdout();
-        GarbageCollectSharedAssets();
+        GarbageCollectSharedAssets(clearGUILayouts);
         return ::testing::internal::GetCapturedStdout();
     }
     // The count in "Unloading <count> unused Assets", or -1.
@@ -236,6 +237,15 @@ protected:
 private:
     std::vector<int> m_Made;
 };
+
+TEST_F(GarbageCollectSharedAssetsTest, GUILayoutsAreDroppedOnlyWhenAsked)
+{
+    RunPass(true);
+    EXPECT_EQ(std::count(runtime.calls.begin(), runtime.calls.end(), "ClearCachedLayouts"), 1);
+    runtime.calls.clear();
+    RunPass(false);
+    EXPECT_THAT(runtime.calls, Not(::testing::Contains("ClearCachedLayouts")));
+}
 
 TEST_F(GarbageCollectSharedAssetsTest, AssetsUsedBySceneObjectsStayUntilTheSceneObjectGoes)
 {

@@ -23,6 +23,7 @@ void RecordGUICalls()
         RecordInternalCall<"MirunEngine.IDList::CalculateNextFromHintList", int(std::intptr_t, int)>();
         RecordInternalCall<"MirunEngine.IDList::ResetIdx", void(std::intptr_t)>();
         RecordInternalCall<"MirunEngine.GUIClip::End", void(int)>();
+        RecordInternalCall<"MirunEngine.GUIClip::Pop", void(MonoObject*, int)>();
         RecordInternalCall<"MirunEngine.GUIClip::EndThroughException", void()>();
         RecordInternalCall<"MirunEngine.GUIUtility::Internal_ExitGUI", void()>();
         RecordInternalCall<"MirunEngine.GUIUtility::SetKeyboardScriptInstanceID", void(int)>();
