@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "External/netkit/PacketIds.h"
 #include "External/netkit/WireBytes.h"
@@ -10,8 +9,6 @@
 namespace netkit {
 
 namespace {
-
-enum CellKind : std::uint8_t { kNotSet = 0 };
 
 void PutText(std::vector<std::uint8_t>& out, std::string_view text)
 {
@@ -158,7 +155,7 @@ void WriteQueryReply(const StoredTable& table, std::vector<std::uint8_t>& out)
             if (column < row.cells.size() && row.cells[column].isSet)
                 PutCell(out, row.cells[column].value);
             else
-                PutU8(out, kNotSet);
+                PutU8(out, kNotSetCellKind);
         }
     }
 }

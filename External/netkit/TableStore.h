@@ -30,6 +30,8 @@ namespace netkit {
 using TableVersion = std::array<std::uint8_t, 3>;
 
 enum class CellType : std::uint8_t { Number = 1, Text = 2, Binary = 3 };
+// The kind byte of a cell that holds nothing.
+inline constexpr std::uint8_t kNotSetCellKind = 0;
 
 // An owned cell value, as a row update carries it and a service stores it.
 struct TableCell {
@@ -162,7 +164,7 @@ T LoadBigEndian(const std::uint8_t* bytes)
         at += sizeof(std::uint64_t);
         return true;
     }
-    if (kind == 0) {
+    if (kind == kNotSetCellKind) {
         cell = {};
         return true;
     }
@@ -196,9 +198,8 @@ public:
     std::uint32_t RowID() const { return m_RowID; }
     // The row's next cell, its text or binary pointing into the bytes. False
     // when the row has no cell left, and when the cell does not read (which
-    // fails the reader).
-    // Inlined, and on a copy of the position stored once: a host row reads
-    // thirteen cells.
+    // fails the reader). Inlined, and on a copy of the position stored once:
+    // a host row reads thirteen cells.
     [[gnu::always_inline]] bool NextCell(TableCellView& cell)
     {
         if (m_CellsLeft == 0)
