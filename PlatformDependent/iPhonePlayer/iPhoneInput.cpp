@@ -65,8 +65,8 @@ struct DeviceInput
     // per finger instead of a scan.
     unsigned slotSearchStart = 0;
     std::size_t staleSearchStart = 0;
-    // Bit i set while slot i holds a touch: the passes over the slots visit
-    // only those, most frames a few of the sixteen.
+    // Bit i set while slot i holds a touch: the freeing and stale passes
+    // visit only those, and a new touch finds a free slot at once.
     SlotMask occupied = 0;
     // Set when a slot's touch ends, kept while an ended slot waits to be
     // freed: the pass that frees them is skipped while nothing has ended.
