@@ -45,10 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     netkit::TableReply reply;
     const bool readable = netkit::ReadQueryReply(data, size, reply);
     quorva::fuzz::require(readable || reply.cells.empty(), "a failed read leaves no cells");
-    for (std::size_t row = 0; row < reply.RowCount(); ++row) {
+    netkit::TableReplyReader reader(data, size);
+    std::size_t rows = 0;
+    while (reader.NextRow()) {
         HostData host;
-        ReadHostRow(reply.Row(row), "game", host);
+        std::uint32_t addressBytes = 0;
+        ReadHostRow(reader, "game", host, addressBytes);
+        ++rows;
     }
+    quorva::fuzz::require(reader.Complete() == readable, "the reader and the whole-reply read agree");
+    quorva::fuzz::require(!readable || rows == reply.RowCount(), "every row of a readable reply is walked");
 
     netkit::Packet packet;
     packet.systemAddress = gInterface->GetMasterAddress();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "External/netkit/PacketIds.h"
 #include "External/netkit/WireBytes.h"
@@ -10,8 +9,6 @@
 namespace netkit {
 
 namespace {
-
-enum CellKind : std::uint8_t { kNotSet = 0 };
 
 void PutText(std::vector<std::uint8_t>& out, std::string_view text)
 {
@@ -40,64 +37,11 @@ void PutCell(std::vector<std::uint8_t>& out, const TableCell& cell)
     PutBytes(out, cell.bytes.data(), cell.bytes.size());
 }
 
-template <typename T>
-T LoadBig(const std::uint8_t* bytes)
-{
-    T value;
-    std::memcpy(&value, bytes, sizeof value);
-    if constexpr (std::endian::native == std::endian::little) {
-        if constexpr (sizeof(T) == 8)
-            value = T(__builtin_bswap64(value));
-        else
-            value = T(__builtin_bswap32(value));
-    }
-    return value;
-}
-
-// A cell of a known kind at `at`, its value pointing into the bytes, `at`
-// moved past it. Every field is written, so a reused cell keeps nothing of
-// its last value. This is the loop a long host list spends its time in: it
-// runs on plain pointers, one bounds check per field.
-inline bool ReadCellAt(const std::uint8_t*& at, const std::uint8_t* end, TableCellView& cell)
-{
-    if (at == end)
-        return false;
-    const std::uint8_t kind = *at++;
-    cell.isSet = kind != kNotSet;
-    cell.type = cell.isSet ? CellType(kind) : CellType::Number;
-    cell.number = 0.0;
-    cell.data = nullptr;
-    cell.length = 0;
-    switch (kind) {
-    case kNotSet:
-        return true;
-    case std::uint8_t(CellType::Number):
-        if (std::size_t(end - at) < sizeof(std::uint64_t))
-            return false;
-        cell.number = std::bit_cast<double>(LoadBig<std::uint64_t>(at));
-        at += sizeof(std::uint64_t);
-        return true;
-    case std::uint8_t(CellType::Text):
-    case std::uint8_t(CellType::Binary):
-        if (std::size_t(end - at) < sizeof(std::uint32_t))
-            return false;
-        cell.length = LoadBig<std::uint32_t>(at);
-        at += sizeof(std::uint32_t);
-        if (std::size_t(end - at) < cell.length)
-            return false;
-        cell.data = at;
-        at += cell.length;
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ReadCell(WireReader& in, TableCellView& cell)
 {
     const std::uint8_t* start = in.Cursor();
     const std::uint8_t* at = start;
-    const bool read = ReadCellAt(at, start + in.Remaining(), cell);
+    const bool read = ReadTableCellAt(at, start + in.Remaining(), cell);
     in.Bytes(std::size_t(at - start));
     return read;
 }
@@ -211,56 +155,69 @@ void WriteQueryReply(const StoredTable& table, std::vector<std::uint8_t>& out)
             if (column < row.cells.size() && row.cells[column].isSet)
                 PutCell(out, row.cells[column].value);
             else
-                PutU8(out, kNotSet);
+                PutU8(out, kNotSetCellKind);
         }
     }
 }
 
-bool ReadQueryReplyRows(const std::uint8_t* data, std::size_t length, std::vector<std::string_view>& columns,
-                        std::vector<TableCellView>& rowCells, const TableRowHandler& onRow)
+TableReplyReader::TableReplyReader(const std::uint8_t* data, std::size_t length)
 {
-    columns.clear();
     WireReader in(data, length);
     const std::uint16_t columnCount = in.U16();
     for (std::uint16_t i = 0; in.Ok() && i < columnCount; ++i) {
         const std::uint16_t nameLength = in.U16();
         if (const std::uint8_t* name = in.Bytes(nameLength))
-            columns.emplace_back(reinterpret_cast<const char*>(name), nameLength);
+            m_Columns.emplace_back(reinterpret_cast<const char*>(name), nameLength);
     }
-    const std::uint32_t rowCount = in.U32();
-    // Every row takes its ID and a byte per cell at least: a count that the
-    // bytes left cannot hold is refused before any row is read.
+    m_RowsLeft = in.U32();
     const std::size_t smallestRow = 4 + std::size_t(columnCount);
-    if (!in.Ok() || rowCount > in.Remaining() / smallestRow)
-        return false;
-    rowCells.resize(columnCount);
-    const std::span<TableCellView> cells(rowCells);
-    const std::uint8_t* at = in.Cursor();
-    const std::uint8_t* end = at + in.Remaining();
-    for (std::uint32_t row = 0; row < rowCount; ++row) {
-        if (std::size_t(end - at) < sizeof(std::uint32_t))
-            return false;
-        const std::uint32_t rowID = LoadBig<std::uint32_t>(at);
-        at += sizeof(std::uint32_t);
-        for (TableCellView& cell : cells)
-            if (!ReadCellAt(at, end, cell))
-                return false;
-        onRow(rowID, cells);
+    if (!in.Ok() || m_RowsLeft > in.Remaining() / smallestRow) {
+        Fail();
+        return;
     }
+    m_At = in.Cursor();
+    m_End = m_At + in.Remaining();
+}
+
+bool TableReplyReader::NextRow()
+{
+    TableCellView skipped;
+    while (m_CellsLeft > 0)
+        NextCell(skipped);
+    if (!m_Ok || m_RowsLeft == 0)
+        return false;
+    if (std::size_t(m_End - m_At) < sizeof(std::uint32_t)) {
+        Fail();
+        return false;
+    }
+    m_RowID = LoadBigEndian<std::uint32_t>(m_At);
+    m_At += sizeof(std::uint32_t);
+    --m_RowsLeft;
+    m_CellsLeft = std::uint16_t(m_Columns.size());
     return true;
+}
+
+void TableReplyReader::Fail()
+{
+    m_Ok = false;
+    m_RowsLeft = 0;
+    m_CellsLeft = 0;
+    m_At = m_End;
 }
 
 bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply)
 {
     reply.rowIDs.clear();
     reply.cells.clear();
-    std::vector<TableCellView> rowCells;
-    const bool read = ReadQueryReplyRows(data, length, reply.columns, rowCells,
-                                         [&reply](std::uint32_t rowID, std::span<const TableCellView> cells) {
-                                             reply.rowIDs.push_back(rowID);
-                                             reply.cells.insert(reply.cells.end(), cells.begin(), cells.end());
-                                         });
-    if (read)
+    TableReplyReader reader(data, length);
+    reply.columns.assign(reader.Columns().begin(), reader.Columns().end());
+    while (reader.NextRow()) {
+        reply.rowIDs.push_back(reader.RowID());
+        TableCellView cell;
+        while (reader.NextCell(cell))
+            reply.cells.push_back(cell);
+    }
+    if (reader.Complete())
         return true;
     reply.columns.clear();
     reply.rowIDs.clear();

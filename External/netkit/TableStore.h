@@ -16,9 +16,10 @@
 // bytes).
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ namespace netkit {
 using TableVersion = std::array<std::uint8_t, 3>;
 
 enum class CellType : std::uint8_t { Number = 1, Text = 2, Binary = 3 };
+// The kind byte of a cell that holds nothing.
+inline constexpr std::uint8_t kNotSetCellKind = 0;
 
 // An owned cell value, as a row update carries it and a service stores it.
 struct TableCell {
@@ -128,12 +131,100 @@ struct TableReply {
 // when they are no whole table.
 bool ReadQueryReply(const std::uint8_t* data, std::size_t length, TableReply& reply);
 
-// Reads the bytes after the id of a reply 78 row after row: each row's cells
-// go into `rowCells`, reused from row to row, and are handed to `onRow` before
-// the next row is read, so a long reply is never held as views. False when the
-// bytes are no whole table; that may be found after rows were handed out.
-using TableRowHandler = std::function<void(std::uint32_t rowID, std::span<const TableCellView> cells)>;
-bool ReadQueryReplyRows(const std::uint8_t* data, std::size_t length, std::vector<std::string_view>& columns,
-                        std::vector<TableCellView>& rowCells, const TableRowHandler& onRow);
+// A big-endian field at `bytes`.
+template <typename T>
+T LoadBigEndian(const std::uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little) {
+        if constexpr (sizeof(T) == 8)
+            value = T(__builtin_bswap64(value));
+        else
+            value = T(__builtin_bswap32(value));
+    }
+    return value;
+}
+
+// A cell at `at`, its text or binary pointing into the bytes, `at` moved past
+// it; false when it does not read before `end`. Every field of the cell is
+// written, so a reused cell keeps nothing of its last value. This is the step
+// a long host list spends its time in: plain pointers, one bounds check per
+// field, each kind writing its whole cell at once.
+[[gnu::always_inline]] inline bool ReadTableCellAt(const std::uint8_t*& at, const std::uint8_t* end, TableCellView& cell)
+{
+    if (at == end)
+        return false;
+    const std::uint8_t kind = *at++;
+    const std::size_t left = std::size_t(end - at);
+    if (kind == std::uint8_t(CellType::Number)) {
+        if (left < sizeof(std::uint64_t))
+            return false;
+        cell = {nullptr, std::bit_cast<double>(LoadBigEndian<std::uint64_t>(at)), 0, true, CellType::Number};
+        at += sizeof(std::uint64_t);
+        return true;
+    }
+    if (kind == kNotSetCellKind) {
+        cell = {};
+        return true;
+    }
+    if (kind > std::uint8_t(CellType::Binary) || left < sizeof(std::uint32_t))
+        return false;
+    const std::uint32_t length = LoadBigEndian<std::uint32_t>(at);
+    at += sizeof(std::uint32_t);
+    if (left - sizeof(std::uint32_t) < length)
+        return false;
+    cell = {at, 0.0, length, true, CellType(kind)};
+    at += length;
+    return true;
+}
+
+// Reads the bytes after the id of a reply 78 in one pass, row after row and
+// cell after cell, straight from the bytes: no cell is stored on the way, so
+// a long host list costs its walk and no more. Every field is checked against
+// the end; the first that does not read stops the reader. Valid while the
+// bytes are.
+class TableReplyReader {
+public:
+    // Reads the column names and the row count. A row count that the bytes
+    // left cannot hold (each row takes its ID and a byte per cell at least)
+    // fails at once, before any row is read.
+    TableReplyReader(const std::uint8_t* data, std::size_t length);
+
+    std::span<const std::string_view> Columns() const { return m_Columns; }
+    // Moves to the next row, past the cells of this one not read. False after
+    // the last row and once anything failed to read.
+    bool NextRow();
+    std::uint32_t RowID() const { return m_RowID; }
+    // The row's next cell, its text or binary pointing into the bytes. False
+    // when the row has no cell left, and when the cell does not read (which
+    // fails the reader). Inlined, and on a copy of the position stored once:
+    // a host row reads thirteen cells.
+    [[gnu::always_inline]] bool NextCell(TableCellView& cell)
+    {
+        if (m_CellsLeft == 0)
+            return false;
+        --m_CellsLeft;
+        const std::uint8_t* at = m_At;
+        const bool read = ReadTableCellAt(at, m_End, cell);
+        m_At = at;
+        if (!read)
+            Fail();
+        return read;
+    }
+    // True once every row has been read, all of it whole.
+    bool Complete() const { return m_Ok && m_RowsLeft == 0 && m_CellsLeft == 0; }
+
+private:
+    void Fail();
+
+    std::vector<std::string_view> m_Columns;
+    const std::uint8_t* m_At = nullptr;
+    const std::uint8_t* m_End = nullptr;
+    std::uint32_t m_RowsLeft = 0;
+    std::uint32_t m_RowID = 0;
+    std::uint16_t m_CellsLeft = 0;
+    bool m_Ok = true;
+};
 
 }  // namespace netkit

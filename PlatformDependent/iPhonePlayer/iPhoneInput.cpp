@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "Frameworks/ui/Device.h"
@@ -28,7 +30,11 @@ constexpr int kMouseButtonKey = 323;
 constexpr int kEmulatedMouseButtons = 3;
 constexpr float kMouseMoveEpsilon = 1e-6f;
 
-struct TouchSlot
+using SlotMask = std::uint32_t;
+static_assert(kTouchSlotCount <= 32, "a slot mask holds every slot");
+
+// A cache line each, so a slot's address is its index shifted.
+struct alignas(64) TouchSlot
 {
     TouchRecord record;
     const ui::Touch* touch = nullptr;
@@ -59,13 +65,38 @@ struct DeviceInput
     // per finger instead of a scan.
     unsigned slotSearchStart = 0;
     std::size_t staleSearchStart = 0;
+    // Bit i set while slot i holds a touch: the freeing and stale passes
+    // visit only those, and a new touch finds a free slot at once.
+    SlotMask occupied = 0;
+    // Set when a slot's touch ends, kept while an ended slot waits to be
+    // freed: the pass that frees them is skipped while nothing has ended.
+    bool endsToFree = false;
 };
 
 DeviceInput gInput;
 
+// Calls visit(slot, index) for each slot of the mask, in slot order.
+template <typename Visit>
+void ForEachSlot(SlotMask mask, Visit&& visit)
+{
+    while (mask != 0)
+    {
+        const int index = std::countr_zero(mask);
+        mask &= mask - 1;
+        visit(gInput.slots[index], index);
+    }
+}
+
 bool IsEnd(int phase)
 {
     return phase == kPhaseEnded || phase == kPhaseCancelled;
+}
+
+void SetPhase(TouchSlot& slot, int phase)
+{
+    slot.record.phase = phase;
+    if (IsEnd(phase))
+        gInput.endsToFree = true;
 }
 
 void ResetSlots()
@@ -75,6 +106,8 @@ void ResetSlots()
         gInput.slots[i] = TouchSlot();
         gInput.slots[i].record.fingerId = i;
     }
+    gInput.occupied = 0;
+    gInput.endsToFree = false;
 }
 
 void ResetAcceleration()
@@ -103,7 +136,7 @@ struct ViewToScreen
 
 // At most one slot can take a given touch (one that ended this frame or waits
 // to end keeps it but takes no more events), so the search may start anywhere.
-TouchSlot* ChooseSlot(const ui::Touch* touch)
+int ChooseSlot(const ui::Touch* touch)
 {
     static_assert((kTouchSlotCount & (kTouchSlotCount - 1)) == 0, "slot indices wrap with a mask");
     for (unsigned n = 0; n < kTouchSlotCount; ++n)
@@ -115,15 +148,15 @@ TouchSlot* ChooseSlot(const ui::Touch* touch)
         if (slot.frame == gInput.frameCounter && IsEnd(slot.record.phase))
             continue;
         gInput.slotSearchStart = index + 1;
-        return &slot;
+        return static_cast<int>(index);
     }
-    for (TouchSlot& slot : gInput.slots)
-        if (slot.touch == nullptr)
-        {
-            slot.touch = touch;
-            return &slot;
-        }
-    return nullptr;
+    const SlotMask free = ~gInput.occupied & ((SlotMask(1) << kTouchSlotCount) - 1);
+    if (free == 0)
+        return -1;
+    const int index = std::countr_zero(free);
+    gInput.occupied |= SlotMask(1) << index;
+    gInput.slots[index].touch = touch;
+    return index;
 }
 
 // True when the record starts afresh: its deltas then count from zero.
@@ -133,7 +166,7 @@ bool UpdateSlotPhase(TouchSlot& slot, int phase, float timestamp)
         slot.timestamp = timestamp;
     if (phase == kPhaseBegan || slot.frame != gInput.frameCounter)
     {
-        slot.record.phase = phase;
+        SetPhase(slot, phase);
         slot.pendingEnd = 0;
         return true;
     }
@@ -142,7 +175,7 @@ bool UpdateSlotPhase(TouchSlot& slot, int phase, float timestamp)
         if (slot.record.phase == kPhaseBegan)
             slot.pendingEnd = phase;
         else
-            slot.record.phase = phase;
+            SetPhase(slot, phase);
     }
     else if (phase == kPhaseMoved && slot.record.phase == kPhaseStationary)
         slot.record.phase = kPhaseMoved;
@@ -183,18 +216,18 @@ bool EventHasTouch(const TouchList& all, const ui::Touch* touch)
     return false;
 }
 
-void CancelStaleTouches(const TouchList& all)
+// `unchecked` are the slots to look for in the event's set.
+void CancelStaleTouches(const TouchList& all, SlotMask unchecked)
 {
-    for (TouchSlot& slot : gInput.slots)
-    {
-        if (slot.touch == nullptr || IsEnd(slot.record.phase) || slot.pendingEnd != 0)
-            continue;
+    ForEachSlot(unchecked, [&all](TouchSlot& slot, int) {
+        if (IsEnd(slot.record.phase) || slot.pendingEnd != 0)
+            return;
         if (EventHasTouch(all, slot.touch))
-            continue;
-        slot.record.phase = kPhaseCancelled;
+            return;
+        SetPhase(slot, kPhaseCancelled);
         LogConsoleMessage("Stale touch detected!", 0, "PlatformDependent/iPhonePlayer/iPhoneInput", __LINE__,
                           kLogError);
-    }
+    });
 }
 
 bool IsCurrent(const TouchSlot& slot)
@@ -293,23 +326,43 @@ void TouchesChanged(const TouchList& touches, const ui::TouchEvent& event)
 
 void ProcessTouches(const TouchList& changed, const TouchList& all)
 {
-    for (TouchSlot& slot : gInput.slots)
-        if (slot.frame < gInput.frameCounter && (slot.touch == nullptr || IsEnd(slot.record.phase)))
-            slot.touch = nullptr;
+    if (gInput.endsToFree)
+    {
+        bool endsLeft = false;
+        ForEachSlot(gInput.occupied, [&endsLeft](TouchSlot& slot, int index) {
+            if (!IsEnd(slot.record.phase))
+                return;
+            if (slot.frame < gInput.frameCounter)
+            {
+                slot.touch = nullptr;
+                gInput.occupied &= ~(SlotMask(1) << index);
+            }
+            else
+                endsLeft = true;
+        });
+        gInput.endsToFree = endsLeft;
+    }
 
     const ViewToScreen toScreen;
     // Events list their fingers in the order they took their slots: each
     // event's search starts at the first slot, so its first finger matches
     // at once instead of after the slots its last finger left behind.
     gInput.slotSearchStart = 0;
+    SlotMask applied = 0;
     for (const ui::Touch* touch : changed)
     {
         if (touch == nullptr)
             continue;
-        if (TouchSlot* slot = ChooseSlot(touch))
-            ApplyTouch(*slot, *touch, toScreen);
+        const int index = ChooseSlot(touch);
+        if (index < 0)
+            continue;
+        ApplyTouch(gInput.slots[index], *touch, toScreen);
+        applied |= SlotMask(1) << index;
     }
-    CancelStaleTouches(all);
+    // Most events list every finger as changed: then the slots just written
+    // hold touches of the event's set, and only the others need looking for.
+    const bool changedIsAll = &changed == &all || changed == all;
+    CancelStaleTouches(all, changedIsAll ? gInput.occupied & ~applied : gInput.occupied);
 }
 
 void AdvanceTouchPhases()
@@ -324,7 +377,7 @@ void AdvanceTouchPhases()
         {
             if (IsEnd(slot.pendingEnd))
             {
-                slot.record.phase = slot.pendingEnd;
+                SetPhase(slot, slot.pendingEnd);
                 slot.pendingEnd = 0;
             }
             else

@@ -7,19 +7,8 @@
 
 namespace {
 
-enum HostCell : std::size_t {
-    kNatCell = 4,
-    kNameCell,
-    kConnectedCell,
-    kLimitCell,
-    kPasswordCell,
-    kAddressCell,
-    kPortCell,
-    kCommentCell,
-    kGuidCell,
-    kCellCount
-};
-static_assert(kAddressCell == kHostAddressCell);
+// The service's own cells come first in every row.
+constexpr std::size_t kServiceCellCount = 4;
 
 bool Holds(const netkit::TableCellView& cell, netkit::CellType type)
 {
@@ -31,12 +20,11 @@ bool HoldsBytes(const netkit::TableCellView& cell, netkit::CellType type)
     return Holds(cell, type) && cell.length > 0;
 }
 
-// 0 for a cell without a number, and for one no int32 can hold.
-int Whole(const netkit::TableCellView& cell)
+// 0 for a cell without a number, and for one no int32 can hold (NaN too).
+// Inlined: a host row reads four of them.
+[[gnu::always_inline]] inline int Whole(const netkit::TableCellView& cell)
 {
-    if (!Holds(cell, netkit::CellType::Number))
-        return 0;
-    const double value = cell.number;
+    const double value = Holds(cell, netkit::CellType::Number) ? cell.number : 0.0;
     const bool fits = value >= double(std::numeric_limits<int>::min()) &&
                       value <= double(std::numeric_limits<int>::max());
     return fits ? int(value) : 0;
@@ -66,24 +54,48 @@ void ReadAddresses(const netkit::TableCellView& cell, std::vector<std::string>& 
 
 }  // namespace
 
-HostRowResult ReadHostRow(std::span<const netkit::TableCellView> row, const std::string& gameType, HostData& host)
+HostRowResult ReadHostRow(netkit::TableReplyReader& reader, const std::string& gameType, HostData& host,
+                          std::uint32_t& addressBytes)
 {
-    if (row.size() < kCellCount || !HoldsBytes(row[kNameCell], netkit::CellType::Text) ||
-        !HoldsBytes(row[kAddressCell], netkit::CellType::Binary) || !Holds(row[kPortCell], netkit::CellType::Number) ||
-        !HoldsBytes(row[kGuidCell], netkit::CellType::Text))
+    // The cells are read in their order straight off the reply, each taken
+    // into the record as it comes.
+    addressBytes = 0;
+    netkit::TableCellView cell;
+    for (std::size_t i = 0; i < kServiceCellCount; ++i)
+        if (!reader.NextCell(cell))
+            return HostRowResult::kMalformed;
+    if (!reader.NextCell(cell))
         return HostRowResult::kMalformed;
-    host.useNat = Whole(row[kNatCell]);
+    host.useNat = Whole(cell);
+    if (!reader.NextCell(cell) || !HoldsBytes(cell, netkit::CellType::Text))
+        return HostRowResult::kMalformed;
     host.gameType = gameType;
-    AssignText(row[kNameCell], host.gameName);
-    host.connectedPlayers = Whole(row[kConnectedCell]);
-    host.playerLimit = Whole(row[kLimitCell]);
-    host.passwordProtected = Holds(row[kPasswordCell], netkit::CellType::Number) && row[kPasswordCell].number != 0.0;
-    host.port = Whole(row[kPortCell]);
-    AssignText(row[kCommentCell], host.comment);
-    AssignText(row[kGuidCell], host.guid);
+    AssignText(cell, host.gameName);
+    if (!reader.NextCell(cell))
+        return HostRowResult::kMalformed;
+    host.connectedPlayers = Whole(cell);
+    if (!reader.NextCell(cell))
+        return HostRowResult::kMalformed;
+    host.playerLimit = Whole(cell);
+    if (!reader.NextCell(cell))
+        return HostRowResult::kMalformed;
+    host.passwordProtected = Holds(cell, netkit::CellType::Number) && cell.number != 0.0;
+    netkit::TableCellView addresses;
+    if (!reader.NextCell(addresses) || !HoldsBytes(addresses, netkit::CellType::Binary))
+        return HostRowResult::kMalformed;
+    addressBytes = addresses.length;
+    if (!reader.NextCell(cell) || !Holds(cell, netkit::CellType::Number))
+        return HostRowResult::kMalformed;
+    host.port = Whole(cell);
+    if (!reader.NextCell(cell))
+        return HostRowResult::kMalformed;
+    AssignText(cell, host.comment);
+    if (!reader.NextCell(cell) || !HoldsBytes(cell, netkit::CellType::Text))
+        return HostRowResult::kMalformed;
+    AssignText(cell, host.guid);
     host.ipAddresses.clear();
-    if (row[kAddressCell].length % kLocalAddressSlotBytes != 0)
+    if (addresses.length % kLocalAddressSlotBytes != 0)
         return HostRowResult::kAcceptedWithoutAddresses;
-    ReadAddresses(row[kAddressCell], host.ipAddresses);
+    ReadAddresses(addresses, host.ipAddresses);
     return HostRowResult::kAccepted;
 }

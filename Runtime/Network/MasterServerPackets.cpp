@@ -2,9 +2,7 @@
 // table store's replies and the service's own messages.
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,16 +136,12 @@ void MasterServerInterface::HandleQueryReply(const netkit::Packet& packet)
         HostData host;
     };
     std::vector<ReadRow> rows;
-    std::vector<std::string_view> columns;
-    std::vector<netkit::TableCellView> rowCells;
-    const bool readable = netkit::ReadQueryReplyRows(
-        packet.data() + 1, packet.length() - 1, columns, rowCells,
-        [this, &rows](std::uint32_t, std::span<const netkit::TableCellView> cells) {
-            ReadRow& row = rows.emplace_back();
-            row.result = ReadHostRow(cells, m_QueryType, row.host);
-            if (row.result == HostRowResult::kAcceptedWithoutAddresses)
-                row.addressLength = cells[kHostAddressCell].length;
-        });
+    netkit::TableReplyReader reader(packet.data() + 1, packet.length() - 1);
+    while (reader.NextRow()) {
+        ReadRow& row = rows.emplace_back();
+        row.result = ReadHostRow(reader, m_QueryType, row.host, row.addressLength);
+    }
+    const bool readable = reader.Complete();
     if (!readable) {
         SendNetworkEvent(kOnMasterServerEvent, kHostListReceived);
         return;

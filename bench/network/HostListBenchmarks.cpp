@@ -8,9 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "External/netkit/TableStore.h"
@@ -69,14 +67,12 @@ void BM_HostRecordsFromReply(benchmark::State& state)
     const std::vector<std::uint8_t>& body = Body();
     std::vector<HostData> records(kHosts);
     const std::string gameType = "game";
-    std::vector<std::string_view> columns;
-    std::vector<netkit::TableCellView> rowCells;
     for (auto _ : state) {
         HostData* record = records.data();
-        netkit::ReadQueryReplyRows(body.data(), body.size(), columns, rowCells,
-                                   [&](std::uint32_t, std::span<const netkit::TableCellView> cells) {
-                                       ReadHostRow(cells, gameType, *record++);
-                                   });
+        netkit::TableReplyReader reader(body.data(), body.size());
+        std::uint32_t addressBytes = 0;
+        while (reader.NextRow())
+            ReadHostRow(reader, gameType, *record++, addressBytes);
         benchmark::DoNotOptimize(records.data());
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kHosts));

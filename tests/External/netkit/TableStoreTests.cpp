@@ -103,26 +103,46 @@ TEST(TableStore, ReplyReadsIntoRowsOfCells)
     EXPECT_EQ(reply.RowCount(), 0u);
 }
 
-TEST(TableStore, ReplyRowsAreHandedOutInOrderAndACutOffOneFails)
+TEST(TableStore, ReaderWalksRowsInOrderAndStopsAtACut)
 {
     const std::vector<std::uint8_t> bytes = SampleReply();
-    std::vector<std::string_view> columns;
-    std::vector<netkit::TableCellView> rowCells;
-    std::vector<std::uint32_t> rowIDs;
-    std::vector<std::string> names;
-    const auto collect = [&](std::uint32_t rowID, std::span<const netkit::TableCellView> cells) {
-        rowIDs.push_back(rowID);
-        names.push_back(cells[1].isSet ? TextOf(cells[1]) : "-");
+    // Reads each row's first cell only: the rest are passed over.
+    const auto firstCells = [](netkit::TableReplyReader& reader, std::vector<std::uint32_t>& rowIDs,
+                               std::vector<netkit::CellType>& types) {
+        netkit::TableCellView cell;
+        while (reader.NextRow()) {
+            rowIDs.push_back(reader.RowID());
+            if (reader.NextCell(cell))
+                types.push_back(cell.type);
+        }
     };
-    ASSERT_TRUE(netkit::ReadQueryReplyRows(bytes.data() + 1, bytes.size() - 1, columns, rowCells, collect));
-    EXPECT_EQ(columns, (std::vector<std::string_view>{"Players", "Name"}));
+    netkit::TableReplyReader reader(bytes.data() + 1, bytes.size() - 1);
+    EXPECT_EQ(std::vector<std::string_view>(reader.Columns().begin(), reader.Columns().end()),
+              (std::vector<std::string_view>{"Players", "Name"}));
+    std::vector<std::uint32_t> rowIDs;
+    std::vector<netkit::CellType> types;
+    firstCells(reader, rowIDs, types);
+    EXPECT_TRUE(reader.Complete());
     EXPECT_EQ(rowIDs, (std::vector<std::uint32_t>{7, 9, 12}));
-    EXPECT_EQ(names, (std::vector<std::string>{"Duel", "-", "-"})) << "a reused row keeps nothing of the last";
+    EXPECT_EQ(types, (std::vector<netkit::CellType>{netkit::CellType::Number, netkit::CellType::Number,
+                                                     netkit::CellType::Binary}));
 
+    netkit::TableReplyReader cut(bytes.data() + 1, bytes.size() - 2);
     rowIDs.clear();
-    names.clear();
-    EXPECT_FALSE(netkit::ReadQueryReplyRows(bytes.data() + 1, bytes.size() - 2, columns, rowCells, collect));
-    EXPECT_EQ(rowIDs, (std::vector<std::uint32_t>{7, 9})) << "the rows before the cut were handed out";
+    types.clear();
+    firstCells(cut, rowIDs, types);
+    EXPECT_FALSE(cut.Complete());
+    EXPECT_EQ(rowIDs, (std::vector<std::uint32_t>{7, 9, 12})) << "the rows before the cut were read";
+    netkit::TableCellView cell;
+    EXPECT_FALSE(cut.NextCell(cell)) << "a failed reader reads nothing more";
+
+    netkit::TableReplyReader oneRow(bytes.data() + 1, bytes.size() - 1);
+    ASSERT_TRUE(oneRow.NextRow());
+    EXPECT_TRUE(oneRow.NextCell(cell));
+    EXPECT_TRUE(oneRow.NextCell(cell));
+    EXPECT_EQ(TextOf(cell), "Duel");
+    EXPECT_FALSE(oneRow.NextCell(cell)) << "no cell past the row's columns";
+    EXPECT_FALSE(oneRow.Complete()) << "rows left";
 }
 
 TEST(TableStore, EveryCutOffReplyFailsAndLeavesItEmpty)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,40 @@ TEST_F(DeviceInputTest, ATapWithinOneFrameIsSeenBeganThenEndedAtTheSameFinger)
 
     NextFrame();
     EXPECT_EQ(InputImpl::GetTouchCount(), 0);
+}
+
+TEST_F(DeviceInputTest, EveryWayOfEndingFreesTheSlotForTheNextFinger)
+{
+    // Slot 0 ends each way while slot 1 stays down; the next finger takes slot 0.
+    const std::function<void(ui::Touch&)> endings[] = {
+        [this](ui::Touch& finger) {
+            NextFrame();
+            Lift(finger, 2.0);
+        },
+        [this](ui::Touch& finger) { Lift(finger, 1.0); },  // a tap: its end waits a frame
+        [this](ui::Touch& finger) {
+            NextFrame();
+            std::erase(onScreen, &finger);
+            Move(*fingers.back(), 5, 5, 2.0);  // the event no longer lists it: stale
+        },
+    };
+    for (std::size_t i = 0; i < std::size(endings); ++i)
+    {
+        ResetDeviceInput();
+        onScreen.clear();
+        ui::Touch& first = Press(1, 1, 1.0);
+        Press(2, 2, 1.0);
+        endings[i](first);
+        NextFrame();
+        NextFrame();
+        Press(3, 3, 3.0);
+        NextFrame();
+        std::vector<TouchRecord> touches = Touches();
+        ASSERT_EQ(touches.size(), 2u) << i;
+        EXPECT_EQ(touches[0].fingerId, 0) << i;
+        EXPECT_EQ(touches[0].phase, 0) << i << ": the new finger";
+        EXPECT_EQ(touches[1].fingerId, 1) << i;
+    }
 }
 
 TEST_F(DeviceInputTest, AStillFingerIsStationaryAndAMovingOneAccumulatesItsDelta)
