@@ -21,6 +21,13 @@ constexpr float kProjectionFar = 100.0f;
 constexpr float kJustBelowOne = 0.99999994f;
 
 GUIClipState* gClipState = nullptr;
+bool* gEnabledCopy = nullptr;
+
+void StoreEnabledCopy(bool enabled)
+{
+    if (gEnabledCopy != nullptr)
+        *gEnabledCopy = enabled;
+}
 
 void LogClipError(const std::string& message)
 {
@@ -195,6 +202,13 @@ Rectf GUIClipState::UnclipRect(const Rectf& content) const
     return Rectf(content.x + shift.x, content.y + shift.y, content.width, content.height);
 }
 
+void GUIClipState::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    if (this == gClipState)
+        StoreEnabledCopy(enabled);
+}
+
 Rectf GUIClipState::GetTopRect() const
 {
     return m_Stack.empty() ? Rectf() : m_Stack.back().rect;
@@ -206,7 +220,7 @@ void GUIClipState::Apply(GUIEvent& event, int type)
         return;
     const GUIClipRecord& top = m_Stack.back();
     event.mousePosition = ClipPoint(m_AbsoluteMousePosition);
-    m_Enabled = ContainsPoint(top.rect, Transform2D(m_InverseMatrix, m_AbsoluteMousePosition));
+    SetEnabled(ContainsPoint(top.rect, Transform2D(m_InverseMatrix, m_AbsoluteMousePosition)));
     // A scroll wheel's delta is how far it turned, not how far the mouse moved.
     if (type != kGUIScrollWheel)
         event.delta = event.mousePosition - ClipPoint(m_LastAbsoluteMousePosition);
@@ -272,10 +286,18 @@ void InitGUIClip()
 {
     if (gClipState == nullptr)
         gClipState = new GUIClipState();
+    StoreEnabledCopy(gClipState->GetEnabled());
 }
 
 void CleanupGUIClip()
 {
     delete gClipState;
     gClipState = nullptr;
+    StoreEnabledCopy(false);
+}
+
+void SetGUIClipEnabledCopy(bool* copy)
+{
+    gEnabledCopy = copy;
+    StoreEnabledCopy(gClipState != nullptr && gClipState->GetEnabled());
 }

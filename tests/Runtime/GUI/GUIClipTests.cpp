@@ -194,6 +194,41 @@ TEST(GUIClip, UnbalancedUseIsReportedAndLeavesASoundStack)
     EXPECT_EQ(log.Count(), 3u);
 }
 
+// Only the process state writes the shared copy, and it always reads as the
+// process state's flag, false without a state.
+TEST(GUIClip, TheSharedEnabledCopyFollowsTheProcessStateOnly)
+{
+    const bool ownsState = GetGUIClipStatePtr() == nullptr;
+    bool copy = true;
+    CleanupGUIClip();
+    SetGUIClipEnabledCopy(&copy);
+    EXPECT_FALSE(copy);
+
+    InitGUIClip();
+    GUIEvent event = MouseAt(100, 50);
+    GetGUIClipState().Begin(event, event.type);
+    EXPECT_TRUE(copy);
+    GetGUIClipState().Push(event, event.type, kParent, Vector2f(), Vector2f(), false);
+    EXPECT_TRUE(copy);
+    GetGUIClipState().Push(event, event.type, Rectf(150, 0, 10, 10), Vector2f(), Vector2f(), false);
+    EXPECT_FALSE(copy);
+    GetGUIClipState().Pop(event, event.type);
+    EXPECT_TRUE(copy);
+    GetGUIClipState().SetEnabled(false);
+    EXPECT_FALSE(copy);
+
+    GUIClipState other;
+    other.SetEnabled(true);
+    EXPECT_FALSE(copy);
+
+    GetGUIClipState().SetEnabled(true);
+    CleanupGUIClip();
+    EXPECT_FALSE(copy);
+    SetGUIClipEnabledCopy(nullptr);
+    if (!ownsState)
+        InitGUIClip();
+}
+
 TEST(GUIClip, ASingularMatrixIsRefused)
 {
     GUIClipState clip;
