@@ -53,6 +53,14 @@ Vector2f Transform2D(const Matrix4x4f& m, Vector2f p)
     return Vector2f(q.x, q.y);
 }
 
+bool IsExactIdentity(const Matrix4x4f& m)
+{
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != Matrix4x4f::identity[i])
+            return false;
+    return true;
+}
+
 Vector2f RectPosition(const Rectf& rect)
 {
     return Vector2f(rect.x, rect.y);
@@ -77,6 +85,7 @@ void GUIClipState::Begin(GUIEvent& event, int type)
     m_Stack.clear();
     m_Matrix = Matrix4x4f::identity;
     m_InverseMatrix = Matrix4x4f::identity;
+    m_MatrixIsIdentity = true;
     GUIClipRecord root;
     root.rect = Rectf(-kRootExtent, -kRootExtent, kRootSize, kRootSize);
     root.scrollOffset = m_AbsoluteGUIScroll + Vector2f(kRootExtent, kRootExtent);
@@ -165,6 +174,7 @@ void GUIClipState::SetMatrix(GUIEvent& event, int type, const Matrix4x4f& matrix
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_MatrixIsIdentity = IsExactIdentity(matrix);
     Reapply(event, type);
 }
 
@@ -173,7 +183,8 @@ Vector2f GUIClipState::ClipPoint(Vector2f absolute) const
     if (m_Stack.empty())
         return Vector2f::zero;
     const GUIClipRecord& top = m_Stack.back();
-    return Transform2D(m_InverseMatrix, absolute) - top.scrollOffset - RectPosition(top.rect);
+    const Vector2f unscaled = m_MatrixIsIdentity ? absolute : Transform2D(m_InverseMatrix, absolute);
+    return unscaled - top.scrollOffset - RectPosition(top.rect);
 }
 
 Vector2f GUIClipState::UnclipPoint(Vector2f content) const
@@ -181,7 +192,8 @@ Vector2f GUIClipState::UnclipPoint(Vector2f content) const
     if (m_Stack.empty())
         return Vector2f::zero;
     const GUIClipRecord& top = m_Stack.back();
-    return Transform2D(m_Matrix, content) + top.scrollOffset + RectPosition(top.rect);
+    const Vector2f scaled = m_MatrixIsIdentity ? content : Transform2D(m_Matrix, content);
+    return scaled + top.scrollOffset + RectPosition(top.rect);
 }
 
 Rectf GUIClipState::ClipRect(const Rectf& absolute) const

@@ -72,6 +72,8 @@ private:
     dynamic_array<GUIClipRecord> m_Stack;
     Matrix4x4f m_Matrix = Matrix4x4f::identity;
     Matrix4x4f m_InverseMatrix = Matrix4x4f::identity;
+    // Points then map without the matrix, as they nearly always do.
+    bool m_MatrixIsIdentity = true;
     Vector2f m_AbsoluteMousePosition;
     Vector2f m_LastAbsoluteMousePosition;
     Vector2f m_AbsoluteGUIScroll;

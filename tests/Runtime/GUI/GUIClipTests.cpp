@@ -246,6 +246,27 @@ TEST(GUIClip, ASingularMatrixIsRefused)
     EXPECT_EQ(clip.ClipPoint(Vector2f(100, 50)), Vector2f(50, 25));
 }
 
+TEST(GUIClip, PointsMapThroughTheMatrixUntilItIsTheIdentityAgain)
+{
+    GUIClipState clip;
+    GUIEvent event = MouseAt(100, 50);
+    clip.Begin(event, event.type);
+    clip.Push(event, event.type, kParent, Vector2f(), Vector2f(), false);
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(11, 22));
+
+    clip.SetMatrix(event, event.type, Matrix4x4f().SetScale(Vector3f(2, 2, 1)));
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(12, 24));
+    EXPECT_EQ(clip.ClipPoint(Vector2f(100, 50)), Vector2f(40, 5));
+
+    clip.SetMatrix(event, event.type, Matrix4x4f::identity);
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(11, 22));
+    EXPECT_EQ(clip.ClipPoint(Vector2f(100, 50)), Vector2f(90, 30));
+
+    clip.SetMatrix(event, event.type, Matrix4x4f().SetScale(Vector3f(2, 2, 1)));
+    clip.Begin(event, event.type);
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(1, 2));
+}
+
 class GUIClipRepaintTest : public ::testing::Test
 {
 protected:
