@@ -42,6 +42,8 @@ NameRegistry& Registry()
     return registry;
 }
 
+unsigned gGeneration = 0;
+
 int TaggedIndex(unsigned tag, int index)
 {
     return static_cast<int>(tag | static_cast<unsigned>(index));
@@ -109,4 +111,10 @@ const char* FastPropertyName::GetName(int id)
 void FastPropertyName::Cleanup()
 {
     Registry() = NameRegistry();
+    ++gGeneration;
+}
+
+unsigned FastPropertyName::GetGeneration()
+{
+    return gGeneration;
 }
