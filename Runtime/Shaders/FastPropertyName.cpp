@@ -42,7 +42,6 @@ NameRegistry& Registry()
     return registry;
 }
 
-unsigned gGeneration = 0;
 
 int TaggedIndex(unsigned tag, int index)
 {
@@ -111,10 +110,5 @@ const char* FastPropertyName::GetName(int id)
 void FastPropertyName::Cleanup()
 {
     Registry() = NameRegistry();
-    ++gGeneration;
-}
-
-unsigned FastPropertyName::GetGeneration()
-{
-    return gGeneration;
+    ++s_Generation;
 }

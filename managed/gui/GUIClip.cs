@@ -79,8 +79,8 @@ namespace MirunEngine
             }
         }
 
-        // Inlined: GUI code maps points often, and the wrapper's own frame cost
-        // as much as the call.
+        // Inlined: GUI code maps points often, and each wrapper would otherwise
+        // be a managed call of its own before the internal one.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 Clip(Vector2 absolutePos) { return INTERNAL_CALL_Clip_Vector2_icall(ref absolutePos); }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
