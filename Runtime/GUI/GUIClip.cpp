@@ -21,6 +21,13 @@ constexpr float kProjectionFar = 100.0f;
 constexpr float kJustBelowOne = 0.99999994f;
 
 GUIClipState* gClipState = nullptr;
+bool* gEnabledCopy = nullptr;
+
+void StoreEnabledCopy(bool enabled)
+{
+    if (gEnabledCopy != nullptr)
+        *gEnabledCopy = enabled;
+}
 
 void LogClipError(const std::string& message)
 {
@@ -44,6 +51,14 @@ Vector2f Transform2D(const Matrix4x4f& m, Vector2f p)
     Vector3f q;
     m.MultiplyPointProjective(Vector3f(p.x, p.y, 0.0f), q);
     return Vector2f(q.x, q.y);
+}
+
+bool IsExactIdentity(const Matrix4x4f& m)
+{
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != Matrix4x4f::identity[i])
+            return false;
+    return true;
 }
 
 Vector2f RectPosition(const Rectf& rect)
@@ -70,6 +85,7 @@ void GUIClipState::Begin(GUIEvent& event, int type)
     m_Stack.clear();
     m_Matrix = Matrix4x4f::identity;
     m_InverseMatrix = Matrix4x4f::identity;
+    m_MatrixIsIdentity = true;
     GUIClipRecord root;
     root.rect = Rectf(-kRootExtent, -kRootExtent, kRootSize, kRootSize);
     root.scrollOffset = m_AbsoluteGUIScroll + Vector2f(kRootExtent, kRootExtent);
@@ -158,6 +174,7 @@ void GUIClipState::SetMatrix(GUIEvent& event, int type, const Matrix4x4f& matrix
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_MatrixIsIdentity = IsExactIdentity(matrix);
     Reapply(event, type);
 }
 
@@ -166,7 +183,8 @@ Vector2f GUIClipState::ClipPoint(Vector2f absolute) const
     if (m_Stack.empty())
         return Vector2f::zero;
     const GUIClipRecord& top = m_Stack.back();
-    return Transform2D(m_InverseMatrix, absolute) - top.scrollOffset - RectPosition(top.rect);
+    const Vector2f unscaled = m_MatrixIsIdentity ? absolute : Transform2D(m_InverseMatrix, absolute);
+    return unscaled - top.scrollOffset - RectPosition(top.rect);
 }
 
 Vector2f GUIClipState::UnclipPoint(Vector2f content) const
@@ -174,7 +192,8 @@ Vector2f GUIClipState::UnclipPoint(Vector2f content) const
     if (m_Stack.empty())
         return Vector2f::zero;
     const GUIClipRecord& top = m_Stack.back();
-    return Transform2D(m_Matrix, content) + top.scrollOffset + RectPosition(top.rect);
+    const Vector2f scaled = m_MatrixIsIdentity ? content : Transform2D(m_Matrix, content);
+    return scaled + top.scrollOffset + RectPosition(top.rect);
 }
 
 Rectf GUIClipState::ClipRect(const Rectf& absolute) const
@@ -195,6 +214,13 @@ Rectf GUIClipState::UnclipRect(const Rectf& content) const
     return Rectf(content.x + shift.x, content.y + shift.y, content.width, content.height);
 }
 
+void GUIClipState::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    if (this == gClipState)
+        StoreEnabledCopy(enabled);
+}
+
 Rectf GUIClipState::GetTopRect() const
 {
     return m_Stack.empty() ? Rectf() : m_Stack.back().rect;
@@ -206,7 +232,7 @@ void GUIClipState::Apply(GUIEvent& event, int type)
         return;
     const GUIClipRecord& top = m_Stack.back();
     event.mousePosition = ClipPoint(m_AbsoluteMousePosition);
-    m_Enabled = ContainsPoint(top.rect, Transform2D(m_InverseMatrix, m_AbsoluteMousePosition));
+    SetEnabled(ContainsPoint(top.rect, Transform2D(m_InverseMatrix, m_AbsoluteMousePosition)));
     // A scroll wheel's delta is how far it turned, not how far the mouse moved.
     if (type != kGUIScrollWheel)
         event.delta = event.mousePosition - ClipPoint(m_LastAbsoluteMousePosition);
@@ -272,10 +298,18 @@ void InitGUIClip()
 {
     if (gClipState == nullptr)
         gClipState = new GUIClipState();
+    StoreEnabledCopy(gClipState->GetEnabled());
 }
 
 void CleanupGUIClip()
 {
     delete gClipState;
     gClipState = nullptr;
+    StoreEnabledCopy(false);
+}
+
+void SetGUIClipEnabledCopy(bool* copy)
+{
+    gEnabledCopy = copy;
+    StoreEnabledCopy(gClipState != nullptr && gClipState->GetEnabled());
 }

@@ -58,7 +58,7 @@ public:
     Rectf GetTopRect() const;
     const Rectf& GetVisibleRect() const { return m_VisibleRect; }
     bool GetEnabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    void SetEnabled(bool enabled);
     Vector2f GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
     void SetAbsoluteMousePosition(Vector2f position) { m_AbsoluteMousePosition = position; }
     // Used from the next Begin on.
@@ -72,12 +72,19 @@ private:
     dynamic_array<GUIClipRecord> m_Stack;
     Matrix4x4f m_Matrix = Matrix4x4f::identity;
     Matrix4x4f m_InverseMatrix = Matrix4x4f::identity;
+    // Points then map without the matrix, as they nearly always do.
+    bool m_MatrixIsIdentity = true;
     Vector2f m_AbsoluteMousePosition;
     Vector2f m_LastAbsoluteMousePosition;
     Vector2f m_AbsoluteGUIScroll;
     Rectf m_VisibleRect;
     bool m_Enabled = false;
 };
+
+// A byte the scripting side reads the process state's enabled flag from
+// without a call: kept equal to it (false without a state) until replaced.
+// Null for none.
+void SetGUIClipEnabledCopy(bool* copy);
 
 // The one state of the process; null outside the engine's life.
 GUIClipState* GetGUIClipStatePtr();

@@ -15,6 +15,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/GUIClipEnabledCopy.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ScriptFieldPlan.h"
@@ -274,6 +275,7 @@ MonoManager::~MonoManager()
         ResetClassTables();
     if (m_IDListHandle != 0)
         mono_gchandle_free(m_IDListHandle);
+    StopSharingGUIClipEnabledFlag(m_ClipEnabledHandle);
 }
 
 void MonoManager::FinishLoad(int awakeMode)
@@ -321,6 +323,8 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     ReportObjectsAlive(MonoBehaviour::kClassID, "MonoBehaviour");
     ReportObjectsAlive(MonoScript::kClassID, "MonoScript");
     CreateGUIIDList();
+    StopSharingGUIClipEnabledFlag(m_ClipEnabledHandle);
+    m_ClipEnabledHandle = ShareGUIClipEnabledFlag(*this);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     ConsolePrintf("- Completed reload, in %6.3f seconds\n", elapsed.count());
     return failed ? kReloadSomeFailed : kReloadLoaded;

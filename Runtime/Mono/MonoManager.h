@@ -126,6 +126,7 @@ private:
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassIDToVTable;
     std::uint32_t m_IDListHandle = 0;
+    std::uint32_t m_ClipEnabledHandle = 0;
 };
 
 template <class TransferFunction> void MonoManager::Transfer(TransferFunction& transfer)

@@ -42,6 +42,7 @@ NameRegistry& Registry()
     return registry;
 }
 
+
 int TaggedIndex(unsigned tag, int index)
 {
     return static_cast<int>(tag | static_cast<unsigned>(index));
@@ -109,4 +110,5 @@ const char* FastPropertyName::GetName(int id)
 void FastPropertyName::Cleanup()
 {
     Registry() = NameRegistry();
+    ++s_Generation;
 }

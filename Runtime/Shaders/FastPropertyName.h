@@ -33,6 +33,9 @@ struct FastPropertyName
     const char* GetName() const { return GetName(index); }
     // Forgets every interned name (engine shutdown); ordinary ids start at 0 again.
     static void Cleanup();
+    // Changes at each Cleanup, after which an ID may name another property:
+    // what is kept of IDs outside the registry is kept with it.
+    static unsigned GetGeneration() { return s_Generation; }
 
     static bool IsBuiltinId(int id) { return (static_cast<unsigned>(id) & kBuiltinParamTagMask) != 0u && id != -1; }
     static unsigned BuiltinTag(int id) { return static_cast<unsigned>(id) & kBuiltinParamTagMask; }
@@ -40,4 +43,7 @@ struct FastPropertyName
 
     friend bool operator==(FastPropertyName a, FastPropertyName b) { return a.index == b.index; }
     friend bool operator<(FastPropertyName a, FastPropertyName b) { return a.index < b.index; }
+
+private:
+    static inline unsigned s_Generation = 0;
 };

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/IDList.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -53,9 +54,14 @@ const Loops& BenchLoops()
     return loops;
 }
 
+// The clip stack exists only for this loop, so the other loops keep running
+// without one.
 void BM_EventFilteredType(benchmark::State& state)
 {
+    InitGUIClip();
+    GetGUIClipState().SetEnabled(true);
     RunManagedCountLoop(state, BenchLoops().loops, "FilteredTypes", kTypeReads);
+    CleanupGUIClip();
 }
 
 void BM_EventStoredType(benchmark::State& state)

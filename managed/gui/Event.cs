@@ -52,6 +52,9 @@ namespace MirunEngine
         // A native UTF-8 text owned by this event, or zero.
         IntPtr m_CommandName;
 
+        // The types a disabled clip hides, by bit: 0, 1, 9 and 10.
+        const int kClippedPointerTypes = 0x603;
+
         static Event s_Current;
         static Dictionary<string, KeyEntry> s_KeyNames;
 
@@ -78,20 +81,38 @@ namespace MirunEngine
         public EventType rawType { get { return (EventType)m_Type; } set { m_Type = (int)value; } }
 
         // The type as GUI code should see it: a disabled GUI or a disabled
-        // clip hides the pointer and key input of the current event.
+        // clip hides the pointer and key input of the current event. Read in
+        // nearly every control, so the case of an enabled GUI inside an enabled
+        // clip, which needs no call once the engine shares the clip's flag, is
+        // inlined.
         public EventType type
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
-                if (!ReferenceEquals(this, s_Current))
-                    return (EventType)m_Type;
-                if (!GUI.controlsEnabled)
-                    return PassesDisabledGUI(m_Type) ? (EventType)m_Type : EventType.Ignore;
-                // Only these types depend on the clip, whose flag is native.
-                if (IsClippedPointerType(m_Type) && !GUIClip.enabled)
-                    return EventType.Ignore;
-                return (EventType)m_Type;
+                int stored = m_Type;
+                // A reference compare (Event has no == of its own); the call form compiles to more code.
+                if ((object)this == s_Current)
+                {
+                    bool[] clipEnabled = GUIClip.enabledCopy;
+                    if (!GUI.controlsEnabled || clipEnabled == null || !clipEnabled[0])
+                        stored = (int)CurrentEventType(stored);
+                }
+                return (EventType)stored;
             }
+        }
+
+        static EventType CurrentEventType(int stored)
+        {
+            if (!GUI.controlsEnabled)
+                return PassesDisabledGUI(stored) ? (EventType)stored : EventType.Ignore;
+            return IsClippedPointerType(stored) && !GUIClip.sharedEnabled ? EventType.Ignore : (EventType)stored;
+        }
+
+        // Mouse down and up, drag updated and performed.
+        static bool IsClippedPointerType(int type)
+        {
+            return (uint)type <= 10u && ((kClippedPointerTypes >> type) & 1) != 0;
         }
 
         public EventType GetTypeForControl(int controlID)
@@ -110,17 +131,12 @@ namespace MirunEngine
         {
             if (!GUI.controlsEnabled)
                 return EventType.Ignore;
-            return GUIClip.enabled || controlOwnsInput ? (EventType)m_Type : EventType.Ignore;
+            return GUIClip.sharedEnabled || controlOwnsInput ? (EventType)m_Type : EventType.Ignore;
         }
 
         static bool PassesDisabledGUI(int type)
         {
             return type == (int)EventType.Repaint || type == (int)EventType.Layout || type == (int)EventType.Used;
-        }
-
-        static bool IsClippedPointerType(int type)
-        {
-            return type == 0 || type == 1 || type == 9 || type == 10;
         }
 
         static bool IsPointerType(int type) { return type >= 0 && type <= 3; }

@@ -81,6 +81,7 @@ namespace MirunEngine
         // Kept here as well as natively: the event reads it on every type query.
         public static bool controlsEnabled
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get { return s_ControlsEnabled; }
             set { s_ControlsEnabled = value; Internal_SetEnabled(value); }
         }

@@ -59,9 +59,35 @@ namespace MirunEngine
         public static extern Rect topmostRect { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // The engine points the native clip state at this one-element array,
+        // which it keeps equal to the flag, so the event's type query needs no
+        // call; null without the engine, where the flag is asked for.
+        static bool[] s_EnabledCopy;
+
+        internal static bool[] enabledCopy
+        {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get { return s_EnabledCopy; }
+        }
+
+        internal static bool sharedEnabled
+        {
+            get
+            {
+                bool[] copy = s_EnabledCopy;
+                return copy != null ? copy[0] : enabled;
+            }
+        }
+
+        // Inlined: GUI code maps points often, and each wrapper would otherwise
+        // be a managed call of its own before the internal one.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 Clip(Vector2 absolutePos) { return INTERNAL_CALL_Clip_Vector2_icall(ref absolutePos); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 Unclip(Vector2 pos) { return INTERNAL_CALL_Unclip_Vector2_icall(ref pos); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Rect Clip(Rect absoluteRect) { return INTERNAL_CALL_Clip_Rect_icall(ref absoluteRect); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Rect Unclip(Rect rect) { return INTERNAL_CALL_Unclip_Rect_icall(ref rect); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -141,12 +141,43 @@ MonoString* GetRegistrationError()
     return OptionalTextToManaged(Notifications().GetRegistrationError());
 }
 
+// The last text one property read, with its managed string: scripts read a
+// notification's texts again and again, and making a string from native code
+// costs about a dozen internal calls. Strings are immutable, so an equal text
+// hands back the same one; it is pinned, so its address stays good. The
+// runtime has one domain for the process's life, and the one string per
+// property lives as long.
+class LastManagedText
+{
+public:
+    MonoString* ToManaged(const std::optional<std::string>& text)
+    {
+        if (!text)
+            return nullptr;
+        if (m_Handle != 0 && *text == m_Text)
+            return m_String;
+        MonoString* made = NewManagedStringFromBytes(text->data(), text->size());
+        if (m_Handle != 0)
+            mono_gchandle_free(m_Handle);
+        m_Handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(made), 1);
+        m_String = made;
+        m_Text = *text;
+        return made;
+    }
+
+private:
+    std::uint32_t m_Handle = 0;
+    MonoString* m_String = nullptr;
+    std::string m_Text;
+};
+
 // LocalNotification.
 template <LocalNotificationText Text>
 MonoString* GetLocalText(MonoObject* notification)
 {
+    static LastManagedText* const last = new LastManagedText();
     void* record = OwnedRecordSlot(notification);
-    return record != nullptr ? OptionalTextToManaged(Notifications().GetLocalText(record, Text)) : nullptr;
+    return record != nullptr ? last->ToManaged(Notifications().GetLocalText(record, Text)) : nullptr;
 }
 
 // Null clears the text.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Geometry/AABB.h"
@@ -28,6 +31,22 @@ static_assert(sizeof(Matrix4x4f) == 64, "MirunEngine.Matrix4x4 is sixteen floats
 static_assert(sizeof(ColorRGBAf) == 16, "MirunEngine.Color is four floats");
 static_assert(sizeof(Rectf) == 16, "MirunEngine.Rect is four floats");
 static_assert(sizeof(AABB) == 24, "MirunEngine.Bounds is a centre and extents");
+
+// A value of floats that a managed method copied just before passing it on by
+// reference: the JIT writes the copy four bytes at a time, and a wider load
+// of it waits until those stores are written back (about as long as the whole
+// call). Read a float at a time, each load takes its store's value at once.
+template <class T>
+T ReadJustCopiedFloats(const T* value)
+{
+    static_assert(sizeof(T) % sizeof(float) == 0 && std::is_trivially_copyable_v<T>);
+    constexpr std::size_t kCount = sizeof(T) / sizeof(float);
+    const volatile float* from = reinterpret_cast<const volatile float*>(value);
+    std::array<float, kCount> floats;
+    for (std::size_t i = 0; i < kCount; ++i)
+        floats[i] = from[i];
+    return std::bit_cast<T>(floats);
+}
 
 // A unit's registration entry for one call: its full name
 // ("MirunEngine.Class::Method") and its native function, behind the

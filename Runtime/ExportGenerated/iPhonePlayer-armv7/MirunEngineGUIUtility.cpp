@@ -151,22 +151,26 @@ Rectf GetTopmostRect()
 
 Vector2f ClipPoint(const Vector2f* point)
 {
-    return OnClipState([point](GUIClipState& state) { return state.ClipPoint(*point); });
+    const Vector2f copied = ReadJustCopiedFloats(point);
+    return OnClipState([copied](GUIClipState& state) { return state.ClipPoint(copied); });
 }
 
 Vector2f UnclipPoint(const Vector2f* point)
 {
-    return OnClipState([point](GUIClipState& state) { return state.UnclipPoint(*point); });
+    const Vector2f copied = ReadJustCopiedFloats(point);
+    return OnClipState([copied](GUIClipState& state) { return state.UnclipPoint(copied); });
 }
 
 Rectf ClipRect(const Rectf* rect)
 {
-    return OnClipState([rect](GUIClipState& state) { return state.ClipRect(*rect); });
+    const Rectf copied = ReadJustCopiedFloats(rect);
+    return OnClipState([&copied](GUIClipState& state) { return state.ClipRect(copied); });
 }
 
 Rectf UnclipRect(const Rectf* rect)
 {
-    return OnClipState([rect](GUIClipState& state) { return state.UnclipRect(*rect); });
+    const Rectf copied = ReadJustCopiedFloats(rect);
+    return OnClipState([&copied](GUIClipState& state) { return state.UnclipRect(copied); });
 }
 
 MonoBoolean GetClipEnabled()

@@ -6,7 +6,9 @@
 #include "External/glazier/Library/PropertySheet.h"
 #include "External/glazier/Library/TexEnv.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/GraphicsBindingHelpers.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -51,6 +53,20 @@ protected:
 private:
     Object* m_PreviousMapper = nullptr;
 };
+
+// Names are remembered by their managed string; a string at the same address
+// with another text (as when the collector hands a freed string's place to a
+// new one) is interned afresh.
+TEST_F(ShaderBindingTest, ARememberedNameIsCheckedByItsText)
+{
+    MonoString* name = mono_string_new(mono_domain_get(), "_Remembered1");
+    const int first = PropertyNameToID(name);
+    EXPECT_EQ(first, FastPropertyName("_Remembered1").index);
+    EXPECT_EQ(PropertyNameToID(name), first);
+    const_cast<mono_unichar2*>(ManagedStringUnits(name))[11] = '2';
+    EXPECT_EQ(PropertyNameToID(name), FastPropertyName("_Remembered2").index);
+    EXPECT_NE(PropertyNameToID(name), first);
+}
 
 TEST_F(ShaderBindingTest, PropertyIDsMatchTheEnginesForTheSameBytes)
 {

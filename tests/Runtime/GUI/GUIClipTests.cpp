@@ -194,6 +194,41 @@ TEST(GUIClip, UnbalancedUseIsReportedAndLeavesASoundStack)
     EXPECT_EQ(log.Count(), 3u);
 }
 
+// Only the process state writes the shared copy, and it always reads as the
+// process state's flag, false without a state.
+TEST(GUIClip, TheSharedEnabledCopyFollowsTheProcessStateOnly)
+{
+    const bool ownsState = GetGUIClipStatePtr() == nullptr;
+    bool copy = true;
+    CleanupGUIClip();
+    SetGUIClipEnabledCopy(&copy);
+    EXPECT_FALSE(copy);
+
+    InitGUIClip();
+    GUIEvent event = MouseAt(100, 50);
+    GetGUIClipState().Begin(event, event.type);
+    EXPECT_TRUE(copy);
+    GetGUIClipState().Push(event, event.type, kParent, Vector2f(), Vector2f(), false);
+    EXPECT_TRUE(copy);
+    GetGUIClipState().Push(event, event.type, Rectf(150, 0, 10, 10), Vector2f(), Vector2f(), false);
+    EXPECT_FALSE(copy);
+    GetGUIClipState().Pop(event, event.type);
+    EXPECT_TRUE(copy);
+    GetGUIClipState().SetEnabled(false);
+    EXPECT_FALSE(copy);
+
+    GUIClipState other;
+    other.SetEnabled(true);
+    EXPECT_FALSE(copy);
+
+    GetGUIClipState().SetEnabled(true);
+    CleanupGUIClip();
+    EXPECT_FALSE(copy);
+    SetGUIClipEnabledCopy(nullptr);
+    if (!ownsState)
+        InitGUIClip();
+}
+
 TEST(GUIClip, ASingularMatrixIsRefused)
 {
     GUIClipState clip;
@@ -209,6 +244,27 @@ TEST(GUIClip, ASingularMatrixIsRefused)
                              "Did you scale by 0 on Z-axis?"));
     EXPECT_TRUE(CompareApproximately(clip.GetMatrix(), doubled, 1e-6f));
     EXPECT_EQ(clip.ClipPoint(Vector2f(100, 50)), Vector2f(50, 25));
+}
+
+TEST(GUIClip, PointsMapThroughTheMatrixUntilItIsTheIdentityAgain)
+{
+    GUIClipState clip;
+    GUIEvent event = MouseAt(100, 50);
+    clip.Begin(event, event.type);
+    clip.Push(event, event.type, kParent, Vector2f(), Vector2f(), false);
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(11, 22));
+
+    clip.SetMatrix(event, event.type, Matrix4x4f().SetScale(Vector3f(2, 2, 1)));
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(12, 24));
+    EXPECT_EQ(clip.ClipPoint(Vector2f(100, 50)), Vector2f(40, 5));
+
+    clip.SetMatrix(event, event.type, Matrix4x4f::identity);
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(11, 22));
+    EXPECT_EQ(clip.ClipPoint(Vector2f(100, 50)), Vector2f(90, 30));
+
+    clip.SetMatrix(event, event.type, Matrix4x4f().SetScale(Vector3f(2, 2, 1)));
+    clip.Begin(event, event.type);
+    EXPECT_EQ(clip.UnclipPoint(Vector2f(1, 2)), Vector2f(1, 2));
 }
 
 class GUIClipRepaintTest : public ::testing::Test

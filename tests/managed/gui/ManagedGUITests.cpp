@@ -19,6 +19,7 @@
 #include "Runtime/Misc/DeviceHooks.h"
 #include "Runtime/Misc/KeyboardHooks.h"
 #include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
@@ -105,6 +106,33 @@ TEST(ManagedGUIEvents, CommandNamesSurviveCopiesAndCollections)
 {
     int count = 100000;
     EXPECT_EQ(RunCase("EventTextsSurviveCopiesAndCollections", {&count}), "");
+}
+
+// The event reads the clip's flag from the copy the engine shares, so a
+// change made natively shows at once.
+TEST(ManagedGUIEvents, CurrentTypesFollowTheNativeClipFlag)
+{
+    const bool ownsClip = GetGUIClipStatePtr() == nullptr;
+    InitGUIClip();
+    MonoClass* clip = GetTestMonoManager().GetEngineClass("GUIClip");
+    MonoObject* shared = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), clip),
+                                mono_class_get_field_from_name(clip, "s_EnabledCopy"), &shared);
+    EXPECT_NE(shared, nullptr);
+    MonoClass* cases = GetTestMonoManager().FindClassInAssemblies("ManagedGUICases", "");
+    auto types = [cases](bool clipEnabled, bool guiEnabled) {
+        GetGUIClipState().SetEnabled(clipEnabled);
+        MonoBoolean enabled = guiEnabled;
+        MonoObject* result = nullptr;
+        EXPECT_EQ(CallManagedStatic(cases, "CurrentEventTypes", {&enabled}, &result), "");
+        return result != nullptr ? ManagedStringToStdString(reinterpret_cast<MonoString*>(result)) : std::string();
+    };
+    EXPECT_EQ(types(true, true), "0 1 2 3 4 5 6 7 8 9 10 11 12 ");
+    EXPECT_EQ(types(false, true), "11 11 2 3 4 5 6 7 8 11 11 11 12 ");
+    EXPECT_EQ(types(true, false), "11 11 11 11 11 11 11 7 8 11 11 11 12 ");
+    EXPECT_EQ(types(true, true), "0 1 2 3 4 5 6 7 8 9 10 11 12 ");
+    if (ownsClip)
+        CleanupGUIClip();
 }
 
 // The platform's clipboard, kept in the test.

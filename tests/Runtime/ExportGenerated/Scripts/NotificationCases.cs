@@ -52,6 +52,19 @@ static class NotificationCases
         Check.Equal("Europe/Oslo", notification.timeZone, "zone");
         notification.alertBody = null;
         Check.That(notification.alertBody == null, "null clears");
+        LocalNotification other = new LocalNotification();
+        other.alertBody = "Sleep";
+        notification.alertBody = "Wake";
+        for (int i = 0; i < 2; ++i)
+        {
+            Check.Equal("Sleep", other.alertBody, "the other body, read in turn");
+            Check.Equal("Wake", notification.alertBody, "the body, read in turn");
+            GC.Collect();
+        }
+        other.alertBody = "Wake";
+        Check.Equal("Wake", other.alertBody, "an equal text of another record");
+        other.alertBody = "Wakes";
+        Check.Equal("Wakes", other.alertBody, "a longer text");
         notification.hasAction = true;
         notification.applicationIconBadgeNumber = 4;
         notification.repeatInterval = CalendarUnit.Day;

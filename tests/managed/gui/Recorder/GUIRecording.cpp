@@ -1,5 +1,7 @@
 #include "tests/managed/gui/Recorder/GUIRecording.h"
 
+#include "Runtime/Mono/MonoManager.h"
+#include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/managed/support/InternalCallRecorder.h"
 
 void RecordGUICalls()
@@ -52,6 +54,11 @@ void RecordGUICalls()
         RecordInternalCall<"MirunEngine.GUI::get_blitMaterial", MonoObject*()>();
         RecordInternalCall<"MirunEngine.Texture::Internal_GetWidth", int(MonoObject*)>();
         RecordInternalCall<"MirunEngine.Texture::Internal_GetHeight", int(MonoObject*)>();
+        // The recorder stands in for the clip's flag: the engine's shared copy,
+        // which the event reads instead of calling, is dropped.
+        MonoClass* clip = GetTestMonoManager().GetEngineClass("GUIClip");
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), clip),
+                                    mono_class_get_field_from_name(clip, "s_EnabledCopy"), nullptr);
         return true;
     }();
     (void)registered;

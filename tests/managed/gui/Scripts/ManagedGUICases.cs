@@ -90,6 +90,25 @@ static class ManagedGUICases
         GC.WaitForPendingFinalizers();
     }
 
+    // The current event's type, of each type from 0 to 12, as GUI code reads
+    // it with the GUI enabled or not; the current event is left as it was.
+    public static string CurrentEventTypes(bool guiEnabled)
+    {
+        Event before = Event.current;
+        Event evt = new Event();
+        Event.current = evt;
+        GUI.controlsEnabled = guiEnabled;
+        string types = "";
+        for (int type = 0; type <= 12; ++type)
+        {
+            evt.rawType = (EventType)type;
+            types += (int)evt.type + " ";
+        }
+        GUI.controlsEnabled = true;
+        Event.current = before;
+        return types;
+    }
+
     public static void CurrentSkinNamesStyles(GUISkin skin)
     {
         skin.MakeCurrent();
