@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIDispatcher.h"
+#include "Runtime/GUI/GUIEvent.h"
+#include "Runtime/GUI/GUIScriptCalls.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/Misc/ScreenManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptedBehaviourServices.h"
+#include "Runtime/Mono/RunGUIMethod.h"
+#include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/Mono/StaticTextField.h"
+#include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/support/managed/ManagedTestHarness.h"
+
+namespace
+{
+MonoClass* ScriptClass(const char* name)
+{
+    return GetTestMonoManager().FindClassInAssemblies(name, "");
+}
+
+// What a probe method returns, or its failure.
+std::string ProbeText(const char* method, std::initializer_list<void*> arguments = {})
+{
+    MonoObject* result = nullptr;
+    const std::string failure = CallManagedStatic(ScriptClass("WindowProbe"), method, arguments, &result);
+    if (!failure.empty() || result == nullptr)
+        return failure;
+    char* text = mono_string_to_utf8(reinterpret_cast<MonoString*>(result));
+    std::string copy = text;
+    mono_free(text);
+    return copy;
+}
+
+long CountContaining(const LogCapture& log, const char* text)
+{
+    return std::count_if(log.Messages().begin(), log.Messages().end(),
+                         [text](const std::string& message) { return message.find(text) != std::string::npos; });
+}
+
+std::string Windows()
+{
+    return ProbeText("Windows");
+}
+
+GUIEvent MakeEvent(int type, float x, float y)
+{
+    GUIEvent event;
+    event.type = type;
+    event.mousePosition = Vector2f(x, y);
+    return event;
+}
+
+// The script's two windows, driven by the engine's GUI dispatcher as the
+// player loop drives it: each event comes after a layout pass, and the
+// windows get it before the script.
+class ManagedGUIWindowTest : public MonoBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        MonoBehaviourTest::SetUp();
+        InstallMonoScriptedBehaviourServices();
+        m_OwnsClip = GetGUIClipStatePtr() == nullptr;
+        InitGUIClip();
+        m_OwnsScreen = GetScreenManager() == nullptr;
+        if (m_OwnsScreen)
+            InstallScreenManager(new ScreenManager);
+        GetScreenManager()->SetScreenSize(320, 480);
+        m_OwnsDispatcher = GetGUIDispatcherPtr() == nullptr;
+        InitGUIDispatcher();
+        BindInGameWindowsIDList();
+        ASSERT_EQ(RunManagedCase(ScriptClass("WindowScript"), "Reset"), "");
+        m_Script = Add("WindowScript");
+    }
+    void TearDown() override
+    {
+        MonoBehaviourTest::TearDown();
+        if (m_OwnsDispatcher)
+            CleanupGUIDispatcher();
+        if (m_OwnsScreen)
+            ReleaseScreenManager();
+        if (m_OwnsClip)
+            CleanupGUIClip();
+    }
+    // The engine made the list when it loaded the assemblies, which in a
+    // test may be before the dispatcher had its native list.
+    static void BindInGameWindowsIDList()
+    {
+        MonoObject* list = GetInGameWindowsIDList();
+        ASSERT_NE(list, nullptr);
+        void* record = &GetGUIGlobalState().windowIDList;
+        void* iterator = nullptr;
+        mono_field_set_value(list, mono_class_get_fields(mono_object_get_class(list), &iterator), &record);
+    }
+    std::string Input(int type, float x, float y)
+    {
+        GetGUIDispatcher().QueueEvent(MakeEvent(type, x, y));
+        GetGUIDispatcher().ProcessEvents();
+        return Seen();
+    }
+    std::string Repaint()
+    {
+        GetGUIDispatcher().DispatchRepaint();
+        return Seen();
+    }
+    // A press, drag and release as the pointer moves through the points.
+    void Drag(float x0, float y0, float x1, float y1)
+    {
+        Input(kGUIMouseDown, x0, y0);
+        Input(kGUIMouseDrag, x1, y1);
+        Input(kGUIMouseUp, x1, y1);
+    }
+    std::string Seen() { return TakeStaticText(ScriptClass("WindowScript"), "seen"); }
+    void SetStatic(const char* field, void* value)
+    {
+        MonoClass* script = ScriptClass("WindowScript");
+        mono_field_static_set_value(mono_class_vtable(mono_domain_get(), script), mono_class_get_field_from_name(script, field), value);
+    }
+    void Request(const char* what, int id)
+    {
+        MonoString* text = mono_string_new(mono_domain_get(), what);
+        SetStatic("request", text);
+        SetStatic("requestID", &id);
+    }
+
+    MonoBehaviour* m_Script = nullptr;
+
+private:
+    bool m_OwnsClip = false;
+    bool m_OwnsScreen = false;
+    bool m_OwnsDispatcher = false;
+};
+
+TEST_F(ManagedGUIWindowTest, WindowsPaintBackToFrontInTheirOwnClipWithTheStateOfTheirDeclaration)
+{
+    Repaint();
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f-1");
+    EXPECT_EQ(Repaint(), "Layout 2|Layout 1|Repaint 2 (60,30) tint 0.5|Repaint 1 (10,10) tint 0.5|");
+}
+
+TEST_F(ManagedGUIWindowTest, APressFocusesTheFrontWindowUnderThePointerAndBringsItForward)
+{
+    Repaint();
+    // Only the back window is under (150, 70).
+    EXPECT_EQ(Input(kGUIMouseDown, 150, 70), "Layout 2|Layout 1|MouseDown 2*|") << "the window took the press";
+    EXPECT_TRUE(GetGUIDispatcher().GetDidGUIWindowsEatLastEvent());
+    EXPECT_TRUE(GetGUIDispatcher().GetMouseUsed());
+    Input(kGUIMouseUp, 150, 70);
+    EXPECT_EQ(Windows(), "1:1(10,10,100,50) 2:0(60,30,100,50) f2");
+    // Both windows are under (80, 40): the front one takes it.
+    EXPECT_EQ(Input(kGUIMouseDown, 80, 40), "Layout 2*|Layout 1|MouseDown 2*|");
+    Input(kGUIMouseUp, 80, 40);
+    EXPECT_EQ(Repaint(), "Layout 2*|Layout 1|Repaint 1 (10,10) tint 0.5|Repaint 2* (60,30) tint 0.5|");
+
+    EXPECT_EQ(Input(kGUIMouseDown, 300, 300), "Layout 2*|Layout 1|") << "a press on no window reaches no window";
+    EXPECT_FALSE(GetGUIDispatcher().GetDidGUIWindowsEatLastEvent());
+    EXPECT_EQ(Windows(), "1:1(10,10,100,50) 2:0(60,30,100,50) f-1") << "and leaves the order";
+}
+
+TEST_F(ManagedGUIWindowTest, ADraggedWindowKeepsTheDragForOneDeclarationAndADragOutsideStillMovesIt)
+{
+    Repaint();
+    Drag(20, 20, 35, 15);
+    EXPECT_EQ(Windows(), "1:0(25,5,100,50) 2:1(60,30,100,50) f1");
+    // The pointer leaves the window and the screen's windows behind.
+    Drag(30, 10, 280, 300);
+    EXPECT_EQ(Windows(), "1:0(275,295,100,50) 2:1(60,30,100,50) f1");
+}
+
+TEST_F(ManagedGUIWindowTest, AScaledWindowMovesInItsOwnUnits)
+{
+    ASSERT_EQ(RunManagedCase(ScriptClass("WindowScale"), "Double"), "");
+    Repaint();
+    // Window 1 shows at (20, 20) to (220, 120).
+    Drag(30, 30, 45, 25);
+    EXPECT_EQ(Windows(), "1:0(17.5,7.5,100,50) 2:1(60,30,100,50) f1");
+}
+
+TEST_F(ManagedGUIWindowTest, AWindowNotDeclaredIsGoneAndComesBackBehindTheOthers)
+{
+    Repaint();
+    bool no = false;
+    bool yes = true;
+    MonoClass* script = ScriptClass("WindowScript");
+    MonoArray* declared = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), script), mono_class_get_field_from_name(script, "declared"), &declared);
+    mono_array_set(declared, MonoBoolean, 0, no);
+    Repaint();
+    EXPECT_EQ(Windows(), "2:1(60,30,100,50) f-1");
+    mono_array_set(declared, MonoBoolean, 0, yes);
+    Repaint();
+    EXPECT_EQ(Windows(), "1:1(10,10,100,50) 2:1(60,30,100,50) f-1") << "the new record goes to the back";
+    Input(kGUIMouseDown, 300, 300);
+    EXPECT_EQ(Windows(), "1:1(10,10,100,50) 2:0(60,30,100,50) f-1") << "the next press renumbers the order";
+}
+
+TEST_F(ManagedGUIWindowTest, RaiseLowerAndFocusCalls)
+{
+    Repaint();
+    Request("raise", 2);
+    Repaint();
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:-1(60,30,100,50) f-1");
+    Request("lower", 2);
+    Repaint();
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f-1");
+    Request("focus", 2);
+    Repaint();
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f2");
+    Request("clear", 0);
+    Repaint();
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f-1");
+
+    LogCapture log;
+    Request("raise", 9);
+    Repaint();
+    EXPECT_TRUE(log.Contains("There is no GUI window with the ID 9 in this view"));
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f-1");
+}
+
+TEST_F(ManagedGUIWindowTest, AThrowingWindowFunctionLeavesNothingBehind)
+{
+    Repaint();
+    int throwing = 1;
+    SetStatic("throwingWindow", &throwing);
+    {
+        LogCapture log;
+        Repaint();
+        EXPECT_EQ(CountContaining(log, "window function failed"), 2) << "the host hears it from the layout pass and the paint";
+    }
+    EXPECT_EQ(RunManagedCase(ScriptClass("WindowProbe"), "NothingLeftOfTheThrowingWindow"), "");
+    throwing = 0;
+    SetStatic("throwingWindow", &throwing);
+    Seen();
+    EXPECT_EQ(Repaint(), "Layout 2|Layout 1|Repaint 2 (60,30) tint 0.5|Repaint 1 (10,10) tint 0.5|") << "the clip stack is whole";
+}
+
+TEST_F(ManagedGUIWindowTest, LaidOutWindowsTakeTheWindowSizeAndGrowToTheirContent)
+{
+    ASSERT_EQ(RunManagedCase(ScriptClass("WindowScale"), "LaidOut"), "");
+    Repaint();
+    EXPECT_EQ(Repaint(), "Layout 1|Repaint 1 (10,10) tint 0.5 content (0,0,200,20)|");
+    ASSERT_EQ(RunManagedCase(ScriptClass("WindowScale"), "LargeContent"), "");
+    Repaint();
+    EXPECT_EQ(Windows(), "1:0(10,10,300,150) f-1") << "the content's size, kept by the next declaration";
+}
+
+TEST_F(ManagedGUIWindowTest, EachContainerHasItsOwnWindows)
+{
+    MonoMethod* onGUI = mono_class_get_method_from_name(mono_object_get_class(m_Script->GetInstance()), "OnGUI", 0);
+    GUIEvent layout = MakeEvent(kGUILayout, 0, 0);
+    GetGUIScriptCalls().RunWindows(layout, 0, 7);
+    RunGUIMethod(m_Script, onGUI, &layout, 0, nullptr, 1, 1, 1);
+    int container = 7;
+    EXPECT_EQ(ProbeText("ContainerWindows", {&container}), "2");
+    EXPECT_EQ(Windows(), "f-1") << "the main view has none";
+}
+
+TEST(ManagedGUIWindows, RecordsAndPassChecks)
+{
+    for (const char* method : {"WindowCallsNeedAPass", "RecordsOrderByDepth"})
+        EXPECT_EQ(RunManagedCase(ScriptClass("WindowProbe"), method), "") << method;
+}
+} // namespace
