@@ -151,6 +151,7 @@ TEST_F(ManagedGUIWindowTest, APressFocusesTheFrontWindowUnderThePointerAndBrings
     EXPECT_EQ(Input(kGUIMouseDown, 150, 70), "Layout 2|Layout 1|MouseDown 2*|") << "the window took the press";
     EXPECT_TRUE(GetGUIDispatcher().GetDidGUIWindowsEatLastEvent());
     EXPECT_TRUE(GetGUIDispatcher().GetMouseUsed());
+    EXPECT_EQ(RunManagedCase(ScriptClass("WindowProbe"), "WindowCallsNeedAPass"), "") << "the windows' pass has ended";
     Input(kGUIMouseUp, 150, 70);
     EXPECT_EQ(Windows(), "1:1(10,10,100,50) 2:0(60,30,100,50) f2");
     // Both windows are under (80, 40): the front one takes it.
