@@ -183,6 +183,16 @@ TEST_F(ManagedGUIWindowTest, AScaledWindowMovesInItsOwnUnits)
     EXPECT_EQ(Windows(), "1:0(17.5,7.5,100,50) 2:1(60,30,100,50) f1");
 }
 
+TEST_F(ManagedGUIWindowTest, AWindowFlattenedToNothingIsNeitherHitNorMoved)
+{
+    ASSERT_EQ(RunManagedCase(ScriptClass("WindowScale"), "Flatten"), "");
+    Repaint();
+    LogCapture log;
+    Drag(0, 0, 15, 15);
+    EXPECT_EQ(CountContaining(log, "Exception"), 0);
+    EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f-1");
+}
+
 TEST_F(ManagedGUIWindowTest, AWindowNotDeclaredIsGoneAndComesBackBehindTheOthers)
 {
     Repaint();

@@ -177,6 +177,11 @@ static class WindowScale
         WindowScript.matrix = Matrix4x4.TRS(Vector3.zero, Quaternion.identity, new Vector3(2f, 2f, 1f));
     }
 
+    public static void Flatten()
+    {
+        WindowScript.matrix = Matrix4x4.TRS(Vector3.zero, Quaternion.identity, new Vector3(0f, 0f, 1f));
+    }
+
     public static void LaidOut()
     {
         WindowScript.layout = true;
