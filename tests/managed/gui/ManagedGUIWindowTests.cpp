@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
@@ -10,9 +13,12 @@
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
+#include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/managed/gui/GUISkinTest.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
@@ -56,15 +62,15 @@ GUIEvent MakeEvent(int type, float x, float y)
     return event;
 }
 
-// The script's two windows, driven by the engine's GUI dispatcher as the
-// player loop drives it: each event comes after a layout pass, and the
-// windows get it before the script.
-class ManagedGUIWindowTest : public MonoBehaviourTest
+// Scripts' windows driven by the engine's GUI dispatcher as the player loop
+// drives it: each event comes after a layout pass, and the windows get it
+// before the scripts.
+class WindowPassTest : public GUISkinTest
 {
 protected:
     void SetUp() override
     {
-        MonoBehaviourTest::SetUp();
+        GUISkinTest::SetUp();
         InstallMonoScriptedBehaviourServices();
         m_OwnsClip = GetGUIClipStatePtr() == nullptr;
         InitGUIClip();
@@ -75,12 +81,11 @@ protected:
         m_OwnsDispatcher = GetGUIDispatcherPtr() == nullptr;
         InitGUIDispatcher();
         BindInGameWindowsIDList();
-        ASSERT_EQ(RunManagedCase(ScriptClass("WindowScript"), "Reset"), "");
-        m_Script = Add("WindowScript");
+        ASSERT_EQ(RunManagedCase(ScriptClass("WindowProbe"), "ResetWindows"), "");
     }
     void TearDown() override
     {
-        MonoBehaviourTest::TearDown();
+        GUISkinTest::TearDown();
         if (m_OwnsDispatcher)
             CleanupGUIDispatcher();
         if (m_OwnsScreen)
@@ -98,10 +103,32 @@ protected:
         void* iterator = nullptr;
         mono_field_set_value(list, mono_class_get_fields(mono_object_get_class(list), &iterator), &record);
     }
-    std::string Input(int type, float x, float y)
+    static void Send(int type, float x, float y)
     {
         GetGUIDispatcher().QueueEvent(MakeEvent(type, x, y));
         GetGUIDispatcher().ProcessEvents();
+    }
+
+private:
+    bool m_OwnsClip = false;
+    bool m_OwnsScreen = false;
+    bool m_OwnsDispatcher = false;
+};
+
+// The script's two windows.
+class ManagedGUIWindowTest : public WindowPassTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowPassTest::SetUp();
+        ASSERT_EQ(RunManagedCase(ScriptClass("WindowScript"), "Reset"), "");
+        m_Script = Add("WindowScript");
+    }
+    std::string Seen() { return TakeStaticText(ScriptClass("WindowScript"), "seen"); }
+    std::string Input(int type, float x, float y)
+    {
+        Send(type, x, y);
         return Seen();
     }
     std::string Repaint()
@@ -112,11 +139,10 @@ protected:
     // A press, drag and release as the pointer moves through the points.
     void Drag(float x0, float y0, float x1, float y1)
     {
-        Input(kGUIMouseDown, x0, y0);
-        Input(kGUIMouseDrag, x1, y1);
-        Input(kGUIMouseUp, x1, y1);
+        Send(kGUIMouseDown, x0, y0);
+        Send(kGUIMouseDrag, x1, y1);
+        Send(kGUIMouseUp, x1, y1);
     }
-    std::string Seen() { return TakeStaticText(ScriptClass("WindowScript"), "seen"); }
     void SetStatic(const char* field, void* value)
     {
         MonoClass* script = ScriptClass("WindowScript");
@@ -130,11 +156,6 @@ protected:
     }
 
     MonoBehaviour* m_Script = nullptr;
-
-private:
-    bool m_OwnsClip = false;
-    bool m_OwnsScreen = false;
-    bool m_OwnsDispatcher = false;
 };
 
 TEST_F(ManagedGUIWindowTest, WindowsPaintBackToFrontInTheirOwnClipWithTheStateOfTheirDeclaration)
@@ -276,5 +297,93 @@ TEST(ManagedGUIWindows, RecordsAndPassChecks)
 {
     for (const char* method : {"WindowCallsNeedAPass", "RecordsOrderByDepth"})
         EXPECT_EQ(RunManagedCase(ScriptClass("WindowProbe"), method), "") << method;
+}
+} // namespace
+
+namespace
+{
+// The engine's question for rights, on a screen it fits, while a request for
+// the camera and the microphone is pending.
+class AuthorizationDialogTest : public WindowPassTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowPassTest::SetUp();
+        GetScreenManager()->SetScreenSize(800, 600);
+        // Makes the skin script known, so the dialog can make its skin by name.
+        NewSkin();
+        GetUserAuthorizationManager().SetAuthorizedModes(0);
+        m_Request = GetUserAuthorizationManager().RequestUserAuthorization(3);
+        m_Dialog = Add(MakeGameObject(), EngineScript("UserAuthorizationDialog"));
+        ASSERT_NE(m_Dialog, nullptr);
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(mono_class_get_method_from_name(mono_object_get_class(m_Dialog->GetInstance()), "Start", 0),
+                            m_Dialog->GetInstance(), nullptr, &exception);
+        ASSERT_EQ(exception, nullptr);
+    }
+    void TearDown() override
+    {
+        if (GetUserAuthorizationManager().GetUserAuthorizationRequestMode() != 0)
+            GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(false);
+        m_Request->Release();
+        GetUserAuthorizationManager().Reset();
+        WindowPassTest::TearDown();
+        DestroyObjectLocked(m_EngineScript);
+    }
+    // A script of the engine's own assembly.
+    MonoScript* EngineScript(const char* className)
+    {
+        std::vector<std::uint8_t> bytes;
+        AppendStreamedString(bytes, std::string(className) + ".cs");
+        AppendStreamedCount(bytes, 0);
+        AppendStreamedCount(bytes, 0);
+        AppendStreamedString(bytes, className);
+        AppendStreamedString(bytes, "MirunEngine");
+        AppendStreamedString(bytes, "MirunEngine.dll");
+        bytes.push_back(0);
+        m_EngineScript = NewTestObject<MonoScript>();
+        ReadObjectBytes(*m_EngineScript, bytes);
+        m_EngineScript->FinishLoad(kDidLoadFromDisk);
+        return m_EngineScript;
+    }
+    // The centre of the dialog's button with the index, on the screen.
+    std::string ButtonCentre(int index) { return ProbeText("DialogButtonCentre", {m_Dialog->GetInstance(), &index}); }
+
+    MonoBehaviour* m_Dialog = nullptr;
+
+private:
+    AsyncOperation* m_Request = nullptr;
+    MonoScript* m_EngineScript = nullptr;
+};
+
+TEST_F(AuthorizationDialogTest, EachButtonRepliesAndTheQuestionKeepsOneSkin)
+{
+    struct Case
+    {
+        int button;
+        bool granted;
+    };
+    GetGUIDispatcher().DispatchRepaint();
+    const std::string skin = ProbeText("DialogSkin", {m_Dialog->GetInstance()});
+    GetGUIDispatcher().DispatchRepaint();
+    EXPECT_EQ(ProbeText("DialogSkin", {m_Dialog->GetInstance()}), skin) << "one skin for every pass";
+    EXPECT_EQ(ProbeText("DialogWindow", {m_Dialog->GetInstance()}), "(208,223,385,155)");
+
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}})
+    {
+        GetUserAuthorizationManager().SetAuthorizedModes(0);
+        if (GetUserAuthorizationManager().GetUserAuthorizationRequestMode() == 0)
+            GetUserAuthorizationManager().RequestUserAuthorization(3)->Release();
+        GetGUIDispatcher().DispatchRepaint();
+        const std::string centre = ButtonCentre(c.button);
+        float x = 0.0f;
+        float y = 0.0f;
+        ASSERT_EQ(std::sscanf(centre.c_str(), "%f,%f", &x, &y), 2) << centre;
+        Send(kGUIMouseDown, x, y);
+        Send(kGUIMouseUp, x, y);
+        EXPECT_EQ(GetUserAuthorizationManager().GetUserAuthorizationRequestMode(), 0) << "answered by button " << c.button;
+        EXPECT_EQ(GetUserAuthorizationManager().HasUserAuthorization(3), c.granted) << "button " << c.button;
+    }
 }
 } // namespace

@@ -128,6 +128,46 @@ static class WindowProbe
         return registry == null ? "none" : registry.windows.Count.ToString();
     }
 
+    // The engine's authorization dialog, read through its private fields.
+    static object DialogField(object dialog, string name)
+    {
+        return dialog.GetType().GetField(name, BindingFlags.NonPublic | BindingFlags.Instance).GetValue(dialog);
+    }
+
+    public static string DialogSkin(object dialog)
+    {
+        return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(DialogField(dialog, "m_Skin")).ToString();
+    }
+
+    public static string DialogWindow(object dialog)
+    {
+        return LayoutFixtures.R((Rect)DialogField(dialog, "windowRect"));
+    }
+
+    // Where the dialog's button of the index was laid out, on the screen.
+    public static string DialogButtonCentre(object dialog, int index)
+    {
+        GUIStyle button = ((GUISkin)DialogField(dialog, "m_Skin")).button;
+        Rect window = (Rect)DialogField(dialog, "windowRect");
+        IDictionary caches = (IDictionary)typeof(GUILayoutUtility).GetField("windowCaches", kStatics).GetValue(null);
+        ArrayList found = new ArrayList();
+        CollectItemsOfStyle(((GUILayoutCache)caches[0]).topStack, button, found);
+        Rect r = (Rect)found[index];
+        return (window.x + r.x + r.width / 2f) + "," + (window.y + r.y + r.height / 2f);
+    }
+
+    static void CollectItemsOfStyle(GUILayoutStack stack, GUIStyle style, ArrayList found)
+    {
+        foreach (GUILayoutItem item in stack.items)
+        {
+            GUILayoutStack inner = item as GUILayoutStack;
+            if (inner != null)
+                CollectItemsOfStyle(inner, style, found);
+            else if (item.style == style)
+                found.Add(item.rect);
+        }
+    }
+
     // After a window function threw: the focus look is back and no window runs.
     public static void NothingLeftOfTheThrowingWindow()
     {
