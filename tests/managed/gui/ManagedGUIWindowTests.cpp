@@ -10,7 +10,6 @@
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/GUI/GUIScriptCalls.h"
-#include "Runtime/GUI/GUIState.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Utilities/UserAuthorizationManager.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/managed/gui/GUISkinTest.h"
+#include "tests/managed/gui/InGameWindowsList.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/support/managed/ManagedTestHarness.h"
@@ -92,16 +92,6 @@ protected:
             ReleaseScreenManager();
         if (m_OwnsClip)
             CleanupGUIClip();
-    }
-    // The engine made the list when it loaded the assemblies, which in a
-    // test may be before the dispatcher had its native list.
-    static void BindInGameWindowsIDList()
-    {
-        MonoObject* list = GetInGameWindowsIDList();
-        ASSERT_NE(list, nullptr);
-        void* record = &GetGUIGlobalState().windowIDList;
-        void* iterator = nullptr;
-        mono_field_set_value(list, mono_class_get_fields(mono_object_get_class(list), &iterator), &record);
     }
     static void Send(int type, float x, float y)
     {

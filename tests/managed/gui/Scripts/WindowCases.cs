@@ -234,3 +234,31 @@ static class WindowScale
         WindowScript.contentSize = new Vector2(300f, 150f);
     }
 }
+
+// Two overlapping windows framed in solid colours, the front one (declared
+// first) showing an image at its corner.
+public class WindowPixelTaker : MonoBehaviour
+{
+    public static Texture2D front;
+    public static Texture2D back;
+    public static Texture2D content;
+
+    void OnGUI()
+    {
+        GUI.ShowWindow(1, new Rect(8f, 8f, 24f, 24f), Content, "", Frame(front));
+        GUI.ShowWindow(2, new Rect(20f, 20f, 24f, 24f), Content, "", Frame(back));
+    }
+
+    static GUIStyle Frame(Texture2D background)
+    {
+        GUIStyle style = new GUIStyle();
+        style.normal.background = background;
+        return style;
+    }
+
+    static void Content(int id)
+    {
+        if (id == 1)
+            GUI.ShowImage(new Rect(0f, 0f, 4f, 4f), content);
+    }
+}
