@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "Runtime/Utilities/UserAuthorizationManager.h"
+#include "tests/Runtime/Camera/RenderLayers/GUITestResources.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/managed/gui/GUISkinTest.h"
 #include "tests/managed/gui/InGameWindowsList.h"
@@ -292,8 +293,8 @@ TEST(ManagedGUIWindows, RecordsAndPassChecks)
 
 namespace
 {
-// The engine's question for rights, on a screen it fits, while a request for
-// the camera and the microphone is pending.
+// The engine's question for rights, on a screen it fits, shown by the GUI
+// dispatcher while a request for the camera and the microphone is pending.
 class AuthorizationDialogTest : public WindowPassTest
 {
 protected:
@@ -303,20 +304,12 @@ protected:
         GetScreenManager()->SetScreenSize(800, 600);
         // Makes the skin script known, so the dialog can make its skin by name.
         NewSkin();
-        GetUserAuthorizationManager().SetAuthorizedModes(0);
-        m_Request = GetUserAuthorizationManager().RequestUserAuthorization(3);
-        m_Dialog = Add(MakeGameObject(), EngineScript("UserAuthorizationDialog"));
-        ASSERT_NE(m_Dialog, nullptr);
-        MonoObject* exception = nullptr;
-        mono_runtime_invoke(mono_class_get_method_from_name(mono_object_get_class(m_Dialog->GetInstance()), "Start", 0),
-                            m_Dialog->GetInstance(), nullptr, &exception);
-        ASSERT_EQ(exception, nullptr);
+        m_Builtins.resources[{"UserAuthorizationDialog", MonoScript::kClassID}] = EngineScript("UserAuthorizationDialog");
     }
     void TearDown() override
     {
         if (GetUserAuthorizationManager().GetUserAuthorizationRequestMode() != 0)
             GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(false);
-        m_Request->Release();
         GetUserAuthorizationManager().Reset();
         WindowPassTest::TearDown();
         DestroyObjectLocked(m_EngineScript);
@@ -337,13 +330,24 @@ protected:
         m_EngineScript->FinishLoad(kDidLoadFromDisk);
         return m_EngineScript;
     }
-    // The centre of the dialog's button with the index, on the screen.
-    std::string ButtonCentre(int index) { return ProbeText("DialogButtonCentre", {m_Dialog->GetInstance(), &index}); }
-
-    MonoBehaviour* m_Dialog = nullptr;
+    // Asks for both rights; the dialog the engine makes for the request
+    // starts as the player's first frame would start it.
+    MonoObject* Ask()
+    {
+        GetUserAuthorizationManager().SetAuthorizedModes(0);
+        GetUserAuthorizationManager().RequestUserAuthorization(3)->Release();
+        auto* dialog = static_cast<MonoBehaviour*>(GetUserAuthorizationManager().GetDialogBehaviour());
+        if (dialog == nullptr)
+            return nullptr;
+        MonoObject* instance = dialog->GetInstance();
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(mono_class_get_method_from_name(mono_object_get_class(instance), "Start", 0), instance, nullptr, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return instance;
+    }
 
 private:
-    AsyncOperation* m_Request = nullptr;
+    FakeBuiltinResources m_Builtins;
     MonoScript* m_EngineScript = nullptr;
 };
 
@@ -354,19 +358,18 @@ TEST_F(AuthorizationDialogTest, EachButtonRepliesAndTheQuestionKeepsOneSkin)
         int button;
         bool granted;
     };
-    GetGUIDispatcher().DispatchRepaint();
-    const std::string skin = ProbeText("DialogSkin", {m_Dialog->GetInstance()});
-    GetGUIDispatcher().DispatchRepaint();
-    EXPECT_EQ(ProbeText("DialogSkin", {m_Dialog->GetInstance()}), skin) << "one skin for every pass";
-    EXPECT_EQ(ProbeText("DialogWindow", {m_Dialog->GetInstance()}), "(208,223,385,155)");
-
     for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}})
     {
-        GetUserAuthorizationManager().SetAuthorizedModes(0);
-        if (GetUserAuthorizationManager().GetUserAuthorizationRequestMode() == 0)
-            GetUserAuthorizationManager().RequestUserAuthorization(3)->Release();
+        MonoObject* dialog = Ask();
+        ASSERT_NE(dialog, nullptr) << "the engine's dialog carries its script";
         GetGUIDispatcher().DispatchRepaint();
-        const std::string centre = ButtonCentre(c.button);
+        const std::string skin = ProbeText("DialogSkin", {dialog});
+        GetGUIDispatcher().DispatchRepaint();
+        EXPECT_EQ(ProbeText("DialogSkin", {dialog}), skin) << "one skin for every pass";
+        EXPECT_EQ(ProbeText("DialogWindow", {dialog}), "(208,223,385,155)");
+
+        int button = c.button;
+        const std::string centre = ProbeText("DialogButtonCentre", {dialog, &button});
         float x = 0.0f;
         float y = 0.0f;
         ASSERT_EQ(std::sscanf(centre.c_str(), "%f,%f", &x, &y), 2) << centre;
