@@ -223,7 +223,7 @@ TEST_F(ManagedGUIWindowTest, AWindowNotDeclaredIsGoneAndComesBackBehindTheOthers
     EXPECT_EQ(Windows(), "1:1(10,10,100,50) 2:0(60,30,100,50) f-1") << "the next press renumbers the order";
 }
 
-TEST_F(ManagedGUIWindowTest, RaiseLowerAndFocusCalls)
+TEST_F(ManagedGUIWindowTest, RaiseLowerFocusAndMisplacedCalls)
 {
     Repaint();
     Request("raise", 2);
@@ -243,6 +243,9 @@ TEST_F(ManagedGUIWindowTest, RaiseLowerAndFocusCalls)
     Request("raise", 9);
     Repaint();
     EXPECT_TRUE(log.Contains("There is no GUI window with the ID 9 in this view"));
+    Request("handle", 0);
+    Repaint();
+    EXPECT_TRUE(log.Contains("A window drag handle can only be used inside a window function"));
     EXPECT_EQ(Windows(), "1:0(10,10,100,50) 2:1(60,30,100,50) f-1");
 }
 

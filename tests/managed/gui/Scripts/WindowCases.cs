@@ -16,7 +16,8 @@ public class WindowScript : MonoBehaviour
     // Laid-out windows with content of this size.
     public static bool layout;
     public static Vector2 contentSize;
-    // A call the next OnGUI makes once: "raise", "lower", "focus" or "clear" with a window ID.
+    // A call the next OnGUI makes once: "raise", "lower", "focus" or "clear"
+    // with a window ID, or "handle", a drag handle outside any window.
     public static string request = "";
     public static int requestID;
     public static int throwingWindow;
@@ -52,6 +53,7 @@ public class WindowScript : MonoBehaviour
             case "lower": GUI.LowerWindow(requestID); break;
             case "focus": GUI.GiveWindowFocus(requestID); break;
             case "clear": GUI.ClearWindowFocus(); break;
+            case "handle": GUI.WindowDragHandle(); break;
         }
         request = "";
     }
