@@ -58,6 +58,11 @@ public:
         CallCommonMethod(kCommonBeginGUI, nullptr);
         void* windowParams[] = {&skinMode, idList, &secondNumber};
         CallCommonMethod(kCommonBeginWindows, windowParams);
+        // The windows' pass ends here, also when a window took the event and
+        // no script pass follows to end it.
+        int noFlag = 0;
+        void* endParams[] = {&noFlag, &noFlag, idList};
+        CallCommonMethod(kCommonEndGUI, endParams);
         return services.GetManagedEventType(managedEvent) == kGUIUsed;
     }
 };

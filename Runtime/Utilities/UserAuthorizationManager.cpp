@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -74,6 +76,9 @@ Component* UserAuthorizationManager::GetDialogBehaviour()
     {
         dialog = &CreateGameObjectWithHideFlags("UserAuthorizationDialog", true, kHideInHierarchy, {"Transform"});
         m_DialogInstanceID = dialog->GetInstanceID();
+        // The question itself is the engine's script, shipped as a built-in.
+        if (Object* script = GetBuiltinResourceAccess().GetBuiltinResource("UserAuthorizationDialog", MonoScript::kClassID))
+            AddComponent(*dialog, kMonoBehaviourClassID, script, nullptr);
     }
     return dialog->QueryComponent(kMonoBehaviourClassID);
 }

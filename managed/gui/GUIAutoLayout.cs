@@ -361,5 +361,22 @@ namespace MirunEngine
             GUILayoutUtility.EndStack();
             GUI.CloseScrollRegion(handleWheel);
         }
+
+        // Windows
+
+        public static Rect LayoutWindow(int id, Rect screenRect, GUI.WindowFunction func, string text, params GUILayoutConstraint[] constraints) { return LayoutWindow(id, screenRect, func, GUIContentItem.Temp(text), skin.window, constraints); }
+        public static Rect LayoutWindow(int id, Rect screenRect, GUI.WindowFunction func, Texture image, params GUILayoutConstraint[] constraints) { return LayoutWindow(id, screenRect, func, GUIContentItem.Temp(image), skin.window, constraints); }
+        public static Rect LayoutWindow(int id, Rect screenRect, GUI.WindowFunction func, GUIContentItem content, params GUILayoutConstraint[] constraints) { return LayoutWindow(id, screenRect, func, content, skin.window, constraints); }
+        public static Rect LayoutWindow(int id, Rect screenRect, GUI.WindowFunction func, string text, GUIStyle style, params GUILayoutConstraint[] constraints) { return LayoutWindow(id, screenRect, func, GUIContentItem.Temp(text), style, constraints); }
+        public static Rect LayoutWindow(int id, Rect screenRect, GUI.WindowFunction func, Texture image, GUIStyle style, params GUILayoutConstraint[] constraints) { return LayoutWindow(id, screenRect, func, GUIContentItem.Temp(image), style, constraints); }
+
+        // The window's content is laid out inside it; content that needs
+        // another size moves the window to it.
+        public static Rect LayoutWindow(int id, Rect screenRect, GUI.WindowFunction func, GUIContentItem content, GUIStyle style, params GUILayoutConstraint[] constraints)
+        {
+            GUIUtility.RequireInsideGUIPass();
+            LayoutWindowFunction wrapper = new LayoutWindowFunction(func, screenRect, constraints);
+            return GUI.ShowWindow(id, screenRect, wrapper.Run, content, style);
+        }
     }
 }

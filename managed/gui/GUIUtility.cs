@@ -84,6 +84,8 @@ namespace MirunEngine
                 currentIDList = list;
                 if (doLayout)
                     GUILayoutUtility.EndMainFrame();
+                if (layoutWindows)
+                    GUI.EndWindowsOfPass(GetInGameWindowsIDList() as IDList);
                 UseIDList(list, s_CurrentInstanceID, false, false, true);
                 GUIClip.End(Event.current.type);
             }
@@ -120,10 +122,16 @@ namespace MirunEngine
         }
 
         // The host hands the Tab direction as 1 or -1; read as a flag, -1
-        // would be forward too.
+        // would be forward too. A control newly focused inside a scroll
+        // region is scrolled into view.
         static void EndTabControlSearch(int direction)
         {
+            int before = s_KeyboardControl;
             MoveKeyboardFocus(s_KeyboardControl, direction > 0, true);
+            Rect position;
+            ScrollRegionState region = scrollTarget as ScrollRegionState;
+            if (s_KeyboardControl != before && region != null && controlRects.TryGetValue(s_KeyboardControl, out position))
+                region.ScrollIntoView(position);
         }
 
         // Without notification: the host saves and restores focus.

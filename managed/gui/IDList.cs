@@ -56,7 +56,11 @@ namespace MirunEngine
                 GUIUtility.AdvanceTabSearch(id);
             }
             if (rect != GUIUtility.noRectSentinel)
+            {
                 GUIUtility.controlRects[id] = rect;
+                if (id == GUIUtility.keyboardControlID)
+                    GUIUtility.scrollTarget = GUI.TopScrollRegion();
+            }
             return id;
         }
 

@@ -11,7 +11,7 @@ namespace MirunEngine
 
             internal NamedControlRecord(int controlID)
             {
-                windowID = -1;
+                windowID = GUIWindowRecord.currentWindow != null ? GUIWindowRecord.currentWindow.id : -1;
                 this.controlID = controlID;
                 scriptInstanceID = GUIUtility.currentInstanceID;
             }
@@ -19,6 +19,7 @@ namespace MirunEngine
             internal void Restore()
             {
                 GUIUtility.keyboardControlID = controlID;
+                GUI.focusedWindowId = windowID;
                 GUIUtility.SetKeyboardScriptInstanceID(scriptInstanceID);
             }
         }

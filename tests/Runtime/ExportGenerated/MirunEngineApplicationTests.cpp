@@ -221,8 +221,11 @@ TEST_F(ApplicationBindingTest, TheDialogOnASmallScreenRefusesAtOnceAndStillLaysO
 
     EXPECT_EQ(GetUserAuthorizationManager().GetUserAuthorizationRequestMode(), 0) << "refused";
     EXPECT_FALSE(GetUserAuthorizationManager().HasUserAuthorization(1));
-    ASSERT_EQ(log.entries().size(), 1u);
-    EXPECT_EQ(log.entries()[0].mode, 0x4100);
+    // Loading the dialog's built-in texture comes first and may report that
+    // the player does not ship it.
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_EQ(log.entries().back().message, "The screen is too small to ask for user authorization; the request is denied.");
+    EXPECT_EQ(log.entries().back().mode, 0x4100);
     Rectf window;
     mono_field_get_value(dialog, mono_class_get_field_from_name(dialogClass, "windowRect"), &window);
     EXPECT_EQ(window, Rectf(-32, 163, 385, 155));

@@ -35,6 +35,7 @@
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/managed/gui/GUISkinTest.h"
+#include "tests/managed/gui/InGameWindowsList.h"
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 #include "tools/datafolder/BuiltinFontBaker.h"
@@ -596,6 +597,41 @@ TEST_F(ManagedGUIPixelTest, AStretchedImageColoursItsSquareOnly)
                 << x << ", " << y;
         }
 }
+// Two overlapping windows with solid frames: the back one is painted first,
+// the front one over it, and the front window's image control at (0, 0) of
+// its window lands on the window's corner.
+TEST_F(ManagedGUIPixelTest, WindowsPaintBackToFrontWithTheirContentInside)
+{
+    ASSERT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("WindowProbe", ""), "ResetWindows"), "");
+    BindInGameWindowsIDList();
+    MonoClass* taker = GetTestMonoManager().FindClassInAssemblies("WindowPixelTaker", "");
+    MonoVTable* statics = mono_class_vtable(mono_domain_get(), taker);
+    mono_field_static_set_value(statics, mono_class_get_field_from_name(taker, "front"), WrapNativeObject(SolidTexture(ColorRGBA32(255, 0, 0, 255))));
+    mono_field_static_set_value(statics, mono_class_get_field_from_name(taker, "back"), WrapNativeObject(SolidTexture(ColorRGBA32(0, 255, 0, 255))));
+    mono_field_static_set_value(statics, mono_class_get_field_from_name(taker, "content"), WrapNativeObject(SolidTexture(ColorRGBA32(255, 255, 255, 255))));
+    MonoBehaviour& behaviour = *Add("WindowPixelTaker");
+    GUIEvent repaint;
+    repaint.type = kGUIRepaint;
+    LogCapture log;
+    MonoMethod* onGUI = mono_class_get_method_from_name(taker, "OnGUI", 0);
+    RunGUIMethod(&behaviour, onGUI, &repaint, 0, nullptr, 1, 1, 1);
+    EXPECT_EQ(PassErrors(log), 0u);
+    const std::vector<std::uint8_t> pixels = ReadBackAndSave(kSize, "managed_gui_windows");
+    const auto in = [](int x, int y, int left, int top, int size) { return x >= left && x < left + size && y >= top && y < top + size; };
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            PixelRGBA expected {0, 0, 128, 255};
+            if (in(x, y, 8, 8, 4))
+                expected = {255, 255, 255, 255};
+            else if (in(x, y, 8, 8, 24))
+                expected = {255, 0, 0, 255};
+            else if (in(x, y, 20, 20, 24))
+                expected = {0, 255, 0, 255};
+            EXPECT_TRUE(IsNearPixel(At(pixels, x, y), expected)) << x << ", " << y;
+        }
+}
+
 // The cursor at the end of a scrolled field is drawn inside the field.
 TEST_F(ManagedGUIPixelTest, AFieldScrolledToItsCursorPutsTheStyleBack)
 {

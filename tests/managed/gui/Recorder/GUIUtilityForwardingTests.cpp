@@ -93,6 +93,12 @@ TEST_F(GUIUtilityForwarding, TabMovesFocusOrPassesItOut)
     EXPECT_EQ(static_cast<std::int32_t>(passedOn[1].arguments[0].bits), 1);
 }
 
+TEST_F(GUIUtilityForwarding, TabFocusScrollsIntoViewAndNamedControlsFocusTheirWindow)
+{
+    for (const char* method : {"TabFocusScrollsIntoView", "NamedControlsFocusTheirWindow"})
+        EXPECT_EQ(RunCase(method), "") << method;
+}
+
 TEST_F(GUIUtilityForwarding, AStyleNamedWithoutASkinIsTheErrorStyle)
 {
     LogCapture log;

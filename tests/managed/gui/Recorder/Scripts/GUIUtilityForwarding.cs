@@ -250,6 +250,71 @@ static class GUIUtilityForwarding
         }
     }
 
+    // A key-down pass remembers the scroll region of the focused control;
+    // the engine's Tab search that moves the focus on scrolls the newly
+    // focused control into view there, and one that moves nothing scrolls
+    // nothing. The native list answers 7.
+    public static void TabFocusScrollsIntoView()
+    {
+        Stack regions = (Stack)Static(typeof(GUI), "scrollRegionStates");
+        try
+        {
+            IDList list = new IDList();
+            SetUtility("currentIDList", list);
+            Event.current = Stored(EventType.KeyDown);
+            Utility("BeginTabControlSearch");
+            Utility("Internal_SetKeyboardControl", 7);
+            ScrollRegionState region = new ScrollRegionState();
+            region.visibleRect = new Rect(0f, 0f, 100f, 50f);
+            regions.Push(region);
+            GUIUtility.NewControlID(FocusKind.KeyboardFocus, new Rect(0f, 10f, 100f, 20f));
+            regions.Pop();
+            Check.That(UtilityField("scrollTarget") == region, "the focused control's region");
+            // The control after it, below the visible part.
+            Focusable(list).Add(8);
+            ControlRects()[8] = new Rect(0f, 80f, 100f, 20f);
+            Utility("EndTabControlSearch", 1);
+            Check.Equal(8, GUIUtility.keyboardControlID, "the focus moved on");
+            Check.Equal(50f, region.scrollPosition.y, "scrolled until the control's bottom shows");
+            Check.That(region.apply, "the region takes the scroll at its next opening");
+            region.scrollPosition = Vector2.zero;
+            Utility("EndTabControlSearch", 1);
+            Check.Equal(8, GUIUtility.keyboardControlID, "past the last control the focus passes out");
+            Check.Equal(0f, region.scrollPosition.y, "and nothing scrolls");
+        }
+        finally
+        {
+            regions.Clear();
+            SetUtility("scrollTarget", null);
+            Reset();
+        }
+    }
+
+    // A control named inside a window function brings the focus back to
+    // that window when it is focused by name.
+    public static void NamedControlsFocusTheirWindow()
+    {
+        try
+        {
+            SetUtility("currentIDList", new IDList());
+            Event.current = Stored(EventType.Repaint);
+            GUIWindowRecord.currentWindow = new GUIWindowRecord(4);
+            GUIUtility.NameNextControl("in a window");
+            GUIUtility.NewControlID(FocusKind.KeyboardFocus);
+            GUIWindowRecord.currentWindow = null;
+            GUIUtility.NameNextControl("outside");
+            GUIUtility.NewControlID(3, FocusKind.KeyboardFocus);
+            GUIUtility.FocusNamedControl("in a window");
+            Check.Equal(4, (int)Static(typeof(GUI), "focusedWindowId"), "the window of the named control");
+        }
+        finally
+        {
+            GUIWindowRecord.currentWindow = null;
+            SetStatic(typeof(GUI), "focusedWindowId", -1);
+            Reset();
+        }
+    }
+
     static int Applied(TabSearchState state, int direction)
     {
         SetUtility("tabSearchState", state);
