@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -71,6 +72,16 @@ public:
     const AABB& GetWorldState();
     const TransformInfo& GetTransformInfo() const { return transformInfo; }
     bool IsTransformInfoDirty() const { return transformDirty || boundsDirty; }
+    // Starts fetching the dirty flags and the transform info, for a loop that
+    // reads renderers scattered over the heap a few entries ahead.
+    void PrefetchTransformInfo() const
+    {
+        const char* info = reinterpret_cast<const char*>(&transformInfo);
+        __builtin_prefetch(info - 1);
+        for (std::size_t offset = 0; offset < sizeof(TransformInfo); offset += 64)
+            __builtin_prefetch(info + offset);
+        __builtin_prefetch(info + sizeof(TransformInfo) - 1);
+    }
     RendererType GetRendererType() const { return static_cast<RendererType>(rendererType); }
     bool GetIsVisible() const { return isVisible; }
 
