@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector4.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 class ChannelBindings;
 class Material;
@@ -76,11 +76,8 @@ public:
     // reads renderers scattered over the heap a few entries ahead.
     void PrefetchTransformInfo() const
     {
-        const char* info = reinterpret_cast<const char*>(&transformInfo);
-        __builtin_prefetch(info - 1);
-        for (std::size_t offset = 0; offset < sizeof(TransformInfo); offset += 64)
-            __builtin_prefetch(info + offset);
-        __builtin_prefetch(info + sizeof(TransformInfo) - 1);
+        // The dirty flags sit right before the transform info.
+        PrefetchBytes(reinterpret_cast<const char*>(&transformInfo) - 1, sizeof(TransformInfo) + 1);
     }
     RendererType GetRendererType() const { return static_cast<RendererType>(rendererType); }
     bool GetIsVisible() const { return isVisible; }
