@@ -4,7 +4,7 @@
 
 #include "Frameworks/foundation/UserDefaults.h"
 
-bool UserDefaultsPlayerPrefs::ReadInt(const std::string& key, int& value)
+bool UserDefaultsPlayerPrefs::ReadInt(std::string_view key, int& value)
 {
     const std::optional<foundation::Value> stored = m_Defaults.objectForKey(key);
     // Whole numbers and booleans are integers; text or a fraction is not.
@@ -30,7 +30,7 @@ bool UserDefaultsPlayerPrefs::WriteInt(const std::string& key, int value)
     return true;
 }
 
-bool UserDefaultsPlayerPrefs::ReadFloat(const std::string& key, float& value)
+bool UserDefaultsPlayerPrefs::ReadFloat(std::string_view key, float& value)
 {
     const std::optional<foundation::Value> stored = m_Defaults.objectForKey(key);
     if (!stored || stored->type() != foundation::Value::Type::Real)
@@ -45,7 +45,7 @@ bool UserDefaultsPlayerPrefs::WriteFloat(const std::string& key, float value)
     return true;
 }
 
-bool UserDefaultsPlayerPrefs::ReadString(const std::string& key, std::string& value)
+bool UserDefaultsPlayerPrefs::ReadString(std::string_view key, std::string& value)
 {
     const std::optional<foundation::Value> stored = m_Defaults.objectForKey(key);
     if (!stored || stored->string() == nullptr)
@@ -60,7 +60,7 @@ bool UserDefaultsPlayerPrefs::WriteString(const std::string& key, const std::str
     return true;
 }
 
-bool UserDefaultsPlayerPrefs::HasKey(const std::string& key)
+bool UserDefaultsPlayerPrefs::HasKey(std::string_view key)
 {
     return m_Defaults.objectForKey(key).has_value();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "Runtime/Utilities/PlayerPrefs.h"
 
 namespace foundation {
@@ -16,13 +19,13 @@ public:
     // The defaults must outlive the store.
     explicit UserDefaultsPlayerPrefs(foundation::UserDefaults& defaults) : m_Defaults(defaults) {}
 
-    bool ReadInt(const std::string& key, int& value) override;
+    bool ReadInt(std::string_view key, int& value) override;
     bool WriteInt(const std::string& key, int value) override;
-    bool ReadFloat(const std::string& key, float& value) override;
+    bool ReadFloat(std::string_view key, float& value) override;
     bool WriteFloat(const std::string& key, float value) override;
-    bool ReadString(const std::string& key, std::string& value) override;
+    bool ReadString(std::string_view key, std::string& value) override;
     bool WriteString(const std::string& key, const std::string& value) override;
-    bool HasKey(const std::string& key) override;
+    bool HasKey(std::string_view key) override;
     void DeleteKey(const std::string& key) override;
     // The app's own settings go too: they share the store.
     void DeleteAll() override;

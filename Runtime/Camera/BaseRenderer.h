@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/Geometry/Vector4.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 class ChannelBindings;
 class Material;
@@ -71,6 +72,13 @@ public:
     const AABB& GetWorldState();
     const TransformInfo& GetTransformInfo() const { return transformInfo; }
     bool IsTransformInfoDirty() const { return transformDirty || boundsDirty; }
+    // Starts fetching the dirty flags and the transform info, for a loop that
+    // reads renderers scattered over the heap a few entries ahead.
+    void PrefetchTransformInfo() const
+    {
+        // The dirty flags sit right before the transform info.
+        PrefetchBytes(reinterpret_cast<const char*>(&transformInfo) - 1, sizeof(TransformInfo) + 1);
+    }
     RendererType GetRendererType() const { return static_cast<RendererType>(rendererType); }
     bool GetIsVisible() const { return isVisible; }
 

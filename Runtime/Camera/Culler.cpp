@@ -25,14 +25,12 @@ std::set<Culler*>& LiveCullers()
 
 int gRenderingDepth = 0;
 
-// The dirty flags sit right before the transform info.
-void PrefetchTransformInfo(const BaseRenderer& renderer)
+// Most renderers are clean by now: only the others pay for the call.
+const TransformInfo& CurrentTransformInfo(BaseRenderer& renderer)
 {
-    const char* info = reinterpret_cast<const char*>(&renderer.GetTransformInfo());
-    __builtin_prefetch(info - 1);
-    for (std::size_t offset = 0; offset < sizeof(TransformInfo); offset += 64)
-        __builtin_prefetch(info + offset);
-    __builtin_prefetch(info + sizeof(TransformInfo) - 1);
+    if (renderer.IsTransformInfoDirty())
+        renderer.GetWorldState();
+    return renderer.GetTransformInfo();
 }
 } // namespace
 
@@ -70,8 +68,9 @@ void Culler::Cull(CullingParameters& parameters, const std::vector<BaseRenderer*
     m_InCull = true;
     m_WillRender.clear();
     Mirun::Scene* scene = GetScene();
+    bool scriptsRan = false;
     if (parameters.cullingMask != 0 && scene != nullptr)
-        scene->Cull(parameters, &Culler::OnNodeVisible, this, extra);
+        scriptsRan = scene->Cull(parameters, &Culler::OnNodeVisible, this, extra);
 
     if (scene != nullptr)
         scene->SetLocked(true);
@@ -87,7 +86,10 @@ void Culler::Cull(CullingParameters& parameters, const std::vector<BaseRenderer*
     if (scene != nullptr)
         scene->SetLocked(false);
 
-    CaptureTransformInfo(visibleList);
+    // Each entry took its transform info when it was accepted; scripts told
+    // since may have moved anything, so then every entry takes it again.
+    if (scriptsRan || !m_WillRender.empty())
+        CaptureTransformInfo(visibleList);
     m_InCull = false;
     SetRenderingActive(false);
 }
@@ -103,15 +105,11 @@ void Culler::CaptureTransformInfo(VisibleNodes& visibleList)
         if (i + kFetchAhead < count)
         {
             if (const BaseRenderer* ahead = visibleList[i + kFetchAhead].renderer)
-                PrefetchTransformInfo(*ahead);
+                ahead->PrefetchTransformInfo();
         }
         VisibleNode& node = visibleList[i];
-        if (node.renderer == nullptr)
-            continue;
-        // Most renderers are clean by now: only the others pay for the call.
-        if (node.renderer->IsTransformInfoDirty())
-            node.renderer->GetWorldState();
-        node.transformInfo = node.renderer->GetTransformInfo();
+        if (node.renderer != nullptr)
+            node.transformInfo = CurrentTransformInfo(*node.renderer);
     }
 }
 
@@ -120,15 +118,14 @@ bool Culler::OnNodeVisible(void* userData, const Mirun::SceneNode& node, const A
     auto* culler = static_cast<Culler*>(userData);
     if (!node.isIntermediate && node.wantsWillRender)
         culler->m_WillRender.push_back(node.renderer);
-    VisibleNode visible;
-    visible.renderer = node.renderer;
     // Renderers of no LOD group keep the node's default fade.
+    float lodFade = VisibleNode::kDefaultLODFade;
     if (node.lodMask != 0)
     {
         if (const LODGroupManager* lod = GetLODGroupManagerPtr())
-            visible.lodFade = lod->CalculateLODFade(node.lodGroupIndex, node.lodMask);
+            lodFade = lod->CalculateLODFade(node.lodGroupIndex, node.lodMask);
     }
-    culler->m_Output->push_back(visible);
+    culler->m_Output->emplace_back(CurrentTransformInfo(*node.renderer), node.renderer, lodFade);
     return true;
 }
 

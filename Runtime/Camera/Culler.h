@@ -17,9 +17,17 @@ struct SceneNode;
 // the scene or was destroyed during the render has no renderer and is skipped.
 struct VisibleNode
 {
+    static constexpr float kDefaultLODFade = 0.999f;
+
+    VisibleNode() = default;
+    VisibleNode(const TransformInfo& info, BaseRenderer* visibleRenderer, float fade)
+        : transformInfo(info), renderer(visibleRenderer), lodFade(fade)
+    {
+    }
+
     TransformInfo transformInfo;
     BaseRenderer* renderer = nullptr;
-    float lodFade = 0.999f;
+    float lodFade = kDefaultLODFade;
 };
 using VisibleNodes = std::vector<VisibleNode>;
 

@@ -61,6 +61,9 @@ public:
     void EndLightCulling();
     bool IsCulling() const { return m_Culling; }
     const dynamic_array<ActiveLight>& GetActiveLights() const { return m_ActiveLights; }
+    // False when no light can reach an object in the current culling: then
+    // no object's layer needs reading.
+    bool CanLightObjects() const { return m_MainLight != nullptr || !m_ActiveLights.empty(); }
 
     // The script query: listed lights of that type whose culling mask has the layer's bit.
     std::vector<Light*> GetLights(int type, int layer) const;

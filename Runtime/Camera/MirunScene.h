@@ -108,8 +108,9 @@ public:
     using CullCallback = bool (*)(void* userData, const SceneNode& node, const AABB& bounds);
     // Tests the registered nodes, the culled animations and the one-frame
     // renderers (the scene's, then extra's) against the parameters, then
-    // raises the became-visible notifications.
-    void Cull(CullingParameters& parameters, CullCallback callback, void* userData,
+    // raises the became-visible notifications; true when it raised any, so
+    // scripts may have moved things since the callback saw them.
+    bool Cull(CullingParameters& parameters, CullCallback callback, void* userData,
               const std::vector<BaseRenderer*>* extra);
     // Before each camera's cull: rebuilds the occlusion runtime once when
     // asked, and sets the animations no camera saw invisible.
@@ -139,7 +140,8 @@ private:
     void CullAnimations(const CullingParameters& parameters);
     void CullIntermediateRenderers(const std::vector<BaseRenderer*>& renderers, const CullingParameters& parameters,
                                    CullCallback callback, void* userData) const;
-    void NotifyBecameVisible();
+    // True when any renderer was told.
+    bool NotifyBecameVisible();
 
     std::vector<BaseRenderer*> m_IntermediateRenderers;
     std::vector<std::int32_t> m_PendingRemovals;

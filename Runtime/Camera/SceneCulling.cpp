@@ -149,7 +149,7 @@ void Scene::CleanupClass()
     InstalledHooks<CameraHooks>::Install(nullptr);
 }
 
-void Scene::Cull(CullingParameters& parameters, CullCallback callback, void* userData,
+bool Scene::Cull(CullingParameters& parameters, CullCallback callback, void* userData,
                  const std::vector<BaseRenderer*>* extra)
 {
     LODGroupManager* lod = GetLODGroupManagerPtr();
@@ -163,7 +163,7 @@ void Scene::Cull(CullingParameters& parameters, CullCallback callback, void* use
     parameters.lodMasks = nullptr;
     FreeWithLabel(occlusionBlock, kMemDefaultTemp);
     parameters.occlusionBuffer = nullptr;
-    NotifyBecameVisible();
+    return NotifyBecameVisible();
 }
 
 void Scene::CullNodes(CullingParameters& parameters, CullCallback callback, void* userData, void*& occlusionBlock)
@@ -214,9 +214,18 @@ void Scene::CullNodes(CullingParameters& parameters, CullCallback callback, void
     }
 
     // One pass: the callback changes no node, so filtering a candidate, handing
-    // it over and marking it seen in turn gives what three passes would.
+    // it over and marking it seen in turn gives what three passes would. A
+    // camera's callback copies each renderer's transform info, and the
+    // renderers lie scattered over the heap: those a few candidates ahead are
+    // fetched meanwhile.
+    constexpr int kFetchAhead = 4;
     for (int i = 0; i < candidateCount; ++i)
     {
+        if (i + kFetchAhead < candidateCount)
+        {
+            if (const BaseRenderer* ahead = m_Nodes[candidates[i + kFetchAhead]].renderer)
+                ahead->PrefetchTransformInfo();
+        }
         const int handle = candidates[i];
         if (IsNodeVisible(m_Nodes[handle], m_Bounds[handle], parameters) &&
             callback(userData, m_Nodes[handle], m_Bounds[handle]))
@@ -278,8 +287,9 @@ void Scene::BeginCameraCull()
     }
 }
 
-void Scene::NotifyBecameVisible()
+bool Scene::NotifyBecameVisible()
 {
+    bool told = false;
     SetLocked(true);
     // Most frames notify few nodes: the bytes are searched, not each node
     // tested. The scripts told may add nodes, so the bound and the bytes'
@@ -297,8 +307,10 @@ void Scene::NotifyBecameVisible()
             continue;
         node.renderer->BecameVisible();
         m_Visibility[handle] |= kNotifiedVisible;
+        told = true;
     }
     SetLocked(false);
+    return told;
 }
 
 void Scene::NotifyBecameInvisible()

@@ -5,7 +5,7 @@ namespace
 PlayerPrefsStore* gPlayerPrefsStore = nullptr;
 
 // What the store holds under the key when it holds that kind, else the default.
-template <class T, class Read> T ReadOr(const std::string& key, const T& defaultValue, Read read)
+template <class T, class Read> T ReadOr(std::string_view key, const T& defaultValue, Read read)
 {
     T value = defaultValue;
     if (gPlayerPrefsStore == nullptr || !(gPlayerPrefsStore->*read)(key, value))
@@ -34,22 +34,22 @@ bool PlayerPrefs::TrySetString(const std::string& key, const std::string& value)
     return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->WriteString(key, value);
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue)
 {
     return ReadOr(key, defaultValue, &PlayerPrefsStore::ReadInt);
 }
 
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue)
 {
     return ReadOr(key, defaultValue, &PlayerPrefsStore::ReadFloat);
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
+std::string PlayerPrefs::GetString(std::string_view key, const std::string& defaultValue)
 {
     return ReadOr(key, defaultValue, &PlayerPrefsStore::ReadString);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key)
+bool PlayerPrefs::HasKey(std::string_view key)
 {
     return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->HasKey(key);
 }

@@ -44,6 +44,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetInt(string key, int defaultValue);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static int GetInt(string key)
         {
             return GetInt(key, 0);
@@ -52,6 +53,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetFloat(string key, float defaultValue);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float GetFloat(string key)
         {
             return GetFloat(key, 0.0f);
@@ -60,6 +62,7 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string GetString(string key, string defaultValue);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static string GetString(string key)
         {
             return GetString(key, "");

@@ -29,11 +29,18 @@ namespace MirunEngine
         public extern NavMeshPathStatus status { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // The same array until the path is calculated again or cleared; a
-        // cached read makes no further call.
+        // cached read makes no further call. The field is read again after
+        // the fill instead of taking its result, so the inlined read joins
+        // its two branches with no value on the stack to move between them.
         public Vector3[] corners
         {
             [MethodImpl(MethodImplOptions.AggressiveInlining)]
-            get { return m_corners ?? CalculateCorners(); }
+            get
+            {
+                if (m_corners == null)
+                    CalculateCorners();
+                return m_corners;
+            }
         }
 
         // Fills the cache only when it is empty.

@@ -45,16 +45,28 @@ namespace MirunEngine
             value = flag != 0;
         }
 
+        // The JIT inlines a method that makes a call only when one of the two
+        // asks for it, so each overload that only forwards asks: a script's
+        // call then goes straight to the internal call, with no frame between.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref char value) { Serializec(ref value); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref short value) { Serializes(ref value); }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref int value) { Serializei(ref value); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref float value) { Serializef(ref value, kDefaultMaxDelta); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref float value, float maxDelta) { Serializef(ref value, maxDelta); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref Quaternion value) { INTERNAL_CALL_Serializeq(this, ref value, kDefaultMaxDelta); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref Quaternion value, float maxDelta) { INTERNAL_CALL_Serializeq(this, ref value, maxDelta); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref Vector3 value) { INTERNAL_CALL_Serializev(this, ref value, kDefaultMaxDelta); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref Vector3 value, float maxDelta) { INTERNAL_CALL_Serializev(this, ref value, maxDelta); }
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Serialize(ref NetworkViewID viewID) { INTERNAL_CALL_Serializen(this, ref viewID); }
 
         public void Serialize(ref NetworkPlayer value)

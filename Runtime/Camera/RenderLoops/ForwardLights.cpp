@@ -205,7 +205,8 @@ std::size_t SetupForwardObjectLights(const LightManager& manager, const VisibleN
                                      const ForwardLightOptions& options, dynamic_array<std::uint8_t>& lightData,
                                      dynamic_array<std::uint8_t>& temp)
 {
-    const std::uint32_t layerMask = 1u << node.renderer->GetLayer();
+    // The layer is the game object's, another object scattered over the heap.
+    const std::uint32_t layerMask = manager.CanLightObjects() ? 1u << node.renderer->GetLayer() : 0u;
     Renderer* probeRenderer = ProbeRendererOf(node);
     const bool usesProbes = probeRenderer != nullptr && InstalledHooks<LightProbeHooks>::Get().HasLightProbes();
     const bool probesInsteadOfAuto = usesProbes && !options.dualLightmaps;

@@ -86,8 +86,10 @@ void SetupVertexLitObjectLights(const LightManager& manager, const VisibleNode& 
 {
     const std::size_t tempSize = temp.size();
     const TransformInfo& info = node.transformInfo;
+    // The layer is the game object's, another object scattered over the heap.
+    const std::uint32_t layerMask = manager.CanLightObjects() ? 1u << node.renderer->GetLayer() : 0u;
     int count = CollectObjectLights(manager, info.worldAABB, info.localAABB, info.worldMatrix, info.invScale,
-                                    1u << node.renderer->GetLayer(), temp, lightmapped);
+                                    layerMask, temp, lightmapped);
     count = std::min({count, GetGraphicsCaps().maxLights, kMaxVertexLitLights});
     const auto* ranked = reinterpret_cast<const ObjectLight*>(temp.data() + tempSize);
     // The count takes a pointer's room so the lights after it stay aligned.

@@ -30,23 +30,23 @@ MonoBoolean TrySetString(MonoString* key, MonoString* value)
 
 int GetInt(MonoString* key, int defaultValue)
 {
-    return PlayerPrefs::GetInt(ManagedStringToStdString(key), defaultValue);
+    return PlayerPrefs::GetInt(ManagedStringView(key).View(), defaultValue);
 }
 
 float GetFloat(MonoString* key, float defaultValue)
 {
-    return PlayerPrefs::GetFloat(ManagedStringToStdString(key), defaultValue);
+    return PlayerPrefs::GetFloat(ManagedStringView(key).View(), defaultValue);
 }
 
 MonoString* GetString(MonoString* key, MonoString* defaultValue)
 {
     return StdStringToManaged(
-        PlayerPrefs::GetString(ManagedStringToStdString(key), ManagedStringToStdString(defaultValue)));
+        PlayerPrefs::GetString(ManagedStringView(key).View(), ManagedStringToStdString(defaultValue)));
 }
 
 MonoBoolean HasKey(MonoString* key)
 {
-    return PlayerPrefs::HasKey(ManagedStringToStdString(key));
+    return PlayerPrefs::HasKey(ManagedStringView(key).View());
 }
 
 void DeleteKey(MonoString* key)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -97,7 +98,7 @@ public:
 class SavingPrefs final : public PlayerPrefsStore
 {
 public:
-    bool ReadInt(const std::string&, int&) override { return false; }
+    bool ReadInt(std::string_view, int&) override { return false; }
     bool WriteInt(const std::string&, int) override { return true; }
     void Synchronize() override { ++saves; }
     int saves = 0;

@@ -231,6 +231,22 @@ TEST_F(CullerTest, WillRenderScriptsMoveTheirObjectBeforeItsMatrixIsTaken)
     EXPECT_EQ(nodes[0].transformInfo.worldAABB.m_Center, Vector3f(1, 2, 7));
 }
 
+// Became-visible scripts run after the entries are made, as will-render ones do.
+TEST_F(CullerTest, BecameVisibleScriptsMoveTheirObjectBeforeItsMatrixIsTaken)
+{
+    TestRenderer& renderer = fixture.MakeRenderer();
+    PlaceAt(renderer, Vector3f(0, 0, 5));
+    UpdateAllRenderers();
+    renderer.afterBecameVisible = [](TestRenderer& self) { PlaceAt(self, Vector3f(1, 2, 7)); };
+    Culler culler;
+    scene.NotifyBecameInvisible();
+    VisibleNodes nodes = CullOnce(culler);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(renderer.becameVisible, 1);
+    EXPECT_EQ(nodes[0].transformInfo.worldMatrix.Get(1, 3), 2.0f);
+    EXPECT_EQ(nodes[0].transformInfo.worldAABB.m_Center, Vector3f(1, 2, 7));
+}
+
 TEST_F(CullerTest, ARendererDestroyedFromWillRenderLeavesAnEmptyEntryAndGoesAfterTheRender)
 {
     TestRenderer& doomed = fixture.MakeRenderer();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "Runtime/Utilities/PlayerPrefs.h"
 
@@ -9,9 +10,9 @@
 class MapPlayerPrefs final : public PlayerPrefsStore
 {
 public:
-    bool ReadInt(const std::string& key, int& value) override
+    bool ReadInt(std::string_view key, int& value) override
     {
-        const auto found = values.find(key);
+        const auto found = values.find(std::string(key));
         if (found == values.end())
             return false;
         value = found->second;

@@ -37,6 +37,8 @@ public:
     {
         Renderer::BecameVisible();
         ++becameVisible;
+        if (afterBecameVisible)
+            afterBecameVisible(*this);
     }
     void BecameInvisible() override
     {
@@ -55,6 +57,7 @@ public:
     int becameInvisible = 0;
     std::vector<int> drawnSubsets;
     std::function<void(TestRenderer&)> afterUpdate;
+    std::function<void(TestRenderer&)> afterBecameVisible;
 
 protected:
     void UpdateLocalAABB() override { transformInfo.localAABB = localBounds; }
