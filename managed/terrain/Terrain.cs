@@ -186,7 +186,7 @@ namespace MirunEngine
                 m_LastKnownPosition = position;
                 ReleaseAllRenderers();
             }
-            ReleaseStaleRenderers(current.frame);
+            ReleaseStaleRenderers(current.frame, current.camera);
             FlushPendingChanges();
             TerrainCameraRenderers renderers = RenderersFor(current, holder, layer);
             m_CulledRenderers = renderers;
@@ -343,16 +343,18 @@ namespace MirunEngine
         // frame count went back).
         public void ReleaseStaleRenderers()
         {
-            ReleaseStaleRenderers(Time.renderedFrameCount);
+            ReleaseStaleRenderers(Time.renderedFrameCount, null);
         }
 
-        void ReleaseStaleRenderers(int frame)
+        // The camera now culling, when there is one, is alive without asking.
+        void ReleaseStaleRenderers(int frame, Camera cullingCamera)
         {
             for (int i = m_CameraRenderers.Count - 1; i >= 0; i--)
             {
                 TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
                 int idle = frame - renderers.lastUsedFrame;
-                if (idle > IdleFrames || idle < 0 || renderers.camera == null)
+                bool cameraGone = (ReferenceEquals(cullingCamera, null) || !ReferenceEquals(renderers.camera, cullingCamera)) && renderers.camera == null;
+                if (idle > IdleFrames || idle < 0 || cameraGone)
                 {
                     Release(renderers);
                     m_CameraRenderers.RemoveAt(i);
