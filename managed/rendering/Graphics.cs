@@ -4,8 +4,10 @@ namespace MirunEngine
 {
     // Meshes drawn now or at the next camera render, blits, screen-space
     // textures and render targets. Shorter forms pass their defaults to the
-    // fullest form; records are zeroed and then filled whole, so the native
-    // side never reads a stale field.
+    // fullest form; records are filled whole, so the native side never
+    // reads a stale field. A mesh record is set field by field, which the
+    // compiler checks for an out record: zeroing it first cost the runtime
+    // more than packing it.
     public sealed class Graphics
     {
         // Queued for the cameras of this frame: every camera when camera is
@@ -26,6 +28,7 @@ namespace MirunEngine
             DrawMesh(mesh, position, rotation, material, layer, camera, submeshIndex, null);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
             Internal_DrawMeshTRArguments arguments;
@@ -69,9 +72,9 @@ namespace MirunEngine
             Internal_DrawMeshMatrix(ref arguments, castShadows, receiveShadows);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static void PackMeshTR(out Internal_DrawMeshTRArguments arguments, Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            arguments = new Internal_DrawMeshTRArguments();
             arguments.mesh = mesh;
             arguments.position = position;
             arguments.rotation = rotation;
@@ -84,7 +87,6 @@ namespace MirunEngine
 
         static void PackMeshMatrix(out Internal_DrawMeshMatrixArguments arguments, Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            arguments = new Internal_DrawMeshMatrixArguments();
             arguments.mesh = mesh;
             arguments.matrix = matrix;
             arguments.material = material;
