@@ -45,6 +45,10 @@ namespace MirunEngine
         int m_CulledLayer;
         TerrainCameraRenderers m_CulledRenderers;
         TerrainRenderer m_CulledTerrainRenderer;
+        // A component's game object and transform never change: read once,
+        // for culls, where an enabled terrain is known to be alive.
+        GameObject m_Holder;
+        Transform m_Transform;
 
         static ArrayList s_EnabledTerrains = new ArrayList();
         static ArrayList s_CulledTerrains = new ArrayList();
@@ -147,7 +151,12 @@ namespace MirunEngine
             for (int i = 0; i < enabledCount; i++)
             {
                 Terrain terrain = (Terrain)s_EnabledTerrains[i];
-                GameObject holder = terrain.gameObject;
+                if (ReferenceEquals(terrain.m_Holder, null))
+                {
+                    terrain.m_Holder = terrain.gameObject;
+                    terrain.m_Transform = terrain.transform;
+                }
+                GameObject holder = terrain.m_Holder;
                 int layer = holder.layer;
                 if (!OnLayer(cullingMask, layer))
                     continue;
@@ -180,7 +189,7 @@ namespace MirunEngine
 
         void ChooseLevelOfDetail(CullingCamera current, GameObject holder, int layer)
         {
-            Vector3 position = WorldPosition();
+            Vector3 position = m_Transform.position;
             if (position != m_LastKnownPosition)
             {
                 m_LastKnownPosition = position;
