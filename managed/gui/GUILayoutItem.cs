@@ -120,56 +120,6 @@ namespace MirunEngine
 
         public virtual EdgeOffsets Margin { get { return m_Style.margin; } }
 
-        // The two axes through one set of accessors, so that each pass is
-        // written once for widths and heights.
-
-        internal void Measure(bool widths)
-        {
-            if (widths)
-                MeasureWidth();
-            else
-                MeasureHeight();
-        }
-
-        internal void Place(bool widths, float position, float size)
-        {
-            if (widths)
-                PlaceHorizontally(position, size);
-            else
-                PlaceVertically(position, size);
-        }
-
-        internal float MinSize(bool widths) { return widths ? minWidth : minHeight; }
-        internal float MaxSize(bool widths) { return widths ? maxWidth : maxHeight; }
-        internal int Stretch(bool widths) { return widths ? stretchWidth : stretchHeight; }
-
-        internal void SetMinSize(bool widths, float value)
-        {
-            if (widths)
-                minWidth = value;
-            else
-                minHeight = value;
-        }
-
-        internal void SetMaxSize(bool widths, float value)
-        {
-            if (widths)
-                maxWidth = value;
-            else
-                maxHeight = value;
-        }
-
-        internal void SetStretch(bool widths, int value)
-        {
-            if (widths)
-                stretchWidth = value;
-            else
-                stretchHeight = value;
-        }
-
-        internal static int Lead(EdgeOffsets offsets, bool widths) { return widths ? offsets.left : offsets.top; }
-        internal static int Trail(EdgeOffsets offsets, bool widths) { return widths ? offsets.right : offsets.bottom; }
-
         // For debugging only.
         public override string ToString()
         {

@@ -40,7 +40,7 @@ namespace MirunEngine
             contentMinWidth = minWidth;
             contentMaxWidth = maxWidth;
             if (scrollX)
-                KeepScrollingLimits(true, givenMin, givenMax);
+                KeepScrollingLimits(new GUILayoutWidths(), givenMin, givenMax);
         }
 
         public override void PlaceHorizontally(float x, float width)
@@ -87,7 +87,7 @@ namespace MirunEngine
                 maxHeight = (float)(maxHeight + bar);
             }
             if (scrollY)
-                KeepScrollingLimits(false, givenMin, givenMax);
+                KeepScrollingLimits(new GUILayoutHeights(), givenMin, givenMax);
         }
 
         public override void PlaceVertically(float y, float height)
@@ -133,16 +133,16 @@ namespace MirunEngine
         }
 
         // The limits a constraint gave replace the measured ones.
-        void KeepScrollingLimits(bool widths, float givenMin, float givenMax)
+        void KeepScrollingLimits<TAxis>(TAxis axis, float givenMin, float givenMax) where TAxis : struct, IGUILayoutAxis
         {
-            if (MinSize(widths) > kMaxScrollingMinimum)
-                SetMinSize(widths, kMaxScrollingMinimum);
+            if (axis.MinSize(this) > kMaxScrollingMinimum)
+                axis.SetMinSize(this, kMaxScrollingMinimum);
             if (givenMin != 0f)
-                SetMinSize(widths, givenMin);
+                axis.SetMinSize(this, givenMin);
             if (givenMax != 0f)
             {
-                SetMaxSize(widths, givenMax);
-                SetStretch(widths, 0);
+                axis.SetMaxSize(this, givenMax);
+                axis.SetStretch(this, 0);
             }
         }
     }

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using System.Text;
 
 namespace MirunEngine
@@ -72,19 +73,19 @@ namespace MirunEngine
         // own, so they pass on to its parent.
         public override EdgeOffsets Margin { get { return ownMargin; } }
 
-        public override void MeasureWidth() { MeasureStack(true); }
-        public override void MeasureHeight() { MeasureStack(false); }
+        public override void MeasureWidth() { MeasureStack(new GUILayoutWidths()); }
+        public override void MeasureHeight() { MeasureStack(new GUILayoutHeights()); }
 
         public override void PlaceHorizontally(float x, float width)
         {
             base.PlaceHorizontally(x, width);
-            PlaceChildren(true, x, width);
+            PlaceChildren(new GUILayoutWidths(), x, width);
         }
 
         public override void PlaceVertically(float y, float height)
         {
             base.PlaceVertically(y, height);
-            PlaceChildren(false, y, height);
+            PlaceChildren(new GUILayoutHeights(), y, height);
         }
 
         public void Add(GUILayoutItem item)
@@ -139,56 +140,31 @@ namespace MirunEngine
             return Event.current != null ? Event.current.type.ToString() : "(no)";
         }
 
+        // Math.Max for doubles, NaN included, but inlined: the runtime calls
+        // the library's for every child otherwise.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static double Larger(double a, double b)
+        {
+            return a > b || double.IsNaN(a) ? a : b;
+        }
+
         // True when the children lie along the axis, so the stack sums them.
-        bool Sums(bool widths)
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        bool Sums<TAxis>(TAxis axis) where TAxis : struct, IGUILayoutAxis
         {
-            return widths != vertical;
+            return axis.isWidth != vertical;
         }
 
-        float ChildMin(bool widths) { return widths ? childMinWidth : childMinHeight; }
-        float ChildMax(bool widths) { return widths ? childMaxWidth : childMaxHeight; }
-        int ChildStretch(bool widths) { return widths ? childStretchX : childStretchY; }
-
-        void SetChildExtents(bool widths, double min, double max, int stretch)
-        {
-            if (widths)
-            {
-                childMinWidth = (float)min;
-                childMaxWidth = (float)max;
-                childStretchX = stretch;
-            }
-            else
-            {
-                childMinHeight = (float)min;
-                childMaxHeight = (float)max;
-                childStretchY = stretch;
-            }
-        }
-
-        void SetOwnMargin(bool widths, int lead, int trail)
-        {
-            if (widths)
-            {
-                ownMargin.left = lead;
-                ownMargin.right = trail;
-            }
-            else
-            {
-                ownMargin.top = lead;
-                ownMargin.bottom = trail;
-            }
-        }
-
-        void MeasureStack(bool widths)
+        void MeasureStack<TAxis>(TAxis axis) where TAxis : struct, IGUILayoutAxis
         {
             GUIStyle ownStyle = style;
             EdgeOffsets padding = ownStyle.padding;
             int count = items.Count;
             if (count == 0)
             {
-                float padded = Lead(padding, widths) + Trail(padding, widths);
-                SetMinSize(widths, padded);
-                SetMaxSize(widths, padded);
+                float padded = axis.Lead(padding) + axis.Trail(padding);
+                axis.SetMinSize(this, padded);
+                axis.SetMaxSize(this, padded);
                 return;
             }
 
@@ -196,33 +172,33 @@ namespace MirunEngine
             double sumMin = 0.0, sumMax = 0.0;
             int stretchSum = 0;
             int outerLead = 0, outerTrail = 0;
-            if (Sums(widths))
+            if (Sums(axis))
             {
                 int previousTrail = 0;
                 bool first = true;
                 for (int i = 0; i < count; ++i)
                 {
                     GUILayoutItem child = items[i];
-                    child.Measure(widths);
+                    axis.Measure(child);
                     if (ReferenceEquals(child.style, spacer))
                     {
-                        sumMin += child.MinSize(widths);
-                        sumMax += child.MaxSize(widths);
+                        sumMin += axis.MinSize(child);
+                        sumMax += axis.MaxSize(child);
                     }
                     else
                     {
                         EdgeOffsets margin = child.Margin;
-                        int gap = first ? 0 : Math.Max(previousTrail, Lead(margin, widths));
+                        int gap = first ? 0 : Math.Max(previousTrail, axis.Lead(margin));
                         first = false;
-                        sumMin += (double)child.MinSize(widths) + spacing + gap;
-                        sumMax += (double)child.MaxSize(widths) + spacing + gap;
-                        previousTrail = Trail(margin, widths);
+                        sumMin += (double)axis.MinSize(child) + spacing + gap;
+                        sumMax += (double)axis.MaxSize(child) + spacing + gap;
+                        previousTrail = axis.Trail(margin);
                     }
-                    stretchSum += child.Stretch(widths);
+                    stretchSum += axis.Stretch(child);
                 }
                 sumMin -= spacing;
                 sumMax -= spacing;
-                outerLead = Lead(items[0].Margin, widths);
+                outerLead = axis.Lead(items[0].Margin);
                 outerTrail = previousTrail;
             }
             else
@@ -232,11 +208,11 @@ namespace MirunEngine
                 for (int i = 0; i < count; ++i)
                 {
                     GUILayoutItem child = items[i];
-                    child.Measure(widths);
+                    axis.Measure(child);
                     if (!ReferenceEquals(child.style, spacer))
                     {
                         EdgeOffsets margin = child.Margin;
-                        int lead = Lead(margin, widths), trail = Trail(margin, widths);
+                        int lead = axis.Lead(margin), trail = axis.Trail(margin);
                         if (first)
                         {
                             outerLead = lead;
@@ -248,55 +224,52 @@ namespace MirunEngine
                             outerLead = Math.Min(outerLead, lead);
                             outerTrail = Math.Min(outerTrail, trail);
                         }
-                        double around = widths ? lead + trail : 0;
-                        sumMin = Math.Max(sumMin, child.MinSize(widths) + around);
-                        sumMax = Math.Max(sumMax, child.MaxSize(widths) + around);
+                        double around = axis.isWidth ? lead + trail : 0;
+                        sumMin = Larger(sumMin, axis.MinSize(child) + around);
+                        sumMax = Larger(sumMax, axis.MaxSize(child) + around);
                     }
-                    stretchSum += child.Stretch(widths);
+                    stretchSum += axis.Stretch(child);
                 }
-                if (widths)
+                if (axis.isWidth)
                 {
                     sumMin -= outerLead + outerTrail;
                     sumMax -= outerLead + outerTrail;
                 }
             }
-            SetChildExtents(widths, sumMin, sumMax, stretchSum);
+            axis.SetChildExtents(this, sumMin, sumMax, stretchSum);
 
-            // The flag of the other axis decides: a stack given a height is
-            // padded as a styled one in its width, and the other way round.
             double leadPad = 0.0, trailPad = 0.0;
-            if (!ReferenceEquals(ownStyle, GUIStyle.noneStyle) || (widths ? heightGiven : widthGiven))
+            if (!ReferenceEquals(ownStyle, GUIStyle.noneStyle) || axis.OtherAxisGiven(this))
             {
-                leadPad = Math.Max(Lead(padding, widths), outerLead);
-                trailPad = Math.Max(Trail(padding, widths), outerTrail);
+                leadPad = Math.Max(axis.Lead(padding), outerLead);
+                trailPad = Math.Max(axis.Trail(padding), outerTrail);
             }
             else
             {
-                SetOwnMargin(widths, outerLead, outerTrail);
+                axis.SetEdges(ownMargin, outerLead, outerTrail);
             }
 
-            SetMinSize(widths, (float)Math.Max(MinSize(widths), ChildMin(widths) + leadPad + trailPad));
-            if (MaxSize(widths) == 0f)
+            axis.SetMinSize(this, (float)Larger(axis.MinSize(this), axis.ChildMin(this) + leadPad + trailPad));
+            if (axis.MaxSize(this) == 0f)
             {
-                bool flag = widths ? ownStyle.stretchWidth : ownStyle.stretchHeight;
-                SetStretch(widths, Stretch(widths) + ChildStretch(widths) + (flag ? 1 : 0));
-                SetMaxSize(widths, (float)(ChildMax(widths) + leadPad + trailPad));
+                axis.SetStretch(this, axis.Stretch(this) + axis.ChildStretch(this) + (axis.StyleStretches(ownStyle) ? 1 : 0));
+                axis.SetMaxSize(this, (float)(axis.ChildMax(this) + leadPad + trailPad));
             }
             else
             {
-                SetStretch(widths, 0);
+                axis.SetStretch(this, 0);
             }
-            SetMaxSize(widths, Math.Max(MaxSize(widths), MinSize(widths)));
-            float fixedSize = widths ? ownStyle.fixedWidth : ownStyle.fixedHeight;
+            axis.SetMaxSize(this, Math.Max(axis.MaxSize(this), axis.MinSize(this)));
+            float fixedSize = axis.FixedSize(ownStyle);
             if (fixedSize != 0f)
             {
-                SetMinSize(widths, fixedSize);
-                SetMaxSize(widths, fixedSize);
-                SetStretch(widths, 0);
+                axis.SetMinSize(this, fixedSize);
+                axis.SetMaxSize(this, fixedSize);
+                axis.SetStretch(this, 0);
             }
         }
 
-        void PlaceChildren(bool widths, float position, float size)
+        void PlaceChildren<TAxis>(TAxis axis, float position, float size) where TAxis : struct, IGUILayoutAxis
         {
             int count = items.Count;
             if (count == 0)
@@ -305,20 +278,20 @@ namespace MirunEngine
             double length = size;
             EdgeOffsets padding = style.padding;
             bool styled = !ReferenceEquals(style, GUIStyle.noneStyle);
-            if (Sums(widths))
-                PlaceAlong(widths, at, length, padding, styled);
+            if (Sums(axis))
+                PlaceAlong(axis, at, length, padding, styled);
             else
-                PlaceAcross(widths, at, length, padding, styled);
+                PlaceAcross(axis, at, length, padding, styled);
         }
 
         // Each child at its own margin inside the stack; only stretching
         // children take sizes outside their range.
-        void PlaceAcross(bool widths, double at, double length, EdgeOffsets padding, bool styled)
+        void PlaceAcross<TAxis>(TAxis axis, double at, double length, EdgeOffsets padding, bool styled) where TAxis : struct, IGUILayoutAxis
         {
             if (!styled)
             {
-                at -= Lead(ownMargin, widths);
-                length += Lead(ownMargin, widths) + Trail(ownMargin, widths);
+                at -= axis.Lead(ownMargin);
+                length += axis.Lead(ownMargin) + axis.Trail(ownMargin);
             }
             for (int i = 0; i < items.Count; ++i)
             {
@@ -327,18 +300,18 @@ namespace MirunEngine
                 double lead, span;
                 if (styled)
                 {
-                    lead = Math.Max(Lead(margin, widths), Lead(padding, widths));
-                    span = length - Math.Max(Trail(margin, widths), Trail(padding, widths)) - lead;
+                    lead = Math.Max(axis.Lead(margin), axis.Lead(padding));
+                    span = length - Math.Max(axis.Trail(margin), axis.Trail(padding)) - lead;
                 }
                 else
                 {
-                    lead = Lead(margin, widths);
-                    span = length - (Lead(margin, widths) + Trail(margin, widths));
+                    lead = axis.Lead(margin);
+                    span = length - (axis.Lead(margin) + axis.Trail(margin));
                 }
                 float childSize = (float)span;
-                if (child.Stretch(widths) == 0)
-                    childSize = Mathf.Clamp(childSize, child.MinSize(widths), child.MaxSize(widths));
-                child.Place(widths, (float)(at + lead), childSize);
+                if (axis.Stretch(child) == 0)
+                    childSize = Mathf.Clamp(childSize, axis.MinSize(child), axis.MaxSize(child));
+                axis.Place(child, (float)(at + lead), childSize);
             }
         }
 
@@ -346,19 +319,19 @@ namespace MirunEngine
         // beyond all maxima goes to the stretching children by their shares.
         // Placements are whole pixels while the running position keeps the
         // fractions, so rounding errors do not add up along the stack.
-        void PlaceAlong(bool widths, double at, double length, EdgeOffsets padding, bool styled)
+        void PlaceAlong<TAxis>(TAxis axis, double at, double length, EdgeOffsets padding, bool styled) where TAxis : struct, IGUILayoutAxis
         {
             int count = items.Count;
             if (styled)
             {
-                double leadPad = Math.Max(Lead(padding, widths), Lead(items[0].Margin, widths));
-                double trailPad = Math.Max(Trail(padding, widths), Trail(items[count - 1].Margin, widths));
+                double leadPad = Math.Max(axis.Lead(padding), axis.Lead(items[0].Margin));
+                double trailPad = Math.Max(axis.Trail(padding), axis.Trail(items[count - 1].Margin));
                 at += leadPad;
                 length -= leadPad + trailPad;
             }
             double available = length - (double)spacing * (count - 1);
-            double childMin = ChildMin(widths), childMax = ChildMax(widths);
-            int childStretch = ChildStretch(widths);
+            double childMin = axis.ChildMin(this), childMax = axis.ChildMax(this);
+            int childStretch = axis.ChildStretch(this);
             double share = 0.0;
             if (childMin != childMax)
             {
@@ -375,16 +348,16 @@ namespace MirunEngine
             for (int i = 0; i < count; ++i)
             {
                 GUILayoutItem child = items[i];
-                double min = child.MinSize(widths);
-                double size = min + (child.MaxSize(widths) - min) * share + extraPerShare * child.Stretch(widths);
+                double min = axis.MinSize(child);
+                double size = min + (axis.MaxSize(child) - min) * share + extraPerShare * axis.Stretch(child);
                 if (!ReferenceEquals(child.style, spacer))
                 {
                     EdgeOffsets margin = child.Margin;
-                    at += Math.Max(previousTrail, first ? 0 : Lead(margin, widths));
+                    at += Math.Max(previousTrail, first ? 0 : axis.Lead(margin));
                     first = false;
-                    previousTrail = Trail(margin, widths);
+                    previousTrail = axis.Trail(margin);
                 }
-                child.Place(widths, Mathf.Round((float)at), Mathf.Round((float)size));
+                axis.Place(child, Mathf.Round((float)at), Mathf.Round((float)size));
                 at += size + spacing;
             }
         }

@@ -4,10 +4,16 @@ namespace MirunEngine
 {
     // Meshes drawn now or at the next camera render, blits, screen-space
     // textures and render targets. Shorter forms pass their defaults to the
-    // fullest form; records are zeroed and then filled whole, so the native
-    // side never reads a stale field.
+    // fullest form; records are filled whole, so the native side never
+    // reads a stale field.
     public sealed class Graphics
     {
+        // Drawing is for the main thread and makes no managed calls, so one
+        // record of each kind serves every mesh draw: the runtime zeroes a
+        // local record of this size through a call on every draw.
+        static Internal_DrawMeshTRArguments s_MeshTR;
+        static Internal_DrawMeshMatrixArguments s_MeshMatrix;
+
         // Queued for the cameras of this frame: every camera when camera is
         // null, submesh 0 and no property block unless given, casting and
         // receiving shadows unless told.
@@ -26,18 +32,15 @@ namespace MirunEngine
             DrawMesh(mesh, position, rotation, material, layer, camera, submeshIndex, null);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshTRArguments arguments;
-            PackMeshTR(out arguments, mesh, position, rotation, material, layer, camera, submeshIndex, properties);
-            Internal_DrawMeshTR(ref arguments, true, true);
+            DrawMeshTR(mesh, position, rotation, material, layer, camera, submeshIndex, properties, true, true);
         }
 
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
         {
-            Internal_DrawMeshTRArguments arguments;
-            PackMeshTR(out arguments, mesh, position, rotation, material, layer, camera, submeshIndex, properties);
-            Internal_DrawMeshTR(ref arguments, castShadows, receiveShadows);
+            DrawMeshTR(mesh, position, rotation, material, layer, camera, submeshIndex, properties, castShadows, receiveShadows);
         }
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer)
@@ -57,41 +60,49 @@ namespace MirunEngine
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
         {
-            Internal_DrawMeshMatrixArguments arguments;
-            PackMeshMatrix(out arguments, mesh, matrix, material, layer, camera, submeshIndex, properties);
-            Internal_DrawMeshMatrix(ref arguments, true, true);
+            DrawMeshMatrix(mesh, matrix, material, layer, camera, submeshIndex, properties, true, true);
         }
 
         public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
         {
-            Internal_DrawMeshMatrixArguments arguments;
-            PackMeshMatrix(out arguments, mesh, matrix, material, layer, camera, submeshIndex, properties);
-            Internal_DrawMeshMatrix(ref arguments, castShadows, receiveShadows);
+            DrawMeshMatrix(mesh, matrix, material, layer, camera, submeshIndex, properties, castShadows, receiveShadows);
         }
 
-        static void PackMeshTR(out Internal_DrawMeshTRArguments arguments, Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        // The record lets go of its objects once drawn, so that it keeps
+        // none alive until the next draw.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static void DrawMeshTR(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
         {
-            arguments = new Internal_DrawMeshTRArguments();
-            arguments.mesh = mesh;
-            arguments.position = position;
-            arguments.rotation = rotation;
-            arguments.material = material;
-            arguments.layer = layer;
-            arguments.camera = camera;
-            arguments.submeshIndex = submeshIndex;
-            arguments.properties = properties;
+            s_MeshTR.mesh = mesh;
+            s_MeshTR.position = position;
+            s_MeshTR.rotation = rotation;
+            s_MeshTR.material = material;
+            s_MeshTR.layer = layer;
+            s_MeshTR.camera = camera;
+            s_MeshTR.submeshIndex = submeshIndex;
+            s_MeshTR.properties = properties;
+            Internal_DrawMeshTR(ref s_MeshTR, castShadows, receiveShadows);
+            s_MeshTR.mesh = null;
+            s_MeshTR.material = null;
+            s_MeshTR.camera = null;
+            s_MeshTR.properties = null;
         }
 
-        static void PackMeshMatrix(out Internal_DrawMeshMatrixArguments arguments, Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static void DrawMeshMatrix(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
         {
-            arguments = new Internal_DrawMeshMatrixArguments();
-            arguments.mesh = mesh;
-            arguments.matrix = matrix;
-            arguments.material = material;
-            arguments.layer = layer;
-            arguments.camera = camera;
-            arguments.submeshIndex = submeshIndex;
-            arguments.properties = properties;
+            s_MeshMatrix.mesh = mesh;
+            s_MeshMatrix.matrix = matrix;
+            s_MeshMatrix.material = material;
+            s_MeshMatrix.layer = layer;
+            s_MeshMatrix.camera = camera;
+            s_MeshMatrix.submeshIndex = submeshIndex;
+            s_MeshMatrix.properties = properties;
+            Internal_DrawMeshMatrix(ref s_MeshMatrix, castShadows, receiveShadows);
+            s_MeshMatrix.mesh = null;
+            s_MeshMatrix.material = null;
+            s_MeshMatrix.camera = null;
+            s_MeshMatrix.properties = null;
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

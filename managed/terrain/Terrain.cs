@@ -38,10 +38,26 @@ namespace MirunEngine
         Vector3 m_LastKnownPosition = new Vector3(0f, 0f, 0f);
         int m_RenderParts = DrawHeightmap | DrawTrees | DrawDetails;
         int m_PendingChanges = 0;
+        // What the first pass of a cull found, for its later passes: the
+        // cull's number, this terrain's layer then, its set (or null) and
+        // the camera's height-map renderer among all its sets (or null).
+        int m_CullNumber;
+        int m_CulledLayer;
+        TerrainCameraRenderers m_CulledRenderers;
+        TerrainRenderer m_CulledTerrainRenderer;
+        // A component's game object and transform never change: read once,
+        // for culls, where an enabled terrain is known to be alive.
+        GameObject m_Holder;
+        Transform m_Transform;
 
         static ArrayList s_EnabledTerrains = new ArrayList();
         static ArrayList s_CulledTerrains = new ArrayList();
         static Terrain s_LastEnabledTerrain;
+        static int s_CullNumber;
+        // The tree lights of one layer, fetched once a cull.
+        static Light[] s_CullLights;
+        static int s_CullLightsLayer;
+        static int s_CullLightsNumber;
 
         public Terrain() {}
 
@@ -123,21 +139,37 @@ namespace MirunEngine
 
         // The engine's entry from the cull of the current camera: each pass
         // finishes for every terrain before the next begins, so neighbours
-        // have chosen their patches before borders are stitched.
+        // have chosen their patches before borders are stitched. No script
+        // runs during a cull, so a terrain's layer and set found in the
+        // first pass hold for the others.
         public static void CullAllTerrains(int cullingMask)
         {
             CullingCamera current = CullingCamera.Current();
+            ++s_CullNumber;
             s_CulledTerrains.Clear();
             int enabledCount = s_EnabledTerrains.Count;
             for (int i = 0; i < enabledCount; i++)
             {
                 Terrain terrain = (Terrain)s_EnabledTerrains[i];
-                GameObject holder = terrain.gameObject;
+                if (ReferenceEquals(terrain.m_Holder, null))
+                {
+                    terrain.m_Holder = terrain.gameObject;
+                    terrain.m_Transform = terrain.transform;
+                }
+                GameObject holder = terrain.m_Holder;
                 int layer = holder.layer;
                 if (!OnLayer(cullingMask, layer))
                     continue;
                 s_CulledTerrains.Add(terrain);
+                terrain.m_CullNumber = s_CullNumber;
+                terrain.m_CulledLayer = layer;
+                terrain.m_CulledRenderers = null;
                 terrain.ChooseLevelOfDetail(current, holder, layer);
+                // The set just found is the camera's first, as the lookup
+                // would find it; the lookup is needed only without one.
+                terrain.m_CulledTerrainRenderer = terrain.m_CulledRenderers != null
+                    ? terrain.m_CulledRenderers.terrainRenderer
+                    : terrain.TerrainRendererFor(current, layer);
             }
 
             int culledCount = s_CulledTerrains.Count;
@@ -146,25 +178,27 @@ namespace MirunEngine
             for (int i = 0; i < culledCount; i++)
             {
                 Terrain terrain = (Terrain)s_CulledTerrains[i];
-                TerrainRenderer renderer = terrain.TerrainRendererFor(current, terrain.gameObject.layer);
+                TerrainRenderer renderer = terrain.m_CulledTerrainRenderer;
                 if (renderer != null && terrain.Draws(DrawHeightmap))
                     renderer.RenderStep2();
             }
             for (int i = 0; i < culledCount; i++)
                 ((Terrain)s_CulledTerrains[i]).Draw(current);
+            s_CullLights = null;
         }
 
         void ChooseLevelOfDetail(CullingCamera current, GameObject holder, int layer)
         {
-            Vector3 position = WorldPosition();
+            Vector3 position = m_Transform.position;
             if (position != m_LastKnownPosition)
             {
                 m_LastKnownPosition = position;
                 ReleaseAllRenderers();
             }
-            ReleaseStaleRenderers(current.frame);
+            ReleaseStaleRenderers(current.frame, current.camera);
             FlushPendingChanges();
             TerrainCameraRenderers renderers = RenderersFor(current, holder, layer);
+            m_CulledRenderers = renderers;
             if (renderers == null)
                 return;
             m_TerrainData.RecalculateBasemapIfDirty();
@@ -177,32 +211,47 @@ namespace MirunEngine
 
         void LinkNeighbours(CullingCamera current)
         {
-            TerrainRenderer renderer = TerrainRendererFor(current, gameObject.layer);
+            TerrainRenderer renderer = m_CulledTerrainRenderer;
             if (renderer == null || !Draws(DrawHeightmap))
                 return;
             renderer.SetNeighbors(NeighbourRenderer(m_LeftNeighbour, current), NeighbourRenderer(m_TopNeighbour, current),
                 NeighbourRenderer(m_RightNeighbour, current), NeighbourRenderer(m_BottomNeighbour, current));
         }
 
+        // A neighbour culled in this cull is alive and its renderer known;
+        // any other is asked of the engine.
         static TerrainRenderer NeighbourRenderer(Terrain neighbour, CullingCamera current)
         {
+            if (ReferenceEquals(neighbour, null))
+                return null;
+            if (neighbour.m_CullNumber == s_CullNumber)
+                return neighbour.m_CulledTerrainRenderer;
             return neighbour != null ? neighbour.TerrainRendererFor(current, neighbour.gameObject.layer) : null;
         }
 
         void Draw(CullingCamera current)
         {
-            GameObject holder = gameObject;
-            int layer = holder.layer;
-            TerrainCameraRenderers renderers = RenderersFor(current, holder, layer);
+            TerrainCameraRenderers renderers = m_CulledRenderers;
             if (renderers == null)
                 return;
-            Light[] lights = Light.GetLights(TreeLightType, layer);
+            int layer = m_CulledLayer;
             if (Draws(DrawHeightmap))
                 renderers.terrainRenderer.RenderStep3(renderers.camera, layer, m_CastsShadows);
             if (Draws(DrawDetails) && m_DrawTreesAndDetails && Reaches(m_DetailDrawDistance))
                 renderers.detailRenderer.Render(renderers.camera, m_DetailDrawDistance, layer, m_DetailDensity);
             if (Draws(DrawTrees) && m_DrawTreesAndDetails && Reaches(m_TreeDrawDistance))
-                renderers.treeRenderer.Render(renderers.camera, lights, m_TreeMeshDistance, m_TreeDrawDistance, m_TreeFadeLength, m_MaxMeshTrees, layer);
+                renderers.treeRenderer.Render(renderers.camera, TreeLights(layer), m_TreeMeshDistance, m_TreeDrawDistance, m_TreeFadeLength, m_MaxMeshTrees, layer);
+        }
+
+        static Light[] TreeLights(int layer)
+        {
+            if (s_CullLightsNumber != s_CullNumber || s_CullLightsLayer != layer)
+            {
+                s_CullLights = Light.GetLights(TreeLightType, layer);
+                s_CullLightsLayer = layer;
+                s_CullLightsNumber = s_CullNumber;
+            }
+            return s_CullLights;
         }
 
         public static void CullAllTerrainsShadowCaster(Light light)
@@ -303,16 +352,18 @@ namespace MirunEngine
         // frame count went back).
         public void ReleaseStaleRenderers()
         {
-            ReleaseStaleRenderers(Time.renderedFrameCount);
+            ReleaseStaleRenderers(Time.renderedFrameCount, null);
         }
 
-        void ReleaseStaleRenderers(int frame)
+        // The camera now culling, when there is one, is alive without asking.
+        void ReleaseStaleRenderers(int frame, Camera cullingCamera)
         {
             for (int i = m_CameraRenderers.Count - 1; i >= 0; i--)
             {
                 TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
                 int idle = frame - renderers.lastUsedFrame;
-                if (idle > IdleFrames || idle < 0 || renderers.camera == null)
+                bool cameraGone = (ReferenceEquals(cullingCamera, null) || !ReferenceEquals(renderers.camera, cullingCamera)) && renderers.camera == null;
+                if (idle > IdleFrames || idle < 0 || cameraGone)
                 {
                     Release(renderers);
                     m_CameraRenderers.RemoveAt(i);
