@@ -37,6 +37,13 @@ ClassMessageHandlers& ClassHandlerEntry(int classID)
     return table[classID];
 }
 
+void IgnoreMessage(Object*, int, MessageData&) {}
+
+MessageHandlerFunction HandlerOrIgnore(MessageHandlerFunction handler)
+{
+    return handler != nullptr ? handler : &IgnoreMessage;
+}
+
 void GrowHandlerArrays(ClassMessageHandlers& entry, std::size_t size)
 {
     if (entry.handlers.size() < size)
@@ -160,8 +167,8 @@ MessageHandlerFunction MessageHandler::ResolveHandler(int classID, int messageID
 MessageHandlerFunction MessageHandler::HandlerOutsideMatrix(int classID, int messageID) const
 {
     if (classID < 0 || classID >= m_ClassCount)
-        return nullptr;
-    return ResolveHandler(classID, messageID);
+        return &IgnoreMessage;
+    return HandlerOrIgnore(ResolveHandler(classID, messageID));
 }
 
 void MessageHandler::BuildMatrix(std::vector<ClassMessageHandlers>&& classHandlers)
@@ -176,7 +183,7 @@ void MessageHandler::BuildMatrix(std::vector<ClassMessageHandlers>&& classHandle
         for (int messageID = 0; messageID < m_MessageCount; ++messageID)
         {
             SetMessageEnabled(classID, messageID, ClassHandles(classID, m_Messages[messageID]));
-            m_ResolvedHandlers[MatrixBitIndex(classID, messageID)] = ResolveHandler(classID, messageID);
+            m_ResolvedHandlers[MatrixBitIndex(classID, messageID)] = HandlerOrIgnore(ResolveHandler(classID, messageID));
         }
     }
 }

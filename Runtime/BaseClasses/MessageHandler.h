@@ -51,13 +51,17 @@ public:
     void BuildMatrix(std::vector<ClassMessageHandlers>&& classHandlers);
 
 private:
+    // Unsigned compares: a negative ID wraps past the count, so each bound is
+    // one test on the dispatch path.
     bool IsInMatrix(int classID, int messageID) const
     {
-        return classID >= 0 && classID < m_ClassCount && messageID >= 0 && messageID < m_MessageCount;
+        return static_cast<unsigned>(classID) < static_cast<unsigned>(m_ClassCount) &&
+               static_cast<unsigned>(messageID) < static_cast<unsigned>(m_MessageCount);
     }
+    // In 32 bits: the matrix has a few thousand classes by a few hundred messages.
     std::size_t MatrixBitIndex(int classID, int messageID) const
     {
-        return static_cast<std::size_t>(classID) + static_cast<std::size_t>(messageID) * m_ClassCount;
+        return static_cast<unsigned>(classID) + static_cast<unsigned>(messageID) * static_cast<unsigned>(m_ClassCount);
     }
     static const MessageHandlerFunction* SpecificHandler(const ClassMessageHandlers& entry, int messageID)
     {
@@ -69,13 +73,14 @@ private:
     bool ClassHandles(int classID, const MessageIdentifier& message) const;
     // The class's own handler for the message, else its generic one.
     MessageHandlerFunction ResolveHandler(int classID, int messageID) const;
-    // A message numbered past the component messages reaches only the generic handler.
+    // A message numbered past the component messages reaches only the generic
+    // handler; never null, like the resolved cells.
     MessageHandlerFunction HandlerOutsideMatrix(int classID, int messageID) const;
 
     std::vector<std::uint32_t> m_MessageMatrix;
     std::vector<ClassMessageHandlers> m_ClassHandlers;
-    // ResolveHandler for every matrix cell, laid out as the matrix's bits, so
-    // that a dispatch costs one load after the bit test.
+    // ResolveHandler for every matrix cell (never null), laid out as the
+    // matrix's bits, so that a dispatch costs one load after the bit test.
     std::vector<MessageHandlerFunction> m_ResolvedHandlers;
     int m_ClassCount = 0;
     int m_MessageCount = 0;
@@ -94,12 +99,12 @@ inline bool MessageHandler::HasMessageCallback(int classID, int messageID) const
 
 inline void MessageHandler::HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
 {
+    // Cells without a handler (a bit switched on by SetMessageEnabled for a class
+    // that has none) hold a function that ignores the message, so no null test.
     const MessageHandlerFunction handler = IsInMatrix(classID, messageID)
                                                ? m_ResolvedHandlers[MatrixBitIndex(classID, messageID)]
                                                : HandlerOutsideMatrix(classID, messageID);
-    // A bit switched on by SetMessageEnabled for a class with no handler at all.
-    if (handler != nullptr)
-        handler(receiver, messageID, data);
+    handler(receiver, messageID, data);
 }
 
 MessageHandler& GetMessageHandler();

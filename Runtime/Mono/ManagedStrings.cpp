@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Mono/ManagedObjectHeader.h"
+#include "Runtime/Mono/ManagedRuntimeRegion.h"
 
 namespace
 {
@@ -75,17 +76,20 @@ MonoString* CStringToManaged(const char* text)
 
 MonoString* StdStringToManaged(const std::string& text)
 {
-    return NewManagedString(text.c_str());
+    return NewManagedStringFromBytes(text.data(), text.size());
 }
 
 // ASCII, the common case for engine-made texts, is widened in place; only
 // other text goes through the runtime's UTF-8 conversion. The test reads
 // eight bytes at a time and the widening has no exit, so the compiler
 // vectorises it: a third fewer instructions than one byte loop doing both.
+// The sized allocation makes no state switch of its own: the region lets it
+// start a collection from any attached thread.
 MonoString* NewManagedStringFromBytes(const char* bytes, std::size_t length)
 {
     if (!IsAscii(bytes, length))
         return NewManagedString(std::string(bytes, length).c_str());
+    const ManagedRuntimeRegion region;
     MonoString* result = mono_string_new_size(mono_domain_get(), static_cast<std::int32_t>(length));
     auto* units = const_cast<mono_unichar2*>(ManagedStringUnits(result));
     for (std::size_t i = 0; i < length; ++i)

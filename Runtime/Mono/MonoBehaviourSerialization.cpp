@@ -5,6 +5,7 @@
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedCalls.h"
+#include "Runtime/Mono/ManagedRuntimeRegion.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviourSerializationArray.h"
@@ -98,7 +99,11 @@ void TransferStringField(const ScriptFieldWalker& walker, TransferFunction& tran
         }
         transfer.Transfer(text, name, kScriptFieldMetaFlags);
         if constexpr (kIsScriptRead<TransferFunction>)
+        {
+            // One state switch for the new string and its store.
+            const ManagedRuntimeRegion region;
             StoreReference(walker, address, reinterpret_cast<MonoObject*>(StdStringToManaged(text)));
+        }
     }
 }
 

@@ -29,4 +29,8 @@ extern "C"
     // collector need not stop; stackData marks the live top of its stack.
     void* mono_threads_enter_gc_safe_region_unbalanced(void** stackData);
     void mono_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackData);
+    // The opposite: between these the thread runs in the runtime's own state,
+    // as inside its calls; entered from that state already, both do nothing.
+    void* mono_threads_enter_gc_unsafe_region_unbalanced(void** stackData);
+    void mono_threads_exit_gc_unsafe_region_unbalanced(void* cookie, void** stackData);
 }

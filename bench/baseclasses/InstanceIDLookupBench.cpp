@@ -43,6 +43,15 @@ void BM_InstanceIDMapLookup(benchmark::State& state)
     InstanceIDMap map(131072);
     for (int id : ids)
         map.Insert(id, FakeObjectFor(id));
+    // A map that lost its objects would time nothing but misses.
+    for (int id : ids)
+    {
+        if (map.Find(id) != FakeObjectFor(id))
+        {
+            state.SkipWithError("the map does not find what was inserted");
+            return;
+        }
+    }
     const std::vector<int> lookups = ShuffledLookups(ids);
     std::size_t next = 0;
     for (auto _ : state)

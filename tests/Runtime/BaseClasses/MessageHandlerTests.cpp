@@ -159,6 +159,15 @@ TEST_F(MessageHandlerTest, SetMessageEnabledSilencesAClassUntilSwitchedBackOn)
     handler.SetMessageEnabled(kCameraID, handler.GetMessageCount(), true);
     EXPECT_FALSE(handler.HasMessageCallback(kCameraID, handler.GetMessageCount()));
     EXPECT_FALSE(handler.HasMessageCallback(100000, 0));
+
+    // A bit switched on for a class without any handler, and messages past the
+    // matrix to classes without a generic handler, are delivered to nobody.
+    handler.SetMessageEnabled(kBoxColliderID, kOnBecameVisible.messageID, true);
+    Send(kBoxColliderID, kOnBecameVisible);
+    MessageData data;
+    handler.HandleMessage(nullptr, kCameraID, handler.GetMessageCount(), data);
+    handler.HandleMessage(nullptr, -1, handler.GetMessageCount(), data);
+    EXPECT_EQ(gHandled, std::vector<std::string>{"20:OnTransformChanged"});
 }
 
 TEST_F(MessageHandlerTest, RegistrationsAreConsumedByEachBuild)

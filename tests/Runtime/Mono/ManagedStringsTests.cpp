@@ -78,6 +78,8 @@ TEST(ManagedStrings, NullOrInvalidTextGivesANewEmptyString)
     }
     EXPECT_EQ(RuntimeUtf8(CStringToManaged("caf\xC3\xA9")), "caf\xC3\xA9");
     EXPECT_EQ(RuntimeUtf8(StdStringToManaged("tag")), "tag");
+    // Every byte of the engine string is kept, a zero too.
+    EXPECT_EQ(mono_string_length(StdStringToManaged(std::string("a\0b", 3))), 3);
 }
 
 TEST(ManagedStrings, BytesNeedNoTerminatorAndArraysKeepTheirOrder)
