@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 
+#include <chrono>
 #include <new>
 
 struct JobScheduler::Job
@@ -23,6 +24,25 @@ JobScheduler* s_JobScheduler = nullptr;
 void LogJobSchedulerError(const char* message, int line)
 {
     LogConsoleMessage(message, 0, __FILE__, line, kLogError);
+}
+
+// Waking a sleeping thread takes tens of microseconds, as long as a small job
+// runs; work tends to come in bursts, so a thread that has just seen some
+// polls for a while before it sleeps.
+constexpr std::chrono::microseconds kPollBeforeSleep(50);
+constexpr int kPausesBetweenPolls = 32;
+
+void WaitPollingFirst(Semaphore& semaphore)
+{
+    const auto sleepAt = std::chrono::steady_clock::now() + kPollBeforeSleep;
+    do
+    {
+        if (semaphore.TryWaitForSignal())
+            return;
+        for (int i = 0; i < kPausesBetweenPolls; ++i)
+            __builtin_ia32_pause();
+    } while (std::chrono::steady_clock::now() < sleepAt);
+    semaphore.WaitForSignal();
 }
 
 void RunJobFunction(JobScheduler::JobFunction function, void* data, void** result)
@@ -79,7 +99,7 @@ void* JobScheduler::WorkerLoop(void* argument)
     {
         if (Job* job = scheduler->TakeNextJob())
             scheduler->ExecuteJob(job);
-        scheduler->m_JobAvailable.WaitForSignal();
+        WaitPollingFirst(scheduler->m_JobAvailable);
     }
     return nullptr;
 }
@@ -195,7 +215,7 @@ void JobScheduler::WaitForGroup(int groupID)
         while (!group.running.empty())
         {
             m_Mutex.Unlock();
-            group.jobFinished.WaitForSignal();
+            WaitPollingFirst(group.jobFinished);
             m_Mutex.Lock();
         }
     }
