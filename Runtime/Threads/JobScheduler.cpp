@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <new>
+#include <sched.h>
 
 struct JobScheduler::Job
 {
@@ -28,9 +29,9 @@ void LogJobSchedulerError(const char* message, int line)
 
 // Waking a sleeping thread takes tens of microseconds, as long as a small job
 // runs; work tends to come in bursts, so a thread that has just seen some
-// polls for a while before it sleeps.
+// polls for a while before it sleeps. It gives up its processor between
+// polls, so a busy machine runs the threads with work first.
 constexpr std::chrono::microseconds kPollBeforeSleep(50);
-constexpr int kPausesBetweenPolls = 32;
 
 void WaitPollingFirst(Semaphore& semaphore)
 {
@@ -39,8 +40,7 @@ void WaitPollingFirst(Semaphore& semaphore)
     {
         if (semaphore.TryWaitForSignal())
             return;
-        for (int i = 0; i < kPausesBetweenPolls; ++i)
-            __builtin_ia32_pause();
+        sched_yield();
     } while (std::chrono::steady_clock::now() < sleepAt);
     semaphore.WaitForSignal();
 }
