@@ -3,7 +3,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformUtility.h"
 
+#include <chrono>
 #include <new>
+#include <sched.h>
 
 struct JobScheduler::Job
 {
@@ -23,6 +25,24 @@ JobScheduler* s_JobScheduler = nullptr;
 void LogJobSchedulerError(const char* message, int line)
 {
     LogConsoleMessage(message, 0, __FILE__, line, kLogError);
+}
+
+// Waking a sleeping thread takes tens of microseconds, as long as a small job
+// runs; work tends to come in bursts, so a thread that has just seen some
+// polls for a while before it sleeps. It gives up its processor between
+// polls, so a busy machine runs the threads with work first.
+constexpr std::chrono::microseconds kPollBeforeSleep(50);
+
+void WaitPollingFirst(Semaphore& semaphore)
+{
+    const auto sleepAt = std::chrono::steady_clock::now() + kPollBeforeSleep;
+    do
+    {
+        if (semaphore.TryWaitForSignal())
+            return;
+        sched_yield();
+    } while (std::chrono::steady_clock::now() < sleepAt);
+    semaphore.WaitForSignal();
 }
 
 void RunJobFunction(JobScheduler::JobFunction function, void* data, void** result)
@@ -79,7 +99,7 @@ void* JobScheduler::WorkerLoop(void* argument)
     {
         if (Job* job = scheduler->TakeNextJob())
             scheduler->ExecuteJob(job);
-        scheduler->m_JobAvailable.WaitForSignal();
+        WaitPollingFirst(scheduler->m_JobAvailable);
     }
     return nullptr;
 }
@@ -195,7 +215,7 @@ void JobScheduler::WaitForGroup(int groupID)
         while (!group.running.empty())
         {
             m_Mutex.Unlock();
-            group.jobFinished.WaitForSignal();
+            WaitPollingFirst(group.jobFinished);
             m_Mutex.Lock();
         }
     }

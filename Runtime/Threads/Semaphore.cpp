@@ -44,3 +44,14 @@ void Semaphore::WaitForSignal()
     if (waited != 0)
         ReportSemaphoreFailure("wait on");
 }
+
+bool Semaphore::TryWaitForSignal()
+{
+    int taken;
+    do
+        taken = sem_trywait(&m_Semaphore);
+    while (taken != 0 && errno == EINTR);
+    if (taken != 0 && errno != EAGAIN)
+        ReportSemaphoreFailure("wait on");
+    return taken == 0;
+}

@@ -18,6 +18,9 @@ public:
     // Blocks until the count is above 0, then takes one.
     void WaitForSignal();
 
+    // Takes one when the count is above 0; never blocks.
+    bool TryWaitForSignal();
+
 private:
     sem_t m_Semaphore;
     bool m_Created = false;

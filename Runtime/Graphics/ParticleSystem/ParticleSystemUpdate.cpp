@@ -24,6 +24,9 @@ constexpr float kShortestSubStep = 0.00001f;
 // Outside Simulate no sub-step is longer.
 constexpr float kLongestSubStep = 0.03f;
 constexpr std::size_t kMaxEventsPerSystem = 1024;
+// Particles simulated at a time: every module and the integration pass over
+// one block while its arrays are still in the first-level cache.
+constexpr std::size_t kSimulationBlock = 256;
 // A death emits like a sub-emitter running for a negligible interval from
 // time 0 of a 1 s cycle: its bursts at time 0 and hardly any rate share.
 constexpr float kDeathEventInterval = 0.0001f;
@@ -438,18 +441,34 @@ void ParticleSystem::UpdateSubEmittersAndCollisions(std::size_t from, std::size_
 void ParticleSystem::SimulateParticles(std::size_t from, float dt)
 {
     ParticleSystemParticles& ps = m_Particles;
-    UpdateModules(from, ps.GetParticleCount(), dt, GetModuleSpaces());
-    for (std::size_t i = from; i < ps.GetParticleCount();)
+    const ModuleSpaces spaces = GetModuleSpaces();
+    // Per-frame random draws are taken in the particles' order, which blocks
+    // would change when a kill moves a particle from the end forward.
+    const std::size_t block = m_ForceModule->GetEnabled() && m_ForceModule->randomizePerFrame
+                                  ? std::numeric_limits<std::size_t>::max()
+                                  : kSimulationBlock;
+    for (std::size_t start = from, end; start < ps.GetParticleCount(); start = end)
     {
-        ps.lifetime[i] -= dt;
-        if (ps.lifetime[i] < 0.0f)
+        end = start + std::min(block, ps.GetParticleCount() - start);
+        UpdateModules(start, end, dt, spaces);
+        for (std::size_t i = start; i < end;)
         {
-            KillParticle(i);
-            continue;
+            ps.lifetime[i] -= dt;
+            if (ps.lifetime[i] < 0.0f)
+            {
+                // The last particle takes the hole; beyond this block the
+                // modules have not reached it yet.
+                const bool lastNotUpdated = ps.GetParticleCount() - 1 >= end;
+                KillParticle(i);
+                end = std::min(end, ps.GetParticleCount());
+                if (lastNotUpdated)
+                    UpdateModules(i, i + 1, dt, spaces);
+                continue;
+            }
+            ps.position[i] = ps.position[i] + dt * (ps.velocity[i] + ps.animatedVelocity[i]);
+            ps.rotation[i] += dt * ps.angularVelocity[i];
+            ++i;
         }
-        ps.position[i] = ps.position[i] + dt * (ps.velocity[i] + ps.animatedVelocity[i]);
-        ps.rotation[i] += dt * ps.angularVelocity[i];
-        ++i;
     }
     UpdateSubEmittersAndCollisions(from, ps.GetParticleCount(), dt);
 }

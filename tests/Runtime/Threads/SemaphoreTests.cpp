@@ -48,3 +48,14 @@ TEST(Semaphore, CountsSignalsMadeBeforeTheWait)
     waiter.join();
     EXPECT_TRUE(passedInTime) << "two stored counts let two waits pass without blocking";
 }
+
+TEST(Semaphore, TryWaitTakesOnlyStoredCounts)
+{
+    Semaphore semaphore;
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
+    semaphore.Signal();
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.TryWaitForSignal());
+    EXPECT_TRUE(semaphore.TryWaitForSignal());
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
+}

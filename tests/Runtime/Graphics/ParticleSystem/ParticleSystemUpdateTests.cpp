@@ -100,6 +100,32 @@ TEST_F(ParticleUpdateTest, OnlyALifetimeBelowZeroKills)
     EXPECT_EQ(shortLived.GetParticleCount(), 0u);
 }
 
+TEST_F(ParticleUpdateTest, AParticleMovedIntoAHoleFromFarBehindIsSteppedOnce)
+{
+    // Many particles alike: the first dies, and the last, far behind it in
+    // the buffer, takes its place and must see the force and the move once.
+    ParticleSystem& system = MakeSystem();
+    ForceModule& force = system.GetForceModule();
+    force.SetEnabled(true);
+    force.y.SetScalar(-10.0f);
+    std::vector<Vector3f> positions(1000, Vector3f(1.0f, 2.0f, 3.0f));
+    GiveParticles(system, positions, Vector3f(0.0f, 1.0f, 0.0f), 1.0f);
+    std::vector<ParticleSystemParticle> records(1000);
+    ASSERT_EQ(system.GetParticles(records.data(), records.size()), 1000u);
+    records[0].lifetime = 0.01f;
+    system.SetParticles(records.data(), records.size());
+    Frame(0.02f);
+
+    const ParticleSystemParticles& ps = system.GetParticleBuffer();
+    ASSERT_EQ(system.GetParticleCount(), 999u);
+    for (std::size_t i : {std::size_t{0}, std::size_t{500}, std::size_t{998}})
+    {
+        ExpectVectorNear(ps.velocity[i], ps.velocity[1]);
+        ExpectVectorNear(ps.position[i], ps.position[1]);
+    }
+    EXPECT_LT(ps.velocity[1].y, 1.0f);
+}
+
 TEST_F(ParticleUpdateTest, TheCycleWrapsWhenLoopingAndEndsTheSystemOtherwise)
 {
     ParticleSystem& looping = MakeSystem();
