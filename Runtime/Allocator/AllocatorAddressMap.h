@@ -193,6 +193,33 @@ public:
         return ReleaseEmptyTables(slots, kRegionLevel, 0, nullptr);
     }
 
+    // Keeps at least one zeroed table of every level at hand, those above
+    // the regions in the map's own store and those below in spare, so that
+    // one creation of a region and one insertion with spare then take no
+    // table from the heap; false when a table cannot be had.
+    bool KeepTablesForOneInsertion(RegionKeptTables& spare)
+    {
+        for (int level = 0; level <= kRegionLevel; ++level)
+        {
+            if (m_KeptCount[level] > 0)
+                continue;
+            void* table = LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
+            if (table == nullptr)
+                return false;
+            m_Kept[level][m_KeptCount[level]++] = static_cast<std::uintptr_t*>(table);
+        }
+        for (int level = kRegionLevel + 1; level < kLevelCount; ++level)
+        {
+            if (spare.tables[level - kRegionLevel - 1] != nullptr)
+                continue;
+            void* table = LLAlloc::Calloc(TableWords(level), sizeof(std::uintptr_t));
+            if (table == nullptr)
+                return false;
+            GiveBackTable(level, static_cast<std::uintptr_t*>(table), &spare);
+        }
+        return true;
+    }
+
     // As Insert, inside region, the table of p's region; leaf receives the
     // leaf p's bit is in.
     bool InsertInRegion(std::uintptr_t* region, const void* p, std::size_t& createdTableBytes, std::uintptr_t*& leaf,

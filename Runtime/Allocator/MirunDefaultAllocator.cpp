@@ -94,6 +94,7 @@ MirunDefaultAllocator<LLAlloc>::~MirunDefaultAllocator()
 {
     for (Stripe& stripe : m_Stripes)
         AddressMap::FreeKeptTables(stripe.kept);
+    AddressMap::FreeKeptTables(m_ResizeSpare);
 }
 
 template <class LLAlloc>
@@ -146,12 +147,19 @@ void MirunDefaultAllocator<LLAlloc>::AddToStripe(Stripe& stripe, std::size_t siz
 }
 
 template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::TakeFromStripe(Stripe& stripe, std::size_t size, std::size_t align,
+                                                    std::size_t tableBytes)
+{
+    stripe.used -= size;
+    stripe.overhead -= BlockOverhead(align) + tableBytes;
+    --stripe.count;
+}
+
+template <class LLAlloc>
 void MirunDefaultAllocator<LLAlloc>::TakeFromStripe(Stripe& stripe, const void* p, std::size_t tableBytes)
 {
     const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
-    stripe.used -= DefaultBlockSize(header);
-    stripe.overhead -= BlockOverhead(DefaultBlockAlign(header)) + tableBytes;
-    --stripe.count;
+    TakeFromStripe(stripe, DefaultBlockSize(header), DefaultBlockAlign(header), tableBytes);
 }
 
 // With the stripe's lock held: done when the stripe's ceiling has room and
@@ -167,7 +175,7 @@ MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std
         AddressMap::InsertInLeaf(leaf, user);
     else if (std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(user)))
     {
-        if (!InsertInRegion(stripe, region, user, tableBytes))
+        if (!InsertInRegion(stripe, region, user, tableBytes, stripe.kept))
             return Outcome::kRefused;
     }
     else
@@ -178,10 +186,11 @@ MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std
 
 template <class LLAlloc>
 bool MirunDefaultAllocator<LLAlloc>::InsertInRegion(Stripe& stripe, std::uintptr_t* region, const void* user,
-                                                    std::size_t& tableBytes)
+                                                    std::size_t& tableBytes,
+                                                    typename AddressMap::RegionKeptTables& kept)
 {
     std::uintptr_t* leaf = nullptr;
-    if (!m_AddressMap.InsertInRegion(region, user, tableBytes, leaf, stripe.kept))
+    if (!m_AddressMap.InsertInRegion(region, user, tableBytes, leaf, kept))
         return false;
     const std::uintptr_t key = AddressMap::LeafKey(user);
     stripe.LeafSlot(key) = TableAtHand{key, leaf};
@@ -218,6 +227,13 @@ bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, 
 {
     SpinLock::AutoLock allocatorLock(m_Lock);
     SpinLock::AutoLock stripeLock(stripe.lock);
+    return RegisterLocked(stripe, user, size, align, stripe.kept);
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::RegisterLocked(Stripe& stripe, void* user, std::size_t size, std::size_t align,
+                                                    typename AddressMap::RegionKeptTables& kept)
+{
     const bool outgrewShare = stripe.hasCeiling && stripe.grantedInFull && stripe.used + size > stripe.ceiling;
     std::size_t regionBytes = 0;
     std::uintptr_t* region = FindRegionLocked(stripe, user);
@@ -229,7 +245,7 @@ bool MirunDefaultAllocator<LLAlloc>::RegisterUnderAllocatorLock(Stripe& stripe, 
         stripe.region = TableAtHand{AddressMap::RegionKey(user), region};
     }
     std::size_t tableBytes = 0;
-    if (!InsertInRegion(stripe, region, user, tableBytes))
+    if (!InsertInRegion(stripe, region, user, tableBytes, kept))
     {
         if (regionBytes != 0)
         {
@@ -303,19 +319,98 @@ void MirunDefaultAllocator<LLAlloc>::GrantCeiling(Stripe& stripe)
     m_StripesWithCeiling |= StripeBit(stripe);
 }
 
-// Always moves the block: resizing the raw block in place could hand its old
-// address to another thread's allocation before the address map is updated.
 template <class LLAlloc>
 void* MirunDefaultAllocator<LLAlloc>::Reallocate(void* p, std::size_t size, std::size_t align)
 {
     if (p == nullptr)
         return Allocate(size, align);
+    if (size > kMaxSize || align > kMaxAlign)
+        return nullptr;
+    align = std::max<std::size_t>(align, 1);
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    // Blocks the thread recycler hands out are rounded to its size classes
+    // and a new alignment changes the layout: those move.
+    constexpr std::size_t kLargestRecycled = RawBlockRecycler<LLAlloc>::kLargestRecycledSize;
+    if (DefaultBlockAlign(header) != align ||
+        DefaultRawSize(DefaultBlockSize(header), align) <= kLargestRecycled ||
+        DefaultRawSize(size, align) <= kLargestRecycled)
+        return MoveBlock(p, size, align);
+    return ResizeRawBlock(p, size, align);
+}
+
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::MoveBlock(void* p, std::size_t size, std::size_t align)
+{
     void* moved = AllocateBlock(size, align);
     if (moved == nullptr)
         return nullptr;
     std::memcpy(moved, p, std::min(size, DefaultBlockSize(*DefaultHeaderOf(p))));
     Deallocate(p);
     return moved;
+}
+
+// Under the allocator's lock throughout, and the block's stripe's until its
+// old bit is cleared: once the heap moves the block it may hand the old
+// address to another thread, whose registration of it waits on that stripe.
+// The tables for the new place are had before the heap is asked, so a moved
+// block is always registered again; the figures, which are read under the
+// allocator's lock, never show it half moved.
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::ResizeRawBlock(void* p, std::size_t size, std::size_t align)
+{
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    const std::size_t oldSize = DefaultBlockSize(header);
+    const std::size_t oldGap = DefaultBlockGap(header);
+    char* raw = reinterpret_cast<char*>(DefaultHeaderOf(p)) - oldGap;
+
+    SpinLock::AutoLock allocatorLock(m_Lock);
+    void* user;
+    {
+        Stripe& stripe = StripeOf(p);
+        SpinLock::AutoLock stripeLock(stripe.lock);
+        std::uintptr_t* region = FindRegionLocked(stripe, p);
+        if (region == nullptr || !AddressMap::RegionContains(region, p) ||
+            !m_AddressMap.KeepTablesForOneInsertion(m_ResizeSpare))
+            return nullptr;
+        char* resized = static_cast<char*>(LLAlloc::Realloc(raw, DefaultRawSize(size, align)));
+        if (resized == nullptr)
+            return nullptr;
+
+        const std::size_t newGap = (align - 1) - ((reinterpret_cast<std::uintptr_t>(resized) + 7) & (align - 1));
+        if (newGap != oldGap)
+            std::memmove(resized + newGap + kDefaultHeaderSize, resized + oldGap + kDefaultHeaderSize,
+                         std::min(size, oldSize));
+        user = PlaceDefaultBlock(resized, size, align, m_AllocatorIdentifier);
+        if (user == p)
+        {
+            ResizeInStripe(stripe, oldSize, size);
+            return user;
+        }
+        UnregisterLocked(stripe, region, p, oldSize, align);
+    }
+    // The tables kept above make this registration certain.
+    Stripe& stripe = StripeOf(user);
+    SpinLock::AutoLock stripeLock(stripe.lock);
+    static_cast<void>(RegisterLocked(stripe, user, size, align, m_ResizeSpare));
+    return user;
+}
+
+// With both locks held: a block of the stripe changed its size in place.
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::ResizeInStripe(Stripe& stripe, std::size_t oldSize, std::size_t size)
+{
+    if (size >= oldSize)
+    {
+        stripe.used += size - oldSize;
+        KeepPeakExact(stripe, size - oldSize);
+    }
+    else
+    {
+        stripe.used -= oldSize - size;
+        if (!stripe.hasCeiling)
+            m_CeilingSum -= oldSize - size;
+    }
+    GrantCeiling(stripe);
 }
 
 // With the stripe's lock held: refused for a pointer that is not a block of
@@ -355,6 +450,16 @@ bool MirunDefaultAllocator<LLAlloc>::UnregisterUnderAllocatorLock(Stripe& stripe
     std::uintptr_t* region = FindRegionLocked(stripe, p);
     if (region == nullptr || !AddressMap::RegionContains(region, p))
         return false;
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
+    UnregisterLocked(stripe, region, p, DefaultBlockSize(header), DefaultBlockAlign(header));
+    return true;
+}
+
+// p's bytes may already be gone: size and align are its header's.
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::UnregisterLocked(Stripe& stripe, std::uintptr_t* region, const void* p,
+                                                      std::size_t size, std::size_t align)
+{
     std::size_t tableBytes = 0;
     RemoveFromRegion(stripe, region, p, tableBytes);
     if (region[0] == 0)
@@ -362,11 +467,10 @@ bool MirunDefaultAllocator<LLAlloc>::UnregisterUnderAllocatorLock(Stripe& stripe
         tableBytes += m_AddressMap.ReleaseRegionIfEmpty(p);
         stripe.region.Forget(AddressMap::RegionKey(p));
     }
-    TakeFromStripe(stripe, p, tableBytes);
+    TakeFromStripe(stripe, size, align, tableBytes);
     if (!stripe.hasCeiling)
-        m_CeilingSum -= GetPtrSize(p);
+        m_CeilingSum -= size;
     GrantCeiling(stripe);
-    return true;
 }
 
 template <class LLAlloc>

@@ -129,13 +129,26 @@ private:
     [[gnu::always_inline]] inline Outcome UnregisterInStripe(Stripe& stripe, void* p);
     bool RegisterUnderAllocatorLock(Stripe& stripe, void* user, std::size_t size, std::size_t align);
     bool UnregisterUnderAllocatorLock(Stripe& stripe, void* p);
+    // With the allocator's lock and the stripe's held; tables below the
+    // region come from kept first.
+    bool RegisterLocked(Stripe& stripe, void* user, std::size_t size, std::size_t align,
+                        typename AddressMap::RegionKeptTables& kept);
+    void UnregisterLocked(Stripe& stripe, std::uintptr_t* region, const void* p, std::size_t size, std::size_t align);
+    // A new block, the content copied, the old one released.
+    void* MoveBlock(void* p, std::size_t size, std::size_t align);
+    // The raw block itself resized by the low-level allocator, in place
+    // where the heap has room.
+    void* ResizeRawBlock(void* p, std::size_t size, std::size_t align);
+    void ResizeInStripe(Stripe& stripe, std::size_t oldSize, std::size_t size);
     // Keep the stripe's leaf at hand in step with the map.
-    bool InsertInRegion(Stripe& stripe, std::uintptr_t* region, const void* user, std::size_t& tableBytes);
+    bool InsertInRegion(Stripe& stripe, std::uintptr_t* region, const void* user, std::size_t& tableBytes,
+                        typename AddressMap::RegionKeptTables& kept);
     void RemoveFromRegion(Stripe& stripe, std::uintptr_t* region, const void* p, std::size_t& tableBytes);
     // The table of p's region, found above the regions when it is not at hand;
     // with the allocator's lock and the stripe's held.
     std::uintptr_t* FindRegionLocked(Stripe& stripe, const void* p);
     static void AddToStripe(Stripe& stripe, std::size_t size, std::size_t overhead);
+    static void TakeFromStripe(Stripe& stripe, std::size_t size, std::size_t align, std::size_t tableBytes);
     // p's header gives its size and alignment.
     static void TakeFromStripe(Stripe& stripe, const void* p, std::size_t tableBytes);
     // With both locks held, after the stripe's used size rose by size.
@@ -156,4 +169,7 @@ private:
     std::size_t m_CeilingSum = 0;
     std::uint64_t m_StripesWithCeiling = 0;
     mutable Stripe m_Stripes[kStripeCount];
+    // Tables for registering a resized block at its new place, had before
+    // the heap may move it; under the allocator's lock.
+    typename AddressMap::RegionKeptTables m_ResizeSpare;
 };

@@ -48,8 +48,10 @@ void MemoryStream::readBuffer(void* buffer, std::size_t size) const
 // not copy everything it wrote once per 4 KiB: a growth that still fits the
 // block only moves the capacity. (Doubling left a block twice the data for
 // every stream a little over a power of two, which the heap then gave back to
-// the system and faulted in again for the next cooking.) Bytes are zeroed as the capacity reaches them, not
-// when the block is allocated, so no page is touched before it is needed.
+// the system and faulted in again for the next cooking.) An own block is
+// resized by the heap, which extends it in place where it has room. Bytes are
+// zeroed as the capacity reaches them, not when the block is allocated, so no
+// page is touched before it is needed.
 void MemoryStream::Grow(std::size_t writeSize)
 {
     const std::size_t growth = writeSize <= kSmallWriteGrowth ? kSmallWriteGrowth : 2 * writeSize;
@@ -58,15 +60,19 @@ void MemoryStream::Grow(std::size_t writeSize)
     if (!m_OwnsBuffer || newCapacity > m_Reserved)
     {
         const std::size_t reserved = std::max(newCapacity, m_Reserved + m_Reserved / 2);
-        std::uint8_t* grown = Allocate(reserved);
-        if (m_Size != 0)
-            std::memcpy(grown, m_Buffer, m_Size);
+        std::uint8_t* grown;
         if (m_OwnsBuffer && m_Buffer != nullptr)
-            FreeWithLabel(m_Buffer, kMemPhysics);
+            grown = static_cast<std::uint8_t*>(ReallocWithLabel(m_Buffer, reserved, kStreamAlignment, kMemPhysics));
+        else
+        {
+            grown = Allocate(reserved);
+            if (m_Size != 0)
+                std::memcpy(grown, m_Buffer, m_Size);
+            zeroFrom = m_Size;
+        }
         m_Buffer = grown;
         m_OwnsBuffer = true;
         m_Reserved = reserved;
-        zeroFrom = m_Size;
     }
     std::memset(m_Buffer + zeroFrom, 0, newCapacity - zeroFrom);
     m_Capacity = static_cast<std::uint32_t>(newCapacity);

@@ -144,6 +144,47 @@ TEST(MirunDefaultAllocator, ReallocateKeepsContentAndAFailureKeepsTheBlock)
     EXPECT_EQ(allocator.GetOverheadSize(), 0u);
 }
 
+// Blocks beyond the recycled sizes are resized by the heap itself, in place
+// where it has room; either way the figures are those of the new size alone,
+// the peak included, and the old address is no block any more once it moved.
+TEST(MirunDefaultAllocator, LargeBlocksResizedInPlaceOrMovedKeepExactFigures)
+{
+    DefaultAllocator allocator("test");
+    void* p = allocator.Allocate(5000, 16);
+    FillPattern(p, 5000, 3);
+    void* neighbour = allocator.Allocate(5000, 16);
+    const std::size_t sizes[] = {20000, 8000, 300000, 6000, 40000, 2000};
+    std::size_t kept = 5000;
+    std::size_t peak = 10000;
+    int moves = 0;
+    for (std::size_t size : sizes)
+    {
+        void* resized = allocator.Reallocate(p, size, 16);
+        ASSERT_NE(resized, nullptr) << size;
+        kept = std::min(kept, size);
+        peak = std::max(peak, size + 5000);
+        EXPECT_TRUE(IsAligned(resized, 16));
+        EXPECT_TRUE(HasPattern(resized, kept, 3)) << size;
+        EXPECT_EQ(allocator.GetPtrSize(resized), size);
+        EXPECT_EQ(allocator.GetUsedSize(), size + 5000);
+        EXPECT_EQ(allocator.GetPeakUsedSize(), peak) << size;
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 2);
+        EXPECT_TRUE(allocator.Contains(resized));
+        if (resized != p)
+        {
+            ++moves;
+            EXPECT_FALSE(allocator.Contains(p));
+        }
+        p = resized;
+    }
+    EXPECT_GT(moves, 0) << "the neighbour leaves the heap no room for some of the growths";
+    allocator.Deallocate(neighbour);
+    allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetUsedSize(), 0u);
+    EXPECT_EQ(allocator.GetOverheadSize(), 0u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
 TEST(MirunDefaultAllocator, ConcurrentUseKeepsTheBookkeepingExact)
 {
     DefaultAllocator allocator("test");
