@@ -70,8 +70,6 @@ private:
     template <typename T>
     void WriteValueBytes(T value);
     template <typename T>
-    void WriteValueBytesAnywhere(T value);
-    template <typename T>
     bool ReadValueBytes(T& value);
     template <typename T>
     static T ToBigEndian(T value);
@@ -141,23 +139,8 @@ inline void BitStream::Reserve(std::uint32_t extraBits)
         Grow(extraBits);
 }
 
-// One test covers both the room and the byte boundary: rotating the position
-// right by three gives its byte index when it sits on a boundary, and a value
-// above any storage size when it does not.
 template <typename T>
 inline void BitStream::WriteValueBytes(T value)
-{
-    constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
-    const std::uint32_t byteIndex = std::rotr(m_WriteBits, 3);
-    if (std::uint64_t(byteIndex) * 8 + bitCount <= m_WritableBits)
-        StoreBigEndian(m_Bytes.data() + byteIndex, value);
-    else
-        WriteValueBytesAnywhere(value);
-    m_WriteBits += bitCount;
-}
-
-template <typename T>
-inline void BitStream::WriteValueBytesAnywhere(T value)
 {
     constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
     Reserve(bitCount);
@@ -173,6 +156,7 @@ inline void BitStream::WriteValueBytesAnywhere(T value)
         StoreBigEndian(out, T((T(std::uint8_t(out[0])) << (bitCount - 8)) | (value >> offset)));
         out[sizeof(T)] = char8_t(std::uint8_t(value << (8 - offset)));
     }
+    m_WriteBits += bitCount;
 }
 
 template <typename T>
@@ -180,8 +164,7 @@ inline bool BitStream::ReadValueBytes(T& value)
 {
     constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
     value = 0;
-    // Widened, so the sum cannot wrap and the check is one add and compare.
-    if (std::uint64_t(m_ReadBits) + bitCount > m_WriteBits)
+    if (GetNumberOfUnreadBits() < bitCount)
         return false;
     const char8_t* in = m_Bytes.data() + (m_ReadBits >> 3);
     const unsigned offset = m_ReadBits & 7;
