@@ -1,6 +1,8 @@
 #include "External/netkit/Connection.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "External/netkit/DatagramKind.h"
 #include "External/netkit/WireBytes.h"
@@ -52,7 +54,9 @@ bool Connection::Queue(const std::uint8_t* data, std::size_t length, Reliability
         std::uint8_t(reliability) > std::uint8_t(Reliability::ReliableOrdered))
         return false;
     Outgoing message;
-    message.payload = std::make_shared<const std::vector<std::uint8_t>>(data, data + length);
+    auto payload = std::make_shared_for_overwrite<std::uint8_t[]>(length);
+    std::memcpy(payload.get(), data, length);
+    message.payload = std::move(payload);
     message.reliability = reliability;
     message.channel = channel;
     message.system = system;
@@ -119,7 +123,7 @@ void Connection::WriteMessage(const Outgoing& message, std::vector<std::uint8_t>
         PutU32(datagram, message.splitIndex);
         PutU32(datagram, message.splitCount);
     }
-    PutBytes(datagram, message.payload->data() + message.begin, message.PayloadBytes());
+    PutBytes(datagram, message.payload.get() + message.begin, message.PayloadBytes());
 }
 
 std::int64_t Connection::RetransmitTimeout() const
@@ -140,8 +144,12 @@ void Connection::Flush(std::int64_t now, std::size_t tagBytes, std::vector<std::
             datagram.clear();
             produced = true;
         }
-        if (datagram.empty())
+        if (datagram.empty()) {
+            // Room for the whole datagram and its tag at once: grown a field
+            // at a time it would be reallocated a dozen times.
+            datagram.reserve(kMaxDatagramBytes);
             WriteAckHeader(datagram);
+        }
         WriteMessage(message, datagram);
         message.sentTime = now;
         ++message.sendCount;

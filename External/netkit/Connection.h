@@ -58,7 +58,7 @@ public:
 
 private:
     struct Outgoing {
-        std::shared_ptr<const std::vector<std::uint8_t>> payload;  // shared by a message's fragments
+        std::shared_ptr<const std::uint8_t[]> payload;  // one allocation, shared by a message's fragments
         std::uint32_t begin = 0, end = 0;  // this fragment's bytes
         Reliability reliability = Reliability::Reliable;
         std::uint8_t channel = 0;

@@ -82,15 +82,14 @@ private:
     template <typename T>
     void Append(const T& value)
     {
-        std::memcpy(GrowNewState(sizeof(T)), &value, sizeof(T));
+        AppendBytes(&value, sizeof(T));
     }
-    // One size update per value, not one per byte; returns where the value goes.
-    std::uint8_t* GrowNewState(std::size_t length)
+    // One size update per value, not one per byte, and the bytes copied
+    // straight in rather than over a zero-filled stretch.
+    void AppendBytes(const void* bytes, std::size_t length)
     {
-        std::vector<std::uint8_t>& state = *m_NewState;
-        const std::size_t size = state.size();
-        state.resize(size + length);
-        return state.data() + size;
+        const auto* begin = static_cast<const std::uint8_t*>(bytes);
+        m_NewState->insert(m_NewState->end(), begin, begin + length);
     }
     void AppendString(const std::string& value);
     void AppendViewID(const NetworkViewID& value);
@@ -179,8 +178,11 @@ inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDel
             m_Ok = m_Stream.Read(*value) && m_Ok;
         return;
     }
+    // The stream is taken once: fetched through the packer before each value,
+    // its position would be stored and loaded back between the values.
+    netkit::BitStream& stream = m_Stream;
     for (float* value : values)
-        m_Stream.Write(*value);
+        stream.Write(*value);
     m_Changed = true;
 }
 
@@ -210,18 +212,19 @@ inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], floa
     for (std::size_t i = 0; i < N; ++i)
         if (!(std::fabs(*values[i] - sent[i]) < maxDelta))
             changedMask |= 1u << i;
+    netkit::BitStream& stream = m_Stream;
     if (changedMask == 0) {
-        m_Stream.WriteBits(0, int(N));  // a 0 bit for each
+        stream.WriteBits(0, int(N));  // a 0 bit for each
     } else {
         for (std::size_t i = 0; i < N; ++i) {
             const bool changed = (changedMask >> i) & 1;
-            m_Stream.Write(changed);
+            stream.Write(changed);
             if (changed) {
-                m_Stream.Write(*values[i]);
+                stream.Write(*values[i]);
                 sent[i] = *values[i];
             }
         }
         m_Changed = true;
     }
-    std::memcpy(GrowNewState(sizeof sent), sent, sizeof sent);
+    AppendBytes(sent, sizeof sent);
 }
