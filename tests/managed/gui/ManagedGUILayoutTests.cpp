@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
-#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
-#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/managed/gui/GUIPassScreen.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -52,23 +52,11 @@ protected:
     {
         MonoBehaviourTest::SetUp();
         InstallMonoScriptedBehaviourServices();
-        m_OwnsClip = GetGUIClipStatePtr() == nullptr;
-        InitGUIClip();
-        m_OwnsScreen = GetScreenManager() == nullptr;
-        if (m_OwnsScreen)
-            InstallScreenManager(new ScreenManager);
-        m_Width = GetScreenManager()->GetWidth();
-        m_Height = GetScreenManager()->GetHeight();
-        GetScreenManager()->SetScreenSize(320, 480);
+        m_Screen.emplace();
     }
     void TearDown() override
     {
-        if (m_OwnsScreen)
-            ReleaseScreenManager();
-        else
-            GetScreenManager()->SetScreenSize(m_Width, m_Height);
-        if (m_OwnsClip)
-            CleanupGUIClip();
+        m_Screen.reset();
         MonoBehaviourTest::TearDown();
     }
     // One pass per event type; what the script was handed comes back.
@@ -85,10 +73,7 @@ protected:
     }
 
 private:
-    bool m_OwnsClip = false;
-    bool m_OwnsScreen = false;
-    int m_Width = 0;
-    int m_Height = 0;
+    std::optional<GUIPassScreen> m_Screen;
 };
 
 TEST_F(ManagedGUILayoutPassTest, TheLayoutEventCollectsAndLaterEventsTakeThePlacedRectangles)

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
-#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/managed/gui/GUISkinTest.h"
+#include "tests/managed/gui/GUIPassScreen.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -44,14 +44,7 @@ protected:
     {
         GUISkinTest::SetUp();
         InstallMonoScriptedBehaviourServices();
-        m_OwnsClip = GetGUIClipStatePtr() == nullptr;
-        InitGUIClip();
-        m_OwnsScreen = GetScreenManager() == nullptr;
-        if (m_OwnsScreen)
-            InstallScreenManager(new ScreenManager);
-        m_Width = GetScreenManager()->GetWidth();
-        m_Height = GetScreenManager()->GetHeight();
-        GetScreenManager()->SetScreenSize(320, 480);
+        m_Screen.emplace();
         m_PreviousInput = GetGlobalManager(kInputManagerSlot);
         m_Input = NewTestObject<InputManager>();
         SetGlobalManager(kInputManagerSlot, m_Input);
@@ -68,12 +61,7 @@ protected:
     {
         SetGlobalManager(kInputManagerSlot, m_PreviousInput);
         DestroyObjectLocked(m_Input);
-        if (m_OwnsScreen)
-            ReleaseScreenManager();
-        else
-            GetScreenManager()->SetScreenSize(m_Width, m_Height);
-        if (m_OwnsClip)
-            CleanupGUIClip();
+        m_Screen.reset();
         GUISkinTest::TearDown();
     }
     struct Step
@@ -100,10 +88,7 @@ protected:
     InputManager& Input() { return *m_Input; }
 
 private:
-    bool m_OwnsClip = false;
-    bool m_OwnsScreen = false;
-    int m_Width = 0;
-    int m_Height = 0;
+    std::optional<GUIPassScreen> m_Screen;
     Object* m_PreviousInput = nullptr;
     InputManager* m_Input = nullptr;
 };

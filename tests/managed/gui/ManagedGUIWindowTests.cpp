@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIDispatcher.h"
 #include "Runtime/GUI/GUIEvent.h"
 #include "Runtime/GUI/GUIScriptCalls.h"
@@ -22,6 +22,7 @@
 #include "tests/managed/gui/InGameWindowsList.h"
 #include "tests/Runtime/Mono/StaticTextField.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/managed/gui/GUIPassScreen.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -73,12 +74,7 @@ protected:
     {
         GUISkinTest::SetUp();
         InstallMonoScriptedBehaviourServices();
-        m_OwnsClip = GetGUIClipStatePtr() == nullptr;
-        InitGUIClip();
-        m_OwnsScreen = GetScreenManager() == nullptr;
-        if (m_OwnsScreen)
-            InstallScreenManager(new ScreenManager);
-        GetScreenManager()->SetScreenSize(320, 480);
+        m_Screen.emplace();
         m_OwnsDispatcher = GetGUIDispatcherPtr() == nullptr;
         InitGUIDispatcher();
         BindInGameWindowsIDList();
@@ -89,10 +85,7 @@ protected:
         GUISkinTest::TearDown();
         if (m_OwnsDispatcher)
             CleanupGUIDispatcher();
-        if (m_OwnsScreen)
-            ReleaseScreenManager();
-        if (m_OwnsClip)
-            CleanupGUIClip();
+        m_Screen.reset();
     }
     static void Send(int type, float x, float y)
     {
@@ -101,8 +94,7 @@ protected:
     }
 
 private:
-    bool m_OwnsClip = false;
-    bool m_OwnsScreen = false;
+    std::optional<GUIPassScreen> m_Screen;
     bool m_OwnsDispatcher = false;
 };
 
