@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ inline std::string Hex(std::uint64_t bits)
 inline std::string FloatHex(float value)
 {
     return Hex(FloatBits(value));
+}
+
+// Floats as the recorded text shows values passed by reference.
+inline std::string FloatWords(std::initializer_list<float> values)
+{
+    std::string text;
+    for (float value : values)
+        text += (text.empty() ? "" : " ") + FloatHex(value);
+    return "[" + text + "]";
 }
 
 // The objects a case runs on; recorded references show by these names.

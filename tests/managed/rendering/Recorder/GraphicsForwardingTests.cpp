@@ -111,15 +111,6 @@ std::string F(float value)
     return FloatHex(value);
 }
 
-// Floats as the recorded text shows values passed by reference.
-std::string Words(std::initializer_list<float> values)
-{
-    std::string text;
-    for (float value : values)
-        text += (text.empty() ? "" : " ") + F(value);
-    return "[" + text + "]";
-}
-
 std::string WordsOf(const float* values, int count)
 {
     std::string text;
@@ -130,11 +121,11 @@ std::string WordsOf(const float* values, int count)
 
 std::string Placement()
 {
-    return Words({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1});
+    return FloatWords({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1});
 }
 
-const std::string kPosition = Words({1, 2, 3});
-const std::string kRotation = Words({0, 0.5f, 0, 1});
+const std::string kPosition = FloatWords({1, 2, 3});
+const std::string kRotation = FloatWords({0, 0.5f, 0, 1});
 
 // A record as the one call that took it, its references by name.
 template <class Record>
@@ -291,10 +282,10 @@ TEST_F(GraphicsForwarding, TextureFormsFillTheRecordAndConvertOnlyAColour)
         ASSERT_EQ(RunManagedCase(Cases(), row.method, {texture, m_Material}), "") << row.method;
         const auto record =
             OnlyRecord<ManagedDrawTextureArguments>(TakeRecordedCalls(), "MirunEngine.Graphics::DrawTexture");
-        EXPECT_EQ(WordsOf(&record.screenRect.x, 4), Words({1, 2, 3, 4})) << row.method;
+        EXPECT_EQ(WordsOf(&record.screenRect.x, 4), FloatWords({1, 2, 3, 4})) << row.method;
         EXPECT_EQ(record.texture, texture) << row.method;
         EXPECT_EQ(WordsOf(&record.sourceRect.x, 4),
-                  std::string(row.source) == "whole" ? Words({0, 0, 1, 1}) : Words({0.25f, 0.5f, 0.5f, 0.25f}))
+                  std::string(row.source) == "whole" ? FloatWords({0, 0, 1, 1}) : FloatWords({0.25f, 0.5f, 0.5f, 0.25f}))
             << row.method;
         EXPECT_EQ(std::to_string(record.leftBorder) + " " + std::to_string(record.rightBorder) + " " +
                       std::to_string(record.topBorder) + " " + std::to_string(record.bottomBorder),
@@ -443,11 +434,11 @@ TEST_F(GraphicsForwarding, PropertyNamesBecomeTheirIDs)
         {"FloatByName", "InitBlock(other); PropertyToID(\"_X\"); AddFloat(other, 0x7, " + F(1) + ")"},
         {"FloatByID", "InitBlock(other); AddFloat(other, 0x7, " + F(1) + ")"},
         {"VectorByName", "InitBlock(other); PropertyToID(\"_V\"); INTERNAL_CALL_AddVector(other, 0x7, " +
-                             Words({1, 2, 3, 4}) + ")"},
+                             FloatWords({1, 2, 3, 4}) + ")"},
         {"ColorByName", "InitBlock(other); PropertyToID(\"_C\"); INTERNAL_CALL_AddColor(other, 0x7, " +
-                            Words({1, 0, 0.5f, 1}) + ")"},
+                            FloatWords({1, 0, 0.5f, 1}) + ")"},
         {"MatrixByName", "InitBlock(other); PropertyToID(\"_M\"); INTERNAL_CALL_AddMatrix(other, 0x7, " +
-                             Words({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}) + ")"},
+                             FloatWords({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}) + ")"},
         {"ClearBlock", "InitBlock(other); Clear(other)"},
     };
     for (const auto& [method, expected] : rows)
@@ -479,9 +470,9 @@ TEST_F(GraphicsForwarding, LineMembersPassTheirValuesByReference)
     MonoObject* line = NewEngineObject("LineRenderer");
     const std::pair<const char*, std::string> rows[] = {
         {"LineWidth", "INTERNAL_CALL_SetWidth(first, " + F(0.5f) + ", " + F(2) + ")"},
-        {"LineColors", "INTERNAL_CALL_SetColors(first, " + Words({1, 0, 0, 1}) + ", " + Words({0, 0, 1, 0.5f}) + ")"},
+        {"LineColors", "INTERNAL_CALL_SetColors(first, " + FloatWords({1, 0, 0, 1}) + ", " + FloatWords({0, 0, 1, 0.5f}) + ")"},
         {"LineCount", "INTERNAL_CALL_SetVertexCount(first, 0x3)"},
-        {"LinePosition", "INTERNAL_CALL_SetPosition(first, 0x1, " + Words({1, 2, 3}) + ")"},
+        {"LinePosition", "INTERNAL_CALL_SetPosition(first, 0x1, " + FloatWords({1, 2, 3}) + ")"},
     };
     for (const auto& [method, expected] : rows)
         EXPECT_EQ(Forwarded(method, {line}, {line, nullptr}), expected) << method;

@@ -72,19 +72,10 @@ void RecordImmediateAndElementCalls()
     (void)registered;
 }
 
-// "[a b ...]": a value passed by reference, each float by its bits.
-std::string Words(std::initializer_list<float> values)
-{
-    std::string text;
-    for (float value : values)
-        text += (text.empty() ? "" : " ") + FloatHex(value);
-    return "[" + text + "]";
-}
-
 // The counting matrix the cases pass: 1 to 16 in storage order.
 std::string CountingWords()
 {
-    return Words({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    return FloatWords({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
 }
 
 class ImmediateAndElementForwarding : public testing::Test
@@ -113,19 +104,19 @@ struct ForwardingRow
 TEST_F(ImmediateAndElementForwarding, GLAdaptersCopyTheirValuesIntoOneCall)
 {
     const ForwardingRow rows[] = {
-        {"Vertex", "INTERNAL_CALL_Vertex(" + Words({1, 2, 3}) + ")"},
-        {"Colour", "INTERNAL_CALL_Color(" + Words({1, 0.5f, 0, 1}) + ")"},
-        {"TexCoord", "INTERNAL_CALL_TexCoord(" + Words({1, 2, 3}) + ")"},
-        {"MultiTexCoord", "INTERNAL_CALL_MultiTexCoord(0x2, " + Words({1, 2, 3}) + ")"},
+        {"Vertex", "INTERNAL_CALL_Vertex(" + FloatWords({1, 2, 3}) + ")"},
+        {"Colour", "INTERNAL_CALL_Color(" + FloatWords({1, 0.5f, 0, 1}) + ")"},
+        {"TexCoord", "INTERNAL_CALL_TexCoord(" + FloatWords({1, 2, 3}) + ")"},
+        {"MultiTexCoord", "INTERNAL_CALL_MultiTexCoord(0x2, " + FloatWords({1, 2, 3}) + ")"},
         {"PixelMatrix",
          "LoadPixelMatrixArgs(0x0, " + FloatHex(320.0f) + ", 0x0, " + FloatHex(480.0f) + ")"},
-        {"Viewport", "INTERNAL_CALL_Viewport(" + Words({10.5f, 20.4f, 100.6f, 50.5f}) + ")"},
+        {"Viewport", "INTERNAL_CALL_Viewport(" + FloatWords({10.5f, 20.4f, 100.6f, 50.5f}) + ")"},
         {"Projection", "INTERNAL_CALL_LoadProjectionMatrix(" + CountingWords() + ")"},
         {"MultMatrix", "INTERNAL_CALL_MultMatrix(" + CountingWords() + ")"},
         {"WriteModelview", "INTERNAL_set_modelview(" + CountingWords() + ")"},
-        {"ReadModelview", "INTERNAL_get_modelview(" + Words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + ")"},
+        {"ReadModelview", "INTERNAL_get_modelview(" + FloatWords({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + ")"},
         {"GPUProjection", "INTERNAL_CALL_GetGPUProjectionMatrix(" + CountingWords() + ", 0x1)"},
-        {"ClearDepthOnly", "INTERNAL_CALL_Clear(0x1, 0x0, " + Words({0, 1, 0, 1}) + ")"},
+        {"ClearDepthOnly", "INTERNAL_CALL_Clear(0x1, 0x0, " + FloatWords({0, 1, 0, 1}) + ")"},
     };
     for (const ForwardingRow& row : rows)
         EXPECT_EQ(Forwarded(row.method), row.expected) << row.method;
@@ -133,7 +124,7 @@ TEST_F(ImmediateAndElementForwarding, GLAdaptersCopyTheirValuesIntoOneCall)
 
 TEST_F(ImmediateAndElementForwarding, ElementsPassANullCameraForTheWholeScreenAndZeroedValues)
 {
-    const std::string point = Words({1, 2, 3});
+    const std::string point = FloatWords({1, 2, 3});
     MonoObject* camera = NewEngineObject("Camera");
     MonoObject* texture = NewEngineObject("GUITexture");
     EXPECT_EQ(Forwarded("HitWithCamera", {texture, camera}), "INTERNAL_CALL_HitTest(first, " + point + ", second)");
@@ -141,18 +132,18 @@ TEST_F(ImmediateAndElementForwarding, ElementsPassANullCameraForTheWholeScreenAn
     EXPECT_EQ(Forwarded("ScreenRect", {texture, nullptr}), "GetScreenRect(first, null)");
 
     const ForwardingRow textureRows[] = {
-        {"ReadTextureColour", "INTERNAL_get_color(first, " + Words({0, 0, 0, 0}) + ")"},
-        {"WriteTextureColour", "INTERNAL_set_color(first, " + Words({1, 0.5f, 0, 1}) + ")"},
-        {"ReadInset", "INTERNAL_get_pixelInset(first, " + Words({0, 0, 0, 0}) + ")"},
-        {"WriteInset", "INTERNAL_set_pixelInset(first, " + Words({1, 2, 3, 4}) + ")"},
+        {"ReadTextureColour", "INTERNAL_get_color(first, " + FloatWords({0, 0, 0, 0}) + ")"},
+        {"WriteTextureColour", "INTERNAL_set_color(first, " + FloatWords({1, 0.5f, 0, 1}) + ")"},
+        {"ReadInset", "INTERNAL_get_pixelInset(first, " + FloatWords({0, 0, 0, 0}) + ")"},
+        {"WriteInset", "INTERNAL_set_pixelInset(first, " + FloatWords({1, 2, 3, 4}) + ")"},
     };
     for (const ForwardingRow& row : textureRows)
         EXPECT_EQ(Forwarded(row.method, {texture, nullptr}), row.expected) << row.method;
 
     MonoObject* text = NewEngineObject("GUIText");
-    EXPECT_EQ(Forwarded("ReadPixelOffset", {text, nullptr}), "Internal_GetPixelOffset(first, " + Words({0, 0}) + ")");
+    EXPECT_EQ(Forwarded("ReadPixelOffset", {text, nullptr}), "Internal_GetPixelOffset(first, " + FloatWords({0, 0}) + ")");
     EXPECT_EQ(Forwarded("WritePixelOffset", {text, nullptr}),
-              "INTERNAL_CALL_Internal_SetPixelOffset(first, " + Words({3, -2}) + ")");
+              "INTERNAL_CALL_Internal_SetPixelOffset(first, " + FloatWords({3, -2}) + ")");
 
     EXPECT_EQ(Forwarded("LayerHit", {NewEngineObject("GUILayer"), nullptr}),
               "INTERNAL_CALL_HitTest(first, " + point + ")");
@@ -165,11 +156,11 @@ TEST_F(ImmediateAndElementForwarding, FrustumAndProbeMembersPassTheirValuesByRef
     MonoObject* planes = reinterpret_cast<MonoObject*>(
         mono_array_new(mono_domain_get(), GetTestMonoManager().GetEngineClass("Plane"), 2));
     EXPECT_EQ(Forwarded("BoxAgainstPlanes", {planes, nullptr}),
-              "INTERNAL_CALL_TestPlanesAABB(first, " + Words({1, 2, 3, 4, 5, 6}) + ")");
+              "INTERNAL_CALL_TestPlanesAABB(first, " + FloatWords({1, 2, 3, 4, 5, 6}) + ")");
 
     MonoObject* probes = NewEngineObject("LightProbes");
     MonoObject* coefficients = reinterpret_cast<MonoObject*>(mono_array_new(mono_domain_get(), mono_get_single_class(), 27));
     EXPECT_EQ(Forwarded("InterpolatedProbe", {probes, coefficients}),
-              "INTERNAL_CALL_GetInterpolatedLightProbe(first, " + Words({1, 2, 3}) + ", null, second)");
+              "INTERNAL_CALL_GetInterpolatedLightProbe(first, " + FloatWords({1, 2, 3}) + ", null, second)");
 }
 } // namespace

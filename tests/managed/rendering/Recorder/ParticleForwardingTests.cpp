@@ -101,14 +101,6 @@ std::string F(float value)
     return FloatHex(value);
 }
 
-std::string Words(std::initializer_list<float> values)
-{
-    std::string text;
-    for (float value : values)
-        text += (text.empty() ? "" : " ") + F(value);
-    return "[" + text + "]";
-}
-
 MonoClass* Cases()
 {
     return GetTestMonoManager().FindClassInAssemblies("ParticleForwarding", "");
@@ -239,7 +231,7 @@ TEST_F(ParticleForwarding, SystemValuesGoThroughZeroedLocalsAndEmitTakesTheSyste
     const ForwardingRow rows[] = {
         {"EmitCount", "INTERNAL_CALL_Emit(first, 0x5)"},
         {"ReadStartColor", "INTERNAL_get_startColor(first, [0x0 0x0 0x0 0x0])"},
-        {"WriteStartColor", "INTERNAL_set_startColor(first, " + Words({0.25f, 0.5f, 0.75f, 1.0f}) + ")"},
+        {"WriteStartColor", "INTERNAL_set_startColor(first, " + FloatWords({0.25f, 0.5f, 0.75f, 1.0f}) + ")"},
     };
     for (const ForwardingRow& row : rows)
         EXPECT_EQ(Forwarded(row.method, system), row.expected) << row.method;
@@ -266,12 +258,12 @@ TEST_F(ParticleForwarding, LegacyShortFormsPackTheirRecordsAndVectorsGoThroughZe
     const std::string zeros = "[0x0 0x0 0x0]";
     const ForwardingRow emitterRows[] = {
         {"EmitGiven", "Emit2(first, 0x7)"},
-        {"EmitFive", "Emit3(first, " + Words({1, 2, 3, 4, 5, 6, 0.5f, 2, 0.25f, 0.5f, 0.75f, 1, 0, 0}) + ")"},
-        {"EmitSeven", "Emit3(first, " + Words({1, 2, 3, 4, 5, 6, 0.5f, 2, 0.25f, 0.5f, 0.75f, 1, 90, -45}) + ")"},
+        {"EmitFive", "Emit3(first, " + FloatWords({1, 2, 3, 4, 5, 6, 0.5f, 2, 0.25f, 0.5f, 0.75f, 1, 0, 0}) + ")"},
+        {"EmitSeven", "Emit3(first, " + FloatWords({1, 2, 3, 4, 5, 6, 0.5f, 2, 0.25f, 0.5f, 0.75f, 1, 90, -45}) + ")"},
         {"ClearParticles", "INTERNAL_CALL_ClearParticles(first)"},
         {"ReadVelocities", "INTERNAL_get_worldVelocity(first, " + zeros + "); INTERNAL_get_localVelocity(first, " +
                                zeros + "); INTERNAL_get_rndVelocity(first, " + zeros + ")"},
-        {"WriteWorldVelocity", "INTERNAL_set_worldVelocity(first, " + Words({1, 2, 3}) + ")"},
+        {"WriteWorldVelocity", "INTERNAL_set_worldVelocity(first, " + FloatWords({1, 2, 3}) + ")"},
     };
     for (const ForwardingRow& row : emitterRows)
         EXPECT_EQ(Forwarded(row.method, emitter), row.expected) << row.method;
@@ -280,7 +272,7 @@ TEST_F(ParticleForwarding, LegacyShortFormsPackTheirRecordsAndVectorsGoThroughZe
     EXPECT_EQ(Forwarded("ReadAnimatorVectors", animator),
               "INTERNAL_get_worldRotationAxis(first, " + zeros + "); INTERNAL_get_localRotationAxis(first, " + zeros +
                   "); INTERNAL_get_rndForce(first, " + zeros + "); INTERNAL_get_force(first, " + zeros + ")");
-    EXPECT_EQ(Forwarded("WriteForce", animator), "INTERNAL_set_force(first, " + Words({0, -9, 0}) + ")");
+    EXPECT_EQ(Forwarded("WriteForce", animator), "INTERNAL_set_force(first, " + FloatWords({0, -9, 0}) + ")");
 }
 
 TEST_F(ParticleForwarding, RendererAliasesForwardAndThePreviewSettingsReachNothing)

@@ -85,23 +85,9 @@ void RecordTextureAndMaterialCalls()
     (void)registered;
 }
 
-std::string F(float value)
-{
-    return FloatHex(value);
-}
-
-// The bytes of a value passed by reference, as the recorded text shows them.
-std::string Words(std::initializer_list<float> values)
-{
-    std::string text;
-    for (float value : values)
-        text += (text.empty() ? "" : " ") + F(value);
-    return "[" + text + "]";
-}
-
 std::string Identity()
 {
-    return Words({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    return FloatWords({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
 // The parameter classes of a constructor, as "Int32,Int32".
@@ -223,7 +209,7 @@ TEST_F(TextureMaterialForwarding, WholeLevelsTakeTheirSizeFromTheAccessors)
 TEST_F(TextureMaterialForwarding, TextureShortFormsPassTheirDefaults)
 {
     const std::string sizes = "Internal_GetWidth(first); Internal_GetHeight(first); ";
-    const std::string rect = Words({1, 2, 3, 4});
+    const std::string rect = FloatWords({1, 2, 3, 4});
     const ForwardingRow rows[] = {
         {"SetLevelZero", sizes + "SetPixels(first, 0x0, 0x0, 0x100, 0x40, other, 0x0)"},
         {"GetLevelZero", sizes + "GetPixels(first, 0x0, 0x0, 0x100, 0x40, 0x0)"},
@@ -231,7 +217,7 @@ TEST_F(TextureMaterialForwarding, TextureShortFormsPassTheirDefaults)
         {"GetBlock", "GetPixels(first, 0x1, 0x2, 0x3, 0x4, 0x0)"},
         {"SetAll32", "SetPixels32(first, other, 0x0)"},
         {"GetAll32", "GetPixels32(first, 0x0)"},
-        {"SetOnePixel", "INTERNAL_CALL_SetPixel(first, 0x1, 0x2, " + Words({1, 0, 0.5f, 1}) + ")"},
+        {"SetOnePixel", "INTERNAL_CALL_SetPixel(first, 0x1, 0x2, " + FloatWords({1, 0, 0.5f, 1}) + ")"},
         {"ApplyUpdatingMipmaps", "Apply(first, 0x1, 0x0)"},
         {"ApplyKeepingMipmaps", "Apply(first, 0x0, 0x0)"},
         {"ResizeWithFormat", "INTERNAL_CALL_Resize(first, 0x8, 0x4, 0x3, 0x0)"},
@@ -251,7 +237,7 @@ TEST_F(TextureMaterialForwarding, TextureShortFormsPassTheirDefaults)
     const ForwardingRow cubeRows[] = {
         {"CubeFaceAtLevelZero", "GetPixels(first, 0x3, 0x0)"},
         {"CubeSetFaceAtLevelZero", "SetPixels(first, other, 0x4, 0x0)"},
-        {"CubeSetOnePixel", "INTERNAL_CALL_SetPixel(first, 0x1, 0x1, 0x2, " + Words({0, 1, 0, 0.5f}) + ")"},
+        {"CubeSetOnePixel", "INTERNAL_CALL_SetPixel(first, 0x1, 0x1, 0x2, " + FloatWords({0, 1, 0, 0.5f}) + ")"},
         {"CubeApply", "Apply(first, 0x1)"},
         {"SizesCannotBeSet", ""},
     };
@@ -267,7 +253,7 @@ TEST_F(TextureMaterialForwarding, TextureVirtualAccessorsKeepTheirSlotOrder)
 
 TEST_F(TextureMaterialForwarding, VectorsTravelAsTheSameColours)
 {
-    const std::string colour = Words({1, 2, 3, 4});
+    const std::string colour = FloatWords({1, 2, 3, 4});
     EXPECT_EQ(Forwarded("GlobalVector"), "INTERNAL_CALL_SetGlobalColor(\"_V\", " + colour + ")");
     EXPECT_EQ(Forwarded("GlobalColor"), "INTERNAL_CALL_SetGlobalColor(\"_V\", " + colour + ")");
     EXPECT_EQ(Forwarded("GlobalMatrix"), "INTERNAL_CALL_SetGlobalMatrix(\"_M\", " + Identity() + ")");
@@ -284,13 +270,13 @@ TEST_F(TextureMaterialForwarding, MaterialShortcutsUseTheMainNames)
     const std::string zeros = "[0x0 0x0]";
     const ForwardingRow rows[] = {
         {"ReadMainColor", "GetColor(first, \"_Color\")"},
-        {"WriteMainColor", "INTERNAL_CALL_SetColor(first, \"_Color\", " + Words({1, 0, 0.5f, 1}) + ")"},
+        {"WriteMainColor", "INTERNAL_CALL_SetColor(first, \"_Color\", " + FloatWords({1, 0, 0.5f, 1}) + ")"},
         {"ReadMainTexture", "GetTexture(first, \"_MainTex\")"},
         {"WriteMainTexture", "SetTexture(first, \"_MainTex\", null)"},
         {"ReadMainOffset", "Internal_GetTextureOffset(first, \"_MainTex\", " + zeros + ")"},
-        {"WriteMainOffset", "INTERNAL_CALL_SetTextureOffset(first, \"_MainTex\", " + Words({0.5f, 1}) + ")"},
+        {"WriteMainOffset", "INTERNAL_CALL_SetTextureOffset(first, \"_MainTex\", " + FloatWords({0.5f, 1}) + ")"},
         {"ReadMainScale", "Internal_GetTextureScale(first, \"_MainTex\", " + zeros + ")"},
-        {"WriteMainScale", "INTERNAL_CALL_SetTextureScale(first, \"_MainTex\", " + Words({2, 0.5f}) + ")"},
+        {"WriteMainScale", "INTERNAL_CALL_SetTextureScale(first, \"_MainTex\", " + FloatWords({2, 0.5f}) + ")"},
         {"WriteMatrix", "INTERNAL_CALL_SetMatrix(first, \"_M\", " + Identity() + ")"},
         {"TagWithDefault", "GetTag(first, \"t\", 0x0, \"\")"},
         {"TagOfAnySubshader", "GetTag(first, \"t\", 0x1, \"\")"},
