@@ -12,6 +12,7 @@
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tests/managed/rendering/MadeObjects.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -48,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("MadeObjects", ""), "DestroyAll"), "");
+        EXPECT_EQ(DestroyMadeObjects(), "");
         EngineES20PixelTest::TearDown();
     }
 };

@@ -22,6 +22,7 @@
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/SavedGlobalManager.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/managed/rendering/MadeObjects.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -85,7 +86,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(RunImmediateCase("DestroyMade"), "");
+        EXPECT_EQ(DestroyMadeObjects(), "");
         for (std::optional<SavedGlobalManager>* previous : {&m_PreviousRenderManager, &m_PreviousLightmaps})
             if (*previous)
                 (*previous)->Restore();

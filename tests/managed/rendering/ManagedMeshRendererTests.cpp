@@ -19,6 +19,7 @@
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/managed/rendering/EngineValueLayout.h"
+#include "tests/managed/rendering/MadeObjects.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(RunMeshCase("DestroyMade"), "");
+        EXPECT_EQ(DestroyMadeObjects(), "");
         EngineES20PixelTest::TearDown();
     }
 };

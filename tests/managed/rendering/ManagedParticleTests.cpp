@@ -16,6 +16,7 @@
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/managed/rendering/EngineValueLayout.h"
+#include "tests/managed/rendering/MadeObjects.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -61,7 +62,7 @@ class ManagedParticleTest : public testing::Test
 {
 protected:
     void SetUp() override { GetTestMonoManager(); }
-    void TearDown() override { EXPECT_EQ(RunCase("DestroyMade"), ""); }
+    void TearDown() override { EXPECT_EQ(DestroyMadeObjects(), ""); }
 };
 
 TEST_F(ManagedParticleTest, PlaybackWithChildrenReachesOnlySystemsBelowSystems)

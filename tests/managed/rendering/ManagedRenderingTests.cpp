@@ -15,6 +15,7 @@
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/Threads/LogCapture.h"
+#include "tests/managed/rendering/MadeObjects.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -68,7 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(RunCase("DestroyMade"), "");
+        EXPECT_EQ(DestroyMadeObjects(), "");
         EngineES20PixelTest::TearDown();
     }
 };
@@ -188,7 +189,7 @@ protected:
     void TearDown() override
     {
         Texture::SetGlobalAnisoLimits(m_PreviousMode);
-        EXPECT_EQ(RunCase("DestroyMade"), "");
+        EXPECT_EQ(DestroyMadeObjects(), "");
         SetGfxDevice(m_PreviousDevice);
     }
 

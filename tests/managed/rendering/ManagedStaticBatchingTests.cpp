@@ -24,6 +24,7 @@
 #include "tests/Runtime/Mono/MonoTestRuntime.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
+#include "tests/managed/rendering/MadeObjects.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 
 namespace
@@ -98,7 +99,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(RunManagedCase(GetTestMonoManager().FindClassInAssemblies("MadeObjects", ""), "DestroyAll"), "");
+        EXPECT_EQ(DestroyMadeObjects(), "");
         if (m_Camera != nullptr)
             DestroyObjectImmediately(m_Camera);
         if (manager != nullptr)

@@ -2,7 +2,7 @@ using System.Collections.Generic;
 using MirunEngine;
 using Object = MirunEngine.Object;
 
-// What the batching and asset cases make, destroyed by the test while the
+// What the rendering cases make, destroyed by the test while the
 // graphics device lives.
 static class MadeObjects
 {

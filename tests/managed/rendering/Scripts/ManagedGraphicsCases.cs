@@ -23,34 +23,23 @@ static class ManagedGraphicsCases
                           "varying lowp vec4 painted;\nvoid main() { gl_FragColor = painted; }\n#endif\n\" } } } } }";
     const BindingFlags Unexposed = BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public;
 
-    static readonly List<Object> made = new List<Object>();
-
-    static T Made<T>(T thing) where T : Object
-    {
-        made.Add(thing);
-        return thing;
-    }
-
     public static void DestroyMade()
     {
         RenderTexture.active = null;
-        for (int i = made.Count - 1; i >= 0; --i)
-            if (made[i] != null)
-                Object.DestroyImmediate(made[i]);
-        made.Clear();
+        MadeObjects.DestroyAll();
     }
 
     static Material MadeMaterial(string text)
     {
-        Material material = Made(Material.CreateFromShaderText(text));
-        Made(material.shader);
+        Material material = MadeObjects.Keep(Material.CreateFromShaderText(text));
+        MadeObjects.Keep(material.shader);
         return material;
     }
 
     // A quad from (-1, -1) to (1, 1) in the xy plane, one submesh.
     static Mesh Quad()
     {
-        Mesh mesh = Made(new Mesh());
+        Mesh mesh = MadeObjects.Keep(new Mesh());
         mesh.vertices = new Vector3[] { new Vector3(-1, -1, 0), new Vector3(1, -1, 0), new Vector3(1, 1, 0), new Vector3(-1, 1, 0) };
         mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
         return mesh;
@@ -59,7 +48,7 @@ static class ManagedGraphicsCases
     // A camera at the origin looking along +z over a 2 x 2 square, clearing to black.
     static Camera Eye()
     {
-        GameObject eye = Made(new GameObject("Eye", typeof(Camera)));
+        GameObject eye = MadeObjects.Keep(new GameObject("Eye", typeof(Camera)));
         Camera camera = eye.GetComponent<Camera>();
         camera.orthographic = true;
         camera.orthographicSize = 1f;
@@ -81,17 +70,17 @@ static class ManagedGraphicsCases
 
     public static void SRGBFollowsTheReadWriteMode(bool linear)
     {
-        Check.Equal(linear, Made(new RenderTexture(8, 8, 0, Plain16)).sRGB, "the project's colour space");
-        Check.Equal(linear, Made(new RenderTexture(8, 8, 0, Plain16, RenderTextureReadWrite.Default)).sRGB, "default");
-        Check.Equal(false, Made(new RenderTexture(8, 8, 0, Plain16, RenderTextureReadWrite.Linear)).sRGB, "plain");
-        Check.Equal(linear, Made(new RenderTexture(8, 8, 0, Plain16, RenderTextureReadWrite.sRGB)).sRGB, "sRGB");
-        Check.Equal(false, Made(new RenderTexture(8, 8, 0, RenderTextureFormat.Default, RenderTextureReadWrite.sRGB)).sRGB, "the default format");
+        Check.Equal(linear, MadeObjects.Keep(new RenderTexture(8, 8, 0, Plain16)).sRGB, "the project's colour space");
+        Check.Equal(linear, MadeObjects.Keep(new RenderTexture(8, 8, 0, Plain16, RenderTextureReadWrite.Default)).sRGB, "default");
+        Check.Equal(false, MadeObjects.Keep(new RenderTexture(8, 8, 0, Plain16, RenderTextureReadWrite.Linear)).sRGB, "plain");
+        Check.Equal(linear, MadeObjects.Keep(new RenderTexture(8, 8, 0, Plain16, RenderTextureReadWrite.sRGB)).sRGB, "sRGB");
+        Check.Equal(false, MadeObjects.Keep(new RenderTexture(8, 8, 0, RenderTextureFormat.Default, RenderTextureReadWrite.sRGB)).sRGB, "the default format");
     }
 
     public static void PowerOfTwoFollowsTheSize()
     {
-        Check.That(Made(new RenderTexture(256, 128, 0)).isPowerOfTwo, "256 x 128");
-        RenderTexture odd = Made(new RenderTexture(100, 128, 0));
+        Check.That(MadeObjects.Keep(new RenderTexture(256, 128, 0)).isPowerOfTwo, "256 x 128");
+        RenderTexture odd = MadeObjects.Keep(new RenderTexture(100, 128, 0));
         odd.isPowerOfTwo = true;
         Check.That(!odd.isPowerOfTwo, "100 x 128, even after it was set");
         odd.width = 64;
@@ -100,7 +89,7 @@ static class ManagedGraphicsCases
 
     public static void DepthsAndSizes()
     {
-        RenderTexture texture = Made(new RenderTexture(16, 8, 10));
+        RenderTexture texture = MadeObjects.Keep(new RenderTexture(16, 8, 10));
         Check.Equal(16, texture.depth, "10 bits");
         texture.depth = 32;
         Check.Equal(24, texture.depth, "32 bits");
@@ -113,14 +102,14 @@ static class ManagedGraphicsCases
         texture.width = 32;
         Check.Equal(16, texture.width, "kept once created");
 
-        RenderTexture empty = Made(new RenderTexture(0, 8, 0));
+        RenderTexture empty = MadeObjects.Keep(new RenderTexture(0, 8, 0));
         Check.That(!empty.Create(), "no pixels");
         Check.That(!empty.IsCreated(), "nothing created");
     }
 
     public static void BuffersCreateTheSurfaces()
     {
-        RenderTexture texture = Made(new RenderTexture(8, 8, 16));
+        RenderTexture texture = MadeObjects.Keep(new RenderTexture(8, 8, 16));
         RenderBuffer color = texture.colorBuffer;
         Check.That(texture.IsCreated(), "made by asking");
         Check.That(ReferenceEquals(texture, Hidden(color, "m_RenderTexture")), "the texture itself");
@@ -131,7 +120,7 @@ static class ManagedGraphicsCases
 
     public static void ReleasingTheActiveTexture()
     {
-        RenderTexture texture = Made(new RenderTexture(8, 8, 0));
+        RenderTexture texture = MadeObjects.Keep(new RenderTexture(8, 8, 0));
         RenderTexture.active = texture;
         Check.That(texture.IsCreated(), "made when made active");
         Check.That(RenderTexture.active == texture, "active");
@@ -151,7 +140,7 @@ static class ManagedGraphicsCases
         string[] names = { first.name, second.name };
         RenderTexture.ReleaseTemporary(second);
         RenderTexture.ReleaseTemporary(first);
-        RenderTexture.ReleaseTemporary(Made(new RenderTexture(4, 4, 0)));
+        RenderTexture.ReleaseTemporary(MadeObjects.Keep(new RenderTexture(4, 4, 0)));
         return names;
     }
 
@@ -234,7 +223,7 @@ static class ManagedGraphicsCases
 
     static LineRenderer Line(int count)
     {
-        GameObject holder = Made(new GameObject("Line", typeof(LineRenderer)));
+        GameObject holder = MadeObjects.Keep(new GameObject("Line", typeof(LineRenderer)));
         LineRenderer line = holder.GetComponent<LineRenderer>();
         line.material = MadeMaterial(VertexColour);
         line.SetWidth(1f, 1f);
@@ -263,7 +252,7 @@ static class ManagedGraphicsCases
 
     public static void TrailAndLineValues()
     {
-        GameObject holder = Made(new GameObject("Trail", typeof(TrailRenderer)));
+        GameObject holder = MadeObjects.Keep(new GameObject("Trail", typeof(TrailRenderer)));
         TrailRenderer trail = holder.GetComponent<TrailRenderer>();
         trail.time = 2.5f;
         trail.startWidth = 0.25f;
@@ -298,7 +287,7 @@ static class ManagedGraphicsCases
     // Three submeshes side by side across clip space: left, middle, right.
     static Mesh ThreeStrips()
     {
-        Mesh mesh = Made(new Mesh());
+        Mesh mesh = MadeObjects.Keep(new Mesh());
         Vector3[] corners = new Vector3[12];
         for (int strip = 0; strip < 3; ++strip)
         {
@@ -336,7 +325,7 @@ static class ManagedGraphicsCases
     public static void RefusedDraws()
     {
         Graphics.DrawTexture(new Rect(0, 0, 4, 4), null);
-        RenderTexture target = Made(new RenderTexture(4, 4, 0));
+        RenderTexture target = MadeObjects.Keep(new RenderTexture(4, 4, 0));
         Graphics.Blit(target, target, null);
         Graphics.BlitMultiTap(target, target, null, new Vector2(1, 1));
         Graphics.Blit(target, target, MadeMaterial(Red), 5);
@@ -347,7 +336,7 @@ static class ManagedGraphicsCases
     static Color ReadBack(RenderTexture texture)
     {
         RenderTexture.active = texture;
-        Texture2D read = Made(new Texture2D(texture.width, texture.height));
+        Texture2D read = MadeObjects.Keep(new Texture2D(texture.width, texture.height));
         read.ReadPixels(new Rect(0, 0, texture.width, texture.height), 0, 0);
         return read.GetPixel(texture.width / 2, texture.height / 2);
     }
@@ -360,8 +349,8 @@ static class ManagedGraphicsCases
 
     public static void BlitsCopyAndKeepTheTarget()
     {
-        RenderTexture red = Made(new RenderTexture(8, 8, 0));
-        RenderTexture copy = Made(new RenderTexture(8, 8, 0));
+        RenderTexture red = MadeObjects.Keep(new RenderTexture(8, 8, 0));
+        RenderTexture copy = MadeObjects.Keep(new RenderTexture(8, 8, 0));
         RenderTexture.active = red;
         GL.Clear(true, true, new Color(1f, 0f, 0f, 1f));
         RenderTexture.active = copy;
@@ -369,7 +358,7 @@ static class ManagedGraphicsCases
         Graphics.Blit(red, copy);
         Near(new Color(1f, 0f, 0f, 1f), ReadBack(copy), "copied");
 
-        RenderTexture kept = Made(new RenderTexture(8, 8, 0));
+        RenderTexture kept = MadeObjects.Keep(new RenderTexture(8, 8, 0));
         RenderTexture.active = kept;
         GL.Clear(true, true, new Color(0f, 0f, 1f, 1f));
         Material copying = MadeMaterial(Copy);
@@ -389,7 +378,7 @@ static class ManagedGraphicsCases
         RenderBuffer screenColor = Graphics.activeColorBuffer;
         RenderBuffer screenDepth = Graphics.activeDepthBuffer;
 
-        RenderTexture texture = Made(new RenderTexture(8, 8, 16));
+        RenderTexture texture = MadeObjects.Keep(new RenderTexture(8, 8, 16));
         Graphics.SetRenderTarget(texture);
         Check.That(RenderTexture.active == texture, "set");
         Check.That(ReferenceEquals(texture, Hidden(Graphics.activeColorBuffer, "m_RenderTexture")), "its colour");

@@ -18,26 +18,10 @@ static class ManagedImmediateCases
     static readonly Color Red = new Color(1f, 0f, 0f, 1f);
     static readonly Color Green = new Color(0f, 1f, 0f, 1f);
 
-    static readonly List<Object> made = new List<Object>();
-
-    static T Made<T>(T thing) where T : Object
-    {
-        made.Add(thing);
-        return thing;
-    }
-
-    public static void DestroyMade()
-    {
-        for (int i = made.Count - 1; i >= 0; --i)
-            if (made[i] != null)
-                Object.DestroyImmediate(made[i]);
-        made.Clear();
-    }
-
     static void UsePass(string shaderText)
     {
-        Material material = Made(Material.CreateFromShaderText(shaderText));
-        Made(material.shader);
+        Material material = MadeObjects.Keep(Material.CreateFromShaderText(shaderText));
+        MadeObjects.Keep(material.shader);
         Check.Equal(true, material.SetPass(0), "the pass");
     }
 
@@ -158,7 +142,7 @@ static class ManagedImmediateCases
 
     static Camera Eye(Rect viewport)
     {
-        GameObject owner = Made(new GameObject("Eye", typeof(Camera), typeof(GUILayer)));
+        GameObject owner = MadeObjects.Keep(new GameObject("Eye", typeof(Camera), typeof(GUILayer)));
         Camera eye = (Camera)owner.GetComponent(typeof(Camera));
         eye.rect = viewport;
         return eye;
@@ -167,7 +151,7 @@ static class ManagedImmediateCases
     // Placed by its position in the screen's fraction and the inset alone.
     static T Element<T>(string name, float x, float y, float z, float halfSize) where T : GUIElement
     {
-        GameObject owner = Made(new GameObject(name, typeof(T)));
+        GameObject owner = MadeObjects.Keep(new GameObject(name, typeof(T)));
         owner.transform.position = new Vector3(x, y, z);
         owner.transform.localScale = Vector3.zero;
         T element = (T)owner.GetComponent(typeof(T));
@@ -253,7 +237,7 @@ static class ManagedImmediateCases
 
     public static void TextMeshValues()
     {
-        TextMesh mesh = (TextMesh)Made(new GameObject("Words", typeof(TextMesh))).GetComponent(typeof(TextMesh));
+        TextMesh mesh = (TextMesh)MadeObjects.Keep(new GameObject("Words", typeof(TextMesh))).GetComponent(typeof(TextMesh));
         string words = "Gr\u00fc\u00dfe, \u4e16\u754c \u2713 \U0001F600";
         mesh.text = words;
         Check.Equal(words, mesh.text, "text beyond ASCII");
@@ -276,7 +260,7 @@ static class ManagedImmediateCases
         GUITexture box = Element<GUITexture>("Box", 0.5f, 0.5f, 0f, 4f);
         GUIText label = Element<GUIText>("Label", 0.5f, 0.5f, 0f, 0f);
         GUILayer layer = (GUILayer)Eye(new Rect(0f, 0f, 1f, 1f)).GetComponent(typeof(GUILayer));
-        TextMesh mesh = (TextMesh)Made(new GameObject("Words", typeof(TextMesh))).GetComponent(typeof(TextMesh));
+        TextMesh mesh = (TextMesh)MadeObjects.Keep(new GameObject("Words", typeof(TextMesh))).GetComponent(typeof(TextMesh));
         foreach (Component each in new Component[] { box, label, layer, mesh })
             Object.DestroyImmediate(each.gameObject);
 
@@ -352,8 +336,8 @@ static class ManagedImmediateCases
 
     public static void LightmapRecords()
     {
-        Texture2D near = Made(new Texture2D(2, 2));
-        Texture2D far = Made(new Texture2D(2, 2));
+        Texture2D near = MadeObjects.Keep(new Texture2D(2, 2));
+        Texture2D far = MadeObjects.Keep(new Texture2D(2, 2));
         LightmapData data = new LightmapData();
         Check.That(data.lightmap == null && data.directLightmap == null && data.indirectLightmap == null,
                    "a new record holds no textures");
@@ -372,7 +356,7 @@ static class ManagedImmediateCases
     public static void ProbeGroupsKeepNoPositions()
     {
         LightProbeGroup group =
-            (LightProbeGroup)Made(new GameObject("Probes", typeof(LightProbeGroup))).GetComponent(typeof(LightProbeGroup));
+            (LightProbeGroup)MadeObjects.Keep(new GameObject("Probes", typeof(LightProbeGroup))).GetComponent(typeof(LightProbeGroup));
         group.probePositions = new Vector3[] { Vector3.zero, new Vector3(1f, 2f, 3f) };
         Check.Equal(0, group.probePositions.Length, "empty after a write");
     }

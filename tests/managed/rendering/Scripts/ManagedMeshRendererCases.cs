@@ -10,33 +10,17 @@ static class ManagedMeshRendererCases
 {
     const string Plain = "Shader \"Cases/Plain\" { SubShader { Pass { } } }";
 
-    static readonly List<Object> made = new List<Object>();
-
-    static T Made<T>(T thing) where T : Object
-    {
-        made.Add(thing);
-        return thing;
-    }
-
-    public static void DestroyMade()
-    {
-        for (int i = made.Count - 1; i >= 0; --i)
-            if (made[i] != null)
-                Object.DestroyImmediate(made[i]);
-        made.Clear();
-    }
-
     static Material NewMaterial()
     {
-        Material material = Made(Material.CreateFromShaderText(Plain));
-        Made(material.shader);
+        Material material = MadeObjects.Keep(Material.CreateFromShaderText(Plain));
+        MadeObjects.Keep(material.shader);
         return material;
     }
 
     // A unit quad in the xy plane at x from 0 to 1, two triangles.
     static Mesh Quad()
     {
-        Mesh mesh = Made(new Mesh());
+        Mesh mesh = MadeObjects.Keep(new Mesh());
         mesh.vertices = new Vector3[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(1, 1, 0), new Vector3(0, 1, 0) };
         mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
         return mesh;
@@ -60,8 +44,8 @@ static class ManagedMeshRendererCases
 
     public static void NewMeshesAreFreshAndEmpty()
     {
-        Mesh a = Made(new Mesh());
-        Mesh b = Made(new Mesh());
+        Mesh a = MadeObjects.Keep(new Mesh());
+        Mesh b = MadeObjects.Keep(new Mesh());
         Check.Equal(0, a.vertexCount, "no vertices");
         Check.Equal(0, a.vertices.Length, "no positions");
         Check.Equal(0, a.normals.Length, "a missing channel is empty");
@@ -132,7 +116,7 @@ static class ManagedMeshRendererCases
     public static void CombineTwoQuads()
     {
         Mesh quad = Quad();
-        Mesh output = Made(new Mesh());
+        Mesh output = MadeObjects.Keep(new Mesh());
         CombineInstance[] inputs = { Input(quad, 0, Matrix4x4.identity), Input(null, 0, Matrix4x4.identity),
                                      Input(quad, 0, Shifted(5f)) };
         output.CombineMeshes(inputs);
@@ -152,7 +136,7 @@ static class ManagedMeshRendererCases
         Mesh quad = Quad();
         quad.CombineMeshes(new CombineInstance[] { Input(quad, 0, Matrix4x4.identity) });
         Check.Equal(4, quad.vertexCount, "receiver among the inputs");
-        Mesh output = Made(new Mesh());
+        Mesh output = MadeObjects.Keep(new Mesh());
         output.CombineMeshes(new CombineInstance[] { Input(quad, 5, Matrix4x4.identity) });
         Check.Equal(0, output.vertexCount, "submesh out of range");
 
@@ -165,17 +149,17 @@ static class ManagedMeshRendererCases
 
     public static void FilterMeshes()
     {
-        GameObject owner = Made(new GameObject("Owner"));
+        GameObject owner = MadeObjects.Keep(new GameObject("Owner"));
         MeshFilter filter = owner.AddComponent<MeshFilter>();
         Mesh fresh = filter.mesh;
-        Made(fresh);
+        MadeObjects.Keep(fresh);
         Check.That(fresh != null && fresh.vertexCount == 0, "no mesh gives a new empty one");
 
         Mesh shared = Quad();
         shared.name = "Quad";
         filter.sharedMesh = shared;
         Check.That(filter.sharedMesh == shared, "the reference itself");
-        Mesh own = Made(filter.mesh);
+        Mesh own = MadeObjects.Keep(filter.mesh);
         Check.That(own != shared, "a copy");
         Check.Equal("Quad Instance", own.name, "named after its source");
         Check.Equal(4, own.vertexCount, "with the source's vertices");
@@ -184,7 +168,7 @@ static class ManagedMeshRendererCases
 
     static Renderer NewRenderer(string className)
     {
-        GameObject owner = Made(new GameObject("Drawn"));
+        GameObject owner = MadeObjects.Keep(new GameObject("Drawn"));
         return (Renderer)owner.AddComponent(className);
     }
 
@@ -206,7 +190,7 @@ static class ManagedMeshRendererCases
         renderer.sharedMaterials = new Material[] { a, null };
         Check.That(renderer.sharedMaterials[1] == null, "a null element leaves its slot empty");
 
-        Material own = Made(renderer.material);
+        Material own = MadeObjects.Keep(renderer.material);
         Check.That(own != a, "the first read copies");
         Check.That(renderer.material == own && renderer.sharedMaterial == own, "later reads give the same copy");
 
@@ -236,7 +220,7 @@ static class ManagedMeshRendererCases
         skin.bones = null;
         Check.Equal(0, skin.bones.Length, "a null array empties the list");
 
-        GameObject owner = Made(new GameObject("Effects"));
+        GameObject owner = MadeObjects.Keep(new GameObject("Effects"));
         Projector projector = owner.AddComponent<Projector>();
         projector.orthographicAlias = true;
         Check.That(projector.orthographic, "alias written");
@@ -253,17 +237,17 @@ static class ManagedMeshRendererCases
     // matrices, on a renderer at the origin.
     public static void MakeDrawnQuad()
     {
-        GameObject owner = Made(new GameObject("Quad"));
+        GameObject owner = MadeObjects.Keep(new GameObject("Quad"));
         MeshFilter filter = owner.AddComponent<MeshFilter>();
         drawn = (Renderer)owner.AddComponent("MeshRenderer");
-        Mesh mesh = Made(new Mesh());
+        Mesh mesh = MadeObjects.Keep(new Mesh());
         mesh.vertices = new Vector3[] { new Vector3(-0.5f, -0.5f, 0), new Vector3(0.5f, -0.5f, 0),
                                         new Vector3(0.5f, 0.5f, 0), new Vector3(-0.5f, 0.5f, 0) };
         mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
         filter.sharedMesh = mesh;
-        Material green = Made(Material.CreateFromShaderText(
+        Material green = MadeObjects.Keep(Material.CreateFromShaderText(
             "Shader \"Cases/Green\" { SubShader { Pass { Cull Off Color (0,1,0,1) } } }"));
-        Made(green.shader);
+        MadeObjects.Keep(green.shader);
         drawn.sharedMaterial = green;
     }
 

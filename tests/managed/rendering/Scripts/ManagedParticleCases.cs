@@ -7,26 +7,10 @@ using Object = MirunEngine.Object;
 // running engine; the test destroys what a case made.
 static class ManagedParticleCases
 {
-    static readonly List<Object> made = new List<Object>();
-
-    public static void DestroyMade()
-    {
-        for (int i = made.Count - 1; i >= 0; --i)
-            if (made[i] != null)
-                Object.DestroyImmediate(made[i]);
-        made.Clear();
-    }
-
-    static GameObject Made(GameObject thing)
-    {
-        made.Add(thing);
-        return thing;
-    }
-
     // A stopped, empty system on a new game object under the parent.
     static ParticleSystem System(string name, Transform parent)
     {
-        GameObject holder = Made(new GameObject(name, typeof(ParticleSystem)));
+        GameObject holder = MadeObjects.Keep(new GameObject(name, typeof(ParticleSystem)));
         holder.transform.parent = parent;
         ParticleSystem system = holder.GetComponent<ParticleSystem>();
         system.Stop(false);
@@ -47,7 +31,7 @@ static class ManagedParticleCases
             tree.root = System("root", null);
             tree.a = System("A", tree.root.transform);
             tree.a1 = System("A1", tree.a.transform);
-            GameObject b = Made(new GameObject("B"));
+            GameObject b = MadeObjects.Keep(new GameObject("B"));
             b.transform.parent = tree.root.transform;
             tree.b1 = System("B1", b.transform);
             return tree;
@@ -196,7 +180,7 @@ static class ManagedParticleCases
     public static ParticleEmitter LegacyEmitter()
     {
         // The emitter's shapes have no managed classes: added by name.
-        GameObject holder = Made(new GameObject("legacy"));
+        GameObject holder = MadeObjects.Keep(new GameObject("legacy"));
         holder.AddComponent("EllipsoidParticleEmitter");
         holder.AddComponent(typeof(ParticleAnimator));
         holder.AddComponent(typeof(ParticleRenderer));

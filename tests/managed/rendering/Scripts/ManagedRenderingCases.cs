@@ -12,27 +12,11 @@ static class ManagedRenderingCases
                               "_Plain (\"Plain\", Vector) = (0,0,0,0) } SubShader { Pass { } Pass { } } }";
     const string Refused = "Failed to create texture because of invalid parameters.";
 
-    static readonly List<Object> made = new List<Object>();
-
-    static T Made<T>(T thing) where T : Object
-    {
-        made.Add(thing);
-        return thing;
-    }
-
     static Material MadeMaterial(string text)
     {
-        Material material = Made(Material.CreateFromShaderText(text));
-        Made(material.shader);
+        Material material = MadeObjects.Keep(Material.CreateFromShaderText(text));
+        MadeObjects.Keep(material.shader);
         return material;
-    }
-
-    public static void DestroyMade()
-    {
-        for (int i = made.Count - 1; i >= 0; --i)
-            if (made[i] != null)
-                Object.DestroyImmediate(made[i]);
-        made.Clear();
     }
 
     static Color[] Ramp(int count, float offset)
@@ -53,7 +37,7 @@ static class ManagedRenderingCases
 
     public static void LevelsOfAWideTexture()
     {
-        Texture2D texture = Made(new Texture2D(256, 64));
+        Texture2D texture = MadeObjects.Keep(new Texture2D(256, 64));
         Check.Equal(9, texture.mipmapCount, "levels");
         Check.Equal(256 * 64, texture.GetPixels().Length, "level 0");
         Check.Equal(2, texture.GetPixels(7).Length, "level 7 is 2 x 1");
@@ -72,7 +56,7 @@ static class ManagedRenderingCases
 
     public static void BlocksOutsideTheLimits()
     {
-        Texture2D texture = Made(new Texture2D(4, 4, TextureFormat.ARGB32, false));
+        Texture2D texture = MadeObjects.Keep(new Texture2D(4, 4, TextureFormat.ARGB32, false));
         Color[] start = Ramp(16, 0.5f);
         texture.SetPixels(start);
         Check.Equal(null, texture.GetPixels(0, 0, -2, 3), "a negative width");
@@ -84,7 +68,7 @@ static class ManagedRenderingCases
 
     public static void SizesCannotBeSet()
     {
-        Texture[] textures = { Made(new Texture2D(8, 4)), Made(new Cubemap(8, TextureFormat.RGB24, false)) };
+        Texture[] textures = { MadeObjects.Keep(new Texture2D(8, 4)), MadeObjects.Keep(new Cubemap(8, TextureFormat.RGB24, false)) };
         foreach (Texture texture in textures)
         {
             Check.Throws<Exception>(() => texture.width = 16, "width");
@@ -96,7 +80,7 @@ static class ManagedRenderingCases
 
     public static void CubemapFacesAtLevelZero()
     {
-        Cubemap cube = Made(new Cubemap(2, TextureFormat.ARGB32, false));
+        Cubemap cube = MadeObjects.Keep(new Cubemap(2, TextureFormat.ARGB32, false));
         Color[] face = Ramp(4, 0.25f);
         cube.SetPixels(face, CubemapFace.NegativeZ);
         cube.SetPixel(CubemapFace.PositiveY, 1, 0, new Color(0f, 1f, 0f, 1f));
@@ -123,7 +107,7 @@ static class ManagedRenderingCases
 
     public static void UnreadableAfterApply(string readableText)
     {
-        Texture2D texture = Made(new Texture2D(4, 4));
+        Texture2D texture = MadeObjects.Keep(new Texture2D(4, 4));
         texture.name = "Sky";
         texture.Apply(false, true);
         string expected = readableText.Replace("%s", "Sky");
@@ -136,12 +120,12 @@ static class ManagedRenderingCases
 
     public static void PngRoundTripAndThePlaceholder()
     {
-        Texture2D texture = Made(new Texture2D(3, 2, TextureFormat.ARGB32, false));
+        Texture2D texture = MadeObjects.Keep(new Texture2D(3, 2, TextureFormat.ARGB32, false));
         Color32[] pixels = new Color32[6];
         for (int i = 0; i < pixels.Length; ++i)
             pixels[i] = new Color32((byte)(i * 40), (byte)(255 - i * 7), (byte)(i * i), (byte)(128 + i));
         texture.SetPixels32(pixels);
-        Texture2D loaded = Made(new Texture2D(1, 1));
+        Texture2D loaded = MadeObjects.Keep(new Texture2D(1, 1));
         Check.That(loaded.LoadImage(texture.EncodeToPNG()), "loaded");
         Check.Equal(3, loaded.width, "width");
         Color32[] back = loaded.GetPixels32();
@@ -156,10 +140,10 @@ static class ManagedRenderingCases
 
     public static void PackingSkipsUnreadableInputs()
     {
-        Texture2D first = Made(new Texture2D(8, 8));
-        Texture2D unreadable = Made(new Texture2D(8, 8));
+        Texture2D first = MadeObjects.Keep(new Texture2D(8, 8));
+        Texture2D unreadable = MadeObjects.Keep(new Texture2D(8, 8));
         unreadable.Apply(false, true);
-        Texture2D atlas = Made(new Texture2D(1, 1));
+        Texture2D atlas = MadeObjects.Keep(new Texture2D(1, 1));
         Rect[] places = atlas.PackTextures(new Texture2D[] { first, unreadable, first }, 2);
         Check.Equal(3, places.Length, "one rectangle per input");
         Check.Equal(0f, places[1].width * places[1].height, "the unreadable one is packed as nothing");
@@ -169,7 +153,7 @@ static class ManagedRenderingCases
 
     public static void AnisotropyLevel(int level)
     {
-        Made(new Texture2D(4, 4)).anisoLevel = level;
+        MadeObjects.Keep(new Texture2D(4, 4)).anisoLevel = level;
     }
 
     public static void FilterAnisotropically(int mode)
@@ -180,7 +164,7 @@ static class ManagedRenderingCases
     // Returns the device's name of a 4 x 4 texture of sixteen colours.
     public static int UploadedPixels()
     {
-        Texture2D texture = Made(new Texture2D(4, 4, TextureFormat.ARGB32, false));
+        Texture2D texture = MadeObjects.Keep(new Texture2D(4, 4, TextureFormat.ARGB32, false));
         Color[] colours = new Color[16];
         for (int i = 0; i < 16; ++i)
             colours[i] = new Color32((byte)(i * 16), (byte)(255 - i * 16), (byte)(i % 4 * 80), 255);
@@ -204,11 +188,11 @@ static class ManagedRenderingCases
         Check.That(first.ReadInstanceID() != second.ReadInstanceID(), "a new material each time");
         Check.That(first.shader.ReadInstanceID() != second.shader.ReadInstanceID(), "and a new shader");
 
-        Material ofShader = Made(new Material(first.shader));
+        Material ofShader = MadeObjects.Keep(new Material(first.shader));
         Check.Equal(first.shader, ofShader.shader, "of the shader");
         first.name = "Original";
         first.SetFloat("_Gloss", 0.75f);
-        Material copy = Made(new Material(first));
+        Material copy = MadeObjects.Keep(new Material(first));
         Check.Equal(first.shader, copy.shader, "shader copied");
         Check.Equal("Original", copy.name, "name copied");
         Check.Equal(0.75f, copy.GetFloat("_Gloss"), "properties copied");
@@ -236,7 +220,7 @@ static class ManagedRenderingCases
 
         material.color = new Color(0.5f, 0.25f, 0.125f, 1f);
         Check.Equal(new Color(0.5f, 0.25f, 0.125f, 1f), material.GetColor("_Color"), "color");
-        Texture2D texture = Made(new Texture2D(2, 2));
+        Texture2D texture = MadeObjects.Keep(new Texture2D(2, 2));
         material.mainTexture = texture;
         Check.Equal<Texture>(texture, material.GetTexture("_MainTex"), "mainTexture");
         Check.Equal<Texture>(texture, material.mainTexture, "mainTexture read");
