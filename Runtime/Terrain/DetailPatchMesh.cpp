@@ -15,10 +15,10 @@
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Geometry/Matrix4x4.h"
+#include "Runtime/Geometry/PerlinNoise.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Terrain/DetailDatabase.h"
-#include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace

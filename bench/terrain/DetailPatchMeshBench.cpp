@@ -10,10 +10,10 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Geometry/PerlinNoise.h"
 #include "Runtime/Geometry/Vector2.h"
 #include "Runtime/Geometry/Vector4.h"
 #include "Runtime/Terrain/DetailDatabase.h"
-#include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 #include "bench/support/BenchRatios.h"
 #include "bench/support/PlatformHeapAllocator.h"
