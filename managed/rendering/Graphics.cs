@@ -170,32 +170,38 @@ namespace MirunEngine
 
         // The whole texture, no borders, the neutral tint and the built-in
         // texture material unless given.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture)
         {
             DrawTexture(screenRect, texture, null);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture, Material mat)
         {
             DrawTexture(screenRect, texture, 0, 0, 0, 0, mat);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
         {
             DrawTexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
         {
             DrawTexture(screenRect, texture, new Rect(0f, 0f, 1f, 1f), leftBorder, rightBorder, topBorder, bottomBorder, mat);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
         {
             DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, null);
         }
 
         // The neutral tint, written as bytes: half of every channel.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
         {
             InternalDrawTextureArguments arguments;
@@ -204,6 +210,7 @@ namespace MirunEngine
             DrawTexture(ref arguments);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color color)
         {
             DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, color, null);
@@ -217,6 +224,7 @@ namespace MirunEngine
             DrawTexture(ref arguments);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static void PackTexture(out InternalDrawTextureArguments arguments, Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
         {
             arguments = new InternalDrawTextureArguments();
