@@ -97,6 +97,8 @@ protected:
         media::MoviePlayerViewController::setMakesPlayers(true);
         foundation::registerClassName(MPMoviePlayerViewControllerAutorotate::kClassName);
         SetPlayerHostViews(nullptr, nullptr);
+        // Starting a movie hides the keyboard, which makes its controls.
+        DestroyKeyboardControls();
         ui::Application::shared().reset();
         SetPlayerBundlePath("");
         SetMonotonicClockSource(nullptr);
