@@ -117,6 +117,11 @@ public:
                               m_Name, count, supplied));
             return false;
         }
+        // The elements are found once, not through the runtime per argument.
+        MonoObject* const* values =
+            supplied > 0 ? static_cast<MonoObject* const*>(static_cast<void*>(
+                               mono_array_addr_with_size(arguments, int(sizeof(MonoObject*)), 0)))
+                         : nullptr;
         for (int i = 0; i < count; ++i) {
             if (i == supplied) {
                 if (declared[i].kind == RPCValueKind::kMessageInfo)
@@ -126,7 +131,7 @@ public:
                                   m_Name, count, supplied));
                 return false;
             }
-            if (!WriteArgument(declared[i], mono_array_get(arguments, MonoObject*, i), i))
+            if (!WriteArgument(declared[i], values[i], i))
                 return false;
         }
         return true;

@@ -1,6 +1,7 @@
 #include "Runtime/Network/RPCMethodCache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Runtime/Mono/AssemblyReloadCount.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -54,6 +55,40 @@ RPCMethodCache& ScriptClassMethods()
 }
 
 }  // namespace
+
+void RPCMethodCache::Forget(std::uint32_t reloadCount)
+{
+    m_Slots.clear();
+    m_Mask = 0;
+    m_Count = 0;
+    m_Last = nullptr;
+    m_ReloadCount = reloadCount;
+}
+
+const RPCMethod& RPCMethodCache::Add(MonoClass* scriptClass, std::string name, std::uint32_t hash, RPCMethod method)
+{
+    if (2 * (m_Count + 1) > m_Slots.size()) {
+        std::vector<std::unique_ptr<Entry>> old = std::move(m_Slots);
+        m_Slots.resize(std::max<std::size_t>(16, 2 * old.size()));
+        m_Mask = m_Slots.size() - 1;
+        for (std::unique_ptr<Entry>& entry : old)
+            if (entry != nullptr)
+                Place(std::move(entry));
+    }
+    auto entry = std::make_unique<Entry>(Entry{scriptClass, hash, std::move(name), std::move(method)});
+    m_Last = entry.get();
+    Place(std::move(entry));
+    ++m_Count;
+    return m_Last->method;
+}
+
+void RPCMethodCache::Place(std::unique_ptr<Entry> entry)
+{
+    std::size_t i = entry->hash & m_Mask;
+    while (m_Slots[i] != nullptr)
+        i = (i + 1) & m_Mask;
+    m_Slots[i] = std::move(entry);
+}
 
 RPCMethod DescribeRPCMethod(MonoMethod* method)
 {

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
@@ -50,58 +49,73 @@ RPCMethod DescribeRPCMethod(MonoMethod* method);
 // Methods by script class and name, each described once. All of them go
 // when the assembly reload count moves on, since a reloaded class may take
 // an old one's address; until then a found method stays where it is, so a
-// caller may hold it while scripts run.
+// caller may hold it while scripts run. The method found last is tried
+// first, as calls come in runs of one name (a call is packed, then read);
+// other hits hash the name once and compare it once.
 class RPCMethodCache {
 public:
     // `describe` is called with no arguments on a miss and returns the RPCMethod.
     template <typename Describe>
-    const RPCMethod& Find(MonoClass* scriptClass, std::string_view name, std::uint32_t reloadCount,
-                          Describe&& describe)
+    const RPCMethod& Find(MonoClass* scriptClass, const char* name, std::uint32_t reloadCount, Describe&& describe)
     {
-        if (reloadCount != m_ReloadCount) {
-            m_Methods.clear();
-            m_ReloadCount = reloadCount;
+        if (reloadCount != m_ReloadCount)
+            Forget(reloadCount);
+        if (m_Last != nullptr && m_Last->scriptClass == scriptClass && IsNamed(*m_Last, name))
+            return m_Last->method;
+        std::size_t length = 0;
+        const std::uint32_t hash = Hash(scriptClass, name, length);
+        const std::string_view wanted(name, length);
+        for (std::size_t i = hash & m_Mask; !m_Slots.empty(); i = (i + 1) & m_Mask) {
+            const Entry* entry = m_Slots[i].get();
+            if (entry == nullptr)
+                break;
+            if (entry->hash == hash && entry->scriptClass == scriptClass && entry->name == wanted) {
+                m_Last = entry;
+                return entry->method;
+            }
         }
-        const KeyView key{scriptClass, name};
-        auto found = m_Methods.find(key);
-        if (found == m_Methods.end())
-            found = m_Methods.emplace(Key{scriptClass, std::string(name)}, describe()).first;
-        return found->second;
+        return Add(scriptClass, std::string(wanted), hash, describe());
     }
 
 private:
-    struct Key {
+    struct Entry {
         MonoClass* scriptClass;
+        std::uint32_t hash;
         std::string name;
-    };
-    struct KeyView {
-        MonoClass* scriptClass;
-        std::string_view name;
-    };
-    static KeyView View(const Key& key) { return {key.scriptClass, key.name}; }
-    static KeyView View(const KeyView& key) { return key; }
-
-    struct Hash {
-        using is_transparent = void;
-        template <typename K>
-        std::size_t operator()(const K& key) const
-        {
-            const KeyView view = View(key);
-            return std::hash<std::string_view>()(view.name) ^ std::hash<MonoClass*>()(view.scriptClass);
-        }
-    };
-    struct Equal {
-        using is_transparent = void;
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const
-        {
-            const KeyView left = View(a);
-            const KeyView right = View(b);
-            return left.scriptClass == right.scriptClass && left.name == right.name;
-        }
+        RPCMethod method;
     };
 
-    std::unordered_map<Key, RPCMethod, Hash, Equal> m_Methods;
+    // FNV-1a over the class's address and the name, measuring the name.
+    static std::uint32_t Hash(MonoClass* scriptClass, const char* name, std::size_t& length)
+    {
+        constexpr std::uint32_t kPrime = 16777619u;
+        auto hash = std::uint32_t(2166136261u ^ std::uint32_t(reinterpret_cast<std::uintptr_t>(scriptClass) >> 4));
+        hash *= kPrime;
+        for (; name[length] != '\0'; ++length)
+            hash = (hash ^ static_cast<unsigned char>(name[length])) * kPrime;
+        return hash;
+    }
+
+    // A compare in place: the names are too short for a library call to pay off.
+    static bool IsNamed(const Entry& entry, const char* name)
+    {
+        const std::size_t length = entry.name.size();
+        for (std::size_t i = 0; i < length; ++i)
+            if (entry.name[i] != name[i])
+                return false;
+        return name[length] == '\0';
+    }
+
+    void Forget(std::uint32_t reloadCount);
+    const RPCMethod& Add(MonoClass* scriptClass, std::string name, std::uint32_t hash, RPCMethod method);
+    void Place(std::unique_ptr<Entry> entry);
+
+    // Open addressing; a power of two of slots, at most half of them used.
+    // Entries are held apart from the slots so growing moves none.
+    std::vector<std::unique_ptr<Entry>> m_Slots;
+    std::size_t m_Mask = 0;
+    std::size_t m_Count = 0;
+    const Entry* m_Last = nullptr;
     std::uint32_t m_ReloadCount = 0;
 };
 
