@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/Quaternion.h"
@@ -61,9 +62,11 @@ public:
         const int count = gameObject.GetComponentCount();
         if (count > int(m_Inline.size()))
             m_More.reserve(std::size_t(count));
+        // The class ID kept beside each entry spares loading the others.
         for (int i = 0; i < count; ++i) {
-            Component* component = gameObject.GetComponentAtIndex(i);
-            if (component != nullptr && component->IsDerivedFromClassID(MonoBehaviour::kClassID))
+            if (!IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), MonoBehaviour::kClassID))
+                continue;
+            if (Component* component = gameObject.GetComponentAtIndex(i))
                 Add(component->GetInstanceID());
         }
     }
