@@ -15,6 +15,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ManagedRecordLayouts.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/AssemblyReloadCount.h"
 #include "Runtime/Mono/GUIClipEnabledCopy.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
@@ -301,6 +302,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     if (!m_AssemblyImages.empty())
         LogError("Reload Assembly may not be called multiple times in the player");
     ReleaseScriptsAndWrappers();
+    CountAssemblyReload();
     ForgetMethodShapes();
     ForgetSystemTypeClasses();
     ForgetScriptFieldPlans();

@@ -207,7 +207,7 @@ void NetworkManager::SendOnNetworkInstantiate(GameObject& clone, const RPCMessag
         }
         if (MonoMethod* method = script->GetCachedMethod(kSlotOnNetworkInstantiate)) {
             netkit::BitStream empty;
-            InvokeScriptMethodAsRPC(scriptID, method, "OnNetworkInstantiate", empty, info);
+            InvokeScriptMethodAsRPC(scriptID, DescribeRPCMethod(method), "OnNetworkInstantiate", empty, info);
         }
     }
 }

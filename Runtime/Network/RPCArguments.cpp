@@ -1,11 +1,11 @@
 #include "Runtime/Network/RPCArguments.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Geometry/Quaternion.h"
@@ -14,91 +14,15 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
-#include "Runtime/Mono/ManagedMethodShape.h"
 #include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Network/RPCArgumentArena.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace {
-
-using DeclaredParameter = ManagedParameter;
-
-// What a declared parameter carries on the wire.
-enum class RPCValueKind {
-    kBool,
-    kInt,
-    kFloat,
-    kString,
-    kPlayer,
-    kViewID,
-    kVector3,
-    kQuaternion,
-    kByteArray,
-    kMessageInfo,
-    kUnsupported
-};
-
-// The common classes, fetched once per call rather than once per value; null
-// without a scripting manager.
-const CommonScriptingClasses* CommonClasses()
-{
-    const MonoManager* manager = GetMonoManager();
-    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
-}
-
-RPCValueKind StructKind(MonoClass* klass, const CommonScriptingClasses* classes)
-{
-    if (classes == nullptr)
-        return RPCValueKind::kUnsupported;
-    if (klass == classes->GetClass(kCommonNetworkPlayer))
-        return RPCValueKind::kPlayer;
-    if (klass == classes->GetClass(kCommonNetworkViewID))
-        return RPCValueKind::kViewID;
-    if (klass == classes->GetClass(kCommonVector3))
-        return RPCValueKind::kVector3;
-    if (klass == classes->GetClass(kCommonQuaternion))
-        return RPCValueKind::kQuaternion;
-    if (klass == classes->GetClass(kCommonNetworkMessageInfo))
-        return RPCValueKind::kMessageInfo;
-    return RPCValueKind::kUnsupported;
-}
-
-RPCValueKind KindOf(const DeclaredParameter& parameter, const CommonScriptingClasses* classes)
-{
-    switch (parameter.type) {
-    case MONO_TYPE_BOOLEAN:
-        return RPCValueKind::kBool;
-    case MONO_TYPE_I4:
-        return RPCValueKind::kInt;
-    case MONO_TYPE_R4:
-        return RPCValueKind::kFloat;
-    case MONO_TYPE_STRING:
-        return RPCValueKind::kString;
-    case MONO_TYPE_VALUETYPE:
-        return StructKind(parameter.klass, classes);
-    case MONO_TYPE_SZARRAY:
-        return classes != nullptr &&
-                       mono_class_get_element_class(parameter.klass) == classes->GetClass(kCommonByte)
-                   ? RPCValueKind::kByteArray
-                   : RPCValueKind::kUnsupported;
-    default:
-        return RPCValueKind::kUnsupported;
-    }
-}
-
-// Read from the method's cached shape: asking the runtime for a method's
-// attributes costs more than packing a whole call.
-bool HasRPCAttribute(const ManagedMethodShape& shape, const CommonScriptingClasses* classes)
-{
-    const std::vector<MonoClass*>& attributes = shape.attributeClasses;
-    return classes != nullptr &&
-           std::find(attributes.begin(), attributes.end(), classes->GetClass(kCommonRPC)) != attributes.end();
-}
 
 enum class Lookup { kFound, kAbsent, kFailed };
 
@@ -107,14 +31,13 @@ void LogError(const std::string& message, int contextInstanceID)
     LogConsoleMessageString(message, 0, __FILE__, __LINE__, kLogError, contextInstanceID);
 }
 
-// A found method comes with its shape, which the caller needs next.
-Lookup LookUpRPCMethod(const MonoBehaviour& behaviour, const char* name, const CommonScriptingClasses* classes,
-                       MonoMethod*& method, const ManagedMethodShape*& shape, int contextInstanceID)
+Lookup LookUpRPCMethod(const MonoBehaviour& behaviour, const char* name, const RPCMethod*& method,
+                       int contextInstanceID)
 {
-    method = behaviour.FindMethodByName(name);
-    if (method != nullptr) {
-        shape = &GetMethodShape(method);
-        if (HasRPCAttribute(*shape, classes))
+    const RPCMethod& found = FindRPCMethod(behaviour, name);
+    if (found.method != nullptr) {
+        method = &found;
+        if (found.hasRPCAttribute)
             return Lookup::kFound;
         LogError(FormatString("RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You "
                               "need to add the RPC attribute in front of the function declaration",
@@ -139,9 +62,11 @@ public:
         const int count = gameObject.GetComponentCount();
         if (count > int(m_Inline.size()))
             m_More.reserve(std::size_t(count));
+        // The class ID kept beside each entry spares loading the others.
         for (int i = 0; i < count; ++i) {
-            Component* component = gameObject.GetComponentAtIndex(i);
-            if (component != nullptr && component->IsDerivedFromClassID(MonoBehaviour::kClassID))
+            if (!IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), MonoBehaviour::kClassID))
+                continue;
+            if (Component* component = gameObject.GetComponentAtIndex(i))
                 Add(component->GetInstanceID());
         }
     }
@@ -178,16 +103,15 @@ T Unboxed(MonoObject* object)
 
 class ArgumentWriter {
 public:
-    ArgumentWriter(const char* name, netkit::BitStream& stream, const CommonScriptingClasses* classes,
-                   int contextInstanceID)
-        : m_Name(name), m_Packer(stream, false), m_Classes(classes), m_Context(contextInstanceID)
+    ArgumentWriter(const char* name, netkit::BitStream& stream, int contextInstanceID)
+        : m_Name(name), m_Packer(stream, false), m_Context(contextInstanceID)
     {
     }
 
     // Checks the supplied arguments against the declaration and writes them.
-    bool Write(const ManagedMethodShape& shape, MonoArray* arguments)
+    bool Write(const RPCMethod& method, MonoArray* arguments)
     {
-        const std::vector<DeclaredParameter>& declared = shape.parameters;
+        const std::vector<RPCParameter>& declared = method.parameters;
         const int supplied = int(ManagedArrayLengthOrZero(arguments));
         const int count = int(declared.size());
         if (count != supplied && count != supplied + 1) {
@@ -196,24 +120,28 @@ public:
                               m_Name, count, supplied));
             return false;
         }
+        // The elements are found once, not through the runtime per argument.
+        MonoObject* const* values =
+            supplied > 0 ? static_cast<MonoObject* const*>(static_cast<void*>(
+                               mono_array_addr_with_size(arguments, int(sizeof(MonoObject*)), 0)))
+                         : nullptr;
         for (int i = 0; i < count; ++i) {
-            const RPCValueKind kind = KindOf(declared[i], m_Classes);
             if (i == supplied) {
-                if (kind == RPCValueKind::kMessageInfo)
+                if (declared[i].kind == RPCValueKind::kMessageInfo)
                     return true;
                 Fail(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match "
                                   "the RPC declaration. Expected %d but got %d parameters.",
                                   m_Name, count, supplied));
                 return false;
             }
-            if (!WriteArgument(declared[i], kind, mono_array_get(arguments, MonoObject*, i), i))
+            if (!WriteArgument(declared[i], values[i], i))
                 return false;
         }
         return true;
     }
 
 private:
-    bool WriteArgument(const DeclaredParameter& parameter, RPCValueKind kind, MonoObject* argument, int position)
+    bool WriteArgument(const RPCParameter& parameter, MonoObject* argument, int position)
     {
         if (argument == nullptr) {
             Fail(FormatString("Sending RPC failed because '%s' parameter %d was null", m_Name, position));
@@ -227,7 +155,7 @@ private:
                               mono_class_get_name(suppliedClass)));
             return false;
         }
-        if (WriteValue(kind, argument))
+        if (WriteValue(parameter.kind, argument))
             return true;
         Fail(FormatString("Sending RPC failed because '%s' parameter %d (%s) is not supported.", m_Name, position,
                           mono_class_get_name(parameter.klass)));
@@ -236,7 +164,7 @@ private:
 
     // Another class than the declared one still matches where only the kind
     // of value counts.
-    static bool IsSameKind(const DeclaredParameter& parameter, MonoClass* suppliedClass)
+    static bool IsSameKind(const RPCParameter& parameter, MonoClass* suppliedClass)
     {
         const bool classMatters = parameter.type == MONO_TYPE_VALUETYPE || parameter.type == MONO_TYPE_SZARRAY;
         return !classMatters && mono_type_get_type(mono_class_get_type(suppliedClass)) == parameter.type;
@@ -299,7 +227,6 @@ private:
 
     const char* m_Name;
     StatePacker m_Packer;
-    const CommonScriptingClasses* m_Classes;
     int m_Context;
 };
 
@@ -375,7 +302,7 @@ bool ReadByteArray(netkit::BitStream& stream, StatePacker& packer, MonoClass* by
 }
 
 bool ReadArgument(RPCValueKind kind, netkit::BitStream& stream, StatePacker& packer, const RPCMessageInfo& info,
-                  const CommonScriptingClasses* classes, RPCArgumentArena& arena, std::vector<void*>& arguments)
+                  RPCArgumentArena& arena, std::vector<void*>& arguments)
 {
     switch (kind) {
     case RPCValueKind::kBool: {
@@ -407,7 +334,7 @@ bool ReadArgument(RPCValueKind kind, netkit::BitStream& stream, StatePacker& pac
         return true;
     }
     case RPCValueKind::kByteArray:
-        return ReadByteArray(stream, packer, classes->GetClass(kCommonByte), arena, arguments);
+        return ReadByteArray(stream, packer, GetCommonScriptingClass(kCommonByte), arena, arguments);
     case RPCValueKind::kUnsupported:
         return false;
     }
@@ -416,8 +343,8 @@ bool ReadArgument(RPCValueKind kind, netkit::BitStream& stream, StatePacker& pac
 
 }  // namespace
 
-bool InvokeScriptMethodAsRPC(int scriptID, MonoMethod* method, const char* name, netkit::BitStream& stream,
-                    const RPCMessageInfo& info)
+bool InvokeScriptMethodAsRPC(int scriptID, const RPCMethod& method, const char* name, netkit::BitStream& stream,
+                             const RPCMessageInfo& info)
 {
     MonoBehaviour* script = FindScript(scriptID);
     if (script == nullptr)
@@ -434,35 +361,34 @@ bool InvokeScriptMethodAsRPC(int scriptID, MonoMethod* method, const char* name,
     MonoObject* instance = script->GetInstance();
     if (instance == nullptr)
         return false;
+    MonoMethod* invoked = method.method;
     MonoObject* exception = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, instance, arguments.data(), &exception);
+    MonoObject* result = mono_runtime_invoke(invoked, instance, arguments.data(), &exception);
     if (exception != nullptr) {
         LogManagedException(exception, scriptID);
         return false;
     }
     // The method may have destroyed its own behaviour.
     if (MonoBehaviour* stillThere = FindScript(scriptID))
-        StartCoroutineIfEnumerator(*stillThere, method, result);
+        StartCoroutineIfEnumerator(*stillThere, invoked, result);
     return true;
 }
 
 bool PackRPCArguments(GameObject& gameObject, const char* name, netkit::BitStream& stream, MonoArray* arguments,
                       int contextInstanceID)
 {
-    const CommonScriptingClasses* classes = CommonClasses();
     bool found = false;
     for (const int scriptID : ScriptInstanceIDs(gameObject)) {
-        MonoMethod* method = nullptr;
-        const ManagedMethodShape* shape = nullptr;
-        const Lookup lookup = LookUpRPCMethod(*FindScript(scriptID), name, classes, method, shape, contextInstanceID);
+        const RPCMethod* method = nullptr;
+        const Lookup lookup = LookUpRPCMethod(*FindScript(scriptID), name, method, contextInstanceID);
         if (lookup == Lookup::kFailed)
             return false;
         if (lookup == Lookup::kAbsent)
             continue;
         // Later declarations are only checked: their bits go nowhere.
         netkit::BitStream unused;
-        ArgumentWriter writer(name, found ? unused : stream, classes, contextInstanceID);
-        if (!writer.Write(*shape, arguments))
+        ArgumentWriter writer(name, found ? unused : stream, contextInstanceID);
+        if (!writer.Write(*method, arguments))
             return false;
         found = true;
     }
@@ -474,13 +400,12 @@ bool PackRPCArguments(GameObject& gameObject, const char* name, netkit::BitStrea
     return found;
 }
 
-bool ReadRPCArguments(MonoMethod* method, netkit::BitStream& stream, const RPCMessageInfo& info,
+bool ReadRPCArguments(const RPCMethod& method, netkit::BitStream& stream, const RPCMessageInfo& info,
                       RPCArgumentArena& arena, std::vector<void*>& arguments)
 {
-    const CommonScriptingClasses* classes = CommonClasses();
     StatePacker packer(stream, true);
-    for (const DeclaredParameter& parameter : GetMethodShape(method).parameters)
-        if (!ReadArgument(KindOf(parameter, classes), stream, packer, info, classes, arena, arguments))
+    for (const RPCParameter& parameter : method.parameters)
+        if (!ReadArgument(parameter.kind, stream, packer, info, arena, arguments))
             return false;
     return true;
 }
@@ -493,14 +418,12 @@ bool InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stre
     for (const int scriptID : ScriptInstanceIDs(gameObject)) {
         // An earlier script's call may have destroyed this one.
         MonoBehaviour* script = FindScript(scriptID);
-        MonoMethod* method = nullptr;
-        const ManagedMethodShape* shape = nullptr;
-        if (script == nullptr ||
-            LookUpRPCMethod(*script, name, CommonClasses(), method, shape, scriptID) != Lookup::kFound)
+        const RPCMethod* method = nullptr;
+        if (script == nullptr || LookUpRPCMethod(*script, name, method, scriptID) != Lookup::kFound)
             continue;
         found = true;
         stream.SetReadOffset(argumentsStart);
-        if (InvokeScriptMethodAsRPC(scriptID, method, name, stream, info))
+        if (InvokeScriptMethodAsRPC(scriptID, *method, name, stream, info))
             return true;
     }
     if (!found)

@@ -6,6 +6,7 @@
 #include "External/netkit/BitStream.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/RPCMethodCache.h"
 
 class GameObject;
 class RPCArgumentArena;
@@ -32,7 +33,7 @@ bool PackRPCArguments(GameObject& gameObject, const char* name, netkit::BitStrea
 // Reads the method's declared parameters from the stream into `arguments`
 // (a pointer for each, as the runtime's invoke takes them), the values and
 // the made objects held by the arena. False when one does not read.
-bool ReadRPCArguments(MonoMethod* method, netkit::BitStream& stream, const RPCMessageInfo& info,
+bool ReadRPCArguments(const RPCMethod& method, netkit::BitStream& stream, const RPCMessageInfo& info,
                       RPCArgumentArena& arena, std::vector<void*>& arguments);
 
 // Runs an arriving call on the game object's scripts in component order:
@@ -45,5 +46,5 @@ bool InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stre
 // One script's try at a call: reads the method's arguments from the stream
 // and invokes it on the script with that instance ID. False, logged, when the
 // arguments do not read or the method throws.
-bool InvokeScriptMethodAsRPC(int scriptInstanceID, MonoMethod* method, const char* name, netkit::BitStream& stream,
-                             const RPCMessageInfo& info);
+bool InvokeScriptMethodAsRPC(int scriptInstanceID, const RPCMethod& method, const char* name,
+                             netkit::BitStream& stream, const RPCMessageInfo& info);

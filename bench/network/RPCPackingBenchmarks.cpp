@@ -18,6 +18,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Network/RPCArgumentArena.h"
 #include "Runtime/Network/RPCArguments.h"
+#include "Runtime/Network/RPCMethodCache.h"
 #include "bench/scripting/BenchBehaviours.h"
 #include "bench/support/BenchRatios.h"
 
@@ -47,7 +48,6 @@ void BM_RPCPackAndRead(benchmark::State& state)
 {
     MonoBehaviour* behaviour = AddBehaviour(ScriptFor("RPCReceiver"));
     GameObject& gameObject = *behaviour->GetGameObject();
-    MonoMethod* method = behaviour->FindMethodByName("Moved");
     MonoArray* arguments = MovedArguments();
     const std::uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(arguments), 1);
     netkit::BitStream stream;
@@ -58,6 +58,8 @@ void BM_RPCPackAndRead(benchmark::State& state)
             state.SkipWithError("packing failed");
         RPCArgumentArena arena;
         read.clear();
+        // Found again as an arriving call finds it.
+        const RPCMethod& method = FindRPCMethod(*behaviour, "Moved");
         if (!ReadRPCArguments(method, stream, RPCMessageInfo{}, arena, read))
             state.SkipWithError("reading failed");
         benchmark::DoNotOptimize(read.data());

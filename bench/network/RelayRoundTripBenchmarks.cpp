@@ -89,11 +89,14 @@ void BM_RelayedRPCRoundTrip(benchmark::State& state)
     Connect(*server, relay);
     Connect(*client, relay);
     const netkit::PeerAddress proxyAddress = LoopbackOf(relay);
+    // Found once, as the direct round trip finds its server: asking a peer
+    // for its address lists the machine's interfaces.
+    const netkit::PeerAddress serverAddress = LoopbackOf(*server);
     // The client names its server to the proxy.
     netkit::BitStream greeting;
     greeting.Write(kProxyConnect);
     greeting.Write(std::int32_t(1));
-    netkit::WriteAddress(greeting, LoopbackOf(*server));
+    netkit::WriteAddress(greeting, serverAddress);
     greeting.Write(false);
     greeting.Write(false);
     greeting.Write(std::int32_t(1));
@@ -128,7 +131,7 @@ void BM_RelayedRPCRoundTrip(benchmark::State& state)
     for (auto _ : state) {
         answered = false;
         client->RelayedRPC("Ask", &payload, netkit::Priority::High, netkit::Reliability::ReliableOrdered, 0,
-                           proxyAddress, std::nullopt, netkit::ID_RELAY_TO_SERVER, LoopbackOf(*server));
+                           proxyAddress, std::nullopt, netkit::ID_RELAY_TO_SERVER, serverAddress);
         while (!answered)
             pumpAll();
     }

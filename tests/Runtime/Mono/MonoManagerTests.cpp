@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/ComponentScriptingHooks.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
+#include "Runtime/Mono/AssemblyReloadCount.h"
 #include "Runtime/Mono/MonoComponentScriptingHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntimeAccess.h"
@@ -105,6 +107,19 @@ TEST(MonoManager, ReloadPrintsEachLoadedFileAndTheTime)
 
     EXPECT_EQ(ReloadCapturingConsole(*manager, {true}, console), MonoManager::kReloadLoaded);
     EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
+}
+
+// Caches keyed by class or method addresses start over after each reload.
+TEST(MonoManager, EveryReloadMovesTheReloadCount)
+{
+    ScopedMonoManager manager({"MirunEngine.dll", "NeverLoaded.dll", "Assembly-CSharp.dll"});
+    std::string console;
+    LogCapture log;
+    const std::uint32_t before = GetAssemblyReloadCount();
+    ReloadCapturingConsole(*manager, {true, false, true}, console);
+    EXPECT_EQ(GetAssemblyReloadCount(), before + 1);
+    ReloadCapturingConsole(*manager, {true}, console);
+    EXPECT_EQ(GetAssemblyReloadCount(), before + 2);
 }
 
 TEST(MonoManager, AMissingLaterFileIsSkippedQuietlyOnLoad)
