@@ -36,9 +36,19 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Set(int id, ref Rect rect)
         {
-            int slot = SlotOf(id);
-            if (m_Ids[slot] != id)
-                slot = Add(id);
+            int[] ids = m_Ids;
+            int mask = ids.Length - 1;
+            int slot = Hash(id);
+            int held;
+            while ((held = ids[slot]) != id)
+            {
+                if (held == 0)
+                {
+                    slot = Add(id);
+                    break;
+                }
+                slot = (slot + 1) & mask;
+            }
             m_Rects[slot] = rect;
         }
 
@@ -58,14 +68,20 @@ namespace MirunEngine
             m_Count = 0;
         }
 
-        // The ID's slot, or the free slot where it would go. Fibonacci
-        // hashing spreads the runs of consecutive IDs that each list hands out.
+        // Fibonacci hashing spreads the runs of consecutive IDs that each list
+        // hands out.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        int Hash(int id)
+        {
+            return (int)(((uint)id * 2654435769u) >> m_Shift);
+        }
+
+        // The ID's slot, or the free slot where it would go.
         int SlotOf(int id)
         {
             int[] ids = m_Ids;
             int mask = ids.Length - 1;
-            int slot = (int)(((uint)id * 2654435769u) >> m_Shift);
+            int slot = Hash(id);
             while (ids[slot] != id && ids[slot] != 0)
                 slot = (slot + 1) & mask;
             return slot;
