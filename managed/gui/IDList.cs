@@ -30,10 +30,13 @@ namespace MirunEngine
         internal static string pendingName { get { return s_PendingName; } set { s_PendingName = value; } }
         internal static Hashtable namedControls { get { return s_NamedControls; } }
 
+        // The no-rectangle value, passed by reference so that a request
+        // without a rectangle copies nothing; never written.
+        static Rect s_NoRect = GUIUtility.noRectSentinel;
+
         internal int GetNext(int hint, FocusKind focus)
         {
-            Rect none = GUIUtility.noRectSentinel;
-            return Next(hint, focus, ref none);
+            return Next(hint, focus, ref s_NoRect);
         }
 
         // The rectangle comes by reference: a Rect passed by value is copied
