@@ -232,8 +232,8 @@ namespace MirunEngine
             return focus != FocusKind.PlatformFocus && focus != FocusKind.NoFocus;
         }
 
-        // Compared by component, as the Rect operator does, without copying
-        // both rectangles into its call.
+        // Whether rect is noRectSentinel, compared by component as the Rect
+        // operator does, without copying both rectangles into its call.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static bool IsNoRect(ref Rect rect)
         {

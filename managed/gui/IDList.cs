@@ -34,22 +34,18 @@ namespace MirunEngine
         // without a rectangle copies nothing; never written.
         static Rect s_NoRect = GUIUtility.noRectSentinel;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal int GetNext(int hint, FocusKind focus)
         {
-            return Next(hint, focus, ref s_NoRect);
-        }
-
-        // The rectangle comes by reference: a Rect passed by value is copied
-        // at each frame.
-        internal int GetNext(int hint, FocusKind focus, ref Rect rect)
-        {
-            return Next(hint, focus, ref rect);
+            return GetNext(hint, focus, ref s_NoRect);
         }
 
         // -1 in a used event, without advancing the sequence. Inlined into
-        // both forms, so a request is one managed frame.
+        // the caller, so a request makes no managed frame of its own; the
+        // rarer work is in calls of its own. The rectangle comes by
+        // reference: a Rect passed by value is copied at each frame.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        int Next(int hint, FocusKind focus, ref Rect rect)
+        internal int GetNext(int hint, FocusKind focus, ref Rect rect)
         {
             Event evt = Event.current;
             EventType stored = evt.rawType;
