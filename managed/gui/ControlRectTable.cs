@@ -20,18 +20,6 @@ namespace MirunEngine
 
         public int Count { get { return m_Count; } }
 
-        public Rect this[int id]
-        {
-            get
-            {
-                Rect rect;
-                if (!TryGetValue(id, out rect))
-                    throw new ArgumentException("No rectangle is recorded for control " + id);
-                return rect;
-            }
-            set { Set(id, ref value); }
-        }
-
         // Replaces the rectangle already stored for the ID.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void Set(int id, ref Rect rect)

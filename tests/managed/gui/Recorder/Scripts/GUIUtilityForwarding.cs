@@ -16,12 +16,19 @@ static class GUIUtilityForwarding
     static void SetUtility(string name, object value) { SetStatic(typeof(GUIUtility), name, value); }
     // The rectangle table's type is the engine's own, so it is reached by reflection.
     static object ControlRects() { return UtilityField("controlRects"); }
-    static PropertyInfo ControlRectMember(string name) { return ControlRects().GetType().GetProperty(name, Hidden); }
-    static int ControlRectCount() { return (int)ControlRectMember("Count").GetValue(ControlRects(), null); }
-    static Rect ControlRect(int id) { return (Rect)ControlRectMember("Item").GetValue(ControlRects(), new object[] { id }); }
-    static void SetControlRect(int id, Rect rect) { ControlRectMember("Item").SetValue(ControlRects(), rect, new object[] { id }); }
-    static bool HasControlRect(int id) { return (bool)ControlRects().GetType().GetMethod("TryGetValue", Hidden).Invoke(ControlRects(), new object[] { id, null }); }
-    static void ClearControlRects() { ControlRects().GetType().GetMethod("Clear", Hidden).Invoke(ControlRects(), null); }
+    static object ControlRectCall(string name, params object[] arguments) { return ControlRects().GetType().GetMethod(name, Hidden).Invoke(ControlRects(), arguments); }
+    static int ControlRectCount() { return (int)ControlRects().GetType().GetProperty("Count", Hidden).GetValue(ControlRects(), null); }
+    static void SetControlRect(int id, Rect rect) { ControlRectCall("Set", id, rect); }
+    static void ClearControlRects() { ControlRectCall("Clear"); }
+    static bool HasControlRect(int id) { return (bool)ControlRectCall("TryGetValue", id, null); }
+
+    // The stored rectangle; a check fails for an ID without one.
+    static Rect ControlRect(int id)
+    {
+        object[] arguments = { id, null };
+        Check.That((bool)ControlRectCall("TryGetValue", arguments), "a rectangle for control " + id);
+        return (Rect)arguments[1];
+    }
     static Hashtable NamedControls() { return (Hashtable)Static(typeof(IDList), "s_NamedControls"); }
     static List<int> Focusable(IDList list) { return (List<int>)typeof(IDList).GetField("focusableIds", Hidden).GetValue(list); }
     static IDList CurrentList() { return (IDList)UtilityField("currentIDList"); }
