@@ -36,7 +36,7 @@ namespace MirunEngine
     {
         internal static readonly Rect noRectSentinel = new Rect(0f, 0f, 1f, 1f);
         internal static object scrollTarget;
-        internal static Dictionary<int, Rect> controlRects = new Dictionary<int, Rect>();
+        internal static readonly ControlRectTable controlRects = new ControlRectTable();
         internal static TabSearchState tabSearchState;
         internal static int firstFocusable;
         internal static int previousFocusable;
@@ -140,18 +140,14 @@ namespace MirunEngine
 
         // Control IDs
 
-        public static int NewControlID(FocusKind focus) { return NewControlID(0, focus, noRectSentinel); }
+        public static int NewControlID(FocusKind focus) { return currentIDList.GetNext(0, focus); }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static int NewControlID(int hint, FocusKind focus) { return NewControlID(hint, focus, noRectSentinel); }
-        public static int NewControlID(GUIContentItem content, FocusKind focus) { return NewControlID(content.ControlHash(), focus, noRectSentinel); }
-        public static int NewControlID(FocusKind focus, Rect position) { return NewControlID(0, focus, position); }
-        public static int NewControlID(GUIContentItem content, FocusKind focus, Rect position) { return NewControlID(content.ControlHash(), focus, position); }
-
+        public static int NewControlID(int hint, FocusKind focus) { return currentIDList.GetNext(hint, focus); }
+        public static int NewControlID(GUIContentItem content, FocusKind focus) { return currentIDList.GetNext(content.ControlHash(), focus); }
+        public static int NewControlID(FocusKind focus, Rect position) { return currentIDList.GetNext(0, focus, ref position); }
+        public static int NewControlID(GUIContentItem content, FocusKind focus, Rect position) { return currentIDList.GetNext(content.ControlHash(), focus, ref position); }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static int NewControlID(int hint, FocusKind focus, Rect position)
-        {
-            return currentIDList.GetNext(hint, focus, position);
-        }
+        public static int NewControlID(int hint, FocusKind focus, Rect position) { return currentIDList.GetNext(hint, focus, ref position); }
 
         public static object StateObjectFor(Type t, int controlID) { return IDList.GetStateObject(t, controlID); }
         public static object ExistingStateObject(Type t, int controlID) { return IDList.QueryStateObject(t, controlID); }
@@ -234,6 +230,14 @@ namespace MirunEngine
         internal static bool IsFocusable(FocusKind focus)
         {
             return focus != FocusKind.PlatformFocus && focus != FocusKind.NoFocus;
+        }
+
+        // Whether rect is noRectSentinel, compared by component as the Rect
+        // operator does, without copying both rectangles into its call.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static bool IsNoRect(ref Rect rect)
+        {
+            return rect.x == 0f && rect.y == 0f && rect.width == 1f && rect.height == 1f;
         }
 
         internal static void AdvanceTabSearch(int id)

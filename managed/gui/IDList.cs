@@ -30,38 +30,59 @@ namespace MirunEngine
         internal static string pendingName { get { return s_PendingName; } set { s_PendingName = value; } }
         internal static Hashtable namedControls { get { return s_NamedControls; } }
 
+        // The no-rectangle value, passed by reference so that a request
+        // without a rectangle copies nothing; never written.
+        static Rect s_NoRect = GUIUtility.noRectSentinel;
+
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal int GetNext(int hint, FocusKind focus)
         {
-            return GetNext(hint, focus, GUIUtility.noRectSentinel);
+            return GetNext(hint, focus, ref s_NoRect);
         }
 
-        // -1 in a used event, without advancing the sequence.
-        internal int GetNext(int hint, FocusKind focus, Rect rect)
+        // -1 in a used event, without advancing the sequence. Inlined into
+        // the caller, so a request makes no managed frame of its own; the
+        // rarer work is in calls of its own. The rectangle comes by
+        // reference: a Rect passed by value is copied at each frame.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal int GetNext(int hint, FocusKind focus, ref Rect rect)
         {
             Event evt = Event.current;
-            EventType type = evt.type;
-            if (type == EventType.Used)
+            EventType stored = evt.rawType;
+            // The current event's type is its stored one or, hidden, Ignore:
+            // only a stored Used can read as Used, and a stored key press
+            // never reads as Layout, so the type is looked at only for Used.
+            if (stored == EventType.Used && evt.type == EventType.Used)
                 return -1;
             int id = CalculateNextFromHintList(m_Ptr, hint);
             if (s_PendingName != null)
-            {
-                s_NamedControls[s_PendingName] = new NamedControlRecord(id);
-                s_PendingName = null;
-            }
-            if (type == EventType.Layout || evt.rawType != EventType.KeyDown || !GUI.controlsEnabled)
-                return id;
+                NamePendingControl(id);
+            if (stored == EventType.KeyDown && GUI.controlsEnabled)
+                RecordKeyPressControl(id, focus, ref rect);
+            return id;
+        }
+
+        static void NamePendingControl(int id)
+        {
+            s_NamedControls[s_PendingName] = new NamedControlRecord(id);
+            s_PendingName = null;
+        }
+
+        // What the Tab key's focus moves need from a key press: the focusable
+        // controls in order, the search's progress and where each control is.
+        void RecordKeyPressControl(int id, FocusKind focus, ref Rect rect)
+        {
             if (GUIUtility.IsFocusable(focus))
             {
                 focusableIds.Add(id);
-                GUIUtility.AdvanceTabSearch(id);
+                if (GUIUtility.tabSearchState != TabSearchState.None)
+                    GUIUtility.AdvanceTabSearch(id);
             }
-            if (rect != GUIUtility.noRectSentinel)
-            {
-                GUIUtility.controlRects[id] = rect;
-                if (id == GUIUtility.keyboardControlID)
-                    GUIUtility.scrollTarget = GUI.TopScrollRegion();
-            }
-            return id;
+            if (GUIUtility.IsNoRect(ref rect))
+                return;
+            if (id == GUIUtility.keyboardControlID)
+                GUIUtility.scrollTarget = GUI.TopScrollRegion();
+            GUIUtility.controlRects.Set(id, ref rect);
         }
 
         internal void Reset(bool clearFocusable)

@@ -69,6 +69,11 @@ TEST_F(GUIUtilityForwarding, ControlIDs)
     EXPECT_EQ(asked[3].arguments[1].bits, 5u);
 }
 
+TEST_F(GUIUtilityForwarding, ControlRectanglesSurviveGrowthAndClearing)
+{
+    EXPECT_EQ(RunCase("ControlRectanglesSurviveGrowthAndClearing"), "");
+}
+
 TEST_F(GUIUtilityForwarding, KeyboardFocusAndNamedControls)
 {
     EXPECT_EQ(RunCase("FocusChangesAreHeard"), "");

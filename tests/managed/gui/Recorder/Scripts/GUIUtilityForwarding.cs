@@ -14,7 +14,21 @@ static class GUIUtilityForwarding
     static void SetStatic(Type type, string name, object value) { type.GetField(name, Hidden).SetValue(null, value); }
     static object UtilityField(string name) { return Static(typeof(GUIUtility), name); }
     static void SetUtility(string name, object value) { SetStatic(typeof(GUIUtility), name, value); }
-    static Dictionary<int, Rect> ControlRects() { return (Dictionary<int, Rect>)UtilityField("controlRects"); }
+    // The rectangle table's type is the engine's own, so it is reached by reflection.
+    static object ControlRects() { return UtilityField("controlRects"); }
+    static object ControlRectCall(string name, params object[] arguments) { return ControlRects().GetType().GetMethod(name, Hidden).Invoke(ControlRects(), arguments); }
+    static int ControlRectCount() { return (int)ControlRects().GetType().GetProperty("Count", Hidden).GetValue(ControlRects(), null); }
+    static void SetControlRect(int id, Rect rect) { ControlRectCall("Set", id, rect); }
+    static void ClearControlRects() { ControlRectCall("Clear"); }
+    static bool HasControlRect(int id) { return (bool)ControlRectCall("TryGetValue", id, null); }
+
+    // The stored rectangle; a check fails for an ID without one.
+    static Rect ControlRect(int id)
+    {
+        object[] arguments = { id, null };
+        Check.That((bool)ControlRectCall("TryGetValue", arguments), "a rectangle for control " + id);
+        return (Rect)arguments[1];
+    }
     static Hashtable NamedControls() { return (Hashtable)Static(typeof(IDList), "s_NamedControls"); }
     static List<int> Focusable(IDList list) { return (List<int>)typeof(IDList).GetField("focusableIds", Hidden).GetValue(list); }
     static IDList CurrentList() { return (IDList)UtilityField("currentIDList"); }
@@ -46,7 +60,7 @@ static class GUIUtilityForwarding
         Utility("Internal_SetKeyboardControl", 0);
         SetUtility("currentIDList", null);
         SetUtility("tabSearchState", TabSearchState.None);
-        ControlRects().Clear();
+        ClearControlRects();
         NamedControls().Clear();
         SetStatic(typeof(IDList), "s_PendingName", null);
         SetUtility("s_CurrentInstanceID", 0);
@@ -76,6 +90,38 @@ static class GUIUtilityForwarding
         }
     }
 
+    // Every ID keeps its latest rectangle while the table grows well past
+    // its first size, and clearing forgets them all.
+    public static void ControlRectanglesSurviveGrowthAndClearing()
+    {
+        try
+        {
+            // Runs of consecutive IDs, as lists hand them out, and IDs far apart.
+            List<int> ids = new List<int>();
+            for (int i = 1; i <= 300; ++i)
+            {
+                ids.Add(i);
+                ids.Add(i * 4096);
+            }
+            foreach (int id in ids)
+                SetControlRect(id, new Rect(id, 0f, 1f, 2f));
+            SetControlRect(5, new Rect(-5f, 0f, 1f, 2f));
+            Check.Equal(ids.Count, ControlRectCount(), "one entry per ID");
+            foreach (int id in ids)
+                Check.That(ControlRect(id) == new Rect(id == 5 ? -5f : id, 0f, 1f, 2f), "the latest rectangle of " + id);
+            Check.That(!HasControlRect(301), "an ID never stored");
+            ClearControlRects();
+            Check.Equal(0, ControlRectCount(), "cleared");
+            Check.That(!HasControlRect(5) && !HasControlRect(4096), "forgotten");
+            SetControlRect(4096, new Rect(1f, 2f, 3f, 4f));
+            Check.That(ControlRectCount() == 1 && ControlRect(4096) == new Rect(1f, 2f, 3f, 4f), "stored again");
+        }
+        finally
+        {
+            Reset();
+        }
+    }
+
     // The native list answers 7 to every hint (scripted).
     public static void KeyDownPassesRecordFocusableControls()
     {
@@ -90,13 +136,13 @@ static class GUIUtilityForwarding
             GUIUtility.NewControlID(4, FocusKind.NoFocus, new Rect(0f, 0f, 1f, 1f));
             GUIUtility.NewControlID(5, (FocusKind)5);
             Check.Equal(2, Focusable(list).Count, "keyboard focus and an unknown kind are focusable");
-            Check.That(ControlRects().Count == 1 && ControlRects()[7] == new Rect(1f, 2f, 3f, 4f),
+            Check.That(ControlRectCount() == 1 && ControlRect(7) == new Rect(1f, 2f, 3f, 4f),
                        "the one real rectangle");
-            ControlRects().Clear();
+            ClearControlRects();
             GUI.controlsEnabled = false;
             GUIUtility.NewControlID(6, FocusKind.KeyboardFocus, new Rect(1f, 2f, 3f, 4f));
             Check.Equal(2, Focusable(list).Count, "nothing recorded while disabled");
-            Check.Equal(0, ControlRects().Count, "no rectangle while disabled");
+            Check.Equal(0, ControlRectCount(), "no rectangle while disabled");
             GUI.controlsEnabled = true;
             Event.current = Stored(EventType.Layout);
             GUIUtility.NewControlID(6, FocusKind.KeyboardFocus);
@@ -272,7 +318,7 @@ static class GUIUtilityForwarding
             Check.That(UtilityField("scrollTarget") == region, "the focused control's region");
             // The control after it, below the visible part.
             Focusable(list).Add(8);
-            ControlRects()[8] = new Rect(0f, 80f, 100f, 20f);
+            SetControlRect(8, new Rect(0f, 80f, 100f, 20f));
             Utility("EndTabControlSearch", 1);
             Check.Equal(8, GUIUtility.keyboardControlID, "the focus moved on");
             Check.Equal(50f, region.scrollPosition.y, "scrolled until the control's bottom shows");
