@@ -62,6 +62,7 @@ bool UdpPeer::Startup(std::uint16_t maxPeers, int threadSleepMs, std::uint16_t l
     m_SleepMs = std::max(1, threadSleepMs);
     RandomBytes(m_CookieSecret.data(), m_CookieSecret.size());
     m_ExternalAddress = PeerAddress::Unassigned();
+    m_InterfaceReadAt.reset();
     m_Active = true;
     m_StopThread = false;
     if (!m_Options.manualPump)
@@ -413,7 +414,12 @@ PeerAddress UdpPeer::GetInternalAddress(const PeerAddress& address) const
     std::lock_guard lock(m_Mutex);
     if (!m_Active)
         return PeerAddress::Unassigned();
-    return PeerAddress{LocalInterfaceAddress(), m_Socket.LocalPort()};
+    const std::int64_t now = Now();
+    if (!m_InterfaceReadAt || now - *m_InterfaceReadAt >= kInterfaceRefreshMs || now < *m_InterfaceReadAt) {
+        m_InterfaceAddress = LocalInterfaceAddress();
+        m_InterfaceReadAt = now;
+    }
+    return PeerAddress{m_InterfaceAddress, m_Socket.LocalPort()};
 }
 
 PeerAddress UdpPeer::GetExternalAddress(const PeerAddress& address) const

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -184,6 +185,12 @@ private:
     };
     DatagramCounters m_Counters;
     PeerAddress m_ExternalAddress;
+    // The interface list costs the kernel a netlink exchange, and the own
+    // address is asked for on every local RPC and every send tick: it is
+    // read again at most once a second, and at each start.
+    static constexpr std::int64_t kInterfaceRefreshMs = 1000;
+    mutable std::uint32_t m_InterfaceAddress = 0;
+    mutable std::optional<std::int64_t> m_InterfaceReadAt;
     std::unordered_map<PeerAddress, Remote, PeerAddressHash> m_Remotes;
     std::unordered_map<PeerAddress, std::int64_t, PeerAddressHash> m_Pinged;  // address -> when a pong stops counting
     std::deque<std::unique_ptr<Packet>> m_Incoming;
