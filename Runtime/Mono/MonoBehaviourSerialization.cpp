@@ -102,7 +102,8 @@ void TransferStringField(const ScriptFieldWalker& walker, TransferFunction& tran
         {
             // One state switch for the new string and its store.
             const ManagedRuntimeRegion region;
-            StoreReference(walker, address, reinterpret_cast<MonoObject*>(StdStringToManaged(text)));
+            StoreReference(walker, address,
+                           reinterpret_cast<MonoObject*>(NewManagedStringFromBytesInRegion(text.data(), text.size())));
         }
     }
 }
