@@ -83,18 +83,23 @@ MonoString* StdStringToManaged(const std::string& text)
 // other text goes through the runtime's UTF-8 conversion. The test reads
 // eight bytes at a time and the widening has no exit, so the compiler
 // vectorises it: a third fewer instructions than one byte loop doing both.
-// The sized allocation makes no state switch of its own: the region lets it
-// start a collection from any attached thread.
-MonoString* NewManagedStringFromBytes(const char* bytes, std::size_t length)
+// The sized allocation makes no state switch of its own: the caller's region
+// lets it start a collection from any attached thread.
+MonoString* NewManagedStringFromBytesInRegion(const char* bytes, std::size_t length)
 {
     if (!IsAscii(bytes, length))
         return NewManagedString(std::string(bytes, length).c_str());
-    const ManagedRuntimeRegion region;
     MonoString* result = mono_string_new_size(mono_domain_get(), static_cast<std::int32_t>(length));
     auto* units = const_cast<mono_unichar2*>(ManagedStringUnits(result));
     for (std::size_t i = 0; i < length; ++i)
         units[i] = static_cast<unsigned char>(bytes[i]);
     return result;
+}
+
+MonoString* NewManagedStringFromBytes(const char* bytes, std::size_t length)
+{
+    const ManagedRuntimeRegion region;
+    return NewManagedStringFromBytesInRegion(bytes, length);
 }
 
 MonoArray* NewManagedStringArray(const std::vector<std::string>& texts)

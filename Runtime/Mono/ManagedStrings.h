@@ -81,4 +81,7 @@ MonoString* CStringToManaged(const char* text);
 MonoString* StdStringToManaged(const std::string& text);
 // The bytes need no terminator.
 MonoString* NewManagedStringFromBytes(const char* bytes, std::size_t length);
+// The same inside the caller's ManagedRuntimeRegion: entering a region costs
+// as much as the allocation, even when the thread is in one already.
+MonoString* NewManagedStringFromBytesInRegion(const char* bytes, std::size_t length);
 MonoArray* NewManagedStringArray(const std::vector<std::string>& texts);

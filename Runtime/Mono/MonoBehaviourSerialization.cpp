@@ -102,7 +102,8 @@ void TransferStringField(const ScriptFieldWalker& walker, TransferFunction& tran
         {
             // One state switch for the new string and its store.
             const ManagedRuntimeRegion region;
-            StoreReference(walker, address, reinterpret_cast<MonoObject*>(StdStringToManaged(text)));
+            StoreReference(walker, address,
+                           reinterpret_cast<MonoObject*>(NewManagedStringFromBytesInRegion(text.data(), text.size())));
         }
     }
 }
@@ -197,8 +198,11 @@ void TransferCurveField(const ScriptFieldWalker& walker, const ScriptFieldStep& 
         curves.write(curve, transfer, step.name);
 }
 
+// Inlined into the walk's loop: a call per field costs as much as moving a
+// plain value.
 template <class TransferFunction>
-FieldWalk TransferField(const ScriptFieldWalker& walker, const ScriptFieldStep& step, TransferFunction& transfer)
+[[gnu::always_inline]] inline FieldWalk TransferField(const ScriptFieldWalker& walker, const ScriptFieldStep& step,
+                                                      TransferFunction& transfer)
 {
     std::uint8_t* address = FieldAddress(walker, step);
     const char* name = step.name;
