@@ -131,7 +131,7 @@ constexpr std::array<InternalCallClass, 159> kInternalCallClasses = {{
     {"MirunEngine.InteractiveCloth", 20},
     {"MirunEngine.SkinnedCloth", 7},
     {"MirunEngine.ClothRenderer", 2},
-    {"MirunEngine.ParticleSystem", 39},
+    {"MirunEngine.ParticleSystem", 38},
     {"MirunEngine.ParticleSystemRenderer", 12},
     {"MirunEngine.TextAsset", 2},
     {"MirunEngine.ProceduralMaterial", 1},

@@ -1,10 +1,11 @@
 using System;
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 
 namespace MirunEngine
 {
     // The module-based particle system. Playback can act on the systems below
-    // this one too: each system's step is a call of its own.
+    // this one too: the walk is managed, each system's step is native.
     public class ParticleSystem : Component
     {
         // One particle exactly as the native storage holds it, 80 bytes; the
@@ -117,12 +118,36 @@ namespace MirunEngine
         }
 
         // The root, then its descendant systems depth first in child order;
-        // null for a dead root. A child without a system ends its branch:
-        // systems below it belong to no effect of this root. Walked natively
-        // in one call: the walk runs per frame, and asking the hierarchy one
-        // child at a time from here would take four engine calls a child.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern ParticleSystem[] CollectParticleSystems(ParticleSystem root);
+        // null for a dead root.
+        static ParticleSystem[] CollectParticleSystems(ParticleSystem root)
+        {
+            if (!root)
+                return null;
+            List<ParticleSystem> systems = new List<ParticleSystem>();
+            systems.Add(root);
+            CollectChildParticleSystems(root.transform, systems);
+            return systems.ToArray();
+        }
+
+        // A child without a system ends its branch: systems below it belong
+        // to no effect of this root. The child count is read again each step,
+        // as the hierarchy may change under the walk.
+        static void CollectChildParticleSystems(Transform transform, List<ParticleSystem> systems)
+        {
+            for (int i = 0; i < transform.childCount; ++i)
+            {
+                Transform child = transform.GetChild(i);
+                // What the generic lookup on the child's game object does,
+                // without fetching the game object's twin or the type
+                // through the shared generic code: the walk runs per frame.
+                ParticleSystem system = child.GetComponent(typeof(ParticleSystem)) as ParticleSystem;
+                if (system != null)
+                {
+                    systems.Add(system);
+                    CollectChildParticleSystems(child, systems);
+                }
+            }
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int GetParticles(Particle[] particles);

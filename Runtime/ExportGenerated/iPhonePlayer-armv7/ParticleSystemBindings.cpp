@@ -1,8 +1,6 @@
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ReceiverBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptBindings.h"
@@ -10,9 +8,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
-#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 
 // The internal calls of MirunEngine.ParticleSystem and
@@ -61,46 +57,6 @@ void Emit(MonoObject* self, int count)
     ParticleSystem& system = RequireNative(ManagedToNativeParticleSystem(self));
     if (count > 0)
         system.Emit(count);
-}
-
-// A component's game object, as the managed component calls reach it.
-GameObject& HolderOf(const Component& component)
-{
-    GameObject* holder = component.GetGameObject();
-    if (holder == nullptr)
-        RaiseMirunException("The component is not attached to any game object!");
-    return *holder;
-}
-
-// Each child's own system (a class derived from it counts), then that
-// child's systems; a child without one ends its branch.
-void CollectChildSystems(const Transform& transform, std::vector<Object*>& systems)
-{
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-    {
-        const Transform& child = RequireNative(transform.GetChild(i));
-        ParticleSystem* system = HolderOf(child).QueryComponent<ParticleSystem>();
-        if (system == nullptr)
-            continue;
-        systems.push_back(system);
-        CollectChildSystems(child, systems);
-    }
-}
-
-// The root, then its descendant systems depth first in child order, as a new
-// array; null for a dead root. No managed code runs during the walk, so the
-// hierarchy holds still under it and the one list per thread is not reentered.
-MonoArray* CollectParticleSystems(MonoObject* root)
-{
-    ParticleSystem* system = ManagedToNativeParticleSystem(root);
-    if (system == nullptr)
-        return nullptr;
-    const auto* transform = static_cast<const Transform*>(HolderOf(*system).GetComponentExact(Transform::kClassID));
-    thread_local std::vector<Object*> systems;
-    systems.clear();
-    systems.push_back(system);
-    CollectChildSystems(RequireNative(transform), systems);
-    return NewArrayOfWrappers(ClassForClassID(ParticleSystem::kClassID), systems);
 }
 
 std::size_t ArrayLength(MonoArray* array)
@@ -152,7 +108,6 @@ constexpr InternalCallRegistration kParticleSystemRegistrations[] = {
     RegisterBinding<"MirunEngine.ParticleSystem::Internal_Simulate", &Simulate>,
     RegisterBinding<"MirunEngine.ParticleSystem::Internal_IsAlive", &IsAlive>,
     RegisterBinding<"MirunEngine.ParticleSystem::INTERNAL_CALL_Emit", &Emit>,
-    RegisterBinding<"MirunEngine.ParticleSystem::CollectParticleSystems", &CollectParticleSystems>,
     RegisterBinding<"MirunEngine.ParticleSystem::GetParticles", &GetParticles>,
     RegisterBinding<"MirunEngine.ParticleSystem::SetParticles", &SetParticles>,
     RegisterBinding<"MirunEngine.ParticleSystem::get_particleCount", &GetParticleCount>,

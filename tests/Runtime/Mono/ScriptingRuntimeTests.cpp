@@ -182,9 +182,7 @@ TEST(RegisterAllInternalCalls, TheTableHasEveryClassOnce)
     }
     EXPECT_EQ(classes.size(), 159u);
     EXPECT_EQ(names.size(), 159u);
-    // Application has 45 calls, not 49; Caching 20, not 21; ParticleSystem
-    // 39 with the one call that collects an effect's systems.
-    EXPECT_EQ(calls, 2301);
+    EXPECT_EQ(calls, 2300); // Application has 45 calls, not 49; Caching 20, not 21
     EXPECT_STREQ(classes.front().name, "MirunEngine.SocialPlatforms.GameCenter.GameCenterPlatform");
     EXPECT_STREQ(classes.back().name, "MirunEngine.NavMeshPath");
 }
