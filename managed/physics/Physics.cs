@@ -48,6 +48,11 @@ namespace MirunEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_CheckCapsule(ref Vector3 start, ref Vector3 end, float radius, int layermask);
 
+        // The raycast overloads and the shared methods behind them ask to be
+        // inlined: the JIT inlines a method that calls another only when
+        // asked, and each forwarding frame would otherwise cost as much as
+        // the query's own call into the engine.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool Internal_Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance, int layermask)
         {
             return INTERNAL_CALL_Internal_Raycast(ref origin, ref direction, out hitInfo, distance, layermask);
@@ -64,61 +69,73 @@ namespace MirunEngine
             return INTERNAL_CALL_Internal_RaycastTest(ref origin, ref direction, distance, layermask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, float distance, int layerMask)
         {
             return Internal_RaycastTest(origin, direction, distance, layerMask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, float distance)
         {
             return Internal_RaycastTest(origin, direction, distance, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction)
         {
             return Internal_RaycastTest(origin, direction, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance, int layerMask)
         {
             return Internal_Raycast(origin, direction, out hitInfo, distance, layerMask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo, float distance)
         {
             return Internal_Raycast(origin, direction, out hitInfo, distance, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Vector3 origin, Vector3 direction, out RaycastHit hitInfo)
         {
             return Internal_Raycast(origin, direction, out hitInfo, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, float distance, int layerMask)
         {
             return Raycast(ray.origin, ray.direction, distance, layerMask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, float distance)
         {
             return Raycast(ray.origin, ray.direction, distance, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray)
         {
             return Raycast(ray.origin, ray.direction, float.PositiveInfinity, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance, int layerMask)
         {
             return Raycast(ray.origin, ray.direction, out hitInfo, distance, layerMask);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, out RaycastHit hitInfo, float distance)
         {
             return Raycast(ray.origin, ray.direction, out hitInfo, distance, kDefaultRaycastLayers);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool Raycast(Ray ray, out RaycastHit hitInfo)
         {
             return Raycast(ray.origin, ray.direction, out hitInfo, float.PositiveInfinity, kDefaultRaycastLayers);

@@ -281,26 +281,31 @@ namespace MirunEngine
             Camera camera = current.camera;
             if (!OnLayer(current.cullingMask, layer) || !camera.IsFiltered(holder))
                 return null;
-            // Sets left over from an asset taken away would draw without one.
-            if (m_TerrainData == null)
-            {
-                if (m_CameraRenderers.Count > 0)
-                    ReleaseAllRenderers();
-                return null;
-            }
             int count = m_CameraRenderers.Count;
             for (int i = 0; i < count; i++)
             {
                 TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
                 if (!SameCamera(renderers.camera, camera))
                     continue;
-                if (renderers.terrainRenderer.terrainData == null)
+                TerrainData drawn = renderers.terrainRenderer.terrainData;
+                if (drawn == null)
                 {
                     ReleaseAllRenderers();
                     break;
                 }
+                // The set's asset is alive, so when it is the terrain's own
+                // twin the terrain still has its asset without asking.
+                if (!ReferenceEquals(drawn, m_TerrainData) && m_TerrainData == null)
+                    break;
                 renderers.lastUsedFrame = current.frame;
                 return renderers;
+            }
+            // Sets left over from an asset taken away would draw without one.
+            if (m_TerrainData == null)
+            {
+                if (m_CameraRenderers.Count > 0)
+                    ReleaseAllRenderers();
+                return null;
             }
             Vector3 position = WorldPosition();
             TerrainCameraRenderers made = new TerrainCameraRenderers();
