@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Runtime/Serialize/CacheReadContext.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -17,15 +18,6 @@ constexpr const char* kCacheWrapSource = "Runtime/Serialize/CacheWrap";
 // at real memory; every access to it takes the slow path.
 std::uint8_t gMissingBlock[1];
 
-// Every read starts with this division; positions and block sizes of real
-// files fit 32 bits, where it takes half the time.
-std::size_t BlockOfPosition(std::size_t position, std::size_t blockSize)
-{
-    if (((position | blockSize) >> 32) == 0)
-        return static_cast<std::uint32_t>(position) / static_cast<std::uint32_t>(blockSize);
-    return position / blockSize;
-}
-
 std::string CorruptedSourceMessage(const CacheReaderBase& cache)
 {
     return "The file '" + cache.GetSourceName() +
@@ -33,40 +25,33 @@ std::string CorruptedSourceMessage(const CacheReaderBase& cache)
 }
 } // namespace
 
-CachedReader::~CachedReader()
+void CachedReader::InitRead(CacheReaderBase& cache, std::size_t position, std::size_t size)
 {
-    if (m_Block != kNoBlock)
-        UnlockCurrentBlock();
+    CacheReadContext context(cache);
+    InitRead(cache, context, position, size);
 }
 
-void CachedReader::InitRead(CacheReaderBase& cache, std::size_t position, std::size_t size)
+void CachedReader::InitRead(CacheReaderBase& cache, CacheReadContext& context, std::size_t position, std::size_t size)
 {
     if (m_Block != kNoBlock)
         UnlockCurrentBlock();
     m_Cache = &cache;
-    m_BlockSize = cache.GetBlockSize();
-    m_DataLength = cache.GetDataLength();
+    m_BlockSize = context.GetBlockSize();
+    m_DataLength = context.GetDataLength();
     m_MinimumPosition = position;
     m_MaximumPosition = position + size;
     m_OutOfBoundsRead = false;
-    LockBlockAt(position);
+    const std::size_t block = context.BlockOf(position);
+    const std::size_t blockStartPosition = context.GetLastBlockStart();
+    LockBlock(block, blockStartPosition, position);
     // Values in the first block stay inside the range without a check.
     if (m_BlockStart != gMissingBlock)
     {
-        const std::size_t blockFirstPosition = m_Block * m_BlockSize;
         const std::size_t blockLength = static_cast<std::size_t>(m_BlockEnd - m_BlockStart);
-        if (blockFirstPosition + blockLength > m_MaximumPosition)
-            m_BlockEnd = m_BlockStart + (m_MaximumPosition - blockFirstPosition);
+        if (blockStartPosition + blockLength > m_MaximumPosition)
+            m_BlockEnd = m_BlockStart + (m_MaximumPosition - blockStartPosition);
     }
     CheckRange(position, 0);
-}
-
-std::size_t CachedReader::End()
-{
-    const std::size_t position = GetPosition();
-    CheckRange(position, 0);
-    UnlockCurrentBlock();
-    return position;
 }
 
 bool CachedReader::IsRangeValid(std::size_t position, std::size_t size)
@@ -101,15 +86,21 @@ void CachedReader::ReportCorrupted()
 
 void CachedReader::LockBlockAt(std::size_t position)
 {
-    m_Block = BlockOfPosition(position, m_BlockSize);
+    const std::size_t block = BlockIndexOfPosition(position, m_BlockSize);
+    LockBlock(block, block * m_BlockSize, position);
+}
+
+void CachedReader::LockBlock(std::size_t block, std::size_t blockStartPosition, std::size_t position)
+{
+    m_Block = block;
     std::uint8_t* start = nullptr;
     std::uint8_t* end = nullptr;
-    m_Cache->LockBlock(m_Block, start, end);
+    m_Cache->LockBlock(block, start, end);
     if (start == nullptr)
         start = end = gMissingBlock;
     m_BlockStart = start;
     m_BlockEnd = end;
-    m_Cursor = start + (position - m_Block * m_BlockSize);
+    m_Cursor = start + (position - blockStartPosition);
 }
 
 void CachedReader::UnlockCurrentBlock()
@@ -124,7 +115,7 @@ void CachedReader::Seek(std::size_t position)
 {
     if (!IsRangeValid(position, 0))
         return;
-    if (BlockOfPosition(position, m_BlockSize) != m_Block)
+    if (BlockIndexOfPosition(position, m_BlockSize) != m_Block)
     {
         UnlockCurrentBlock();
         LockBlockAt(position);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Serialize/CacheReaderBase.h"
 
+class CacheReadContext;
 class ResourceImage;
 
 // The read cursor of a streamed read: values are copied inline from the
@@ -25,15 +26,28 @@ public:
     static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
 
     CachedReader() = default;
-    ~CachedReader();
+    ~CachedReader()
+    {
+        if (m_Block != kNoBlock)
+            UnlockCurrentBlock();
+    }
     CachedReader(const CachedReader&) = delete;
     CachedReader& operator=(const CachedReader&) = delete;
 
     // Starts a read of [position, position + size).
     void InitRead(CacheReaderBase& cache, std::size_t position, std::size_t size);
+    // The same for one of many ranges of a cache of fixed length, which the
+    // context describes.
+    void InitRead(CacheReaderBase& cache, CacheReadContext& context, std::size_t position, std::size_t size);
     // Finishes the read and gives the position reached; the caller compares it
     // with the size it expected.
-    std::size_t End();
+    std::size_t End()
+    {
+        const std::size_t position = GetPosition();
+        CheckRange(position, 0);
+        UnlockCurrentBlock();
+        return position;
+    }
 
     void Read(void* destination, std::size_t size)
     {
@@ -129,6 +143,7 @@ private:
     void ReadDirectSlow(void* destination, std::size_t size);
     void Seek(std::size_t position);
     void LockBlockAt(std::size_t position);
+    void LockBlock(std::size_t block, std::size_t blockStartPosition, std::size_t position);
     void UnlockCurrentBlock();
     bool IsRangeValid(std::size_t position, std::size_t size);
     // Every object's read checks its start and end: the passing case stays

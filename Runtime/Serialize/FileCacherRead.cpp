@@ -39,14 +39,6 @@ std::size_t FileCacherRead::BlockLength(std::size_t block) const
     return start < m_FileSize ? std::min(m_BlockSize, m_FileSize - start) : 0;
 }
 
-FileCacherRead::CachedBlock& FileCacherRead::FindOrLoadBlock(std::size_t block, std::size_t length)
-{
-    // Consecutive reads mostly stay in one block: it is found without a search.
-    if (m_LastBlock != nullptr && m_LastBlockIndex == block)
-        return *m_LastBlock;
-    return SearchOrLoadBlock(block, length);
-}
-
 FileCacherRead::CachedBlock& FileCacherRead::SearchOrLoadBlock(std::size_t block, std::size_t length)
 {
     auto found = m_Blocks.find(block);
@@ -63,22 +55,30 @@ FileCacherRead::CachedBlock& FileCacherRead::SearchOrLoadBlock(std::size_t block
     }
     m_LastBlockIndex = block;
     m_LastBlock = &found->second;
+    m_LastBlockLength = length;
     return found->second;
 }
 
 void FileCacherRead::LockBlock(std::size_t block, std::uint8_t*& start, std::uint8_t*& end)
 {
-    // A block past the end of the file holds nothing and is never cached.
-    const std::size_t length = block < m_BlockLimit ? BlockLength(block) : 0;
-    if (length == 0)
+    // Consecutive reads mostly stay in one block: it is found without a
+    // search and its length is known.
+    CachedBlock* cached = m_LastBlock;
+    std::size_t length = m_LastBlockLength;
+    if (cached == nullptr || m_LastBlockIndex != block)
     {
-        start = end = nullptr;
-        return;
+        // A block past the end of the file holds nothing and is never cached.
+        length = block < m_BlockLimit ? BlockLength(block) : 0;
+        if (length == 0)
+        {
+            start = end = nullptr;
+            return;
+        }
+        cached = &SearchOrLoadBlock(block, length);
     }
-    CachedBlock& cached = FindOrLoadBlock(block, length);
-    cached.lastUse = ++m_UseCounter;
-    ++cached.lockCount;
-    start = cached.data;
+    cached->lastUse = ++m_UseCounter;
+    ++cached->lockCount;
+    start = cached->data;
     end = start + length;
 }
 

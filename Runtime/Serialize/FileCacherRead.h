@@ -42,7 +42,6 @@ private:
     // Bytes of the block that lie inside the file.
     std::size_t BlockLength(std::size_t block) const;
     void EvictLeastRecentlyUsedBlock();
-    CachedBlock& FindOrLoadBlock(std::size_t block, std::size_t length);
     // The block map and the file, when the block is not the last one used.
     CachedBlock& SearchOrLoadBlock(std::size_t block, std::size_t length);
 
@@ -56,6 +55,7 @@ private:
     // The block found last, for the next lock or unlock of the same block.
     std::size_t m_LastBlockIndex = 0;
     CachedBlock* m_LastBlock = nullptr;
+    std::size_t m_LastBlockLength = 0;
     std::string m_Path;
     File m_File;
 };

@@ -177,6 +177,7 @@ bool SerializedFile::OpenFromMemory(std::uint8_t** memoryBlocks, std::size_t len
 
 bool SerializedFile::ReadHeaderAndMetadata()
 {
+    m_ReadContext.emplace(*m_Cache);
     m_Options |= kAlwaysSetOption;
     const std::uint64_t sourceLength = m_Cache->GetDataLength();
     if (sourceLength < Layout::kHeaderSize)
@@ -397,7 +398,7 @@ void SerializedFile::ReadObject(std::int32_t pathID, int instanceID, ObjectCreat
         CachedReader& reader = transfer.GetCachedReader();
         m_ResourceImages.GiveTo(reader);
         const std::size_t start = std::size_t{m_SourceOffset} + static_cast<std::size_t>(entry->start);
-        reader.InitRead(*m_Cache, start, static_cast<std::size_t>(entry->byteSize));
+        reader.InitRead(*m_Cache, *m_ReadContext, start, static_cast<std::size_t>(entry->byteSize));
         object->VirtualTransfer(transfer);
         const std::size_t bytesRead = reader.End() - start;
         if (bytesRead != static_cast<std::size_t>(entry->byteSize))

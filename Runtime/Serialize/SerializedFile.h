@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/BaseClasses/ObjectCreationMode.h"
+#include "Runtime/Serialize/CacheReadContext.h"
 #include "Runtime/Serialize/ResourceImageGroup.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
-class CacheReaderBase;
 class Object;
 
 // One serialized file opened for reading: its header and metadata are checked
@@ -92,5 +93,7 @@ private:
     std::uint32_t m_Options = 0;
     ExternalReferenceTable m_ExternalReferences;
     std::unique_ptr<CacheReaderBase> m_Cache;
+    // Made with the cache: every object is one range of it.
+    std::optional<CacheReadContext> m_ReadContext;
     ResourceImageGroup m_ResourceImages;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Serialize/CacheReadContext.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "tests/Runtime/Threads/LogCapture.h"
@@ -81,6 +82,29 @@ TEST(CachedReaderTests, ValuesInsideABlockNeverReachTheCacheAndCrossingsSplit)
         EXPECT_EQ(cache.lockedBlocks, c.lockedBlocks) << c.position;
         EXPECT_EQ(reader.End(), c.position + 4);
         EXPECT_EQ(cache.lockCount, 0);
+    }
+}
+
+TEST(CachedReaderTests, RangesThroughOneContextLockTheBlockOfTheirStartInAnyOrder)
+{
+    // Forwards inside a block, across boundaries, backwards, and to the
+    // first and last byte of a block: the context's remembered block must
+    // never stand in for another.
+    const std::size_t starts[] = {300, 310, 511, 512, 10, 767, 256, 255, 1020};
+    RecordingCacheReader cache(1024);
+    CacheReadContext context(cache);
+    for (std::size_t start : starts)
+    {
+        cache.lockedBlocks.clear();
+        CachedReader reader;
+        const std::size_t size = std::min<std::size_t>(8, 1024 - start);
+        reader.InitRead(cache, context, start, size);
+        std::vector<std::uint8_t> bytes(size);
+        reader.Read(bytes.data(), size);
+        EXPECT_EQ(bytes, ExpectedBytes(start, size)) << start;
+        EXPECT_EQ(cache.lockedBlocks.front(), start / 256) << start;
+        EXPECT_EQ(reader.End(), start + size) << start;
+        EXPECT_EQ(cache.lockCount, 0) << start;
     }
 }
 

@@ -93,6 +93,15 @@ TEST_F(FileCacherReadTest, BlocksEndAtTheFileEnd)
     EXPECT_EQ(end, nullptr);
     cache.LockBlock(SIZE_MAX / 4, start, end);
     EXPECT_EQ(start, nullptr);
+
+    // Locked again, each block keeps its own length, whichever was used last.
+    const std::size_t blocks[] = {1, 1, 0, 0, 1};
+    for (std::size_t block : blocks)
+    {
+        cache.LockBlock(block, start, end);
+        EXPECT_EQ(end - start, block == 0 ? 7168 : 2832) << block;
+        cache.UnlockBlock(block);
+    }
 }
 
 TEST_F(FileCacherReadTest, DirectReadsPastTheEndAreReportedAndZeroFilled)
