@@ -1,9 +1,11 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -20,6 +22,8 @@ Mutex& ObjectRegistryMutex()
 }
 
 InstanceIDMap* gInstanceIDMap = nullptr;
+// Read without the lock by the main thread.
+std::atomic<std::uint64_t> gUnregistrationCount{0};
 int gRuntimeInstanceIDCounter = kFirstRuntimeInstanceIDCounter;
 
 template <class Collect> int CollectObjectsOfType(int classID, Collect collect)
@@ -60,6 +64,7 @@ void DestroyInstanceIDMap()
     ObjectRegistryLock lock;
     delete gInstanceIDMap;
     gInstanceIDMap = nullptr;
+    gUnregistrationCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 int TakeRuntimeInstanceIDNoLock()
@@ -90,7 +95,10 @@ void UnregisterObjectInstanceIDNoLock(Object* object)
 {
     const int instanceID = object->GetInstanceID();
     if (gInstanceIDMap != nullptr && instanceID != 0 && gInstanceIDMap->Find(instanceID) == object)
+    {
         gInstanceIDMap->Erase(instanceID);
+        gUnregistrationCount.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 // Only the main thread looks objects up without the lock, so between two of
@@ -107,6 +115,11 @@ Object* LookUpLoadedObject(int instanceID)
         map->FreeRetiredTables();
     }
     return map->Find(instanceID);
+}
+
+std::uint64_t GetObjectUnregistrationCount()
+{
+    return gUnregistrationCount.load(std::memory_order_relaxed);
 }
 
 Object* LookUpLoadedObjectLocked(int instanceID)

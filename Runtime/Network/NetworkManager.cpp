@@ -183,7 +183,7 @@ void NetworkManager::SetSendingEnabled(int group, bool enabled)
 
 void NetworkManager::SetSendingEnabled(int player, int group, bool enabled)
 {
-    NetworkPlayerEntry* entry = m_Players.Find(player);
+    NetworkPlayerEntry* entry = m_Players.FindToChange(player);
     if (entry == nullptr) {
         ErrorLog(__FILE__, __LINE__, "SetSendingEnabled failed because the player is not connected.");
         return;
@@ -197,7 +197,7 @@ void NetworkManager::SetSendingEnabled(int player, int group, bool enabled)
 
 void NetworkManager::SetReceivingEnabled(int player, int group, bool enabled)
 {
-    NetworkPlayerEntry* entry = m_Players.Find(player);
+    NetworkPlayerEntry* entry = m_Players.FindToChange(player);
     if (entry == nullptr) {
         ErrorLog(__FILE__, __LINE__, "SetReceivingEnabled failed because the player is not connected.");
         return;

@@ -217,6 +217,7 @@ public:
     netkit::PeerAddress GetAddressFromPlayer(int player) const;
     const NetworkPlayerEntry* GetPlayerEntry(int player) const { return m_Players.Find(player); }
     const std::vector<NetworkPlayerEntry>& GetPlayers() const { return m_Players.GetEntries(); }
+    std::uint64_t GetPlayerTableVersion() const { return m_Players.GetVersion(); }
     bool MayReceiveGroup(const netkit::PeerAddress& sender, int group) const;
     bool MaySendGroup(const netkit::PeerAddress& receiver, int group) const;
 

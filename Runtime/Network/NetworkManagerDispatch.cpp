@@ -178,10 +178,10 @@ void NetworkManager::PlayerLeft(const netkit::PeerAddress& address)
         ErrorLog(__FILE__, __LINE__, "A client which was not in the connected player list disconnected. ???");
         return;
     }
-    m_Players.Find(player)->disconnected = true;
+    m_Players.FindToChange(player)->disconnected = true;
     SendNetworkEvent(kOnPlayerDisconnected, player);
     // A handler may have disconnected meanwhile, emptying the table.
-    if (NetworkPlayerEntry* entry = m_Players.Find(player)) {
+    if (const NetworkPlayerEntry* entry = m_Players.Find(player)) {
         m_Players.ReleaseScopeIndex(entry->scopeIndex);
         m_Players.Remove(player);
     }

@@ -16,14 +16,17 @@ void NetworkManager::SendStateOfViews()
     for (auto* node = m_SyncedViews.front(); node != nullptr && node != m_SyncedViews.end(); node = node->GetNext())
         if ((m_SendingGroupMask & GroupBit(node->GetData()->GetGroup())) != 0)
             views.push_back(node->GetData()->GetInstanceID());
-    const netkit::PeerAddress own = m_Peer->GetInternalAddress();
+    // A client's own address, which lists the machine's interfaces through
+    // the kernel: once a tick, and never on a server.
+    const bool serverAtStart = IsServer();
+    const netkit::PeerAddress own = serverAtStart ? netkit::PeerAddress() : m_Peer->GetInternalAddress();
     for (const int instanceID : views) {
         auto* view = DynamicCast<NetworkView>(ResolveObjectReference(instanceID));
         if (view == nullptr || !view->IsAddedToManager())
             continue;
         if (IsServer())
             view->SendState(view->GetOwnerAddress(), true);
-        else if (view->GetOwnerAddress() == own)
+        else if (!serverAtStart && view->GetOwnerAddress() == own)
             view->SendState(m_ServerAddress, false);
     }
 }

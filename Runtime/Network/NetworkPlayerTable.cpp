@@ -1,6 +1,14 @@
 #include "Runtime/Network/NetworkPlayerTable.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// Shared by every table, so no two tables ever show the same version.
+std::uint64_t gLastPlayerTableVersion = 0;
+
+}  // namespace
 
 std::uint32_t GroupBit(int group)
 {
@@ -24,32 +32,41 @@ void NetworkPlayerTable::ReleaseScopeIndex(int index)
         m_ScopeIndexesInUse[std::size_t(index)] = false;
 }
 
+void NetworkPlayerTable::Changed()
+{
+    m_Version = ++gLastPlayerTableVersion;
+}
+
 NetworkPlayerEntry& NetworkPlayerTable::Add(const NetworkPlayerEntry& entry)
 {
+    Changed();
     return m_Entries.emplace_back(entry);
 }
 
 void NetworkPlayerTable::Remove(int playerID)
 {
+    Changed();
     std::erase_if(m_Entries, [playerID](const NetworkPlayerEntry& entry) { return entry.playerID == playerID; });
 }
 
 void NetworkPlayerTable::Clear()
 {
+    Changed();
     m_Entries.clear();
     m_ScopeIndexesInUse.clear();
 }
 
-NetworkPlayerEntry* NetworkPlayerTable::Find(int playerID)
+NetworkPlayerEntry* NetworkPlayerTable::FindToChange(int playerID)
 {
-    const auto found = std::find_if(m_Entries.begin(), m_Entries.end(),
-                                    [playerID](const NetworkPlayerEntry& entry) { return entry.playerID == playerID; });
-    return found != m_Entries.end() ? &*found : nullptr;
+    Changed();
+    return const_cast<NetworkPlayerEntry*>(std::as_const(*this).Find(playerID));
 }
 
 const NetworkPlayerEntry* NetworkPlayerTable::Find(int playerID) const
 {
-    return const_cast<NetworkPlayerTable*>(this)->Find(playerID);
+    const auto found = std::find_if(m_Entries.begin(), m_Entries.end(),
+                                    [playerID](const NetworkPlayerEntry& entry) { return entry.playerID == playerID; });
+    return found != m_Entries.end() ? &*found : nullptr;
 }
 
 const NetworkPlayerEntry* NetworkPlayerTable::Find(const netkit::PeerAddress& address) const

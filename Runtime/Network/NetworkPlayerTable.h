@@ -37,13 +37,20 @@ public:
     void Remove(int playerID);
     void Clear();
 
-    NetworkPlayerEntry* Find(int playerID);
+    // For changing the entry: the table's version moves on.
+    NetworkPlayerEntry* FindToChange(int playerID);
     const NetworkPlayerEntry* Find(int playerID) const;
     const NetworkPlayerEntry* Find(const netkit::PeerAddress& address) const;
     const std::vector<NetworkPlayerEntry>& GetEntries() const { return m_Entries; }
     bool IsEmpty() const { return m_Entries.empty(); }
+    // Moves on with every change of the entries and is never the same for two
+    // tables, so what was worked out from a table can tell it is out of date.
+    std::uint64_t GetVersion() const { return m_Version; }
 
 private:
+    void Changed();
+
     std::vector<NetworkPlayerEntry> m_Entries;
+    std::uint64_t m_Version = 0;
     std::vector<bool> m_ScopeIndexesInUse;
 };

@@ -67,6 +67,7 @@ void NetworkView::SetGroup(int group)
         return;
     }
     m_Group = group;
+    m_StateRecipients.current = false;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)

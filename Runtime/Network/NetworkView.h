@@ -8,9 +8,12 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/ObservedKind.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/IntrusiveList.h"
+
+class NetworkManager;
 
 // The stored form of a view ID: the level prefix is not stored, it is the
 // loading level's.
@@ -77,7 +80,7 @@ public:
     // state goes again.
     void ResetScopeIndex(int scopeIndex);
     // After a disconnection: no player has had the full state.
-    void ForgetInitialStates() { m_InitialStateSent.clear(); }
+    void ForgetInitialStates();
     bool HasSentInitialState(int scopeIndex) const;
 
     // The observed component's state to the players that should have it: the
@@ -89,21 +92,62 @@ public:
     // view ID; timestamp in seconds (-1 when none came).
     void ReceiveState(netkit::BitStream& stream, double timestamp, std::uint8_t id, int senderPlayer);
 
+    // A player the view's state goes to, as sending needs it: taken before any
+    // script observer runs.
+    struct StateRecipient {
+        netkit::PeerAddress address;
+        bool relayed = false;
+    };
+
     IntrusiveListNode<NetworkView>& GetAllViewsNode() { return m_AllViewsNode; }
     IntrusiveListNode<NetworkView>& GetListNode() { return m_ListNode; }
 
 private:
+    // The players that the last walk over the table found holding the full
+    // state, and what the walk read beyond the view's own bits (whose changes
+    // mark it out of date): while none of it changes, a walk finds the same.
+    // Kept only when that walk found no player without the full state.
+    struct StateRecipients {
+        std::vector<StateRecipient> updates;
+        bool current = false;
+        std::uint64_t playersVersion = 0;
+        netkit::PeerAddress address;
+        bool broadcast = false;
+        bool client = false;
+    };
+
+    // The observed component as last found and its serializer: still good
+    // while the observed ID is the same and no object has left the registry.
+    struct ObservedCache {
+        Component* component = nullptr;
+        int instanceID = 0;
+        std::uint64_t unregistrations = 0;
+        ObservedKind kind = ObservedKind::kUnsupported;
+    };
+
     // Editing only: unassigned and duplicate scene IDs get fresh ones.
     void RepairSceneViewID();
     void SetScopeBit(int scopeIndex, bool relevant);
     // A missing bit counts as in scope, and is set.
     bool IsInScope(int scopeIndex);
     void SetInitialStateSent(int scopeIndex, bool sent);
+    // Null when nothing is observed or the observed object is gone.
+    Component* ResolveObserved(ObservedKind& kind);
+    bool AreStateRecipientsCurrent(const NetworkManager& manager, const netkit::PeerAddress& address,
+                                   bool broadcast) const;
+    // Walks the players: those with the full state become the update
+    // recipients, the others go to `initials` and are marked as having it.
+    void FindStateRecipients(const NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast,
+                             std::vector<StateRecipient>& initials);
+    // What SendState found to send: an update (`update`) to the recipients
+    // with the full state, the full state to those without it.
+    void SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
+                           bool broadcast);
     // The message id, time and view, then the observed component's state
     // through a packer over `previous` (delta, null for none) or plain. False
     // when there is nothing the view can serialize; `changed` tells whether
     // any value changed.
-    bool BuildStateMessage(Component* observed, netkit::BitStream& message, std::uint8_t id,
+    bool BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
@@ -114,6 +158,8 @@ private:
     int m_Group = 0;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
+    StateRecipients m_StateRecipients;
+    ObservedCache m_ObservedCache;
     bool m_HasReceivedInitialState = false;
     std::vector<std::uint8_t> m_LastSentState;
     std::vector<std::uint8_t> m_LastReceivedState;

@@ -4,7 +4,7 @@
 
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
@@ -29,19 +29,11 @@ void SetBitAt(std::vector<bool>& bits, int index, bool value)
     bits[std::size_t(index)] = value;
 }
 
-// What sending needs of a player, taken before any script observer runs.
-struct Recipient
-{
-    netkit::PeerAddress address;
-    bool relayed = false;
-};
-
 // Reused by every view's sending, so that a warm send tick allocates
 // nothing. Main thread only; nothing a script observer can call sends state.
 struct SendScratch
 {
-    std::vector<Recipient> updates;
-    std::vector<Recipient> initials;
+    std::vector<NetworkView::StateRecipient> initials;
     netkit::BitStream message;
     std::vector<std::uint8_t> newState;
 };
@@ -53,8 +45,8 @@ SendScratch& Scratch()
 }
 
 // A state message to one recipient; a relayed player gets it through the proxy.
-void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message, const Recipient& recipient,
-                      netkit::Reliability reliability, bool initial)
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
 {
     netkit::Peer& peer = manager.GetPeer();
     if (!recipient.relayed) {
@@ -85,6 +77,7 @@ bool NetworkView::HasSentInitialState(int scopeIndex) const
 
 void NetworkView::SetInitialStateSent(int scopeIndex, bool sent)
 {
+    m_StateRecipients.current = false;
     if (std::size_t(scopeIndex) < m_InitialStateSent.size())
         GetNetworkManager()->InfoLog(__FILE__, __LINE__, "Initial state being sent to index %d", scopeIndex);
     SetBitAt(m_InitialStateSent, scopeIndex, sent);
@@ -93,6 +86,7 @@ void NetworkView::SetInitialStateSent(int scopeIndex, bool sent)
 void NetworkView::SetScopeBit(int scopeIndex, bool relevant)
 {
     const bool isNew = std::size_t(scopeIndex) >= m_Scope.size();
+    m_StateRecipients.current = false;
     SetBitAt(m_Scope, scopeIndex, relevant);
     GetNetworkManager()->InfoLog(__FILE__, __LINE__, isNew ? "New scope index %d is now %s scope for %s"
                                                            : "Scope index %d is now %s scope for %s",
@@ -106,6 +100,12 @@ bool NetworkView::IsInScope(int scopeIndex)
     if (std::size_t(scopeIndex) >= m_Scope.size())
         SetBitAt(m_Scope, scopeIndex, true);
     return m_Scope[std::size_t(scopeIndex)];
+}
+
+void NetworkView::ForgetInitialStates()
+{
+    m_InitialStateSent.clear();
+    m_StateRecipients.current = false;
 }
 
 void NetworkView::ResetScopeIndex(int scopeIndex)
@@ -132,7 +132,7 @@ bool NetworkView::SetScope(int player, bool relevant)
     return false;
 }
 
-bool NetworkView::BuildStateMessage(Component* observed, netkit::BitStream& message, std::uint8_t id,
+bool NetworkView::BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
                                     const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                                     bool& changed)
 {
@@ -149,7 +149,7 @@ bool NetworkView::BuildStateMessage(Component* observed, netkit::BitStream& mess
                                              previous != nullptr ? int(previous->size()) : 0, false)
                                : StatePacker(message, false);
     const RPCMessageInfo info{-1.0, -1, m_ViewID};
-    const ObservedState result = SerializeObservedState(observed, packer, info);
+    const ObservedState result = SerializeObservedState(observed, kind, packer, info);
     if (result == ObservedState::kUnsupported) {
         LogConsoleMessageString(FormatString("Network View synchronization of  %s is not supported. Pack the state "
                                              "manually from a script.",
@@ -160,44 +160,92 @@ bool NetworkView::BuildStateMessage(Component* observed, netkit::BitStream& mess
     return result == ObservedState::kSerialized;
 }
 
-void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
+Component* NetworkView::ResolveObserved(ObservedKind& kind)
 {
-    NetworkManager& manager = *GetNetworkManager();
-    SendScratch& scratch = Scratch();
-    scratch.updates.clear();
-    scratch.initials.clear();
+    ObservedCache& cache = m_ObservedCache;
+    const int instanceID = m_Observed.GetInstanceID();
+    const std::uint64_t unregistrations = GetObjectUnregistrationCount();
+    if (cache.component == nullptr || cache.instanceID != instanceID || cache.unregistrations != unregistrations) {
+        cache.component = m_Observed;
+        cache.instanceID = instanceID;
+        cache.unregistrations = unregistrations;
+        if (cache.component != nullptr)
+            cache.kind = ObservedKindOf(*cache.component);
+    }
+    kind = cache.kind;
+    return cache.component;
+}
+
+bool NetworkView::AreStateRecipientsCurrent(const NetworkManager& manager, const netkit::PeerAddress& address,
+                                            bool broadcast) const
+{
+    const StateRecipients& cached = m_StateRecipients;
+    return cached.current && cached.playersVersion == manager.GetPlayerTableVersion() && cached.address == address &&
+           cached.broadcast == broadcast && cached.client == manager.IsClient();
+}
+
+void NetworkView::FindStateRecipients(const NetworkManager& manager, const netkit::PeerAddress& address,
+                                      bool broadcast, std::vector<StateRecipient>& initials)
+{
+    StateRecipients& found = m_StateRecipients;
+    found.updates.clear();
     for (const NetworkPlayerEntry& entry : manager.GetPlayers()) {
         const bool addressed = broadcast ? entry.address != address : entry.address == address;
         const bool passes = manager.IsClient() || (addressed && (entry.sendMask & GroupBit(m_Group)) != 0);
         if (!passes || !IsInScope(entry.scopeIndex))
             continue;
         if (HasSentInitialState(entry.scopeIndex)) {
-            scratch.updates.push_back({entry.address, entry.relayed});
+            found.updates.push_back({entry.address, entry.relayed});
         } else {
-            scratch.initials.push_back({entry.address, entry.relayed});
+            initials.push_back({entry.address, entry.relayed});
             SetInitialStateSent(entry.scopeIndex, true);
         }
     }
-    Component* observed = m_Observed;
+    found.current = initials.empty();
+    found.playersVersion = manager.GetPlayerTableVersion();
+    found.address = address;
+    found.broadcast = broadcast;
+    found.client = manager.IsClient();
+}
+
+void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
+{
+    NetworkManager& manager = *GetNetworkManager();
+    SendScratch& scratch = Scratch();
+    scratch.initials.clear();
+    if (!AreStateRecipientsCurrent(manager, address, broadcast))
+        FindStateRecipients(manager, address, broadcast, scratch.initials);
+    ObservedKind kind = ObservedKind::kUnsupported;
+    Component* observed = ResolveObserved(kind);
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
-    const bool update = !scratch.updates.empty() && !(delta && IsObservedStateUnchanged(observed, m_LastSentState));
-    if (!update && scratch.initials.empty())
-        return;
-    // A script observer may destroy this view while it serializes.
-    const bool scripted = observed != nullptr && observed->IsDerivedFromClassID(MonoBehaviour::kClassID);
+    const bool update = !m_StateRecipients.updates.empty() &&
+                        !(delta && IsObservedStateUnchanged(observed, kind, m_LastSentState));
+    if (update || !scratch.initials.empty())
+        SendStateMessages(manager, observed, kind, update, broadcast);
+}
+
+void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
+                                    bool broadcast)
+{
+    SendScratch& scratch = Scratch();
+    const std::vector<StateRecipient>& updates = m_StateRecipients.updates;
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    // A script observer may destroy this view, or anything else, while it
+    // serializes.
+    const bool scripted = observed != nullptr && kind == ObservedKind::kScript;
     const int instanceID = GetInstanceID();
     if (update) {
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(observed, scratch.message, kStateUpdateMessage, &m_LastSentState,
-                                                  scratch.newState, changed);
+        const bool serialized = BuildStateMessage(observed, kind, scratch.message, kStateUpdateMessage,
+                                                  &m_LastSentState, scratch.newState, changed);
         if (scripted && !IsObjectAlive(instanceID, this))
             return;
         if (serialized && changed) {
             if (manager.GetDebugLevel() > 1)
                 manager.VerboseLog(__FILE__, __LINE__, "Sending generic state update, broadcast %s, view ID '%s'\n",
                                    broadcast ? "on" : "off", m_ViewID.ToString().c_str());
-            for (const Recipient& recipient : scratch.updates)
+            for (const StateRecipient& recipient : updates)
                 SendStateMessage(manager, scratch.message, recipient,
                                  delta ? netkit::Reliability::ReliableOrdered : netkit::Reliability::UnreliableSequenced,
                                  false);
@@ -206,10 +254,12 @@ void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
         }
     }
     if (!scratch.initials.empty()) {
+        if (scripted)
+            observed = ResolveObserved(kind);
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized =
-            BuildStateMessage(observed, scratch.message, kInitialStateMessage, nullptr, scratch.newState, changed);
+        const bool serialized = BuildStateMessage(observed, kind, scratch.message, kInitialStateMessage, nullptr,
+                                                  scratch.newState, changed);
         if (scripted && !IsObjectAlive(instanceID, this))
             return;
         // Sent whatever changed.
@@ -218,7 +268,7 @@ void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
                 manager.VerboseLog(__FILE__, __LINE__,
                                    "Sending generic initial state update, broadcast %s, view ID '%s'\n",
                                    broadcast ? "on" : "off", m_ViewID.ToString().c_str());
-            for (const Recipient& recipient : scratch.initials)
+            for (const StateRecipient& recipient : scratch.initials)
                 SendStateMessage(manager, scratch.message, recipient, netkit::Reliability::ReliableOrdered, true);
             if (delta)
                 m_LastSentState.swap(scratch.newState);
@@ -246,7 +296,10 @@ void NetworkView::ReceiveState(netkit::BitStream& stream, double timestamp, std:
                                : StatePacker(stream, true);
     const int instanceID = GetInstanceID();
     const NetworkViewID viewID = m_ViewID;
-    const ObservedState result = SerializeObservedState(m_Observed, packer, RPCMessageInfo{timestamp, senderPlayer, viewID});
+    ObservedKind kind = ObservedKind::kUnsupported;
+    Component* observed = ResolveObserved(kind);
+    const ObservedState result =
+        SerializeObservedState(observed, kind, packer, RPCMessageInfo{timestamp, senderPlayer, viewID});
     if (result == ObservedState::kUnsupported) {
         LogConsoleMessageString("Network View synchronization error. Received packet but the observed class is not "
                                 "supported as a synchronization type",

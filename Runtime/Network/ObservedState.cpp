@@ -99,40 +99,59 @@ void SerializeScript(MonoBehaviour& behaviour, StatePacker& packer, const RPCMes
 }
 } // namespace
 
-ObservedState SerializeObservedState(Component* observed, StatePacker& packer, const RPCMessageInfo& info)
+ObservedKind ObservedKindOf(Component& observed)
+{
+    if (DynamicCast<Transform>(&observed) != nullptr)
+        return ObservedKind::kTransform;
+    if (DynamicCast<Rigidbody>(&observed) != nullptr)
+        return ObservedKind::kRigidbody;
+    if (DynamicCast<MonoBehaviour>(&observed) != nullptr)
+        return ObservedKind::kScript;
+    if (observed.GetClassID() == kAnimationClassID)
+        return ObservedKind::kAnimation;
+    return ObservedKind::kUnsupported;
+}
+
+ObservedState SerializeObservedState(Component* observed, ObservedKind kind, StatePacker& packer,
+                                     const RPCMessageInfo& info)
 {
     if (observed == nullptr)
         return ObservedState::kMissing;
-    if (auto* transform = DynamicCast<Transform>(observed))
-        SerializeTransform(*transform, packer);
-    else if (auto* body = DynamicCast<Rigidbody>(observed))
-        SerializeRigidbody(*body, packer);
-    else if (auto* behaviour = DynamicCast<MonoBehaviour>(observed))
-        SerializeScript(*behaviour, packer, info);
-    else if (observed->GetClassID() == kAnimationClassID)
-        SerializeAnimation(*observed, packer);
-    else
-        return ObservedState::kUnsupported;
-    return ObservedState::kSerialized;
+    switch (kind) {
+        case ObservedKind::kTransform:
+            SerializeTransform(static_cast<Transform&>(*observed), packer);
+            return ObservedState::kSerialized;
+        case ObservedKind::kRigidbody:
+            SerializeRigidbody(static_cast<Rigidbody&>(*observed), packer);
+            return ObservedState::kSerialized;
+        case ObservedKind::kScript:
+            SerializeScript(static_cast<MonoBehaviour&>(*observed), packer, info);
+            return ObservedState::kSerialized;
+        case ObservedKind::kAnimation:
+            SerializeAnimation(*observed, packer);
+            return ObservedState::kSerialized;
+        case ObservedKind::kUnsupported:
+            break;
+    }
+    return ObservedState::kUnsupported;
 }
 
-bool IsObservedStateUnchanged(Component* observed, const std::vector<std::uint8_t>& lastSent)
+bool IsObservedStateUnchanged(Component* observed, ObservedKind kind, const std::vector<std::uint8_t>& lastSent)
 {
-    if (lastSent.size() != 10 * sizeof(float))
+    if (observed == nullptr || kind != ObservedKind::kTransform || lastSent.size() != 10 * sizeof(float))
         return false;
-    const auto* transform = DynamicCast<Transform>(observed);
-    if (transform == nullptr)
-        return false;
-    const Vector3f& position = transform->GetLocalPosition();
-    const Quaternionf& rotation = transform->GetLocalRotation();
-    const Vector3f& scale = transform->GetLocalScale();
+    const auto& transform = static_cast<const Transform&>(*observed);
+    const Vector3f& position = transform.GetLocalPosition();
+    const Quaternionf& rotation = transform.GetLocalRotation();
+    const Vector3f& scale = transform.GetLocalScale();
     const float state[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
                              rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
-    if (std::memcmp(state, lastSent.data(), sizeof(state)) != 0)
-        return false;
-    // A value that is not a number never compares unchanged in the packer.
-    for (const float value : state)
-        if (value != value)
+    float sent[10];
+    std::memcpy(sent, lastSent.data(), sizeof sent);
+    // Compared as floats, as the packer would: a value that is not a number
+    // never equals, and a zero of the other sign is one the packer keeps.
+    for (int i = 0; i < 10; ++i)
+        if (!(state[i] == sent[i]))
             return false;
     return true;
 }

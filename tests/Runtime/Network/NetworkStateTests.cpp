@@ -309,6 +309,62 @@ TEST_P(NetworkStateTest, SwitchingSynchronisationTakesEffectAtTheNextEnable)
     EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(2, 2, 2); }));
 }
 
+// A view keeps from one send to the next whom it sends to and what it
+// observes; each change that bears on either shows at the very next send.
+TEST_P(NetworkStateTest, SendingFollowsEveryChangeBetweenTwoSends)
+{
+    NetworkView& onServer = Cube(*server);
+    Cube(*client);
+    Use(*server);
+    server->SetDebugLevel(2);
+    const int player = server->GetPlayerFromAddress(ClientAddress());
+    GameObject& elsewhere = MakeGameObject();
+    Transform& other = *elsewhere.QueryComponent<Transform>();
+    other.SetLocalTRS({8, 8, 8}, Quaternionf::identity, Vector3f(1, 1, 1));
+    float x = 0.0f;
+    // One send with the cube moved or not; whether an update went out.
+    const auto sendsUpdate = [&](bool move) {
+        if (move)
+            MoveTo(onServer, {x += 1.0f, 0, 0});
+        const std::size_t from = log.Count();
+        onServer.SendState(onServer.GetOwnerAddress(), true);
+        return CountLogged("Sending generic state update", from) == 1;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        bool move;
+        bool sends;
+    };
+    const Change changes[] = {
+        {"scope", [&] { onServer.SetScope(player, false); }, [&] { onServer.SetScope(player, true); }, true, false},
+        {"player's send mask", [&] { server->SetSendingEnabled(player, 0, false); },
+         [&] { server->SetSendingEnabled(player, 0, true); }, true, false},
+        {"group", [&] { onServer.SetGroup(5); }, [&] { onServer.SetGroup(0); }, true, false},
+        {"observed", [&] { onServer.SetObserved(&other); }, [&] { onServer.SetObserved(&TransformOf(onServer)); },
+         false, true},
+        {"synchronisation", [&] { onServer.SetStateSynchronization(NetworkView::kUnreliable); },
+         [&] { onServer.SetStateSynchronization(NetworkView::kReliableDeltaCompressed); }, false, true},
+    };
+    server->SetSendingEnabled(player, 5, false);
+    for (const Change& change : changes) {
+        sendsUpdate(true);
+        ASSERT_EQ(sendsUpdate(true), true) << change.what;
+        ASSERT_EQ(sendsUpdate(false), false) << change.what;
+        change.make();
+        EXPECT_EQ(sendsUpdate(change.move), change.sends) << change.what;
+        change.undo();
+    }
+
+    // The observed object destroyed: nothing to send, and nothing read of it.
+    onServer.SetObserved(&other);
+    sendsUpdate(false);
+    DestroyObjectImmediately(&elsewhere);
+    EXPECT_FALSE(sendsUpdate(false));
+    EXPECT_EQ(onServer.GetObserved(), nullptr);
+}
+
 TEST_P(NetworkStateTest, ScriptObserversWriteAndReadTheirOwnState)
 {
     NetworkView& onServer = Cube(*server, {"StateWriter"});
