@@ -74,6 +74,7 @@ public:
     bool isUsable() const { return m_heap != nullptr; }
     void clear() { m_size = 0; }
     dtNode* top() { return m_heap[0].node; }
+    // The list must not be empty.
     dtNode* pop();
     void push(dtNode* node);
     void modify(dtNode* node);
