@@ -11,7 +11,13 @@
 
 template <class T> inline T dtMin(T a, T b) { return a < b ? a : b; }
 template <class T> inline T dtMax(T a, T b) { return a > b ? a : b; }
-template <class T> inline T dtClamp(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// Both tests are made before either is used, so floats clamp with min and max
+// instructions rather than branches; the result is that of testing lo first.
+template <class T> inline T dtClamp(T v, T lo, T hi)
+{
+    const T belowHi = v > hi ? hi : v;
+    return v < lo ? lo : belowHi;
+}
 template <class T> inline T dtSqr(T a) { return a * a; }
 
 inline void dtVcopy(float* dest, const float* a)
@@ -150,6 +156,34 @@ inline void dtDistancePtSegSqr2D4(float px, float pz, const float* ax, const flo
         const float b[3] = {bx[i], 0.0f, bz[i]};
         dist[i] = dtDistancePtSegSqr2D(p, a, b, param[i]);
     }
+#endif
+}
+
+// For four edges a[i]-b[i], given as separate x and z coordinates, bit i is
+// set when edge i crosses the line z = pz to the right of px, by the
+// even-odd rule's test: ((b.z > pz) != (a.z > pz)) and px < the crossing's x.
+// Each lane does the scalar arithmetic, so the bits are the same.
+inline unsigned int dtRightCrossings2D4(float px, float pz, const float* ax, const float* az, const float* bx,
+                                        const float* bz)
+{
+#if defined(__SSE2__)
+    const __m128 vpz = _mm_set1_ps(pz);
+    const __m128 vax = _mm_loadu_ps(ax);
+    const __m128 vaz = _mm_loadu_ps(az);
+    const __m128 vbx = _mm_loadu_ps(bx);
+    const __m128 vbz = _mm_loadu_ps(bz);
+    const __m128 straddles = _mm_xor_ps(_mm_cmpgt_ps(vbz, vpz), _mm_cmpgt_ps(vaz, vpz));
+    // Lanes that do not straddle may divide by zero; their result is masked.
+    const __m128 x =
+        _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_sub_ps(vax, vbx), _mm_sub_ps(vpz, vbz)), _mm_sub_ps(vaz, vbz)), vbx);
+    const __m128 right = _mm_cmplt_ps(_mm_set1_ps(px), x);
+    return static_cast<unsigned int>(_mm_movemask_ps(_mm_and_ps(straddles, right)));
+#else
+    unsigned int crossings = 0;
+    for (int i = 0; i < 4; ++i)
+        if (((bz[i] > pz) != (az[i] > pz)) && (px < (ax[i] - bx[i]) * (pz - bz[i]) / (az[i] - bz[i]) + bx[i]))
+            crossings |= 1u << i;
+    return crossings;
 #endif
 }
 

@@ -112,7 +112,6 @@ private:
                                     float* closest) const;
     dtStatus resolvedPolyHeight(dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos,
                                 float* height) const;
-    bool detailHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* height) const;
     bool fanHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* height) const;
     // The best-first flood shared by findClosestEdge and sweepCircle: it stops
     // at the cheapest solid edge or rejected polygon and gives that edge.

@@ -185,21 +185,25 @@ bool dtNavMeshQuery::fanHeight(const dtMeshTile* tile, const dtPoly* poly, const
     return false;
 }
 
-bool dtNavMeshQuery::detailHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos,
-                                  float* height) const
+namespace
+{
+// The height of the detail triangle under pos; local to this file so that it
+// is compiled into the path search heuristic's closest points.
+bool detailHeight(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* height)
 {
     const unsigned int ip = static_cast<unsigned int>(poly - tile->polys);
     const dtPolyDetail& pd = tile->detailMeshes[ip];
     // A height mesh stacks surfaces: the highest one under the point is the ground.
     const bool highest = (tile->header->flags & DT_TILE_HAS_HEIGHT_MESH) != 0;
+    const unsigned int polyVertCount = poly->vertCount;
     bool found = false;
     for (unsigned int j = 0; j < pd.triCount; ++j)
     {
         const unsigned short* t = &tile->detailTris[(pd.triBase + j) * 4];
         const float* v[3];
         for (int k = 0; k < 3; ++k)
-            v[k] = t[k] < poly->vertCount ? &tile->verts[poly->verts[t[k]] * 3]
-                                          : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
+            v[k] = t[k] < polyVertCount ? &tile->verts[poly->verts[t[k]] * 3]
+                                        : &tile->detailVerts[(pd.vertBase + (t[k] - polyVertCount)) * 3];
         float h;
         if (!dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], h))
             continue;
@@ -212,6 +216,7 @@ bool dtNavMeshQuery::detailHeight(const dtMeshTile* tile, const dtPoly* poly, co
         found = true;
     }
     return found;
+}
 }
 
 dtStatus dtNavMeshQuery::getPolyHeight(dtPolyRef ref, const float* pos, float* height) const

@@ -2,6 +2,8 @@
 
 #include "External/Recast/Detour/DetourNavMesh.h"
 
+#include <limits>
+
 using dtNodeIndex = unsigned short;
 inline constexpr dtNodeIndex DT_NULL_IDX = 0xFFFF;
 
@@ -72,6 +74,7 @@ public:
     bool isUsable() const { return m_heap != nullptr; }
     void clear() { m_size = 0; }
     dtNode* top() { return m_heap[0].node; }
+    // The list must not be empty.
     dtNode* pop();
     void push(dtNode* node);
     void modify(dtNode* node);
@@ -155,6 +158,9 @@ inline void dtNodeQueue::bubbleUp(int i, Slot slot)
     heap[i] = slot;
 }
 
+// Needs heap[m_size] to hold an infinite total: a left child without a right
+// sibling is then chosen by the same comparison, with no branch on the
+// children's order, which is taken either way about as often.
 inline void dtNodeQueue::trickleDown(int i, Slot slot)
 {
     Slot* const heap = m_heap;
@@ -162,8 +168,7 @@ inline void dtNodeQueue::trickleDown(int i, Slot slot)
     int child = i * 2 + 1;
     while (child < size)
     {
-        if (child + 1 < size && heap[child].total > heap[child + 1].total)
-            ++child;
+        child += heap[child].total > heap[child + 1].total ? 1 : 0;
         if (!(heap[child].total < slot.total))
             break;
         heap[i] = heap[child];
@@ -177,7 +182,9 @@ inline dtNode* dtNodeQueue::pop()
 {
     dtNode* result = m_heap[0].node;
     --m_size;
-    trickleDown(0, m_heap[m_size]);
+    const Slot last = m_heap[m_size];
+    m_heap[m_size].total = std::numeric_limits<float>::infinity();
+    trickleDown(0, last);
     return result;
 }
 

@@ -26,26 +26,35 @@ inline bool dtClosestPtPolyEdges2D(const dtMeshTile* tile, const dtPoly* poly, c
     dtVcopy(closest, p);
     if (nv == 0)
         return false;
-    float ax[kLanes] = {}, az[kLanes] = {}, bx[kLanes] = {}, bz[kLanes] = {};
-    bool inside = false;
-    const float* a = &tile->verts[poly->verts[0] * 3];
+    // Vertex j's x and z at entry j; the entries after the last vertex repeat
+    // vertex 0, so edge j runs from entry j to entry j + 1 and a batch's spare
+    // lanes hold empty edges, which cross nothing.
+    float xs[kLanes + 1], zs[kLanes + 1];
     for (int j = 0; j < nv; ++j)
     {
-        const float* b = &tile->verts[poly->verts[j + 1 < nv ? j + 1 : 0] * 3];
-        if (((b[2] > p[2]) != (a[2] > p[2])) && (p[0] < (a[0] - b[0]) * (p[2] - b[2]) / (a[2] - b[2]) + b[0]))
-            inside = !inside;
-        ax[j] = a[0];
-        az[j] = a[2];
-        bx[j] = b[0];
-        bz[j] = b[2];
-        a = b;
+        const float* v = &tile->verts[poly->verts[j] * 3];
+        xs[j] = v[0];
+        zs[j] = v[2];
     }
-    if (inside)
+    const int batchEnd = (nv + 3) & ~3;
+    for (int j = nv; j <= batchEnd; ++j)
+    {
+        xs[j] = xs[0];
+        zs[j] = zs[0];
+    }
+    unsigned int crossings = 0;
+    for (int j = 0; j < nv; j += 4)
+        crossings |= dtRightCrossings2D4(p[0], p[2], xs + j, zs + j, xs + j + 1, zs + j + 1) << j;
+    // An odd number of crossings puts p inside.
+    crossings ^= crossings >> 4;
+    crossings ^= crossings >> 2;
+    crossings ^= crossings >> 1;
+    if (crossings & 1)
         return true;
 
     float dist[kLanes], param[kLanes];
     for (int j = 0; j < nv; j += 4)
-        dtDistancePtSegSqr2D4(p[0], p[2], ax + j, az + j, bx + j, bz + j, dist + j, param + j);
+        dtDistancePtSegSqr2D4(p[0], p[2], xs + j, zs + j, xs + j + 1, zs + j + 1, dist + j, param + j);
     int nearest = 0;
     for (int j = 1; j < nv; ++j)
         if (dist[j] < dist[nearest])

@@ -48,6 +48,39 @@ TEST(NavClosestPoint, FourSegmentsAtOnceMatchOneAtATime)
     }
 }
 
+// The four-lane crossing test must give the one-edge rule's answer, or a
+// point near a polygon's edge could be judged inside in one and outside in
+// the other.
+TEST(NavClosestPoint, FourCrossingTestsAtOnceMatchOneAtATime)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float px, pz;
+        float ax[4], az[4], bx[4], bz[4];
+    };
+    const Case cases[] = {
+        // crossing to the right, to the left, not straddling, a horizontal edge (a zero divisor)
+        {0.5f, 0.5f, {1.0f, -1.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.5f}, {1.0f, -1.0f, 3.0f, 4.0f}, {1.0f, 1.0f, 2.0f, 0.5f}},
+        // the line through a vertex counts once (half-open), the point on the edge, downward edges
+        {0.0f, 1.0f, {1.0f, 1.0f, 0.0f, 3.0f}, {1.0f, 0.0f, 0.0f, 2.0f}, {2.0f, 1.0f, 0.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 0.0f}},
+        // NaN coordinates never cross; a NaN point crosses nothing
+        {0.0f, 0.5f, {nan, 1.0f, 1.0f, 1.0f}, {0.0f, nan, 0.0f, 0.0f}, {1.0f, 1.0f, nan, 1.0f}, {1.0f, 1.0f, 1.0f, nan}},
+        {nan, 0.5f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const unsigned int crossings = dtRightCrossings2D4(c.px, c.pz, c.ax, c.az, c.bx, c.bz);
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool expected = ((c.bz[i] > c.pz) != (c.az[i] > c.pz)) &&
+                                  (c.px < (c.ax[i] - c.bx[i]) * (c.pz - c.bz[i]) / (c.az[i] - c.bz[i]) + c.bx[i]);
+            EXPECT_EQ((crossings >> i & 1u) != 0, expected) << "lane " << i;
+        }
+        EXPECT_EQ(crossings >> 4, 0u);
+    }
+}
+
 // A six-sided polygon measures its last two edges in a second batch.
 TEST(NavClosestPoint, HexagonEdgesBeyondTheFirstFour)
 {
