@@ -11,15 +11,15 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ManagedRuntimeAccess.h"
 
-namespace
-{
-Camera* ResolveCamera(int instanceID)
+Camera* RenderManager::ResolveCamera(int instanceID)
 {
     PPtr<Camera> reference;
     reference.SetInstanceID(instanceID);
     return reference.Resolve();
 }
 
+namespace
+{
 void Erase(std::vector<int>& list, int instanceID)
 {
     list.erase(std::remove(list.begin(), list.end(), instanceID), list.end());
@@ -30,7 +30,7 @@ std::vector<Camera*> ResolveAll(const std::vector<int>& list)
     std::vector<Camera*> cameras;
     for (int instanceID : list)
     {
-        if (Camera* camera = ResolveCamera(instanceID))
+        if (Camera* camera = RenderManager::ResolveCamera(instanceID))
             cameras.push_back(camera);
     }
     return cameras;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -54,6 +55,22 @@ public:
     std::vector<Camera*> GetOffscreenCameras() const;
     // On-screen cameras, then off-screen ones.
     std::vector<Camera*> GetAllCameras() const;
+    // The camera of a list entry; null when it is gone.
+    static Camera* ResolveCamera(int instanceID);
+    // The same cameras in the same order, each handed to visit: for callers
+    // that read the list every frame and keep a buffer of their own.
+    template <class Visit>
+    void ForEachCamera(Visit&& visit) const
+    {
+        for (const std::vector<int>* list : {&m_OnscreenCameras, &m_OffscreenCameras})
+        {
+            for (int instanceID : *list)
+            {
+                if (Camera* camera = ResolveCamera(instanceID))
+                    visit(*camera);
+            }
+        }
+    }
 
     // The integer viewport (x, y, width, height) of the camera last prepared.
     const int* GetCurrentViewport() const { return m_CurrentViewport; }

@@ -62,23 +62,27 @@ namespace MirunEngine
         internal static void Pass<THit>(THit[] lastHits, THit[] pressedHits, PointerMessages messages)
             where THit : struct, IPointerHitRecord
         {
-            THit[] hits = new THit[SlotCount];
+            // The current hits of slots 0 and 1, held in locals rather than a
+            // fresh array: a pass then allocates nothing of its own.
+            THit guiHit = default(THit);
+            THit physicsHit = default(THit);
             Vector3 pointer = Input.mousePosition;
             Camera[] cameras = Camera.allCameras;
             // The GUI took this pointer event: nothing is under the pointer for the scene.
             if (!GUIUtility.GetMouseUsed())
-                FindHits(hits, pointer, cameras);
-            for (int slot = 0; slot < SlotCount; ++slot)
-            {
-                ButtonPhase(messages, hits[slot], ref pressedHits[slot]);
-                HoverPhase(messages, hits[slot], ref lastHits[slot]);
-            }
+                FindHits(ref guiHit, ref physicsHit, pointer, cameras);
+            // Slot 0's phases, then slot 1's.
+            ButtonPhase(messages, guiHit, ref pressedHits[0]);
+            HoverPhase(messages, guiHit, ref lastHits[0]);
+            ButtonPhase(messages, physicsHit, ref pressedHits[1]);
+            HoverPhase(messages, physicsHit, ref lastHits[1]);
         }
 
         // In each slot the last camera that found something wins; a camera
         // that paints its whole background covers the physics hits of the
         // cameras before it.
-        static void FindHits<THit>(THit[] hits, Vector3 pointer, Camera[] cameras) where THit : struct, IPointerHitRecord
+        static void FindHits<THit>(ref THit guiHit, ref THit physicsHit, Vector3 pointer, Camera[] cameras)
+            where THit : struct, IPointerHitRecord
         {
             foreach (Camera camera in cameras)
             {
@@ -89,19 +93,19 @@ namespace MirunEngine
                 {
                     GUIElement element = layer.HitTest(pointer);
                     if (element != null)
-                        hits[0].Become(element.gameObject, camera);
+                        guiHit.Become(element.gameObject, camera);
                 }
                 float far = camera.farClipPlane;
                 RaycastHit hit;
                 if (far > 0f &&
                     Physics.Raycast(camera.ScreenPointToRay(pointer), out hit, far, camera.cullingMask & ~IgnoreRaycastLayerBit))
                 {
-                    hits[1].Become(HitObject(hit), camera);
+                    physicsHit.Become(HitObject(hit), camera);
                     continue;
                 }
                 CameraClearFlags clear = camera.clearFlags;
                 if (clear == CameraClearFlags.Skybox || clear == CameraClearFlags.SolidColor)
-                    hits[1] = default(THit);
+                    physicsHit = default(THit);
             }
         }
 

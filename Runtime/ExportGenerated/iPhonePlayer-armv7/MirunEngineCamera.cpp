@@ -103,14 +103,12 @@ MonoObject* GetCurrent()
 // an empty array when there is none.
 MonoArray* GetAllCameras()
 {
-    std::vector<Object*> cameras;
+    // Scripts read the list every frame: one buffer per thread spares the
+    // lists' allocations, and no managed code runs while it is in use.
+    thread_local std::vector<Object*> cameras;
+    cameras.clear();
     if (const RenderManager* manager = GetRenderManagerPtr())
-    {
-        for (Camera* camera : manager->GetOnscreenCameras())
-            cameras.push_back(camera);
-        for (Camera* camera : manager->GetOffscreenCameras())
-            cameras.push_back(camera);
-    }
+        manager->ForEachCamera([](Camera& camera) { cameras.push_back(&camera); });
     return NewArrayOfWrappers(GetCommonScriptingClass(kCommonCamera), cameras);
 }
 

@@ -211,6 +211,22 @@ TEST_F(CameraTest, EqualDepthsKeepActivationOrderAndDeeperCamerasComeLater)
     EXPECT_EQ(manager->GetOnscreenCameras(), (std::vector<Camera*>{&deep, &first}));
 }
 
+TEST_F(CameraTest, EachCameraIsVisitedOnScreenOnesFirstInListOrder)
+{
+    auto* texture = NewTestObject<RenderTexture>();
+    Camera& offscreen = MakeCamera(-1.0f);
+    offscreen.SetTargetTexture(texture);
+    Camera& later = MakeCamera(2.0f);
+    Camera& earlier = MakeCamera(1.0f);
+    std::vector<Camera*> visited;
+    manager->ForEachCamera([&visited](Camera& camera) { visited.push_back(&camera); });
+    EXPECT_EQ(visited, (std::vector<Camera*>{&earlier, &later, &offscreen}));
+    EXPECT_EQ(visited, manager->GetAllCameras());
+
+    offscreen.SetTargetTexture(nullptr);
+    DestroySingleObject(texture);
+}
+
 TEST_F(CameraTest, RemovalDuringRenderingWaitsAndNeverLeavesTheRemovedCameraCurrent)
 {
     Camera& first = MakeCamera(0.0f);
