@@ -35,12 +35,14 @@ std::size_t DefaultBlockAlign(const DefaultAllocationHeader& header)
     return std::size_t{1} << (header.alignShiftAndMarker & 0xF);
 }
 
-std::size_t DefaultBlockGap(const DefaultAllocationHeader& header)
+// header may be a copy of user's header: the gap's length is read before
+// user's.
+std::size_t DefaultBlockGap(const void* user, const DefaultAllocationHeader& header)
 {
     if ((header.sizeLowAndGapFlag & 1) == 0)
         return 0;
     std::uint16_t gap;
-    std::memcpy(&gap, reinterpret_cast<const char*>(&header) - sizeof(gap), sizeof(gap));
+    std::memcpy(&gap, reinterpret_cast<const char*>(DefaultHeaderOf(user)) - sizeof(gap), sizeof(gap));
     return gap;
 }
 
@@ -116,12 +118,34 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_
     if (size > kMaxSize || align > kMaxAlign)
         return nullptr;
     align = std::max<std::size_t>(align, 1);
-    const std::size_t rawSize = DefaultRawSize(size, align);
-    char* raw = static_cast<char*>(RawBlockRecycler<LLAlloc>::Take(rawSize));
+    char* raw = static_cast<char*>(RawBlockRecycler<LLAlloc>::TakeKept(DefaultRawSize(size, align)));
     if (raw == nullptr)
-        return nullptr;
+        return AllocateFromHeap(size, align);
     void* user = PlaceDefaultBlock(raw, size, align, m_AllocatorIdentifier);
 
+    Stripe& stripe = StripeOf(user);
+    if (!stripe.lock.TryLock())
+        return RegisterBeyondHand(user);
+    const bool registered = RegisterAtHand(stripe, user, size, align);
+    stripe.lock.Unlock();
+    return registered ? user : RegisterBeyondHand(user);
+}
+
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::AllocateFromHeap(std::size_t size, std::size_t align)
+{
+    char* raw = static_cast<char*>(RawBlockRecycler<LLAlloc>::TakeFromHeap(DefaultRawSize(size, align)));
+    if (raw == nullptr)
+        return nullptr;
+    return RegisterBeyondHand(PlaceDefaultBlock(raw, size, align, m_AllocatorIdentifier));
+}
+
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::RegisterBeyondHand(void* user)
+{
+    const DefaultAllocationHeader& header = *DefaultHeaderOf(user);
+    const std::size_t size = DefaultBlockSize(header);
+    const std::size_t align = DefaultBlockAlign(header);
     Stripe& stripe = StripeOf(user);
     Outcome outcome;
     {
@@ -132,7 +156,7 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_
         outcome = RegisterUnderAllocatorLock(stripe, user, size, align) ? Outcome::kDone : Outcome::kRefused;
     if (outcome == Outcome::kRefused)
     {
-        RawBlockRecycler<LLAlloc>::GiveBack(raw, rawSize);
+        GiveBackRawBlock(user, header);
         return nullptr;
     }
     return user;
@@ -162,24 +186,38 @@ void MirunDefaultAllocator<LLAlloc>::TakeFromStripe(Stripe& stripe, const void* 
     TakeFromStripe(stripe, DefaultBlockSize(header), DefaultBlockAlign(header), tableBytes);
 }
 
+// With the stripe's lock held: false, with nothing changed, unless the
+// stripe's ceiling has room and the block's leaf is at hand.
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::RegisterAtHand(Stripe& stripe, const void* user, std::size_t size,
+                                                    std::size_t align)
+{
+    if (!stripe.hasCeiling || stripe.used + size > stripe.ceiling)
+        return false;
+    std::uintptr_t* leaf = stripe.LeafAtHand(user);
+    if (leaf == nullptr)
+        return false;
+    AddressMap::InsertInLeaf(leaf, user);
+    AddToStripe(stripe, size, BlockOverhead(align));
+    return true;
+}
+
 // With the stripe's lock held: done when the stripe's ceiling has room and
 // the block's leaf or region is at hand.
 template <class LLAlloc>
 typename MirunDefaultAllocator<LLAlloc>::Outcome
 MirunDefaultAllocator<LLAlloc>::RegisterInStripe(Stripe& stripe, void* user, std::size_t size, std::size_t align)
 {
+    if (RegisterAtHand(stripe, user, size, align))
+        return Outcome::kDone;
     if (!stripe.hasCeiling || stripe.used + size > stripe.ceiling)
         return Outcome::kNeedsAllocatorLock;
-    std::size_t tableBytes = 0;
-    if (std::uintptr_t* leaf = stripe.LeafAtHand(user))
-        AddressMap::InsertInLeaf(leaf, user);
-    else if (std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(user)))
-    {
-        if (!InsertInRegion(stripe, region, user, tableBytes, stripe.kept))
-            return Outcome::kRefused;
-    }
-    else
+    std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(user));
+    if (region == nullptr)
         return Outcome::kNeedsAllocatorLock;
+    std::size_t tableBytes = 0;
+    if (!InsertInRegion(stripe, region, user, tableBytes, stripe.kept))
+        return Outcome::kRefused;
     AddToStripe(stripe, size, BlockOverhead(align) + tableBytes);
     return Outcome::kDone;
 }
@@ -360,7 +398,7 @@ void* MirunDefaultAllocator<LLAlloc>::ResizeRawBlock(void* p, std::size_t size, 
 {
     const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
     const std::size_t oldSize = DefaultBlockSize(header);
-    const std::size_t oldGap = DefaultBlockGap(header);
+    const std::size_t oldGap = DefaultBlockGap(p, header);
     char* raw = reinterpret_cast<char*>(DefaultHeaderOf(p)) - oldGap;
 
     SpinLock::AutoLock allocatorLock(m_Lock);
@@ -413,22 +451,31 @@ void MirunDefaultAllocator<LLAlloc>::ResizeInStripe(Stripe& stripe, std::size_t 
     GrantCeiling(stripe);
 }
 
+// With the stripe's lock held: false, with nothing changed, unless p is in
+// the leaf at hand with another block beside it and the stripe has a ceiling;
+// header receives a copy of p's.
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::UnregisterAtHand(Stripe& stripe, const void* p, DefaultAllocationHeader& header)
+{
+    std::uintptr_t* leaf = stripe.LeafAtHand(p);
+    if (leaf == nullptr || !stripe.hasCeiling || !AddressMap::RemoveFromLeafKeepingIt(leaf, p))
+        return false;
+    header = *DefaultHeaderOf(p);
+    TakeFromStripe(stripe, DefaultBlockSize(header), DefaultBlockAlign(header), 0);
+    return true;
+}
+
 // With the stripe's lock held: refused for a pointer that is not a block of
 // this allocator, when its leaf or region is at hand.
 template <class LLAlloc>
 typename MirunDefaultAllocator<LLAlloc>::Outcome MirunDefaultAllocator<LLAlloc>::UnregisterInStripe(Stripe& stripe,
                                                                                                   void* p)
 {
-    if (std::uintptr_t* leaf = stripe.LeafAtHand(p))
-    {
-        if (!AddressMap::LeafContains(leaf, p))
-            return Outcome::kRefused;
-        if (stripe.hasCeiling && AddressMap::RemoveFromLeafKeepingIt(leaf, p))
-        {
-            TakeFromStripe(stripe, p, 0);
-            return Outcome::kDone;
-        }
-    }
+    DefaultAllocationHeader header{};
+    if (UnregisterAtHand(stripe, p, header))
+        return Outcome::kDone;
+    if (std::uintptr_t* leaf = stripe.LeafAtHand(p); leaf != nullptr && !AddressMap::LeafContains(leaf, p))
+        return Outcome::kRefused;
     std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(p));
     if (region == nullptr)
         return Outcome::kNeedsAllocatorLock;
@@ -485,6 +532,21 @@ bool MirunDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
     if (p == nullptr || !AddressMap::CanMap(p))
         return false;
     Stripe& stripe = StripeOf(p);
+    if (!stripe.lock.TryLock())
+        return DeallocateBeyondHand(p);
+    DefaultAllocationHeader header{};
+    const bool unregistered = UnregisterAtHand(stripe, p, header);
+    stripe.lock.Unlock();
+    if (!unregistered)
+        return DeallocateBeyondHand(p);
+    GiveBackRawBlock(p, header);
+    return true;
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::DeallocateBeyondHand(void* p)
+{
+    Stripe& stripe = StripeOf(p);
     Outcome outcome;
     {
         SpinLock::AutoLock lock(stripe.lock);
@@ -494,11 +556,15 @@ bool MirunDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
         outcome = UnregisterUnderAllocatorLock(stripe, p) ? Outcome::kDone : Outcome::kRefused;
     if (outcome == Outcome::kRefused)
         return false;
-    const DefaultAllocationHeader& header = *DefaultHeaderOf(p);
-    const std::size_t size = DefaultBlockSize(header);
-    RawBlockRecycler<LLAlloc>::GiveBack(reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(header),
-                                        DefaultRawSize(size, DefaultBlockAlign(header)));
+    GiveBackRawBlock(p, *DefaultHeaderOf(p));
     return true;
+}
+
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::GiveBackRawBlock(void* p, DefaultAllocationHeader header)
+{
+    RawBlockRecycler<LLAlloc>::GiveBack(reinterpret_cast<char*>(DefaultHeaderOf(p)) - DefaultBlockGap(p, header),
+                                        DefaultRawSize(DefaultBlockSize(header), DefaultBlockAlign(header)));
 }
 
 template <class LLAlloc>

@@ -90,8 +90,9 @@ private:
     // creates or releases above them count here too, so only the sum over
     // the stripes means anything for the overhead. The region and the
     // leaves last used stay at hand, so most operations need no walk of the
-    // map: a batch of blocks spans a few neighbouring leaves.
-    static constexpr int kLeavesAtHand = 4;
+    // map: the leaves at hand cover 512 KiB of neighbouring addresses, what a
+    // thread's batch of blocks of a few KiB each spans.
+    static constexpr int kLeavesAtHand = 64;
     struct alignas(64) Stripe
     {
         SpinLock lock;
@@ -122,11 +123,24 @@ private:
         kNeedsAllocatorLock
     };
 
-    // Both sit on the path of every allocation and release: inlined there.
+    // Most allocations and releases find a raw block kept by the thread, the
+    // stripe's lock free, the block's leaf at hand and room under the
+    // stripe's ceiling: that path is inlined and calls nothing, and anything
+    // else starts over out of line, waiting for the stripe's lock.
     [[gnu::always_inline]] inline void* AllocateBlock(std::size_t size, std::size_t align);
-    [[gnu::always_inline]] inline Outcome RegisterInStripe(Stripe& stripe, void* user, std::size_t size,
-                                                           std::size_t align);
-    [[gnu::always_inline]] inline Outcome UnregisterInStripe(Stripe& stripe, void* p);
+    [[gnu::always_inline]] inline bool RegisterAtHand(Stripe& stripe, const void* user, std::size_t size,
+                                                      std::size_t align);
+    [[gnu::always_inline]] inline bool UnregisterAtHand(Stripe& stripe, const void* p,
+                                                        DefaultAllocationHeader& header);
+    [[gnu::noinline]] void* AllocateFromHeap(std::size_t size, std::size_t align);
+    // user's header gives its size and alignment.
+    [[gnu::noinline]] void* RegisterBeyondHand(void* user);
+    [[gnu::noinline]] bool DeallocateBeyondHand(void* p);
+    Outcome RegisterInStripe(Stripe& stripe, void* user, std::size_t size, std::size_t align);
+    Outcome UnregisterInStripe(Stripe& stripe, void* p);
+    // The raw block of p, registered no longer, back to the thread's
+    // recycler; header is a copy of p's.
+    [[gnu::always_inline]] static inline void GiveBackRawBlock(void* p, DefaultAllocationHeader header);
     bool RegisterUnderAllocatorLock(Stripe& stripe, void* user, std::size_t size, std::size_t align);
     bool UnregisterUnderAllocatorLock(Stripe& stripe, void* p);
     // With the allocator's lock and the stripe's held; tables below the

@@ -20,21 +20,53 @@ public:
     // A raw block of at least size bytes.
     static void* Take(std::size_t size)
     {
+        void* block = TakeKept(size);
+        return block != nullptr ? block : TakeFromHeap(size);
+    }
+
+    // A kept block for size bytes; null when the thread keeps none.
+    static void* TakeKept(std::size_t size)
+    {
         if (size > kLargestRecycledSize)
-            return LLAlloc::Malloc(size);
+            return nullptr;
         const std::size_t sizeClass = ClassOf(size);
         Kept& kept = t_Kept;
-        if (void* block = kept.heads[sizeClass])
+        void* block = kept.heads[sizeClass];
+        if (block != nullptr)
         {
             kept.heads[sizeClass] = *static_cast<void**>(block);
             kept.bytes -= ClassBytes(sizeClass);
-            return block;
         }
-        return LLAlloc::Malloc(ClassBytes(sizeClass));
+        return block;
+    }
+
+    // Out of line, so a caller's path through TakeKept stays short.
+    [[gnu::noinline]] static void* TakeFromHeap(std::size_t size)
+    {
+        return LLAlloc::Malloc(size > kLargestRecycledSize ? size : ClassBytes(ClassOf(size)));
     }
 
     // Gives back a block that Take yielded for size bytes.
     static void GiveBack(void* block, std::size_t size)
+    {
+        Kept& kept = t_Kept;
+        const std::size_t sizeClass = ClassOf(size);
+        if (size > kLargestRecycledSize || !kept.releaseRegistered || kept.closed ||
+            kept.bytes + ClassBytes(sizeClass) > kKeptBytesPerThread)
+        {
+            GiveBackRarely(block, size);
+            return;
+        }
+        Keep(kept, block, sizeClass);
+    }
+
+private:
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+    static std::size_t ClassBytes(std::size_t sizeClass) { return (sizeClass + 1) * kGranule; }
+
+    // Frees to the heap or sets up the thread's release, out of line so that
+    // GiveBack inlines into its callers as a few instructions.
+    [[gnu::noinline]] static void GiveBackRarely(void* block, std::size_t size)
     {
         Kept& kept = t_Kept;
         const std::size_t sizeClass = ClassOf(size);
@@ -43,19 +75,18 @@ public:
             LLAlloc::Free(block);
             return;
         }
-        if (!kept.releaseRegistered)
-        {
-            kept.releaseRegistered = true;
-            static_cast<void>(&t_Release);
-        }
+        kept.releaseRegistered = true;
+        static_cast<void>(&t_Release);
+        Keep(kept, block, sizeClass);
+    }
+
+    struct Kept;
+    static void Keep(Kept& kept, void* block, std::size_t sizeClass)
+    {
         *static_cast<void**>(block) = kept.heads[sizeClass];
         kept.heads[sizeClass] = block;
         kept.bytes += ClassBytes(sizeClass);
     }
-
-private:
-    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
-    static std::size_t ClassBytes(std::size_t sizeClass) { return (sizeClass + 1) * kGranule; }
 
     // Trivially destructible, so it stays usable while the thread's other
     // objects are destroyed; once closed it keeps nothing more.

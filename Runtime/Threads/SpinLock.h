@@ -15,18 +15,11 @@ public:
 
     void Lock()
     {
-        while (m_Held.exchange(true, std::memory_order_acquire))
-        {
-            int spins = 0;
-            while (m_Held.load(std::memory_order_relaxed))
-            {
-                if (++spins < kSpinsBeforeYield)
-                    __builtin_ia32_pause();
-                else
-                    sched_yield();
-            }
-        }
+        if (m_Held.exchange(true, std::memory_order_acquire))
+            LockContended();
     }
+    // Takes the lock only when no one holds it.
+    bool TryLock() { return !m_Held.exchange(true, std::memory_order_acquire); }
     void Unlock() { m_Held.store(false, std::memory_order_release); }
 
     class AutoLock
@@ -42,6 +35,23 @@ public:
     };
 
 private:
+    // Kept out of line, so the callers' paths that find the lock free are
+    // not laid out around the wait.
+    [[gnu::noinline, gnu::cold]] void LockContended()
+    {
+        do
+        {
+            int spins = 0;
+            while (m_Held.load(std::memory_order_relaxed))
+            {
+                if (++spins < kSpinsBeforeYield)
+                    __builtin_ia32_pause();
+                else
+                    sched_yield();
+            }
+        } while (m_Held.exchange(true, std::memory_order_acquire));
+    }
+
     static constexpr int kSpinsBeforeYield = 64;
     std::atomic<bool> m_Held{false};
 };
