@@ -10,6 +10,13 @@
 namespace
 {
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+// A point and four edges or segments a[i]-b[i] in the x-z plane.
+struct Case
+{
+    float px, pz;
+    float ax[4], az[4], bx[4], bz[4];
+};
 }
 
 // The four-lane segment distance must match the one-segment form bit for bit,
@@ -17,11 +24,6 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0
 TEST(NavClosestPoint, FourSegmentsAtOnceMatchOneAtATime)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case
-    {
-        float px, pz;
-        float ax[4], az[4], bx[4], bz[4];
-    };
     const Case cases[] = {
         // before the start, past the end, between, a point-sized segment
         {0.3f, 0.7f, {1.0f, -2.0f, 0.1f, 5.0f}, {1.0f, 0.0f, 0.0f, 5.0f}, {2.0f, -1.0f, 0.9f, 5.0f}, {3.0f, 0.5f, 1.3f, 5.0f}},
@@ -54,11 +56,6 @@ TEST(NavClosestPoint, FourSegmentsAtOnceMatchOneAtATime)
 TEST(NavClosestPoint, FourCrossingTestsAtOnceMatchOneAtATime)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case
-    {
-        float px, pz;
-        float ax[4], az[4], bx[4], bz[4];
-    };
     const Case cases[] = {
         // crossing to the right, to the left, not straddling, a horizontal edge (a zero divisor)
         {0.5f, 0.5f, {1.0f, -1.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.5f}, {1.0f, -1.0f, 3.0f, 4.0f}, {1.0f, 1.0f, 2.0f, 0.5f}},
