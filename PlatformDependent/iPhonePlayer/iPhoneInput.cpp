@@ -136,7 +136,8 @@ struct ViewToScreen
 // At most one slot can take a given touch (one that ended this frame or waits
 // to end keeps it but takes no more events), so the search may start anywhere:
 // `searchStart` is where the event's previous finger matched, plus one.
-int ChooseSlot(const ui::Touch* touch, unsigned& searchStart)
+// Null when every slot is taken.
+TouchSlot* ChooseSlot(const ui::Touch* touch, unsigned& searchStart)
 {
     static_assert((kTouchSlotCount & (kTouchSlotCount - 1)) == 0, "slot indices wrap with a mask");
     for (unsigned n = 0; n < kTouchSlotCount; ++n)
@@ -148,15 +149,15 @@ int ChooseSlot(const ui::Touch* touch, unsigned& searchStart)
         if (slot.frame == gInput.frameCounter && IsEnd(slot.record.phase))
             continue;
         searchStart = index + 1;
-        return static_cast<int>(index);
+        return &slot;
     }
     const SlotMask free = ~gInput.occupied & ((SlotMask(1) << kTouchSlotCount) - 1);
     if (free == 0)
-        return -1;
+        return nullptr;
     const int index = std::countr_zero(free);
     gInput.occupied |= SlotMask(1) << index;
     gInput.slots[index].touch = touch;
-    return index;
+    return &gInput.slots[index];
 }
 
 // True when the record starts afresh: its deltas then count from zero.
@@ -353,11 +354,11 @@ void ProcessTouches(const TouchList& changed, const TouchList& all)
     {
         if (touch == nullptr)
             continue;
-        const int index = ChooseSlot(touch, searchStart);
-        if (index < 0)
+        TouchSlot* slot = ChooseSlot(touch, searchStart);
+        if (slot == nullptr)
             continue;
-        ApplyTouch(gInput.slots[index], *touch, toScreen);
-        applied |= SlotMask(1) << index;
+        ApplyTouch(*slot, *touch, toScreen);
+        applied |= SlotMask(1) << (slot - gInput.slots.data());
     }
     // Most events list every finger as changed: then the slots just written
     // hold touches of the event's set, and only the others need looking for.
