@@ -60,10 +60,9 @@ struct DeviceInput
     bool sampleSeen = false;
     std::uint32_t lastSampleFrame = 0;
     MouseEmulation mouse;
-    // Fingers arrive in the same order event after event: searches start
-    // where the previous one matched, so a steady hand costs one comparison
-    // per finger instead of a scan.
-    unsigned slotSearchStart = 0;
+    // Fingers arrive in the same order event after event: the stale search
+    // starts where the previous one matched, so a steady hand costs one
+    // comparison per finger instead of a scan.
     std::size_t staleSearchStart = 0;
     // Bit i set while slot i holds a touch: the freeing and stale passes
     // visit only those, and a new touch finds a free slot at once.
@@ -135,28 +134,30 @@ struct ViewToScreen
 };
 
 // At most one slot can take a given touch (one that ended this frame or waits
-// to end keeps it but takes no more events), so the search may start anywhere.
-int ChooseSlot(const ui::Touch* touch)
+// to end keeps it but takes no more events), so the search may start anywhere:
+// `searchStart` is where the event's previous finger matched, plus one.
+// Null when every slot is taken.
+TouchSlot* ChooseSlot(const ui::Touch* touch, unsigned& searchStart)
 {
     static_assert((kTouchSlotCount & (kTouchSlotCount - 1)) == 0, "slot indices wrap with a mask");
     for (unsigned n = 0; n < kTouchSlotCount; ++n)
     {
-        const unsigned index = (gInput.slotSearchStart + n) & (kTouchSlotCount - 1);
+        const unsigned index = (searchStart + n) & (kTouchSlotCount - 1);
         TouchSlot& slot = gInput.slots[index];
         if (slot.touch != touch || slot.pendingEnd != 0)
             continue;
         if (slot.frame == gInput.frameCounter && IsEnd(slot.record.phase))
             continue;
-        gInput.slotSearchStart = index + 1;
-        return static_cast<int>(index);
+        searchStart = index + 1;
+        return &slot;
     }
     const SlotMask free = ~gInput.occupied & ((SlotMask(1) << kTouchSlotCount) - 1);
     if (free == 0)
-        return -1;
+        return nullptr;
     const int index = std::countr_zero(free);
     gInput.occupied |= SlotMask(1) << index;
     gInput.slots[index].touch = touch;
-    return index;
+    return &gInput.slots[index];
 }
 
 // True when the record starts afresh: its deltas then count from zero.
@@ -347,17 +348,17 @@ void ProcessTouches(const TouchList& changed, const TouchList& all)
     // Events list their fingers in the order they took their slots: each
     // event's search starts at the first slot, so its first finger matches
     // at once instead of after the slots its last finger left behind.
-    gInput.slotSearchStart = 0;
+    unsigned searchStart = 0;
     SlotMask applied = 0;
     for (const ui::Touch* touch : changed)
     {
         if (touch == nullptr)
             continue;
-        const int index = ChooseSlot(touch);
-        if (index < 0)
+        TouchSlot* slot = ChooseSlot(touch, searchStart);
+        if (slot == nullptr)
             continue;
-        ApplyTouch(gInput.slots[index], *touch, toScreen);
-        applied |= SlotMask(1) << index;
+        ApplyTouch(*slot, *touch, toScreen);
+        applied |= SlotMask(1) << (slot - gInput.slots.data());
     }
     // Most events list every finger as changed: then the slots just written
     // hold touches of the event's set, and only the others need looking for.

@@ -18,37 +18,8 @@ char* DuplicateName(const char* name)
 }
 } // namespace
 
-GUIEvent::GUIEvent(const GUIEvent& other)
+void GUIEvent::ReplaceCommandName(const char* name)
 {
-    Assign(other);
-}
-
-GUIEvent::~GUIEvent()
-{
-    SetCommandName(nullptr);
-}
-
-void GUIEvent::Assign(const GUIEvent& other)
-{
-    if (&other == this)
-        return;
-    type = other.type;
-    mousePosition = other.mousePosition;
-    delta = other.delta;
-    button = other.button;
-    modifiers = other.modifiers;
-    pressure = other.pressure;
-    clickCount = other.clickCount;
-    character = other.character;
-    keyCode = other.keyCode;
-    SetCommandName(other.commandName);
-}
-
-void GUIEvent::SetCommandName(const char* name)
-{
-    // Most events carry no command: copying and destroying them stays off the heap.
-    if (name == nullptr && commandName == nullptr)
-        return;
     char* copy = DuplicateName(name);
     FreeWithLabel(commandName, kMemDefault);
     commandName = copy;

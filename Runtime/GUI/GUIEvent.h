@@ -32,18 +32,38 @@ class GUIEvent
 {
 public:
     GUIEvent() = default;
-    GUIEvent(const GUIEvent& other);
+    GUIEvent(const GUIEvent& other) { Assign(other); }
     GUIEvent& operator=(const GUIEvent& other)
     {
         Assign(other);
         return *this;
     }
-    ~GUIEvent();
+    ~GUIEvent() { SetCommandName(nullptr); }
 
-    // Copies every field, the command name as a copy of its own.
-    void Assign(const GUIEvent& other);
+    // Copies every field, the command name as a copy of its own. Inline, so
+    // queuing the common command-less event is a plain copy.
+    void Assign(const GUIEvent& other)
+    {
+        if (&other == this)
+            return;
+        type = other.type;
+        mousePosition = other.mousePosition;
+        delta = other.delta;
+        button = other.button;
+        modifiers = other.modifiers;
+        pressure = other.pressure;
+        clickCount = other.clickCount;
+        character = other.character;
+        keyCode = other.keyCode;
+        SetCommandName(other.commandName);
+    }
     // Null clears it.
-    void SetCommandName(const char* name);
+    void SetCommandName(const char* name)
+    {
+        // Most events carry no command: copying and destroying them stays off the heap.
+        if (name != nullptr || commandName != nullptr)
+            ReplaceCommandName(name);
+    }
 
     int type = kGUIIgnore;
     Vector2f mousePosition;
@@ -56,6 +76,9 @@ public:
     std::uint16_t keyCode = 0;
     // Owned; null for none.
     char* commandName = nullptr;
+
+private:
+    void ReplaceCommandName(const char* name);
 };
 
 static_assert(offsetof(GUIEvent, type) == 0 && offsetof(GUIEvent, mousePosition) == 4 &&
