@@ -34,6 +34,10 @@ public:
     void Write(std::uint32_t value) { WriteValueBytes(value); }
     void Write(std::int64_t value) { WriteValueBytes(static_cast<std::uint64_t>(value)); }
     void Write(float value);
+    // A run of floats after one room check, the position held in a register
+    // across them and stored once.
+    template <std::size_t N>
+    void Write(const float (&values)[N]);
     void WriteBytes(const void* data, std::size_t byteCount);
     // The low bitCount (at most 32) bits of value as a right-aligned field:
     // the low-order whole bytes first, then the remaining high bits.
@@ -69,6 +73,8 @@ public:
 private:
     template <typename T>
     void WriteValueBytes(T value);
+    template <typename T>
+    static void StoreValueAt(char8_t* out, unsigned offset, T value);
     template <typename T>
     bool ReadValueBytes(T& value);
     template <typename T>
@@ -140,12 +146,9 @@ inline void BitStream::Reserve(std::uint32_t extraBits)
 }
 
 template <typename T>
-inline void BitStream::WriteValueBytes(T value)
+inline void BitStream::StoreValueAt(char8_t* out, unsigned offset, T value)
 {
     constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
-    Reserve(bitCount);
-    char8_t* out = m_Bytes.data() + (m_WriteBits >> 3);
-    const unsigned offset = m_WriteBits & 7;
     if (offset == 0) {
         StoreBigEndian(out, value);
     } else {
@@ -156,7 +159,40 @@ inline void BitStream::WriteValueBytes(T value)
         StoreBigEndian(out, T((T(std::uint8_t(out[0])) << (bitCount - 8)) | (value >> offset)));
         out[sizeof(T)] = char8_t(std::uint8_t(value << (8 - offset)));
     }
+}
+
+template <typename T>
+inline void BitStream::WriteValueBytes(T value)
+{
+    constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
+    Reserve(bitCount);
+    StoreValueAt(m_Bytes.data() + (m_WriteBits >> 3), m_WriteBits & 7, value);
     m_WriteBits += bitCount;
+}
+
+// Every value of the run starts at the same offset within its byte. The
+// positions are held in locals across the run, so its stores are whole-word
+// copies: byte stores of neighbouring values would be merged into wider
+// stores assembled by shifts.
+template <std::size_t N>
+inline void BitStream::Write(const float (&values)[N])
+{
+    Reserve(std::uint32_t(N * 32));
+    const std::uint32_t start = m_WriteBits;
+    char8_t* out = m_Bytes.data() + (start >> 3);
+    const unsigned offset = start & 7;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(values[i]);
+        char8_t* at = out + 4 * i;
+        std::uint32_t word = bits;
+        if (offset != 0) {
+            word = (std::uint32_t(std::uint8_t(at[0])) << 24) | (bits >> offset);
+            at[4] = char8_t(std::uint8_t(bits << (8 - offset)));
+        }
+        word = ToBigEndian(word);
+        std::memcpy(at, &word, 4);
+    }
+    m_WriteBits = start + std::uint32_t(N * 32);
 }
 
 template <typename T>

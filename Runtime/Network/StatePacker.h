@@ -46,11 +46,8 @@ public:
     // counts as unchanged and the previous value is kept, so drift adds up
     // against the last value sent.
     void Serialize(float& value, float maxDelta);
-    void Serialize(Vector3f& value, float maxDelta) { SerializeFloats({&value.x, &value.y, &value.z}, maxDelta); }
-    void Serialize(Quaternionf& value, float maxDelta)
-    {
-        SerializeFloats({&value.x, &value.y, &value.z, &value.w}, maxDelta);
-    }
+    void Serialize(Vector3f& value, float maxDelta) { SerializeFloats(value, maxDelta); }
+    void Serialize(Quaternionf& value, float maxDelta) { SerializeFloats(value, maxDelta); }
     void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
     // A text that only goes out, as Serialize would write it; plain mode
@@ -70,10 +67,20 @@ private:
     void SerializeInt32Compared(std::int32_t& value);
     // A vector's floats, each coded on its own, appended to the new state in
     // one piece.
-    template <std::size_t N>
-    [[gnu::always_inline]] inline void SerializeFloats(float* const (&values)[N], float maxDelta);
-    template <std::size_t N>
-    void SerializeFloatsCompared(float* const (&values)[N], float maxDelta);
+    // The vector itself is passed on, not an array of pointers to its
+    // floats, which would be stored before every vector for the out-of-line
+    // paths to read.
+    template <typename Vector>
+    [[gnu::always_inline]] inline void SerializeFloats(Vector& vector, float maxDelta);
+    template <typename Vector>
+    void SerializeFloatsCompared(Vector& vector, float maxDelta);
+    static constexpr std::size_t FloatCount(const Vector3f&) { return 3; }
+    static constexpr std::size_t FloatCount(const Quaternionf&) { return 4; }
+    static float& Component(Vector3f& v, std::size_t i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+    static float& Component(Quaternionf& q, std::size_t i)
+    {
+        return i == 0 ? q.x : i == 1 ? q.y : i == 2 ? q.z : q.w;
+    }
     bool DeltaMode() const { return m_NewState != nullptr; }
     template <typename T>
     T PreviousValue();
@@ -166,23 +173,23 @@ inline void StatePacker::Serialize(float& value, float maxDelta)
 
 // Plain writes and reads of a vector are always inline: a transform is three
 // of them.
-template <std::size_t N>
-inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
+template <typename Vector>
+inline void StatePacker::SerializeFloats(Vector& vector, float maxDelta)
 {
+    constexpr std::size_t N = FloatCount(Vector{});
     if (DeltaMode()) {
-        SerializeFloatsCompared(values, maxDelta);
+        SerializeFloatsCompared(vector, maxDelta);
         return;
     }
     if (m_Reading) {
-        for (float* value : values)
-            m_Ok = m_Stream.Read(*value) && m_Ok;
+        for (std::size_t i = 0; i < N; ++i)
+            m_Ok = m_Stream.Read(Component(vector, i)) && m_Ok;
         return;
     }
-    // The stream is taken once: fetched through the packer before each value,
-    // its position would be stored and loaded back between the values.
-    netkit::BitStream& stream = m_Stream;
-    for (float* value : values)
-        stream.Write(*value);
+    float run[N];
+    for (std::size_t i = 0; i < N; ++i)
+        run[i] = Component(vector, i);
+    m_Stream.Write(run);
     m_Changed = true;
 }
 
@@ -191,12 +198,13 @@ inline void StatePacker::SerializeFloats(float* const (&values)[N], float maxDel
 // floats go in as one block, copied the way the previous ones came in: a copy
 // in wider pieces than the stores that filled the block would wait for those
 // stores to finish.
-template <std::size_t N>
-inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], float maxDelta)
+template <typename Vector>
+inline void StatePacker::SerializeFloatsCompared(Vector& vector, float maxDelta)
 {
+    constexpr std::size_t N = FloatCount(Vector{});
     if (m_Reading) {
-        for (float* value : values)
-            SerializeFloatRead(*value, maxDelta);
+        for (std::size_t i = 0; i < N; ++i)
+            SerializeFloatRead(Component(vector, i), maxDelta);
         return;
     }
     float sent[N];
@@ -210,7 +218,7 @@ inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], floa
     }
     unsigned changedMask = 0;
     for (std::size_t i = 0; i < N; ++i)
-        if (!(std::fabs(*values[i] - sent[i]) < maxDelta))
+        if (!(std::fabs(Component(vector, i) - sent[i]) < maxDelta))
             changedMask |= 1u << i;
     netkit::BitStream& stream = m_Stream;
     if (changedMask == 0) {
@@ -220,8 +228,8 @@ inline void StatePacker::SerializeFloatsCompared(float* const (&values)[N], floa
             const bool changed = (changedMask >> i) & 1;
             stream.Write(changed);
             if (changed) {
-                stream.Write(*values[i]);
-                sent[i] = *values[i];
+                stream.Write(Component(vector, i));
+                sent[i] = Component(vector, i);
             }
         }
         m_Changed = true;

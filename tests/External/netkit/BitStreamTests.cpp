@@ -106,7 +106,7 @@ TEST(BitStream, EveryTypedValueRoundTripsAtEachBitOffset)
     }
 }
 
-// The typed and short-field paths against the same bits written one at a
+// The typed, float-run and short-field paths against the same bits written one at a
 // time, from an empty stream so that it grows in the middle of the run.
 TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
 {
@@ -133,6 +133,10 @@ TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
             const int fieldBits = int(i % 7) + 1;
             typed.WriteBits(value, fieldBits);
             writeBitsOf(reference, value & ((1u << fieldBits) - 1), fieldBits);
+            const float run[3] = {std::bit_cast<float>(~value), std::bit_cast<float>(value >> 3), -0.0f};
+            typed.Write(run);
+            for (const float f : run)
+                writeBitsOf(reference, std::bit_cast<std::uint32_t>(f), 32);
         }
         ASSERT_EQ(typed.GetNumberOfBitsUsed(), reference.GetNumberOfBitsUsed()) << "offset " << offset;
         EXPECT_EQ(BytesOf(typed), BytesOf(reference)) << "offset " << offset;
@@ -153,6 +157,11 @@ TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
             EXPECT_EQ(std::uint64_t(i64), std::uint64_t(value) << 29 | i);
             EXPECT_EQ(u8, std::uint8_t(value >> 7));
             EXPECT_EQ(field, value & ((1u << fieldBits) - 1));
+            float run[3] = {};
+            ASSERT_TRUE(typed.Read(run[0]) && typed.Read(run[1]) && typed.Read(run[2]));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(run[0]), ~value);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(run[1]), value >> 3);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(run[2]), 0x80000000u);
         }
         EXPECT_EQ(typed.GetNumberOfUnreadBits(), 0u);
     }
