@@ -1,6 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/PlayerNotificationHooks.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
@@ -23,6 +26,11 @@ const RemoteNotificationImpl& Remote(void* record)
 std::optional<std::string> TextOrNothing(const char* text)
 {
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+std::optional<std::string_view> ViewOrNothing(const char* text)
+{
+    return text != nullptr ? std::optional<std::string_view>(text) : std::nullopt;
 }
 
 const char* TextOrNull(const std::optional<std::string>& text)
@@ -89,16 +97,16 @@ public:
 
     void* CreateLocalNotification() override { return new LocalNotificationImpl(LocalNotificationImpl::Create()); }
     void DestroyLocalNotification(void* record) override { delete static_cast<LocalNotificationImpl*>(record); }
-    std::optional<std::string> GetLocalText(void* record, LocalNotificationText text) override
+    std::optional<std::string_view> GetLocalText(void* record, LocalNotificationText text) override
     {
         const LocalNotificationImpl& local = Local(record);
         switch (text)
         {
-            case LocalNotificationText::kAlertBody: return TextOrNothing(local.GetAlertBody());
-            case LocalNotificationText::kAlertAction: return TextOrNothing(local.GetAlertAction());
-            case LocalNotificationText::kAlertLaunchImage: return TextOrNothing(local.GetAlertLaunchImage());
-            case LocalNotificationText::kSoundName: return TextOrNothing(local.GetSoundName());
-            case LocalNotificationText::kTimeZone: return TextOrNothing(local.GetTimeZone());
+            case LocalNotificationText::kAlertBody: return ViewOrNothing(local.GetAlertBody());
+            case LocalNotificationText::kAlertAction: return ViewOrNothing(local.GetAlertAction());
+            case LocalNotificationText::kAlertLaunchImage: return ViewOrNothing(local.GetAlertLaunchImage());
+            case LocalNotificationText::kSoundName: return ViewOrNothing(local.GetSoundName());
+            case LocalNotificationText::kTimeZone: return ViewOrNothing(local.GetTimeZone());
         }
         return std::nullopt;
     }

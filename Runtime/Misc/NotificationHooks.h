@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Misc/InstalledHooks.h"
@@ -54,8 +55,9 @@ public:
     virtual void* CreateLocalNotification() { return nullptr; }
     // Also from a script object's finalizer thread.
     virtual void DestroyLocalNotification(void* /*record*/) {}
-    // Nothing for a text not set; nothing given clears it.
-    virtual std::optional<std::string> GetLocalText(void* /*record*/, LocalNotificationText /*text*/)
+    // Nothing for a text not set; nothing given clears it. A text read is the
+    // record's own, good until that text is set again or the record destroyed.
+    virtual std::optional<std::string_view> GetLocalText(void* /*record*/, LocalNotificationText /*text*/)
     {
         return std::nullopt;
     }

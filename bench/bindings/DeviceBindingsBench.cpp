@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -145,14 +146,15 @@ void BM_NativeWebCamPixels32(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFramesPerLoop);
 }
 
-// The shell's answer: a copy of the stored text, as the player's records give it.
+// The shell's answer: a view of the record's C string, as the player's
+// records give it.
 class OneText final : public NotificationHooks
 {
 public:
-    void* CreateLocalNotification() override { return &m_Text; }
-    std::optional<std::string> GetLocalText(void* record, LocalNotificationText) override
+    void* CreateLocalNotification() override { return m_Text.data(); }
+    std::optional<std::string_view> GetLocalText(void* record, LocalNotificationText) override
     {
-        return *static_cast<std::string*>(record);
+        return std::string_view(static_cast<const char*>(record));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Utilities/BytesEqual.h"
 
 // The internal calls of the device unit's notification classes:
 // NotificationServices, LocalNotification and RemoteNotification. Each
@@ -150,22 +152,28 @@ MonoString* GetRegistrationError()
 class LastManagedText
 {
 public:
-    MonoString* ToManaged(const std::optional<std::string>& text)
+    MonoString* ToManaged(std::optional<std::string_view> text)
     {
         if (!text)
             return nullptr;
-        if (m_Handle != 0 && *text == m_Text)
+        if (m_Handle != 0 && text->size() == m_Text.size() && BytesEqual(text->data(), m_Text.data(), text->size()))
             return m_String;
-        MonoString* made = NewManagedStringFromBytes(text->data(), text->size());
+        return Remember(*text);
+    }
+
+private:
+    // Out of line, so that handing back the last string needs no stack frame.
+    [[gnu::noinline]] MonoString* Remember(std::string_view text)
+    {
+        MonoString* made = NewManagedStringFromBytes(text.data(), text.size());
         if (m_Handle != 0)
             mono_gchandle_free(m_Handle);
         m_Handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(made), 1);
         m_String = made;
-        m_Text = *text;
+        m_Text = text;
         return made;
     }
 
-private:
     std::uint32_t m_Handle = 0;
     MonoString* m_String = nullptr;
     std::string m_Text;

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ManagedObjectHeader.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Utilities/BytesEqual.h"
 
 namespace
 {
@@ -37,10 +38,18 @@ RememberedName& SlotOf(MonoString* name)
     return gRememberedNames[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRememberedNames];
 }
 
-bool Remembers(const RememberedName& slot, MonoString* name, const mono_unichar2* units, int length)
+// Null when the name is not remembered. The length's bound, true of every
+// slot, lets the comparison stay inline with nothing to save around a call.
+const RememberedName* Remembered(MonoString* name)
 {
-    return slot.string == name && slot.length == length && slot.generation == FastPropertyName::GetGeneration() &&
-           std::memcmp(slot.units.data(), units, static_cast<std::size_t>(length) * sizeof(mono_unichar2)) == 0;
+    const RememberedName& slot = SlotOf(name);
+    const int length = ManagedStringLength(name);
+    const auto units = static_cast<std::size_t>(static_cast<unsigned>(length));
+    const bool same = slot.string == name && slot.length == length &&
+                      units <= static_cast<std::size_t>(kRememberedNameUnits) &&
+                      slot.generation == FastPropertyName::GetGeneration() &&
+                      BytesEqual(slot.units.data(), ManagedStringUnits(name), units * sizeof(mono_unichar2));
+    return same ? &slot : nullptr;
 }
 
 // A name ends at its first NUL, as the engine's C-string names do. Short
@@ -53,25 +62,31 @@ int InternName(MonoString* name)
     property.Init(view.substr(0, view.find('\0')));
     return property.index;
 }
-} // namespace
 
-int PropertyNameToID(MonoString* name)
+// Out of line, so that a remembered name's lookup needs no stack frame for
+// the narrowed text.
+[[gnu::noinline]] int InternAndRemember(MonoString* name)
 {
-    if (name == nullptr)
-        return -1;
-    const int length = ManagedStringLength(name);
-    const mono_unichar2* units = ManagedStringUnits(name);
-    RememberedName& slot = SlotOf(name);
-    if (Remembers(slot, name, units, length))
-        return slot.id;
     const int id = InternName(name);
+    RememberedName& slot = SlotOf(name);
+    const int length = ManagedStringLength(name);
     if (length <= kRememberedNameUnits)
     {
         slot.string = name;
         slot.generation = FastPropertyName::GetGeneration();
         slot.length = length;
         slot.id = id;
-        std::memcpy(slot.units.data(), units, static_cast<std::size_t>(length) * sizeof(mono_unichar2));
+        std::memcpy(slot.units.data(), ManagedStringUnits(name),
+                    static_cast<std::size_t>(length) * sizeof(mono_unichar2));
     }
     return id;
+}
+} // namespace
+
+int PropertyNameToID(MonoString* name)
+{
+    if (name == nullptr)
+        return -1;
+    const RememberedName* remembered = Remembered(name);
+    return remembered != nullptr ? remembered->id : InternAndRemember(name);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Misc/NotificationHooks.h"
@@ -82,11 +83,11 @@ public:
 
     void* CreateLocalNotification() override { return NewLocal({}); }
     void DestroyLocalNotification(void* record) override { Destroyed(record); }
-    std::optional<std::string> GetLocalText(void* record, LocalNotificationText text) override
+    std::optional<std::string_view> GetLocalText(void* record, LocalNotificationText text) override
     {
         const auto& texts = Local(record).texts;
         const auto found = texts.find(text);
-        return found != texts.end() ? std::optional<std::string>(found->second) : std::nullopt;
+        return found != texts.end() ? std::optional<std::string_view>(found->second) : std::nullopt;
     }
     void SetLocalText(void* record, LocalNotificationText text, const std::optional<std::string>& value) override
     {
