@@ -7,9 +7,9 @@
 
 // Box-against-planes selection over whole arrays of boxes, for culls that
 // test every box of a scene. Each box is kept when IntersectAABBPlanes holds
-// for it; the vector form tests four planes at once with the same sums in
-// the same order, so every form keeps the same boxes, borderline ones
-// included.
+// for it; the vector form tests four boxes at once, plane by plane, with
+// the same sums in the same order, so every form keeps the same boxes,
+// borderline ones included.
 
 // Writes the index of every box of boxes[0, count) that intersects the
 // planes to outIndices, in ascending order, and returns how many it wrote.
@@ -17,7 +17,8 @@
 int SelectAABBsIntersectingPlanesPortable(const AABB* boxes, int count, const Plane* planes, int planeCount,
                                           std::int32_t* outIndices);
 #if defined(__SSE2__)
-// The planes are held in registers' lanes: at most kMaxLanePlanes of them.
+// Each plane is spread over a register's lanes once per call: at most
+// kMaxLanePlanes planes.
 constexpr int kMaxLanePlanes = 12;
 int SelectAABBsIntersectingPlanesSSE2(const AABB* boxes, int count, const Plane* planes, int planeCount,
                                       std::int32_t* outIndices);
