@@ -17,6 +17,7 @@
 #include "Runtime/Camera/MirunScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/PlaneCullingKernels.h"
 #include "Runtime/Geometry/Rect.h"
 #include "Runtime/Misc/CameraHooks.h"
 #include "Runtime/Misc/InstalledHooks.h"
@@ -206,11 +207,8 @@ void Scene::CullNodes(CullingParameters& parameters, CullCallback callback, void
     }
     else
     {
-        for (int handle = 0; handle < nodeCount; ++handle)
-        {
-            if (IntersectsPlanes(parameters, m_Bounds[handle]))
-                candidates[candidateCount++] = handle;
-        }
+        candidateCount = SelectAABBsIntersectingPlanes(m_Bounds.data(), nodeCount, parameters.cullingPlanes,
+                                                       parameters.cullingPlaneCount, candidates.data());
     }
 
     // One pass: the callback changes no node, so filtering a candidate, handing
