@@ -1,10 +1,14 @@
 #include <benchmark/benchmark.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/object.h>
 
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Geometry/Vector3.h"
+#include "Runtime/Mono/ManagedRuntimeRegion.h"
+#include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -147,12 +151,38 @@ void BM_NativeFieldsRead(benchmark::State& state)
         ReadAll(bytes, [](StreamedReadTransfer& transfer) { TransferNative(transfer); });
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }
+// What a read must do for the string field alone, the engine's walk left out:
+// one runtime region, a new managed string of the stored text and its store
+// through the write barrier, per behaviour. Its ratio to the native read is
+// the floor any script-field read stays above.
+void BM_ManagedStringFieldStores(benchmark::State& state)
+{
+    if (!HasInstances(state))
+        return;
+    MonoClassField* label = mono_class_get_field_from_name(ScriptedObjects().front()->GetScriptClass(), "label");
+    const std::uint32_t offset = mono_field_get_offset(label);
+    const std::string text = NativeObjects().front().label;
+    for (auto _ : state)
+    {
+        for (MonoBehaviour* behaviour : ScriptedObjects())
+        {
+            MonoObject* instance = behaviour->GetInstance();
+            const ManagedRuntimeRegion region;
+            mono_gc_wbarrier_set_field(instance, reinterpret_cast<std::uint8_t*>(instance) + offset,
+                                       reinterpret_cast<MonoObject*>(
+                                           NewManagedStringFromBytesInRegion(text.data(), text.size())));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+}
 } // namespace
 
 BENCHMARK(BM_ScriptFieldsWrite);
 BENCHMARK(BM_NativeFieldsWrite);
 BENCHMARK(BM_ScriptFieldsRead);
 BENCHMARK(BM_NativeFieldsRead);
+BENCHMARK(BM_ManagedStringFieldStores);
 
 const bool kWriteRatioRegistered = RegisterBenchRatio("BM_ScriptFieldsWrite", "BM_NativeFieldsWrite");
 const bool kReadRatioRegistered = RegisterBenchRatio("BM_ScriptFieldsRead", "BM_NativeFieldsRead");
+const bool kStringFloorRatioRegistered = RegisterBenchRatio("BM_ManagedStringFieldStores", "BM_NativeFieldsRead");
