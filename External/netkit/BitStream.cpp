@@ -2,30 +2,54 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace netkit {
 
 BitStream::BitStream(const std::uint8_t* data, std::size_t byteCount)
-    : m_Bytes(data, data + byteCount), m_WritableBits(std::uint32_t(byteCount * 8)),
-      m_WriteBits(std::uint32_t(byteCount * 8))
+    : m_WritableBits(std::uint32_t(byteCount * 8)), m_WriteBits(std::uint32_t(byteCount * 8))
 {
-    m_Bytes.resize(byteCount + kSpareBytes, 0);
+    const Storage storage = Enlarged({nullptr, 0}, byteCount + kSpareBytes);
+    m_Bytes = storage.bytes;
+    m_ByteCount = storage.size;
+    if (byteCount > 0)
+        std::memcpy(m_Bytes, data, byteCount);
+}
+
+BitStream::BitStream(const BitStream& other)
+    : m_WritableBits(other.m_WritableBits), m_WriteBits(other.m_WriteBits), m_ReadBits(other.m_ReadBits)
+{
+    if (other.m_ByteCount == 0)
+        return;
+    const Storage storage = Enlarged({nullptr, 0}, other.m_ByteCount);
+    m_Bytes = storage.bytes;
+    m_ByteCount = storage.size;
+    std::memcpy(m_Bytes, other.m_Bytes, other.m_ByteCount);
+}
+
+BitStream& BitStream::operator=(const BitStream& other)
+{
+    if (this != &other)
+        *this = BitStream(other);
+    return *this;
 }
 
 BitStream::BitStream(BitStream&& other) noexcept
-    : m_Bytes(std::move(other.m_Bytes)), m_WritableBits(std::exchange(other.m_WritableBits, 0)),
-      m_WriteBits(std::exchange(other.m_WriteBits, 0)), m_ReadBits(std::exchange(other.m_ReadBits, 0))
+    : m_Bytes(std::exchange(other.m_Bytes, nullptr)), m_ByteCount(std::exchange(other.m_ByteCount, 0)),
+      m_WritableBits(std::exchange(other.m_WritableBits, 0)), m_WriteBits(std::exchange(other.m_WriteBits, 0)),
+      m_ReadBits(std::exchange(other.m_ReadBits, 0))
 {
-    other.m_Bytes.clear();
 }
 
 BitStream& BitStream::operator=(BitStream&& other) noexcept
 {
     if (this != &other) {
-        m_Bytes = std::move(other.m_Bytes);
-        other.m_Bytes.clear();
+        std::free(m_Bytes);
+        m_Bytes = std::exchange(other.m_Bytes, nullptr);
+        m_ByteCount = std::exchange(other.m_ByteCount, 0);
         m_WritableBits = std::exchange(other.m_WritableBits, 0);
         m_WriteBits = std::exchange(other.m_WriteBits, 0);
         m_ReadBits = std::exchange(other.m_ReadBits, 0);
@@ -42,11 +66,14 @@ BitStream BitStream::WithBits(const std::uint8_t* data, std::uint32_t bitCount)
     return stream;
 }
 
-void BitStream::Grow(std::uint32_t extraBits)
+BitStream::Storage BitStream::Enlarged(Storage storage, std::size_t needed)
 {
-    const std::size_t needed = (std::size_t(m_WriteBits) + extraBits + 7) / 8 + kSpareBytes;
-    m_Bytes.resize(std::max(needed, m_Bytes.size() * 2), 0);
-    m_WritableBits = std::uint32_t(std::min<std::size_t>((m_Bytes.size() - kSpareBytes) * 8, UINT32_MAX));
+    const std::size_t size = std::max(needed, storage.size * 2);
+    auto* bytes = static_cast<char8_t*>(std::realloc(storage.bytes, size));
+    if (bytes == nullptr)
+        throw std::bad_alloc();
+    std::memset(bytes + storage.size, 0, size - storage.size);
+    return {bytes, size};
 }
 
 void BitStream::WriteBytes(const void* data, std::size_t byteCount)
@@ -59,7 +86,7 @@ void BitStream::WriteBytes(const void* data, std::size_t byteCount)
     }
     Reserve(std::uint32_t(byteCount * 8));
     if (byteCount > 0)
-        std::memcpy(m_Bytes.data() + (m_WriteBits >> 3), bytes, byteCount);
+        std::memcpy(m_Bytes + (m_WriteBits >> 3), bytes, byteCount);
     m_WriteBits += std::uint32_t(byteCount * 8);
 }
 
@@ -135,7 +162,7 @@ bool BitStream::ReadBytes(void* out, std::size_t byteCount)
         return true;
     }
     if (byteCount > 0)
-        std::memcpy(bytes, m_Bytes.data() + (m_ReadBits >> 3), byteCount);
+        std::memcpy(bytes, m_Bytes + (m_ReadBits >> 3), byteCount);
     m_ReadBits += std::uint32_t(byteCount * 8);
     return true;
 }
@@ -174,18 +201,6 @@ bool BitStream::IgnoreBits(std::uint32_t bitCount)
 void BitStream::AlignReadToByteBoundary()
 {
     m_ReadBits = std::min((m_ReadBits + 7) & ~7u, m_WriteBits);
-}
-
-void BitStream::SetReadOffset(std::uint32_t bit)
-{
-    m_ReadBits = std::min(bit, m_WriteBits);
-}
-
-void BitStream::Reset()
-{
-    std::fill_n(m_Bytes.begin(), std::min<std::size_t>(m_Bytes.size(), GetNumberOfBytesUsed()), 0);
-    m_WriteBits = 0;
-    m_ReadBits = 0;
 }
 
 }  // namespace netkit

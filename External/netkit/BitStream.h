@@ -1,10 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace netkit {
 
@@ -17,11 +18,12 @@ public:
     BitStream() = default;
     // A stream holding a copy of the bytes, every bit unread.
     BitStream(const std::uint8_t* data, std::size_t byteCount);
-    BitStream(const BitStream&) = default;
-    BitStream& operator=(const BitStream&) = default;
+    BitStream(const BitStream& other);
+    BitStream& operator=(const BitStream& other);
     // A moved-from stream is empty, never positions left over its lost bytes.
     BitStream(BitStream&& other) noexcept;
     BitStream& operator=(BitStream&& other) noexcept;
+    ~BitStream() { std::free(m_Bytes); }
     // A stream holding the first bitCount bits of data.
     static BitStream WithBits(const std::uint8_t* data, std::uint32_t bitCount);
 
@@ -64,11 +66,11 @@ public:
     std::uint32_t GetNumberOfUnreadBits() const { return m_WriteBits - m_ReadBits; }
     std::uint32_t GetReadOffset() const { return m_ReadBits; }
     // Clamped to the bits written.
-    void SetReadOffset(std::uint32_t bit);
+    void SetReadOffset(std::uint32_t bit) { m_ReadBits = std::min(bit, m_WriteBits); }
     void ResetReadPointer() { m_ReadBits = 0; }
     // Empties the stream for reuse, keeping its storage.
     void Reset();
-    const std::uint8_t* GetData() const { return reinterpret_cast<const std::uint8_t*>(m_Bytes.data()); }
+    const std::uint8_t* GetData() const { return reinterpret_cast<const std::uint8_t*>(m_Bytes); }
 
 private:
     template <typename T>
@@ -91,11 +93,28 @@ private:
     void Reserve(std::uint32_t extraBits);
     void Grow(std::uint32_t extraBits);
 
+    // The storage is grown out of line by a function that is handed it and
+    // hands it back by value, never the stream's address, and everything
+    // else a run of writes or reads calls is inline. A stream local to a
+    // function then never escapes it, so the compiler keeps its positions in
+    // registers across a run of typed values: were its address passed to
+    // any call, even one on a cold path, every position would be stored
+    // after each value in case that call read it.
+    struct Storage {
+        char8_t* bytes;
+        std::size_t size;
+    };
+    // At least needed bytes (and at least twice as many as before), the
+    // added ones zero.
+    static Storage Enlarged(Storage storage, std::size_t needed);
+
     // Bytes past the written bits are always zero, so unaligned writes can OR.
     // Held as char8_t, which unlike unsigned char aliases nothing else: the
     // compiler may then keep the positions in registers across a run of
     // typed writes instead of reloading them after every byte stored.
-    std::vector<char8_t> m_Bytes;
+    // Allocated with malloc, m_ByteCount of them.
+    char8_t* m_Bytes = nullptr;
+    std::size_t m_ByteCount = 0;
     // The bits the storage holds short of the spare bytes, kept beside it so
     // the check before each write is one subtraction and one comparison.
     std::uint32_t m_WritableBits = 0;
@@ -145,6 +164,22 @@ inline void BitStream::Reserve(std::uint32_t extraBits)
         Grow(extraBits);
 }
 
+inline void BitStream::Grow(std::uint32_t extraBits)
+{
+    const Storage grown = Enlarged({m_Bytes, m_ByteCount}, (std::size_t(m_WriteBits) + extraBits + 7) / 8 + kSpareBytes);
+    m_Bytes = grown.bytes;
+    m_ByteCount = grown.size;
+    m_WritableBits = std::uint32_t(std::min<std::size_t>((grown.size - kSpareBytes) * 8, UINT32_MAX));
+}
+
+inline void BitStream::Reset()
+{
+    if (m_Bytes != nullptr)
+        std::memset(m_Bytes, 0, std::min<std::size_t>(m_ByteCount, GetNumberOfBytesUsed()));
+    m_WriteBits = 0;
+    m_ReadBits = 0;
+}
+
 template <typename T>
 inline void BitStream::StoreValueAt(char8_t* out, unsigned offset, T value)
 {
@@ -166,7 +201,7 @@ inline void BitStream::WriteValueBytes(T value)
 {
     constexpr unsigned bitCount = unsigned(sizeof(T)) * 8;
     Reserve(bitCount);
-    StoreValueAt(m_Bytes.data() + (m_WriteBits >> 3), m_WriteBits & 7, value);
+    StoreValueAt(m_Bytes + (m_WriteBits >> 3), m_WriteBits & 7, value);
     m_WriteBits += bitCount;
 }
 
@@ -179,7 +214,7 @@ inline void BitStream::Write(const float (&values)[N])
 {
     Reserve(std::uint32_t(N * 32));
     const std::uint32_t start = m_WriteBits;
-    char8_t* out = m_Bytes.data() + (start >> 3);
+    char8_t* out = m_Bytes + (start >> 3);
     const unsigned offset = start & 7;
     for (std::size_t i = 0; i < N; ++i) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(values[i]);
@@ -202,7 +237,7 @@ inline bool BitStream::ReadValueBytes(T& value)
     value = 0;
     if (GetNumberOfUnreadBits() < bitCount)
         return false;
-    const char8_t* in = m_Bytes.data() + (m_ReadBits >> 3);
+    const char8_t* in = m_Bytes + (m_ReadBits >> 3);
     const unsigned offset = m_ReadBits & 7;
     if constexpr (sizeof(T) <= 4) {
         // Eight bytes hold the value at any offset; the spare bytes keep the
@@ -233,7 +268,7 @@ inline void BitStream::WriteBits(std::uint32_t value, int bitCount)
 inline void BitStream::WriteFewBits(std::uint32_t value, int bitCount)
 {
     Reserve(std::uint32_t(bitCount));
-    char8_t* out = m_Bytes.data() + (m_WriteBits >> 3);
+    char8_t* out = m_Bytes + (m_WriteBits >> 3);
     const unsigned high = (value & ((1u << bitCount) - 1)) << (16 - bitCount);
     const unsigned placed = high >> (m_WriteBits & 7);
     out[0] = char8_t(out[0] | (placed >> 8));

@@ -43,6 +43,33 @@ bool Indexed(Reliability reliability)
 
 }  // namespace
 
+DeliveredMessage DeliveredMessage::View(const std::uint8_t* data, std::size_t length, bool system)
+{
+    DeliveredMessage message;
+    message.m_Data = data;
+    message.m_Length = length;
+    message.m_System = system;
+    return message;
+}
+
+DeliveredMessage DeliveredMessage::Owning(std::vector<std::uint8_t> bytes, bool system)
+{
+    DeliveredMessage message;
+    message.m_Owned = std::move(bytes);
+    message.m_Data = message.m_Owned.data();
+    message.m_Length = message.m_Owned.size();
+    message.m_System = system;
+    return message;
+}
+
+void DeliveredMessage::Own()
+{
+    if (!m_Owned.empty())
+        return;
+    m_Owned.assign(m_Data, m_Data + m_Length);
+    m_Data = m_Owned.data();
+}
+
 bool Connection::Outgoing::HasNumber() const
 {
     return Numbered(reliability, split);
@@ -156,19 +183,20 @@ void Connection::Flush(std::int64_t now, std::size_t tagBytes, std::vector<std::
         message.resendTime = now + std::min(RetransmitTimeout() << std::min(message.sendCount - 1, 4), kMaxTimeoutMs);
     };
 
-    for (auto& [number, message] : m_InFlight)
+    m_InFlight.ForEach([&](Outgoing& message) {
         if (message.resendTime <= now)
             add(message);
+    });
     while (!m_Waiting.empty()) {
         Outgoing& next = m_Waiting.front();
         if (next.HasNumber()) {
             const bool windowFull = !m_InFlight.empty() && (m_InFlight.size() >= kWindow ||
-                                                            m_NextNumber - m_InFlight.begin()->first >= kWindow);
+                                                            m_NextNumber - m_InFlight.OldestNumber() >= kWindow);
             if (windowFull)
                 break;
             next.number = m_NextNumber++;
             add(next);
-            m_InFlight.emplace(next.number, std::move(next));
+            m_InFlight.Add(next.number, std::move(next));
         } else {
             add(next);
         }
@@ -224,7 +252,8 @@ bool Connection::Receive(const std::uint8_t* body, std::size_t length, std::int6
     const std::uint32_t ackBase = reader.U32();
     const std::size_t maskBytes = reader.U8();
     const std::uint8_t* mask = maskBytes <= kMaxMaskBytes ? reader.Bytes(maskBytes) : nullptr;
-    std::vector<Incoming> messages;
+    std::vector<Incoming>& messages = m_Parsed;
+    messages.clear();
     bool wellFormed = reader.Ok() && (maskBytes == 0 || mask != nullptr);
     const std::uint8_t* cursor = reader.Cursor();
     const std::uint8_t* const end = body + length;
@@ -299,7 +328,7 @@ void Connection::Take(const Incoming& message, std::vector<DeliveredMessage>& ou
 {
     if (!message.split) {
         Deliver(message.reliability, message.channel, message.orderIndex,
-                DeliveredMessage{std::vector<std::uint8_t>(message.data, message.data + message.length), message.system}, out);
+                DeliveredMessage::View(message.data, message.length, message.system), out);
         return;
     }
     Reassembly& reassembly = m_Reassemblies[message.splitId];
@@ -310,13 +339,14 @@ void Connection::Take(const Incoming& message, std::vector<DeliveredMessage>& ou
     m_ReassemblyBytes += message.length;
     if (++reassembly.received < reassembly.parts.size())
         return;
-    DeliveredMessage whole{{}, message.system};
-    whole.bytes.reserve(reassembly.bytes);
+    std::vector<std::uint8_t> whole;
+    whole.reserve(reassembly.bytes);
     for (const auto& part : reassembly.parts)
-        whole.bytes.insert(whole.bytes.end(), part.begin(), part.end());
+        whole.insert(whole.end(), part.begin(), part.end());
     m_ReassemblyBytes -= reassembly.bytes;
     m_Reassemblies.erase(message.splitId);
-    Deliver(message.reliability, message.channel, message.orderIndex, std::move(whole), out);
+    Deliver(message.reliability, message.channel, message.orderIndex, DeliveredMessage::Owning(std::move(whole), message.system),
+            out);
 }
 
 void Connection::Deliver(Reliability reliability, std::uint8_t channel, std::uint32_t orderIndex, DeliveredMessage message,
@@ -340,12 +370,13 @@ void Connection::Deliver(Reliability reliability, std::uint8_t channel, std::uin
         if (orderIndex != state.expectedOrderIndex) {
             const bool plausible = !Before(orderIndex, state.expectedOrderIndex) &&
                                    orderIndex - state.expectedOrderIndex < kMaxOrderLead &&
-                                   m_HeldBackBytes + message.bytes.size() <= kMaxHeldBackBytes;
+                                   m_HeldBackBytes + message.Bytes().size() <= kMaxHeldBackBytes;
             if (!plausible) {
                 ++m_Counters.malformed;
                 return;
             }
-            m_HeldBackBytes += message.bytes.size();
+            m_HeldBackBytes += message.Bytes().size();
+            message.Own();
             state.heldBack.emplace(orderIndex, std::move(message));
             return;
         }
@@ -353,7 +384,7 @@ void Connection::Deliver(Reliability reliability, std::uint8_t channel, std::uin
         ++state.expectedOrderIndex;
         for (auto next = state.heldBack.find(state.expectedOrderIndex); next != state.heldBack.end();
              next = state.heldBack.find(state.expectedOrderIndex)) {
-            m_HeldBackBytes -= next->second.bytes.size();
+            m_HeldBackBytes -= next->second.Bytes().size();
             out.push_back(std::move(next->second));
             state.heldBack.erase(next);
             ++state.expectedOrderIndex;
@@ -365,8 +396,8 @@ void Connection::Deliver(Reliability reliability, std::uint8_t channel, std::uin
 void Connection::ApplyAcks(std::uint32_t base, const std::uint8_t* mask, std::size_t maskBytes, std::int64_t now)
 {
     std::int64_t newestSample = -1;
-    while (!m_InFlight.empty() && Before(m_InFlight.begin()->first, base))
-        Acknowledge(m_InFlight.begin()->first, now, newestSample);
+    while (!m_InFlight.empty() && Before(m_InFlight.OldestNumber(), base))
+        Acknowledge(m_InFlight.OldestNumber(), now, newestSample);
     for (std::size_t bit = 0; bit < maskBytes * 8; ++bit)
         if ((mask[bit / 8] >> (bit % 8)) & 1)
             Acknowledge(base + 1 + std::uint32_t(bit), now, newestSample);
@@ -376,16 +407,16 @@ void Connection::ApplyAcks(std::uint32_t base, const std::uint8_t* mask, std::si
 
 void Connection::Acknowledge(std::uint32_t number, std::int64_t now, std::int64_t& newestSample)
 {
-    const auto found = m_InFlight.find(number);
-    if (found == m_InFlight.end())
+    const Outgoing* found = m_InFlight.Find(number);
+    if (found == nullptr)
         return;
     // Only a message sent once gives an unambiguous round trip.
-    if (found->second.sendCount == 1) {
-        const std::int64_t sample = std::max<std::int64_t>(0, now - found->second.sentTime);
+    if (found->sendCount == 1) {
+        const std::int64_t sample = std::max<std::int64_t>(0, now - found->sentTime);
         newestSample = newestSample < 0 ? sample : std::min(newestSample, sample);
     }
-    m_UnackedBytes -= found->second.PayloadBytes();
-    m_InFlight.erase(found);
+    m_UnackedBytes -= found->PayloadBytes();
+    m_InFlight.Remove(number);
 }
 
 void Connection::NoteRoundTrip(std::int64_t sample)

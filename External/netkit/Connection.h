@@ -6,16 +6,38 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
+#include "External/netkit/NumberedRing.h"
 #include "External/netkit/Reliability.h"
 
 namespace netkit {
 
-// A message the connection handed up, whole and in its channel's order.
-struct DeliveredMessage {
-    std::vector<std::uint8_t> bytes;
-    bool system = false;  // the kit's own (close notice, keep-alive)
+// A message the connection handed up, whole and in its channel's order. One
+// handed up as it arrived is a view into the datagram body given to Receive,
+// good while that body is: copying every message only for the peer to copy
+// it again into its packet would cost an allocation each. One held back or
+// reassembled owns its bytes. Moves keep the view; copies are not allowed.
+class DeliveredMessage {
+public:
+    static DeliveredMessage View(const std::uint8_t* data, std::size_t length, bool system);
+    static DeliveredMessage Owning(std::vector<std::uint8_t> bytes, bool system);
+    DeliveredMessage(DeliveredMessage&&) = default;
+    DeliveredMessage& operator=(DeliveredMessage&&) = default;
+
+    std::span<const std::uint8_t> Bytes() const { return {m_Data, m_Length}; }
+    bool IsSystem() const { return m_System; }  // the kit's own (close notice, keep-alive)
+    // Copies viewed bytes into the message's own storage.
+    void Own();
+
+private:
+    DeliveredMessage() = default;
+
+    const std::uint8_t* m_Data = nullptr;
+    std::size_t m_Length = 0;
+    bool m_System = false;
+    std::vector<std::uint8_t> m_Owned;
 };
 
 // Counts of what a connection refused from its peer.
@@ -42,7 +64,8 @@ public:
     bool Queue(const std::uint8_t* data, std::size_t length, Reliability reliability, std::uint8_t channel, bool system);
     // Takes one data datagram's body (the bytes after its kind byte, without
     // any authentication tag). Messages that become deliverable are appended
-    // to out. False when the body is malformed; nothing is changed then.
+    // to out; those taken as they arrived view body. False when the body is
+    // malformed; nothing is changed then.
     bool Receive(const std::uint8_t* body, std::size_t length, std::int64_t now, std::vector<DeliveredMessage>& out);
     // Appends the datagrams to send now; each begins with its kind byte and
     // leaves room for a tag of tagBytes.
@@ -117,7 +140,7 @@ private:
     std::uint32_t m_NextNumber = 0;
     std::uint32_t m_NextSplitId = 0;
     std::deque<Outgoing> m_Waiting;             // not sent yet
-    std::map<std::uint32_t, Outgoing> m_InFlight;  // numbered, sent, not acknowledged
+    NumberedRing<Outgoing> m_InFlight;  // numbered, sent, not acknowledged
     std::size_t m_UnackedBytes = 0;
     Channel m_Channels[kOrderingChannels];
 
@@ -130,6 +153,7 @@ private:
     std::size_t m_HeldBackBytes = 0;
     std::int64_t m_LastReceiveTime;
     ReceiveCounters m_Counters;
+    std::vector<Incoming> m_Parsed;  // one datagram's messages, kept to reuse its storage
 
     // Round trip.
     int m_LastRoundTrip = -1;

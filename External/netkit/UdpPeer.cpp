@@ -227,7 +227,13 @@ Packet* UdpPeer::Receive()
 
 void UdpPeer::DeallocatePacket(Packet* packet)
 {
-    delete packet;
+    std::unique_ptr<Packet> returned(packet);
+    // A packet that held a large message would keep its storage for good.
+    if (returned == nullptr || returned->bytes.capacity() > kMaxDatagramBytes)
+        return;
+    std::lock_guard lock(m_Mutex);
+    if (m_SparePackets.size() < kMaxSparePackets)
+        m_SparePackets.push_back(std::move(returned));
 }
 
 void UdpPeer::Pump()
@@ -579,20 +585,21 @@ void UdpPeer::HandleData(Remote& remote, const std::uint8_t* data, std::size_t l
         }
         bodyLength -= kTagBytes;
     }
-    std::vector<DeliveredMessage> delivered;
+    std::vector<DeliveredMessage>& delivered = m_Delivered;
+    delivered.clear();
     if (!remote.link->Receive(data + 1, bodyLength, now, delivered)) {
         ++m_Counters.malformed;
         return;
     }
-    for (DeliveredMessage& message : delivered) {
-        if (message.system)
-            HandleSystemMessage(remote, message.bytes, now);
+    for (const DeliveredMessage& message : delivered) {
+        if (message.IsSystem())
+            HandleSystemMessage(remote, message.Bytes(), now);
         else
-            DeliverUserMessage(remote, std::move(message.bytes));
+            DeliverUserMessage(remote, message.Bytes());
     }
 }
 
-void UdpPeer::HandleSystemMessage(Remote& remote, const std::vector<std::uint8_t>& message, std::int64_t now)
+void UdpPeer::HandleSystemMessage(Remote& remote, std::span<const std::uint8_t> message, std::int64_t now)
 {
     WireReader reader(message.data(), message.size());
     switch (reader.U8()) {
@@ -627,19 +634,21 @@ void UdpPeer::HandleSystemMessage(Remote& remote, const std::vector<std::uint8_t
     }
 }
 
-void UdpPeer::DeliverUserMessage(Remote& remote, std::vector<std::uint8_t> message)
+void UdpPeer::DeliverUserMessage(Remote& remote, std::span<const std::uint8_t> message)
 {
     if (message[0] == ID_RESERVED) {
         ++m_Counters.malformed;
         return;
     }
+    std::unique_ptr<Packet> packet = NewPacket(remote.address, remote.guid);
+    packet->bytes.assign(message.begin(), message.end());
     if (message[0] == ID_TIMESTAMP && message.size() >= 9) {
         WireReader reader(message.data() + 1, 8);
         const std::uint64_t local = std::uint64_t(reader.I64() + remote.clockOffset);
         for (int i = 0; i < 8; ++i)
-            message[std::size_t(1 + i)] = std::uint8_t(local >> (56 - 8 * i));
+            packet->bytes[std::size_t(1 + i)] = std::uint8_t(local >> (56 - 8 * i));
     }
-    PushPacket(std::move(message), remote.address, remote.guid);
+    m_Incoming.push_back(std::move(packet));
 }
 
 void UdpPeer::RunTimers(std::int64_t now)
@@ -726,11 +735,23 @@ void UdpPeer::PushPacket(std::uint8_t id, const PeerAddress& from, Guid guid)
 
 void UdpPeer::PushPacket(std::vector<std::uint8_t> bytes, const PeerAddress& from, Guid guid)
 {
-    auto packet = std::make_unique<Packet>();
-    packet->systemAddress = from;
-    packet->guid = guid;
+    std::unique_ptr<Packet> packet = NewPacket(from, guid);
     packet->bytes = std::move(bytes);
     m_Incoming.push_back(std::move(packet));
+}
+
+std::unique_ptr<Packet> UdpPeer::NewPacket(const PeerAddress& from, Guid guid)
+{
+    std::unique_ptr<Packet> packet;
+    if (m_SparePackets.empty()) {
+        packet = std::make_unique<Packet>();
+    } else {
+        packet = std::move(m_SparePackets.back());
+        m_SparePackets.pop_back();
+    }
+    packet->systemAddress = from;
+    packet->guid = guid;
+    return packet;
 }
 
 }  // namespace netkit

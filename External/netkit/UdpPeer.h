@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -128,13 +129,15 @@ private:
     void Process(std::int64_t now);
     void HandleDatagram(const std::uint8_t* data, std::size_t length, const PeerAddress& from, std::int64_t now);
     void HandleData(Remote& remote, const std::uint8_t* data, std::size_t length, std::int64_t now);
-    void HandleSystemMessage(Remote& remote, const std::vector<std::uint8_t>& message, std::int64_t now);
-    void DeliverUserMessage(Remote& remote, std::vector<std::uint8_t> message);
+    void HandleSystemMessage(Remote& remote, std::span<const std::uint8_t> message, std::int64_t now);
+    void DeliverUserMessage(Remote& remote, std::span<const std::uint8_t> message);
     void RunTimers(std::int64_t now);
     void FlushConnections(std::int64_t now);
     void SendDatagram(std::vector<std::uint8_t> datagram, const PeerAddress& to, std::int64_t now);
     void PushPacket(std::uint8_t id, const PeerAddress& from, Guid guid);
     void PushPacket(std::vector<std::uint8_t> bytes, const PeerAddress& from, Guid guid);
+    // A returned packet when one is spare (its storage kept), else a new one.
+    std::unique_ptr<Packet> NewPacket(const PeerAddress& from, Guid guid);
     void BeginClose(Remote& remote, std::uint8_t channel, std::int64_t now);
     std::uint16_t IncomingCount() const;
     bool ShutdownSettled() const;
@@ -194,6 +197,13 @@ private:
     std::unordered_map<PeerAddress, Remote, PeerAddressHash> m_Remotes;
     std::unordered_map<PeerAddress, std::int64_t, PeerAddressHash> m_Pinged;  // address -> when a pong stops counting
     std::deque<std::unique_ptr<Packet>> m_Incoming;
+    std::vector<DeliveredMessage> m_Delivered;  // one datagram's messages, kept to reuse its storage
+    // Packets handed back, reused with their storage: a packet and its bytes
+    // per message received would otherwise be two allocations and two frees.
+    // A pass may deliver a whole window of messages before the caller drains
+    // them, so as many are kept, each of at most a datagram's bytes.
+    static constexpr std::size_t kMaxSparePackets = Connection::kWindow;
+    std::vector<std::unique_ptr<Packet>> m_SparePackets;
     std::map<std::string, RpcHandler> m_Rpcs;
     std::vector<Plugin*> m_Plugins;
     std::function<void(const std::string&)> m_Log;

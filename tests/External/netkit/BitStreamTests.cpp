@@ -186,6 +186,41 @@ TEST(BitStream, AMovedFromStreamIsEmptyAndUsable)
     EXPECT_EQ(moved.GetNumberOfBitsUsed(), 0u);  // NOLINT(bugprone-use-after-move)
 }
 
+// Copies own their bytes: each goes on at its own positions, the spare bytes
+// past the written bits still zero for a write at a bit offset.
+TEST(BitStream, CopiesAreIndependentAndKeepTheirPositions)
+{
+    BitStream source;
+    source.Write1();
+    source.Write(std::uint8_t(0xFF));
+    std::uint8_t skipped = 0;
+    bool bit = false;
+    ASSERT_TRUE(source.Read(bit));
+
+    BitStream copy(source);
+    copy.Write(std::uint8_t(0x0F));
+    EXPECT_EQ(BytesOf(copy), (std::vector<std::uint8_t>{0xFF, 0x87, 0x80}));
+    EXPECT_EQ(BytesOf(source), (std::vector<std::uint8_t>{0xFF, 0x80}));
+    EXPECT_EQ(copy.GetReadOffset(), 1u);
+    ASSERT_TRUE(copy.Read(skipped));
+    EXPECT_EQ(skipped, 0xFF);
+
+    BitStream assigned;
+    assigned.Write(std::int32_t(-1));
+    assigned = source;
+    const BitStream& itself = assigned;
+    assigned = itself;
+    EXPECT_EQ(BytesOf(assigned), BytesOf(source));
+    source.Reset();
+    EXPECT_EQ(BytesOf(assigned), (std::vector<std::uint8_t>{0xFF, 0x80}));
+
+    const BitStream empty;
+    BitStream fromEmpty(empty);
+    EXPECT_EQ(fromEmpty.GetNumberOfBitsUsed(), 0u);
+    fromEmpty.Write(std::uint16_t(0x1234));
+    EXPECT_EQ(BytesOf(fromEmpty), (std::vector<std::uint8_t>{0x12, 0x34}));
+}
+
 TEST(BitStream, ReadsPastTheEndFailWithZeroAndKeepThePosition)
 {
     const std::uint8_t bytes[] = {0xFF, 0xFF, 0xFF};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +100,26 @@ TEST(Connection, MalformedHeadersAndRepeatsChangeNothing)
     EXPECT_EQ(delivered.size(), 1u);
 }
 
+// A message handed up at once views the datagram it came in; one held back
+// for its turn must keep its own bytes, since the peer reads every datagram
+// into the same buffer.
+TEST(Connection, HeldBackMessagesOutliveTheirDatagram)
+{
+    Connection connection(0);
+    std::vector<DeliveredMessage> delivered;
+    std::vector<std::uint8_t> buffer = Body({.flags = 3, .number = 1, .orderIndex = 1, .payload = {200, 2}});
+    ASSERT_TRUE(connection.Receive(buffer.data(), buffer.size(), 1, delivered));
+    EXPECT_TRUE(delivered.empty());
+    const std::vector<std::uint8_t> earlier = Body({.flags = 3, .number = 0, .orderIndex = 0, .payload = {200, 1}});
+    ASSERT_EQ(earlier.size(), buffer.size());
+    std::ranges::copy(earlier, buffer.begin());
+    ASSERT_TRUE(connection.Receive(buffer.data(), buffer.size(), 2, delivered));
+    ASSERT_EQ(delivered.size(), 2u);
+    const std::uint8_t first[] = {200, 1}, second[] = {200, 2};
+    EXPECT_TRUE(std::ranges::equal(delivered[0].Bytes(), first));
+    EXPECT_TRUE(std::ranges::equal(delivered[1].Bytes(), second));
+}
+
 TEST(Connection, AcknowledgementsStopRetransmissionAndMeasureTheRoundTrip)
 {
     Connection sender(0), receiver(0);
@@ -112,7 +133,7 @@ TEST(Connection, AcknowledgementsStopRetransmissionAndMeasureTheRoundTrip)
     std::vector<DeliveredMessage> delivered;
     ASSERT_TRUE(receiver.Receive(datagrams[0].data() + 1, datagrams[0].size() - 1, 30, delivered));
     ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(delivered[0].bytes, std::vector<std::uint8_t>(message, message + 3));
+    EXPECT_TRUE(std::ranges::equal(delivered[0].Bytes(), message));
 
     std::vector<std::vector<std::uint8_t>> acks;
     receiver.Flush(30, 0, acks);
