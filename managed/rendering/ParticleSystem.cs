@@ -117,16 +117,32 @@ namespace MirunEngine
             return false;
         }
 
+        // The list a thread gathers into, kept from walk to walk. Gathering
+        // runs no script, so no other walk can start on the thread while it
+        // is in use; each walk still gets an array of its own, since a step
+        // may run scripts that walk again.
+        [ThreadStatic]
+        static List<ParticleSystem> s_Gathered;
+
         // The root, then its descendant systems depth first in child order;
         // null for a dead root.
         static ParticleSystem[] CollectParticleSystems(ParticleSystem root)
         {
             if (!root)
                 return null;
-            List<ParticleSystem> systems = new List<ParticleSystem>();
-            systems.Add(root);
-            CollectChildParticleSystems(root.transform, systems);
-            return systems.ToArray();
+            List<ParticleSystem> systems = s_Gathered;
+            if (systems == null)
+                s_Gathered = systems = new List<ParticleSystem>();
+            try
+            {
+                systems.Add(root);
+                CollectChildParticleSystems(root.transform, systems);
+                return systems.ToArray();
+            }
+            finally
+            {
+                systems.Clear();
+            }
         }
 
         // A child without a system ends its branch: systems below it belong
