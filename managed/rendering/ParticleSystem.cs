@@ -153,10 +153,11 @@ namespace MirunEngine
             for (int i = 0; i < transform.childCount; ++i)
             {
                 Transform child = transform.GetChild(i);
-                // What the generic lookup on the child's game object does,
-                // without fetching the game object's twin or the type
-                // through the shared generic code: the walk runs per frame.
-                ParticleSystem system = child.GetComponent(typeof(ParticleSystem)) as ParticleSystem;
+                // What the generic lookup on the child's game object finds,
+                // through the component's own particle-system getter: no
+                // game object twin, no type object, no class lookup, and the
+                // walk runs per frame.
+                ParticleSystem system = child.particleSystem;
                 if (system != null)
                 {
                     systems.Add(system);
