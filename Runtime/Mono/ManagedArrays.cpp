@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Runtime/Mono/ThreadFrontedMetadataCache.h"
+
 namespace
 {
 // A one-dimensional array: the object header (class and lock words), the
@@ -13,6 +15,26 @@ template <std::size_t Rank> MonoArray* NewRectangularArray(MonoClass* elementCla
 {
     MonoClass* arrayClass = mono_array_class_get(elementClass, Rank);
     return mono_array_new_full(mono_domain_get(), arrayClass, lengths, nullptr);
+}
+
+// The table of an element class's one-dimensional array class, and the
+// domain it belongs to.
+struct ArrayTable
+{
+    MonoDomain* domain;
+    MonoVTable* table;
+};
+
+ThreadFrontedMetadataCache<MonoClass*, ArrayTable, 16>& ArrayTables()
+{
+    static auto* tables = new ThreadFrontedMetadataCache<MonoClass*, ArrayTable, 16>;
+    return *tables;
+}
+
+ArrayTable MakeArrayTable(MonoClass* elementClass)
+{
+    MonoDomain* domain = mono_domain_get();
+    return {domain, mono_class_vtable(domain, mono_array_class_get(elementClass, 1))};
 }
 } // namespace
 
@@ -49,4 +71,19 @@ MonoArray* NewManagedArray3D(std::uintptr_t length0, std::uintptr_t length1, std
 {
     std::uintptr_t lengths[] = {length0, length1, length2};
     return NewRectangularArray(elementClass, lengths);
+}
+
+MonoArray* NewManagedArray(MonoClass* elementClass, std::uintptr_t length)
+{
+    const ArrayTable& known = ArrayTables().Get(elementClass, MakeArrayTable);
+    // The engine runs in one domain; another takes the runtime's own lookup.
+    MonoDomain* domain = mono_domain_get();
+    if (known.table == nullptr || known.domain != domain)
+        return mono_array_new(domain, elementClass, length);
+    return mono_array_new_specific(known.table, length);
+}
+
+void ForgetManagedArrayTables()
+{
+    ArrayTables().Forget();
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/AssemblyReloadCount.h"
 #include "Runtime/Mono/GUIClipEnabledCopy.h"
+#include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedCalls.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/ScriptFieldPlan.h"
@@ -305,6 +306,7 @@ int MonoManager::ReloadAssembly(const std::vector<bool>& assemblies)
     CountAssemblyReload();
     ForgetMethodShapes();
     ForgetSystemTypeClasses();
+    ForgetManagedArrayTables();
     ForgetScriptFieldPlans();
     ForgetFirstFieldOffsets();
     m_CommonClasses.Clear();

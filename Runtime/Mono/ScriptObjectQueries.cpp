@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ManagedTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -53,7 +54,7 @@ bool KeptByMode(Object& object, int mode)
 
 MonoArray* WrappersArray(MonoClass* elementClass, MonoObject* const* wrappers, std::size_t count)
 {
-    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, count);
+    MonoArray* array = NewManagedArray(elementClass, count);
     for (std::size_t i = 0; i < count; ++i)
         mono_array_setref(array, i, wrappers[i]);
     return array;

@@ -45,13 +45,13 @@ namespace MirunEngine
 
         internal static bool IsLive(GameObject target, Camera camera)
         {
-            return target != null && camera != null;
+            return ObjectIdentity.Exists(target) && ObjectIdentity.Exists(camera);
         }
 
         // The engine's ==: a destroyed object equals null.
         internal static bool SameHit(GameObject target, Camera camera, GameObject otherTarget, Camera otherCamera)
         {
-            return target == otherTarget && camera == otherCamera;
+            return ObjectIdentity.Same(target, otherTarget) && ObjectIdentity.Same(camera, otherCamera);
         }
 
         internal static void Send(GameObject target, string message)
@@ -89,10 +89,10 @@ namespace MirunEngine
                 if (!camera.pixelRect.Contains(pointer))
                     continue;
                 GUILayer layer = (GUILayer)camera.GetComponent(typeof(GUILayer));
-                if (layer != null)
+                if (ObjectIdentity.Exists(layer))
                 {
                     GUIElement element = layer.HitTest(pointer);
-                    if (element != null)
+                    if (ObjectIdentity.Exists(element))
                         guiHit.Become(element.gameObject, camera);
                 }
                 float far = camera.farClipPlane;
@@ -113,7 +113,7 @@ namespace MirunEngine
         static GameObject HitObject(RaycastHit hit)
         {
             Rigidbody body = hit.rigidbody;
-            return body != null ? body.gameObject : hit.collider.gameObject;
+            return ObjectIdentity.Exists(body) ? body.gameObject : hit.collider.gameObject;
         }
 
         static bool IsLive<THit>(THit hit) where THit : struct, IPointerHitRecord

@@ -117,16 +117,32 @@ namespace MirunEngine
             return false;
         }
 
+        // The list a thread gathers into, kept from walk to walk. Gathering
+        // runs no script, so no other walk can start on the thread while it
+        // is in use; each walk still gets an array of its own, since a step
+        // may run scripts that walk again.
+        [ThreadStatic]
+        static List<ParticleSystem> s_Gathered;
+
         // The root, then its descendant systems depth first in child order;
         // null for a dead root.
         static ParticleSystem[] CollectParticleSystems(ParticleSystem root)
         {
             if (!root)
                 return null;
-            List<ParticleSystem> systems = new List<ParticleSystem>();
-            systems.Add(root);
-            CollectChildParticleSystems(root.transform, systems);
-            return systems.ToArray();
+            List<ParticleSystem> systems = s_Gathered;
+            if (systems == null)
+                s_Gathered = systems = new List<ParticleSystem>();
+            try
+            {
+                systems.Add(root);
+                CollectChildParticleSystems(root.transform, systems);
+                return systems.ToArray();
+            }
+            finally
+            {
+                systems.Clear();
+            }
         }
 
         // A child without a system ends its branch: systems below it belong
@@ -137,10 +153,11 @@ namespace MirunEngine
             for (int i = 0; i < transform.childCount; ++i)
             {
                 Transform child = transform.GetChild(i);
-                // What the generic lookup on the child's game object does,
-                // without fetching the game object's twin or the type
-                // through the shared generic code: the walk runs per frame.
-                ParticleSystem system = child.GetComponent(typeof(ParticleSystem)) as ParticleSystem;
+                // What the generic lookup on the child's game object finds,
+                // through the component's own particle-system getter: no
+                // game object twin, no type object, no class lookup, and the
+                // walk runs per frame.
+                ParticleSystem system = child.particleSystem;
                 if (system != null)
                 {
                     systems.Add(system);

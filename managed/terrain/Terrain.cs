@@ -112,10 +112,6 @@ namespace MirunEngine
         // Compared in double precision, so a NaN distance draws nothing.
         static bool Reaches(float distance) { return (double)distance > SmallestDistance; }
 
-        // A camera has one managed twin: the same twin is the same camera
-        // without asking the engine, which is asked only otherwise.
-        static bool SameCamera(Camera a, Camera b) { return ReferenceEquals(a, b) || a == b; }
-
         static bool OnLayer(int cullingMask, int layer) { return (cullingMask & (1 << (layer & 31))) != 0; }
 
         // What one cull reads of the engine once: the current camera, its own
@@ -285,7 +281,7 @@ namespace MirunEngine
             for (int i = 0; i < count; i++)
             {
                 TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
-                if (!SameCamera(renderers.camera, camera))
+                if (!ObjectIdentity.Same(renderers.camera, camera))
                     continue;
                 TerrainData drawn = renderers.terrainRenderer.terrainData;
                 if (drawn == null)
@@ -333,7 +329,7 @@ namespace MirunEngine
             for (int i = 0; i < count; i++)
             {
                 TerrainCameraRenderers renderers = (TerrainCameraRenderers)m_CameraRenderers[i];
-                if (SameCamera(renderers.camera, current.camera))
+                if (ObjectIdentity.Same(renderers.camera, current.camera))
                     return renderers.terrainRenderer;
             }
             return null;

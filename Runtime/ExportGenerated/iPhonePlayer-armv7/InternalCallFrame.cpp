@@ -1,5 +1,6 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 
+#include "Runtime/Mono/ManagedArrays.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
 
 Object* ResolveManagedByInstanceID(MonoObject* managed, int classID)
@@ -10,7 +11,7 @@ Object* ResolveManagedByInstanceID(MonoObject* managed, int classID)
 
 MonoArray* NewArrayOfWrappers(MonoClass* elementClass, std::span<Object* const> objects)
 {
-    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, objects.size());
+    MonoArray* array = NewManagedArray(elementClass, objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
         mono_array_setref(array, i, WrapNativeObject(objects[i]));
     return array;

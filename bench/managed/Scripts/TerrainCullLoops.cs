@@ -52,8 +52,9 @@ static class TerrainCullLoops
             Terrain.CullAllTerrains(-1);
     }
 
-    // The handle calls of one cull: the set lookups' asset checks, the three
-    // steps of the height maps, then the details and trees.
+    // The handle calls of one cull: the set lookup's asset check, once per
+    // terrain as the cull makes it, the three steps of the height maps, then
+    // the details and trees.
     public static void HandleCalls(int count)
     {
         Light[] lights = new Light[0];
@@ -75,7 +76,6 @@ static class TerrainCullLoops
             for (int t = 0; t < sets.Length; t++)
             {
                 TerrainCameraRenderers s = sets[t];
-                GC.KeepAlive(s.terrainRenderer.terrainData);
                 s.terrainRenderer.RenderStep3(s.camera, 0, true);
                 s.detailRenderer.Render(s.camera, 80f, 0, 1f);
                 s.treeRenderer.Render(s.camera, lights, 50f, 5000f, 5f, 50, 0);

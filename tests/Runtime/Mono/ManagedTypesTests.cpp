@@ -48,6 +48,27 @@ TEST(ManagedArrays, RectangularArraysHaveTheirRankAndLengths)
     EXPECT_EQ(ManagedArrayLengthOrZero(nullptr), 0u);
 }
 
+// Each element class gets its own array class, asked in turns and again
+// after the tables were forgotten.
+TEST(ManagedArrays, OneDimensionalArraysHaveTheirElementClassAndLength)
+{
+    MonoClass* elementClasses[] = {mono_get_int32_class(), mono_get_string_class(), mono_get_int32_class()};
+    for (int round = 0; round < 2; ++round)
+    {
+        for (std::uintptr_t length : {0u, 3u})
+        {
+            for (MonoClass* elementClass : elementClasses)
+            {
+                MonoArray* array = NewManagedArray(elementClass, length);
+                EXPECT_EQ(mono_object_get_class(reinterpret_cast<MonoObject*>(array)),
+                          mono_array_class_get(elementClass, 1));
+                EXPECT_EQ(ManagedArrayLength(array), length);
+            }
+        }
+        ForgetManagedArrayTables();
+    }
+}
+
 TEST(ManagedTypes, OnlyABoxedTrueIsTrue)
 {
     MonoBoolean no = 0;

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ManagedCase{"StackTraceCases", "BlankMessagesAndBadArguments"},
                     ManagedCase{"EngineClassCases", "ExceptionsCarryTheEngineResultCode"},
                     ManagedCase{"EngineClassCases", "NativePointersAreTheIdentity"},
+                    ManagedCase{"EngineClassCases", "IdentityShortcutsAnswerAsTheOperators"},
                     ManagedCase{"EngineClassCases", "TextPositionsStayInsideTheText"},
                     ManagedCase{"EngineClassCases", "ReadOnlyDebugSettingsRefuseChanges"},
                     ManagedCase{"ScriptClassCases", "RequiredComponents"},

@@ -66,6 +66,39 @@ static class EngineClassCases
         Check.Equal(0x5678, Reference(0x7FFF00005678).GetHashCode(), "a pointer above 32 bits hashes by its low bits");
     }
 
+    // The shortcut comparisons answer as the operators do for every pairing
+    // of a live object, destroyed ones and null, each also against itself.
+    public static void IdentityShortcutsAnswerAsTheOperators()
+    {
+        GameObject live = new GameObject("live");
+        GameObject dead = new GameObject("dead");
+        GameObject alsoDead = new GameObject("also dead");
+        MirunEngine.Object.DestroyImmediate(dead);
+        MirunEngine.Object.DestroyImmediate(alsoDead);
+        try
+        {
+            MirunEngine.Object[] sides = { live, dead, alsoDead, null };
+            string[] names = { "live", "dead", "also dead", "null" };
+            for (int i = 0; i < sides.Length; ++i)
+            {
+                bool exists = i == 0;
+                Check.Equal(exists, sides[i] != null, names[i] + " != null");
+                Check.Equal(exists, (bool)EngineInternals.Call("ObjectIdentity", "Exists", sides[i]), names[i] + " exists");
+                for (int j = 0; j < sides.Length; ++j)
+                {
+                    bool same = i == j || (i != 0 && j != 0);
+                    Check.Equal(same, sides[i] == sides[j], names[i] + " == " + names[j]);
+                    Check.Equal(same, (bool)EngineInternals.Call("ObjectIdentity", "Same", sides[i], sides[j]),
+                                names[i] + " same as " + names[j]);
+                }
+            }
+        }
+        finally
+        {
+            MirunEngine.Object.DestroyImmediate(live);
+        }
+    }
+
     public static void TextPositionsStayInsideTheText()
     {
         int[,] cases = {

@@ -82,6 +82,7 @@ static class ManagedParticleCases
         tree.a1.Simulate(0.5f, false);
         Check.That(tree.root.IsAlive(), "only a grandchild alive");
         Check.That(!tree.root.IsAlive(false), "the root alone is not");
+        Check.That(!tree.b1.IsAlive(), "a walk from B1 reaches nothing an earlier walk collected");
         tree.a1.Stop(false);
         tree.a1.Clear(false);
         tree.b1.Simulate(0.5f, false);
