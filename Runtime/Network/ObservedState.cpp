@@ -1,6 +1,5 @@
 #include "Runtime/Network/ObservedState.h"
 
-#include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -11,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/SteadyFloats.h"
 
 namespace
 {
@@ -141,17 +141,12 @@ bool IsObservedStateUnchanged(Component* observed, ObservedKind kind, const std:
     if (observed == nullptr || kind != ObservedKind::kTransform || lastSent.size() != 10 * sizeof(float))
         return false;
     const auto& transform = static_cast<const Transform&>(*observed);
-    const Vector3f& position = transform.GetLocalPosition();
-    const Quaternionf& rotation = transform.GetLocalRotation();
-    const Vector3f& scale = transform.GetLocalScale();
-    const float state[10] = {position.x, position.y, position.z, rotation.x, rotation.y,
-                             rotation.z, rotation.w, scale.x,    scale.y,    scale.z};
-    float sent[10];
-    std::memcpy(sent, lastSent.data(), sizeof sent);
-    // Compared as floats, as the packer would: a value that is not a number
-    // never equals, and a zero of the other sign is one the packer keeps.
-    for (int i = 0; i < 10; ++i)
-        if (!(state[i] == sent[i]))
-            return false;
-    return true;
+    // The packer's own test of each vector against the bytes it would be
+    // compared with, so the answer is the packer's: a value that is not a
+    // number, or one that stays infinite, always travels.
+    const std::uint8_t* sent = lastSent.data();
+    // Position first: it is what moves most often.
+    return IsSteady(transform.GetLocalPosition(), sent, kPositionDelta) &&
+           IsSteady(transform.GetLocalRotation(), sent + sizeof(Vector3f), kRotationDelta) &&
+           IsSteady(transform.GetLocalScale(), sent + sizeof(Vector3f) + sizeof(Quaternionf), kPositionDelta);
 }

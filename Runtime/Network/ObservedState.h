@@ -24,7 +24,7 @@ ObservedKind ObservedKindOf(Component& observed);
 ObservedState SerializeObservedState(Component* observed, ObservedKind kind, StatePacker& packer,
                                      const RPCMessageInfo& info);
 
-// Whether the observed component holds exactly the state last sent (as delta
-// mode stores it), so that a delta update would find nothing changed and no
-// message need be built. False whenever that cannot be told cheaply.
+// Whether a delta update of the observed component against the state last
+// sent would find nothing changed, so that no message need be built. False
+// whenever that cannot be told cheaply.
 bool IsObservedStateUnchanged(Component* observed, ObservedKind kind, const std::vector<std::uint8_t>& lastSent);

@@ -12,6 +12,7 @@
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/SteadyFloats.h"
 
 // Puts typed values on a bit stream or takes them off it. In plain mode every
 // value travels. In delta mode each value is compared with the one at the
@@ -209,7 +210,20 @@ inline void StatePacker::SerializeFloatsCompared(Vector& vector, float maxDelta)
     }
     float sent[N];
     constexpr int kBytes = int(sizeof sent);
-    if (m_PreviousPosition + kBytes <= m_PreviousSize) {
+    const bool previousHoldsAll = m_PreviousPosition + kBytes <= m_PreviousSize;
+    // The common case of a state update: none of the floats moved, so their
+    // 0 bits go out together and the previous bytes are kept. They are
+    // copied out first: appended straight from the previous state, which
+    // might overlap the new one, they would go through memmove.
+    if (previousHoldsAll && IsSteady(vector, m_Previous + m_PreviousPosition, maxDelta)) {
+        const std::uint8_t* previous = m_Previous + m_PreviousPosition;
+        m_PreviousPosition += kBytes;
+        m_Stream.WriteBits(0, int(N));
+        std::memcpy(sent, previous, sizeof sent);
+        AppendBytes(sent, sizeof sent);
+        return;
+    }
+    if (previousHoldsAll) {
         std::memcpy(sent, m_Previous + m_PreviousPosition, sizeof sent);
         m_PreviousPosition += kBytes;
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -173,6 +174,21 @@ TEST_P(NetworkStateTest, ReliableDeltaSendsOnlyChangesAndEndsWhereTheServerLastS
     Settle();
     EXPECT_EQ(PositionOf(onClient), Vector3f(20, -20, 0.5f));
     EXPECT_FALSE(Logged("the sender does not own the view")) << "the client sends no state for the server's cube";
+}
+
+// The packer finds |inf - inf| not below any delta, so a coordinate that
+// stays infinite travels with every update, as one that is not a number does.
+TEST_P(NetworkStateTest, ValuesNoDeltaCanHoldAreSentEveryTime)
+{
+    NetworkView& onServer = Cube(*server);
+    server->SetDebugLevel(2);
+    for (const float odd : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        MoveTo(onServer, {odd, 2, 3});
+        Settle();
+        const std::size_t from = log.Count();
+        Settle();
+        EXPECT_GE(CountLogged("Sending generic state update", from), 1u) << odd;
+    }
 }
 
 TEST_P(NetworkStateTest, UnreliableViewsApplyUpdatesWithoutAnInitialState)

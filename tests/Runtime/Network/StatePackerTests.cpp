@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ TEST(StatePacker, DeltaVectorsCodeEachFloatAsOnItsOwn)
         {"one float of each changed", {1, 2.5f, 3}, {0.5f, 0.5f, 0.5f, -0.5f}, 7},
         {"every float changed", {4, 5, 6}, {0, 0, 0, 1}, 7},
         {"changes below the delta", {1.000001f, 2, 3}, {0.5f, 0.50001f, 0.5f, 0.5f}, 7},
+        {"a value that is not a number", {1, std::numeric_limits<float>::quiet_NaN(), 3}, lastRotation, 7},
         {"previous state ends inside the rotation", lastPosition, lastRotation, 5},
         {"no previous state", lastPosition, lastRotation, 0},
     };

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Geometry/Vector3.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Whether every float of a vector lies less than maxDelta from the float at
+// the same place of `previous` (native order, any alignment): the delta
+// packer's rule for an unchanged value, |value - previous| < maxDelta, so a
+// value that is not a number never counts as steady and a zero of the other
+// sign does. The vector form computes each lane as the scalar rule does.
+
+inline bool IsFloatWithin(float value, const std::uint8_t* previous, float maxDelta)
+{
+    float last;
+    std::memcpy(&last, previous, sizeof last);
+    return std::fabs(value - last) < maxDelta;
+}
+
+inline bool IsSteadyPortable(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
+{
+    return IsFloatWithin(value.x, previous, maxDelta) & IsFloatWithin(value.y, previous + 4, maxDelta) &
+           IsFloatWithin(value.z, previous + 8, maxDelta);
+}
+
+inline bool IsSteadyPortable(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
+{
+    return IsFloatWithin(value.x, previous, maxDelta) & IsFloatWithin(value.y, previous + 4, maxDelta) &
+           IsFloatWithin(value.z, previous + 8, maxDelta) & IsFloatWithin(value.w, previous + 12, maxDelta);
+}
+
+#if defined(__SSE2__)
+// Three floats from any address, the fourth lane zero.
+inline __m128 LoadThreeFloats(const void* p)
+{
+    float z;
+    std::memcpy(&z, static_cast<const std::uint8_t*>(p) + 8, sizeof z);
+    return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), static_cast<const __m64*>(p)), _mm_set_ss(z));
+}
+
+// The lanes of `value - last` below maxDelta, the sign cleared as fabs does.
+inline int LanesWithin(__m128 value, __m128 last, float maxDelta)
+{
+    const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(value, last));
+    return _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(maxDelta)));
+}
+
+inline bool IsSteadySSE2(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
+{
+    return (LanesWithin(LoadThreeFloats(&value), LoadThreeFloats(previous), maxDelta) & 7) == 7;
+}
+
+inline bool IsSteadySSE2(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
+{
+    return LanesWithin(_mm_loadu_ps(&value.x), _mm_loadu_ps(reinterpret_cast<const float*>(previous)), maxDelta) ==
+           15;
+}
+#endif
+
+template <typename Vector>
+inline bool IsSteady(const Vector& value, const std::uint8_t* previous, float maxDelta)
+{
+#if defined(__SSE2__)
+    return IsSteadySSE2(value, previous, maxDelta);
+#else
+    return IsSteadyPortable(value, previous, maxDelta);
+#endif
+}

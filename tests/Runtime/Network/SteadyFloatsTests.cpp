@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Network/SteadyFloats.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kDelta = 0.0001f;
+
+// Every form against the packer's rule applied float by float, with the
+// previous floats stored at an odd address as a state buffer may hold them.
+TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
+{
+    struct Pair {
+        const char* name;
+        float value;
+        float previous;
+    };
+    const Pair pairs[] = {
+        {"equal", 1.5f, 1.5f},
+        {"just under the delta", 1.0f + 0.00009f, 1.0f},
+        {"exactly the delta", kDelta, 0.0f},
+        {"over the delta, below", -1.0f, -0.9f},
+        {"zeros of opposite signs", -0.0f, 0.0f},
+        {"value not a number", kNaN, 1.0f},
+        {"previous not a number", 1.0f, kNaN},
+        {"both infinite", kInfinity, kInfinity},
+        {"infinite against finite", -kInfinity, 3.0f},
+        {"denormals", std::numeric_limits<float>::denorm_min(), 0.0f},
+        {"large", 3.0e38f, -3.0e38f},
+    };
+    for (const Pair& odd : pairs) {
+        // The odd pair sits in each lane in turn, the other lanes steady.
+        for (int lane = 0; lane < 4; ++lane) {
+            float values[4] = {2.0f, -2.0f, 0.25f, 8.0f};
+            float previous[4] = {2.0f, -2.0f, 0.25f, 8.0f};
+            values[lane] = odd.value;
+            previous[lane] = odd.previous;
+            std::vector<std::uint8_t> bytes(1 + sizeof previous);
+            std::memcpy(bytes.data() + 1, previous, sizeof previous);
+            const std::uint8_t* stored = bytes.data() + 1;
+            bool expected = true;
+            for (int i = 0; i < 4; ++i)
+                expected = expected && std::fabs(values[i] - previous[i]) < kDelta;
+
+            const Quaternionf rotation(values[0], values[1], values[2], values[3]);
+            EXPECT_EQ(IsSteadyPortable(rotation, stored, kDelta), expected) << odd.name << " lane " << lane;
+            EXPECT_EQ(IsSteady(rotation, stored, kDelta), expected) << odd.name << " lane " << lane;
+            if (lane == 3)
+                continue;
+            const Vector3f position(values[0], values[1], values[2]);
+#if defined(__SSE2__)
+            EXPECT_EQ(IsSteadySSE2(rotation, stored, kDelta), expected) << odd.name << " lane " << lane;
+            EXPECT_EQ(IsSteadySSE2(position, stored, kDelta), expected) << odd.name << " lane " << lane;
+#endif
+            EXPECT_EQ(IsSteadyPortable(position, stored, kDelta), expected) << odd.name << " lane " << lane;
+            EXPECT_EQ(IsSteady(position, stored, kDelta), expected) << odd.name << " lane " << lane;
+        }
+    }
+}
+
+}  // namespace
