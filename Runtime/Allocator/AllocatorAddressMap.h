@@ -34,12 +34,18 @@ public:
     static constexpr int kInteriorBits[kInteriorLevels] = {8, 8, 7, 7, 5};
     static constexpr std::size_t kLeafWords = 64;
     static constexpr int kKeptTablesPerLevel = 8;
+    // Inside a region, blocks of a few KiB each have a leaf or two to
+    // themselves: a batch of them released and taken again releases and
+    // creates every one of its leaves. 64 kept leaves cover 512 KiB of such
+    // blocks without a call to the heap, for at most 33 KiB kept per level
+    // by each holder of kept tables.
+    static constexpr int kRegionKeptTablesPerLevel = 64;
     static constexpr int kLeafShift = 13;
     static constexpr int kRegionLevel = 3;
     static constexpr int kRegionShift = kInteriorShift[kRegionLevel - 1];
 
-    // Released tables of the levels below a region, up to kKeptTablesPerLevel
-    // of each level, listed through their first two words (the next table and
+    // Released tables of the levels below a region, up to
+    // kRegionKeptTablesPerLevel of each level, listed through their first two words (the next table and
     // the length of the list from there), which are zeroed again when taken.
     struct RegionKeptTables
     {
@@ -268,20 +274,22 @@ public:
     bool RemoveFromRegion(std::uintptr_t* region, const void* p, std::size_t& releasedTableBytes,
                           RegionKeptTables& kept)
     {
-        releasedTableBytes = 0;
-        std::uintptr_t* slots[kLevelCount];
-        const std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
-        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
-        if (!WalkInRegion(regionSlot, address, slots))
-            return false;
-        std::uintptr_t* leaf = TableAt(*slots[kInteriorLevels]);
-        std::uint32_t& word = LeafWord(leaf, address);
-        if ((word & LeafBit(address)) == 0)
-            return false;
-        word &= ~LeafBit(address);
-        if (--leaf[0] == 0)
-            releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, kRegionLevel + 1, &kept);
-        return true;
+        return RemoveInRegion(region, p, releasedTableBytes, kept, false) == RegionRemoval::kRemoved;
+    }
+
+    enum class RegionRemoval
+    {
+        kNotMember,
+        kLastInRegion,
+        kRemoved
+    };
+    // As RemoveFromRegion, in the same walk, unless p is the last block of
+    // its region: that one stays, for a caller that may not release the
+    // region's table.
+    RegionRemoval RemoveFromRegionUnlessLast(std::uintptr_t* region, const void* p, std::size_t& releasedTableBytes,
+                                             RegionKeptTables& kept)
+    {
+        return RemoveInRegion(region, p, releasedTableBytes, kept, true);
     }
 
     static bool RegionContains(const std::uintptr_t* region, const void* p)
@@ -291,21 +299,6 @@ public:
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
         return WalkInRegion(regionSlot, address, slots) &&
                (LeafWord(TableAt(*slots[kInteriorLevels]), address) & LeafBit(address)) != 0;
-    }
-
-    // True when removing p, a member, would leave its region with nothing.
-    static bool RemovalEmptiesRegion(const std::uintptr_t* region, const void* p)
-    {
-        std::uintptr_t* slots[kLevelCount];
-        const std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
-        if (!WalkInRegion(regionSlot, reinterpret_cast<std::uintptr_t>(p), slots))
-            return false;
-        for (int level = kRegionLevel; level < kLevelCount; ++level)
-        {
-            if (TableAt(*slots[level])[0] != 1)
-                return false;
-        }
-        return true;
     }
 
     bool Contains(const void* p) const
@@ -328,6 +321,39 @@ public:
 
 private:
     static std::uintptr_t* TableAt(std::uintptr_t table) { return reinterpret_cast<std::uintptr_t*>(table); }
+
+    RegionRemoval RemoveInRegion(std::uintptr_t* region, const void* p, std::size_t& releasedTableBytes,
+                                 RegionKeptTables& kept, bool keepLastInRegion)
+    {
+        releasedTableBytes = 0;
+        std::uintptr_t* slots[kLevelCount];
+        const std::uintptr_t regionSlot = reinterpret_cast<std::uintptr_t>(region);
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+        if (!WalkInRegion(regionSlot, address, slots))
+            return RegionRemoval::kNotMember;
+        std::uintptr_t* leaf = TableAt(*slots[kInteriorLevels]);
+        std::uint32_t& word = LeafWord(leaf, address);
+        if ((word & LeafBit(address)) == 0)
+            return RegionRemoval::kNotMember;
+        if (keepLastInRegion && IsOnlyBlockBelow(slots, kRegionLevel))
+            return RegionRemoval::kLastInRegion;
+        word &= ~LeafBit(address);
+        if (--leaf[0] == 0)
+            releasedTableBytes = ReleaseEmptyTables(slots, kInteriorLevels, kRegionLevel + 1, &kept);
+        return RegionRemoval::kRemoved;
+    }
+
+    // True when the tables on the path from level down hold one block, or
+    // one table, each: that of the walk's member.
+    static bool IsOnlyBlockBelow(std::uintptr_t* const* slots, int level)
+    {
+        for (; level < kLevelCount; ++level)
+        {
+            if (TableAt(*slots[level])[0] != 1)
+                return false;
+        }
+        return true;
+    }
     static std::size_t InteriorIndex(std::uintptr_t address, int level)
     {
         return (address >> kInteriorShift[level]) & ((std::uintptr_t{1} << kInteriorBits[level]) - 1);
@@ -456,7 +482,7 @@ private:
         {
             std::uintptr_t*& kept = regionKept->tables[level - kRegionLevel - 1];
             const std::uintptr_t length = kept == nullptr ? 1 : kept[1] + 1;
-            if (length > kKeptTablesPerLevel)
+            if (length > kRegionKeptTablesPerLevel)
             {
                 LLAlloc::Free(table);
                 return;

@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -98,10 +99,45 @@ MemoryManager::MemoryManager()
         m_LabelAllocators[label] = profilerAllocator;
 }
 
+namespace
+{
+// The manager once it is built, for the allocation functions below: one
+// load, where GetMemoryManager's guard would make a release save registers
+// for the path of the first call.
+std::atomic<MemoryManager*> s_BuiltManager{nullptr};
+
+MemoryManager* PublishManager(MemoryManager* manager)
+{
+    s_BuiltManager.store(manager, std::memory_order_release);
+    return manager;
+}
+
+MemoryManager& BuiltManager()
+{
+    MemoryManager* manager = s_BuiltManager.load(std::memory_order_acquire);
+    return manager != nullptr ? *manager : GetMemoryManager();
+}
+
+[[gnu::noinline, gnu::cold]] void DeallocateAtFirstCall(void* p, MemLabelId label)
+{
+    GetMemoryManager().Deallocate(p, label);
+}
+
+// A release jumps on to the manager and keeps nothing for after it.
+void DeallocateThroughManager(void* p, MemLabelId label)
+{
+    if (MemoryManager* manager = s_BuiltManager.load(std::memory_order_acquire); manager != nullptr) [[likely]]
+        manager->Deallocate(p, label);
+    else
+        DeallocateAtFirstCall(p, label);
+}
+} // namespace
+
 MemoryManager& GetMemoryManager()
 {
     // Thread-safe first use without touching any heap.
-    static MemoryManager* const manager = new (BootstrapAlloc(sizeof(MemoryManager))) MemoryManager();
+    static MemoryManager* const manager =
+        PublishManager(new (BootstrapAlloc(sizeof(MemoryManager))) MemoryManager());
     return *manager;
 }
 
@@ -278,7 +314,7 @@ void MemoryManager::PrintMemoryOverview(MemoryReportText& text, MemLabelId label
 
 void* MallocWithLabel(std::size_t size, std::size_t align, MemLabelId label, int options, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, align, label, options, file, line);
+    return BuiltManager().Allocate(size, align, label, options, file, line);
 }
 
 void* MallocWithLabelDefaultAlign(std::size_t size, MemLabelId label, const char* file, int line)
@@ -289,10 +325,10 @@ void* MallocWithLabelDefaultAlign(std::size_t size, MemLabelId label, const char
 void* ReallocWithLabel(void* p, std::size_t size, std::size_t align, MemLabelId label, int options, const char* file,
                        int line)
 {
-    return GetMemoryManager().Reallocate(p, size, align, label, options, file, line);
+    return BuiltManager().Reallocate(p, size, align, label, options, file, line);
 }
 
-void FreeWithLabel(void* p, MemLabelId label) { GetMemoryManager().Deallocate(p, label); }
+void FreeWithLabel(void* p, MemLabelId label) { DeallocateThroughManager(p, label); }
 
 void FreeWithLabel(void* p, MemLabelId label, const char*, int) { FreeWithLabel(p, label); }
 
@@ -302,8 +338,8 @@ namespace
 {
 void* OperatorNewThroughManager(std::size_t size, std::size_t align, const char* file)
 {
-    return GetMemoryManager().Allocate(size == 0 ? 4 : size, std::max(align, kDefaultMemoryAlignment),
-                                       kMemNewDelete, kAllocateOptionNone, file, 0);
+    return BuiltManager().Allocate(size == 0 ? 4 : size, std::max(align, kDefaultMemoryAlignment), kMemNewDelete,
+                                   kAllocateOptionNone, file, 0);
 }
 
 void* ThrowingOperatorNew(std::size_t size, std::size_t align, const char* file)
@@ -314,7 +350,7 @@ void* ThrowingOperatorNew(std::size_t size, std::size_t align, const char* file)
     return p;
 }
 
-void OperatorDeleteThroughManager(void* p) { GetMemoryManager().Deallocate(p, kMemNewDelete); }
+void OperatorDeleteThroughManager(void* p) { DeallocateThroughManager(p, kMemNewDelete); }
 
 constexpr const char* kNewSource = "Overloaded New";
 constexpr const char* kNewArraySource = "Overloaded New[]";

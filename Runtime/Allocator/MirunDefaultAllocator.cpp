@@ -126,9 +126,10 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateBlock(std::size_t size, std::size_
     Stripe& stripe = StripeOf(user);
     if (!stripe.lock.TryLock())
         return RegisterBeyondHand(user);
-    const bool registered = RegisterAtHand(stripe, user, size, align);
+    if (!RegisterAtHand(stripe, user, size, align))
+        return RegisterHoldingStripe(stripe, user);
     stripe.lock.Unlock();
-    return registered ? user : RegisterBeyondHand(user);
+    return user;
 }
 
 template <class LLAlloc>
@@ -143,15 +144,19 @@ void* MirunDefaultAllocator<LLAlloc>::AllocateFromHeap(std::size_t size, std::si
 template <class LLAlloc>
 void* MirunDefaultAllocator<LLAlloc>::RegisterBeyondHand(void* user)
 {
+    Stripe& stripe = StripeOf(user);
+    stripe.lock.Lock();
+    return RegisterHoldingStripe(stripe, user);
+}
+
+template <class LLAlloc>
+void* MirunDefaultAllocator<LLAlloc>::RegisterHoldingStripe(Stripe& stripe, void* user)
+{
     const DefaultAllocationHeader& header = *DefaultHeaderOf(user);
     const std::size_t size = DefaultBlockSize(header);
     const std::size_t align = DefaultBlockAlign(header);
-    Stripe& stripe = StripeOf(user);
-    Outcome outcome;
-    {
-        SpinLock::AutoLock lock(stripe.lock);
-        outcome = RegisterInStripe(stripe, user, size, align);
-    }
+    Outcome outcome = RegisterInStripe(stripe, user, size, align);
+    stripe.lock.Unlock();
     if (outcome == Outcome::kNeedsAllocatorLock)
         outcome = RegisterUnderAllocatorLock(stripe, user, size, align) ? Outcome::kDone : Outcome::kRefused;
     if (outcome == Outcome::kRefused)
@@ -240,8 +245,14 @@ void MirunDefaultAllocator<LLAlloc>::RemoveFromRegion(Stripe& stripe, std::uintp
                                                       std::size_t& tableBytes)
 {
     m_AddressMap.RemoveFromRegion(region, p, tableBytes, stripe.kept);
-    // Tables are released leaf first.
-    if (tableBytes != 0)
+    ForgetReleasedLeaf(stripe, p, tableBytes);
+}
+
+// Tables are released leaf first: any release takes p's leaf.
+template <class LLAlloc>
+void MirunDefaultAllocator<LLAlloc>::ForgetReleasedLeaf(Stripe& stripe, const void* p, std::size_t releasedTableBytes)
+{
+    if (releasedTableBytes != 0)
         stripe.LeafSlot(AddressMap::LeafKey(p)).Forget(AddressMap::LeafKey(p));
 }
 
@@ -479,12 +490,19 @@ typename MirunDefaultAllocator<LLAlloc>::Outcome MirunDefaultAllocator<LLAlloc>:
     std::uintptr_t* region = stripe.region.Find(AddressMap::RegionKey(p));
     if (region == nullptr)
         return Outcome::kNeedsAllocatorLock;
-    if (!AddressMap::RegionContains(region, p))
-        return Outcome::kRefused;
-    if (!stripe.hasCeiling || AddressMap::RemovalEmptiesRegion(region, p))
-        return Outcome::kNeedsAllocatorLock;
+    if (!stripe.hasCeiling)
+        return AddressMap::RegionContains(region, p) ? Outcome::kNeedsAllocatorLock : Outcome::kRefused;
     std::size_t tableBytes = 0;
-    RemoveFromRegion(stripe, region, p, tableBytes);
+    switch (m_AddressMap.RemoveFromRegionUnlessLast(region, p, tableBytes, stripe.kept))
+    {
+    case AddressMap::RegionRemoval::kNotMember:
+        return Outcome::kRefused;
+    case AddressMap::RegionRemoval::kLastInRegion:
+        return Outcome::kNeedsAllocatorLock;
+    case AddressMap::RegionRemoval::kRemoved:
+        break;
+    }
+    ForgetReleasedLeaf(stripe, p, tableBytes);
     TakeFromStripe(stripe, p, tableBytes);
     return Outcome::kDone;
 }
@@ -535,10 +553,9 @@ bool MirunDefaultAllocator<LLAlloc>::DeallocateIfOwned(void* p)
     if (!stripe.lock.TryLock())
         return DeallocateBeyondHand(p);
     DefaultAllocationHeader header{};
-    const bool unregistered = UnregisterAtHand(stripe, p, header);
+    if (!UnregisterAtHand(stripe, p, header))
+        return DeallocateHoldingStripe(stripe, p);
     stripe.lock.Unlock();
-    if (!unregistered)
-        return DeallocateBeyondHand(p);
     GiveBackRawBlock(p, header);
     return true;
 }
@@ -547,11 +564,15 @@ template <class LLAlloc>
 bool MirunDefaultAllocator<LLAlloc>::DeallocateBeyondHand(void* p)
 {
     Stripe& stripe = StripeOf(p);
-    Outcome outcome;
-    {
-        SpinLock::AutoLock lock(stripe.lock);
-        outcome = UnregisterInStripe(stripe, p);
-    }
+    stripe.lock.Lock();
+    return DeallocateHoldingStripe(stripe, p);
+}
+
+template <class LLAlloc>
+bool MirunDefaultAllocator<LLAlloc>::DeallocateHoldingStripe(Stripe& stripe, void* p)
+{
+    Outcome outcome = UnregisterInStripe(stripe, p);
+    stripe.lock.Unlock();
     if (outcome == Outcome::kNeedsAllocatorLock)
         outcome = UnregisterUnderAllocatorLock(stripe, p) ? Outcome::kDone : Outcome::kRefused;
     if (outcome == Outcome::kRefused)

@@ -126,7 +126,8 @@ private:
     // Most allocations and releases find a raw block kept by the thread, the
     // stripe's lock free, the block's leaf at hand and room under the
     // stripe's ceiling: that path is inlined and calls nothing, and anything
-    // else starts over out of line, waiting for the stripe's lock.
+    // else goes on out of line, waiting for the stripe's lock when it did not
+    // get it and keeping it when it did.
     [[gnu::always_inline]] inline void* AllocateBlock(std::size_t size, std::size_t align);
     [[gnu::always_inline]] inline bool RegisterAtHand(Stripe& stripe, const void* user, std::size_t size,
                                                       std::size_t align);
@@ -135,7 +136,11 @@ private:
     [[gnu::noinline]] void* AllocateFromHeap(std::size_t size, std::size_t align);
     // user's header gives its size and alignment.
     [[gnu::noinline]] void* RegisterBeyondHand(void* user);
+    // With the stripe's lock held, which it gives back.
+    [[gnu::noinline]] void* RegisterHoldingStripe(Stripe& stripe, void* user);
     [[gnu::noinline]] bool DeallocateBeyondHand(void* p);
+    // With the stripe's lock held, which it gives back.
+    [[gnu::noinline]] bool DeallocateHoldingStripe(Stripe& stripe, void* p);
     Outcome RegisterInStripe(Stripe& stripe, void* user, std::size_t size, std::size_t align);
     Outcome UnregisterInStripe(Stripe& stripe, void* p);
     // The raw block of p, registered no longer, back to the thread's
@@ -158,6 +163,7 @@ private:
     bool InsertInRegion(Stripe& stripe, std::uintptr_t* region, const void* user, std::size_t& tableBytes,
                         typename AddressMap::RegionKeptTables& kept);
     void RemoveFromRegion(Stripe& stripe, std::uintptr_t* region, const void* p, std::size_t& tableBytes);
+    static void ForgetReleasedLeaf(Stripe& stripe, const void* p, std::size_t releasedTableBytes);
     // The table of p's region, found above the regions when it is not at hand;
     // with the allocator's lock and the stripe's held.
     std::uintptr_t* FindRegionLocked(Stripe& stripe, const void* p);

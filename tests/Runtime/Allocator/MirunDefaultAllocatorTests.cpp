@@ -329,6 +329,37 @@ TEST(AllocatorAddressMap, AnswersStayExactAcrossLeavesKeptTablesAndTheLeafAtHand
     EXPECT_FALSE(map.Contains(at(farAway)));
 }
 
+TEST(AllocatorAddressMap, RemovalInARegionKeepsItsLastBlockForTheCallerThatMayReleaseTheRegion)
+{
+    AddressMap map;
+    AddressMap::RegionKeptTables kept;
+    const auto at = [](std::uintptr_t address) { return reinterpret_cast<const void*>(address); };
+    const std::uintptr_t first = 0x10000;
+    const std::uintptr_t second = first + (std::uintptr_t{1} << AddressMap::kLeafShift);
+    std::size_t bytes = 0;
+    std::uintptr_t* region = map.CreateRegion(at(first), bytes);
+    ASSERT_NE(region, nullptr);
+    std::uintptr_t* leaf = nullptr;
+    for (std::uintptr_t address : {first, second})
+        ASSERT_TRUE(map.InsertInRegion(region, at(address), bytes, leaf, kept));
+
+    using Removal = AddressMap::RegionRemoval;
+    EXPECT_EQ(map.RemoveFromRegionUnlessLast(region, at(first + 4), bytes, kept), Removal::kNotMember);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_EQ(map.RemoveFromRegionUnlessLast(region, at(second), bytes, kept), Removal::kRemoved);
+    EXPECT_EQ(bytes, AddressMap::TableBytes(AddressMap::kInteriorLevels)) << "its leaf emptied";
+    EXPECT_EQ(map.RemoveFromRegionUnlessLast(region, at(second), bytes, kept), Removal::kNotMember) << "removed";
+    EXPECT_EQ(map.RemoveFromRegionUnlessLast(region, at(first), bytes, kept), Removal::kLastInRegion);
+    EXPECT_EQ(bytes, 0u);
+    EXPECT_TRUE(map.Contains(at(first))) << "the last block stays";
+    EXPECT_FALSE(map.Contains(at(second)));
+
+    ASSERT_TRUE(map.RemoveFromRegion(region, at(first), bytes, kept));
+    EXPECT_GT(map.ReleaseRegionIfEmpty(at(first)), 0u);
+    EXPECT_FALSE(map.Contains(at(first)));
+    AddressMap::FreeKeptTables(kept);
+}
+
 TEST(MirunDefaultAllocator, ReleasesOnlyItsOwnBlocksWhenAskedToReleaseIfOwned)
 {
     DefaultAllocator allocator("test");
