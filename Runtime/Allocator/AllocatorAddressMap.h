@@ -45,8 +45,9 @@ public:
     static constexpr int kRegionShift = kInteriorShift[kRegionLevel - 1];
 
     // Released tables of the levels below a region, up to
-    // kRegionKeptTablesPerLevel of each level, listed through their first two words (the next table and
-    // the length of the list from there), which are zeroed again when taken.
+    // kRegionKeptTablesPerLevel of each level, listed through their first two
+    // words (the next table and the length of the list from there), which are
+    // zeroed again when taken.
     struct RegionKeptTables
     {
         std::uintptr_t* tables[kLevelCount - 1 - kRegionLevel] = {};
