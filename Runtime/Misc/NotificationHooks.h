@@ -27,7 +27,10 @@ class LocalTextView
 {
 public:
     constexpr LocalTextView() = default;
-    constexpr LocalTextView(std::string_view text) : m_Data(text.data() != nullptr ? text.data() : ""), m_Size(text.size()) {}
+    constexpr LocalTextView(std::string_view text)
+        : m_Data(text.data() != nullptr ? text.data() : ""), m_Size(text.size())
+    {
+    }
 
     constexpr explicit operator bool() const { return m_Data != nullptr; }
     constexpr std::string_view operator*() const { return {m_Data, m_Size}; }

@@ -42,7 +42,9 @@ inline RememberedName& SlotOf(MonoString* name)
 // Interns a name not remembered and remembers it when it is short.
 [[gnu::noinline]] int InternAndRemember(MonoString* name);
 
-// The remembered slot of a non-null name, or null.
+// The remembered slot of a non-null name, or null. The length's bound, true
+// of every slot, keeps the comparison inline with nothing to save around a
+// call.
 inline const RememberedName* Remembered(MonoString* name)
 {
     const RememberedName& slot = SlotOf(name);
@@ -60,8 +62,7 @@ inline const RememberedName* Remembered(MonoString* name)
 // interned from a stack copy, every other name from its UTF-8 form; both
 // give the ID the engine gets for the same bytes. The last few short names
 // are remembered with their IDs until the engine's names are cleared.
-// Inline, so that a remembered name costs its caller no call and no frame;
-// the length's bound, true of every slot, keeps the comparison inline too.
+// Inline, so that a remembered name costs its caller no call.
 inline int PropertyNameToID(MonoString* name)
 {
     using namespace GraphicsPropertyNames;
