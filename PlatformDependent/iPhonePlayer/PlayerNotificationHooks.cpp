@@ -28,9 +28,9 @@ std::optional<std::string> TextOrNothing(const char* text)
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
 }
 
-std::optional<std::string_view> ViewOrNothing(const char* text)
+LocalTextView ViewOrNothing(const char* text)
 {
-    return text != nullptr ? std::optional<std::string_view>(text) : std::nullopt;
+    return text != nullptr ? LocalTextView(text) : LocalTextView();
 }
 
 const char* TextOrNull(const std::optional<std::string>& text)
@@ -97,7 +97,7 @@ public:
 
     void* CreateLocalNotification() override { return new LocalNotificationImpl(LocalNotificationImpl::Create()); }
     void DestroyLocalNotification(void* record) override { delete static_cast<LocalNotificationImpl*>(record); }
-    std::optional<std::string_view> GetLocalText(void* record, LocalNotificationText text) override
+    LocalTextView GetLocalText(void* record, LocalNotificationText text) override
     {
         const LocalNotificationImpl& local = Local(record);
         switch (text)
@@ -108,7 +108,7 @@ public:
             case LocalNotificationText::kSoundName: return ViewOrNothing(local.GetSoundName());
             case LocalNotificationText::kTimeZone: return ViewOrNothing(local.GetTimeZone());
         }
-        return std::nullopt;
+        return {};
     }
     void SetLocalText(void* record, LocalNotificationText text, const std::optional<std::string>& value) override
     {

@@ -7,19 +7,21 @@
 template <class Hooks> class InstalledHooks
 {
 public:
-    static Hooks& Get() { return *Slot(); }
+    static Hooks& Get()
+    {
+        Hooks* installed = s_Installed;
+        return installed != nullptr ? *installed : Default();
+    }
     // Null restores the doing-nothing default. The hooks must outlive their installation.
-    static void Install(Hooks* hooks) { Slot() = hooks != nullptr ? hooks : &Default(); }
+    static void Install(Hooks* hooks) { s_Installed = hooks; }
 
 private:
-    static Hooks& Default()
+    // Out of line, so that a caller keeps nothing across its guard's calls.
+    [[gnu::noinline]] static Hooks& Default()
     {
         static Hooks hooks;
         return hooks;
     }
-    static Hooks*& Slot()
-    {
-        static Hooks* installed = &Default();
-        return installed;
-    }
+    // Null while the default stands; constant, so that reading it needs no guard.
+    static inline constinit Hooks* s_Installed = nullptr;
 };

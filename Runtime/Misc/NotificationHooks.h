@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,26 @@ enum class LocalNotificationText
     kAlertLaunchImage,
     kSoundName,
     kTimeZone
+};
+
+// A record's text as the shell holds it, or none. Two words, so that the
+// shell's answer comes back in registers rather than through memory; none is
+// a null data pointer, an empty text a non-null one.
+class LocalTextView
+{
+public:
+    constexpr LocalTextView() = default;
+    constexpr LocalTextView(std::string_view text)
+        : m_Data(text.data() != nullptr ? text.data() : ""), m_Size(text.size())
+    {
+    }
+
+    constexpr explicit operator bool() const { return m_Data != nullptr; }
+    constexpr std::string_view operator*() const { return {m_Data, m_Size}; }
+
+private:
+    const char* m_Data = nullptr;
+    std::size_t m_Size = 0;
 };
 
 // The scripts' local and remote notifications. Each script notification
@@ -57,10 +78,7 @@ public:
     virtual void DestroyLocalNotification(void* /*record*/) {}
     // Nothing for a text not set; nothing given clears it. A text read is the
     // record's own, good until that text is set again or the record destroyed.
-    virtual std::optional<std::string_view> GetLocalText(void* /*record*/, LocalNotificationText /*text*/)
-    {
-        return std::nullopt;
-    }
+    virtual LocalTextView GetLocalText(void* /*record*/, LocalNotificationText /*text*/) { return {}; }
     virtual void SetLocalText(void* /*record*/, LocalNotificationText /*text*/, const std::optional<std::string>&) {}
     // Seconds since 2001-01-01 00:00:00 UTC.
     virtual double GetFireDate(void* /*record*/) { return 0; }

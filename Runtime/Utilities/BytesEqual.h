@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <cstring>
 
+// Up to this many bytes BytesEqual compares inline and calls nothing.
+inline constexpr std::size_t kBytesEqualInlineBytes = 64;
+
 // Equality of two byte ranges. Names and short texts, the common case, are
 // compared inline, where memcmp's call and set-up cost more than the
 // comparison: eight bytes at a time, the last eight overlapping the ones
 // before. Longer ranges go to memcmp.
 inline bool BytesEqual(const void* a, const void* b, std::size_t bytes)
 {
-    constexpr std::size_t kInlineBytes = 64;
-    if (bytes > kInlineBytes)
+    if (bytes > kBytesEqualInlineBytes)
         return std::memcmp(a, b, bytes) == 0;
     const auto* left = static_cast<const unsigned char*>(a);
     const auto* right = static_cast<const unsigned char*>(b);

@@ -152,7 +152,7 @@ class OneText final : public NotificationHooks
 {
 public:
     void* CreateLocalNotification() override { return m_Text.data(); }
-    std::optional<std::string_view> GetLocalText(void* record, LocalNotificationText) override
+    LocalTextView GetLocalText(void* record, LocalNotificationText) override
     {
         return std::string_view(static_cast<const char*>(record));
     }

@@ -152,19 +152,28 @@ MonoString* GetRegistrationError()
 class LastManagedText
 {
 public:
-    MonoString* ToManaged(std::optional<std::string_view> text)
+    MonoString* ToManaged(LocalTextView text)
     {
         if (!text)
             return nullptr;
-        if (m_Handle != 0 && text->size() == m_Text.size() && BytesEqual(text->data(), m_Text.data(), text->size()))
+        const std::string_view view = *text;
+        if (view.size() <= kBytesEqualInlineBytes && IsLast(view))
             return m_String;
-        return Remember(*text);
+        return LastOrNew(view);
     }
 
 private:
-    // Out of line, so that handing back the last string needs no stack frame.
-    [[gnu::noinline]] MonoString* Remember(std::string_view text)
+    bool IsLast(std::string_view text) const
     {
+        return m_Handle != 0 && text.size() == m_Text.size() && BytesEqual(text.data(), m_Text.data(), text.size());
+    }
+
+    // Out of line, with the comparison of long texts, so that handing back
+    // the last string keeps nothing across a call.
+    [[gnu::noinline]] MonoString* LastOrNew(std::string_view text)
+    {
+        if (IsLast(text))
+            return m_String;
         MonoString* made = NewManagedStringFromBytes(text.data(), text.size());
         if (m_Handle != 0)
             mono_gchandle_free(m_Handle);
@@ -179,13 +188,16 @@ private:
     std::string m_Text;
 };
 
+// Made before any script runs, so that a read asks nothing about it first.
+template <LocalNotificationText Text>
+constinit LastManagedText gLastLocalText;
+
 // LocalNotification.
 template <LocalNotificationText Text>
 MonoString* GetLocalText(MonoObject* notification)
 {
-    static LastManagedText* const last = new LastManagedText();
     void* record = OwnedRecordSlot(notification);
-    return record != nullptr ? last->ToManaged(Notifications().GetLocalText(record, Text)) : nullptr;
+    return record != nullptr ? gLastLocalText<Text>.ToManaged(Notifications().GetLocalText(record, Text)) : nullptr;
 }
 
 // Null clears the text.

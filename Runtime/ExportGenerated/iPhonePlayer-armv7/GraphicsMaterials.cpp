@@ -17,6 +17,7 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Mono/ManagedStrings.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
+#include "Runtime/Mono/ScriptingObjectLayout.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -101,9 +102,22 @@ Matrix4x4f GetMatrix(MonoObject* self, MonoString* name)
     return Receiver<Material>(self).GetMatrix(PropertyNameToID(name));
 }
 
-void SetFloat(MonoObject* self, MonoString* name, float value)
+[[gnu::noinline]] void ConvertAndSetFloat(MonoObject* self, MonoString* name, float value)
 {
     Receiver<Material>(self).SetFloat(PropertyNameToID(name), value);
+}
+
+// Scripts set floats frame after frame. With the material's native object
+// cached and the name remembered, the set is made here and nothing is kept
+// across a call; anything else, a refusal included, converts out of line.
+void SetFloat(MonoObject* self, MonoString* name, float value)
+{
+    Object* cached = self != nullptr ? GetWrapperCachedPointer(self) : nullptr;
+    const GraphicsPropertyNames::RememberedName* remembered =
+        cached != nullptr && name != nullptr ? GraphicsPropertyNames::Remembered(name) : nullptr;
+    if (remembered == nullptr)
+        return ConvertAndSetFloat(self, name, value);
+    static_cast<Material*>(cached)->SetFloat(remembered->id, value);
 }
 
 float GetFloat(MonoObject* self, MonoString* name)

@@ -69,11 +69,11 @@ TEST_F(PlayerNotificationHooksTest, LocalRecordsKeepTheirFields)
 {
     void* record = Hooks().CreateLocalNotification();
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(Hooks().GetLocalText(record, LocalNotificationText::kAlertBody), std::nullopt);
+    EXPECT_FALSE(Hooks().GetLocalText(record, LocalNotificationText::kAlertBody));
     Hooks().SetLocalText(record, LocalNotificationText::kAlertBody, "Wake");
-    EXPECT_EQ(Hooks().GetLocalText(record, LocalNotificationText::kAlertBody), "Wake");
+    EXPECT_EQ(*Hooks().GetLocalText(record, LocalNotificationText::kAlertBody), "Wake");
     Hooks().SetLocalText(record, LocalNotificationText::kAlertBody, std::nullopt);
-    EXPECT_EQ(Hooks().GetLocalText(record, LocalNotificationText::kAlertBody), std::nullopt);
+    EXPECT_FALSE(Hooks().GetLocalText(record, LocalNotificationText::kAlertBody));
 
     Hooks().SetFireDate(record, 1e8);
     EXPECT_EQ(Hooks().GetFireDate(record), 1e8);

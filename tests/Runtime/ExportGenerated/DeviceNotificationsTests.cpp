@@ -83,11 +83,11 @@ public:
 
     void* CreateLocalNotification() override { return NewLocal({}); }
     void DestroyLocalNotification(void* record) override { Destroyed(record); }
-    std::optional<std::string_view> GetLocalText(void* record, LocalNotificationText text) override
+    LocalTextView GetLocalText(void* record, LocalNotificationText text) override
     {
         const auto& texts = Local(record).texts;
         const auto found = texts.find(text);
-        return found != texts.end() ? std::optional<std::string_view>(found->second) : std::nullopt;
+        return found != texts.end() ? LocalTextView(found->second) : LocalTextView();
     }
     void SetLocalText(void* record, LocalNotificationText text, const std::optional<std::string>& value) override
     {

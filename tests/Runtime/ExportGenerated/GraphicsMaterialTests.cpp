@@ -112,6 +112,11 @@ TEST_F(MaterialBindingTest, LerpBlendsTheStartsValuesIntoTheSheet)
     EXPECT_FLOAT_EQ(destination->GetFloat(gloss), 2.0f);
 }
 
+TEST_F(MaterialBindingTest, SetFloatByARememberedNameStillChecksItsReceiver)
+{
+    EXPECT_EQ(Run("SetFloatByARememberedName", {WrapNativeObject(Make(kPropertiesShader))}), "");
+}
+
 TEST_F(MaterialBindingTest, CopyPropertiesFromANullMaterialOnlyLogs)
 {
     Material* material = Make(kPropertiesShader);

@@ -73,6 +73,19 @@ static class MaterialCases
         Check.Throws<NullReferenceException>(() => receiver.CopyPropertiesFromMaterial(source), "a destroyed receiver");
     }
 
+    // The second set of a name finds it remembered; a destroyed receiver
+    // still refuses before its name is looked at.
+    public static void SetFloatByARememberedName(Material source)
+    {
+        Material material = new Material(source);
+        material.SetFloat("_Gloss", 0.25f);
+        material.SetFloat("_Gloss", 0.5f);
+        Check.Equal(0.5f, material.GetFloat("_Gloss"), "set again");
+        Object.DestroyImmediate(material);
+        Check.Throws<NullReferenceException>(() => material.SetFloat("_Gloss", 1f), "a destroyed receiver");
+        Check.Throws<NullReferenceException>(() => material.SetFloat(null, 1f), "a destroyed receiver, no name");
+    }
+
     public static void Tags(Material material)
     {
         Check.Equal("none", material.GetTag("RenderType", false, "none"), "the first subshader only");
