@@ -20,6 +20,9 @@ public:
     using JobFunction = void* (*)(void* data);
 
     static constexpr int kGroupCount = 4;
+    // The one priority the engine's own groups take, so that none of them is
+    // served ahead of another.
+    static constexpr int kEnginePriority = 1;
 
     explicit JobScheduler(int workerCount);
     ~JobScheduler();

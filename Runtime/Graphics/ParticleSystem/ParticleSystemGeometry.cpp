@@ -132,7 +132,8 @@ void WriteBillboardChunk(const ParticleSystemRenderData& data, const ParticleSys
                          ParticleSystemVertex* vertices, JobScheduler* scheduler)
 {
     const std::vector<ParticleJobRange> plan = PlanGeometryJobs(count);
-    const int group = plan.empty() || scheduler == nullptr ? -1 : scheduler->BeginGroup(0);
+    const int group =
+        plan.empty() || scheduler == nullptr ? -1 : scheduler->BeginGroup(JobScheduler::kEnginePriority);
     if (group < 0)
     {
         GenerateBillboardVertices({&data, &particles, &looks, first, count, vertices});

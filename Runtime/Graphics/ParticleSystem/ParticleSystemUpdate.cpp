@@ -172,7 +172,7 @@ void ParticleSystem::UpdateList(ParticleSystem* const* systems, std::size_t coun
     for (std::size_t i = 0; i < count; ++i)
         prepared[i] = systems[i]->PrepareFrame(dt);
 
-    const int group = scheduler != nullptr ? scheduler->BeginGroup(0) : -1;
+    const int group = scheduler != nullptr ? scheduler->BeginGroup(JobScheduler::kEnginePriority) : -1;
     std::size_t offset = 0;
     for (std::size_t i = 0; i < count; ++i)
     {
