@@ -34,6 +34,14 @@ public:
     }
 
     template <class T> void TransferBasicData(T& data) { m_Cache.ReadValue(data); }
+    // A file may hold any byte where a bool is stored, and a bool may only
+    // hold 0 or 1: every byte but 0 reads as true.
+    void TransferBasicData(bool& data)
+    {
+        std::uint8_t stored = 0;
+        m_Cache.ReadValue(stored);
+        data = stored != 0;
+    }
 
     template <class Reference> void TransferPPtr(Reference& data)
     {

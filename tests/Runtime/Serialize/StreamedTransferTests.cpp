@@ -171,6 +171,23 @@ TEST(StreamedTransferTests, ValuesHaveTheirStoredLayout)
     ExpectStreamedAs(std::set<int>{5, 3}, Concat({LittleEndianBytes<int>({2, 3, 5})}), "set in order");
 }
 
+// Outside data may hold any byte where a bool is stored, in a field or in an
+// array, whose elements are read one at a time.
+TEST(StreamedTransferTests, AnyStoredByteButZeroReadsAsTrue)
+{
+    for (std::uint8_t stored : {0, 1, 2, 0x80, 0xFF})
+    {
+        bool flag = stored == 0;
+        EXPECT_EQ(ReadTransferredBytes({stored}, flag), 1u);
+        EXPECT_EQ(flag, stored != 0) << int{stored};
+
+        dynamic_array<bool> flags(kMemDefault);
+        EXPECT_EQ(ReadTransferredBytes({1, 0, 0, 0, stored}, flags), 5u);
+        ASSERT_EQ(flags.size(), 1u);
+        EXPECT_EQ(flags[0], stored != 0) << int{stored};
+    }
+}
+
 TEST(StreamedTransferTests, MatricesStreamRowByRow)
 {
     Matrix4x4f identity;
