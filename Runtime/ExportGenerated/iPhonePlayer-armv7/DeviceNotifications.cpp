@@ -188,9 +188,10 @@ private:
     std::string m_Text;
 };
 
-// Made before any script runs, so that a read asks nothing about it first.
+// One per property at namespace scope, made before any script runs, so that
+// a read asks nothing about it first (a function's static would be guarded).
 template <LocalNotificationText Text>
-constinit LastManagedText gLastLocalText;
+LastManagedText gLastLocalText;
 
 // LocalNotification.
 template <LocalNotificationText Text>
