@@ -58,7 +58,7 @@ public:
     static void InitializeClass();
 
     // The stored colour space when the device can draw linear, else gamma (0).
-    int GetEffectiveColorSpace() const;
+    int GetEffectiveColorSpace() const override;
     int GetDesiredColorSpace() const { return m_ActiveColorSpace; }
     // Orientation 0 portrait, 1 portrait upside down, 2 landscape right,
     // 3 landscape left; any other logs an error and gives false.

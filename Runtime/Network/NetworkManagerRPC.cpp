@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int kModeBits = 3;
+// The audience codes; 0, the server alone, needs no test of its own.
 constexpr int kAudienceMask = 3;
-constexpr int kAudienceServer = 0;
 constexpr int kAudienceOthers = 1;
 constexpr int kAudienceAll = 2;
 constexpr int kAudiencePlayer = 3;

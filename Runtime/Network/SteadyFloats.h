@@ -26,14 +26,14 @@ inline bool IsFloatWithin(float value, const std::uint8_t* previous, float maxDe
 
 inline bool IsSteadyPortable(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
 {
-    return IsFloatWithin(value.x, previous, maxDelta) & IsFloatWithin(value.y, previous + 4, maxDelta) &
+    return IsFloatWithin(value.x, previous, maxDelta) && IsFloatWithin(value.y, previous + 4, maxDelta) &&
            IsFloatWithin(value.z, previous + 8, maxDelta);
 }
 
 inline bool IsSteadyPortable(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
 {
-    return IsFloatWithin(value.x, previous, maxDelta) & IsFloatWithin(value.y, previous + 4, maxDelta) &
-           IsFloatWithin(value.z, previous + 8, maxDelta) & IsFloatWithin(value.w, previous + 12, maxDelta);
+    return IsFloatWithin(value.x, previous, maxDelta) && IsFloatWithin(value.y, previous + 4, maxDelta) &&
+           IsFloatWithin(value.z, previous + 8, maxDelta) && IsFloatWithin(value.w, previous + 12, maxDelta);
 }
 
 #if defined(__SSE2__)

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-struct Matrix4x4f;
+class Matrix4x4f;
 struct Vector4f;
 
 // Per-renderer overrides of material properties, handed to the device with
