@@ -1,6 +1,5 @@
 #include "Runtime/Network/ObservedState.h"
 
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/AnimationStateAccess.h"
