@@ -5,6 +5,7 @@
 
 #include "External/netkit/BitStream.h"
 #include "External/netkit/PeerAddress.h"
+#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -109,9 +110,9 @@ private:
     // Kept only when that walk found no player without the full state.
     struct StateRecipients {
         std::vector<StateRecipient> updates;
-        bool current = false;
         std::uint64_t playersVersion = 0;
         netkit::PeerAddress address;
+        bool current = false;
         bool broadcast = false;
         bool client = false;
     };
@@ -120,8 +121,8 @@ private:
     // while the observed ID is the same and no object has left the registry.
     struct ObservedCache {
         Component* component = nullptr;
-        int instanceID = 0;
         std::uint64_t unregistrations = 0;
+        int instanceID = 0;
         ObservedKind kind = ObservedKind::kUnsupported;
     };
 
@@ -131,6 +132,12 @@ private:
     // A missing bit counts as in scope, and is set.
     bool IsInScope(int scopeIndex);
     void SetInitialStateSent(int scopeIndex, bool sent);
+    // Whether the kept observed component is still the observed one.
+    bool IsObservedCacheCurrent() const
+    {
+        return m_ObservedCache.component != nullptr && m_ObservedCache.instanceID == m_Observed.GetInstanceID() &&
+               m_ObservedCache.unregistrations == GetObjectUnregistrationCount();
+    }
     // Null when nothing is observed or the observed object is gone.
     Component* ResolveObserved(ObservedKind& kind);
     bool AreStateRecipientsCurrent(const NetworkManager& manager, const netkit::PeerAddress& address,
@@ -139,6 +146,11 @@ private:
     // recipients, the others go to `initials` and are marked as having it.
     void FindStateRecipients(const NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast,
                              std::vector<StateRecipient>& initials);
+    // SendState past its steady case: `recipientsKept` when the kept
+    // recipients are current, `knownChanged` when the kept observed
+    // component was found changed since the state last sent.
+    [[gnu::noinline]] void SendStateIfNeeded(NetworkManager& manager, const netkit::PeerAddress& address,
+                                             bool broadcast, bool recipientsKept, bool knownChanged);
     // What SendState found to send: an update (`update`) to the recipients
     // with the full state, the full state to those without it.
     void SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
@@ -151,17 +163,20 @@ private:
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
+    // What every send tick reads, side by side: a steady view's send then
+    // touches few cache lines.
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
-    NetworkViewID m_ViewID;
     netkit::PeerAddress m_OwnerAddress;
+    StateRecipients m_StateRecipients;
+    ObservedCache m_ObservedCache;
+    std::vector<std::uint8_t> m_LastSentState;
+
+    NetworkViewID m_ViewID;
     int m_Group = 0;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
-    StateRecipients m_StateRecipients;
-    ObservedCache m_ObservedCache;
     bool m_HasReceivedInitialState = false;
-    std::vector<std::uint8_t> m_LastSentState;
     std::vector<std::uint8_t> m_LastReceivedState;
     IntrusiveListNode<NetworkView> m_AllViewsNode{this};
     IntrusiveListNode<NetworkView> m_ListNode{this};

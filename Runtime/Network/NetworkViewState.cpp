@@ -4,7 +4,6 @@
 
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
@@ -163,12 +162,10 @@ bool NetworkView::BuildStateMessage(Component* observed, ObservedKind kind, netk
 Component* NetworkView::ResolveObserved(ObservedKind& kind)
 {
     ObservedCache& cache = m_ObservedCache;
-    const int instanceID = m_Observed.GetInstanceID();
-    const std::uint64_t unregistrations = GetObjectUnregistrationCount();
-    if (cache.component == nullptr || cache.instanceID != instanceID || cache.unregistrations != unregistrations) {
+    if (!IsObservedCacheCurrent()) {
         cache.component = m_Observed;
-        cache.instanceID = instanceID;
-        cache.unregistrations = unregistrations;
+        cache.instanceID = m_Observed.GetInstanceID();
+        cache.unregistrations = GetObjectUnregistrationCount();
         if (cache.component != nullptr)
             cache.kind = ObservedKindOf(*cache.component);
     }
@@ -211,15 +208,35 @@ void NetworkView::FindStateRecipients(const NetworkManager& manager, const netki
 void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
 {
     NetworkManager& manager = *GetNetworkManager();
+    const bool recipientsKept = AreStateRecipientsCurrent(manager, address, broadcast);
+    bool knownChanged = false;
+    // Most views at most ticks: every kept recipient holds the full state and
+    // the kept observed component still has the values last sent. Told here
+    // with nothing looked up and no scratch touched.
+    if (recipientsKept) {
+        if (m_StateRecipients.updates.empty())
+            return;
+        if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
+            if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
+                return;
+            knownChanged = true;
+        }
+    }
+    SendStateIfNeeded(manager, address, broadcast, recipientsKept, knownChanged);
+}
+
+void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast,
+                                    bool recipientsKept, bool knownChanged)
+{
     SendScratch& scratch = Scratch();
     scratch.initials.clear();
-    if (!AreStateRecipientsCurrent(manager, address, broadcast))
+    if (!recipientsKept)
         FindStateRecipients(manager, address, broadcast, scratch.initials);
     ObservedKind kind = ObservedKind::kUnsupported;
     Component* observed = ResolveObserved(kind);
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     const bool update = !m_StateRecipients.updates.empty() &&
-                        !(delta && IsObservedStateUnchanged(observed, kind, m_LastSentState));
+                        (knownChanged || !(delta && IsObservedStateUnchanged(observed, kind, m_LastSentState)));
     if (update || !scratch.initials.empty())
         SendStateMessages(manager, observed, kind, update, broadcast);
 }

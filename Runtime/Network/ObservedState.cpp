@@ -3,19 +3,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/AnimationStateAccess.h"
-#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Network/SteadyFloats.h"
 
 namespace
 {
 constexpr int kAnimationClassID = 111;
-constexpr float kPositionDelta = 0.00001f;
-constexpr float kRotationDelta = 0.0001f;
 constexpr float kAnimationDelta = 0.01f;
 
 void SerializeTransform(Transform& transform, StatePacker& packer)
@@ -133,19 +129,4 @@ ObservedState SerializeObservedState(Component* observed, ObservedKind kind, Sta
             break;
     }
     return ObservedState::kUnsupported;
-}
-
-bool IsObservedStateUnchanged(Component* observed, ObservedKind kind, const std::vector<std::uint8_t>& lastSent)
-{
-    if (observed == nullptr || kind != ObservedKind::kTransform || lastSent.size() != 10 * sizeof(float))
-        return false;
-    const auto& transform = static_cast<const Transform&>(*observed);
-    // The packer's own test of each vector against the bytes it would be
-    // compared with, so the answer is the packer's: a value that is not a
-    // number, or one that stays infinite, always travels.
-    const std::uint8_t* sent = lastSent.data();
-    // Position first: it is what moves most often.
-    return IsSteady(transform.GetLocalPosition(), sent, kPositionDelta) &&
-           IsSteady(transform.GetLocalRotation(), sent + sizeof(Vector3f), kRotationDelta) &&
-           IsSteady(transform.GetLocalScale(), sent + sizeof(Vector3f) + sizeof(Quaternionf), kPositionDelta);
 }

@@ -45,11 +45,18 @@ inline __m128 LoadThreeFloats(const void* p)
     return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), static_cast<const __m64*>(p)), _mm_set_ss(z));
 }
 
-// The lanes of `value - last` below maxDelta, the sign cleared as fabs does.
-inline int LanesWithin(__m128 value, __m128 last, float maxDelta)
+// All ones in each lane where `value - last` is below maxDelta, the sign
+// cleared as fabs does.
+inline __m128 WithinLanes(__m128 value, __m128 last, float maxDelta)
 {
     const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(value, last));
-    return _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(maxDelta)));
+    return _mm_cmplt_ps(distance, _mm_set1_ps(maxDelta));
+}
+
+// The lanes of `value - last` below maxDelta, as bits.
+inline int LanesWithin(__m128 value, __m128 last, float maxDelta)
+{
+    return _mm_movemask_ps(WithinLanes(value, last, maxDelta));
 }
 
 inline bool IsSteadySSE2(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
@@ -62,7 +69,27 @@ inline bool IsSteadySSE2(const Quaternionf& value, const std::uint8_t* previous,
     return LanesWithin(_mm_loadu_ps(&value.x), _mm_loadu_ps(reinterpret_cast<const float*>(previous)), maxDelta) ==
            15;
 }
+
+// The three vectors in one pass with no early exit: each vector's unused
+// fourth lane is zero on both sides, so it always passes.
+inline bool IsSteadySSE2(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                         const std::uint8_t* previous, float positionDelta, float rotationDelta)
+{
+    const __m128 positionLanes = WithinLanes(LoadThreeFloats(&position), LoadThreeFloats(previous), positionDelta);
+    const __m128 rotationLanes = WithinLanes(
+        _mm_loadu_ps(&rotation.x), _mm_loadu_ps(reinterpret_cast<const float*>(previous + 12)), rotationDelta);
+    const __m128 scaleLanes = WithinLanes(LoadThreeFloats(&scale), LoadThreeFloats(previous + 28), positionDelta);
+    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(positionLanes, rotationLanes), scaleLanes)) == 15;
+}
 #endif
+
+inline bool IsSteadyPortable(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                             const std::uint8_t* previous, float positionDelta, float rotationDelta)
+{
+    return IsSteadyPortable(position, previous, positionDelta) &&
+           IsSteadyPortable(rotation, previous + 12, rotationDelta) &&
+           IsSteadyPortable(scale, previous + 28, positionDelta);
+}
 
 template <typename Vector>
 inline bool IsSteady(const Vector& value, const std::uint8_t* previous, float maxDelta)
@@ -71,5 +98,18 @@ inline bool IsSteady(const Vector& value, const std::uint8_t* previous, float ma
     return IsSteadySSE2(value, previous, maxDelta);
 #else
     return IsSteadyPortable(value, previous, maxDelta);
+#endif
+}
+
+// A position, rotation and scale against the 40 bytes last packed for them,
+// in that order (the scale takes the position's delta): steady only when
+// every float is.
+inline bool IsSteady(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                     const std::uint8_t* previous, float positionDelta, float rotationDelta)
+{
+#if defined(__SSE2__)
+    return IsSteadySSE2(position, rotation, scale, previous, positionDelta, rotationDelta);
+#else
+    return IsSteadyPortable(position, rotation, scale, previous, positionDelta, rotationDelta);
 #endif
 }
