@@ -132,11 +132,12 @@ private:
     // A missing bit counts as in scope, and is set.
     bool IsInScope(int scopeIndex);
     void SetInitialStateSent(int scopeIndex, bool sent);
-    // Whether the kept observed component is still the observed one.
+    // Whether the kept observed component is still the observed one. The
+    // count first: the component read after it stays in a register.
     bool IsObservedCacheCurrent() const
     {
-        return m_ObservedCache.component != nullptr && m_ObservedCache.instanceID == m_Observed.GetInstanceID() &&
-               m_ObservedCache.unregistrations == GetObjectUnregistrationCount();
+        return m_ObservedCache.unregistrations == GetObjectUnregistrationCount() &&
+               m_ObservedCache.component != nullptr && m_ObservedCache.instanceID == m_Observed.GetInstanceID();
     }
     // Null when nothing is observed or the observed object is gone.
     Component* ResolveObserved(ObservedKind& kind);
