@@ -8,13 +8,13 @@
 #include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ObservedKind.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/IntrusiveList.h"
-
-class NetworkManager;
 
 // The stored form of a view ID: the level prefix is not stored, it is the
 // loading level's.
@@ -189,4 +189,34 @@ template <class TransferFunction> void NetworkView::Transfer(TransferFunction& t
     transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
     transfer.Transfer(m_Observed, "m_Observed");
     transfer.Transfer(m_ViewID, "m_ViewID");
+}
+
+// Inline, as is the send's steady case below: the send tick's loop then
+// tells a steady view with no call.
+inline bool NetworkView::AreStateRecipientsCurrent(const NetworkManager& manager,
+                                                   const netkit::PeerAddress& address, bool broadcast) const
+{
+    const StateRecipients& cached = m_StateRecipients;
+    return cached.current && cached.playersVersion == manager.GetPlayerTableVersion() && cached.address == address &&
+           cached.broadcast == broadcast && cached.client == manager.IsClient();
+}
+
+inline void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
+{
+    NetworkManager& manager = *GetNetworkManager();
+    const bool recipientsKept = AreStateRecipientsCurrent(manager, address, broadcast);
+    bool knownChanged = false;
+    // Most views at most ticks: every kept recipient holds the full state and
+    // the kept observed component still has the values last sent. Told here
+    // with nothing looked up and no scratch touched.
+    if (recipientsKept) {
+        if (m_StateRecipients.updates.empty())
+            return;
+        if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
+            if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
+                return;
+            knownChanged = true;
+        }
+    }
+    SendStateIfNeeded(manager, address, broadcast, recipientsKept, knownChanged);
 }

@@ -173,14 +173,6 @@ Component* NetworkView::ResolveObserved(ObservedKind& kind)
     return cache.component;
 }
 
-bool NetworkView::AreStateRecipientsCurrent(const NetworkManager& manager, const netkit::PeerAddress& address,
-                                            bool broadcast) const
-{
-    const StateRecipients& cached = m_StateRecipients;
-    return cached.current && cached.playersVersion == manager.GetPlayerTableVersion() && cached.address == address &&
-           cached.broadcast == broadcast && cached.client == manager.IsClient();
-}
-
 void NetworkView::FindStateRecipients(const NetworkManager& manager, const netkit::PeerAddress& address,
                                       bool broadcast, std::vector<StateRecipient>& initials)
 {
@@ -203,26 +195,6 @@ void NetworkView::FindStateRecipients(const NetworkManager& manager, const netki
     found.address = address;
     found.broadcast = broadcast;
     found.client = manager.IsClient();
-}
-
-void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
-{
-    NetworkManager& manager = *GetNetworkManager();
-    const bool recipientsKept = AreStateRecipientsCurrent(manager, address, broadcast);
-    bool knownChanged = false;
-    // Most views at most ticks: every kept recipient holds the full state and
-    // the kept observed component still has the values last sent. Told here
-    // with nothing looked up and no scratch touched.
-    if (recipientsKept) {
-        if (m_StateRecipients.updates.empty())
-            return;
-        if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
-            if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
-                return;
-            knownChanged = true;
-        }
-    }
-    SendStateIfNeeded(manager, address, broadcast, recipientsKept, knownChanged);
 }
 
 void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast,

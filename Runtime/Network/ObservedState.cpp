@@ -3,11 +3,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/AnimationStateAccess.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedExceptionLog.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 
 namespace
 {
@@ -19,9 +21,9 @@ void SerializeTransform(Transform& transform, StatePacker& packer)
     Vector3f position = transform.GetLocalPosition();
     Quaternionf rotation = transform.GetLocalRotation();
     Vector3f scale = transform.GetLocalScale();
-    packer.Serialize(position, kPositionDelta);
-    packer.Serialize(rotation, kRotationDelta);
-    packer.Serialize(scale, kPositionDelta);
+    packer.Serialize(position, kStateVectorDelta);
+    packer.Serialize(rotation, kStateRotationDelta);
+    packer.Serialize(scale, kStateVectorDelta);
     if (packer.IsReading() && packer.IsOk())
         transform.SetLocalTRS(position, rotation, scale);
 }
@@ -32,10 +34,10 @@ void SerializeRigidbody(Rigidbody& body, StatePacker& packer)
     Quaternionf rotation = body.GetRotation();
     Vector3f velocity = body.GetVelocity();
     Vector3f angularVelocity = body.GetAngularVelocity();
-    packer.Serialize(position, kPositionDelta);
-    packer.Serialize(rotation, kRotationDelta);
-    packer.Serialize(velocity, kPositionDelta);
-    packer.Serialize(angularVelocity, kPositionDelta);
+    packer.Serialize(position, kStateVectorDelta);
+    packer.Serialize(rotation, kStateRotationDelta);
+    packer.Serialize(velocity, kStateVectorDelta);
+    packer.Serialize(angularVelocity, kStateVectorDelta);
     if (!packer.IsReading() || !packer.IsOk())
         return;
     body.SetPosition(position);
