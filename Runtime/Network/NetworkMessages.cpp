@@ -36,12 +36,33 @@ bool ReadRest(netkit::BitStream& stream, std::vector<std::uint8_t>& out)
 
 bool StateMessageFrame::Write(netkit::BitStream& stream) const
 {
-    if (relayedToServer)
-        WriteID(stream, kRelayToServerMessage);
-    WriteID(stream, netkit::ID_TIMESTAMP);
-    stream.Write(time);
-    WriteID(stream, id);
+    WriteHead(stream);
     return WriteViewID(stream, viewID);
+}
+
+// The coding is read back from the bits just written, so an ID that cannot
+// be written is refused (and logged) exactly as above, and nothing is kept.
+bool StateMessageFrame::WriteAndKeepCode(netkit::BitStream& stream, ViewIDCode& code) const
+{
+    WriteHead(stream);
+    const std::uint32_t start = stream.GetNumberOfBitsUsed();
+    if (!WriteViewID(stream, viewID)) {
+        code = ViewIDCode();
+        return false;
+    }
+    const std::uint32_t readOffset = stream.GetReadOffset();
+    stream.SetReadOffset(start);
+    code.viewID = viewID;
+    code.bitCount = stream.GetNumberOfBitsUsed() - start;
+    if (code.bitCount == 16) {
+        std::uint16_t bits = 0;
+        stream.Read(bits);
+        code.bits = bits;
+    } else {
+        stream.Read(code.bits);
+    }
+    stream.SetReadOffset(readOffset);
+    return true;
 }
 
 bool StateMessageFrame::Read(netkit::BitStream& stream)

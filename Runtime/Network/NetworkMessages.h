@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "External/netkit/BitStream.h"
+#include "External/netkit/PacketIds.h"
 #include "External/netkit/PeerAddress.h"
 #include "Runtime/Network/NetworkViewID.h"
 
@@ -32,6 +33,14 @@ enum NetworkMessageID : std::uint8_t {
     kMasterTextMessage = 202,
 };
 
+// A view ID's coding kept from one state message of a view to the next: its
+// 16 or 32 bits, the most significant going first.
+struct ViewIDCode {
+    NetworkViewID viewID;
+    std::uint32_t bits = 0;
+    std::uint32_t bitCount = 0;  // 0: nothing kept
+};
+
 // The frame of a state message (127, 128): optional relay prefix 133, the
 // timestamp prefix, the id and the view. The state bits follow.
 struct StateMessageFrame {
@@ -41,8 +50,33 @@ struct StateMessageFrame {
     NetworkViewID viewID;
 
     bool Write(netkit::BitStream& stream) const;
+    // The same bits, the view ID's taken from `code` when it holds this
+    // frame's view ID; otherwise coded as above and then kept in `code`.
+    bool Write(netkit::BitStream& stream, ViewIDCode& code) const
+    {
+        if (code.bitCount == 0 || code.viewID != viewID)
+            return WriteAndKeepCode(stream, code);
+        WriteHead(stream);
+        if (code.bitCount == 16)
+            stream.Write(std::uint16_t(code.bits));
+        else
+            stream.Write(code.bits);
+        return true;
+    }
     // Reads from the start of the message (its first byte is 133 or 27).
     bool Read(netkit::BitStream& stream);
+
+private:
+    // Everything before the view ID.
+    void WriteHead(netkit::BitStream& stream) const
+    {
+        if (relayedToServer)
+            stream.Write(std::uint8_t(kRelayToServerMessage));
+        stream.Write(std::uint8_t(netkit::ID_TIMESTAMP));
+        stream.Write(time);
+        stream.Write(id);
+    }
+    bool WriteAndKeepCode(netkit::BitStream& stream, ViewIDCode& code) const;
 };
 
 struct ClientWelcome {  // 129

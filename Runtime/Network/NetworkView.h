@@ -7,6 +7,7 @@
 #include "External/netkit/PeerAddress.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ObservedKind.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -160,6 +161,7 @@ private:
     std::vector<bool> m_Scope;
     StateRecipients m_StateRecipients;
     ObservedCache m_ObservedCache;
+    ViewIDCode m_ViewIDCode;
     bool m_HasReceivedInitialState = false;
     std::vector<std::uint8_t> m_LastSentState;
     std::vector<std::uint8_t> m_LastReceivedState;
