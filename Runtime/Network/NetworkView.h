@@ -148,7 +148,8 @@ private:
     // through a packer over `previous` (delta, null for none) or plain. False
     // when there is nothing the view can serialize; `changed` tells whether
     // any value changed.
-    bool BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
+    bool BuildStateMessage(NetworkManager& manager, Component* observed, ObservedKind kind,
+                           netkit::BitStream& message, std::uint8_t id,
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 

@@ -132,11 +132,11 @@ bool NetworkView::SetScope(int player, bool relevant)
     return false;
 }
 
-bool NetworkView::BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
+bool NetworkView::BuildStateMessage(NetworkManager& manager, Component* observed, ObservedKind kind,
+                                    netkit::BitStream& message, std::uint8_t id,
                                     const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                                     bool& changed)
 {
-    NetworkManager& manager = *GetNetworkManager();
     StateMessageFrame frame;
     frame.relayedToServer = manager.IsClient() && manager.GetUseProxy();
     frame.time = manager.GetPeer().GetTime();
@@ -237,7 +237,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
     if (update) {
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(observed, kind, scratch.message, kStateUpdateMessage,
+        const bool serialized = BuildStateMessage(manager, observed, kind, scratch.message, kStateUpdateMessage,
                                                   &m_LastSentState, scratch.newState, changed);
         if (scripted && !IsObjectAlive(instanceID, this))
             return;
@@ -258,7 +258,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
             observed = ResolveObserved(kind);
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(observed, kind, scratch.message, kInitialStateMessage, nullptr,
+        const bool serialized = BuildStateMessage(manager, observed, kind, scratch.message, kInitialStateMessage, nullptr,
                                                   scratch.newState, changed);
         if (scripted && !IsObjectAlive(instanceID, this))
             return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -275,9 +274,7 @@ inline void StatePacker::WriteFloatsCompared(const float (&values)[N], const flo
         for (float& previous : sent)
             previous = PreviousValue<float>();
     }
-    const unsigned changedMask = UnsteadyFloats(values, sent, maxDeltas);
-    for (unsigned changed = changedMask; changed != 0; changed &= changed - 1)
-        sent[std::countr_zero(changed)] = values[std::countr_zero(changed)];
+    const unsigned changedMask = TakeUnsteadyFloats(values, sent, maxDeltas);
     m_Changed = m_Changed || changedMask != 0;
     m_Stream.WriteFlagged(values, changedMask);
     AppendBytes(sent, sizeof sent);

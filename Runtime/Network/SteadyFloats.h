@@ -116,23 +116,31 @@ inline unsigned UnsteadyFloats(const Vector& value, const std::uint8_t* previous
 #endif
 }
 
-// The floats of a run that are not steady against the previous run, each
-// with its own maximum delta: bit i set for float i (at most 32 floats).
+// Replaces the floats of `kept` (the previous run) that the floats of
+// `values` are not steady against, each with its own maximum delta, and
+// leaves the steady ones: bit i of the result is set where float i was
+// replaced (at most 32 floats).
 template <std::size_t N>
-inline unsigned UnsteadyFloats(const float (&values)[N], const float (&previous)[N], const float (&maxDeltas)[N])
+inline unsigned TakeUnsteadyFloats(const float (&values)[N], float (&kept)[N], const float (&maxDeltas)[N])
 {
     static_assert(N <= 32);
-    unsigned unsteady = 0;
+    unsigned taken = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= N; i += 4) {
-        const __m128 distance =
-            _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(_mm_loadu_ps(values + i), _mm_loadu_ps(previous + i)));
-        unsigned within = unsigned(_mm_movemask_ps(_mm_cmplt_ps(distance, _mm_loadu_ps(maxDeltas + i))));
-        unsteady |= (~within & 15u) << i;
+        const __m128 value = _mm_loadu_ps(values + i);
+        const __m128 last = _mm_loadu_ps(kept + i);
+        const __m128 within =
+            _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(value, last)), _mm_loadu_ps(maxDeltas + i));
+        _mm_storeu_ps(kept + i, _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value)));
+        taken |= (~unsigned(_mm_movemask_ps(within)) & 15u) << i;
     }
 #endif
-    for (; i < N; ++i)
-        unsteady |= unsigned(!(std::fabs(values[i] - previous[i]) < maxDeltas[i])) << i;
-    return unsteady;
+    for (; i < N; ++i) {
+        if (!(std::fabs(values[i] - kept[i]) < maxDeltas[i])) {
+            kept[i] = values[i];
+            taken |= 1u << i;
+        }
+    }
+    return taken;
 }
