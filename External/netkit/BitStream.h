@@ -45,6 +45,9 @@ public:
     template <std::size_t N>
     void WriteFlagged(const float (&values)[N], unsigned flags);
     void WriteBytes(const void* data, std::size_t byteCount);
+    // The first byteCount bytes of a block whose later bytes are zero, the
+    // stream being at a byte boundary: one copy of the whole block.
+    void WriteZeroPaddedBlock(const std::uint8_t (&block)[16], std::uint32_t byteCount);
     // The low bitCount (at most 32) bits of value as a right-aligned field:
     // the low-order whole bytes first, then the remaining high bits.
     void WriteBits(std::uint32_t value, int bitCount);
@@ -281,6 +284,13 @@ inline bool BitStream::ReadValueBytes(T& value)
     }
     m_ReadBits += bitCount;
     return true;
+}
+
+inline void BitStream::WriteZeroPaddedBlock(const std::uint8_t (&block)[16], std::uint32_t byteCount)
+{
+    Reserve(8 * sizeof block);
+    std::memcpy(m_Bytes + (m_WriteBits >> 3), block, sizeof block);
+    m_WriteBits += 8 * byteCount;
 }
 
 // Short fields (change bits, flags) are inline; wider ones go a byte at a time.

@@ -36,32 +36,29 @@ bool ReadRest(netkit::BitStream& stream, std::vector<std::uint8_t>& out)
 
 bool StateMessageFrame::Write(netkit::BitStream& stream) const
 {
-    WriteHead(stream);
+    if (relayedToServer)
+        WriteID(stream, kRelayToServerMessage);
+    WriteID(stream, netkit::ID_TIMESTAMP);
+    stream.Write(time);
+    WriteID(stream, id);
     return WriteViewID(stream, viewID);
 }
 
-// The coding is read back from the bits just written, so an ID that cannot
-// be written is refused (and logged) exactly as above, and nothing is kept.
-bool StateMessageFrame::WriteAndKeepCode(netkit::BitStream& stream, ViewIDCode& code) const
+// The frame is whole bytes, so one that starts on a byte is kept as the
+// bytes just written. An ID that cannot be written is refused (and logged)
+// exactly as above, and nothing is kept.
+bool StateMessageFrame::WriteAndKeep(netkit::BitStream& stream, KeptStateFrame& kept) const
 {
-    WriteHead(stream);
     const std::uint32_t start = stream.GetNumberOfBitsUsed();
-    if (!WriteViewID(stream, viewID)) {
-        code = ViewIDCode();
+    kept = KeptStateFrame();
+    if (!Write(stream))
         return false;
-    }
-    const std::uint32_t readOffset = stream.GetReadOffset();
-    stream.SetReadOffset(start);
-    code.viewID = viewID;
-    code.bitCount = stream.GetNumberOfBitsUsed() - start;
-    if (code.bitCount == 16) {
-        std::uint16_t bits = 0;
-        stream.Read(bits);
-        code.bits = bits;
-    } else {
-        stream.Read(code.bits);
-    }
-    stream.SetReadOffset(readOffset);
+    if (start % 8 != 0)
+        return true;
+    kept.viewID = viewID;
+    kept.relayedToServer = relayedToServer;
+    kept.byteCount = (stream.GetNumberOfBitsUsed() - start) / 8;
+    std::memcpy(kept.bytes, stream.GetData() + start / 8, kept.byteCount);
     return true;
 }
 

@@ -5,12 +5,12 @@
 // message, never reading on past what a count or length promises.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
-#include "External/netkit/PacketIds.h"
 #include "External/netkit/PeerAddress.h"
 #include "Runtime/Network/NetworkViewID.h"
 
@@ -33,12 +33,14 @@ enum NetworkMessageID : std::uint8_t {
     kMasterTextMessage = 202,
 };
 
-// A view ID's coding kept from one state message of a view to the next: its
-// 16 or 32 bits, the most significant going first.
-struct ViewIDCode {
+// A view's state-message frame kept from one message to the next: all of its
+// bytes but the time and the id stay the same while its view ID and relay
+// prefix do.
+struct KeptStateFrame {
     NetworkViewID viewID;
-    std::uint32_t bits = 0;
-    std::uint32_t bitCount = 0;  // 0: nothing kept
+    bool relayedToServer = false;
+    std::uint32_t byteCount = 0;  // 0: nothing kept
+    std::uint8_t bytes[16] = {};  // zero past byteCount
 };
 
 // The frame of a state message (127, 128): optional relay prefix 133, the
@@ -50,33 +52,28 @@ struct StateMessageFrame {
     NetworkViewID viewID;
 
     bool Write(netkit::BitStream& stream) const;
-    // The same bits, the view ID's taken from `code` when it holds this
-    // frame's view ID; otherwise coded as above and then kept in `code`.
-    bool Write(netkit::BitStream& stream, ViewIDCode& code) const
+    // The same bits, from the bytes `kept` holds when it holds this frame's
+    // view and prefix and the stream is at a byte boundary; otherwise
+    // written as above and then kept.
+    bool Write(netkit::BitStream& stream, KeptStateFrame& kept) const
     {
-        if (code.bitCount == 0 || code.viewID != viewID)
-            return WriteAndKeepCode(stream, code);
-        WriteHead(stream);
-        if (code.bitCount == 16)
-            stream.Write(std::uint16_t(code.bits));
-        else
-            stream.Write(code.bits);
+        if (kept.byteCount == 0 || kept.viewID != viewID || kept.relayedToServer != relayedToServer ||
+            stream.GetNumberOfBitsUsed() % 8 != 0)
+            return WriteAndKeep(stream, kept);
+        std::uint8_t bytes[16];
+        std::memcpy(bytes, kept.bytes, sizeof bytes);
+        std::uint8_t* const timeAt = bytes + (relayedToServer ? 2 : 1);
+        for (int i = 0; i < 8; ++i)
+            timeAt[i] = std::uint8_t(std::uint64_t(time) >> (56 - 8 * i));
+        timeAt[8] = id;
+        stream.WriteZeroPaddedBlock(bytes, kept.byteCount);
         return true;
     }
     // Reads from the start of the message (its first byte is 133 or 27).
     bool Read(netkit::BitStream& stream);
 
 private:
-    // Everything before the view ID.
-    void WriteHead(netkit::BitStream& stream) const
-    {
-        if (relayedToServer)
-            stream.Write(std::uint8_t(kRelayToServerMessage));
-        stream.Write(std::uint8_t(netkit::ID_TIMESTAMP));
-        stream.Write(time);
-        stream.Write(id);
-    }
-    bool WriteAndKeepCode(netkit::BitStream& stream, ViewIDCode& code) const;
+    bool WriteAndKeep(netkit::BitStream& stream, KeptStateFrame& kept) const;
 };
 
 struct ClientWelcome {  // 129

@@ -162,7 +162,7 @@ private:
     std::vector<bool> m_Scope;
     StateRecipients m_StateRecipients;
     ObservedCache m_ObservedCache;
-    ViewIDCode m_ViewIDCode;
+    KeptStateFrame m_KeptStateFrame;
     bool m_HasReceivedInitialState = false;
     std::vector<std::uint8_t> m_LastSentState;
     std::vector<std::uint8_t> m_LastReceivedState;

@@ -143,7 +143,7 @@ bool NetworkView::BuildStateMessage(NetworkManager& manager, Component* observed
     frame.id = id;
     frame.viewID = m_ViewID;
     message.Reset();
-    frame.Write(message, m_ViewIDCode);
+    frame.Write(message, m_KeptStateFrame);
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     StatePacker packer = delta ? StatePacker(message, &newState, previous != nullptr ? previous->data() : nullptr,
                                              previous != nullptr ? int(previous->size()) : 0, false)
