@@ -44,16 +44,13 @@ SendScratch& Scratch()
     return scratch;
 }
 
-// A state message to one recipient; a relayed player gets it through the proxy.
-void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
-                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
+// A state message to a relayed player, through the proxy. Kept out of line
+// so that the direct send below is small enough to inline into the loops.
+[[gnu::noinline]] void SendRelayedStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                                               const NetworkView::StateRecipient& recipient,
+                                               netkit::Reliability reliability, bool initial)
 {
     netkit::Peer& peer = manager.GetPeer();
-    if (!recipient.relayed) {
-        if (!peer.Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
-            manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
-        return;
-    }
     manager.VerboseLog(__FILE__, __LINE__,
                        initial ? "Sending initial state relay message through proxy, destination is %s"
                                : "Sending state update relay message through proxy, destination is %s",
@@ -67,6 +64,18 @@ void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
     if (!peer.Send(wrapped, netkit::Priority::High, reliability, 0, manager.GetProxyAddress(), false))
         manager.ErrorLog(__FILE__, __LINE__,
                          initial ? "Failed to send relayed initial update" : "Failed to send relayed state update");
+}
+
+// A state message to one recipient; a relayed player gets it through the proxy.
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
+{
+    if (recipient.relayed) {
+        SendRelayedStateMessage(manager, message, recipient, reliability, initial);
+        return;
+    }
+    if (!manager.GetPeer().Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
+        manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
 }
 } // namespace
 
