@@ -7,6 +7,7 @@
 #include "External/netkit/PeerAddress.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ObservedKind.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -147,7 +148,8 @@ private:
     // through a packer over `previous` (delta, null for none) or plain. False
     // when there is nothing the view can serialize; `changed` tells whether
     // any value changed.
-    bool BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
+    bool BuildStateMessage(NetworkManager& manager, Component* observed, ObservedKind kind,
+                           netkit::BitStream& message, std::uint8_t id,
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
@@ -160,6 +162,7 @@ private:
     std::vector<bool> m_Scope;
     StateRecipients m_StateRecipients;
     ObservedCache m_ObservedCache;
+    KeptStateFrame m_KeptStateFrame;
     bool m_HasReceivedInitialState = false;
     std::vector<std::uint8_t> m_LastSentState;
     std::vector<std::uint8_t> m_LastReceivedState;
