@@ -40,7 +40,14 @@ public:
     // across them and stored once.
     template <std::size_t N>
     void Write(const float (&values)[N]);
+    // Each float behind a flag bit: where bit i of flags is set, a 1 and
+    // values[i]; elsewhere a lone 0.
+    template <std::size_t N>
+    void WriteFlagged(const float (&values)[N], unsigned flags);
     void WriteBytes(const void* data, std::size_t byteCount);
+    // The first byteCount bytes of a block whose later bytes are zero, the
+    // stream being at a byte boundary: one copy of the whole block.
+    void WriteZeroPaddedBlock(const std::uint8_t (&block)[16], std::uint32_t byteCount);
     // The low bitCount (at most 32) bits of value as a right-aligned field:
     // the low-order whole bytes first, then the remaining high bits.
     void WriteBits(std::uint32_t value, int bitCount);
@@ -230,6 +237,30 @@ inline void BitStream::Write(const float (&values)[N])
     m_WriteBits = start + std::uint32_t(N * 32);
 }
 
+// One room check for the run. Only the flagged floats are visited: each is a
+// single eight-byte store of its flag and bits, shifted to its offset and
+// joined with the partly written byte. A lone 0 needs no store, since the
+// bytes past the written bits are zero already.
+template <std::size_t N>
+inline void BitStream::WriteFlagged(const float (&values)[N], unsigned flags)
+{
+    static_assert(N <= 32);
+    Reserve(std::uint32_t(N * 33));
+    const std::uint32_t start = m_WriteBits;
+    flags &= unsigned((std::uint64_t(1) << N) - 1);
+    // Each flagged float before this one moved it on by 32 bits more.
+    std::uint32_t skipped = 0;
+    for (; flags != 0; flags &= flags - 1, skipped += 32) {
+        const std::uint32_t i = std::uint32_t(std::countr_zero(flags));
+        const std::uint32_t position = start + i + skipped;
+        char8_t* out = m_Bytes + (position >> 3);
+        const std::uint64_t flagged = (std::uint64_t(1) << 32 | std::bit_cast<std::uint32_t>(values[i])) << 31;
+        const std::uint64_t word = ToBigEndian((std::uint64_t(std::uint8_t(out[0])) << 56) | (flagged >> (position & 7)));
+        std::memcpy(out, &word, sizeof word);
+    }
+    m_WriteBits = start + std::uint32_t(N) + skipped;
+}
+
 template <typename T>
 inline bool BitStream::ReadValueBytes(T& value)
 {
@@ -253,6 +284,13 @@ inline bool BitStream::ReadValueBytes(T& value)
     }
     m_ReadBits += bitCount;
     return true;
+}
+
+inline void BitStream::WriteZeroPaddedBlock(const std::uint8_t (&block)[16], std::uint32_t byteCount)
+{
+    Reserve(8 * sizeof block);
+    std::memcpy(m_Bytes + (m_WriteBits >> 3), block, sizeof block);
+    m_WriteBits += 8 * byteCount;
 }
 
 // Short fields (change bits, flags) are inline; wider ones go a byte at a time.

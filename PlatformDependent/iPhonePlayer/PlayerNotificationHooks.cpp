@@ -1,11 +1,13 @@
 #include "PlatformDependent/iPhonePlayer/PlayerNotificationHooks.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
+#include "Frameworks/ui/LocalNotification.h"
 #include "PlatformDependent/iPhonePlayer/LocalNotificationImpl.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "PlatformDependent/iPhonePlayer/RemoteNotificationImpl.h"
@@ -28,15 +30,31 @@ std::optional<std::string> TextOrNothing(const char* text)
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
 }
 
-LocalTextView ViewOrNothing(const char* text)
+// The platform's text as it holds it: its length is known, so a read need not measure it.
+LocalTextView ViewOf(const std::optional<std::string>& text)
 {
-    return text != nullptr ? LocalTextView(text) : LocalTextView();
+    return text ? LocalTextView(*text) : LocalTextView();
 }
 
 const char* TextOrNull(const std::optional<std::string>& text)
 {
     return text ? text->c_str() : nullptr;
 }
+
+// The platform notification's field behind each script text, by the text's
+// number, so that a read finds it without a branch.
+using PlatformText = std::optional<std::string> ui::LocalNotification::*;
+constexpr std::size_t kPlatformTextCount = static_cast<std::size_t>(LocalNotificationText::kTimeZone) + 1;
+constexpr std::array<PlatformText, kPlatformTextCount> kPlatformTexts = [] {
+    std::array<PlatformText, kPlatformTextCount> fields {};
+    fields[static_cast<std::size_t>(LocalNotificationText::kAlertBody)] = &ui::LocalNotification::alertBody;
+    fields[static_cast<std::size_t>(LocalNotificationText::kAlertAction)] = &ui::LocalNotification::alertAction;
+    fields[static_cast<std::size_t>(LocalNotificationText::kAlertLaunchImage)] =
+        &ui::LocalNotification::alertLaunchImage;
+    fields[static_cast<std::size_t>(LocalNotificationText::kSoundName)] = &ui::LocalNotification::soundName;
+    fields[static_cast<std::size_t>(LocalNotificationText::kTimeZone)] = &ui::LocalNotification::timeZone;
+    return fields;
+}();
 
 class PlayerNotificationServices final : public NotificationHooks
 {
@@ -97,18 +115,14 @@ public:
 
     void* CreateLocalNotification() override { return new LocalNotificationImpl(LocalNotificationImpl::Create()); }
     void DestroyLocalNotification(void* record) override { delete static_cast<LocalNotificationImpl*>(record); }
+    // The platform notification's field, read as the record's getters read
+    // it: nothing without a notification or for a text not set.
     LocalTextView GetLocalText(void* record, LocalNotificationText text) override
     {
-        const LocalNotificationImpl& local = Local(record);
-        switch (text)
-        {
-            case LocalNotificationText::kAlertBody: return ViewOrNothing(local.GetAlertBody());
-            case LocalNotificationText::kAlertAction: return ViewOrNothing(local.GetAlertAction());
-            case LocalNotificationText::kAlertLaunchImage: return ViewOrNothing(local.GetAlertLaunchImage());
-            case LocalNotificationText::kSoundName: return ViewOrNothing(local.GetSoundName());
-            case LocalNotificationText::kTimeZone: return ViewOrNothing(local.GetTimeZone());
-        }
-        return {};
+        const ui::LocalNotification* platform = Local(record).GetNotification();
+        if (platform == nullptr)
+            return {};
+        return ViewOf(platform->*kPlatformTexts[static_cast<std::size_t>(text)]);
     }
     void SetLocalText(void* record, LocalNotificationText text, const std::optional<std::string>& value) override
     {

@@ -12,6 +12,9 @@ public:
         Hooks* installed = s_Installed;
         return installed != nullptr ? *installed : Default();
     }
+    // Null while the default stands: for a hot caller that knows the
+    // default's answer and so need not keep anything across making it.
+    static Hooks* Installed() { return s_Installed; }
     // Null restores the doing-nothing default. The hooks must outlive their installation.
     static void Install(Hooks* hooks) { s_Installed = hooks; }
 

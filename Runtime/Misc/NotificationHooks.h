@@ -17,27 +17,28 @@ enum class LocalNotificationText
     kAlertAction,
     kAlertLaunchImage,
     kSoundName,
-    kTimeZone
+    kTimeZone // last: tables by text are sized by it
 };
 
 // A record's text as the shell holds it, or none. Two words, so that the
-// shell's answer comes back in registers rather than through memory; none is
-// a null data pointer, an empty text a non-null one.
+// shell's answer comes back in registers rather than through memory. None has
+// a size no text has, so a reader that compares sizes first meets it without
+// a test of its own.
 class LocalTextView
 {
 public:
-    constexpr LocalTextView() = default;
-    constexpr LocalTextView(std::string_view text)
-        : m_Data(text.data() != nullptr ? text.data() : ""), m_Size(text.size())
-    {
-    }
+    static constexpr std::size_t kNoneSize = SIZE_MAX;
 
-    constexpr explicit operator bool() const { return m_Data != nullptr; }
+    constexpr LocalTextView() = default;
+    constexpr LocalTextView(std::string_view text) : m_Data(text.data()), m_Size(text.size()) {}
+
+    constexpr explicit operator bool() const { return m_Size != kNoneSize; }
     constexpr std::string_view operator*() const { return {m_Data, m_Size}; }
+    constexpr std::size_t Size() const { return m_Size; }
 
 private:
     const char* m_Data = nullptr;
-    std::size_t m_Size = 0;
+    std::size_t m_Size = kNoneSize;
 };
 
 // The scripts' local and remote notifications. Each script notification
@@ -78,7 +79,9 @@ public:
     virtual void DestroyLocalNotification(void* /*record*/) {}
     // Nothing for a text not set; nothing given clears it. A text read is the
     // record's own, good until that text is set again or the record destroyed.
-    virtual LocalTextView GetLocalText(void* /*record*/, LocalNotificationText /*text*/) { return {}; }
+    // The default is out of line: seen inline, it is the only answer the
+    // compiler knows, and a reader would test for it before every call.
+    virtual LocalTextView GetLocalText(void* record, LocalNotificationText text);
     virtual void SetLocalText(void* /*record*/, LocalNotificationText /*text*/, const std::optional<std::string>&) {}
     // Seconds since 2001-01-01 00:00:00 UTC.
     virtual double GetFireDate(void* /*record*/) { return 0; }

@@ -44,6 +44,24 @@ bool StateMessageFrame::Write(netkit::BitStream& stream) const
     return WriteViewID(stream, viewID);
 }
 
+// The frame is whole bytes, so one that starts on a byte is kept as the
+// bytes just written. An ID that cannot be written is refused (and logged)
+// exactly as above, and nothing is kept.
+bool StateMessageFrame::WriteAndKeep(netkit::BitStream& stream, KeptStateFrame& kept) const
+{
+    const std::uint32_t start = stream.GetNumberOfBitsUsed();
+    kept = KeptStateFrame();
+    if (!Write(stream))
+        return false;
+    if (start % 8 != 0)
+        return true;
+    kept.viewID = viewID;
+    kept.relayedToServer = relayedToServer;
+    kept.byteCount = (stream.GetNumberOfBitsUsed() - start) / 8;
+    std::memcpy(kept.bytes, stream.GetData() + start / 8, kept.byteCount);
+    return true;
+}
+
 bool StateMessageFrame::Read(netkit::BitStream& stream)
 {
     std::uint8_t first = 0;

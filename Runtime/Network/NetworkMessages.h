@@ -5,6 +5,7 @@
 // message, never reading on past what a count or length promises.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ enum NetworkMessageID : std::uint8_t {
     kMasterTextMessage = 202,
 };
 
+// A view's state-message frame kept from one message to the next: all of its
+// bytes but the time and the id stay the same while its view ID and relay
+// prefix do.
+struct KeptStateFrame {
+    NetworkViewID viewID;
+    bool relayedToServer = false;
+    std::uint32_t byteCount = 0;  // 0: nothing kept
+    std::uint8_t bytes[16] = {};  // zero past byteCount
+};
+
 // The frame of a state message (127, 128): optional relay prefix 133, the
 // timestamp prefix, the id and the view. The state bits follow.
 struct StateMessageFrame {
@@ -41,8 +52,28 @@ struct StateMessageFrame {
     NetworkViewID viewID;
 
     bool Write(netkit::BitStream& stream) const;
+    // The same bits, from the bytes `kept` holds when it holds this frame's
+    // view and prefix and the stream is at a byte boundary; otherwise
+    // written as above and then kept.
+    bool Write(netkit::BitStream& stream, KeptStateFrame& kept) const
+    {
+        if (kept.byteCount == 0 || kept.viewID != viewID || kept.relayedToServer != relayedToServer ||
+            stream.GetNumberOfBitsUsed() % 8 != 0)
+            return WriteAndKeep(stream, kept);
+        std::uint8_t bytes[16];
+        std::memcpy(bytes, kept.bytes, sizeof bytes);
+        std::uint8_t* const timeAt = bytes + (relayedToServer ? 2 : 1);
+        for (int i = 0; i < 8; ++i)
+            timeAt[i] = std::uint8_t(std::uint64_t(time) >> (56 - 8 * i));
+        timeAt[8] = id;
+        stream.WriteZeroPaddedBlock(bytes, kept.byteCount);
+        return true;
+    }
     // Reads from the start of the message (its first byte is 133 or 27).
     bool Read(netkit::BitStream& stream);
+
+private:
+    bool WriteAndKeep(netkit::BitStream& stream, KeptStateFrame& kept) const;
 };
 
 struct ClientWelcome {  // 129

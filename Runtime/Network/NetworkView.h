@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ObservedKind.h"
 #include "Runtime/Network/ObservedStateUnchanged.h"
@@ -160,7 +161,8 @@ private:
     // through a packer over `previous` (delta, null for none) or plain. False
     // when there is nothing the view can serialize; `changed` tells whether
     // any value changed.
-    bool BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
+    bool BuildStateMessage(NetworkManager& manager, Component* observed, ObservedKind kind,
+                           netkit::BitStream& message, std::uint8_t id,
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
@@ -177,6 +179,7 @@ private:
     int m_Group = 0;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
+    KeptStateFrame m_KeptStateFrame;
     bool m_HasReceivedInitialState = false;
     std::vector<std::uint8_t> m_LastReceivedState;
     IntrusiveListNode<NetworkView> m_AllViewsNode{this};

@@ -43,16 +43,13 @@ SendScratch& Scratch()
     return scratch;
 }
 
-// A state message to one recipient; a relayed player gets it through the proxy.
-void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
-                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
+// A state message to a relayed player, through the proxy. Kept out of line
+// so that the direct send below is small enough to inline into the loops.
+[[gnu::noinline]] void SendRelayedStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                                               const NetworkView::StateRecipient& recipient,
+                                               netkit::Reliability reliability, bool initial)
 {
     netkit::Peer& peer = manager.GetPeer();
-    if (!recipient.relayed) {
-        if (!peer.Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
-            manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
-        return;
-    }
     manager.VerboseLog(__FILE__, __LINE__,
                        initial ? "Sending initial state relay message through proxy, destination is %s"
                                : "Sending state update relay message through proxy, destination is %s",
@@ -66,6 +63,18 @@ void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
     if (!peer.Send(wrapped, netkit::Priority::High, reliability, 0, manager.GetProxyAddress(), false))
         manager.ErrorLog(__FILE__, __LINE__,
                          initial ? "Failed to send relayed initial update" : "Failed to send relayed state update");
+}
+
+// A state message to one recipient; a relayed player gets it through the proxy.
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
+{
+    if (recipient.relayed) {
+        SendRelayedStateMessage(manager, message, recipient, reliability, initial);
+        return;
+    }
+    if (!manager.GetPeer().Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
+        manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
 }
 } // namespace
 
@@ -131,18 +140,18 @@ bool NetworkView::SetScope(int player, bool relevant)
     return false;
 }
 
-bool NetworkView::BuildStateMessage(Component* observed, ObservedKind kind, netkit::BitStream& message, std::uint8_t id,
+bool NetworkView::BuildStateMessage(NetworkManager& manager, Component* observed, ObservedKind kind,
+                                    netkit::BitStream& message, std::uint8_t id,
                                     const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                                     bool& changed)
 {
-    NetworkManager& manager = *GetNetworkManager();
     StateMessageFrame frame;
     frame.relayedToServer = manager.IsClient() && manager.GetUseProxy();
     frame.time = manager.GetPeer().GetTime();
     frame.id = id;
     frame.viewID = m_ViewID;
     message.Reset();
-    frame.Write(message);
+    frame.Write(message, m_KeptStateFrame);
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     StatePacker packer = delta ? StatePacker(message, &newState, previous != nullptr ? previous->data() : nullptr,
                                              previous != nullptr ? int(previous->size()) : 0, false)
@@ -226,7 +235,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
     if (update) {
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(observed, kind, scratch.message, kStateUpdateMessage,
+        const bool serialized = BuildStateMessage(manager, observed, kind, scratch.message, kStateUpdateMessage,
                                                   &m_LastSentState, scratch.newState, changed);
         if (scripted && !IsObjectAlive(instanceID, this))
             return;
@@ -247,7 +256,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
             observed = ResolveObserved(kind);
         scratch.newState.clear();
         bool changed = false;
-        const bool serialized = BuildStateMessage(observed, kind, scratch.message, kInitialStateMessage, nullptr,
+        const bool serialized = BuildStateMessage(manager, observed, kind, scratch.message, kInitialStateMessage, nullptr,
                                                   scratch.newState, changed);
         if (scripted && !IsObjectAlive(instanceID, this))
             return;

@@ -49,6 +49,10 @@ public:
     void Serialize(float& value, float maxDelta);
     void Serialize(Vector3f& value, float maxDelta) { SerializeFloats(value, maxDelta); }
     void Serialize(Quaternionf& value, float maxDelta) { SerializeFloats(value, maxDelta); }
+    // A run of floats, each with its own maximum delta: the same bits and
+    // state as the floats one by one, compared and appended in one piece.
+    template <std::size_t N>
+    void Serialize(float (&values)[N], const float (&maxDeltas)[N]);
     void Serialize(NetworkViewID& value);
     void Serialize(std::string& value);
     // A text that only goes out, as Serialize would write it; plain mode
@@ -75,6 +79,8 @@ private:
     [[gnu::always_inline]] inline void SerializeFloats(Vector& vector, float maxDelta);
     template <typename Vector>
     void SerializeFloatsCompared(Vector& vector, float maxDelta);
+    template <std::size_t N>
+    void WriteFloatsCompared(const float (&values)[N], const float (&maxDeltas)[N]);
     static constexpr std::size_t FloatCount(const Vector3f&) { return 3; }
     static constexpr std::size_t FloatCount(const Quaternionf&) { return 4; }
     static float& Component(Vector3f& v, std::size_t i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
@@ -196,9 +202,9 @@ inline void StatePacker::SerializeFloats(Vector& vector, float maxDelta)
 
 // Appending to the new state is a load and a store of the buffer's size that
 // the next append waits for (its bytes may alias anything), so a vector's
-// floats go in as one block, copied the way the previous ones came in: a copy
-// in wider pieces than the stores that filled the block would wait for those
-// stores to finish.
+// floats go in as one block. The previous floats are copied out first:
+// appended straight from the previous state, which might overlap the new
+// one, they would go through memmove.
 template <typename Vector>
 inline void StatePacker::SerializeFloatsCompared(Vector& vector, float maxDelta)
 {
@@ -209,44 +215,67 @@ inline void StatePacker::SerializeFloatsCompared(Vector& vector, float maxDelta)
         return;
     }
     float sent[N];
-    constexpr int kBytes = int(sizeof sent);
-    const bool previousHoldsAll = m_PreviousPosition + kBytes <= m_PreviousSize;
-    // The common case of a state update: none of the floats moved, so their
-    // 0 bits go out together and the previous bytes are kept. They are
-    // copied out first: appended straight from the previous state, which
-    // might overlap the new one, they would go through memmove.
-    if (previousHoldsAll && IsSteady(vector, m_Previous + m_PreviousPosition, maxDelta)) {
+    unsigned changedMask = 0;
+    if (m_PreviousPosition + int(sizeof sent) <= m_PreviousSize) {
         const std::uint8_t* previous = m_Previous + m_PreviousPosition;
-        m_PreviousPosition += kBytes;
-        m_Stream.WriteBits(0, int(N));
+        m_PreviousPosition += int(sizeof sent);
+        changedMask = UnsteadyFloats(vector, previous, maxDelta);
         std::memcpy(sent, previous, sizeof sent);
-        AppendBytes(sent, sizeof sent);
+    } else {
+        for (std::size_t i = 0; i < N; ++i) {
+            sent[i] = PreviousValue<float>();
+            if (!(std::fabs(Component(vector, i) - sent[i]) < maxDelta))
+                changedMask |= 1u << i;
+        }
+    }
+    if (changedMask == 0) {
+        m_Stream.WriteBits(0, int(N));  // a 0 bit for each
+    } else {
+        float values[N];
+        for (std::size_t i = 0; i < N; ++i) {
+            values[i] = Component(vector, i);
+            if ((changedMask >> i) & 1)
+                sent[i] = values[i];
+        }
+        m_Stream.WriteFlagged(values, changedMask);
+        m_Changed = true;
+    }
+    AppendBytes(sent, sizeof sent);
+}
+
+template <std::size_t N>
+inline void StatePacker::Serialize(float (&values)[N], const float (&maxDeltas)[N])
+{
+    if (m_Reading) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (DeltaMode())
+                SerializeFloatRead(values[i], maxDeltas[i]);
+            else
+                m_Ok = m_Stream.Read(values[i]) && m_Ok;
+        }
         return;
     }
-    if (previousHoldsAll) {
+    if (DeltaMode()) {
+        WriteFloatsCompared(values, maxDeltas);
+        return;
+    }
+    m_Stream.Write(values);
+    m_Changed = true;
+}
+
+template <std::size_t N>
+inline void StatePacker::WriteFloatsCompared(const float (&values)[N], const float (&maxDeltas)[N])
+{
+    float sent[N];
+    if (m_PreviousPosition + int(sizeof sent) <= m_PreviousSize) {
         std::memcpy(sent, m_Previous + m_PreviousPosition, sizeof sent);
-        m_PreviousPosition += kBytes;
+        m_PreviousPosition += int(sizeof sent);
     } else {
         for (float& previous : sent)
             previous = PreviousValue<float>();
     }
-    unsigned changedMask = 0;
-    for (std::size_t i = 0; i < N; ++i)
-        if (!(std::fabs(Component(vector, i) - sent[i]) < maxDelta))
-            changedMask |= 1u << i;
-    netkit::BitStream& stream = m_Stream;
-    if (changedMask == 0) {
-        stream.WriteBits(0, int(N));  // a 0 bit for each
-    } else {
-        for (std::size_t i = 0; i < N; ++i) {
-            const bool changed = (changedMask >> i) & 1;
-            stream.Write(changed);
-            if (changed) {
-                stream.Write(Component(vector, i));
-                sent[i] = Component(vector, i);
-            }
-        }
-        m_Changed = true;
-    }
+    const unsigned changedMask = TakeUnsteadyFloats(values, sent, maxDeltas);
+    m_Changed = m_Changed || changedMask != 0;
+    m_Stream.WriteFlagged(values, changedMask);
     AppendBytes(sent, sizeof sent);
 }

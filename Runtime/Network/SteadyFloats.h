@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -115,4 +116,73 @@ inline bool IsSteady(const Vector3f& position, const Quaternionf& rotation, cons
 #else
     return IsSteadyPortable(position, rotation, scale, previous, positionDelta, rotationDelta);
 #endif
+}
+
+// The floats of a vector that are not steady by the same rule: bit i set for
+// the vector's float i.
+inline unsigned UnsteadyFloatsPortable(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
+{
+    return unsigned(!IsFloatWithin(value.x, previous, maxDelta)) |
+           unsigned(!IsFloatWithin(value.y, previous + 4, maxDelta)) << 1 |
+           unsigned(!IsFloatWithin(value.z, previous + 8, maxDelta)) << 2;
+}
+
+inline unsigned UnsteadyFloatsPortable(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
+{
+    return unsigned(!IsFloatWithin(value.x, previous, maxDelta)) |
+           unsigned(!IsFloatWithin(value.y, previous + 4, maxDelta)) << 1 |
+           unsigned(!IsFloatWithin(value.z, previous + 8, maxDelta)) << 2 |
+           unsigned(!IsFloatWithin(value.w, previous + 12, maxDelta)) << 3;
+}
+
+#if defined(__SSE2__)
+inline unsigned UnsteadyFloatsSSE2(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
+{
+    return unsigned(~LanesWithin(LoadThreeFloats(&value), LoadThreeFloats(previous), maxDelta)) & 7;
+}
+
+inline unsigned UnsteadyFloatsSSE2(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
+{
+    return unsigned(~LanesWithin(_mm_loadu_ps(&value.x), _mm_loadu_ps(reinterpret_cast<const float*>(previous)),
+                                 maxDelta)) &
+           15;
+}
+#endif
+
+template <typename Vector>
+inline unsigned UnsteadyFloats(const Vector& value, const std::uint8_t* previous, float maxDelta)
+{
+#if defined(__SSE2__)
+    return UnsteadyFloatsSSE2(value, previous, maxDelta);
+#else
+    return UnsteadyFloatsPortable(value, previous, maxDelta);
+#endif
+}
+
+// Replaces the floats of `kept` (the previous run) that the floats of
+// `values` are not steady against, each with its own maximum delta, and
+// leaves the steady ones: bit i of the result is set where float i was
+// replaced (at most 32 floats).
+template <std::size_t N>
+inline unsigned TakeUnsteadyFloats(const float (&values)[N], float (&kept)[N], const float (&maxDeltas)[N])
+{
+    static_assert(N <= 32);
+    unsigned taken = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= N; i += 4) {
+        const __m128 value = _mm_loadu_ps(values + i);
+        const __m128 last = _mm_loadu_ps(kept + i);
+        const __m128 within = WithinLanes(value, last, _mm_loadu_ps(maxDeltas + i));
+        _mm_storeu_ps(kept + i, _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value)));
+        taken |= (~unsigned(_mm_movemask_ps(within)) & 15u) << i;
+    }
+#endif
+    for (; i < N; ++i) {
+        if (!(std::fabs(values[i] - kept[i]) < maxDeltas[i])) {
+            kept[i] = values[i];
+            taken |= 1u << i;
+        }
+    }
+    return taken;
 }

@@ -2,11 +2,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "PlatformDependent/iPhonePlayer/PlayerNotificationHooks.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OwnedRecordBindings.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -146,32 +148,21 @@ void BM_NativeWebCamPixels32(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFramesPerLoop);
 }
 
-// The shell's answer: a view of the record's C string, as the player's
-// records give it.
-class OneText final : public NotificationHooks
-{
-public:
-    void* CreateLocalNotification() override { return m_Text.data(); }
-    LocalTextView GetLocalText(void* record, LocalNotificationText) override
-    {
-        return std::string_view(static_cast<const char*>(record));
-    }
-
-private:
-    std::string m_Text = kAlertText;
-};
-
+// The player's own notification hooks and record, holding the text.
 void RunAlertBodyLoop(benchmark::State& state, const char* name)
 {
     MonoClass* loops = Loops();
-    OneText texts;
-    InstalledHooks<NotificationHooks>::Install(&texts);
+    InstallPlayerNotificationHooks();
     MonoObject* notification = NewEngineObject("LocalNotification");
     const std::uint32_t handle = mono_gchandle_new(notification, 1);
     mono_runtime_object_init(notification);
+    NotificationHooks& notifications = InstalledHooks<NotificationHooks>::Get();
+    void*& record = OwnedRecordSlot(notification);
+    notifications.SetLocalText(record, LocalNotificationText::kAlertBody, std::string(kAlertText));
     RunManagedCountLoop(state, loops, name, kReadsPerLoop, {notification});
+    notifications.DestroyLocalNotification(std::exchange(record, nullptr));
     mono_gchandle_free(handle);
-    InstalledHooks<NotificationHooks>::Install(nullptr);
+    UninstallPlayerNotificationHooks();
 }
 
 void BM_ManagedAlertBody(benchmark::State& state)

@@ -84,12 +84,13 @@ struct ServerWithViews {
     std::vector<Transform*> transforms;
 };
 
-// Moves every transform's position by a step no delta hides.
+// Moves every transform's position by a step no delta hides. Only the
+// position is set: setting the whole local TRS would also normalise the
+// rotation and reclassify the scale, work that is not the send tick's.
 void Move(std::vector<Transform*>& transforms, float offset)
 {
     for (Transform* transform : transforms)
-        transform->SetLocalTRS(Vector3f(offset, -offset, offset * 0.5f), transform->GetLocalRotation(),
-                               transform->GetLocalScale());
+        transform->SetLocalPosition(Vector3f(offset, -offset, offset * 0.5f));
 }
 
 void BM_SendTickMovingTransforms(benchmark::State& state)

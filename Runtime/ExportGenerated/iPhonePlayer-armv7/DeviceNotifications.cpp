@@ -154,35 +154,39 @@ class LastManagedText
 public:
     MonoString* ToManaged(LocalTextView text)
     {
-        if (!text)
-            return nullptr;
-        const std::string_view view = *text;
-        if (view.size() <= kBytesEqualInlineBytes && IsLast(view))
+        const std::size_t size = text.Size();
+        if (size == m_InlineSize && ShortBytesEqual((*text).data(), m_Text.data(), size))
             return m_String;
-        return LastOrNew(view);
+        return LastOrNew(text);
     }
 
 private:
-    bool IsLast(std::string_view text) const
+    // Out of line, with no text, long texts and new ones, so that handing
+    // back the last string keeps nothing across a call.
+    [[gnu::noinline]] MonoString* LastOrNew(LocalTextView text)
     {
-        return m_Handle != 0 && text.size() == m_Text.size() && BytesEqual(text.data(), m_Text.data(), text.size());
-    }
-
-    // Out of line, with the comparison of long texts, so that handing back
-    // the last string keeps nothing across a call.
-    [[gnu::noinline]] MonoString* LastOrNew(std::string_view text)
-    {
-        if (IsLast(text))
+        if (!text)
+            return nullptr;
+        const std::string_view view = *text;
+        if (m_Handle != 0 && view == m_Text)
             return m_String;
-        MonoString* made = NewManagedStringFromBytes(text.data(), text.size());
+        MonoString* made = NewManagedStringFromBytes(view.data(), view.size());
         if (m_Handle != 0)
             mono_gchandle_free(m_Handle);
         m_Handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(made), 1);
         m_String = made;
-        m_Text = text;
+        m_Text = view;
+        m_InlineSize = view.size() <= kBytesEqualInlineBytes ? view.size() : kNoInlineText;
         return made;
     }
 
+    // A size that neither a text nor none has.
+    static constexpr std::size_t kNoInlineText = LocalTextView::kNoneSize - 1;
+
+    // The last text's size while its string is held and the text is short
+    // enough to compare inline, else kNoInlineText: one comparison tells a
+    // read whether the inline path can answer it.
+    std::size_t m_InlineSize = kNoInlineText;
     std::uint32_t m_Handle = 0;
     MonoString* m_String = nullptr;
     std::string m_Text;
@@ -198,7 +202,11 @@ template <LocalNotificationText Text>
 MonoString* GetLocalText(MonoObject* notification)
 {
     void* record = OwnedRecordSlot(notification);
-    return record != nullptr ? gLastLocalText<Text>.ToManaged(Notifications().GetLocalText(record, Text)) : nullptr;
+    // Without a shell every text reads as none.
+    NotificationHooks* hooks = InstalledHooks<NotificationHooks>::Installed();
+    if (record == nullptr || hooks == nullptr)
+        return nullptr;
+    return gLastLocalText<Text>.ToManaged(hooks->GetLocalText(record, Text));
 }
 
 // Null clears the text.

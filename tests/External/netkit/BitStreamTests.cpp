@@ -106,7 +106,7 @@ TEST(BitStream, EveryTypedValueRoundTripsAtEachBitOffset)
     }
 }
 
-// The typed, float-run and short-field paths against the same bits written one at a
+// The typed, float-run, flagged-run and short-field paths against the same bits written one at a
 // time, from an empty stream so that it grows in the middle of the run.
 TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
 {
@@ -137,6 +137,13 @@ TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
             typed.Write(run);
             for (const float f : run)
                 writeBitsOf(reference, std::bit_cast<std::uint32_t>(f), 32);
+            const unsigned flags = i % 8;
+            typed.WriteFlagged(run, flags);
+            for (unsigned j = 0; j < 3; ++j) {
+                reference.Write(((flags >> j) & 1) != 0);
+                if ((flags >> j) & 1)
+                    writeBitsOf(reference, std::bit_cast<std::uint32_t>(run[j]), 32);
+            }
         }
         ASSERT_EQ(typed.GetNumberOfBitsUsed(), reference.GetNumberOfBitsUsed()) << "offset " << offset;
         EXPECT_EQ(BytesOf(typed), BytesOf(reference)) << "offset " << offset;
@@ -162,6 +169,7 @@ TEST(BitStream, LongRunsMatchTheirBitsWrittenOneByOneAtEveryOffset)
             EXPECT_EQ(std::bit_cast<std::uint32_t>(run[0]), ~value);
             EXPECT_EQ(std::bit_cast<std::uint32_t>(run[1]), value >> 3);
             EXPECT_EQ(std::bit_cast<std::uint32_t>(run[2]), 0x80000000u);
+            ASSERT_TRUE(typed.IgnoreBits(std::uint32_t(std::popcount(i % 8) * 32 + 3)));  // the flagged run
         }
         EXPECT_EQ(typed.GetNumberOfUnreadBits(), 0u);
     }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Frameworks/foundation/ClassLookup.h"
 #include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/LocalNotification.h"
 #include "PlatformDependent/iPhonePlayer/PlayerNotifications.h"
 #include "Runtime/Misc/NotificationHooks.h"
 
@@ -63,6 +65,44 @@ TEST_F(PlayerNotificationHooksTest, RemoteRecordsReadThePayloadsAps)
     EXPECT_EQ(Hooks().CopyReceivedRemoteNotification(3), nullptr);
     Hooks().ClearRemoteNotifications();
     EXPECT_EQ(Hooks().GetRemoteNotificationCount(), 0);
+}
+
+// Each text reads its own field of the platform notification, whole; an
+// empty text is a text, and a record without a notification reads none.
+TEST_F(PlayerNotificationHooksTest, EachLocalTextReadsItsOwnField)
+{
+    const struct
+    {
+        LocalNotificationText text;
+        std::string value;
+    } texts[] = {
+        {LocalNotificationText::kAlertBody, "Body"},
+        {LocalNotificationText::kAlertAction, "Action"},
+        {LocalNotificationText::kAlertLaunchImage, "Launch.png"},
+        {LocalNotificationText::kSoundName, "Bell.caf"},
+        {LocalNotificationText::kTimeZone, "Europe/Paris"},
+    };
+    void* record = Hooks().CreateLocalNotification();
+    for (const auto& each : texts)
+        Hooks().SetLocalText(record, each.text, each.value);
+    for (const auto& each : texts)
+    {
+        const LocalTextView read = Hooks().GetLocalText(record, each.text);
+        ASSERT_TRUE(read) << each.value;
+        EXPECT_EQ(*read, each.value);
+    }
+    Hooks().SetLocalText(record, LocalNotificationText::kSoundName, "");
+    const LocalTextView empty = Hooks().GetLocalText(record, LocalNotificationText::kSoundName);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ((*empty).size(), 0u);
+    Hooks().DestroyLocalNotification(record);
+
+    foundation::removeClassName(ui::kLocalNotificationClassName);
+    void* hollow = Hooks().CreateLocalNotification();
+    foundation::registerClassName(ui::kLocalNotificationClassName);
+    for (const auto& each : texts)
+        EXPECT_FALSE(Hooks().GetLocalText(hollow, each.text)) << each.value;
+    Hooks().DestroyLocalNotification(hollow);
 }
 
 TEST_F(PlayerNotificationHooksTest, LocalRecordsKeepTheirFields)

@@ -186,6 +186,51 @@ TEST(NetworkMessages, StateFrameWithAndWithoutTheRelayPrefix)
     }
 }
 
+// Frames written through a kept frame, first while keeping it and then from
+// it, have the bits of frames written afresh: in every form of the view ID,
+// with and without the relay prefix, whatever was kept before, and from a
+// stream that is not at a byte boundary (where nothing is kept). An ID that
+// cannot be coded is refused each time and nothing is kept.
+TEST(NetworkMessages, FramesThroughAKeptFrameHaveTheSameBits)
+{
+    const NetworkViewID ids[] = {NetworkViewID::Scene(1023, 15), NetworkViewID::Scene(1024, 0),
+                                 NetworkViewID::Allocated(300), NetworkViewID::Allocated(16384),
+                                 NetworkViewID::Unassigned()};
+    const auto bytesOf = [](const netkit::BitStream& stream) {
+        return std::vector<std::uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    };
+    KeptStateFrame kept;
+    for (int leadingBits : {0, 1}) {
+        for (bool relayed : {false, true}) {
+            for (const NetworkViewID& id : ids) {
+                for (int send = 0; send < 2; ++send) {
+                    const StateMessageFrame frame{relayed, 0x0102030405060708 + send,
+                                                  send == 0 ? kStateUpdateMessage : kInitialStateMessage, id};
+                    netkit::BitStream fresh, throughKept;
+                    for (int i = 0; i < leadingBits; ++i) {
+                        fresh.Write1();
+                        throughKept.Write1();
+                    }
+                    ASSERT_TRUE(frame.Write(fresh));
+                    fresh.Write1();  // the state's bits join the frame's
+                    ASSERT_TRUE(frame.Write(throughKept, kept));
+                    throughKept.Write1();
+                    ASSERT_EQ(throughKept.GetNumberOfBitsUsed(), fresh.GetNumberOfBitsUsed()) << id.ToString();
+                    EXPECT_EQ(bytesOf(throughKept), bytesOf(fresh))
+                        << id.ToString() << " relayed " << relayed << " send " << send << " leading " << leadingBits;
+                    EXPECT_EQ(kept.byteCount != 0, leadingBits == 0);
+                }
+            }
+        }
+    }
+    const StateMessageFrame uncodable{false, 1, kStateUpdateMessage, NetworkViewID::Allocated(536870912)};
+    for (int send = 0; send < 2; ++send) {
+        netkit::BitStream stream;
+        EXPECT_FALSE(uncodable.Write(stream, kept));
+        EXPECT_EQ(kept.byteCount, 0u);
+    }
+}
+
 TEST(NetworkMessages, EngineRpcPayloadsRoundTrip)
 {
     NetworkInstantiatePayload sent;

@@ -11,6 +11,11 @@
 
 namespace {
 
+std::vector<std::uint8_t> BytesOf(const netkit::BitStream& stream)
+{
+    return {stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()};
+}
+
 // One delta-mode update written against a previous state; returns the bits
 // it took and leaves the new state in next.
 template <typename Fill>
@@ -156,9 +161,10 @@ TEST(StatePacker, DeltaReadingRebuildsTheWritersState)
     EXPECT_EQ(text, "hero");
 }
 
-// A vector in delta mode is its floats coded one after another: the same
-// bits and the same new state as serializing each float on its own, whether
-// the previous state covers all of it, part of it or none of it.
+// A vector in delta mode, like a run of floats with their own deltas, is its
+// floats coded one after another: the same bits and the same new state as
+// serializing each float on its own, whether the previous state covers all
+// of it, part of it or none of it.
 TEST(StatePacker, DeltaVectorsCodeEachFloatAsOnItsOwn)
 {
     struct Case {
@@ -207,6 +213,26 @@ TEST(StatePacker, DeltaVectorsCodeEachFloatAsOnItsOwn)
             << c.name;
         EXPECT_EQ(byVector, byFloat) << c.name;
         EXPECT_EQ(vectorChanged, floatChanged) << c.name;
+
+        std::vector<std::uint8_t> byRun;
+        netkit::BitStream runStream;
+        bool runChanged = false;
+        float run[7] = {c.position.x, c.position.y, c.position.z, c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w};
+        const float deltas[7] = {0.00001f, 0.00001f, 0.00001f, 0.0001f, 0.0001f, 0.0001f, 0.0001f};
+        DeltaWrite(previous, byRun, runStream, [&](StatePacker& p) {
+            p.Serialize(run, deltas);
+            runChanged = p.HasChanged();
+        });
+        EXPECT_EQ(BytesOf(runStream), BytesOf(floatStream)) << c.name;
+        EXPECT_EQ(runStream.GetNumberOfBitsUsed(), floatStream.GetNumberOfBitsUsed()) << c.name;
+        EXPECT_EQ(byRun, byFloat) << c.name;
+        EXPECT_EQ(runChanged, floatChanged) << c.name;
+        std::vector<std::uint8_t> rebuiltFromRun;
+        float readRun[7] = {};
+        StatePacker runReader(runStream, &rebuiltFromRun, previous.data(), int(previous.size()), true);
+        runReader.Serialize(readRun, deltas);
+        EXPECT_TRUE(runReader.IsOk()) << c.name;
+        EXPECT_EQ(rebuiltFromRun, byFloat) << c.name;
 
         std::vector<std::uint8_t> rebuilt;
         Vector3f readPosition;

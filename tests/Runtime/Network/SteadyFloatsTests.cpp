@@ -49,10 +49,25 @@ TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
             bool expected = true;
             for (int i = 0; i < 4; ++i)
                 expected = expected && std::fabs(values[i] - previous[i]) < kDelta;
+            const unsigned unsteady = expected ? 0u : 1u << lane;
 
             const Quaternionf rotation(values[0], values[1], values[2], values[3]);
             EXPECT_EQ(IsSteadyPortable(rotation, stored, kDelta), expected) << odd.name << " lane " << lane;
             EXPECT_EQ(IsSteady(rotation, stored, kDelta), expected) << odd.name << " lane " << lane;
+            EXPECT_EQ(UnsteadyFloatsPortable(rotation, stored, kDelta), unsteady) << odd.name << " lane " << lane;
+            EXPECT_EQ(UnsteadyFloats(rotation, stored, kDelta), unsteady) << odd.name << " lane " << lane;
+            // As a run, with a fifth float past the four-wide compare: the
+            // unsteady floats are taken, the others kept.
+            const float runValues[5] = {values[0], values[1], values[2], values[3], odd.value};
+            float kept[5] = {previous[0], previous[1], previous[2], previous[3], odd.previous};
+            const float runDeltas[5] = {kDelta, kDelta, kDelta, kDelta, kDelta};
+            EXPECT_EQ(TakeUnsteadyFloats(runValues, kept, runDeltas), unsteady | (unsteady != 0 ? 16u : 0u))
+                << odd.name << " lane " << lane;
+            const float expectedKept[5] = {previous[0], previous[1], previous[2], previous[3], odd.previous};
+            for (int i = 0; i < 5; ++i) {
+                const float taken = unsteady != 0 && (i == lane || i == 4) ? runValues[i] : expectedKept[i];
+                EXPECT_EQ(std::memcmp(&kept[i], &taken, sizeof taken), 0) << odd.name << " lane " << lane << " float " << i;
+            }
             if (lane == 3)
                 continue;
             const Vector3f position(values[0], values[1], values[2]);
@@ -62,6 +77,8 @@ TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
 #endif
             EXPECT_EQ(IsSteadyPortable(position, stored, kDelta), expected) << odd.name << " lane " << lane;
             EXPECT_EQ(IsSteady(position, stored, kDelta), expected) << odd.name << " lane " << lane;
+            EXPECT_EQ(UnsteadyFloatsPortable(position, stored, kDelta), unsteady) << odd.name << " lane " << lane;
+            EXPECT_EQ(UnsteadyFloats(position, stored, kDelta), unsteady) << odd.name << " lane " << lane;
         }
     }
 }

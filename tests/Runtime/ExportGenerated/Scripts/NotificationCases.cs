@@ -65,6 +65,18 @@ static class NotificationCases
         Check.Equal("Wake", other.alertBody, "an equal text of another record");
         other.alertBody = "Wakes";
         Check.Equal("Wakes", other.alertBody, "a longer text");
+        other.alertBody = "Woken";
+        Check.Equal("Woken", other.alertBody, "a text of the same length");
+        other.alertBody = "";
+        Check.Equal("", other.alertBody, "an empty text");
+        other.alertBody = null;
+        Check.That(other.alertBody == null, "none after an empty text");
+        string longText = new string('w', 70);
+        other.alertBody = longText;
+        Check.Equal(longText, other.alertBody, "a text too long to compare inline");
+        Check.Equal(longText, other.alertBody, "the long text read again");
+        other.alertBody = longText.Substring(0, 69) + "x";
+        Check.Equal(longText.Substring(0, 69) + "x", other.alertBody, "a long text changed at its end");
         notification.hasAction = true;
         notification.applicationIconBadgeNumber = 4;
         notification.repeatInterval = CalendarUnit.Day;
