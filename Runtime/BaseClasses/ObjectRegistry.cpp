@@ -22,8 +22,6 @@ Mutex& ObjectRegistryMutex()
 }
 
 InstanceIDMap* gInstanceIDMap = nullptr;
-// Read without the lock by the main thread.
-std::atomic<std::uint64_t> gUnregistrationCount{0};
 int gRuntimeInstanceIDCounter = kFirstRuntimeInstanceIDCounter;
 
 template <class Collect> int CollectObjectsOfType(int classID, Collect collect)
@@ -41,6 +39,9 @@ template <class Collect> int CollectObjectsOfType(int classID, Collect collect)
     return count;
 }
 } // namespace
+
+// Read without the lock by the main thread.
+std::atomic<std::uint64_t> gObjectUnregistrationCount{0};
 
 void LockObjectRegistry()
 {
@@ -64,7 +65,7 @@ void DestroyInstanceIDMap()
     ObjectRegistryLock lock;
     delete gInstanceIDMap;
     gInstanceIDMap = nullptr;
-    gUnregistrationCount.fetch_add(1, std::memory_order_relaxed);
+    gObjectUnregistrationCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 int TakeRuntimeInstanceIDNoLock()
@@ -97,7 +98,7 @@ void UnregisterObjectInstanceIDNoLock(Object* object)
     if (gInstanceIDMap != nullptr && instanceID != 0 && gInstanceIDMap->Find(instanceID) == object)
     {
         gInstanceIDMap->Erase(instanceID);
-        gUnregistrationCount.fetch_add(1, std::memory_order_relaxed);
+        gObjectUnregistrationCount.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -115,11 +116,6 @@ Object* LookUpLoadedObject(int instanceID)
         map->FreeRetiredTables();
     }
     return map->Find(instanceID);
-}
-
-std::uint64_t GetObjectUnregistrationCount()
-{
-    return gUnregistrationCount.load(std::memory_order_relaxed);
 }
 
 Object* LookUpLoadedObjectLocked(int instanceID)

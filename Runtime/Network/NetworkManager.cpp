@@ -404,8 +404,3 @@ void NetworkManager::VerboseLog(const char* file, int line, const char* format, 
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
-
-NetworkManager* GetNetworkManager()
-{
-    return static_cast<NetworkManager*>(GetGlobalManager(kNetworkManagerSlot));
-}

@@ -17,6 +17,7 @@
 #include "External/netkit/Rpc.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalGameManager.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
@@ -419,8 +420,12 @@ private:
     std::unordered_map<int, GUID> m_PrefabToAsset;
 };
 
-// Null until the manager is loaded or made.
-NetworkManager* GetNetworkManager();
+// Null until the manager is loaded or made. Inline: every view's send
+// looks it up.
+inline NetworkManager* GetNetworkManager()
+{
+    return static_cast<NetworkManager*>(GetGlobalManagerTable().managers[kNetworkManagerSlot]);
+}
 
 template <class TransferFunction> void NetworkManager::Transfer(TransferFunction& transfer)
 {

@@ -5,16 +5,17 @@
 
 #include "External/netkit/BitStream.h"
 #include "External/netkit/PeerAddress.h"
+#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ObservedKind.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/IntrusiveList.h"
-
-class NetworkManager;
 
 // The stored form of a view ID: the level prefix is not stored, it is the
 // loading level's.
@@ -110,9 +111,9 @@ private:
     // Kept only when that walk found no player without the full state.
     struct StateRecipients {
         std::vector<StateRecipient> updates;
-        bool current = false;
         std::uint64_t playersVersion = 0;
         netkit::PeerAddress address;
+        bool current = false;
         bool broadcast = false;
         bool client = false;
     };
@@ -121,8 +122,8 @@ private:
     // while the observed ID is the same and no object has left the registry.
     struct ObservedCache {
         Component* component = nullptr;
-        int instanceID = 0;
         std::uint64_t unregistrations = 0;
+        int instanceID = 0;
         ObservedKind kind = ObservedKind::kUnsupported;
     };
 
@@ -132,6 +133,13 @@ private:
     // A missing bit counts as in scope, and is set.
     bool IsInScope(int scopeIndex);
     void SetInitialStateSent(int scopeIndex, bool sent);
+    // Whether the kept observed component is still the observed one. The
+    // count first: the component read after it stays in a register.
+    bool IsObservedCacheCurrent() const
+    {
+        return m_ObservedCache.unregistrations == GetObjectUnregistrationCount() &&
+               m_ObservedCache.component != nullptr && m_ObservedCache.instanceID == m_Observed.GetInstanceID();
+    }
     // Null when nothing is observed or the observed object is gone.
     Component* ResolveObserved(ObservedKind& kind);
     bool AreStateRecipientsCurrent(const NetworkManager& manager, const netkit::PeerAddress& address,
@@ -140,6 +148,11 @@ private:
     // recipients, the others go to `initials` and are marked as having it.
     void FindStateRecipients(const NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast,
                              std::vector<StateRecipient>& initials);
+    // SendState past its steady case: `recipientsKept` when the kept
+    // recipients are current, `knownChanged` when the kept observed
+    // component was found changed since the state last sent.
+    [[gnu::noinline]] void SendStateIfNeeded(NetworkManager& manager, const netkit::PeerAddress& address,
+                                             bool broadcast, bool recipientsKept, bool knownChanged);
     // What SendState found to send: an update (`update`) to the recipients
     // with the full state, the full state to those without it.
     void SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
@@ -153,18 +166,21 @@ private:
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
+    // What every send tick reads, side by side: a steady view's send then
+    // touches few cache lines.
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
-    NetworkViewID m_ViewID;
     netkit::PeerAddress m_OwnerAddress;
+    StateRecipients m_StateRecipients;
+    ObservedCache m_ObservedCache;
+    std::vector<std::uint8_t> m_LastSentState;
+
+    NetworkViewID m_ViewID;
     int m_Group = 0;
     std::vector<bool> m_InitialStateSent;
     std::vector<bool> m_Scope;
-    StateRecipients m_StateRecipients;
-    ObservedCache m_ObservedCache;
     KeptStateFrame m_KeptStateFrame;
     bool m_HasReceivedInitialState = false;
-    std::vector<std::uint8_t> m_LastSentState;
     std::vector<std::uint8_t> m_LastReceivedState;
     IntrusiveListNode<NetworkView> m_AllViewsNode{this};
     IntrusiveListNode<NetworkView> m_ListNode{this};
@@ -176,4 +192,34 @@ template <class TransferFunction> void NetworkView::Transfer(TransferFunction& t
     transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
     transfer.Transfer(m_Observed, "m_Observed");
     transfer.Transfer(m_ViewID, "m_ViewID");
+}
+
+// Inline, as is the send's steady case below: the send tick's loop then
+// tells a steady view with no call.
+inline bool NetworkView::AreStateRecipientsCurrent(const NetworkManager& manager,
+                                                   const netkit::PeerAddress& address, bool broadcast) const
+{
+    const StateRecipients& cached = m_StateRecipients;
+    return cached.current && cached.playersVersion == manager.GetPlayerTableVersion() && cached.address == address &&
+           cached.broadcast == broadcast && cached.client == manager.IsClient();
+}
+
+inline void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
+{
+    NetworkManager& manager = *GetNetworkManager();
+    const bool recipientsKept = AreStateRecipientsCurrent(manager, address, broadcast);
+    bool knownChanged = false;
+    // Most views at most ticks: every kept recipient holds the full state and
+    // the kept observed component still has the values last sent. Told here
+    // with nothing looked up and no scratch touched.
+    if (recipientsKept) {
+        if (m_StateRecipients.updates.empty())
+            return;
+        if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
+            if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
+                return;
+            knownChanged = true;
+        }
+    }
+    SendStateIfNeeded(manager, address, broadcast, recipientsKept, knownChanged);
 }

@@ -4,7 +4,6 @@
 
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
@@ -172,25 +171,15 @@ bool NetworkView::BuildStateMessage(NetworkManager& manager, Component* observed
 Component* NetworkView::ResolveObserved(ObservedKind& kind)
 {
     ObservedCache& cache = m_ObservedCache;
-    const int instanceID = m_Observed.GetInstanceID();
-    const std::uint64_t unregistrations = GetObjectUnregistrationCount();
-    if (cache.component == nullptr || cache.instanceID != instanceID || cache.unregistrations != unregistrations) {
+    if (!IsObservedCacheCurrent()) {
         cache.component = m_Observed;
-        cache.instanceID = instanceID;
-        cache.unregistrations = unregistrations;
+        cache.instanceID = m_Observed.GetInstanceID();
+        cache.unregistrations = GetObjectUnregistrationCount();
         if (cache.component != nullptr)
             cache.kind = ObservedKindOf(*cache.component);
     }
     kind = cache.kind;
     return cache.component;
-}
-
-bool NetworkView::AreStateRecipientsCurrent(const NetworkManager& manager, const netkit::PeerAddress& address,
-                                            bool broadcast) const
-{
-    const StateRecipients& cached = m_StateRecipients;
-    return cached.current && cached.playersVersion == manager.GetPlayerTableVersion() && cached.address == address &&
-           cached.broadcast == broadcast && cached.client == manager.IsClient();
 }
 
 void NetworkView::FindStateRecipients(const NetworkManager& manager, const netkit::PeerAddress& address,
@@ -217,18 +206,18 @@ void NetworkView::FindStateRecipients(const NetworkManager& manager, const netki
     found.client = manager.IsClient();
 }
 
-void NetworkView::SendState(const netkit::PeerAddress& address, bool broadcast)
+void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast,
+                                    bool recipientsKept, bool knownChanged)
 {
-    NetworkManager& manager = *GetNetworkManager();
     SendScratch& scratch = Scratch();
     scratch.initials.clear();
-    if (!AreStateRecipientsCurrent(manager, address, broadcast))
+    if (!recipientsKept)
         FindStateRecipients(manager, address, broadcast, scratch.initials);
     ObservedKind kind = ObservedKind::kUnsupported;
     Component* observed = ResolveObserved(kind);
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     const bool update = !m_StateRecipients.updates.empty() &&
-                        !(delta && IsObservedStateUnchanged(observed, kind, m_LastSentState));
+                        (knownChanged || !(delta && IsObservedStateUnchanged(observed, kind, m_LastSentState)));
     if (update || !scratch.initials.empty())
         SendStateMessages(manager, observed, kind, update, broadcast);
 }

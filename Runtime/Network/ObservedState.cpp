@@ -11,13 +11,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Network/SteadyFloats.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 
 namespace
 {
 constexpr int kAnimationClassID = 111;
-constexpr float kPositionDelta = 0.00001f;
-constexpr float kRotationDelta = 0.0001f;
 constexpr float kAnimationDelta = 0.01f;
 
 // Position, rotation and scale, their floats as one run.
@@ -33,9 +31,10 @@ void SerializeTransform(Transform& transform, StatePacker& packer)
     std::memcpy(state, &position, sizeof position);
     std::memcpy(state + 3, &rotation, sizeof rotation);
     std::memcpy(state + 7, &scale, sizeof scale);
-    static constexpr float kDeltas[10] = {kPositionDelta, kPositionDelta, kPositionDelta, kRotationDelta,
-                                          kRotationDelta, kRotationDelta, kRotationDelta, kPositionDelta,
-                                          kPositionDelta, kPositionDelta};
+    static constexpr float kDeltas[10] = {kStateVectorDelta,   kStateVectorDelta,   kStateVectorDelta,
+                                          kStateRotationDelta, kStateRotationDelta, kStateRotationDelta,
+                                          kStateRotationDelta, kStateVectorDelta,   kStateVectorDelta,
+                                          kStateVectorDelta};
     packer.Serialize(state, kDeltas);
     if (packer.IsReading() && packer.IsOk())
         transform.SetLocalTRS(Vector3f(state[0], state[1], state[2]), Quaternionf(state[3], state[4], state[5], state[6]),
@@ -48,10 +47,10 @@ void SerializeRigidbody(Rigidbody& body, StatePacker& packer)
     Quaternionf rotation = body.GetRotation();
     Vector3f velocity = body.GetVelocity();
     Vector3f angularVelocity = body.GetAngularVelocity();
-    packer.Serialize(position, kPositionDelta);
-    packer.Serialize(rotation, kRotationDelta);
-    packer.Serialize(velocity, kPositionDelta);
-    packer.Serialize(angularVelocity, kPositionDelta);
+    packer.Serialize(position, kStateVectorDelta);
+    packer.Serialize(rotation, kStateRotationDelta);
+    packer.Serialize(velocity, kStateVectorDelta);
+    packer.Serialize(angularVelocity, kStateVectorDelta);
     if (!packer.IsReading() || !packer.IsOk())
         return;
     body.SetPosition(position);
@@ -145,19 +144,4 @@ ObservedState SerializeObservedState(Component* observed, ObservedKind kind, Sta
             break;
     }
     return ObservedState::kUnsupported;
-}
-
-bool IsObservedStateUnchanged(Component* observed, ObservedKind kind, const std::vector<std::uint8_t>& lastSent)
-{
-    if (observed == nullptr || kind != ObservedKind::kTransform || lastSent.size() != 10 * sizeof(float))
-        return false;
-    const auto& transform = static_cast<const Transform&>(*observed);
-    // The packer's own test of each vector against the bytes it would be
-    // compared with, so the answer is the packer's: a value that is not a
-    // number, or one that stays infinite, always travels.
-    const std::uint8_t* sent = lastSent.data();
-    // Position first: it is what moves most often.
-    return IsSteady(transform.GetLocalPosition(), sent, kPositionDelta) &&
-           IsSteady(transform.GetLocalRotation(), sent + sizeof(Vector3f), kRotationDelta) &&
-           IsSteady(transform.GetLocalScale(), sent + sizeof(Vector3f) + sizeof(Quaternionf), kPositionDelta);
 }

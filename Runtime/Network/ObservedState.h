@@ -23,8 +23,3 @@ ObservedKind ObservedKindOf(Component& observed);
 // component's own.
 ObservedState SerializeObservedState(Component* observed, ObservedKind kind, StatePacker& packer,
                                      const RPCMessageInfo& info);
-
-// Whether a delta update of the observed component against the state last
-// sent would find nothing changed, so that no message need be built. False
-// whenever that cannot be told cheaply.
-bool IsObservedStateUnchanged(Component* observed, ObservedKind kind, const std::vector<std::uint8_t>& lastSent);

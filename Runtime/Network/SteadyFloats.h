@@ -46,11 +46,18 @@ inline __m128 LoadThreeFloats(const void* p)
     return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), static_cast<const __m64*>(p)), _mm_set_ss(z));
 }
 
-// The lanes of `value - last` below maxDelta, the sign cleared as fabs does.
+// All ones in each lane where `value - last` is below the lane's maxDelta,
+// the sign cleared as fabs does.
+inline __m128 WithinLanes(__m128 value, __m128 last, __m128 maxDelta)
+{
+    const __m128 distance = _mm_and_ps(_mm_sub_ps(value, last), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    return _mm_cmplt_ps(distance, maxDelta);
+}
+
+// The lanes of `value - last` below maxDelta, as bits.
 inline int LanesWithin(__m128 value, __m128 last, float maxDelta)
 {
-    const __m128 distance = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(value, last));
-    return _mm_movemask_ps(_mm_cmplt_ps(distance, _mm_set1_ps(maxDelta)));
+    return _mm_movemask_ps(WithinLanes(value, last, _mm_set1_ps(maxDelta)));
 }
 
 inline bool IsSteadySSE2(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
@@ -63,7 +70,30 @@ inline bool IsSteadySSE2(const Quaternionf& value, const std::uint8_t* previous,
     return LanesWithin(_mm_loadu_ps(&value.x), _mm_loadu_ps(reinterpret_cast<const float*>(previous)), maxDelta) ==
            15;
 }
+
+// The three vectors in one pass with no early exit: each vector's unused
+// fourth lane is zero on both sides, so it passes whatever its delta (1 here,
+// which also lets the compiler compare against the constant in memory).
+inline bool IsSteadySSE2(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                         const std::uint8_t* previous, float positionDelta, float rotationDelta)
+{
+    const __m128 vectorDelta = _mm_setr_ps(positionDelta, positionDelta, positionDelta, 1.0f);
+    const __m128 positionLanes = WithinLanes(LoadThreeFloats(&position), LoadThreeFloats(previous), vectorDelta);
+    const __m128 rotationLanes = WithinLanes(_mm_loadu_ps(&rotation.x),
+                                             _mm_loadu_ps(reinterpret_cast<const float*>(previous + 12)),
+                                             _mm_set1_ps(rotationDelta));
+    const __m128 scaleLanes = WithinLanes(LoadThreeFloats(&scale), LoadThreeFloats(previous + 28), vectorDelta);
+    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(positionLanes, rotationLanes), scaleLanes)) == 15;
+}
 #endif
+
+inline bool IsSteadyPortable(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                             const std::uint8_t* previous, float positionDelta, float rotationDelta)
+{
+    return IsSteadyPortable(position, previous, positionDelta) &&
+           IsSteadyPortable(rotation, previous + 12, rotationDelta) &&
+           IsSteadyPortable(scale, previous + 28, positionDelta);
+}
 
 template <typename Vector>
 inline bool IsSteady(const Vector& value, const std::uint8_t* previous, float maxDelta)
@@ -72,6 +102,19 @@ inline bool IsSteady(const Vector& value, const std::uint8_t* previous, float ma
     return IsSteadySSE2(value, previous, maxDelta);
 #else
     return IsSteadyPortable(value, previous, maxDelta);
+#endif
+}
+
+// A position, rotation and scale against the 40 bytes last packed for them,
+// in that order (the scale takes the position's delta): steady only when
+// every float is.
+inline bool IsSteady(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                     const std::uint8_t* previous, float positionDelta, float rotationDelta)
+{
+#if defined(__SSE2__)
+    return IsSteadySSE2(position, rotation, scale, previous, positionDelta, rotationDelta);
+#else
+    return IsSteadyPortable(position, rotation, scale, previous, positionDelta, rotationDelta);
 #endif
 }
 
@@ -130,8 +173,7 @@ inline unsigned TakeUnsteadyFloats(const float (&values)[N], float (&kept)[N], c
     for (; i + 4 <= N; i += 4) {
         const __m128 value = _mm_loadu_ps(values + i);
         const __m128 last = _mm_loadu_ps(kept + i);
-        const __m128 within =
-            _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_sub_ps(value, last)), _mm_loadu_ps(maxDeltas + i));
+        const __m128 within = WithinLanes(value, last, _mm_loadu_ps(maxDeltas + i));
         _mm_storeu_ps(kept + i, _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value)));
         taken |= (~unsigned(_mm_movemask_ps(within)) & 15u) << i;
     }

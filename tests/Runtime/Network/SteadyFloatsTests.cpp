@@ -83,4 +83,54 @@ TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
     }
 }
 
+// A transform's ten floats (position, rotation, scale) told in one pass:
+// an odd pair at each place in turn, against the scalar rule with that
+// place's delta. A gap between the two deltas shows a float tested with the
+// other's, a steady shifted lane a float left out or read from elsewhere.
+TEST(SteadyFloats, TheTenFloatsOfATransformFollowTheScalarRule)
+{
+    constexpr float kPositionDelta = 0.00001f;
+    constexpr float kRotationDelta = 0.0001f;
+    struct Pair {
+        const char* name;
+        float value;
+        float previous;
+    };
+    const Pair pairs[] = {
+        {"equal", 0.5f, 0.5f},
+        {"between the deltas", 0.00005f, 0.0f},
+        {"over both deltas", 1.0f, 0.0f},
+        {"zeros of opposite signs", -0.0f, 0.0f},
+        {"value not a number", kNaN, 0.0f},
+        {"both infinite", kInfinity, kInfinity},
+    };
+    for (const Pair& odd : pairs) {
+        for (int place = 0; place < 10; ++place) {
+            float values[10] = {1, 2, 3, 0.5f, -0.5f, 0.5f, -0.5f, 4, 5, 6};
+            float previous[10];
+            std::memcpy(previous, values, sizeof values);
+            values[place] = odd.value;
+            previous[place] = odd.previous;
+            std::vector<std::uint8_t> bytes(1 + sizeof previous);
+            std::memcpy(bytes.data() + 1, previous, sizeof previous);
+            const std::uint8_t* stored = bytes.data() + 1;
+            const bool rotation = place >= 3 && place < 7;
+            const bool expected =
+                std::fabs(odd.value - odd.previous) < (rotation ? kRotationDelta : kPositionDelta);
+
+            const Vector3f p(values[0], values[1], values[2]);
+            const Quaternionf q(values[3], values[4], values[5], values[6]);
+            const Vector3f s(values[7], values[8], values[9]);
+            EXPECT_EQ(IsSteadyPortable(p, q, s, stored, kPositionDelta, kRotationDelta), expected)
+                << odd.name << " at " << place;
+#if defined(__SSE2__)
+            EXPECT_EQ(IsSteadySSE2(p, q, s, stored, kPositionDelta, kRotationDelta), expected)
+                << odd.name << " at " << place;
+#endif
+            EXPECT_EQ(IsSteady(p, q, s, stored, kPositionDelta, kRotationDelta), expected)
+                << odd.name << " at " << place;
+        }
+    }
+}
+
 }  // namespace
