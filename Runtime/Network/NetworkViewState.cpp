@@ -151,7 +151,11 @@ bool NetworkView::BuildStateMessage(NetworkManager& manager, Component* observed
     frame.id = id;
     frame.viewID = m_ViewID;
     message.Reset();
-    frame.Write(message, m_KeptStateFrame);
+    changed = false;
+    // A view ID no coding can carry has been refused and logged; a message
+    // without it would reach no view, so nothing goes out.
+    if (!frame.Write(message, m_KeptStateFrame))
+        return false;
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     StatePacker packer = delta ? StatePacker(message, &newState, previous != nullptr ? previous->data() : nullptr,
                                              previous != nullptr ? int(previous->size()) : 0, false)

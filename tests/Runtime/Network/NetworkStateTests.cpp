@@ -191,6 +191,21 @@ TEST_P(NetworkStateTest, ValuesNoDeltaCanHoldAreSentEveryTime)
     }
 }
 
+// A view ID outside every codable range is refused when the frame is
+// written, and the state behind it is not sent at all.
+TEST_P(NetworkStateTest, AViewWhoseIDCannotBeCodedSendsNoState)
+{
+    NetworkView& onServer = Cube(*server);
+    Use(*server);
+    server->SetViewID(onServer, NetworkViewID::Allocated(536870912));
+    server->SetDebugLevel(2);
+    const std::size_t from = log.Count();
+    MoveTo(onServer, {1, 2, 3});
+    Settle();
+    EXPECT_GE(CountLogged("outside every codable range", from), 1u);
+    EXPECT_EQ(CountLogged("Sending generic", from), 0u);
+}
+
 TEST_P(NetworkStateTest, UnreliableViewsApplyUpdatesWithoutAnInitialState)
 {
     NetworkView& onServer = Cube(*server);
