@@ -91,6 +91,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     void FinishLoad(int awakeMode) override;
     void NetworkUpdate() override;
+    // The frame's send step: once the send interval has passed, the synced
+    // views' states go to the players.
+    void SendStateTick();
     void ApplicationQuit() override;
 
     // The prefabs network instantiation may clone, by asset, as a loaded
@@ -303,7 +306,6 @@ private:
     // Resolves the facilitator's default host name when no address is set.
     bool ResolveFacilitator();
     void CheckInternalConnectTimeout();
-    void SendStateTick();
 
     // From construction to destruction the manager hears of every name.
     void AnswerScriptRPCs();
