@@ -397,6 +397,13 @@ private:
     std::uint64_t m_TargetGuid = 0;
     std::uint16_t m_TargetPort = 0;
     IntrusiveList<NetworkView> m_SyncedViews;
+    // The views a send tick is to send, taken before any is sent; kept
+    // between ticks only for its storage.
+    struct ViewToSend {
+        NetworkView* view;
+        int instanceID;
+    };
+    std::vector<ViewToSend> m_ViewsToSend;
     IntrusiveList<NetworkView> m_UnsyncedViews;
     IntrusiveList<NetworkView> m_AllViews;
     NetworkPlayerTable m_Players;
