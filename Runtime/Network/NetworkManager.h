@@ -397,13 +397,21 @@ private:
     std::uint64_t m_TargetGuid = 0;
     std::uint16_t m_TargetPort = 0;
     IntrusiveList<NetworkView> m_SyncedViews;
-    // The views a send tick is to send, taken before any is sent; kept
-    // between ticks only for its storage.
+    // The views a send tick is to send, taken before any is sent, and what
+    // they were taken under: while the lists, the groups and the sending
+    // mask stay and no object leaves the registry, a walk finds the same.
     struct ViewToSend {
         NetworkView* view;
         int instanceID;
     };
-    std::vector<ViewToSend> m_ViewsToSend;
+    struct ViewsToSend {
+        std::vector<ViewToSend> views;
+        std::uint64_t listChanges = 0;
+        std::uint64_t unregistrations = 0;
+        std::uint32_t groupMask = 0;
+        bool taken = false;
+    };
+    ViewsToSend m_ViewsToSend;
     IntrusiveList<NetworkView> m_UnsyncedViews;
     IntrusiveList<NetworkView> m_AllViews;
     NetworkPlayerTable m_Players;

@@ -15,22 +15,30 @@
 void NetworkManager::SendStateOfViews()
 {
     // Taken first: a script observer may destroy or disable views while its
-    // state is being sent. The storage is taken from the manager for the tick
-    // and given back, so a warm tick allocates nothing and a tick started
-    // from inside another would not write over its list.
-    std::vector<ViewToSend> views = std::move(m_ViewsToSend);
-    views.clear();
-    for (auto* node = m_SyncedViews.front(); node != nullptr && node != m_SyncedViews.end(); node = node->GetNext())
-        if ((m_SendingGroupMask & GroupBit(node->GetData()->GetGroup())) != 0)
-            views.push_back({node->GetData(), node->GetData()->GetInstanceID()});
-    // A kept view is still that view while no object has left the registry;
-    // once one has, only its ID can tell.
+    // state is being sent. The list is taken from the manager for the tick
+    // and given back, so a tick started from inside another would not write
+    // over it; a warm tick allocates nothing, and one where nothing it was
+    // taken under has changed does not walk the views again.
+    ViewsToSend toSend = std::exchange(m_ViewsToSend, ViewsToSend());
     const std::uint64_t unregistrations = GetObjectUnregistrationCount();
+    if (!toSend.taken || toSend.listChanges != NetworkView::GetListChangeCount() ||
+        toSend.unregistrations != unregistrations || toSend.groupMask != m_SendingGroupMask) {
+        toSend.views.clear();
+        for (auto* node = m_SyncedViews.front(); node != nullptr && node != m_SyncedViews.end(); node = node->GetNext())
+            if ((m_SendingGroupMask & GroupBit(node->GetData()->GetGroup())) != 0)
+                toSend.views.push_back({node->GetData(), node->GetData()->GetInstanceID()});
+        toSend.listChanges = NetworkView::GetListChangeCount();
+        toSend.unregistrations = unregistrations;
+        toSend.groupMask = m_SendingGroupMask;
+        toSend.taken = true;
+    }
     // A client's own address, which lists the machine's interfaces through
     // the kernel: once a tick, and never on a server.
     const bool serverAtStart = IsServer();
     const netkit::PeerAddress own = serverAtStart ? netkit::PeerAddress() : m_Peer->GetInternalAddress();
-    for (const ViewToSend& kept : views) {
+    for (const ViewToSend& kept : toSend.views) {
+        // A kept view is still that view while no object has left the
+        // registry; once one has, only its ID can tell.
         NetworkView* view = GetObjectUnregistrationCount() == unregistrations
                                 ? kept.view
                                 : DynamicCast<NetworkView>(ResolveObjectReference(kept.instanceID));
@@ -41,7 +49,7 @@ void NetworkManager::SendStateOfViews()
         else if (!serverAtStart && view->GetOwnerAddress() == own)
             view->SendState(m_ServerAddress, false);
     }
-    m_ViewsToSend = std::move(views);
+    m_ViewsToSend = std::move(toSend);
 }
 
 void NetworkManager::HandleStateMessage(const netkit::Packet& packet, std::uint8_t id)

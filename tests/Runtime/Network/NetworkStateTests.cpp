@@ -293,6 +293,20 @@ TEST_P(NetworkStateTest, GroupsAndScopeDecideWhoGetsState)
                              std::to_string(ownID.m_ID)));
 }
 
+TEST_P(NetworkStateTest, AViewMovedIntoADisabledGroupIsNoLongerSent)
+{
+    NetworkView& onServer = Cube(*server);
+    NetworkView& onClient = Cube(*client);
+    Use(*server);
+    server->SetSendingEnabled(3, false);
+    MoveTo(onServer, {1, 1, 1});
+    ASSERT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(1, 1, 1); }));
+    onServer.SetGroup(3);
+    MoveTo(onServer, {2, 2, 2});
+    Settle();
+    EXPECT_EQ(PositionOf(onClient), Vector3f(1, 1, 1));
+}
+
 TEST_P(NetworkStateTest, OnlyOwnersStateIsApplied)
 {
     NetworkView& onServer = Cube(*server);
