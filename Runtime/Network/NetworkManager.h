@@ -91,6 +91,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
     void FinishLoad(int awakeMode) override;
     void NetworkUpdate() override;
+    // The frame's send step: once the send interval has passed, the synced
+    // views' states go to the players.
+    void SendStateTick();
     void ApplicationQuit() override;
 
     // The prefabs network instantiation may clone, by asset, as a loaded
@@ -303,7 +306,6 @@ private:
     // Resolves the facilitator's default host name when no address is set.
     bool ResolveFacilitator();
     void CheckInternalConnectTimeout();
-    void SendStateTick();
 
     // From construction to destruction the manager hears of every name.
     void AnswerScriptRPCs();
@@ -395,6 +397,21 @@ private:
     std::uint64_t m_TargetGuid = 0;
     std::uint16_t m_TargetPort = 0;
     IntrusiveList<NetworkView> m_SyncedViews;
+    // The views a send tick is to send, taken before any is sent, and what
+    // they were taken under: while the lists, the groups and the sending
+    // mask stay and no object leaves the registry, a walk finds the same.
+    struct ViewToSend {
+        NetworkView* view;
+        int instanceID;
+    };
+    struct ViewsToSend {
+        std::vector<ViewToSend> views;
+        std::uint64_t listChanges = 0;
+        std::uint64_t unregistrations = 0;
+        std::uint32_t groupMask = 0;
+        bool taken = false;
+    };
+    ViewsToSend m_ViewsToSend;
     IntrusiveList<NetworkView> m_UnsyncedViews;
     IntrusiveList<NetworkView> m_AllViews;
     NetworkPlayerTable m_Players;

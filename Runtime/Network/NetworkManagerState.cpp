@@ -1,8 +1,12 @@
 // The manager's side of state synchronisation: the views' states at each
 // send tick, and the state messages (127, 128) that arrive.
 
+#include <utility>
+#include <vector>
+
 #include "External/netkit/PacketIds.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
@@ -11,17 +15,33 @@
 void NetworkManager::SendStateOfViews()
 {
     // Taken first: a script observer may destroy or disable views while its
-    // state is being sent.
-    std::vector<int> views;
-    for (auto* node = m_SyncedViews.front(); node != nullptr && node != m_SyncedViews.end(); node = node->GetNext())
-        if ((m_SendingGroupMask & GroupBit(node->GetData()->GetGroup())) != 0)
-            views.push_back(node->GetData()->GetInstanceID());
+    // state is being sent. The list is taken from the manager for the tick
+    // and given back, so a tick started from inside another would not write
+    // over it; a warm tick allocates nothing, and one where nothing it was
+    // taken under has changed does not walk the views again.
+    ViewsToSend toSend = std::exchange(m_ViewsToSend, ViewsToSend());
+    const std::uint64_t unregistrations = GetObjectUnregistrationCount();
+    if (!toSend.taken || toSend.listChanges != NetworkView::GetListChangeCount() ||
+        toSend.unregistrations != unregistrations || toSend.groupMask != m_SendingGroupMask) {
+        toSend.views.clear();
+        for (auto* node = m_SyncedViews.front(); node != nullptr && node != m_SyncedViews.end(); node = node->GetNext())
+            if ((m_SendingGroupMask & GroupBit(node->GetData()->GetGroup())) != 0)
+                toSend.views.push_back({node->GetData(), node->GetData()->GetInstanceID()});
+        toSend.listChanges = NetworkView::GetListChangeCount();
+        toSend.unregistrations = unregistrations;
+        toSend.groupMask = m_SendingGroupMask;
+        toSend.taken = true;
+    }
     // A client's own address, which lists the machine's interfaces through
     // the kernel: once a tick, and never on a server.
     const bool serverAtStart = IsServer();
     const netkit::PeerAddress own = serverAtStart ? netkit::PeerAddress() : m_Peer->GetInternalAddress();
-    for (const int instanceID : views) {
-        auto* view = DynamicCast<NetworkView>(ResolveObjectReference(instanceID));
+    for (const ViewToSend& kept : toSend.views) {
+        // A kept view is still that view while no object has left the
+        // registry; once one has, only its ID can tell.
+        NetworkView* view = GetObjectUnregistrationCount() == unregistrations
+                                ? kept.view
+                                : DynamicCast<NetworkView>(ResolveObjectReference(kept.instanceID));
         if (view == nullptr || !view->IsAddedToManager())
             continue;
         if (IsServer())
@@ -29,6 +49,7 @@ void NetworkManager::SendStateOfViews()
         else if (!serverAtStart && view->GetOwnerAddress() == own)
             view->SendState(m_ServerAddress, false);
     }
+    m_ViewsToSend = std::move(toSend);
 }
 
 void NetworkManager::HandleStateMessage(const netkit::Packet& packet, std::uint8_t id)

@@ -10,11 +10,6 @@ std::uint64_t gLastPlayerTableVersion = 0;
 
 }  // namespace
 
-std::uint32_t GroupBit(int group)
-{
-    return group >= 0 && group < 32 ? 1u << group : 0u;
-}
-
 int NetworkPlayerTable::TakeScopeIndex()
 {
     const auto freeSlot = std::find(m_ScopeIndexesInUse.begin(), m_ScopeIndexesInUse.end(), false);

@@ -20,8 +20,12 @@ struct NetworkPlayerEntry {
     std::string guid;
 };
 
-// Group g is bit g; groups outside 0-31 have no bit.
-std::uint32_t GroupBit(int group);
+// Group g is bit g; groups outside 0-31 have no bit. Inline: the send tick
+// asks it of every synced view.
+inline std::uint32_t GroupBit(int group)
+{
+    return group >= 0 && group < 32 ? 1u << group : 0u;
+}
 
 // The connected players in connection order, and the scope indexes in use:
 // a new player takes the lowest free index, so a departed player's slot is

@@ -49,15 +49,19 @@ void NetworkView::Reset()
         m_Observed = gameObject->QueryComponent<Transform>();
 }
 
+std::uint64_t NetworkView::s_ListChanges = 0;
+
 void NetworkView::AddToManager()
 {
     if (NetworkManager* manager = GetNetworkManager())
         (m_StateSynchronization != kOff ? manager->GetSyncedViews() : manager->GetUnsyncedViews()).PushBack(m_ListNode);
+    ++s_ListChanges;
 }
 
 void NetworkView::RemoveFromManager()
 {
     m_ListNode.Unlink();
+    ++s_ListChanges;
 }
 
 void NetworkView::SetGroup(int group)
@@ -68,6 +72,7 @@ void NetworkView::SetGroup(int group)
     }
     m_Group = group;
     m_StateRecipients.current = false;
+    ++s_ListChanges;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)

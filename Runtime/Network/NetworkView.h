@@ -103,8 +103,14 @@ public:
 
     IntrusiveListNode<NetworkView>& GetAllViewsNode() { return m_AllViewsNode; }
     IntrusiveListNode<NetworkView>& GetListNode() { return m_ListNode; }
+    // Moves on whenever a view joins or leaves the manager's synchronisation
+    // lists or changes group: a list of views to send taken earlier still
+    // stands while it has not moved and no object has left the registry.
+    static std::uint64_t GetListChangeCount() { return s_ListChanges; }
 
 private:
+    static std::uint64_t s_ListChanges;
+
     // The players that the last walk over the table found holding the full
     // state, and what the walk read beyond the view's own bits (whose changes
     // mark it out of date): while none of it changes, a walk finds the same.

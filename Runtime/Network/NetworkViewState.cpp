@@ -217,8 +217,10 @@ void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerA
     scratch.initials.clear();
     if (!recipientsKept)
         FindStateRecipients(manager, address, broadcast, scratch.initials);
-    ObservedKind kind = ObservedKind::kUnsupported;
-    Component* observed = ResolveObserved(kind);
+    // Known changed: the kept observed component was found current just
+    // before this call.
+    ObservedKind kind = m_ObservedCache.kind;
+    Component* observed = knownChanged ? m_ObservedCache.component : ResolveObserved(kind);
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     const bool update = !m_StateRecipients.updates.empty() &&
                         (knownChanged || !(delta && IsObservedStateUnchanged(observed, kind, m_LastSentState)));

@@ -1,10 +1,11 @@
-// One send tick of 100 network views observing transforms in delta mode, the
-// state messages built and handed to a peer that sends nothing, against the
-// same 100 messages written with the bit stream's bare writes of the same
-// values (the same bits), in one run: once with every position moving (the
-// tick's side moves its transforms, the baseline stores its positions; timing
-// pauses would cost more than the baseline), once with nothing changed, where
-// the baseline is a memcmp of the 100 previous and current states.
+// One send tick of the network manager over 100 network views observing
+// transforms in delta mode, the state messages built and handed to a peer
+// that sends nothing, against the same 100 messages written with the bit
+// stream's bare writes of the same values (the same bits), in one run: once
+// with every position moving (the tick's side moves its transforms, the
+// baseline stores its positions; timing pauses would cost more than the
+// baseline), once with nothing changed, where the baseline is a memcmp of
+// the 100 previous and current states.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkCodings.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -36,12 +38,29 @@ constexpr int kViews = 100;
 // A transform's state: position, rotation and scale.
 constexpr std::size_t kStateBytes = 10 * sizeof(float);
 
+// A clock moved by hand, a second at a time: more than the send interval, so
+// every tick of the manager sends.
+class SteppedClock final : public TimeManagerClock
+{
+public:
+    double Now() override { return now; }
+    void Sleep(double) override {}
+
+    double now = 0.0;
+};
+
 // A server with one player and 100 views of its own, each on a game object
-// whose transform it observes.
+// whose transform it observes; its ticks are the manager's own send step.
 struct ServerWithViews {
     ServerWithViews()
     {
         StartedMonoManager();
+        previousTime = GetGlobalManager(kTimeManagerSlot);
+        time = static_cast<TimeManager*>(CreateObjectOfClass<TimeManager>(kMemBaseObject, kCreateObjectDefault));
+        Object::AllocateInstanceID(time);
+        time->SetClock(&clock);
+        time->ResetTime();
+        SetGlobalManager(kTimeManagerSlot, time);
         previous = GetGlobalManager(kNetworkManagerSlot);
         NetworkManager::SetPeerFactory([] { return MakeQueuedPacketsPeer(0, true); });
         manager = static_cast<NetworkManager*>(CreateObjectOfClass<NetworkManager>(kMemBaseObject, kCreateObjectDefault));
@@ -71,13 +90,18 @@ struct ServerWithViews {
         manager->Disconnect(0, true);
         SetGlobalManager(kNetworkManagerSlot, previous);
         DestroySingleObject(manager);
+        SetGlobalManager(kTimeManagerSlot, previousTime);
+        DestroySingleObject(time);
     }
     void Tick()
     {
-        for (NetworkView* view : views)
-            view->SendState(view->GetOwnerAddress(), true);
+        clock.now += 1.0;
+        manager->SendStateTick();
     }
 
+    SteppedClock clock;
+    Object* previousTime = nullptr;
+    TimeManager* time = nullptr;
     Object* previous = nullptr;
     NetworkManager* manager = nullptr;
     std::vector<NetworkView*> views;

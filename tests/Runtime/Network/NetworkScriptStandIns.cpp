@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include <string>
+#include <utility>
 
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/InternalCallRegistry.h"
@@ -40,6 +41,14 @@ void DestroyOwnGameObject(MonoObject* behaviour)
 {
     if (GameObject* gameObject = GameObjectOf(behaviour))
         DestroyObjectImmediately(gameObject);
+}
+
+GameObject* gNeighbour = nullptr;
+
+void DestroyNeighbour()
+{
+    if (GameObject* neighbour = std::exchange(gNeighbour, nullptr))
+        DestroyObjectImmediately(neighbour);
 }
 // The packer behind a managed stream; a stream the engine is done with raises.
 StatePacker& PackerOf(MonoObject* stream)
@@ -83,12 +92,18 @@ void SerializeString(MonoObject* stream, MonoString** value)
 }
 } // namespace
 
+void SetNeighbourToDestroy(GameObject* neighbour)
+{
+    gNeighbour = neighbour;
+}
+
 void RegisterNetworkScriptStandIns()
 {
     static const bool registered = [] {
         RegisterInternalCall<&SendFromScript>("RPCReentrant::SendFromScript");
         RegisterInternalCall<&DestroyOwnGameObject>("RPCReentrant::DestroyOwnGameObject");
         RegisterInternalCall<&DestroyOwnGameObject>("StateSelfDestroyer::DestroyOwnGameObject");
+        RegisterInternalCall<&DestroyNeighbour>("StateNeighbourDestroyer::DestroyNeighbour");
         RegisterInternalCall<&IsWriting>("MirunEngine.BitStream::IsWriting");
         RegisterInternalCall<&SerializeInt>("MirunEngine.BitStream::SerializeInt");
         RegisterInternalCall<&SerializeVector3>("MirunEngine.BitStream::SerializeVector3");

@@ -5,3 +5,8 @@
 // view and destroying the behaviour's game object at once (RPCReentrant), and
 // the stand-in BitStream's serialization over the engine's packer.
 void RegisterNetworkScriptStandIns();
+
+class GameObject;
+// The game object StateNeighbourDestroyer destroys the next time it
+// serializes (once; null for none).
+void SetNeighbourToDestroy(GameObject* neighbour);

@@ -24,6 +24,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "tests/Runtime/Dynamics/PhysicsTestSupport.h"
 #include "tests/Runtime/Input/ManualClock.h"
+#include "tests/Runtime/Network/NetworkScriptStandIns.h"
 #include "tests/Runtime/Network/RelayProxyStandIn.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
 
@@ -292,6 +293,20 @@ TEST_P(NetworkStateTest, GroupsAndScopeDecideWhoGetsState)
                              std::to_string(ownID.m_ID)));
 }
 
+TEST_P(NetworkStateTest, AViewMovedIntoADisabledGroupIsNoLongerSent)
+{
+    NetworkView& onServer = Cube(*server);
+    NetworkView& onClient = Cube(*client);
+    Use(*server);
+    server->SetSendingEnabled(3, false);
+    MoveTo(onServer, {1, 1, 1});
+    ASSERT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(1, 1, 1); }));
+    onServer.SetGroup(3);
+    MoveTo(onServer, {2, 2, 2});
+    Settle();
+    EXPECT_EQ(PositionOf(onClient), Vector3f(1, 1, 1));
+}
+
 TEST_P(NetworkStateTest, OnlyOwnersStateIsApplied)
 {
     NetworkView& onServer = Cube(*server);
@@ -453,6 +468,27 @@ TEST_P(NetworkStateTest, AnObserverThatDestroysItsViewWhileSendingEndsTheSending
     EXPECT_TRUE(SawEventually("Destroying"));
     EXPECT_EQ(ResolveObjectReference(doomedID), nullptr);
     EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(5, 5, 5); })) << "the tick went on";
+}
+
+// The doomed view comes after its destroyer in the tick's list, the kept one
+// before: were the doomed view still sent, its position would land last.
+TEST_P(NetworkStateTest, AViewDestroyedByAnotherViewsObserverIsNotSentThatTick)
+{
+    NetworkView& kept = Cube(*server);
+    NetworkView& destroyer = Cube(*server, {"StateNeighbourDestroyer"});
+    destroyer.SetObserved(destroyer.GetGameObject()->GetComponentAtIndex(2));
+    NetworkView& doomed = Cube(*server);
+    const int doomedID = doomed.GetInstanceID();
+    NetworkView& onClient = Cube(*client);
+    MoveTo(kept, {5, 5, 5});
+    MoveTo(doomed, {7, 7, 7});
+    SetNeighbourToDestroy(doomed.GetGameObject());
+    EXPECT_TRUE(SawEventually("Destroying neighbour"));
+    SetNeighbourToDestroy(nullptr);
+    EXPECT_EQ(ResolveObjectReference(doomedID), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return PositionOf(onClient) == Vector3f(5, 5, 5); }));
+    Settle();
+    EXPECT_EQ(PositionOf(onClient), Vector3f(5, 5, 5));
 }
 
 TEST_P(NetworkStateTest, AnObserverThatDestroysItsViewWhileReceivingEndsTheReceipt)

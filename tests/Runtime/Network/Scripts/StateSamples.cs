@@ -51,3 +51,16 @@ public class StateSelfDestroyer : MonoBehaviour
         DestroyOwnGameObject(this);
     }
 }
+
+// Destroys the game object the test named, another view's, while serializing.
+public class StateNeighbourDestroyer : MonoBehaviour
+{
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void DestroyNeighbour();
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        CallLog.Add("Destroying neighbour");
+        DestroyNeighbour();
+    }
+}
