@@ -60,17 +60,6 @@ inline int LanesWithin(__m128 value, __m128 last, float maxDelta)
     return _mm_movemask_ps(WithinLanes(value, last, _mm_set1_ps(maxDelta)));
 }
 
-inline bool IsSteadySSE2(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
-{
-    return (LanesWithin(LoadThreeFloats(&value), LoadThreeFloats(previous), maxDelta) & 7) == 7;
-}
-
-inline bool IsSteadySSE2(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
-{
-    return LanesWithin(_mm_loadu_ps(&value.x), _mm_loadu_ps(reinterpret_cast<const float*>(previous)), maxDelta) ==
-           15;
-}
-
 // The three vectors in one pass with no early exit: each vector's unused
 // fourth lane is zero on both sides, so it passes whatever its delta (1 here,
 // which also lets the compiler compare against the constant in memory).
@@ -93,16 +82,6 @@ inline bool IsSteadyPortable(const Vector3f& position, const Quaternionf& rotati
     return IsSteadyPortable(position, previous, positionDelta) &&
            IsSteadyPortable(rotation, previous + 12, rotationDelta) &&
            IsSteadyPortable(scale, previous + 28, positionDelta);
-}
-
-template <typename Vector>
-inline bool IsSteady(const Vector& value, const std::uint8_t* previous, float maxDelta)
-{
-#if defined(__SSE2__)
-    return IsSteadySSE2(value, previous, maxDelta);
-#else
-    return IsSteadyPortable(value, previous, maxDelta);
-#endif
 }
 
 // A position, rotation and scale against the 40 bytes last packed for them,
