@@ -14,15 +14,17 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kDelta = 0.0001f;
 
+// A value and the previous one it is told against.
+struct Pair {
+    const char* name;
+    float value;
+    float previous;
+};
+
 // Every form against the packer's rule applied float by float, with the
 // previous floats stored at an odd address as a state buffer may hold them.
 TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
 {
-    struct Pair {
-        const char* name;
-        float value;
-        float previous;
-    };
     const Pair pairs[] = {
         {"equal", 1.5f, 1.5f},
         {"just under the delta", 1.0f + 0.00009f, 1.0f},
@@ -85,11 +87,6 @@ TEST(SteadyFloats, TheTenFloatsOfATransformFollowTheScalarRule)
 {
     constexpr float kPositionDelta = 0.00001f;
     constexpr float kRotationDelta = 0.0001f;
-    struct Pair {
-        const char* name;
-        float value;
-        float previous;
-    };
     const Pair pairs[] = {
         {"equal", 0.5f, 0.5f},
         {"between the deltas", 0.00005f, 0.0f},
