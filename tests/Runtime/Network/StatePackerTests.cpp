@@ -187,7 +187,8 @@ TEST(StatePacker, DeltaVectorsCodeEachFloatAsOnItsOwn)
     const float last[7] = {1, 2, 3, 0.5f, 0.5f, 0.5f, 0.5f};
     for (const Case& c : cases) {
         std::vector<std::uint8_t> previous(std::size_t(c.previousFloats) * 4);
-        std::memcpy(previous.data(), last, previous.size());
+        if (!previous.empty())
+            std::memcpy(previous.data(), last, previous.size());
 
         std::vector<std::uint8_t> byVector, byFloat;
         netkit::BitStream vectorStream, floatStream;
