@@ -12,11 +12,11 @@
 #include <emmintrin.h>
 #endif
 
-// Whether every float of a vector lies less than maxDelta from the float at
-// the same place of `previous` (native order, any alignment): the delta
-// packer's rule for an unchanged value, |value - previous| < maxDelta, so a
-// value that is not a number never counts as steady and a zero of the other
-// sign does. The vector form computes each lane as the scalar rule does.
+// Whether a float lies less than maxDelta from the float at the same place of
+// `previous` (native order, any alignment): the delta packer's rule for an
+// unchanged value, |value - previous| < maxDelta, so a value that is not a
+// number never counts as steady and a zero of the other sign does. The
+// vector forms compute each lane as the scalar rule does.
 
 inline bool IsFloatWithin(float value, const std::uint8_t* previous, float maxDelta)
 {
@@ -25,16 +25,21 @@ inline bool IsFloatWithin(float value, const std::uint8_t* previous, float maxDe
     return std::fabs(value - last) < maxDelta;
 }
 
-inline bool IsSteadyPortable(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
+// The floats of a vector that are not steady by the same rule: bit i set for
+// the vector's float i.
+inline unsigned UnsteadyFloatsPortable(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
 {
-    return IsFloatWithin(value.x, previous, maxDelta) && IsFloatWithin(value.y, previous + 4, maxDelta) &&
-           IsFloatWithin(value.z, previous + 8, maxDelta);
+    return unsigned(!IsFloatWithin(value.x, previous, maxDelta)) |
+           unsigned(!IsFloatWithin(value.y, previous + 4, maxDelta)) << 1 |
+           unsigned(!IsFloatWithin(value.z, previous + 8, maxDelta)) << 2;
 }
 
-inline bool IsSteadyPortable(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
+inline unsigned UnsteadyFloatsPortable(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
 {
-    return IsFloatWithin(value.x, previous, maxDelta) && IsFloatWithin(value.y, previous + 4, maxDelta) &&
-           IsFloatWithin(value.z, previous + 8, maxDelta) && IsFloatWithin(value.w, previous + 12, maxDelta);
+    return unsigned(!IsFloatWithin(value.x, previous, maxDelta)) |
+           unsigned(!IsFloatWithin(value.y, previous + 4, maxDelta)) << 1 |
+           unsigned(!IsFloatWithin(value.z, previous + 8, maxDelta)) << 2 |
+           unsigned(!IsFloatWithin(value.w, previous + 12, maxDelta)) << 3;
 }
 
 #if defined(__SSE2__)
@@ -79,9 +84,9 @@ inline bool IsSteadySSE2(const Vector3f& position, const Quaternionf& rotation, 
 inline bool IsSteadyPortable(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
                              const std::uint8_t* previous, float positionDelta, float rotationDelta)
 {
-    return IsSteadyPortable(position, previous, positionDelta) &&
-           IsSteadyPortable(rotation, previous + 12, rotationDelta) &&
-           IsSteadyPortable(scale, previous + 28, positionDelta);
+    return (UnsteadyFloatsPortable(position, previous, positionDelta) |
+            UnsteadyFloatsPortable(rotation, previous + 12, rotationDelta) |
+            UnsteadyFloatsPortable(scale, previous + 28, positionDelta)) == 0;
 }
 
 // A position, rotation and scale against the 40 bytes last packed for them,
@@ -95,23 +100,6 @@ inline bool IsSteady(const Vector3f& position, const Quaternionf& rotation, cons
 #else
     return IsSteadyPortable(position, rotation, scale, previous, positionDelta, rotationDelta);
 #endif
-}
-
-// The floats of a vector that are not steady by the same rule: bit i set for
-// the vector's float i.
-inline unsigned UnsteadyFloatsPortable(const Vector3f& value, const std::uint8_t* previous, float maxDelta)
-{
-    return unsigned(!IsFloatWithin(value.x, previous, maxDelta)) |
-           unsigned(!IsFloatWithin(value.y, previous + 4, maxDelta)) << 1 |
-           unsigned(!IsFloatWithin(value.z, previous + 8, maxDelta)) << 2;
-}
-
-inline unsigned UnsteadyFloatsPortable(const Quaternionf& value, const std::uint8_t* previous, float maxDelta)
-{
-    return unsigned(!IsFloatWithin(value.x, previous, maxDelta)) |
-           unsigned(!IsFloatWithin(value.y, previous + 4, maxDelta)) << 1 |
-           unsigned(!IsFloatWithin(value.z, previous + 8, maxDelta)) << 2 |
-           unsigned(!IsFloatWithin(value.w, previous + 12, maxDelta)) << 3;
 }
 
 #if defined(__SSE2__)

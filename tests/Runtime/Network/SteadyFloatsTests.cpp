@@ -54,7 +54,6 @@ TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
             const unsigned unsteady = expected ? 0u : 1u << lane;
 
             const Quaternionf rotation(values[0], values[1], values[2], values[3]);
-            EXPECT_EQ(IsSteadyPortable(rotation, stored, kDelta), expected) << odd.name << " lane " << lane;
             EXPECT_EQ(UnsteadyFloatsPortable(rotation, stored, kDelta), unsteady) << odd.name << " lane " << lane;
             EXPECT_EQ(UnsteadyFloats(rotation, stored, kDelta), unsteady) << odd.name << " lane " << lane;
             // As a run, with a fifth float past the four-wide compare: the
@@ -72,7 +71,6 @@ TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
             if (lane == 3)
                 continue;
             const Vector3f position(values[0], values[1], values[2]);
-            EXPECT_EQ(IsSteadyPortable(position, stored, kDelta), expected) << odd.name << " lane " << lane;
             EXPECT_EQ(UnsteadyFloatsPortable(position, stored, kDelta), unsteady) << odd.name << " lane " << lane;
             EXPECT_EQ(UnsteadyFloats(position, stored, kDelta), unsteady) << odd.name << " lane " << lane;
         }
