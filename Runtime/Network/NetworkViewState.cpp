@@ -2,12 +2,15 @@
 // messages it sends, what it does with those that arrive, and its per-player
 // scope and initial-state bits.
 
+#include <cstring>
+
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ObservedState.h"
+#include "Runtime/Network/TransformState.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -45,7 +48,7 @@ SendScratch& Scratch()
 
 // A state message to a relayed player, through the proxy. Kept out of line
 // so that the direct send below is small enough to inline into the loops.
-[[gnu::noinline]] void SendRelayedStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+[[gnu::noinline]] void SendRelayedStateMessage(NetworkManager& manager, const std::uint8_t* message, std::size_t length,
                                                const NetworkView::StateRecipient& recipient,
                                                netkit::Reliability reliability, bool initial)
 {
@@ -57,7 +60,7 @@ SendScratch& Scratch()
     RelayedMessage relayed;
     relayed.id = kRelayToClientMessage;
     relayed.client = recipient.address;
-    relayed.message.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    relayed.message.assign(message, message + length);
     netkit::BitStream wrapped;
     relayed.Write(wrapped);
     if (!peer.Send(wrapped, netkit::Priority::High, reliability, 0, manager.GetProxyAddress(), false))
@@ -66,15 +69,32 @@ SendScratch& Scratch()
 }
 
 // A state message to one recipient; a relayed player gets it through the proxy.
-void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+void SendStateMessage(NetworkManager& manager, const std::uint8_t* message, std::size_t length,
                       const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
 {
     if (recipient.relayed) {
-        SendRelayedStateMessage(manager, message, recipient, reliability, initial);
+        SendRelayedStateMessage(manager, message, length, recipient, reliability, initial);
         return;
     }
-    if (!manager.GetPeer().Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
+    if (!manager.GetPeer().Send(message, length, netkit::Priority::High, reliability, 0, recipient.address, false))
         manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
+}
+
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
+{
+    SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient, reliability, initial);
+}
+
+// Out of line: callers check the debug level first, so a send at the usual
+// level makes no call.
+[[gnu::cold]] void LogGenericStateSending(const NetworkManager& manager, bool initial, bool broadcast,
+                                          const NetworkViewID& viewID)
+{
+    manager.VerboseLog(__FILE__, __LINE__,
+                       initial ? "Sending generic initial state update, broadcast %s, view ID '%s'\n"
+                               : "Sending generic state update, broadcast %s, view ID '%s'\n",
+                       broadcast ? "on" : "off", viewID.ToString().c_str());
 }
 } // namespace
 
@@ -228,6 +248,35 @@ void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerA
         SendStateMessages(manager, observed, kind, update, broadcast);
 }
 
+// The common update in one piece: the kept frame, the floats that moved and
+// the new state, each exactly as the general path below would write them.
+// Anything it cannot do so goes that way instead.
+void NetworkView::SendMovedTransform(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast)
+{
+    const bool relayedToServer = manager.IsClient() && manager.GetUseProxy();
+    const KeptStateFrame& kept = m_KeptStateFrame;
+    float sent[10];
+    if (kept.byteCount == 0 || kept.viewID != m_ViewID || kept.relayedToServer != relayedToServer ||
+        m_LastSentState.size() != sizeof sent) {
+        SendStateIfNeeded(manager, address, broadcast, true, true);
+        return;
+    }
+    const std::int64_t time = manager.GetPeer().GetTime();
+    float state[10];
+    GetTransformState(static_cast<const Transform&>(*m_ObservedCache.component), state);
+    std::memcpy(sent, m_LastSentState.data(), sizeof sent);
+    const unsigned changed = TakeUnsteadyFloats(state, sent, kTransformStateDeltas);
+    if (changed == 0)
+        return;
+    const FlaggedFloatsStateMessage<10> message(kept, time, kStateUpdateMessage, state, changed);
+    if (manager.GetDebugLevel() > 1)
+        LogGenericStateSending(manager, false, broadcast, m_ViewID);
+    for (const StateRecipient& recipient : m_StateRecipients.updates)
+        SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient,
+                         netkit::Reliability::ReliableOrdered, false);
+    std::memcpy(m_LastSentState.data(), sent, sizeof sent);
+}
+
 void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
                                     bool broadcast)
 {
@@ -247,8 +296,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
             return;
         if (serialized && changed) {
             if (manager.GetDebugLevel() > 1)
-                manager.VerboseLog(__FILE__, __LINE__, "Sending generic state update, broadcast %s, view ID '%s'\n",
-                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+                LogGenericStateSending(manager, false, broadcast, m_ViewID);
             for (const StateRecipient& recipient : updates)
                 SendStateMessage(manager, scratch.message, recipient,
                                  delta ? netkit::Reliability::ReliableOrdered : netkit::Reliability::UnreliableSequenced,
@@ -269,9 +317,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
         // Sent whatever changed.
         if (serialized) {
             if (manager.GetDebugLevel() > 1)
-                manager.VerboseLog(__FILE__, __LINE__,
-                                   "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+                LogGenericStateSending(manager, true, broadcast, m_ViewID);
             for (const StateRecipient& recipient : scratch.initials)
                 SendStateMessage(manager, scratch.message, recipient, netkit::Reliability::ReliableOrdered, true);
             if (delta)

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/SteadyFloats.h"
+#include "Runtime/Network/TransformState.h"
 
 namespace {
 
@@ -228,6 +236,56 @@ TEST(NetworkMessages, FramesThroughAKeptFrameHaveTheSameBits)
         netkit::BitStream stream;
         EXPECT_FALSE(uncodable.Write(stream, kept));
         EXPECT_EQ(kept.byteCount, 0u);
+    }
+}
+
+// A transform's update built in one piece from a kept frame has the bytes
+// of the same update written through a stream and the delta packer, in every
+// codable form of the view ID, with and without the relay prefix, whichever
+// floats moved (none, some, all, one that is not a number).
+TEST(NetworkMessages, FlaggedFloatUpdatesHaveTheBytesOfPackedOnes)
+{
+    const NetworkViewID ids[] = {NetworkViewID::Scene(1023, 15), NetworkViewID::Scene(1024, 0),
+                                 NetworkViewID::Allocated(300), NetworkViewID::Allocated(16384)};
+    const float previous[10] = {1, 2, 3, 0, 0, 0, 1, 1, 1, 1};
+    float nan[10];
+    std::copy(std::begin(previous), std::end(previous), nan);
+    nan[5] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::array<float, 10>> moves = {
+        {1, 2, 3, 0, 0, 0, 1, 1, 1, 1},
+        {1.00002f, 2, 3.000005f, 0, 0, 0, 1, 1, 1, 1},
+        {-1, -2, -3, 0.5f, 0.5f, 0.5f, 0.5f, 2, 3, 4},
+        {1, 2, 3, 0, 0.00005f, 0.0002f, 1, 1, 1, 0.99998f},
+        std::to_array(nan),
+    };
+    for (bool relayed : {false, true}) {
+        for (const NetworkViewID& id : ids) {
+            for (const std::array<float, 10>& move : moves) {
+                const StateMessageFrame frame{relayed, 0x0102030405060708, kStateUpdateMessage, id};
+                netkit::BitStream packed;
+                ASSERT_TRUE(frame.Write(packed));
+                std::vector<std::uint8_t> packedState;
+                StatePacker packer(packed, &packedState, reinterpret_cast<const std::uint8_t*>(previous),
+                                   int(sizeof previous), false);
+                float values[10];
+                std::copy(move.begin(), move.end(), values);
+                packer.Serialize(values, kTransformStateDeltas);
+
+                KeptStateFrame kept;
+                netkit::BitStream keeping;
+                ASSERT_TRUE(frame.Write(keeping, kept));
+                float sent[10];
+                std::copy(std::begin(previous), std::end(previous), sent);
+                const unsigned moved = TakeUnsteadyFloats(values, sent, kTransformStateDeltas);
+                const FlaggedFloatsStateMessage<10> built(kept, frame.time, frame.id, values, moved);
+
+                EXPECT_EQ(moved != 0, packer.HasChanged());
+                EXPECT_EQ(std::vector<std::uint8_t>(built.GetData(), built.GetData() + built.GetNumberOfBytesUsed()),
+                          std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetNumberOfBytesUsed()))
+                    << id.ToString() << " relayed " << relayed << " moved " << moved;
+                EXPECT_EQ(std::memcmp(sent, packedState.data(), sizeof sent), 0) << id.ToString();
+            }
+        }
     }
 }
 
