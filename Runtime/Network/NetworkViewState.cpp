@@ -255,17 +255,21 @@ void NetworkView::SendMovedTransform(NetworkManager& manager, const netkit::Peer
 {
     const bool relayedToServer = manager.IsClient() && manager.GetUseProxy();
     const KeptStateFrame& kept = m_KeptStateFrame;
-    float sent[10];
     if (kept.byteCount == 0 || kept.viewID != m_ViewID || kept.relayedToServer != relayedToServer ||
-        m_LastSentState.size() != sizeof sent) {
+        m_LastSentState.size() != sizeof(float[10])) {
         SendStateIfNeeded(manager, address, broadcast, true, true);
         return;
     }
     const std::int64_t time = manager.GetPeer().GetTime();
+    const auto& transform = static_cast<const Transform&>(*m_ObservedCache.component);
+    // The new state goes straight into the last-sent buffer: nothing the
+    // sends below reach reads it, and the general path's swap leaves the
+    // same bytes there whether each send succeeds or not.
     float state[10];
-    GetTransformState(static_cast<const Transform&>(*m_ObservedCache.component), state);
-    std::memcpy(sent, m_LastSentState.data(), sizeof sent);
-    const unsigned changed = TakeUnsteadyFloats(state, sent, kTransformStateDeltas);
+    const unsigned changed =
+        TakeUnsteadyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(),
+                                    transform.GetLocalScale(), m_LastSentState.data(), kStateVectorDelta,
+                                    kStateRotationDelta, state);
     if (changed == 0)
         return;
     const FlaggedFloatsStateMessage<10> message(kept, time, kStateUpdateMessage, state, changed);
@@ -274,7 +278,6 @@ void NetworkView::SendMovedTransform(NetworkManager& manager, const netkit::Peer
     for (const StateRecipient& recipient : m_StateRecipients.updates)
         SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient,
                          netkit::Reliability::ReliableOrdered, false);
-    std::memcpy(m_LastSentState.data(), sent, sizeof sent);
 }
 
 void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
