@@ -2,15 +2,15 @@
 // messages it sends, what it does with those that arrive, and its per-player
 // scope and initial-state bits.
 
-#include <cstring>
-
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ObservedState.h"
-#include "Runtime/Network/TransformState.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
+#include "Runtime/Network/SteadyFloats.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 

@@ -13,7 +13,7 @@
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/SteadyFloats.h"
-#include "Runtime/Network/TransformState.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 
 namespace {
 
@@ -247,6 +247,9 @@ TEST(NetworkMessages, FlaggedFloatUpdatesHaveTheBytesOfPackedOnes)
 {
     const NetworkViewID ids[] = {NetworkViewID::Scene(1023, 15), NetworkViewID::Scene(1024, 0),
                                  NetworkViewID::Allocated(300), NetworkViewID::Allocated(16384)};
+    constexpr float kV = kStateVectorDelta;
+    constexpr float kR = kStateRotationDelta;
+    const float deltas[10] = {kV, kV, kV, kR, kR, kR, kR, kV, kV, kV};
     const float previous[10] = {1, 2, 3, 0, 0, 0, 1, 1, 1, 1};
     float nan[10];
     std::copy(std::begin(previous), std::end(previous), nan);
@@ -269,14 +272,14 @@ TEST(NetworkMessages, FlaggedFloatUpdatesHaveTheBytesOfPackedOnes)
                                    int(sizeof previous), false);
                 float values[10];
                 std::copy(move.begin(), move.end(), values);
-                packer.Serialize(values, kTransformStateDeltas);
+                packer.Serialize(values, deltas);
 
                 KeptStateFrame kept;
                 netkit::BitStream keeping;
                 ASSERT_TRUE(frame.Write(keeping, kept));
                 float sent[10];
                 std::copy(std::begin(previous), std::end(previous), sent);
-                const unsigned moved = TakeUnsteadyFloats(values, sent, kTransformStateDeltas);
+                const unsigned moved = TakeUnsteadyFloats(values, sent, deltas);
                 const FlaggedFloatsStateMessage<10> built(kept, frame.time, frame.id, values, moved);
 
                 EXPECT_EQ(moved != 0, packer.HasChanged());
