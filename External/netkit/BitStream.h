@@ -40,6 +40,10 @@ public:
     // across them and stored once.
     template <std::size_t N>
     void Write(const float (&values)[N]);
+    // The same bits into bytes held elsewhere, from bit `start`: the bytes
+    // from there on must be zero. Returns the bit after the run.
+    template <std::size_t N>
+    static std::uint32_t WriteAt(char8_t* bytes, std::uint32_t start, const float (&values)[N]);
     // Each float behind a flag bit: where bit i of flags is set, a 1 and
     // values[i]; elsewhere a lone 0.
     template <std::size_t N>
@@ -225,8 +229,13 @@ template <std::size_t N>
 inline void BitStream::Write(const float (&values)[N])
 {
     Reserve(std::uint32_t(N * 32));
-    const std::uint32_t start = m_WriteBits;
-    char8_t* out = m_Bytes + (start >> 3);
+    m_WriteBits = WriteAt(m_Bytes, m_WriteBits, values);
+}
+
+template <std::size_t N>
+inline std::uint32_t BitStream::WriteAt(char8_t* bytes, std::uint32_t start, const float (&values)[N])
+{
+    char8_t* out = bytes + (start >> 3);
     const unsigned offset = start & 7;
     for (std::size_t i = 0; i < N; ++i) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(values[i]);
@@ -239,7 +248,7 @@ inline void BitStream::Write(const float (&values)[N])
         word = ToBigEndian(word);
         std::memcpy(at, &word, 4);
     }
-    m_WriteBits = start + std::uint32_t(N * 32);
+    return start + std::uint32_t(N * 32);
 }
 
 // One room check for the run. Only the flagged floats are visited: each is a

@@ -54,26 +54,34 @@ struct KeptStateFrame {
     }
 };
 
-// A state message whose state is a run of floats each behind a flag bit, as
-// a kept frame and netkit::BitStream::WriteFlagged would write them, built
-// in bytes of its own: no stream to reset or grow.
+// A state message whose state is a run of floats, as a kept frame and the
+// stream's float writes would put them, built in bytes of its own: no stream
+// to reset or grow.
 template <std::size_t N>
-class FlaggedFloatsStateMessage
+class FloatsStateMessage
 {
 public:
-    FlaggedFloatsStateMessage(const KeptStateFrame& frame, std::int64_t time, std::uint8_t id,
-                              const float (&values)[N], unsigned flags)
+    // Each float behind a flag bit, as netkit::BitStream::WriteFlagged.
+    FloatsStateMessage(const KeptStateFrame& frame, std::int64_t time, std::uint8_t id, const float (&values)[N],
+                       unsigned flags)
     {
         frame.CopyWith(time, id, m_Bytes);
-        const std::uint32_t end = netkit::BitStream::WriteFlaggedAt(m_Bytes, 8 * frame.byteCount, values, flags);
-        m_ByteCount = (end + 7) / 8;
+        SetEnd(netkit::BitStream::WriteFlaggedAt(m_Bytes, 8 * frame.byteCount, values, flags));
+    }
+    // Every float whole.
+    FloatsStateMessage(const KeptStateFrame& frame, std::int64_t time, std::uint8_t id, const float (&values)[N])
+    {
+        frame.CopyWith(time, id, m_Bytes);
+        SetEnd(netkit::BitStream::WriteAt(m_Bytes, 8 * frame.byteCount, values));
     }
     const std::uint8_t* GetData() const { return reinterpret_cast<const std::uint8_t*>(m_Bytes); }
     std::uint32_t GetNumberOfBytesUsed() const { return m_ByteCount; }
 
 private:
-    // The frame, every float with its flag, and the eight bytes the last
-    // float's store may reach; zero past what is written.
+    void SetEnd(std::uint32_t endBit) { m_ByteCount = (endBit + 7) / 8; }
+
+    // The frame, every float with a flag, and the eight bytes the last
+    // flagged float's store may reach; zero past what is written.
     char8_t m_Bytes[16 + (33 * N + 7) / 8 + 8] = {};
     std::uint32_t m_ByteCount = 0;
 };

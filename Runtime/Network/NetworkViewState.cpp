@@ -248,36 +248,46 @@ void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerA
         SendStateMessages(manager, observed, kind, update, broadcast);
 }
 
-// The common update in one piece: the kept frame, the floats that moved and
-// the new state, each exactly as the general path below would write them.
-// Anything it cannot do so goes that way instead.
-void NetworkView::SendMovedTransform(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast)
+// The common update in one piece: the kept frame, the transform's floats
+// (only those that moved, under delta compression) and the new state, each
+// exactly as the general path below would write them. Anything it cannot do
+// so goes that way instead.
+void NetworkView::SendTransformUpdate(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast)
 {
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     const bool relayedToServer = manager.IsClient() && manager.GetUseProxy();
     const KeptStateFrame& kept = m_KeptStateFrame;
     if (kept.byteCount == 0 || kept.viewID != m_ViewID || kept.relayedToServer != relayedToServer ||
-        m_LastSentState.size() != sizeof(float[10])) {
-        SendStateIfNeeded(manager, address, broadcast, true, true);
+        (delta && m_LastSentState.size() != sizeof(float[10]))) {
+        SendStateIfNeeded(manager, address, broadcast, true, delta);
         return;
     }
     const std::int64_t time = manager.GetPeer().GetTime();
     const auto& transform = static_cast<const Transform&>(*m_ObservedCache.component);
-    // The new state goes straight into the last-sent buffer: nothing the
-    // sends below reach reads it, and the general path's swap leaves the
-    // same bytes there whether each send succeeds or not.
+    const auto send = [&](const FloatsStateMessage<10>& message, netkit::Reliability reliability) {
+        if (manager.GetDebugLevel() > 1)
+            LogGenericStateSending(manager, false, broadcast, m_ViewID);
+        for (const StateRecipient& recipient : m_StateRecipients.updates)
+            SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient, reliability,
+                             false);
+    };
     float state[10];
+    if (!delta) {
+        CopyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale(),
+                            state);
+        send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state), netkit::Reliability::UnreliableSequenced);
+        return;
+    }
+    // The new state goes straight into the last-sent buffer: nothing the
+    // sends reach reads it, and the general path's swap leaves the same
+    // bytes there whether each send succeeds or not.
     const unsigned changed =
         TakeUnsteadyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(),
                                     transform.GetLocalScale(), m_LastSentState.data(), kStateVectorDelta,
                                     kStateRotationDelta, state);
-    if (changed == 0)
-        return;
-    const FlaggedFloatsStateMessage<10> message(kept, time, kStateUpdateMessage, state, changed);
-    if (manager.GetDebugLevel() > 1)
-        LogGenericStateSending(manager, false, broadcast, m_ViewID);
-    for (const StateRecipient& recipient : m_StateRecipients.updates)
-        SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient,
-                         netkit::Reliability::ReliableOrdered, false);
+    if (changed != 0)
+        send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state, changed),
+             netkit::Reliability::ReliableOrdered);
 }
 
 void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,

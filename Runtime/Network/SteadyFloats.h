@@ -169,6 +169,15 @@ inline __m128 KeptLanes(__m128 within, __m128 last, __m128 value)
 }
 #endif
 
+// A transform's ten floats (position, rotation, scale) as one run.
+inline void CopyTransformFloats(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                                float (&values)[10])
+{
+    std::memcpy(values, &position, 3 * sizeof(float));
+    std::memcpy(values + 3, &rotation, 4 * sizeof(float));
+    std::memcpy(values + 7, &scale, 3 * sizeof(float));
+}
+
 // TakeUnsteadyFloats over a transform's ten floats (position, rotation,
 // scale) as its vectors hold them, against `state`, the 40 bytes last packed
 // for them (any alignment), which are replaced by the new state; the scale
@@ -200,9 +209,7 @@ inline unsigned TakeUnsteadyTransformFloats(const Vector3f& position, const Quat
     return (~unsigned(_mm_movemask_ps(withinP)) & 7u) | (~unsigned(_mm_movemask_ps(withinR)) & 15u) << 3 |
            (~unsigned(_mm_movemask_ps(withinS)) & 7u) << 7;
 #else
-    std::memcpy(values, &position, 3 * sizeof(float));
-    std::memcpy(values + 3, &rotation, 4 * sizeof(float));
-    std::memcpy(values + 7, &scale, 3 * sizeof(float));
+    CopyTransformFloats(position, rotation, scale, values);
     const float maxDeltas[10] = {positionDelta, positionDelta, positionDelta, rotationDelta, rotationDelta,
                                  rotationDelta, rotationDelta, positionDelta, positionDelta, positionDelta};
     float kept[10];

@@ -240,10 +240,11 @@ TEST(NetworkMessages, FramesThroughAKeptFrameHaveTheSameBits)
 }
 
 // A transform's update built in one piece from a kept frame has the bytes
-// of the same update written through a stream and the delta packer, in every
-// codable form of the view ID, with and without the relay prefix, whichever
-// floats moved (none, some, all, one that is not a number).
-TEST(NetworkMessages, FlaggedFloatUpdatesHaveTheBytesOfPackedOnes)
+// of the same update written through a stream and the packer, in every
+// codable form of the view ID, with and without the relay prefix: plain, and
+// under delta compression whichever floats moved (none, some, all, one that
+// is not a number).
+TEST(NetworkMessages, FloatUpdatesBuiltInOnePieceHaveTheBytesOfPackedOnes)
 {
     const NetworkViewID ids[] = {NetworkViewID::Scene(1023, 15), NetworkViewID::Scene(1024, 0),
                                  NetworkViewID::Allocated(300), NetworkViewID::Allocated(16384)};
@@ -261,32 +262,39 @@ TEST(NetworkMessages, FlaggedFloatUpdatesHaveTheBytesOfPackedOnes)
         {1, 2, 3, 0, 0.00005f, 0.0002f, 1, 1, 1, 0.99998f},
         std::to_array(nan),
     };
+    const auto bytesOf = [](const auto& message) {
+        return std::vector<std::uint8_t>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    };
     for (bool relayed : {false, true}) {
         for (const NetworkViewID& id : ids) {
+            const StateMessageFrame frame{relayed, 0x0102030405060708, kStateUpdateMessage, id};
+            KeptStateFrame kept;
+            netkit::BitStream keeping;
+            ASSERT_TRUE(frame.Write(keeping, kept));
             for (const std::array<float, 10>& move : moves) {
-                const StateMessageFrame frame{relayed, 0x0102030405060708, kStateUpdateMessage, id};
+                float values[10];
+                std::copy(move.begin(), move.end(), values);
+
                 netkit::BitStream packed;
                 ASSERT_TRUE(frame.Write(packed));
                 std::vector<std::uint8_t> packedState;
                 StatePacker packer(packed, &packedState, reinterpret_cast<const std::uint8_t*>(previous),
                                    int(sizeof previous), false);
-                float values[10];
-                std::copy(move.begin(), move.end(), values);
                 packer.Serialize(values, deltas);
-
-                KeptStateFrame kept;
-                netkit::BitStream keeping;
-                ASSERT_TRUE(frame.Write(keeping, kept));
                 float sent[10];
                 std::copy(std::begin(previous), std::end(previous), sent);
                 const unsigned moved = TakeUnsteadyFloats(values, sent, deltas);
-                const FlaggedFloatsStateMessage<10> built(kept, frame.time, frame.id, values, moved);
-
+                const FloatsStateMessage<10> built(kept, frame.time, frame.id, values, moved);
                 EXPECT_EQ(moved != 0, packer.HasChanged());
-                EXPECT_EQ(std::vector<std::uint8_t>(built.GetData(), built.GetData() + built.GetNumberOfBytesUsed()),
-                          std::vector<std::uint8_t>(packed.GetData(), packed.GetData() + packed.GetNumberOfBytesUsed()))
-                    << id.ToString() << " relayed " << relayed << " moved " << moved;
+                EXPECT_EQ(bytesOf(built), bytesOf(packed)) << id.ToString() << " relayed " << relayed << " moved " << moved;
                 EXPECT_EQ(std::memcmp(sent, packedState.data(), sizeof sent), 0) << id.ToString();
+
+                netkit::BitStream plain;
+                ASSERT_TRUE(frame.Write(plain));
+                StatePacker plainPacker(plain, false);
+                plainPacker.Serialize(values, deltas);
+                EXPECT_EQ(bytesOf(FloatsStateMessage<10>(kept, frame.time, frame.id, values)), bytesOf(plain))
+                    << id.ToString() << " relayed " << relayed;
             }
         }
     }
