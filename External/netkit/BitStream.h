@@ -40,10 +40,19 @@ public:
     // across them and stored once.
     template <std::size_t N>
     void Write(const float (&values)[N]);
+    // The same bits into bytes held elsewhere, from bit `start`: the bytes
+    // from there on must be zero. Returns the bit after the run.
+    template <std::size_t N>
+    static std::uint32_t WriteAt(char8_t* bytes, std::uint32_t start, const float (&values)[N]);
     // Each float behind a flag bit: where bit i of flags is set, a 1 and
     // values[i]; elsewhere a lone 0.
     template <std::size_t N>
     void WriteFlagged(const float (&values)[N], unsigned flags);
+    // The same bits into bytes held elsewhere, from bit `start`: the bytes
+    // from there on must be zero, with room for eight bytes past the last
+    // float. Returns the bit after the run.
+    template <std::size_t N>
+    static std::uint32_t WriteFlaggedAt(char8_t* bytes, std::uint32_t start, const float (&values)[N], unsigned flags);
     void WriteBytes(const void* data, std::size_t byteCount);
     // The first byteCount bytes of a block whose later bytes are zero, the
     // stream being at a byte boundary: one copy of the whole block.
@@ -220,8 +229,13 @@ template <std::size_t N>
 inline void BitStream::Write(const float (&values)[N])
 {
     Reserve(std::uint32_t(N * 32));
-    const std::uint32_t start = m_WriteBits;
-    char8_t* out = m_Bytes + (start >> 3);
+    m_WriteBits = WriteAt(m_Bytes, m_WriteBits, values);
+}
+
+template <std::size_t N>
+inline std::uint32_t BitStream::WriteAt(char8_t* bytes, std::uint32_t start, const float (&values)[N])
+{
+    char8_t* out = bytes + (start >> 3);
     const unsigned offset = start & 7;
     for (std::size_t i = 0; i < N; ++i) {
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(values[i]);
@@ -234,7 +248,7 @@ inline void BitStream::Write(const float (&values)[N])
         word = ToBigEndian(word);
         std::memcpy(at, &word, 4);
     }
-    m_WriteBits = start + std::uint32_t(N * 32);
+    return start + std::uint32_t(N * 32);
 }
 
 // One room check for the run. Only the flagged floats are visited: each is a
@@ -244,21 +258,27 @@ inline void BitStream::Write(const float (&values)[N])
 template <std::size_t N>
 inline void BitStream::WriteFlagged(const float (&values)[N], unsigned flags)
 {
-    static_assert(N <= 32);
     Reserve(std::uint32_t(N * 33));
-    const std::uint32_t start = m_WriteBits;
+    m_WriteBits = WriteFlaggedAt(m_Bytes, m_WriteBits, values, flags);
+}
+
+template <std::size_t N>
+inline std::uint32_t BitStream::WriteFlaggedAt(char8_t* bytes, std::uint32_t start, const float (&values)[N],
+                                               unsigned flags)
+{
+    static_assert(N <= 32);
     flags &= unsigned((std::uint64_t(1) << N) - 1);
     // Each flagged float before this one moved it on by 32 bits more.
     std::uint32_t skipped = 0;
     for (; flags != 0; flags &= flags - 1, skipped += 32) {
         const std::uint32_t i = std::uint32_t(std::countr_zero(flags));
         const std::uint32_t position = start + i + skipped;
-        char8_t* out = m_Bytes + (position >> 3);
+        char8_t* out = bytes + (position >> 3);
         const std::uint64_t flagged = (std::uint64_t(1) << 32 | std::bit_cast<std::uint32_t>(values[i])) << 31;
         const std::uint64_t word = ToBigEndian((std::uint64_t(std::uint8_t(out[0])) << 56) | (flagged >> (position & 7)));
         std::memcpy(out, &word, sizeof word);
     }
-    m_WriteBits = start + std::uint32_t(N) + skipped;
+    return start + std::uint32_t(N) + skipped;
 }
 
 template <typename T>

@@ -41,6 +41,49 @@ struct KeptStateFrame {
     bool relayedToServer = false;
     std::uint32_t byteCount = 0;  // 0: nothing kept
     std::uint8_t bytes[16] = {};  // zero past byteCount
+
+    // The kept bytes, all 16, with this message's time and id put in.
+    template <typename Byte>
+    void CopyWith(std::int64_t time, std::uint8_t id, Byte* out) const
+    {
+        std::memcpy(out, bytes, sizeof bytes);
+        Byte* const timeAt = out + (relayedToServer ? 2 : 1);
+        for (int i = 0; i < 8; ++i)
+            timeAt[i] = Byte(std::uint64_t(time) >> (56 - 8 * i));
+        timeAt[8] = Byte(id);
+    }
+};
+
+// A state message whose state is a run of floats, as a kept frame and the
+// stream's float writes would put them, built in bytes of its own: no stream
+// to reset or grow.
+template <std::size_t N>
+class FloatsStateMessage
+{
+public:
+    // Each float behind a flag bit, as netkit::BitStream::WriteFlagged.
+    FloatsStateMessage(const KeptStateFrame& frame, std::int64_t time, std::uint8_t id, const float (&values)[N],
+                       unsigned flags)
+    {
+        frame.CopyWith(time, id, m_Bytes);
+        SetEnd(netkit::BitStream::WriteFlaggedAt(m_Bytes, 8 * frame.byteCount, values, flags));
+    }
+    // Every float whole.
+    FloatsStateMessage(const KeptStateFrame& frame, std::int64_t time, std::uint8_t id, const float (&values)[N])
+    {
+        frame.CopyWith(time, id, m_Bytes);
+        SetEnd(netkit::BitStream::WriteAt(m_Bytes, 8 * frame.byteCount, values));
+    }
+    const std::uint8_t* GetData() const { return reinterpret_cast<const std::uint8_t*>(m_Bytes); }
+    std::uint32_t GetNumberOfBytesUsed() const { return m_ByteCount; }
+
+private:
+    void SetEnd(std::uint32_t endBit) { m_ByteCount = (endBit + 7) / 8; }
+
+    // The frame, every float with a flag, and the eight bytes the last
+    // flagged float's store may reach; zero past what is written.
+    char8_t m_Bytes[16 + (33 * N + 7) / 8 + 8] = {};
+    std::uint32_t m_ByteCount = 0;
 };
 
 // The frame of a state message (127, 128): optional relay prefix 133, the
@@ -61,11 +104,7 @@ struct StateMessageFrame {
             stream.GetNumberOfBitsUsed() % 8 != 0)
             return WriteAndKeep(stream, kept);
         std::uint8_t bytes[16];
-        std::memcpy(bytes, kept.bytes, sizeof bytes);
-        std::uint8_t* const timeAt = bytes + (relayedToServer ? 2 : 1);
-        for (int i = 0; i < 8; ++i)
-            timeAt[i] = std::uint8_t(std::uint64_t(time) >> (56 - 8 * i));
-        timeAt[8] = id;
+        kept.CopyWith(time, id, bytes);
         stream.WriteZeroPaddedBlock(bytes, kept.byteCount);
         return true;
     }

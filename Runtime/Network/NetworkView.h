@@ -159,6 +159,11 @@ private:
     // component was found changed since the state last sent.
     [[gnu::noinline]] void SendStateIfNeeded(NetworkManager& manager, const netkit::PeerAddress& address,
                                              bool broadcast, bool recipientsKept, bool knownChanged);
+    // An update of an observed transform, the kept recipients and observed
+    // component current; under delta compression the transform has been
+    // found changed since the state last sent.
+    [[gnu::noinline]] void SendTransformUpdate(NetworkManager& manager, const netkit::PeerAddress& address,
+                                               bool broadcast);
     // What SendState found to send: an update (`update`) to the recipients
     // with the full state, the full state to those without it.
     void SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
@@ -221,10 +226,15 @@ inline void NetworkView::SendState(const netkit::PeerAddress& address, bool broa
     if (recipientsKept) {
         if (m_StateRecipients.updates.empty())
             return;
-        if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
-            if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
+        const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+        if (IsObservedCacheCurrent()) {
+            if (delta && IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
                 return;
-            knownChanged = true;
+            if (m_ObservedCache.kind == ObservedKind::kTransform) {
+                SendTransformUpdate(manager, address, broadcast);
+                return;
+            }
+            knownChanged = delta;
         }
     }
     SendStateIfNeeded(manager, address, broadcast, recipientsKept, knownChanged);

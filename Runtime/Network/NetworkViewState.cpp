@@ -4,10 +4,13 @@
 
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ObservedState.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
+#include "Runtime/Network/SteadyFloats.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -45,7 +48,7 @@ SendScratch& Scratch()
 
 // A state message to a relayed player, through the proxy. Kept out of line
 // so that the direct send below is small enough to inline into the loops.
-[[gnu::noinline]] void SendRelayedStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+[[gnu::noinline]] void SendRelayedStateMessage(NetworkManager& manager, const std::uint8_t* message, std::size_t length,
                                                const NetworkView::StateRecipient& recipient,
                                                netkit::Reliability reliability, bool initial)
 {
@@ -57,7 +60,7 @@ SendScratch& Scratch()
     RelayedMessage relayed;
     relayed.id = kRelayToClientMessage;
     relayed.client = recipient.address;
-    relayed.message.assign(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    relayed.message.assign(message, message + length);
     netkit::BitStream wrapped;
     relayed.Write(wrapped);
     if (!peer.Send(wrapped, netkit::Priority::High, reliability, 0, manager.GetProxyAddress(), false))
@@ -66,15 +69,32 @@ SendScratch& Scratch()
 }
 
 // A state message to one recipient; a relayed player gets it through the proxy.
-void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+void SendStateMessage(NetworkManager& manager, const std::uint8_t* message, std::size_t length,
                       const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
 {
     if (recipient.relayed) {
-        SendRelayedStateMessage(manager, message, recipient, reliability, initial);
+        SendRelayedStateMessage(manager, message, length, recipient, reliability, initial);
         return;
     }
-    if (!manager.GetPeer().Send(message, netkit::Priority::High, reliability, 0, recipient.address, false))
+    if (!manager.GetPeer().Send(message, length, netkit::Priority::High, reliability, 0, recipient.address, false))
         manager.ErrorLog(__FILE__, __LINE__, initial ? "Failed to send initial update" : "Failed to send state update");
+}
+
+void SendStateMessage(NetworkManager& manager, const netkit::BitStream& message,
+                      const NetworkView::StateRecipient& recipient, netkit::Reliability reliability, bool initial)
+{
+    SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient, reliability, initial);
+}
+
+// Out of line: callers check the debug level first, so a send at the usual
+// level makes no call.
+[[gnu::cold]] void LogGenericStateSending(const NetworkManager& manager, bool initial, bool broadcast,
+                                          const NetworkViewID& viewID)
+{
+    manager.VerboseLog(__FILE__, __LINE__,
+                       initial ? "Sending generic initial state update, broadcast %s, view ID '%s'\n"
+                               : "Sending generic state update, broadcast %s, view ID '%s'\n",
+                       broadcast ? "on" : "off", viewID.ToString().c_str());
 }
 } // namespace
 
@@ -228,6 +248,48 @@ void NetworkView::SendStateIfNeeded(NetworkManager& manager, const netkit::PeerA
         SendStateMessages(manager, observed, kind, update, broadcast);
 }
 
+// The common update in one piece: the kept frame, the transform's floats
+// (only those that moved, under delta compression) and the new state, each
+// exactly as the general path below would write them. Anything it cannot do
+// so goes that way instead.
+void NetworkView::SendTransformUpdate(NetworkManager& manager, const netkit::PeerAddress& address, bool broadcast)
+{
+    const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
+    const bool relayedToServer = manager.IsClient() && manager.GetUseProxy();
+    const KeptStateFrame& kept = m_KeptStateFrame;
+    if (kept.byteCount == 0 || kept.viewID != m_ViewID || kept.relayedToServer != relayedToServer ||
+        (delta && m_LastSentState.size() != sizeof(float[10]))) {
+        SendStateIfNeeded(manager, address, broadcast, true, delta);
+        return;
+    }
+    const std::int64_t time = manager.GetPeer().GetTime();
+    const auto& transform = static_cast<const Transform&>(*m_ObservedCache.component);
+    const auto send = [&](const FloatsStateMessage<10>& message, netkit::Reliability reliability) {
+        if (manager.GetDebugLevel() > 1)
+            LogGenericStateSending(manager, false, broadcast, m_ViewID);
+        for (const StateRecipient& recipient : m_StateRecipients.updates)
+            SendStateMessage(manager, message.GetData(), message.GetNumberOfBytesUsed(), recipient, reliability,
+                             false);
+    };
+    float state[10];
+    if (!delta) {
+        CopyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale(),
+                            state);
+        send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state), netkit::Reliability::UnreliableSequenced);
+        return;
+    }
+    // The new state goes straight into the last-sent buffer: nothing the
+    // sends reach reads it, and the general path's swap leaves the same
+    // bytes there whether each send succeeds or not.
+    const unsigned changed =
+        TakeUnsteadyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(),
+                                    transform.GetLocalScale(), m_LastSentState.data(), kStateVectorDelta,
+                                    kStateRotationDelta, state);
+    if (changed != 0)
+        send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state, changed),
+             netkit::Reliability::ReliableOrdered);
+}
+
 void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
                                     bool broadcast)
 {
@@ -247,8 +309,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
             return;
         if (serialized && changed) {
             if (manager.GetDebugLevel() > 1)
-                manager.VerboseLog(__FILE__, __LINE__, "Sending generic state update, broadcast %s, view ID '%s'\n",
-                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+                LogGenericStateSending(manager, false, broadcast, m_ViewID);
             for (const StateRecipient& recipient : updates)
                 SendStateMessage(manager, scratch.message, recipient,
                                  delta ? netkit::Reliability::ReliableOrdered : netkit::Reliability::UnreliableSequenced,
@@ -269,9 +330,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
         // Sent whatever changed.
         if (serialized) {
             if (manager.GetDebugLevel() > 1)
-                manager.VerboseLog(__FILE__, __LINE__,
-                                   "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+                LogGenericStateSending(manager, true, broadcast, m_ViewID);
             for (const StateRecipient& recipient : scratch.initials)
                 SendStateMessage(manager, scratch.message, recipient, netkit::Reliability::ReliableOrdered, true);
             if (delta)

@@ -153,3 +153,69 @@ inline unsigned TakeUnsteadyFloats(const float (&values)[N], float (&kept)[N], c
     }
     return taken;
 }
+
+#if defined(__SSE2__)
+// The three low lanes, to any address.
+inline void StoreThreeFloats(void* p, __m128 value)
+{
+    _mm_storel_pi(static_cast<__m64*>(p), value);
+    _mm_store_ss(reinterpret_cast<float*>(static_cast<std::uint8_t*>(p) + 8), _mm_movehl_ps(value, value));
+}
+
+// Each lane of `last` where it is within, else the lane of `value`.
+inline __m128 KeptLanes(__m128 within, __m128 last, __m128 value)
+{
+    return _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value));
+}
+#endif
+
+// A transform's ten floats (position, rotation, scale) as one run.
+inline void CopyTransformFloats(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                                float (&values)[10])
+{
+    std::memcpy(values, &position, 3 * sizeof(float));
+    std::memcpy(values + 3, &rotation, 4 * sizeof(float));
+    std::memcpy(values + 7, &scale, 3 * sizeof(float));
+}
+
+// TakeUnsteadyFloats over a transform's ten floats (position, rotation,
+// scale) as its vectors hold them, against `state`, the 40 bytes last packed
+// for them (any alignment), which are replaced by the new state; the scale
+// takes the position's delta, as in IsSteady. `values` gets the ten current
+// floats. Each vector is compared where it lies: a four-wide load across an
+// array its pieces were just copied into would wait for those stores to
+// reach the cache.
+inline unsigned TakeUnsteadyTransformFloats(const Vector3f& position, const Quaternionf& rotation,
+                                            const Vector3f& scale, std::uint8_t* state, float positionDelta,
+                                            float rotationDelta, float (&values)[10])
+{
+#if defined(__SSE2__)
+    const __m128 p = LoadThreeFloats(&position);
+    const __m128 r = _mm_loadu_ps(&rotation.x);
+    const __m128 s = LoadThreeFloats(&scale);
+    const __m128 lastP = LoadThreeFloats(state);
+    const __m128 lastR = _mm_loadu_ps(reinterpret_cast<const float*>(state + 12));
+    const __m128 lastS = LoadThreeFloats(state + 28);
+    const __m128 vectorDelta = _mm_setr_ps(positionDelta, positionDelta, positionDelta, 1.0f);
+    const __m128 withinP = WithinLanes(p, lastP, vectorDelta);
+    const __m128 withinR = WithinLanes(r, lastR, _mm_set1_ps(rotationDelta));
+    const __m128 withinS = WithinLanes(s, lastS, vectorDelta);
+    StoreThreeFloats(values, p);
+    _mm_storeu_ps(values + 3, r);
+    StoreThreeFloats(values + 7, s);
+    StoreThreeFloats(state, KeptLanes(withinP, lastP, p));
+    _mm_storeu_ps(reinterpret_cast<float*>(state + 12), KeptLanes(withinR, lastR, r));
+    StoreThreeFloats(state + 28, KeptLanes(withinS, lastS, s));
+    return (~unsigned(_mm_movemask_ps(withinP)) & 7u) | (~unsigned(_mm_movemask_ps(withinR)) & 15u) << 3 |
+           (~unsigned(_mm_movemask_ps(withinS)) & 7u) << 7;
+#else
+    CopyTransformFloats(position, rotation, scale, values);
+    const float maxDeltas[10] = {positionDelta, positionDelta, positionDelta, rotationDelta, rotationDelta,
+                                 rotationDelta, rotationDelta, positionDelta, positionDelta, positionDelta};
+    float kept[10];
+    std::memcpy(kept, state, sizeof kept);
+    const unsigned taken = TakeUnsteadyFloats(values, kept, maxDeltas);
+    std::memcpy(state, kept, sizeof kept);
+    return taken;
+#endif
+}

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/SteadyFloats.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 
 namespace {
 
@@ -228,6 +236,67 @@ TEST(NetworkMessages, FramesThroughAKeptFrameHaveTheSameBits)
         netkit::BitStream stream;
         EXPECT_FALSE(uncodable.Write(stream, kept));
         EXPECT_EQ(kept.byteCount, 0u);
+    }
+}
+
+// A transform's update built in one piece from a kept frame has the bytes
+// of the same update written through a stream and the packer, in every
+// codable form of the view ID, with and without the relay prefix: plain, and
+// under delta compression whichever floats moved (none, some, all, one that
+// is not a number).
+TEST(NetworkMessages, FloatUpdatesBuiltInOnePieceHaveTheBytesOfPackedOnes)
+{
+    const NetworkViewID ids[] = {NetworkViewID::Scene(1023, 15), NetworkViewID::Scene(1024, 0),
+                                 NetworkViewID::Allocated(300), NetworkViewID::Allocated(16384)};
+    constexpr float kV = kStateVectorDelta;
+    constexpr float kR = kStateRotationDelta;
+    const float deltas[10] = {kV, kV, kV, kR, kR, kR, kR, kV, kV, kV};
+    const float previous[10] = {1, 2, 3, 0, 0, 0, 1, 1, 1, 1};
+    float nan[10];
+    std::copy(std::begin(previous), std::end(previous), nan);
+    nan[5] = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::array<float, 10>> moves = {
+        {1, 2, 3, 0, 0, 0, 1, 1, 1, 1},
+        {1.00002f, 2, 3.000005f, 0, 0, 0, 1, 1, 1, 1},
+        {-1, -2, -3, 0.5f, 0.5f, 0.5f, 0.5f, 2, 3, 4},
+        {1, 2, 3, 0, 0.00005f, 0.0002f, 1, 1, 1, 0.99998f},
+        std::to_array(nan),
+    };
+    const auto bytesOf = [](const auto& message) {
+        return std::vector<std::uint8_t>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    };
+    for (bool relayed : {false, true}) {
+        for (const NetworkViewID& id : ids) {
+            const StateMessageFrame frame{relayed, 0x0102030405060708, kStateUpdateMessage, id};
+            KeptStateFrame kept;
+            netkit::BitStream keeping;
+            ASSERT_TRUE(frame.Write(keeping, kept));
+            for (const std::array<float, 10>& move : moves) {
+                float values[10];
+                std::copy(move.begin(), move.end(), values);
+
+                netkit::BitStream packed;
+                ASSERT_TRUE(frame.Write(packed));
+                std::vector<std::uint8_t> packedState;
+                StatePacker packer(packed, &packedState, reinterpret_cast<const std::uint8_t*>(previous),
+                                   int(sizeof previous), false);
+                packer.Serialize(values, deltas);
+                float sent[10];
+                std::copy(std::begin(previous), std::end(previous), sent);
+                const unsigned moved = TakeUnsteadyFloats(values, sent, deltas);
+                const FloatsStateMessage<10> built(kept, frame.time, frame.id, values, moved);
+                EXPECT_EQ(moved != 0, packer.HasChanged());
+                EXPECT_EQ(bytesOf(built), bytesOf(packed)) << id.ToString() << " relayed " << relayed << " moved " << moved;
+                EXPECT_EQ(std::memcmp(sent, packedState.data(), sizeof sent), 0) << id.ToString();
+
+                netkit::BitStream plain;
+                ASSERT_TRUE(frame.Write(plain));
+                StatePacker plainPacker(plain, false);
+                plainPacker.Serialize(values, deltas);
+                EXPECT_EQ(bytesOf(FloatsStateMessage<10>(kept, frame.time, frame.id, values)), bytesOf(plain))
+                    << id.ToString() << " relayed " << relayed;
+            }
+        }
     }
 }
 

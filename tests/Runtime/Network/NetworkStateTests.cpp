@@ -649,6 +649,9 @@ TEST_P(RelayedStateTest, StateTravelsBothWaysThroughTheProxy)
     NetworkView& clientCopy = Cube(*client);
     MoveTo(serverCube, {1, 2, 3});
     EXPECT_TRUE(StepUntil([&] { return PositionOf(clientCopy) == Vector3f(1, 2, 3); }));
+    // Moved again: an update, not the initial state, to the relayed client.
+    MoveTo(serverCube, {1, 2, 7});
+    EXPECT_TRUE(StepUntil([&] { return PositionOf(clientCopy) == Vector3f(1, 2, 7); }));
 
     // A cube the client owns, at a view ID of its own: the client knows
     // itself by its own address, the server by the one it sees.
@@ -663,6 +666,8 @@ TEST_P(RelayedStateTest, StateTravelsBothWaysThroughTheProxy)
     own(serverCopy, *server, ClientAddress());
     MoveTo(clientCube, {4, 5, 6});
     EXPECT_TRUE(StepUntil([&] { return PositionOf(serverCopy) == Vector3f(4, 5, 6); }));
+    MoveTo(clientCube, {4, 5, 8});
+    EXPECT_TRUE(StepUntil([&] { return PositionOf(serverCopy) == Vector3f(4, 5, 8); }));
     EXPECT_TRUE(log.Contains("State update from client " + ClientAddress().ToString() + ", through proxy"));
 }
 

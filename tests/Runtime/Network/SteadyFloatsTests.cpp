@@ -77,9 +77,9 @@ TEST(SteadyFloats, EveryFormFollowsTheScalarRule)
     }
 }
 
-// A transform's ten floats (position, rotation, scale) told in one pass:
-// an odd pair at each place in turn, against the scalar rule with that
-// place's delta. A gap between the two deltas shows a float tested with the
+// A transform's ten floats (position, rotation, scale) told, and taken, in
+// one pass: an odd pair at each place in turn, against the scalar rule with
+// that place's delta. A gap between the two deltas shows a float tested with the
 // other's, a steady shifted lane a float left out or read from elsewhere.
 TEST(SteadyFloats, TheTenFloatsOfATransformFollowTheScalarRule)
 {
@@ -118,6 +118,22 @@ TEST(SteadyFloats, TheTenFloatsOfATransformFollowTheScalarRule)
 #endif
             EXPECT_EQ(IsSteady(p, q, s, stored, kPositionDelta, kRotationDelta), expected)
                 << odd.name << " at " << place;
+
+            // Taken in place: the moved float replaces the one kept, and
+            // nothing past the 40 bytes is touched.
+            std::vector<std::uint8_t> state(bytes);
+            state.push_back(0xAB);
+            float current[10];
+            const unsigned moved = TakeUnsteadyTransformFloats(p, q, s, state.data() + 1, kPositionDelta,
+                                                               kRotationDelta, current);
+            EXPECT_EQ(moved, expected ? 0u : 1u << place) << odd.name << " at " << place;
+            EXPECT_EQ(std::memcmp(current, values, sizeof values), 0) << odd.name << " at " << place;
+            float taken[10];
+            std::memcpy(taken, previous, sizeof previous);
+            if (!expected)
+                taken[place] = values[place];
+            EXPECT_EQ(std::memcmp(state.data() + 1, taken, sizeof taken), 0) << odd.name << " at " << place;
+            EXPECT_EQ(state.back(), 0xAB) << odd.name << " at " << place;
         }
     }
 }
