@@ -11,9 +11,9 @@
 
 #include "External/netkit/BitStream.h"
 #include "Runtime/Network/NetworkMessages.h"
+#include "Runtime/Network/ObservedStateUnchanged.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Runtime/Network/SteadyFloats.h"
-#include "Runtime/Network/ObservedStateUnchanged.h"
 
 namespace {
 
