@@ -116,12 +116,15 @@ private:
     // mark it out of date): while none of it changes, a walk finds the same.
     // Kept only when that walk found no player without the full state.
     struct StateRecipients {
-        std::vector<StateRecipient> updates;
         std::uint64_t playersVersion = 0;
         netkit::PeerAddress address;
         bool current = false;
         bool broadcast = false;
         bool client = false;
+        // Whether the walk found any: a steady send reads this, not the list,
+        // so the list sits last, past the lines such a send touches.
+        bool hasUpdates = false;
+        std::vector<StateRecipient> updates;
     };
 
     // The observed component as last found and its serializer: still good
@@ -172,14 +175,17 @@ private:
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
-    // What every send tick reads, side by side: a steady view's send then
-    // touches few cache lines.
+    // What every send tick reads, side by side and right after the added
+    // flag, with nothing a steady send skips in between but the last-sent
+    // state's capacity: such a send then reads two cache lines of most views
+    // (three of a view that starts on a line). The update list, which it
+    // does not read, comes after them.
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
     netkit::PeerAddress m_OwnerAddress;
-    StateRecipients m_StateRecipients;
     ObservedCache m_ObservedCache;
     std::vector<std::uint8_t> m_LastSentState;
+    StateRecipients m_StateRecipients;
 
     NetworkViewID m_ViewID;
     int m_Group = 0;
@@ -219,7 +225,7 @@ inline void NetworkView::SendState(const netkit::PeerAddress& address, bool broa
     // the kept observed component still has the values last sent. Told here
     // with nothing looked up and no scratch touched.
     if (recipientsKept) {
-        if (m_StateRecipients.updates.empty())
+        if (!m_StateRecipients.hasUpdates)
             return;
         if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
             if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))

@@ -204,6 +204,7 @@ void NetworkView::FindStateRecipients(const NetworkManager& manager, const netki
         }
     }
     found.current = initials.empty();
+    found.hasUpdates = !found.updates.empty();
     found.playersVersion = manager.GetPlayerTableVersion();
     found.address = address;
     found.broadcast = broadcast;
