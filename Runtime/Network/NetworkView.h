@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "External/netkit/BitStream.h"
 #include "External/netkit/PeerAddress.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ObjectUnregistrationCount.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -175,17 +177,25 @@ private:
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
+    // After every send that may have changed the last-sent state: its bytes
+    // copied into the view when they are a transform's. Unless a script
+    // observer destroyed the view while it sent.
+    void CopyLastSentStateAfterSend(std::uint64_t unregistrationsBefore, int instanceID);
+
     // What every send tick reads, side by side and right after the added
-    // flag, with nothing a steady send skips in between but the last-sent
-    // state's capacity: such a send then reads two cache lines of most views
-    // (three of a view that starts on a line). The update list, which it
-    // does not read, comes after them.
+    // flag, the last-sent state's bytes among them, so that a steady send
+    // reads the view and its observed transform and no other heap block.
+    // The update list, which such a send does not read, comes after them.
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
     netkit::PeerAddress m_OwnerAddress;
     ObservedCache m_ObservedCache;
-    std::vector<std::uint8_t> m_LastSentState;
+    // Equal to m_LastSentState's bytes whenever m_LastSentCopied is set, and
+    // set whenever those are a transform's.
+    bool m_LastSentCopied = false;
+    std::uint8_t m_LastSentCopy[kTransformStateSize];
     StateRecipients m_StateRecipients;
+    std::vector<std::uint8_t> m_LastSentState;
 
     NetworkViewID m_ViewID;
     int m_Group = 0;
@@ -228,10 +238,23 @@ inline void NetworkView::SendState(const netkit::PeerAddress& address, bool broa
         if (!m_StateRecipients.hasUpdates)
             return;
         if (m_StateSynchronization == kReliableDeltaCompressed && IsObservedCacheCurrent()) {
-            if (IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
+            if (IsObservedTransformUnchanged(m_ObservedCache.component, m_ObservedCache.kind,
+                                             m_LastSentCopied ? m_LastSentCopy : nullptr))
                 return;
             knownChanged = true;
         }
     }
+    const std::uint64_t unregistrations = GetObjectUnregistrationCount();
+    const int instanceID = GetInstanceID();
     SendStateIfNeeded(manager, address, broadcast, recipientsKept, knownChanged);
+    CopyLastSentStateAfterSend(unregistrations, instanceID);
+}
+
+inline void NetworkView::CopyLastSentStateAfterSend(std::uint64_t unregistrationsBefore, int instanceID)
+{
+    if (GetObjectUnregistrationCount() != unregistrationsBefore && !IsObjectAlive(instanceID, this))
+        return;
+    m_LastSentCopied = m_LastSentState.size() == kTransformStateSize;
+    if (m_LastSentCopied)
+        std::memcpy(m_LastSentCopy, m_LastSentState.data(), kTransformStateSize);
 }
