@@ -24,7 +24,8 @@ constexpr std::size_t kTransformStateSize = 10 * sizeof(float);
 // view's send. This form takes a transform's state bytes from wherever they
 // are kept: `lastSent` is null when the state last sent was not a
 // transform's.
-inline bool IsObservedTransformUnchanged(Component* observed, ObservedKind kind, const std::uint8_t* lastSent)
+[[gnu::always_inline]] inline bool IsObservedTransformUnchanged(Component* observed, ObservedKind kind,
+                                                             const std::uint8_t* lastSent)
 {
     if (observed == nullptr || kind != ObservedKind::kTransform || lastSent == nullptr)
         return false;
