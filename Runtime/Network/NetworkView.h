@@ -116,12 +116,15 @@ private:
     // mark it out of date): while none of it changes, a walk finds the same.
     // Kept only when that walk found no player without the full state.
     struct StateRecipients {
-        std::vector<StateRecipient> updates;
         std::uint64_t playersVersion = 0;
         netkit::PeerAddress address;
         bool current = false;
         bool broadcast = false;
         bool client = false;
+        // Whether the walk found any: a steady send reads this, not the list,
+        // so the list sits last, past the lines such a send touches.
+        bool hasUpdates = false;
+        std::vector<StateRecipient> updates;
     };
 
     // The observed component as last found and its serializer: still good
@@ -177,13 +180,24 @@ private:
                            const std::vector<std::uint8_t>* previous, std::vector<std::uint8_t>& newState,
                            bool& changed);
 
-    // What every send tick reads, side by side: a steady view's send then
-    // touches few cache lines.
+    // The state just sent becomes the last-sent state, copied into the view
+    // too when it is a transform's.
+    void KeepLastSentState(std::vector<std::uint8_t>& sent);
+
+    // What every send tick reads, side by side and right after the added
+    // flag, the last-sent state's bytes among them, so that a steady send
+    // reads the view and its observed transform and no other heap block.
+    // The update list, which such a send does not read, comes after them.
     int m_StateSynchronization = kReliableDeltaCompressed;
     PPtr<Component> m_Observed;
     netkit::PeerAddress m_OwnerAddress;
-    StateRecipients m_StateRecipients;
     ObservedCache m_ObservedCache;
+    // Equal to m_LastSentState's bytes whenever m_LastSentCopied is set, and
+    // set whenever those are a transform's: every change of the last-sent
+    // state goes through KeepLastSentState or the transform update.
+    bool m_LastSentCopied = false;
+    std::uint8_t m_LastSentCopy[kTransformStateSize];
+    StateRecipients m_StateRecipients;
     std::vector<std::uint8_t> m_LastSentState;
 
     NetworkViewID m_ViewID;
@@ -224,11 +238,12 @@ inline void NetworkView::SendState(const netkit::PeerAddress& address, bool broa
     // the kept observed component still has the values last sent. Told here
     // with nothing looked up and no scratch touched.
     if (recipientsKept) {
-        if (m_StateRecipients.updates.empty())
+        if (!m_StateRecipients.hasUpdates)
             return;
         const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
         if (IsObservedCacheCurrent()) {
-            if (delta && IsObservedStateUnchanged(m_ObservedCache.component, m_ObservedCache.kind, m_LastSentState))
+            if (delta && IsObservedTransformUnchanged(m_ObservedCache.component, m_ObservedCache.kind,
+                                                      m_LastSentCopied ? m_LastSentCopy : nullptr))
                 return;
             if (m_ObservedCache.kind == ObservedKind::kTransform) {
                 SendTransformUpdate(manager, address, broadcast);

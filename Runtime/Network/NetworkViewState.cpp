@@ -2,6 +2,8 @@
 // messages it sends, what it does with those that arrive, and its per-player
 // scope and initial-state bits.
 
+#include <cstring>
+
 #include "External/netkit/Reliability.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Transform/Transform.h"
@@ -224,6 +226,7 @@ void NetworkView::FindStateRecipients(const NetworkManager& manager, const netki
         }
     }
     found.current = initials.empty();
+    found.hasUpdates = !found.updates.empty();
     found.playersVersion = manager.GetPlayerTableVersion();
     found.address = address;
     found.broadcast = broadcast;
@@ -258,7 +261,7 @@ void NetworkView::SendTransformUpdate(NetworkManager& manager, const netkit::Pee
     const bool relayedToServer = manager.IsClient() && manager.GetUseProxy();
     const KeptStateFrame& kept = m_KeptStateFrame;
     if (kept.byteCount == 0 || kept.viewID != m_ViewID || kept.relayedToServer != relayedToServer ||
-        (delta && m_LastSentState.size() != sizeof(float[10]))) {
+        (delta && !m_LastSentCopied)) {
         SendStateIfNeeded(manager, address, broadcast, true, delta);
         return;
     }
@@ -278,16 +281,26 @@ void NetworkView::SendTransformUpdate(NetworkManager& manager, const netkit::Pee
         send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state), netkit::Reliability::UnreliableSequenced);
         return;
     }
-    // The new state goes straight into the last-sent buffer: nothing the
+    // The new state goes straight into the last-sent state: nothing the
     // sends reach reads it, and the general path's swap leaves the same
-    // bytes there whether each send succeeds or not.
+    // bytes there whether each send succeeds or not. With nothing moved the
+    // bytes are those already there.
     const unsigned changed =
         TakeUnsteadyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(),
-                                    transform.GetLocalScale(), m_LastSentState.data(), kStateVectorDelta,
+                                    transform.GetLocalScale(), m_LastSentCopy, kStateVectorDelta,
                                     kStateRotationDelta, state);
-    if (changed != 0)
-        send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state, changed),
-             netkit::Reliability::ReliableOrdered);
+    if (changed == 0)
+        return;
+    std::memcpy(m_LastSentState.data(), m_LastSentCopy, kTransformStateSize);
+    send(FloatsStateMessage<10>(kept, time, kStateUpdateMessage, state, changed), netkit::Reliability::ReliableOrdered);
+}
+
+void NetworkView::KeepLastSentState(std::vector<std::uint8_t>& sent)
+{
+    m_LastSentState.swap(sent);
+    m_LastSentCopied = m_LastSentState.size() == kTransformStateSize;
+    if (m_LastSentCopied)
+        std::memcpy(m_LastSentCopy, m_LastSentState.data(), kTransformStateSize);
 }
 
 void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed, ObservedKind kind, bool update,
@@ -315,7 +328,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
                                  delta ? netkit::Reliability::ReliableOrdered : netkit::Reliability::UnreliableSequenced,
                                  false);
             if (delta)
-                m_LastSentState.swap(scratch.newState);
+                KeepLastSentState(scratch.newState);
         }
     }
     if (!scratch.initials.empty()) {
@@ -334,7 +347,7 @@ void NetworkView::SendStateMessages(NetworkManager& manager, Component* observed
             for (const StateRecipient& recipient : scratch.initials)
                 SendStateMessage(manager, scratch.message, recipient, netkit::Reliability::ReliableOrdered, true);
             if (delta)
-                m_LastSentState.swap(scratch.newState);
+                KeepLastSentState(scratch.newState);
         }
     }
 }

@@ -393,6 +393,13 @@ TEST_P(NetworkStateTest, SendingFollowsEveryChangeBetweenTwoSends)
         {"synchronisation", [&] { onServer.SetStateSynchronization(NetworkView::kUnreliable); },
          [&] { onServer.SetStateSynchronization(NetworkView::kReliableDeltaCompressed); }, false, true},
     };
+    // Back where it was two sends ago is still a change from the last send.
+    sendsUpdate(true);
+    const Vector3f twoSendsAgo = PositionOf(onServer);
+    ASSERT_TRUE(sendsUpdate(true));
+    MoveTo(onServer, twoSendsAgo);
+    EXPECT_TRUE(sendsUpdate(false)) << "back to a state sent before the last";
+
     server->SetSendingEnabled(player, 5, false);
     for (const Change& change : changes) {
         sendsUpdate(true);
