@@ -393,12 +393,22 @@ TEST_P(NetworkStateTest, SendingFollowsEveryChangeBetweenTwoSends)
         {"synchronisation", [&] { onServer.SetStateSynchronization(NetworkView::kUnreliable); },
          [&] { onServer.SetStateSynchronization(NetworkView::kReliableDeltaCompressed); }, false, true},
     };
-    // Back where it was two sends ago is still a change from the last send.
-    sendsUpdate(true);
-    const Vector3f twoSendsAgo = PositionOf(onServer);
-    ASSERT_TRUE(sendsUpdate(true));
-    MoveTo(onServer, twoSendsAgo);
-    EXPECT_TRUE(sendsUpdate(false)) << "back to a state sent before the last";
+    // Back where it was two sends ago is still a change from the last send,
+    // whether the kept observed component still stands (the second send as
+    // the first) or not (an object has left the registry, so the send looks
+    // it up again): both read the state the other left.
+    for (const bool keptAtBoth : {true, false}) {
+        const auto sendAgain = [&](bool move) {
+            if (!keptAtBoth)
+                DestroyObjectImmediately(&MakeGameObject());
+            return sendsUpdate(move);
+        };
+        sendAgain(true);
+        const Vector3f twoSendsAgo = PositionOf(onServer);
+        ASSERT_TRUE(sendsUpdate(true));
+        MoveTo(onServer, twoSendsAgo);
+        EXPECT_TRUE(sendAgain(false)) << "back to a state sent before the last, kept at both " << keptAtBoth;
+    }
 
     server->SetSendingEnabled(player, 5, false);
     for (const Change& change : changes) {
