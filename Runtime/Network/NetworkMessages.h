@@ -42,6 +42,12 @@ struct KeptStateFrame {
     std::uint32_t byteCount = 0;  // 0: nothing kept
     std::uint8_t bytes[16] = {};  // zero past byteCount
 
+    // Whether the kept bytes are a frame for this view and relay prefix.
+    bool Holds(const NetworkViewID& view, bool relayed) const
+    {
+        return byteCount != 0 && viewID == view && relayedToServer == relayed;
+    }
+
     // The kept bytes, all 16, with this message's time and id put in.
     template <typename Byte>
     void CopyWith(std::int64_t time, std::uint8_t id, Byte* out) const
@@ -100,8 +106,7 @@ struct StateMessageFrame {
     // written as above and then kept.
     bool Write(netkit::BitStream& stream, KeptStateFrame& kept) const
     {
-        if (kept.byteCount == 0 || kept.viewID != viewID || kept.relayedToServer != relayedToServer ||
-            stream.GetNumberOfBitsUsed() % 8 != 0)
+        if (!kept.Holds(viewID, relayedToServer) || stream.GetNumberOfBitsUsed() % 8 != 0)
             return WriteAndKeep(stream, kept);
         std::uint8_t bytes[16];
         kept.CopyWith(time, id, bytes);

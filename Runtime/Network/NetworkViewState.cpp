@@ -260,8 +260,7 @@ void NetworkView::SendTransformUpdate(NetworkManager& manager, const netkit::Pee
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
     const bool relayedToServer = manager.IsClient() && manager.GetUseProxy();
     const KeptStateFrame& kept = m_KeptStateFrame;
-    if (kept.byteCount == 0 || kept.viewID != m_ViewID || kept.relayedToServer != relayedToServer ||
-        (delta && !m_LastSentCopied)) {
+    if (!kept.Holds(m_ViewID, relayedToServer) || (delta && !m_LastSentCopied)) {
         SendStateIfNeeded(manager, address, broadcast, true, delta);
         return;
     }

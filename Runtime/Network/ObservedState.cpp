@@ -1,7 +1,5 @@
 #include "Runtime/Network/ObservedState.h"
 
-#include <cstring>
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/AnimationStateAccess.h"
@@ -12,6 +10,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/ObservedStateUnchanged.h"
+#include "Runtime/Network/SteadyFloats.h"
 
 namespace
 {
@@ -21,21 +20,9 @@ constexpr float kAnimationDelta = 0.01f;
 // Position, rotation and scale, their floats as one run.
 void SerializeTransform(Transform& transform, StatePacker& packer)
 {
-    const Vector3f position = transform.GetLocalPosition();
-    const Quaternionf rotation = transform.GetLocalRotation();
-    const Vector3f scale = transform.GetLocalScale();
-    static_assert(sizeof position == 3 * sizeof(float) && sizeof rotation == 4 * sizeof(float));
-    // Copied whole, not float by float, which the compiler would gather
-    // through shuffles and the stack.
     float state[10];
-    std::memcpy(state, &position, sizeof position);
-    std::memcpy(state + 3, &rotation, sizeof rotation);
-    std::memcpy(state + 7, &scale, sizeof scale);
-    static constexpr float kDeltas[10] = {kStateVectorDelta,   kStateVectorDelta,   kStateVectorDelta,
-                                          kStateRotationDelta, kStateRotationDelta, kStateRotationDelta,
-                                          kStateRotationDelta, kStateVectorDelta,   kStateVectorDelta,
-                                          kStateVectorDelta};
-    packer.Serialize(state, kDeltas);
+    CopyTransformFloats(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale(), state);
+    packer.Serialize(state, kTransformStateDeltas);
     if (packer.IsReading() && packer.IsOk())
         transform.SetLocalTRS(Vector3f(state[0], state[1], state[2]), Quaternionf(state[3], state[4], state[5], state[6]),
                               Vector3f(state[7], state[8], state[9]));

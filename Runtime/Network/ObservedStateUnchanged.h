@@ -17,6 +17,10 @@ constexpr float kStateRotationDelta = 0.0001f;
 
 // The size of a transform's state: position, rotation and scale.
 constexpr std::size_t kTransformStateSize = 10 * sizeof(float);
+// The largest change of each of those ten floats that counts as none.
+inline constexpr float kTransformStateDeltas[10] = {
+    kStateVectorDelta,   kStateVectorDelta,   kStateVectorDelta, kStateRotationDelta, kStateRotationDelta,
+    kStateRotationDelta, kStateRotationDelta, kStateVectorDelta, kStateVectorDelta,   kStateVectorDelta};
 
 // Whether a delta update of the observed component against the state last
 // sent would find nothing changed, so that no message need be built. False

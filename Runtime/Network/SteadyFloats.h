@@ -65,6 +65,12 @@ inline int LanesWithin(__m128 value, __m128 last, float maxDelta)
     return _mm_movemask_ps(WithinLanes(value, last, _mm_set1_ps(maxDelta)));
 }
 
+// Each lane of `last` where it is within, else the lane of `value`.
+inline __m128 KeptLanes(__m128 within, __m128 last, __m128 value)
+{
+    return _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value));
+}
+
 // The three vectors in one pass with no early exit: each vector's unused
 // fourth lane is zero on both sides, so it passes whatever its delta (1 here,
 // which also lets the compiler compare against the constant in memory).
@@ -141,7 +147,7 @@ inline unsigned TakeUnsteadyFloats(const float (&values)[N], float (&kept)[N], c
         const __m128 value = _mm_loadu_ps(values + i);
         const __m128 last = _mm_loadu_ps(kept + i);
         const __m128 within = WithinLanes(value, last, _mm_loadu_ps(maxDeltas + i));
-        _mm_storeu_ps(kept + i, _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value)));
+        _mm_storeu_ps(kept + i, KeptLanes(within, last, value));
         taken |= (~unsigned(_mm_movemask_ps(within)) & 15u) << i;
     }
 #endif
@@ -160,12 +166,6 @@ inline void StoreThreeFloats(void* p, __m128 value)
 {
     _mm_storel_pi(static_cast<__m64*>(p), value);
     _mm_store_ss(reinterpret_cast<float*>(static_cast<std::uint8_t*>(p) + 8), _mm_movehl_ps(value, value));
-}
-
-// Each lane of `last` where it is within, else the lane of `value`.
-inline __m128 KeptLanes(__m128 within, __m128 last, __m128 value)
-{
-    return _mm_or_ps(_mm_and_ps(within, last), _mm_andnot_ps(within, value));
 }
 #endif
 

@@ -248,9 +248,7 @@ TEST(NetworkMessages, FloatUpdatesBuiltInOnePieceHaveTheBytesOfPackedOnes)
 {
     const NetworkViewID ids[] = {NetworkViewID::Scene(1023, 15), NetworkViewID::Scene(1024, 0),
                                  NetworkViewID::Allocated(300), NetworkViewID::Allocated(16384)};
-    constexpr float kV = kStateVectorDelta;
-    constexpr float kR = kStateRotationDelta;
-    const float deltas[10] = {kV, kV, kV, kR, kR, kR, kR, kV, kV, kV};
+    const auto& deltas = kTransformStateDeltas;
     const float previous[10] = {1, 2, 3, 0, 0, 0, 1, 1, 1, 1};
     float nan[10];
     std::copy(std::begin(previous), std::end(previous), nan);
