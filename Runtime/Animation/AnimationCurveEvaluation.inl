@@ -137,16 +137,21 @@ template <class T> T AnimationCurveTpl<T>::EvaluateClampOnMiss(float t)
     const int n = GetKeyCount();
     if (n == 0)
         return CurveValueTraits<T>::Zero();
-    int lhs = 0;
-    int rhs = 0;
-    FindSegmentFromHint(m_Curve.data(), n, t, m_ClampCache.index, lhs, rhs);
-    const Keyframe& left = m_Curve[lhs];
-    if (lhs == rhs && t > left.time)
-        SetConstantCache(m_ClampCache, left.time, kCurveInfinity, left.value);
-    else if (t < left.time)
-        SetConstantCache(m_ClampCache, t - kCurveClampCacheLeadTime, left.time, left.value);
+    // The ends are tested before any search: a key time between them that
+    // is not a number must not take a time outside them into a segment.
+    const Keyframe& first = m_Curve[0];
+    const Keyframe& last = m_Curve[n - 1];
+    if (t > last.time)
+        SetConstantCache(m_ClampCache, last.time, kCurveInfinity, last.value);
+    else if (t < first.time)
+        SetConstantCache(m_ClampCache, t - kCurveClampCacheLeadTime, first.time, first.value);
     else
-        FillSegmentCache(m_ClampCache, left, m_Curve[rhs], lhs, 0.0f);
+    {
+        int lhs = 0;
+        int rhs = 0;
+        FindSegmentFromHint(m_Curve.data(), n, t, m_ClampCache.index, lhs, rhs);
+        FillSegmentCache(m_ClampCache, m_Curve[lhs], m_Curve[rhs], lhs, 0.0f);
+    }
     return m_ClampCache.EvaluateCubic(t);
 }
 

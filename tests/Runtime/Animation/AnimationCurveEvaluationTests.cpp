@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimationCurve.h"
@@ -196,30 +197,57 @@ TEST(AnimationCurveEvaluationTests, SegmentSearchStaysInsideTheKeys)
     EXPECT_TRUE(std::isnan(curve.Evaluate(std::numeric_limits<float>::quiet_NaN())));
 }
 
-TEST(AnimationCurveEvaluationTests, KeysWithNaNOrRepeatedTimesEvaluateWithoutFault)
+TEST(AnimationCurveEvaluationTests, KeysWithNaNOrRepeatedTimesClampToTheirFiniteEnds)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<Keyframe> keySets[] = {
-        {Keyframe(nan, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(2.0f, 3.0f)},
-        {Keyframe(0.0f, 1.0f), Keyframe(nan, 2.0f), Keyframe(2.0f, 3.0f)},
-        {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(nan, 3.0f)},
-        {Keyframe(1.0f, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(1.0f, 3.0f)},
-    };
-    for (const std::vector<Keyframe>& keys : keySets)
+    struct Case
     {
-        for (int wrap : {kWrapModeOnce, kWrapModeLoop, kWrapModePingPong})
+        const char* what;
+        std::vector<Keyframe> keys;
+        // Times whose value the clamped ends fix: a NaN end fixes none.
+        std::vector<std::pair<float, float>> clamped;
+    };
+    const Case cases[] = {
+        {"NaN first time", {Keyframe(nan, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(2.0f, 3.0f)}, {{7.0f, 3.0f}}},
+        {"NaN middle time",
+         {Keyframe(0.0f, 1.0f), Keyframe(nan, 2.0f), Keyframe(2.0f, 3.0f)},
+         {{-2.5f, 1.0f}, {7.0f, 3.0f}}},
+        {"NaN last time", {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(nan, 3.0f)}, {{-2.5f, 1.0f}}},
+        {"one repeated time",
+         {Keyframe(1.0f, 1.0f), Keyframe(1.0f, 2.0f), Keyframe(1.0f, 3.0f)},
+         {{-2.5f, 1.0f}, {0.5f, 1.0f}, {1.0f, 3.0f}, {7.0f, 3.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationCurve curve = CurveWithKeys(c.keys);
+        curve.SetPreInfinity(kWrapModeOnce);
+        curve.SetPostInfinity(kWrapModeOnce);
+        for (const auto& [time, value] : c.clamped)
         {
-            AnimationCurve curve = CurveWithKeys(keys);
-            curve.SetPreInfinity(wrap);
-            curve.SetPostInfinity(wrap);
+            EXPECT_EQ(curve.Evaluate(time), value) << time;
+            if (time != 1.0f)
+                EXPECT_EQ(curve.EvaluateClamp(time), value) << time;
+        }
+        // Repeating or mirroring a curve whose ends are not finite, or whose
+        // length is zero, has no defined value: it must only not fault.
+        for (int wrap : {kWrapModeLoop, kWrapModePingPong})
+        {
+            AnimationCurve wrapped = CurveWithKeys(c.keys);
+            wrapped.SetPreInfinity(wrap);
+            wrapped.SetPostInfinity(wrap);
             for (float t : {-2.5f, 0.0f, 0.5f, 1.0f, 1.5f, 7.0f, nan})
             {
-                curve.Evaluate(t);
-                curve.EvaluateClamp(t);
-                curve.EvaluateWithoutCache(t);
+                wrapped.Evaluate(t);
+                wrapped.EvaluateClamp(t);
+                wrapped.EvaluateWithoutCache(t);
             }
         }
     }
+    // A degenerate segment read without the cache takes its left key (u = 0).
+    AnimationCurve repeated = CurveWithKeys(cases[3].keys);
+    const float inside = repeated.EvaluateWithoutCache(1.0f);
+    EXPECT_TRUE(inside == 1.0f || inside == 2.0f) << inside;
 }
 
 TEST(AnimationCurveEvaluationTests, HintSearchFindsNeighbouringSegmentsAndFallsBackFarAway)

@@ -4,20 +4,50 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/ChannelWrites.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Animation/CurveIdentity.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
 {
+
+// Keeps the masks of the transform-changed messages its game object is sent.
+class TransformChangeProbe final : public Component
+{
+public:
+    using Super = Component;
+    static constexpr int kClassID = 213;
+    static constexpr const char* kClassName = "TransformChangeProbe";
+    static constexpr bool kIsAbstract = false;
+    TransformChangeProbe(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+
+    static void InitializeClass()
+    {
+        RegisterMessageHandler(kClassID, kOnTransformChanged, &Record, kIntMessageParameter);
+    }
+    static void Record(Object* receiver, int, MessageData& data)
+    {
+        static_cast<TransformChangeProbe*>(receiver)->masks.push_back(data.GetInt());
+    }
+
+    std::vector<int> masks;
+};
+const int kProbeRegistered = AddTestClass<TransformChangeProbe, &TransformChangeProbe::InitializeClass>();
+
 const Quaternionf kTurned = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 1.5707964f);
 
 template <class T> AnimationCurveTpl<T> Keys(std::initializer_list<std::pair<float, T>> keys)
@@ -291,5 +321,47 @@ TEST_F(AnimationSamplingTest, ACrossFadeReachesTheNewClipOverItsLength)
     m_Manager->Update();
     EXPECT_FALSE(animation.GetState("idle")->GetEnabled());
     EXPECT_EQ(animation.GetState("idle")->GetTime(), 0.0);
+}
+TEST_F(AnimationSamplingTest, SampledTransformsHearWhichOfTheirPartsChanged)
+{
+    const Quaternionf rotation = kTurned;
+    for (bool animatePhysics : {false, true})
+    {
+        SCOPED_TRACE(animatePhysics ? "animating physics" : "animating in the frame");
+        Rig();
+        AnimationClip& clip = Clip("Move", 1.0f);
+        const Vector3f position(3.0f, 0.0f, 0.0f);
+        clip.GetPositionCurves().push_back({"", Keys<Vector3f>({{0.0f, position}, {1.0f, position}})});
+        clip.GetRotationCurves().push_back({"", Keys<Quaternionf>({{0.0f, rotation}, {1.0f, rotation}})});
+        clip.MarkModified();
+        std::string error;
+        auto& probe = *static_cast<TransformChangeProbe*>(
+            AddComponent(*m_Hero, TransformChangeProbe::kClassID, nullptr, &error));
+        Animation& animation = On({&clip});
+        animation.SetAnimatePhysics(animatePhysics);
+        Weigh(animation, "Move", 1.0f);
+        probe.masks.clear();
+        animation.Sample();
+        // Position 1 and rotation 2; 16 tells physics the animation moved it.
+        EXPECT_EQ(probe.masks, std::vector<int>({animatePhysics ? 19 : 3}));
+    }
+}
+
+TEST_F(AnimationSamplingTest, AMixingTransformTakesOnlyItsPartOfTheUpperLayer)
+{
+    Transform& root = *m_Hero->QueryComponent<Transform>();
+    auto both = [&](const char* name, float rootX, float boneX) -> AnimationClip& {
+        AnimationClip& clip = Pose(name, boneX);
+        const Vector3f at(rootX, 0.0f, 0.0f);
+        clip.GetPositionCurves().push_back({"", Keys<Vector3f>({{0.0f, at}, {1.0f, at}})});
+        clip.MarkModified();
+        return clip;
+    };
+    Animation& animation = On({&both("Lower", 1.0f, 2.0f), &both("Upper", 10.0f, 20.0f)});
+    Weigh(animation, "Lower", 1.0f, 0);
+    Weigh(animation, "Upper", 1.0f, 1).AddMixingTransform(*m_Bone, true);
+    animation.Sample();
+    EXPECT_NEAR(root.GetLocalPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(BoneX(), 20.0f, 1e-5f);
 }
 } // namespace
