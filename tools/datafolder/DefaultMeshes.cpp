@@ -257,7 +257,7 @@ Mesh& MakeMesh(const std::string& name, const MeshData& data)
 {
     auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     mesh->FinishLoad(Mesh::kAwakeCreated);
-    mesh->SetName(name);
+    mesh->SetName(name.c_str());
     const auto count = static_cast<std::uint32_t>(data.positions.size());
     mesh->SetVertices(data.positions.data(), count);
     mesh->SetNormals(data.normals.data(), count);

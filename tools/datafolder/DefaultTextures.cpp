@@ -101,7 +101,10 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by, 
 {
     const float ex = bx - ax;
     const float ey = by - ay;
-    const float t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    const float lengthSquared = ex * ex + ey * ey;
+    // A segment of no length is a round dot.
+    const float t =
+        lengthSquared > 0.0f ? std::clamp(((x - ax) * ex + (y - ay) * ey) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     const float dx = x - (ax + ex * t);
     const float dy = y - (ay + ey * t);
     return std::sqrt(dx * dx + dy * dy) - halfWidth;
@@ -316,7 +319,7 @@ Texture2D* MakeTexture(const std::string& name, const Canvas& canvas, bool mipMa
     texture->SetPixels32(0, pixels.data());
     texture->UpdateImageData();
     texture->SetWrapMode(kWrapClamp);
-    texture->SetName(name);
+    texture->SetName(name.c_str());
     return texture;
 }
 } // namespace

@@ -88,7 +88,7 @@ void ExpectWellFormed(const Mesh& mesh, const char* name)
         faults += uvs[i].x < 0.0f || uvs[i].x > 1.0f || uvs[i].y < 0.0f || uvs[i].y > 1.0f;
     }
     EXPECT_EQ(faults, 0) << name;
-    LabelledUInt32Vector triangles(kMemTempAlloc);
+    LabelledUInt32Vector triangles;
     mesh.GetTriangles(triangles);
     ASSERT_GT(triangles.size(), 0u) << name;
     int backwards = 0;
@@ -159,6 +159,22 @@ TEST(DefaultResources, PrimitivesGetTheirMeshTheDefaultMaterialAndAFittingCollid
         EXPECT_EQ(material->GetShaderInstanceID(), InstanceIDOfRow(table, "Normal-Diffuse.shader", Shader::kClassID))
             << name;
         DestroyObjectImmediately(primitive);
+    }
+}
+
+TEST(DefaultResources, EveryPictureShowsSomething)
+{
+    WrittenDefaultResources resources;
+    for (const BuiltinResourceManager::Resource& row : resources.Table().GetResources())
+    {
+        if (row.classID != Texture2D::kClassID)
+            continue;
+        auto* texture = static_cast<Texture2D*>(resources.Table().GetResource(row.classID, row.name));
+        ASSERT_NE(texture, nullptr) << row.name;
+        std::vector<ColorRGBA32> pixels(static_cast<std::size_t>(texture->GetDataWidth()) * texture->GetDataHeight());
+        ASSERT_TRUE(texture->GetPixels32(0, pixels.data())) << row.name;
+        EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](const ColorRGBA32& pixel) { return pixel.a > 0; }))
+            << row.name;
     }
 }
 
