@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -51,7 +52,7 @@ Texture2D* SolidTexture(const char* name, int width, int height)
 
 // Written as a tool writes it: the material with its texture and shader as
 // dependencies, stored in the order stripes, dots, material, shader.
-void WriteResources(const std::string& folder)
+bool WriteResources(const std::string& folder)
 {
     Texture2D* stripes = SolidTexture("Stripes", 4, 2);
     Texture2D* dots = SolidTexture("Dots", 2, 2);
@@ -60,13 +61,15 @@ void WriteResources(const std::string& folder)
     red->SetTexture(FastPropertyName("_MainTex").index, stripes);
     Shader* shader = red->GetShader();
     DataFolderContents contents;
-    contents.assemblyNames = {"MirunEngine.dll", "Assembly-CSharp.dll"};
+    // A player never loads the second slot, the editor's assembly.
+    contents.assemblyNames = {"MirunEngine.dll", "MirunEditor.dll", "Assembly-CSharp.dll"};
     contents.resources = {{"Textures/Stripes", stripes, {}},
                           {"Textures/Dots/Small", dots, {}},
                           {"Materials/Red", red, {stripes, shader}}};
-    EXPECT_TRUE(WriteDataFolder(folder, contents));
+    const bool written = WriteDataFolder(folder, contents);
     for (Object* object : std::initializer_list<Object*>{red, shader, dots, stripes})
         DestroyObjectLocked(object);
+    return written;
 }
 
 // The player's own start-up on the folder, with the scripting runtime on the
@@ -87,18 +90,30 @@ bool StartPlayer(const std::string& folder)
     return true;
 }
 
-void LoadResourcesInAPlayer(const std::string& folder)
+// What went wrong, one line each; empty when every check held.
+std::string LoadResourcesInAPlayer(const std::string& folder)
 {
-    WriteResources(folder);
-    ASSERT_TRUE(StartPlayer(folder));
+    if (!WriteResources(folder))
+        return "the data folder was not written\n";
+    if (!StartPlayer(folder))
+        return "the player did not start\n";
+    std::string problems;
+    const auto check = [&problems](bool held, const std::string& what) {
+        if (!held)
+            problems += what + "\n";
+    };
     MonoClass* cases = GetMonoManager()->FindClassInAssemblies("DataFolderResourceCases", "");
     LogCapture log;
     const int stripesID = GetPersistentManager()->GetInstanceIDFromPathAndFileID("resources.assets", 1);
-    EXPECT_EQ(LookUpLoadedObject(stripesID), nullptr) << "nothing is loaded before it is asked for";
-    EXPECT_EQ(RunManagedCase(cases, "LoadTheMaterial"), "");
-    EXPECT_NE(LookUpLoadedObject(stripesID), nullptr) << "the material's texture came with it";
-    EXPECT_EQ(RunManagedCase(cases, "LoadByPathAndType"), "");
-    EXPECT_EQ(log.Count(), 0u) << ::testing::PrintToString(log.Messages());
+    check(LookUpLoadedObject(stripesID) == nullptr, "the texture was loaded before it was asked for");
+    const std::string material = RunManagedCase(cases, "LoadTheMaterial");
+    check(material.empty(), material);
+    check(LookUpLoadedObject(stripesID) != nullptr, "the material's texture did not come with it");
+    const std::string loads = RunManagedCase(cases, "LoadByPathAndType");
+    check(loads.empty(), loads);
+    for (const std::string& message : log.Messages())
+        check(false, "logged: " + message);
+    return problems;
 }
 } // namespace
 
@@ -111,10 +126,11 @@ TEST(DataFolderResources, AScriptLoadsWhatTheToolStoredByPathAndType)
     quorva::test::TemporaryDirectory folder;
     EXPECT_EXIT(
         {
-            LoadResourcesInAPlayer(folder.path());
+            const std::string problems = LoadResourcesInAPlayer(folder.path());
+            std::fputs(problems.c_str(), stderr);
             // The child ends without unwinding: its own folder goes now.
             std::filesystem::remove_all(folder.path());
-            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+            std::_Exit(problems.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
