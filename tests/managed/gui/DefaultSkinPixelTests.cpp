@@ -1,5 +1,6 @@
-// A script's push button drawn in the engine's built-in skin, read from the
-// default resources the data-folder tool writes, on both devices.
+// The engine's built-in skin and scripts, read from the default resources
+// the data-folder tool writes: a script's push button drawn in the skin on
+// both devices, and the scripts' classes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/RunGUIMethod.h"
 #include "Runtime/Shaders/Material.h"
@@ -135,4 +138,25 @@ TEST_P(DefaultSkinPixelTest, AButtonShowsTheSkinsPictureAndItsTextInsideItsRecta
 }
 
 INSTANTIATE_ON_BOTH_GL_DEVICES(DefaultSkinPixelTest);
+
+// The script rows name classes of the engine's assembly, and the skin's row
+// is a scripted object of the skin's class.
+using DefaultResourceScriptsTest = MonoBehaviourTest;
+
+TEST_F(DefaultResourceScriptsTest, TheBuiltinScriptsAndTheSkinResolveToTheEngineClasses)
+{
+    WrittenDefaultResources resources;
+    for (const char* name : {"UserAuthorizationDialog", "Terrain", "GUISkin"})
+    {
+        auto* script = static_cast<MonoScript*>(resources.Table().GetResource(MonoScript::kClassID, name));
+        ASSERT_NE(script, nullptr) << name;
+        ASSERT_NE(script->GetClass(), nullptr) << name;
+        EXPECT_EQ(script->GetFullClassName(), std::string("MirunEngine.") + name);
+    }
+    auto* skin = static_cast<MonoBehaviour*>(
+        resources.Table().GetResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin"));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->GetInstance(), nullptr);
+    EXPECT_EQ(mono_object_get_class(skin->GetInstance()), GetTestMonoManager().GetEngineClass("GUISkin"));
+}
 } // namespace
