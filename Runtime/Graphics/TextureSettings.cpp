@@ -45,6 +45,9 @@ int TextureSettings::EffectiveAnisoLevel() const
 
 void TextureSettings::Apply(int textureID, int dimension, bool hasMipMap, int colorSpace) const
 {
+    // Without a device (a tool making textures) the settings are only kept.
+    if (!IsGfxDevice())
+        return;
     GetGfxDevice().SetTextureParams(textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAnisoLevel(), hasMipMap,
                                     colorSpace);
 }

@@ -7,8 +7,8 @@ namespace MirunEngine
     [Serializable]
     public sealed class StyleStateRecord
     {
-        Texture2D m_Background;
-        Color m_TextColor = new Color(0f, 0f, 0f, 1f);
+        [SerializeField] Texture2D m_Background;
+        [SerializeField] Color m_TextColor = new Color(0f, 0f, 0f, 1f);
         [NonSerialized]
         internal GUIStyle owner;
 
@@ -44,10 +44,10 @@ namespace MirunEngine
     [Serializable]
     public sealed class EdgeOffsets
     {
-        int m_Left;
-        int m_Right;
-        int m_Top;
-        int m_Bottom;
+        [SerializeField] int m_Left;
+        [SerializeField] int m_Right;
+        [SerializeField] int m_Top;
+        [SerializeField] int m_Bottom;
         [NonSerialized]
         internal GUIStyle owner;
 

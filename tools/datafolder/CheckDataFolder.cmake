@@ -1,15 +1,21 @@
-# Runs the tool into an empty folder and checks that every file a player
-# reads is there.
+# Runs the tool into an empty folder, with this file as a text resource, and
+# checks that every file a player reads is there.
 file(REMOVE_RECURSE "${WORK_DIR}")
-execute_process(COMMAND "${MAKEDATAFOLDER}" "${WORK_DIR}" RESULT_VARIABLE result OUTPUT_VARIABLE output
-                ERROR_VARIABLE output)
+execute_process(COMMAND "${MAKEDATAFOLDER}" "${WORK_DIR}" --resource "Notes/Check=${CMAKE_CURRENT_LIST_FILE}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "makedatafolder failed (${result}):\n${output}")
 endif()
 foreach(name mainData level0 level1 sharedassets0.assets sharedassets1.assets sharedassets2.assets
-             "mirun default resources")
+             "mirun default resources" resources.assets)
   if(NOT EXISTS "${WORK_DIR}/${name}")
     message(FATAL_ERROR "makedatafolder did not write ${name}")
   endif()
 endforeach()
+# A resource file that is missing is refused.
+execute_process(COMMAND "${MAKEDATAFOLDER}" "${WORK_DIR}" --resource "Notes/Missing=${WORK_DIR}/missing.txt"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(result EQUAL 0 OR NOT output MATCHES "cannot read")
+  message(FATAL_ERROR "makedatafolder took a missing resource file (${result}):\n${output}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -1,5 +1,6 @@
 #include "tools/datafolder/DataFolderWriter.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -26,6 +28,8 @@
 #include "tools/datafolder/BuiltinFontBaker.h"
 #include "tools/datafolder/BuiltinGUIShaders.h"
 #include "tools/datafolder/BuiltinParticleResources.h"
+#include "tools/datafolder/DefaultAssets.h"
+#include "tools/datafolder/StoredBytes.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -46,18 +50,6 @@ constexpr std::int32_t kBuiltinFontShaderPathID = 10101;
 constexpr std::int32_t kBuiltinFontPathID = 10102;
 constexpr std::int32_t kBuiltinFontTexturePathID = 10103;
 
-void AppendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(word >> shift));
-}
-
-void AlignTo4(std::vector<std::uint8_t>& bytes)
-{
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
-}
-
 // A clip's stored fields: its name, format 0, type, 3D, no hardware decoding,
 // the load mode, then its data inline, or its size and offset in the streamed
 // resource image for a streamed clip.
@@ -65,9 +57,7 @@ std::vector<std::uint8_t> StoredClipBytes(const DataFolderClip& clip, ResourceIm
 {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(64 + clip.name.size() + clip.data.size());
-    AppendWord(bytes, static_cast<std::uint32_t>(clip.name.size()));
-    bytes.insert(bytes.end(), clip.name.begin(), clip.name.end());
-    AlignTo4(bytes);
+    AppendString(bytes, clip.name);
     AppendWord(bytes, 0);
     AppendWord(bytes, static_cast<std::uint32_t>(clip.type));
     bytes.push_back(1);
@@ -140,6 +130,46 @@ void DestroyNetworkObject(const NetworkObject& object)
         DestroyObjectLocked(script);
 }
 
+constexpr const char* kResourcesFileName = "resources.assets";
+
+// The resource objects and their dependencies, each once, in the order they
+// are stored in the resources file (from path ID 1 on).
+std::vector<Object*> ResourceFileObjects(const DataFolderContents& contents)
+{
+    std::vector<Object*> objects;
+    const auto add = [&objects](Object* object) {
+        if (std::find(objects.begin(), objects.end(), object) == objects.end())
+            objects.push_back(object);
+    };
+    for (const DataFolderResource& resource : contents.resources)
+    {
+        add(resource.object);
+        std::for_each(resource.dependencies.begin(), resource.dependencies.end(), add);
+    }
+    return objects;
+}
+
+void ListResources(ResourceManager& manager, const DataFolderContents& contents)
+{
+    for (const DataFolderResource& resource : contents.resources)
+    {
+        manager.AddResource(resource.path, resource.object);
+        if (!resource.dependencies.empty())
+            manager.AddDependency(resource.object, resource.dependencies);
+    }
+}
+
+bool WriteResources(const std::string& folder, const DataFolderContents& contents)
+{
+    if (contents.resources.empty())
+        return true;
+    SerializedFileWriter writer;
+    std::int32_t pathID = 1;
+    for (Object* object : ResourceFileObjects(contents))
+        writer.AddObject(*object, pathID++);
+    return writer.WriteToFile(AppendPathName(folder, kResourcesFileName));
+}
+
 Object* MakeManager(int slot, const DataFolderContents& contents, GameObject* prefab)
 {
     constexpr int kAudioManagerClassID = 11;
@@ -155,6 +185,8 @@ Object* MakeManager(int slot, const DataFolderContents& contents, GameObject* pr
         player->SetRenderingPath(contents.renderingPath);
     if (auto* scripting = DynamicCast<MonoManager>(manager))
         scripting->SetAssemblyNames(contents.assemblyNames);
+    if (auto* resources = DynamicCast<ResourceManager>(manager))
+        ListResources(*resources, contents);
     if (contents.adjustManager)
         contents.adjustManager(*manager);
     if (auto* network = DynamicCast<NetworkManager>(manager); network != nullptr && prefab != nullptr)
@@ -184,6 +216,9 @@ bool WriteMainData(const std::string& folder, const DataFolderContents& contents
         writer.AddObject(*object, fileID++);
     if (prefab != nullptr)
         writer.MapExternalObject(prefab->gameObject->GetInstanceID(), "sharedassets0.assets", kPrefabFileID);
+    std::int32_t resourcePathID = 1;
+    for (Object* object : ResourceFileObjects(contents))
+        writer.MapExternalObject(object->GetInstanceID(), kResourcesFileName, resourcePathID++);
     std::vector<Object*> managers;
     for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
     {
@@ -264,7 +299,9 @@ bool WriteDefaultResources(const std::string& path)
     writer.AddObject(*guiShaders.textureClip, kGUITextureClipShaderFileID);
     writer.AddObject(*guiShaders.textureClipText, kGUITextureClipTextShaderFileID);
     writer.AddObject(*guiShaders.textureBlit, kGUITextureBlitShaderFileID);
+    std::vector<Object*> assets = AddDefaultAssets(writer);
     const bool written = writer.WriteToFile(path);
+    DestroyDefaultAssets(assets);
     DestroyBuiltinGUIShaders(guiShaders);
     DestroyBuiltinParticleResources(particles);
     DestroyBakedBuiltinFont(baked);
@@ -272,20 +309,16 @@ bool WriteDefaultResources(const std::string& path)
 }
 
 // Read from its stored fields as a load reads it.
-MonoScript& MakeDataFolderScript(const std::string& className)
+MonoScript& MakeDataFolderScript(const std::string& className, const std::string& namespaceName,
+                                 const std::string& assemblyName)
 {
     std::vector<std::uint8_t> bytes;
-    const auto appendString = [&bytes](const std::string& text) {
-        AppendWord(bytes, static_cast<std::uint32_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        AlignTo4(bytes);
-    };
-    appendString(className + ".cs");
+    AppendString(bytes, className + ".cs");
     AppendWord(bytes, 0);
     AppendWord(bytes, 0);
-    appendString(className);
-    appendString("");
-    appendString("Assembly-CSharp.dll");
+    AppendString(bytes, className);
+    AppendString(bytes, namespaceName);
+    AppendString(bytes, assemblyName);
     bytes.push_back(0);
     auto* script = static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     dynamic_array<std::uint8_t> buffer(kMemDefault);
@@ -310,7 +343,7 @@ bool WriteDataFolder(const std::string& folder, const DataFolderContents& conten
     if (!contents.networkPrefab.name.empty())
         prefab = MakeNetworkObject(contents.networkPrefab, false);
     const NetworkObject* prefabObject = prefab ? &*prefab : nullptr;
-    bool written = WriteMainData(folder, contents, prefabObject, made);
+    bool written = WriteMainData(folder, contents, prefabObject, made) && WriteResources(folder, contents);
     const int levelCount = contents.levels.empty() ? 1 : static_cast<int>(contents.levels.size());
     for (int level = 0; level < levelCount && written; ++level)
     {

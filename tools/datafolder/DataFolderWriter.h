@@ -29,6 +29,15 @@ struct DataFolderNetworkObject
 class MonoScript;
 class Object;
 
+// An object scripts load by path (Resources.Load and LoadAll) and the objects
+// that are loaded with it.
+struct DataFolderResource
+{
+    std::string path;
+    Object* object = nullptr;
+    std::vector<Object*> dependencies;
+};
+
 // The asset the network manager lists the main data's prefab under.
 inline constexpr std::uint32_t kDataFolderPrefabAsset[4] = {0x6e657470, 0x72656661, 0x62000000, 1};
 
@@ -61,27 +70,34 @@ struct DataFolderContents
     // Further objects of the main data's level, assets included, written
     // after the network objects; made and destroyed by the caller.
     std::vector<Object*> levelObjects;
+    // Written to "resources.assets" (when there are any), each object once,
+    // and listed by path with their dependencies in the main data's resource
+    // manager; made and destroyed by the caller.
+    std::vector<DataFolderResource> resources;
     // Sets the caller's settings on each global manager before it is written.
     std::function<void(Object& manager)> adjustManager;
 };
 
-// The engine's built-in resources file, beside the levels: the built-in font
-// "Arial.ttf" with its texture, material and shader, and the default particle
-// material with its shader and texture.
+// The engine's built-in resources file, beside the levels, holding the
+// objects of the engine's built-in resource table under their file IDs.
 inline constexpr const char* kDefaultResourcesFileName = "mirun default resources";
 
 // The engine must be running: the objects are made, written and destroyed.
 // False when a file cannot be written.
 bool WriteDataFolder(const std::string& folder, const DataFolderContents& contents);
 
-// Writes the engine's built-in resources (the font the GUI draws, the default
-// particle material with its shader and texture) to path. The engine must be
-// running. False when the file cannot be written.
+// Writes the engine's built-in resources (the font the GUI draws, the
+// particle, GUI and primitive materials with their shaders and textures, the
+// primitive meshes, the pictures, the default GUI skin and the built-in
+// scripts) to path. The engine must be running. False when the file cannot
+// be written.
 bool WriteDefaultResources(const std::string& path);
 
-// A script asset naming a class of "Assembly-CSharp.dll", as a build stores
-// it; it is resolved when the player loads it. The caller destroys it.
-MonoScript& MakeDataFolderScript(const std::string& className);
+// A script asset naming a class, of "Assembly-CSharp.dll" unless another
+// assembly is given, as a build stores it; it is resolved when the player
+// loads it. The caller destroys it.
+MonoScript& MakeDataFolderScript(const std::string& className, const std::string& namespaceName = "",
+                                 const std::string& assemblyName = "Assembly-CSharp.dll");
 
 // The root game object of level n is named "Level<n>Root" and carries a Transform.
 std::string LevelRootName(int levelIndex);

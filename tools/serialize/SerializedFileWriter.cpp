@@ -126,7 +126,12 @@ void SerializedFileWriter::AddObject(Object& object, std::int32_t pathID)
     pending.classID = object.GetClassID();
     pending.object = &object;
     m_Objects.push_back(std::move(pending));
-    m_FileIdentifierOfInstanceID[object.GetInstanceID()] = {0, pathID};
+    MapObjectInThisFile(object.GetInstanceID(), pathID);
+}
+
+void SerializedFileWriter::MapObjectInThisFile(int instanceID, std::int32_t pathID)
+{
+    m_FileIdentifierOfInstanceID[instanceID] = {0, pathID};
 }
 
 void SerializedFileWriter::AddObjectBytes(std::int64_t pathID, int classID, std::vector<std::uint8_t> bytes,

@@ -48,6 +48,9 @@ public:
     // Serializes the object's fields as the reader will read them. Objects
     // referenced by this one must be added (or mapped) before Write.
     void AddObject(Object& object, std::int32_t pathID);
+    // References to the object are written as this file's path ID, for an
+    // object another part of the file's maker adds there.
+    void MapObjectInThisFile(int instanceID, std::int32_t pathID);
     // pathID is stored whole when 64-bit path IDs are on, else its low 32 bits.
     void AddObjectBytes(std::int64_t pathID, int classID, std::vector<std::uint8_t> bytes,
                         std::uint16_t destroyed = 0);

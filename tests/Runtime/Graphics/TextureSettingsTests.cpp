@@ -76,3 +76,12 @@ TEST(TextureSettings, OutOfRangeLimitsAreReportedAndKept)
     EXPECT_EQ(minimum, 0);
     EXPECT_EQ(maximum, 20);
 }
+
+TEST(TextureSettings, WithoutADeviceSettingsAreKeptAndNothingIsApplied)
+{
+    ASSERT_FALSE(IsGfxDevice());
+    TextureSettings settings = Settings(kTexFilterBilinear, 1);
+    settings.m_WrapMode = 1;
+    settings.Apply(0, kTexDim2D, true, 0);
+    EXPECT_EQ(settings.m_WrapMode, 1);
+}
