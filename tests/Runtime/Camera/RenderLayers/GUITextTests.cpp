@@ -34,7 +34,7 @@ public:
         outCentre = Vector2f(5 * n, 10);
         outExtents = Vector2f(5 * n, 10);
     }
-    void WriteQuads(const GUITextGeneratorSettings& settings, GUITextVertex* vertices, std::uint16_t* indices,
+    void WriteQuads(const GUITextGeneratorSettings& settings, TextVertex* vertices, std::uint16_t* indices,
                     int& outVertexCount, int& outIndexCount) override
     {
         last = settings;
