@@ -403,7 +403,11 @@ TEST(EngineHostGUIText, AGUITextInTheFirstLevelShowsItsGlyphsOnBothDevices)
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::vector<IndexedFrame> frames = ReadIndex(folder.file("out/frames/index.txt"));
         ASSERT_FALSE(frames.empty()) << run.output;
-        const ui::Bitmap picture = Picture(folder.file("out/frames/" + frames.back().file));
+        const std::string frame = folder.file("out/frames/" + frames.back().file);
+        // Kept in the tests' temporary folder to look at.
+        std::filesystem::copy_file(frame, ::testing::TempDir() + "engine_host_gui_text_gles" + gles + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const ui::Bitmap picture = Picture(frame);
         ASSERT_GT(picture.width, 100);
         // The text's line hangs below its corner, at the font's own size: a
         // few glyphs' width and a line's height from (0.1, 0.1) down from the top.
@@ -412,6 +416,8 @@ TEST(EngineHostGUIText, AGUITextInTheFirstLevelShowsItsGlyphsOnBothDevices)
         const LitPixels lit = FindLit(picture, {0, 0, picture.width, picture.height / 2});
         EXPECT_GT(lit.count, 100);
         EXPECT_GT(lit.white, 30) << "the font's material draws white";
+        const int boxArea = (lit.box.right - lit.box.left) * (lit.box.bottom - lit.box.top);
+        EXPECT_LT(lit.count, boxArea / 2) << "glyphs, not their quads filled";
         EXPECT_NEAR(lit.box.left, left, 4);
         EXPECT_NEAR(lit.box.top, top, 6);
         EXPECT_GT(lit.box.right - lit.box.left, 60);
