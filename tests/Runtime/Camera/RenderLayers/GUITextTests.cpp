@@ -20,7 +20,9 @@
 
 namespace
 {
-// Every UTF-16 unit a 10 x 20 box in a row from the origin; the last
+// In place of the engine's generator (drawn with the built-in font in the
+// engine pixel tests), so the element's own arithmetic shows on known
+// bounds: every UTF-16 unit a 10 x 20 box in a row from the origin; the last
 // settings it was given are kept.
 class FakeTextGenerator final : public GUITextGenerator
 {

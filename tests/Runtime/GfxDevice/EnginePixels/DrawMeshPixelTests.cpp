@@ -1,6 +1,7 @@
 // A unit cube drawn with the renderers' immediate mesh draw under a 90°
 // perspective camera three units in front of it covers exactly the square
-// its near face projects to, and leaves the device's matrices as they were.
+// its near face projects to, and leaves the device's matrices as they were;
+// with a current camera the draw takes that camera's view.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/MeshDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Rect.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"

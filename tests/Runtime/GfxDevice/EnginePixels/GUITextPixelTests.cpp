@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -138,6 +139,12 @@ TEST_F(GUITextLayoutTest, BoundsComeFromTheBuiltinFontsAdvancesAndLineHeight)
     const float tabStop = 4 * Advance(' ');
     ASSERT_GT(tabStop, Advance('a'));
     EXPECT_EQ(PixelRectOf("a\tb  "), Rectf(32, 64 - lineHeight, tabStop + Advance('b'), lineHeight));
+
+    // The middle centre anchor centres the block on the start.
+    GUIText& centred = MakeText("Hello", Vector3f(0.25f, 0.5f, 0));
+    centred.SetAnchor(4);
+    EXPECT_EQ(centred.GetScreenRect(CameraRect()),
+              Rectf(32 - Width("Hello") / 2, 64 - lineHeight / 2, Width("Hello"), lineHeight));
 }
 
 TEST_F(GUITextLayoutTest, EveryUnitWritesFourVerticesAndEveryGlyphSixIndices)
@@ -160,6 +167,28 @@ TEST_F(GUITextLayoutTest, EveryUnitWritesFourVerticesAndEveryGlyphSixIndices)
     Vector2f extents;
     GetGUITextGenerator()->GetBounds(settings, centre, extents);
     EXPECT_FLOAT_EQ(centre.y - extents.y, -2 * font->GetLineSpacing());
+}
+
+TEST_F(GUITextLayoutTest, AlignmentAndDepthReachTheQuads)
+{
+    GUIText& text = MakeText("ab\nabc", Vector3f(0.5f, 0.5f, 0));
+    const auto firstGlyphLeft = [&](int alignment, float zOffset) {
+        text.SetAlignment(alignment);
+        GUITextGeneratorSettings settings = text.SetupTextGenerator(font);
+        settings.zOffset = zOffset;
+        std::vector<TextVertex> vertices(4 * settings.text.size());
+        std::vector<std::uint16_t> indices(6 * settings.text.size());
+        int vertexCount = 0;
+        int indexCount = 0;
+        GetGUITextGenerator()->WriteQuads(settings, vertices.data(), indices.data(), vertexCount, indexCount);
+        EXPECT_EQ(vertices[0].position.z, zOffset);
+        return vertices[0].position.x;
+    };
+    const float left = firstGlyphLeft(0, 0.0f);
+    // The shorter first line moves right by what the second has more, to
+    // within the pixel snapping.
+    EXPECT_NEAR(firstGlyphLeft(2, 2.0f) - left, Width("abc") - Width("ab"), 1.0f);
+    EXPECT_NEAR(firstGlyphLeft(1, 0.0f) - left, (Width("abc") - Width("ab")) / 2, 1.0f);
 }
 
 class GUITextPixelTest : public ::testing::TestWithParam<int>, protected GUITextFixture
