@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "External/glazier/Library/ChannelBindings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -47,6 +49,11 @@ void DrawMeshWithMatrix(const ChannelBindings& channels, Mesh* mesh, const Matri
     GfxDevice& device = GetGfxDevice();
     const KeptMatrix view(device.GetViewMatrix());
     const KeptMatrix world(device.GetWorldMatrix());
+    // An immediate draw shows the mesh as the camera rendering now sees it,
+    // whatever view an earlier draw left loaded.
+    const RenderManager* renderManager = GetRenderManagerPtr();
+    if (Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr)
+        device.SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
     device.SetWorldMatrixAndType(matrix.GetPtr(), static_cast<std::uint32_t>(transformType));
     if (subsetIndex == -1)
     {

@@ -96,6 +96,8 @@ constexpr DefaultResource kDefaultResources[] = {
     {10402, "EscToExit_text.png", kTexture2D},
     {10411, "WarningSign.psd", kTexture2D},
     {10100, "Arial.ttf", kMaterial},
+    // The GUI text's fallback material is the built-in font's own.
+    {10100, "Font.mat", kMaterial},
     {10301, "Default-Particle.mat", kMaterial},
     {10302, "Default-Diffuse.mat", kMaterial},
     {10102, "Arial.ttf", "Font"},

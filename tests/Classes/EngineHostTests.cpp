@@ -20,7 +20,14 @@
 #include <vector>
 
 #include "Frameworks/ui/Bitmap.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tools/datafolder/DataFolderWriter.h"
 #include "tools/fakeservices/FakeServices.h"
 
 namespace
@@ -325,6 +332,96 @@ TEST_F(EngineHostTest, ABundleWithoutAssembliesOrMainDataEndsAtStartUp)
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(broken.lines), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("-> applicationWillTerminate()"), std::string::npos) << run.output;
+    }
+}
+
+// The character's bundle with a first level of its own: a camera with a GUI
+// layer clearing to black and a pixel-correct GUI text in the built-in font,
+// its upper left corner at viewport (0.1, 0.9).
+void WriteGUITextBundle(const std::string& bundle, const std::string& text)
+{
+    std::filesystem::copy(QUORVA_ENGINE_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(bundle + "/Data"))
+        if (entry.path().filename() != "Managed")
+            std::filesystem::remove_all(entry.path());
+    GameObject& camera = CreateGameObject("Main Camera", {"Transform", "Camera", "GUILayer"});
+    camera.QueryComponent<Camera>()->SetClearFlags(Camera::kClearSolidColor);
+    camera.QueryComponent<Camera>()->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    GameObject& label = CreateGameObject("Label", {"Transform", "GUIText"});
+    label.QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.1f, 0.9f, 0));
+    label.QueryComponent<GUIText>()->SetText(text);
+    DataFolderContents contents;
+    contents.assemblyNames = {"MirunEngine.dll"};
+    for (GameObject* gameObject : {&camera, &label})
+    {
+        contents.levelObjects.push_back(gameObject);
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            contents.levelObjects.push_back(gameObject->GetComponentAtIndex(i));
+    }
+    EXPECT_TRUE(WriteDataFolder(bundle + "/Data", contents));
+    DestroyObjectImmediately(&label);
+    DestroyObjectImmediately(&camera);
+}
+
+// The pixels of a picture brighter than the black the camera clears to.
+struct LitPixels
+{
+    int count = 0;
+    int white = 0;
+    PixelRect box {1 << 30, 1 << 30, 0, 0};
+};
+
+LitPixels FindLit(const ui::Bitmap& picture, const PixelRect& within)
+{
+    LitPixels lit;
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x)
+        {
+            const std::uint32_t pixel = picture.pixelAt(x, y);
+            if (!Differs(pixel, 0xff000000u, 24))
+                continue;
+            ++lit.count;
+            lit.white += Channel(pixel, 0) > 200 && Channel(pixel, 1) > 200 && Channel(pixel, 2) > 200 ? 1 : 0;
+            lit.box = {std::min(lit.box.left, x), std::min(lit.box.top, y), std::max(lit.box.right, x + 1),
+                       std::max(lit.box.bottom, y + 1)};
+        }
+    return lit;
+}
+
+TEST(EngineHostGUIText, AGUITextInTheFirstLevelShowsItsGlyphsOnBothDevices)
+{
+    TemporaryDirectory bundle;
+    WriteGUITextBundle(bundle.file("bundle"), "QUORVA");
+    for (const char* gles : {"2", "1"})
+    {
+        SCOPED_TRACE(std::string("--gles ") + gles);
+        TemporaryDirectory folder;
+        const HostRun run = RunQuorva(folder,
+                                      "--bundle " + ShellQuoted(bundle.file("bundle")) + " --gles " + gles +
+                                          " --virtual-time --frames out/frames",
+                                      "/wait 1\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::vector<IndexedFrame> frames = ReadIndex(folder.file("out/frames/index.txt"));
+        ASSERT_FALSE(frames.empty()) << run.output;
+        const std::string frame = folder.file("out/frames/" + frames.back().file);
+        // Kept in the tests' temporary folder to look at.
+        std::filesystem::copy_file(frame, ::testing::TempDir() + "engine_host_gui_text_gles" + gles + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const ui::Bitmap picture = Picture(frame);
+        ASSERT_GT(picture.width, 100);
+        // The text's line hangs below its corner, at the font's own size: a
+        // few glyphs' width and a line's height from (0.1, 0.1) down from the top.
+        const int left = static_cast<int>(std::lround(0.1 * picture.width));
+        const int top = static_cast<int>(std::lround(0.1 * picture.height));
+        const LitPixels lit = FindLit(picture, {0, 0, picture.width, picture.height / 2});
+        EXPECT_GT(lit.count, 100);
+        EXPECT_GT(lit.white, 30) << "the font's material draws white";
+        const int boxArea = (lit.box.right - lit.box.left) * (lit.box.bottom - lit.box.top);
+        EXPECT_LT(lit.count, boxArea / 2) << "glyphs, not their quads filled";
+        EXPECT_NEAR(lit.box.left, left, 4);
+        EXPECT_NEAR(lit.box.top, top, 6);
+        EXPECT_GT(lit.box.right - lit.box.left, 60);
+        EXPECT_LT(lit.box.bottom - lit.box.top, 24);
     }
 }
 } // namespace

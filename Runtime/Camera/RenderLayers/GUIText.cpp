@@ -219,7 +219,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
         return;
     int vertexCount = 0;
     int indexCount = 0;
-    generator->WriteQuads(settings, static_cast<GUITextVertex*>(vertices), static_cast<std::uint16_t*>(indices),
+    generator->WriteQuads(settings, static_cast<TextVertex*>(vertices), static_cast<std::uint16_t*>(indices),
                           vertexCount, indexCount);
     vbo.ReleaseChunk(vertexCount, indexCount);
 

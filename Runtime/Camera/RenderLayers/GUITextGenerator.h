@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Filters/Misc/TextVertex.h"
 #include "Runtime/Geometry/Vector2.h"
-#include "Runtime/Geometry/Vector3.h"
 
 class Font;
 
@@ -27,16 +27,8 @@ struct GUITextGeneratorSettings
     int fontStyle = 0;
 };
 
-// One glyph-quad corner as GUI text draws it: position and one texture
-// coordinate.
-struct GUITextVertex
-{
-    Vector3f position;
-    Vector2f uv;
-};
-
-// Lays GUI texts out; the text subsystem installs its own, and until then no
-// text has a layout.
+// Lays GUI texts out; the text subsystem installs its own when the font class
+// starts, and until then no text has a layout.
 class GUITextGenerator
 {
 public:
@@ -45,7 +37,7 @@ public:
     virtual void GetBounds(const GUITextGeneratorSettings& settings, Vector2f& outCentre, Vector2f& outExtents) = 0;
     // Writes the glyph quads (at most four vertices and six indices a UTF-16
     // unit of the text) and reports how many of each it wrote.
-    virtual void WriteQuads(const GUITextGeneratorSettings& settings, GUITextVertex* vertices,
+    virtual void WriteQuads(const GUITextGeneratorSettings& settings, TextVertex* vertices,
                             std::uint16_t* indices, int& outVertexCount, int& outIndexCount) = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Filters/Misc/FreeTypeGlyphRasterizer.h"
+#include "Runtime/Filters/Misc/GUITextLayoutGenerator.h"
 #include "Runtime/Filters/Misc/GlyphRasterizer.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Graphics/Texture.h"
@@ -66,10 +67,12 @@ Font::~Font()
 void Font::InitializeClass()
 {
     SetGlyphRasterizer(&GetFreeTypeGlyphRasterizer());
+    InstallGUITextLayoutGenerator();
 }
 
 void Font::CleanupClass()
 {
+    RemoveGUITextLayoutGenerator();
     SetGlyphRasterizer(nullptr);
 }
 

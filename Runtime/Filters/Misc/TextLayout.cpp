@@ -6,6 +6,7 @@
 #include "Runtime/Filters/Misc/BuiltinFont.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Geometry/Rect.h"
+#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Utilities/Utf8.h"
 
 namespace

@@ -4,21 +4,12 @@
 #include <string_view>
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/Misc/TextVertex.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Vector2.h"
-#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Font;
-
-// One output vertex: the position and first texture coordinate channels,
-// interleaved as a mesh's default layout holds them.
-struct TextVertex
-{
-    Vector3f position;
-    Vector2f uv;
-};
-static_assert(sizeof(TextVertex) == 20);
 
 // The geometry of a text for the scene: a quad per glyph in lines, with
 // alignment, anchoring, tab stops, kerning and optional pixel snapping. Units

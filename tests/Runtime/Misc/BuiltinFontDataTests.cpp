@@ -60,4 +60,6 @@ TEST_F(BuiltinFontDataTest, TheBuiltinFontIsDejaVuSansBakedAtSixteenPixels)
     ASSERT_NE(material->GetShader(), nullptr);
     EXPECT_TRUE(material->GetShader()->IsSupported());
     EXPECT_EQ(material->GetTexture(FastPropertyName("_MainTex").index), texture);
+    // "Font.mat", the GUI text's last material fallback, is the same material.
+    EXPECT_EQ(GetBuiltinResourceAccess().GetBuiltinResource("Font.mat", Material::kClassID), material);
 }

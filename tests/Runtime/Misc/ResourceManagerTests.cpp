@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -26,7 +28,7 @@ TEST(BuiltinResourceTable, RowsAreSortedByNameThenClassAndIdentifiedByBoth)
     BuiltinResourceManager table;
     table.InitializeDefaultResources();
     const auto& rows = table.GetResources();
-    EXPECT_EQ(rows.size(), 113u);
+    EXPECT_EQ(rows.size(), 114u);
     for (std::size_t i = 1; i < rows.size(); ++i)
     {
         const bool ordered = rows[i - 1].name < rows[i].name ||
@@ -40,6 +42,10 @@ TEST(BuiltinResourceTable, RowsAreSortedByNameThenClassAndIdentifiedByBoth)
             arial.emplace_back(row.classID, row.fileID);
     }
     EXPECT_EQ(arial, (std::vector<std::pair<int, std::int32_t>>{{21, 10100}, {28, 10103}, {128, 10102}}));
+    // The GUI text's fallback material names the built-in font's material.
+    const auto fontMaterial = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.name == "Font.mat"; });
+    ASSERT_NE(fontMaterial, rows.end());
+    EXPECT_EQ(std::make_pair(fontMaterial->classID, fontMaterial->fileID), std::make_pair(21, 10100));
 }
 
 TEST(BuiltinResourceTable, AMissingRowIsNullWithoutAMessage)

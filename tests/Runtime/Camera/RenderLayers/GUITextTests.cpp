@@ -20,7 +20,9 @@
 
 namespace
 {
-// Every UTF-16 unit a 10 x 20 box in a row from the origin; the last
+// In place of the engine's generator (drawn with the built-in font in the
+// engine pixel tests), so the element's own arithmetic shows on known
+// bounds: every UTF-16 unit a 10 x 20 box in a row from the origin; the last
 // settings it was given are kept.
 class FakeTextGenerator final : public GUITextGenerator
 {
@@ -34,7 +36,7 @@ public:
         outCentre = Vector2f(5 * n, 10);
         outExtents = Vector2f(5 * n, 10);
     }
-    void WriteQuads(const GUITextGeneratorSettings& settings, GUITextVertex* vertices, std::uint16_t* indices,
+    void WriteQuads(const GUITextGeneratorSettings& settings, TextVertex* vertices, std::uint16_t* indices,
                     int& outVertexCount, int& outIndexCount) override
     {
         last = settings;

@@ -1,14 +1,23 @@
 // A unit cube drawn with the renderers' immediate mesh draw under a 90°
 // perspective camera three units in front of it covers exactly the square
-// its near face projects to, and leaves the device's matrices as they were.
+// its near face projects to, and leaves the device's matrices as they were;
+// with a current camera the draw takes that camera's view.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/MeshDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Rect.h"
+#include "Runtime/Graphics/Transform/Transform.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
@@ -47,6 +56,27 @@ bool SameMatrix(const float* a, const float* b)
     return std::memcmp(a, b, 16 * sizeof(float)) == 0;
 }
 
+// The pixels of the square [40, 60) red, every other one black; the square's
+// own edge rows and columns may go either way.
+int CountWrongOutsideTheCubesEdges()
+{
+    int wrong = 0;
+    for (int y = 0; y < kSurfaceSize; ++y)
+    {
+        for (int x = 0; x < kSurfaceSize; ++x)
+        {
+            const bool onEdge = x == 39 || x == 40 || x == 59 || x == 60 || y == 39 || y == 40 || y == 59 || y == 60;
+            if (onEdge)
+                continue;
+            const bool inside = x > 40 && x < 59 && y > 40 && y < 59;
+            const PixelRGBA expected = inside ? PixelRGBA {255, 0, 0, 255} : PixelRGBA {0, 0, 0, 255};
+            if (!IsNearPixel(EngineDeviceFixture::ReadPixel(x, y), expected))
+                ++wrong;
+        }
+    }
+    return wrong;
+}
+
 TEST_P(DrawMeshPixelTest, AUnitCubeCoversTheSquareItsNearFaceProjectsTo)
 {
     Mesh* cube = Keep(MakeUnitCube());
@@ -73,23 +103,41 @@ TEST_P(DrawMeshPixelTest, AUnitCubeCoversTheSquareItsNearFaceProjectsTo)
     EXPECT_TRUE(SameMatrix(device.GetViewMatrix(), view.GetPtr()));
     EXPECT_TRUE(SameMatrix(device.GetWorldMatrix(), world.GetPtr()));
     // The near face at distance 2.5 spans ±0.2 of the view: pixels 40 to 59.
-    int wrong = 0;
-    for (int y = 0; y < kSurfaceSize; ++y)
-    {
-        for (int x = 0; x < kSurfaceSize; ++x)
-        {
-            const bool onEdge = x == 39 || x == 40 || x == 59 || x == 60 || y == 39 || y == 40 || y == 59 || y == 60;
-            if (onEdge)
-                continue;
-            const bool inside = x > 40 && x < 59 && y > 40 && y < 59;
-            const PixelRGBA expected = inside ? PixelRGBA {255, 0, 0, 255} : PixelRGBA {0, 0, 0, 255};
-            if (!IsNearPixel(ReadPixel(x, y), expected))
-                ++wrong;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(CountWrongOutsideTheCubesEdges(), 0);
     EXPECT_TRUE(IsNearPixel(ReadPixel(50, 50), {255, 0, 0, 255}));
     EXPECT_TRUE(IsNearPixel(ReadPixel(30, 50), {0, 0, 0, 255}));
+}
+
+TEST_P(DrawMeshPixelTest, TheCurrentCamerasViewIsLoadedForTheDrawAndTheLoadedOneKept)
+{
+    Object* previousManager = GetGlobalManagerTable().managers[kRenderManagerSlot];
+    auto* manager = Keep(NewTestObject<RenderManager>());
+    SetGlobalManager(kRenderManagerSlot, manager);
+    manager->SetWindowRect(Rectf(0, 0, kSurfaceSize, kSurfaceSize));
+    // Looking along +z from three units in front of the cube.
+    GameObject& cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+    cameraObject.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -3));
+    Camera& camera = *cameraObject.QueryComponent<Camera>();
+    camera.SetFieldOfView(90.0f);
+    camera.SetAspect(1.0f);
+    manager->SetCurrentCamera(&camera);
+
+    Mesh* cube = Keep(MakeUnitCube());
+    Material* red = MakeMaterial("Shader \"Unlit Red\" { SubShader { Pass { Cull Off Color (1,0,0,1) } } }");
+    GfxDevice& device = Device();
+    device.SetProjectionMatrix(camera.GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    ClearTarget(0, 0, 0, 1);
+    DrawMeshNow(*red->SetPass(0), cube, Matrix4x4f::identity, -1);
+    ReadBackAndSave(kSurfaceSize, std::string("drawmesh_current_camera_") + (GetParam() == 2 ? "ES20" : "ES11"));
+
+    EXPECT_EQ(CountWrongOutsideTheCubesEdges(), 0);
+    EXPECT_TRUE(IsNearPixel(ReadPixel(50, 50), {255, 0, 0, 255}));
+    EXPECT_TRUE(IsNearPixel(ReadPixel(30, 50), {0, 0, 0, 255}));
+    EXPECT_TRUE(SameMatrix(device.GetViewMatrix(), Matrix4x4f::identity.GetPtr()));
+    manager->SetCurrentCamera(nullptr);
+    SetGlobalManager(kRenderManagerSlot, previousManager);
+    DestroyObjectImmediately(&cameraObject);
 }
 
 TEST_P(DrawMeshPixelTest, AMissingMeshDrawsNothing)
