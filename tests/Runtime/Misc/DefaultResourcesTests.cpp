@@ -53,7 +53,7 @@ TEST(DefaultResources, EveryWrittenRowLoadsAsItsClassWithoutAnError)
         EXPECT_TRUE(object->IsDerivedFromClassID(row.classID)) << row.name;
         ++checked;
     }
-    EXPECT_EQ(checked, 48);
+    EXPECT_EQ(checked, 49);
     EXPECT_EQ(log.Count(), 0u) << ::testing::PrintToString(log.Messages());
 }
 
