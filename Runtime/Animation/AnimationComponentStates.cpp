@@ -6,9 +6,9 @@
 
 namespace
 {
-// Network views hand over only components of the animation class; a state
-// index past the states reads as a disabled, weightless state at time 0 and
-// takes no value.
+// Network views hand over components of the animation class only. A state
+// the component no longer has reads as disabled, weightless and at time 0,
+// and takes no value.
 const AnimationState* StateAt(const Component& animation, int state)
 {
     const Animation::States& states = static_cast<const Animation&>(animation).GetStates();
