@@ -184,7 +184,6 @@ const std::map<std::string, SeamCheck>& CheckedSeams()
         {"TimeManagerAccess", {&SetBeyondItsDefault<TimeManagerAccess, &GetTimeManagerAccess, &SetTimeManagerAccess>}},
         {"VideoTextureHooks", {&Installed<VideoTextureHooks>}},
         {"WebCamCaptureHooks", {&Installed<WebCamCaptureHooks>}},
-        {"WebStreamHooks", {&Installed<WebStreamHooks>}},
     };
     return seams;
 }
@@ -195,6 +194,7 @@ const std::map<std::string, std::string>& DefaultSeams()
     static const std::map<std::string, std::string> seams = {
         {"GUIScriptCalls", "its default is the scripting host's own calls; only tests put receivers in its place"},
         {"ScriptingRuntimeCalls", "its default is the Mono runtime's own table; only tests put a recorder in its place"},
+        {"WebStreamHooks", "the first web stream made fills it; before that the pass has no stream to update"},
     };
     return seams;
 }
@@ -291,6 +291,8 @@ std::vector<std::string> UnfilledSeamsOnceStarted()
     testing::internal::CaptureStdout();
     EXPECT_EQ(ShellMain(1, argv), 0);
     testing::internal::GetCapturedStdout();
+    // As the host ends: the device goes while the engine's allocator is there.
+    DestroyGfxDevice();
     return unfilled;
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Geometry/ColorRGBA.h"
+#include "Runtime/Geometry/Vector3.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 // What the answers other subsystems get from meshes share: a Mesh found by
@@ -32,4 +34,13 @@ template <class T, class Read> std::vector<T> CopyMeshChannel(const Mesh& mesh, 
     std::vector<T> values(mesh.GetVertexCount());
     std::invoke(read, mesh, values.data());
     return values;
+}
+
+// The channels every sampler of a mesh's surface reads, into an out record
+// with positions, normals and colours (ColorRGBA32).
+template <class Out> void CopySurfaceChannels(const Mesh& mesh, Out& out)
+{
+    out.positions = CopyMeshChannel<Vector3f>(mesh, kShaderChannelVertex, &Mesh::GetVertices);
+    out.normals = CopyMeshChannel<Vector3f>(mesh, kShaderChannelNormal, &Mesh::GetNormals);
+    out.colors = CopyMeshChannel<ColorRGBA32>(mesh, kShaderChannelColor, &Mesh::GetColors32);
 }

@@ -15,9 +15,7 @@ public:
         const Mesh* mesh = FindLoadedMesh(meshInstanceID);
         if (mesh == nullptr)
             return false;
-        outMesh.positions = CopyMeshChannel<Vector3f>(*mesh, kShaderChannelVertex, &Mesh::GetVertices);
-        outMesh.normals = CopyMeshChannel<Vector3f>(*mesh, kShaderChannelNormal, &Mesh::GetNormals);
-        outMesh.colors = CopyMeshChannel<ColorRGBA32>(*mesh, kShaderChannelColor, &Mesh::GetColors32);
+        CopySurfaceChannels(*mesh, outMesh);
         outMesh.triangles.clear();
         if (mesh->GetSubMeshCount() == 0)
             return true;

@@ -85,9 +85,7 @@ public:
         const Mesh* mesh = FindLoadedMesh(meshInstanceID);
         if (mesh == nullptr)
             return false;
-        outMesh.positions = CopyMeshChannel<Vector3f>(*mesh, kShaderChannelVertex, &Mesh::GetVertices);
-        outMesh.normals = CopyMeshChannel<Vector3f>(*mesh, kShaderChannelNormal, &Mesh::GetNormals);
-        outMesh.colors = CopyMeshChannel<ColorRGBA32>(*mesh, kShaderChannelColor, &Mesh::GetColors32);
+        CopySurfaceChannels(*mesh, outMesh);
         outMesh.tangents = CopyMeshChannel<Vector4f>(*mesh, kShaderChannelTangent, &Mesh::GetTangents);
         for (int set = 0; set < 2; ++set)
             outMesh.texCoords[set] = CopyMeshChannel<Vector2f>(
