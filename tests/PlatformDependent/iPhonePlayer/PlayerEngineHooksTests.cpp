@@ -134,14 +134,21 @@ TEST(PlayerEngineHooks, ALevelLoadReplaysTheLegacyEmittersGeneratorFromItsSeed)
     UninstallPlayerEngineHooks();
 }
 
+// What a hook step asks of a device present while it runs.
+template <class Step> std::vector<std::string> DeviceCallsOf(Step step)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    step();
+    SetGfxDevice(nullptr);
+    return device.calls;
+}
+
 TEST(PlayerEngineHooks, QuittingFinishesTheDevicesWorkAndReleasesTheCursor)
 {
     InstallPlayerEngineHooks();
-    RecordingGfxDevice device;
-    SetGfxDevice(&device);
-    InstalledHooks<EngineLifecycleHooks>::Get().FinishRendering();
-    SetGfxDevice(nullptr);
-    EXPECT_EQ(device.calls, std::vector<std::string>{"FinishRendering"});
+    EXPECT_EQ(DeviceCallsOf([] { InstalledHooks<EngineLifecycleHooks>::Get().FinishRendering(); }),
+              std::vector<std::string>{"FinishRendering"});
 
     const bool hadScreen = GetScreenManager() != nullptr;
     if (!hadScreen)
@@ -162,11 +169,8 @@ TEST(PlayerEngineHooks, QuittingFinishesTheDevicesWorkAndReleasesTheCursor)
 TEST(PlayerEngineHooks, ALoadedLevelMakesTheDeviceSendEveryStateAgain)
 {
     InstallPlayerEngineHooks();
-    RecordingGfxDevice device;
-    SetGfxDevice(&device);
-    InstalledHooks<LevelLoadingHooks>::Get().InvalidateGraphicsState();
-    SetGfxDevice(nullptr);
-    EXPECT_EQ(device.calls, std::vector<std::string>{"InvalidateState"});
+    EXPECT_EQ(DeviceCallsOf([] { InstalledHooks<LevelLoadingHooks>::Get().InvalidateGraphicsState(); }),
+              std::vector<std::string>{"InvalidateState"});
     // Without a device there is nothing to forget.
     InstalledHooks<LevelLoadingHooks>::Get().InvalidateGraphicsState();
     UninstallPlayerEngineHooks();
