@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/PlayerEngineHooks.h"
 
+#include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture/MyAVController.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInput.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Misc/LevelLoadingHooks.h"
 #include "Runtime/Misc/LightmapIndexShift.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Misc/TextureHooks.h"
 #include "Runtime/Utilities/PlayerPrefs.h"
 
@@ -39,6 +41,8 @@ public:
         InitGUIClip();
         InitGUIDispatcher();
     }
+    // The device is done with every command before the objects go.
+    void FinishRendering() override { PlayerGfxFinish(); }
     void ClearTextMeshGenerators() override { TextMeshGenerator2::Flush(); }
     void WaitForScreenshotWriter() override { ::WaitForScreenshotWriter(); }
     void DestroyRenderBufferPool() override { CleanupRenderBufferManager(); }
@@ -55,6 +59,12 @@ public:
     {
         if (IsGfxDevice())
             RenderTexture::ReleaseAll();
+    }
+    // Loading touched the library behind the device's caches.
+    void InvalidateGraphicsState() override
+    {
+        if (IsGfxDevice())
+            GetGfxDevice().InvalidateState();
     }
     void VideoTexturesBeforeLevelChange() override { BaseVideoTexture::PauseAllVideoTextures(); }
     void ReseedRandomGenerator(int index, unsigned seed) override { ReseedLevelRandomGenerator(index, seed); }
@@ -91,6 +101,11 @@ public:
         for (const int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
             if (GameManager* manager = static_cast<GameManager*>(GetGlobalManager(slot)))
                 manager->ApplicationQuit();
+    }
+    void ReleaseCursor() override
+    {
+        if (ScreenManager* screen = GetScreenManager())
+            screen->ReleaseCursor();
     }
     void SavePlayerPreferences() override { PlayerPrefs::Save(); }
     void ShutdownDeviceInput() override { ::ShutdownDeviceInput(); }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Animation/AnimationComponentStates.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -43,6 +44,7 @@ void Animation::InitializeClass()
     RegisterFieldRename(kClassName, "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
     AnimationClip::SetClipModifiedHook(&AnimationState::OnClipModified);
     InstallCullingHooks();
+    InstallAnimationComponentStates();
 }
 
 void Animation::FinishLoad(int awakeMode)

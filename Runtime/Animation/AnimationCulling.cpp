@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationComponentStates.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Camera/MirunScene.h"
@@ -52,6 +53,7 @@ void Animation::InstallCullingHooks()
 void Animation::CleanupClass()
 {
     InstalledHooks<AnimationCullingHooks>::Install(nullptr);
+    RemoveAnimationComponentStates();
 }
 
 void Animation::SetCullingType(int type)

@@ -4,6 +4,7 @@
 
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Geometry/ColorSpace.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Graphics/Texture.h"
@@ -42,6 +43,7 @@ public:
         if (IsGfxDevice())
             GetGfxDevice().HandleInvalidState();
     }
+    bool HasSRGBReadWrite() override { return GetGraphicsCaps().hasSRGBReadWrite; }
 };
 
 DeviceFrameHooks gDeviceFrameHooks;

@@ -14,6 +14,8 @@ public:
     virtual void DeliverQueuedObjectMessages() {}
     // At most one per pass.
     virtual void DispatchOneGameCenterCallback() {}
+    // Stays empty on this platform: the phone's shell has nothing to wake
+    // when the player resumes.
     virtual void PlatformResume() {}
     // The application's target frame rate changed to framesPerSecond (as a
     // script set it, unclamped); the display link derives its interval from it.

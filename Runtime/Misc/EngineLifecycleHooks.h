@@ -24,6 +24,8 @@ public:
     virtual void FinishRendering() {}
     virtual void ClearTextMeshGenerators() {}
     virtual void CleanupRenderers() {}
+    // Stays empty on this platform: materials keep no keyword state of their
+    // own, and the keyword table goes with the shader globals at shutdown.
     virtual void ReleaseMaterialKeywords() {}
     virtual void WaitForScreenshotWriter() {}
     virtual void DestroyRenderBufferPool() {}

@@ -102,6 +102,14 @@ void ScreenManager::SetAllowCursorLock(bool allow)
         SetLockCursor(false);
 }
 
+void ScreenManager::ReleaseCursor()
+{
+    SetShowCursor(true);
+    SetCursorInsideWindow(false);
+    SetLockCursor(false);
+    SetAllowCursorLock(false);
+}
+
 void ScreenManager::SetAllowedOrientation(int orientationBit, bool enabled)
 {
     InstalledHooks<AppShellHooks>::Get().RequestAutorotationAttempt();

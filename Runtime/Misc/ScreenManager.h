@@ -58,6 +58,8 @@ public:
     bool GetAllowCursorLock() const { return m_AllowCursorLock; }
     // Disallowing also unlocks the cursor.
     void SetAllowCursorLock(bool allow);
+    // At quit: the cursor shown, outside the window, unlocked and not lockable.
+    void ReleaseCursor();
     int GetAllowedOrientations() const { return m_AllowedOrientations; }
     void SetAllowedOrientation(int orientationBit, bool enabled);
     // What the engine wants the app to turn to (1 to 4, or kAutoRotation);

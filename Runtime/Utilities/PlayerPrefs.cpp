@@ -19,6 +19,11 @@ void SetPlayerPrefsStore(PlayerPrefsStore* store)
     gPlayerPrefsStore = store;
 }
 
+PlayerPrefsStore* GetPlayerPrefsStore()
+{
+    return gPlayerPrefsStore;
+}
+
 bool PlayerPrefs::TrySetInt(const std::string& key, int value)
 {
     return gPlayerPrefsStore != nullptr && gPlayerPrefsStore->WriteInt(key, value);

@@ -29,6 +29,8 @@ public:
 
 // Null removes the store; it must outlive its installation.
 void SetPlayerPrefsStore(PlayerPrefsStore* store);
+// Null while no store is installed.
+PlayerPrefsStore* GetPlayerPrefsStore();
 
 // Small values the player and its scripts keep between runs (the quality
 // level, the screen size, whatever a script names).

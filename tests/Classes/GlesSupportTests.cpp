@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AppShell.h"
 #include "Classes/GLSurface.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
@@ -13,6 +14,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GLDefaultFramebuffer.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Hooks.h"
+#include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettingsHooks.h"
 #include "tests/Classes/SurfaceGL.h"
@@ -182,6 +185,27 @@ TEST_F(RecordedSurfaceTest, RenderTexturesAreResolvedOnlyUnderMultisampling)
         if (call.rfind("GetError", 0) != 0)
             calls.push_back(call);
     EXPECT_EQ(calls, expected);
+}
+
+// The ES 2.0 device's colour-mask workaround asks through its texture code,
+// which hands the question to the shell that owns the main surface.
+TEST_F(RecordedSurfaceTest, TheDevicesRenderTexturesNeedAResolveOnlyUnderMultisampling)
+{
+    GLES20TextureHooks* previousTextures = InstalledHooks<GLES20TextureHooks>::Installed();
+    InstallTexturesGLES20();
+    InstallAppShell();
+    GLES20TextureHooks& textures = InstalledHooks<GLES20TextureHooks>::Get();
+    MainSurface& surface = GetMainSurface();
+    InitGLSurface(surface, layer, kSurfaceColorRGB565, kSurfaceDepth16, 0);
+    EXPECT_FALSE(textures.IsRenderTextureMsaaResolveNeeded());
+
+    quality.samples = 2;
+    LoadFirstLevel();
+    PresentSurface(surface);
+    ASSERT_TRUE(IsMultisampleActive(surface));
+    EXPECT_TRUE(textures.IsRenderTextureMsaaResolveNeeded());
+    UninstallAppShell();
+    InstalledHooks<GLES20TextureHooks>::Install(previousTextures);
 }
 
 TEST_F(RecordedSurfaceTest, NothingIsPresentedWhilePausedOrRebuilding)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Mesh/MeshParticleAccess.h"
 #include "Runtime/Filters/Mesh/MeshPhysicsAccess.h"
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Runtime/Filters/Mesh/TriangleStrips.h"
@@ -85,11 +86,13 @@ Mesh::~Mesh()
 void Mesh::InitializeClass()
 {
     InstallMeshPhysicsAccess();
+    InstallMeshParticleAccess();
 }
 
 void Mesh::CleanupClass()
 {
     RemoveMeshPhysicsAccess();
+    RemoveMeshParticleAccess();
 }
 
 void Mesh::LogError(const char* message) const

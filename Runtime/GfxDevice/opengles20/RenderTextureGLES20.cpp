@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles20/GLES20Caps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Functions.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
+#include "Runtime/Misc/AppShellHooks.h"
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -300,4 +301,9 @@ bool TexturesGLES20::IsActiveColorSurfaceDepth()
 {
     const RenderSurface* color = Targets().color;
     return color != nullptr && IsDepthFormat(color->format);
+}
+
+bool TexturesGLES20::IsRenderTextureMsaaResolveNeeded()
+{
+    return InstalledHooks<AppShellHooks>::Get().IsMainMsaaResolveNeeded(Targets().renderTextureFramebuffer);
 }

@@ -30,6 +30,8 @@ public:
                                int height) override;
     int GetDefaultRenderTextureFormat() override;
     bool IsActiveColorSurfaceDepth() override;
+    // The shell owns the main surface and so knows whether it is multisampled.
+    bool IsRenderTextureMsaaResolveNeeded() override;
 };
 
 // The render-texture format of the main target, from its render buffer or its channel bits.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -19,9 +21,11 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Misc/LevelLoadingHooks.h"
+#include "Runtime/Misc/ScreenManager.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace
@@ -127,6 +131,48 @@ TEST(PlayerEngineHooks, ALevelLoadReplaysTheLegacyEmittersGeneratorFromItsSeed)
     InstalledHooks<LevelLoadingHooks>::Get().ReseedRandomGenerator(4, 5);
     const XorShiftRandom fresh(5);
     EXPECT_TRUE(std::equal(fresh.GetState(), fresh.GetState() + 4, ParticleEmitter::GetRandom().GetState()));
+    UninstallPlayerEngineHooks();
+}
+
+// What a hook step asks of a device present while it runs.
+template <class Step> std::vector<std::string> DeviceCallsOf(Step step)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    step();
+    SetGfxDevice(nullptr);
+    return device.calls;
+}
+
+TEST(PlayerEngineHooks, QuittingFinishesTheDevicesWorkAndReleasesTheCursor)
+{
+    InstallPlayerEngineHooks();
+    EXPECT_EQ(DeviceCallsOf([] { InstalledHooks<EngineLifecycleHooks>::Get().FinishRendering(); }),
+              std::vector<std::string>{"FinishRendering"});
+
+    const bool hadScreen = GetScreenManager() != nullptr;
+    if (!hadScreen)
+        InstallScreenManager(new ScreenManager());
+    ScreenManager& screen = *GetScreenManager();
+    screen.SetCursorInsideWindow(true);
+    screen.SetAllowCursorLock(true);
+    InstalledHooks<PlayerQuitHooks>::Get().ReleaseCursor();
+    EXPECT_FALSE(screen.GetCursorInsideWindow());
+    EXPECT_FALSE(screen.GetAllowCursorLock());
+    EXPECT_FALSE(screen.GetLockCursor());
+    EXPECT_TRUE(screen.GetShowCursor());
+    if (!hadScreen)
+        ReleaseScreenManager();
+    UninstallPlayerEngineHooks();
+}
+
+TEST(PlayerEngineHooks, ALoadedLevelMakesTheDeviceSendEveryStateAgain)
+{
+    InstallPlayerEngineHooks();
+    EXPECT_EQ(DeviceCallsOf([] { InstalledHooks<LevelLoadingHooks>::Get().InvalidateGraphicsState(); }),
+              std::vector<std::string>{"InvalidateState"});
+    // Without a device there is nothing to forget.
+    InstalledHooks<LevelLoadingHooks>::Get().InvalidateGraphicsState();
     UninstallPlayerEngineHooks();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GameCode/PlayerSettingsAccess.h"
 #include "Runtime/Geometry/ColorSpace.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GLImmediateCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/GfxDeviceHooks.h"
@@ -74,6 +75,22 @@ TEST(GfxDeviceSetup, StartUpInstallsTheDeviceForThePlayerLoop)
     DestroyGfxDevice();
     EXPECT_FALSE(IsGfxDevice());
     EXPECT_TRUE(InstalledHooks<GfxDeviceHooks>::Get().IsValidState());
+}
+
+// The player settings make a linear project linear only where this says yes.
+TEST(GfxDeviceSetup, TheDeviceSaysWhetherItReadsAndWritesSRGB)
+{
+    RecordingPlatform platform;
+    ASSERT_TRUE(InitializeGfxDevice());
+    DeviceCaps& caps = GetGraphicsCaps();
+    const bool hadSRGB = caps.hasSRGBReadWrite;
+    for (const bool srgb : {false, true})
+    {
+        caps.hasSRGBReadWrite = srgb;
+        EXPECT_EQ(InstalledHooks<GfxDeviceHooks>::Get().HasSRGBReadWrite(), srgb);
+    }
+    caps.hasSRGBReadWrite = hadSRGB;
+    DestroyGfxDevice();
 }
 
 TEST(GfxDeviceSetup, NoPlatformDeviceMeansNoDevice)

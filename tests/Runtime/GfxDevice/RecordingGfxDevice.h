@@ -327,7 +327,7 @@ public:
         calls.push_back("HandleInvalidState");
         return true;
     }
-    void FinishRendering() override {}
+    void FinishRendering() override { calls.push_back("FinishRendering"); }
 
     void ImmediateVertex(float, float, float) override {}
     void ImmediateNormal(float, float, float) override {}

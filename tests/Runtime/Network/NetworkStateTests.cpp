@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -11,9 +12,14 @@
 
 #include "External/netkit/BitStream.h"
 #include "External/netkit/Packet.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Keyframe.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
-#include "Runtime/GameCode/AnimationStateAccess.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -27,6 +33,7 @@
 #include "tests/Runtime/Network/NetworkScriptStandIns.h"
 #include "tests/Runtime/Network/RelayProxyStandIn.h"
 #include "tests/Runtime/Network/ScriptedPeers.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
 
 namespace {
 
@@ -521,46 +528,60 @@ TEST_P(NetworkStateTest, AnObserverThatDestroysItsViewWhileReceivingEndsTheRecei
     EXPECT_TRUE(client->IsClient());
 }
 
-// Records the calls of the animation seam on a component of three states.
-class RecordingAnimation final : public AnimationStateAccess
+// A clip of one second named name, destroyed with the test's objects.
+AnimationClip& OneSecondClip(const char* name, std::vector<int>& made)
 {
-public:
-    void BuildStatesIfNeeded(Component&) override { calls.push_back("build"); }
-    int GetStateCount(const Component&) const override { return 2; }
-    bool GetStateEnabled(const Component&, int state) const override { return state == 1; }
-    void SetStateEnabled(Component&, int state, bool enabled) override
-    {
-        calls.push_back("enabled " + std::to_string(state) + (enabled ? " 1" : " 0"));
-    }
-    float GetStateWeight(const Component&, int state) const override { return 0.5f * float(state); }
-    void SetStateWeight(Component&, int state, float weight) override
-    {
-        calls.push_back("weight " + std::to_string(state) + " " + std::to_string(weight));
-    }
-    float GetStateTime(const Component&, int state) const override { return 2.0f + float(state); }
-    void SetStateTime(Component&, int state, float time) override
-    {
-        calls.push_back("time " + std::to_string(state) + " " + std::to_string(time));
-    }
-    std::vector<std::string> calls;
-};
+    auto* clip = NewTestObject<AnimationClip>();
+    made.push_back(clip->GetInstanceID());
+    clip->SetName(name);
+    clip->FinishLoad(0);
+    const Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    AnimationCurve curve;
+    curve.Assign(std::begin(keys), std::end(keys));
+    clip->SetCurve("", 23, 0, "m_Enabled", &curve);
+    return *clip;
+}
+
+// The view's animation component, with the two clips.
+Animation& ObservedAnimation(NetworkView& view, AnimationClip& walk, AnimationClip& run)
+{
+    std::string error;
+    auto* animation = static_cast<Animation*>(AddComponentByName(*view.GetGameObject(), "Animation", &error));
+    animation->AddClip(walk, "Walk");
+    animation->AddClip(run, "Run");
+    view.SetObserved(animation);
+    return *animation;
+}
+
+void SetState(Animation& animation, const char* name, bool enabled, float weight, float time)
+{
+    AnimationState& state = *animation.GetState(name);
+    state.SetEnabled(enabled);
+    state.SetWeight(weight);
+    state.SetTime(time);
+}
 
 TEST_P(NetworkStateTest, AnimationStatesTravelInOrder)
 {
-    RecordingAnimation animation;
-    SetAnimationStateAccess(&animation);
-    NetworkView& onServer = Cube(*server);
-    NetworkView& onClient = Cube(*client);
-    std::string error;
-    onServer.SetObserved(AddComponentByName(*onServer.GetGameObject(), "Animation", &error));
-    onClient.SetObserved(AddComponentByName(*onClient.GetGameObject(), "Animation", &error));
-    const std::vector<std::string> applied = {"build", "enabled 0 0", "weight 0 0.000000", "time 0 2.000000",
-                                              "enabled 1 1", "weight 1 0.500000", "time 1 3.000000"};
-    EXPECT_TRUE(StepUntil([&] {
-        return std::search(animation.calls.begin(), animation.calls.end(), applied.begin(), applied.end()) !=
-               animation.calls.end();
-    }));
-    SetAnimationStateAccess(nullptr);
+    std::vector<int> clips;
+    AnimationClip& walk = OneSecondClip("Walk", clips);
+    AnimationClip& run = OneSecondClip("Run", clips);
+    Animation& sent = ObservedAnimation(Cube(*server), walk, run);
+    Animation& applied = ObservedAnimation(Cube(*client), walk, run);
+    SetState(sent, "Walk", true, 0.25f, 0.5f);
+    SetState(sent, "Run", false, 0.75f, 0.125f);
+    SetState(applied, "Run", true, 0.0f, 0.0f);
+
+    EXPECT_TRUE(StepUntil([&] { return applied.GetState("Run")->GetWeight() == 0.75f; }));
+    const AnimationState& appliedWalk = *applied.GetState("Walk");
+    const AnimationState& appliedRun = *applied.GetState("Run");
+    EXPECT_TRUE(appliedWalk.GetEnabled());
+    EXPECT_EQ(appliedWalk.GetWeight(), 0.25f);
+    EXPECT_EQ(appliedWalk.GetTime(), 0.5);
+    EXPECT_FALSE(appliedRun.GetEnabled());
+    EXPECT_EQ(appliedRun.GetTime(), 0.125);
+    for (const int clip : clips)
+        DestroySingleObject(LookUpLoadedObject(clip));
 }
 
 TEST_P(NetworkStateTest, RigidBodiesTravelWithTheirVelocities)

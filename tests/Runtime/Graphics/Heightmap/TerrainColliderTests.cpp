@@ -10,6 +10,9 @@
 #include "External/physicskit/Scene.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
+#include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
@@ -124,6 +127,21 @@ TEST_F(TerrainColliderTest, CollidesOnTheHeightmapsTrianglesAtTheObjectsPosition
         EXPECT_NEAR(GroundAt(p[0] + 10, p[1]), heightmap.GetInterpolatedHeight(p[0] / 32, p[1] / 32), 1e-3f)
             << "moved " << p[0] << ", " << p[1];
     EXPECT_TRUE(std::isnan(GroundAt(5, 5)));
+}
+
+// The coordinate a script's hit reports, through the physics access the
+// engine installs.
+TEST_F(TerrainColliderTest, ARayHitsTextureCoordinateIsItsPlaceOnTheTerrain)
+{
+    TerrainData& terrain = RampTerrain();
+    TerrainCollider& collider = AddTerrainCollider(&terrain);
+    collider.GetGameObject()->QueryComponent<Transform>()->SetPosition(Vector3f(100, 5, 50));
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast(Ray(Vector3f(110.25f, 100, 70.75f), Vector3f(0, -1, 0)), 1000.0f, hit, -1));
+    ASSERT_EQ(hit.collider, &collider);
+    const Vector2f texCoord = CalculateRaycastTexCoord(hit.collider, hit.barycentricCoordinate, hit.point, hit.faceID, 0);
+    EXPECT_FLOAT_EQ(texCoord.x, 0.3203125f);
+    EXPECT_FLOAT_EQ(texCoord.y, 0.6484375f);
 }
 
 TEST_F(TerrainColliderTest, OnlyAnotherTerrainDataRebuildsTheShape)

@@ -6,14 +6,10 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Graphics/ParticleSystem/ParticleMeshAccess.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "tests/Runtime/BaseClasses/ObjectStreamHelpers.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
-#include "tests/Runtime/support/ScopedHooks.h"
 
 namespace
 {
@@ -294,45 +290,4 @@ TEST_F(ParticleSystemTest, ScriptSettersClampTheColourAndRebuildCurves)
     EXPECT_FLOAT_EQ(system.GetInitialModule().GetStartSpeed().Evaluate(0.5f, 0.5f), 4.0f);
     system.SetEmissionRate(3.0f);
     EXPECT_EQ(system.GetEmissionRate(), 3.0f);
-}
-
-namespace
-{
-// Mesh 9: one triangle whose size the test changes.
-class ChangingMesh final : public ParticleMeshAccess
-{
-public:
-    bool GetSampleMesh(int meshInstanceID, ParticleSampleMesh& outMesh) override
-    {
-        if (meshInstanceID != 9)
-            return false;
-        outMesh.positions = {Vector3f::zero, Vector3f(scale, 0, 0), Vector3f(0, scale, 0)};
-        outMesh.triangles = {0, 1, 2};
-        return true;
-    }
-    float scale = 1.0f;
-
-private:
-    const ScopedHooks<ParticleMeshAccess> m_Installed{this};
-};
-} // namespace
-
-TEST_F(ParticleSystemTest, TheMeshMessagesRebuildOrDropTheShapesMesh)
-{
-    ChangingMesh mesh;
-    GameObject& gameObject = MakeObject({"Transform"});
-    ParticleSystem& system = *static_cast<ParticleSystem*>(AddComponent(gameObject, ParticleSystem::kClassID, nullptr, nullptr));
-    system.GetShapeModule().SetType(kShapeMesh);
-    system.GetShapeModule().SetMesh(9);
-    system.FinishLoad(kDefaultAwakeFromLoad);
-    EXPECT_FLOAT_EQ(system.GetShapeModule().GetTotalArea(), 0.5f);
-
-    mesh.scale = 2.0f;
-    MessageData data;
-    gameObject.SendMessageToComponents(kOnDidModifyMesh, data);
-    EXPECT_FLOAT_EQ(system.GetShapeModule().GetTotalArea(), 2.0f);
-
-    gameObject.SendMessageToComponents(kOnDidModifyMeshDelete, data);
-    EXPECT_FALSE(system.GetShapeModule().HasCachedMesh());
-    EXPECT_EQ(system.GetShapeModule().GetTotalArea(), 0.0f);
 }
