@@ -24,8 +24,8 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/datafolder/BuiltinFontBaker.h"
-#include "tools/datafolder/BuiltinGUIShaders.h"
 #include "tools/datafolder/BuiltinParticleResources.h"
+#include "tools/datafolder/DefaultShaders.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
 namespace
@@ -252,7 +252,6 @@ bool WriteDefaultResources(const std::string& path)
 {
     BakedBuiltinFont baked = BakeBuiltinFont();
     BuiltinParticleResources particles = MakeBuiltinParticleResources();
-    BuiltinGUIShaders guiShaders = MakeBuiltinGUIShaders();
     SerializedFileWriter writer;
     writer.AddObject(*baked.material, kBuiltinFontMaterialPathID);
     writer.AddObject(*baked.shader, kBuiltinFontShaderPathID);
@@ -261,11 +260,8 @@ bool WriteDefaultResources(const std::string& path)
     writer.AddObject(*particles.shader, kParticleAlphaBlendShaderFileID);
     writer.AddObject(*particles.texture, kDefaultParticleTextureFileID);
     writer.AddObject(*particles.material, kDefaultParticleMaterialFileID);
-    writer.AddObject(*guiShaders.textureClip, kGUITextureClipShaderFileID);
-    writer.AddObject(*guiShaders.textureClipText, kGUITextureClipTextShaderFileID);
-    writer.AddObject(*guiShaders.textureBlit, kGUITextureBlitShaderFileID);
+    const DefaultShadersInFile shaders(writer);
     const bool written = writer.WriteToFile(path);
-    DestroyBuiltinGUIShaders(guiShaders);
     DestroyBuiltinParticleResources(particles);
     DestroyBakedBuiltinFont(baked);
     return written;
