@@ -6,12 +6,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Misc/WrittenDefaultResources.h"
 #include "tests/Runtime/Threads/LogCapture.h"
-#include "tests/Runtime/support/RuntimeTestEnvironment.h"
-#include "tests/support/TemporaryDirectory.h"
-#include "tools/datafolder/DataFolderWriter.h"
 
 namespace
 {
@@ -22,13 +19,10 @@ const std::set<int> kWrittenClasses = {Shader::kClassID, Font::kClassID};
 
 TEST(DefaultResources, EveryRowOfTheWrittenClassesResolvesFromTheWrittenFile)
 {
-    quorva::test::TemporaryDirectory folder;
     LogCapture log;
-    ASSERT_TRUE(WriteDefaultResources(folder.file("resources")));
-    PathNamePersistentManager manager{2};
-    manager.SetPathRemap(kDefaultResourcesPath, folder.file("resources"));
-    BuiltinResourceManager table;
-    table.InitializeDefaultResources();
+    WrittenDefaultResources resources;
+    ASSERT_TRUE(resources.written);
+    BuiltinResourceManager& table = resources.table;
 
     std::vector<int> loaded;
     for (const BuiltinResourceManager::Resource& row : table.GetResources())
