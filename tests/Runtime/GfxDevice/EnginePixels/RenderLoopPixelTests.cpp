@@ -240,7 +240,8 @@ TEST_P(RenderLoopPixelTest, TheBuiltinLitSurfacesLightATexturedCubeByItsLight)
     Light& light = MakeLight(kShineAlongZ);
 
     for (const char* row : {"Normal-Diffuse.shader", "Normal-DiffuseFast.shader", "Normal-Bumped.shader",
-                            "Normal-Parallax.shader", "Normal-DiffuseDetail.shader", "AlphaTest-Diffuse.shader"})
+                            "Normal-Parallax.shader", "Normal-DiffuseDetail.shader", "AlphaTest-Diffuse.shader",
+                            "Alpha-Diffuse.shader"})
     {
         SCOPED_TRACE(row);
         Material* material = Keep(Material::CreateMaterial(*Keep(MakeDefaultShader(row)), 0));
