@@ -193,6 +193,7 @@ bool WriteMainData(const std::string& folder, const DataFolderContents& contents
             writer.AddObject(*manager, slot + 1);
         }
     }
+    const DefaultShadersInScriptMapper namedShaders(managers, writer);
     const bool written = writer.WriteToFile(AppendPathName(folder, "mainData"));
     for (const NetworkObject& object : networkObjects)
         DestroyNetworkObject(object);

@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tools/datafolder/ShaderFamilies.h"
 #include "tools/datafolder/ShaderSources.h"
@@ -114,6 +117,11 @@ std::string ExpandIncludes(std::string text)
     }
     return text;
 }
+void DestroyShaders(const std::vector<Shader*>& shaders)
+{
+    for (Shader* shader : shaders)
+        DestroyObjectLocked(shader);
+}
 } // namespace
 
 std::string DefaultShaderText(const std::string& rowName)
@@ -151,6 +159,28 @@ DefaultShadersInFile::DefaultShadersInFile(SerializedFileWriter& writer)
 
 DefaultShadersInFile::~DefaultShadersInFile()
 {
-    for (Shader* shader : m_Shaders)
-        DestroyObjectLocked(shader);
+    DestroyShaders(m_Shaders);
+}
+
+DefaultShadersInScriptMapper::DefaultShadersInScriptMapper(const std::vector<Object*>& managers,
+                                                           SerializedFileWriter& writer)
+{
+    ScriptMapper* mapper = nullptr;
+    for (Object* manager : managers)
+        if (auto* found = DynamicCast<ScriptMapper>(manager))
+            mapper = found;
+    if (mapper == nullptr)
+        return;
+    for (const ShaderRow& row : kShaderRows)
+    {
+        Shader* shader = MakeDefaultShader(row.name);
+        m_Shaders.push_back(shader);
+        mapper->AddShader(shader);
+        writer.MapExternalObject(shader->GetInstanceID(), kDefaultResourcesPath, row.fileID);
+    }
+}
+
+DefaultShadersInScriptMapper::~DefaultShadersInScriptMapper()
+{
+    DestroyShaders(m_Shaders);
 }

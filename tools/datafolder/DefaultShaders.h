@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class Object;
 class SerializedFileWriter;
 class Shader;
 
@@ -28,6 +29,23 @@ public:
     ~DefaultShadersInFile();
     DefaultShadersInFile(const DefaultShadersInFile&) = delete;
     DefaultShadersInFile& operator=(const DefaultShadersInFile&) = delete;
+
+private:
+    std::vector<Shader*> m_Shaders;
+};
+
+// Lists every shader row in the script mapper among the managers, under its
+// declared name, as a reference into the default resource file: what finds
+// shaders by name (Shader.Find, the camera's depth shaders) finds the
+// built-in ones too. The shaders named go when it goes: keep it until the
+// file of the managers is written.
+class DefaultShadersInScriptMapper
+{
+public:
+    DefaultShadersInScriptMapper(const std::vector<Object*>& managers, SerializedFileWriter& writer);
+    ~DefaultShadersInScriptMapper();
+    DefaultShadersInScriptMapper(const DefaultShadersInScriptMapper&) = delete;
+    DefaultShadersInScriptMapper& operator=(const DefaultShadersInScriptMapper&) = delete;
 
 private:
     std::vector<Shader*> m_Shaders;
