@@ -111,12 +111,14 @@ std::string ExpandIncludes(std::string text)
         const std::size_t nameEnd = text.find('"', nameStart);
         if (nameEnd == std::string::npos)
             break;
-        const std::string_view included = EmbeddedShaderSource(std::string_view(text).substr(nameStart, nameEnd - nameStart));
+        const std::string_view name = std::string_view(text).substr(nameStart, nameEnd - nameStart);
+        const std::string_view included = EmbeddedShaderSource(name);
         text.replace(at, nameEnd + 1 - at, included);
         at += included.size();
     }
     return text;
 }
+
 void DestroyShaders(const std::vector<Shader*>& shaders)
 {
     for (Shader* shader : shaders)

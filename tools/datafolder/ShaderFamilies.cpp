@@ -165,8 +165,9 @@ std::string FixedFunctionSubShader(Surface surface, unsigned features, bool with
     if (Has(features, kUnlit))
         lighting = "Lighting Off";
     else if (specular)
-        lighting = std::string("Material { Diffuse [_Color] Ambient [_Color] Specular [_SpecColor] Shininess [_Shininess]") +
-                   (Has(features, kVertexLit) ? " Emission [_Emission]" : "") + " } Lighting On SeparateSpecular On";
+        lighting = std::string("Material { Diffuse [_Color] Ambient [_Color] Specular [_SpecColor] ") +
+                   "Shininess [_Shininess]" + (Has(features, kVertexLit) ? " Emission [_Emission]" : "") +
+                   " } Lighting On SeparateSpecular On";
     else
         lighting = "Material { Diffuse [_Color] Ambient [_Color] } Lighting On";
 
@@ -176,14 +177,16 @@ std::string FixedFunctionSubShader(Surface surface, unsigned features, bool with
     else if (surface == Surface::kSelfIlluminated)
         // Where the illumination mask is set, half brightness in place of the
         // light, which the doubling makes the texture's own colour.
-        stages = "SetTexture [_Illum] { constantColor (0.5,0.5,0.5,0.5) combine constant lerp (texture) primary, primary }\n"
+        stages = "SetTexture [_Illum] { constantColor (0.5,0.5,0.5,0.5) "
+                 "combine constant lerp (texture) primary, primary }\n"
                  "      SetTexture [_MainTex] { combine texture * previous double, texture * previous }";
     else
         stages = "SetTexture [_MainTex] { combine texture * primary double, texture * primary }";
     if (Has(features, kDetail))
         stages += "\n      SetTexture [_Detail] { combine previous * texture double, previous }";
     if (withReflection)
-        stages += "\n      SetTexture [_Cube] { constantColor [_ReflectColor] combine texture * constant + previous, previous }";
+        stages += "\n      SetTexture [_Cube] { constantColor [_ReflectColor] "
+                  "combine texture * constant + previous, previous }";
 
     const std::string state =
         surface == Surface::kCutOut ? std::string("AlphaTest Greater [_Cutoff]") : BlendState(surface);
@@ -223,7 +226,8 @@ struct ParticleBlend
     const char* stages;
 };
 
-#define QUORVA_PARTICLE_CHANNELS "BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color Bind \"TexCoord\", texcoord }"
+#define QUORVA_PARTICLE_CHANNELS                                                                                      \
+    "BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color Bind \"TexCoord\", texcoord }"
 #define QUORVA_TEXTURE_TIMES_COLOUR "SetTexture [_MainTex] { combine texture * primary }"
 
 constexpr ParticleBlend kParticleBlends[] = {
@@ -254,7 +258,8 @@ constexpr ParticleBlend kParticleBlends[] = {
     {"Particle VertexLit Blended.shader", "Particles/VertexLit Blended",
      "    _EmisColor (\"Emissive Color\", Color) = (0.2,0.2,0.2,0)\n",
      "Lighting On Material { Emission [_EmisColor] } ColorMaterial AmbientAndDiffuse Blend SrcAlpha OneMinusSrcAlpha "
-     "BindChannels { Bind \"Vertex\", vertex Bind \"Normal\", normal Bind \"Color\", color Bind \"TexCoord\", texcoord }",
+     "BindChannels { Bind \"Vertex\", vertex Bind \"Normal\", normal Bind \"Color\", color "
+     "Bind \"TexCoord\", texcoord }",
      QUORVA_TEXTURE_TIMES_COLOUR},
 };
 

@@ -75,7 +75,10 @@ protected:
     // The data as a bundle lays it out, in "Data" inside the application
     // folder, where the player finds the default resource file; otherwise
     // the folder is both.
-    std::string DataFolder() const { return m_BundleLayout ? AppendPathName(m_Folder.path(), "Data") : m_Folder.path(); }
+    std::string DataFolder() const
+    {
+        return m_BundleLayout ? AppendPathName(m_Folder.path(), "Data") : m_Folder.path();
+    }
 
     quorva::test::TemporaryDirectory m_Folder;
     std::string m_CurrentDirectory;

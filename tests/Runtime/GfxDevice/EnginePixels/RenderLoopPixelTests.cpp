@@ -24,9 +24,11 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
@@ -254,6 +256,35 @@ TEST_P(RenderLoopPixelTest, TheBuiltinLitSurfacesLightATexturedCubeByItsLight)
         EXPECT_TRUE(IsNearPixel(PixelAt(Render(kForwardPath, name + "_straight"), 50, 50), {153, 0, 153, 255}));
         LightTestScene::TransformOf(light).SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), kPi / 3));
         EXPECT_TRUE(IsNearPixel(PixelAt(Render(kForwardPath, name + "_slanted"), 50, 50), {89, 0, 89, 255}));
+    }
+}
+
+// Every lit surface of the built-in table draws a turned white cube lit and
+// grey on each device: no form falls to the magenta error shader or draws
+// nothing. The pictures show each form's look.
+TEST_P(RenderLoopPixelTest, EveryBuiltinLitSurfaceDrawsATurnedCubeLit)
+{
+    GameObject& cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+    m_Made.push_back(&cube);
+    cube.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(1, 1, 0)), kPi / 5));
+    cube.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh(true)));
+    MakeLight(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi / 8));
+
+    BuiltinResourceManager table;
+    table.InitializeDefaultResources();
+    for (const BuiltinResourceManager::Resource& row : table.GetResources())
+    {
+        const bool lit = row.name.rfind("Normal-", 0) == 0 || row.name.rfind("Illumin-", 0) == 0 ||
+                         row.name.rfind("Reflect-", 0) == 0 || row.name.rfind("Alpha", 0) == 0;
+        if (row.classID != Shader::kClassID || !lit)
+            continue;
+        SCOPED_TRACE(row.name);
+        Material* material = Keep(Material::CreateMaterial(*Keep(MakeDefaultShader(row.name)), 0));
+        material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        cube.QueryComponent<Renderer>()->SetMaterial(material, 0);
+        const PixelRGBA centre = PixelAt(Render(kForwardPath, "turned_" + row.name), 50, 50);
+        EXPECT_GT(centre[0], 60);
+        EXPECT_TRUE(IsGrey(centre, centre[0]));
     }
 }
 
