@@ -49,7 +49,9 @@ protected:
     void WriteData(const DataFolderContents& contents = DataFolderContents())
     {
         if (m_BundleLayout)
+        {
             ASSERT_TRUE(CreateDirectory(DataFolder()));
+        }
         ASSERT_TRUE(WriteDataFolder(DataFolder(), contents));
     }
 
