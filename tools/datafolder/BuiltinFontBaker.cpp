@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -24,25 +25,6 @@ constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kPixelSize = 16;
 constexpr std::uint16_t kFirstCharacter = 32;
 constexpr std::uint16_t kLastCharacter = 126;
-
-// Text takes its colour from the material and its coverage from the
-// texture's alpha, blended over what is behind it.
-constexpr const char* kFontShader =
-    "Shader \"GUI/Text Shader\" {\n"
-    "  Properties {\n"
-    "    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n"
-    "    _Color (\"Text Color\", Color) = (1,1,1,1)\n"
-    "  }\n"
-    "  SubShader {\n"
-    "    Tags { \"Queue\" = \"Transparent\" }\n"
-    "    Lighting Off Cull Off ZWrite Off Fog { Mode Off }\n"
-    "    Blend SrcAlpha OneMinusSrcAlpha\n"
-    "    Pass {\n"
-    "      Color [_Color]\n"
-    "      SetTexture [_MainTex] { combine primary, texture * primary }\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
 
 template <class T> T* NewObject()
 {
@@ -131,9 +113,9 @@ BakedBuiltinFont BakeBuiltinFont()
                                kTexFormatAlpha8, 0, 1);
     PaintGlyphs(*source, *baked.texture);
 
-    baked.material = Material::CreateWithShaderText(kFontShader, 0);
+    baked.shader = MakeDefaultShader("Font.shader");
+    baked.material = Material::CreateMaterial(*baked.shader, 0);
     baked.material->SetName(kName);
-    baked.shader = baked.material->GetShader();
     baked.material->SetTexture(FastPropertyName("_MainTex").index, baked.texture);
 
     baked.font = NewObject<Font>();

@@ -11,25 +11,10 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
-// Texture times vertex colour, blended over what is behind by its alpha;
-// particles neither cull nor write depth.
-constexpr char kParticleAlphaBlendShader[] =
-    "Shader \"Particles/Alpha Blend\" {\n"
-    "  Properties { _MainTex (\"Particle Texture\", 2D) = \"white\" {} }\n"
-    "  SubShader {\n"
-    "    Tags { \"Queue\" = \"Transparent\" }\n"
-    "    Pass {\n"
-    "      Blend SrcAlpha OneMinusSrcAlpha\n"
-    "      Cull Off\n"
-    "      ZWrite Off\n"
-    "      SetTexture [_MainTex] { combine texture * primary }\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
-
 // White with an alpha that falls smoothly from 1 at the centre to 0 at the
 // inscribed circle's edge.
 std::vector<ColorRGBA32> DrawSoftDisc(int size)
@@ -55,9 +40,7 @@ std::vector<ColorRGBA32> DrawSoftDisc(int size)
 BuiltinParticleResources MakeBuiltinParticleResources()
 {
     BuiltinParticleResources made;
-    made.shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    made.shader->SetScript(kParticleAlphaBlendShader, true);
-    made.shader->SetName("Particle Alpha Blend");
+    made.shader = MakeDefaultShader("Particle Alpha Blend.shader");
 
     made.texture =
         static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectDefault));

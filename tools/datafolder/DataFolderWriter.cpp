@@ -26,9 +26,9 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "tools/datafolder/BuiltinFontBaker.h"
-#include "tools/datafolder/BuiltinGUIShaders.h"
 #include "tools/datafolder/BuiltinParticleResources.h"
 #include "tools/datafolder/DefaultAssets.h"
+#include "tools/datafolder/DefaultShaders.h"
 #include "tools/datafolder/StoredBytes.h"
 #include "tools/serialize/SerializedFileWriter.h"
 
@@ -228,6 +228,7 @@ bool WriteMainData(const std::string& folder, const DataFolderContents& contents
             writer.AddObject(*manager, slot + 1);
         }
     }
+    const DefaultShadersInScriptMapper namedShaders(managers, writer);
     const bool written = writer.WriteToFile(AppendPathName(folder, "mainData"));
     for (const NetworkObject& object : networkObjects)
         DestroyNetworkObject(object);
@@ -287,7 +288,6 @@ bool WriteDefaultResources(const std::string& path)
 {
     BakedBuiltinFont baked = BakeBuiltinFont();
     BuiltinParticleResources particles = MakeBuiltinParticleResources();
-    BuiltinGUIShaders guiShaders = MakeBuiltinGUIShaders();
     SerializedFileWriter writer;
     writer.AddObject(*baked.material, kBuiltinFontMaterialPathID);
     writer.AddObject(*baked.shader, kBuiltinFontShaderPathID);
@@ -296,13 +296,10 @@ bool WriteDefaultResources(const std::string& path)
     writer.AddObject(*particles.shader, kParticleAlphaBlendShaderFileID);
     writer.AddObject(*particles.texture, kDefaultParticleTextureFileID);
     writer.AddObject(*particles.material, kDefaultParticleMaterialFileID);
-    writer.AddObject(*guiShaders.textureClip, kGUITextureClipShaderFileID);
-    writer.AddObject(*guiShaders.textureClipText, kGUITextureClipTextShaderFileID);
-    writer.AddObject(*guiShaders.textureBlit, kGUITextureBlitShaderFileID);
+    const DefaultShadersInFile shaders(writer);
     std::vector<Object*> assets = AddDefaultAssets(writer);
     const bool written = writer.WriteToFile(path);
     DestroyDefaultAssets(assets);
-    DestroyBuiltinGUIShaders(guiShaders);
     DestroyBuiltinParticleResources(particles);
     DestroyBakedBuiltinFont(baked);
     return written;

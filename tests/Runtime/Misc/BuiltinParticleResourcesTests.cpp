@@ -5,29 +5,21 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/Misc/WrittenDefaultResources.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
-#include "tests/support/TemporaryDirectory.h"
 #include "tools/datafolder/BuiltinParticleResources.h"
-#include "tools/datafolder/DataFolderWriter.h"
 
 namespace
 {
 TEST(BuiltinParticleResources, TheDefaultParticleMaterialLoadsWithItsShaderAndSoftTexture)
 {
-    quorva::test::TemporaryDirectory folder;
     LogCapture log;
-    ASSERT_TRUE(WriteDefaultResources(folder.file("resources")));
-    PathNamePersistentManager manager{2};
-    manager.SetPathRemap(kDefaultResourcesPath, folder.file("resources"));
-    BuiltinResourceManager table;
-    table.SetResourceFileName(kDefaultResourcesPath);
-    table.InitializeDefaultResources();
-    table.SetReady(true);
+    WrittenDefaultResources resources;
+    BuiltinResourceManager& table = resources.Table();
 
     auto* material = static_cast<Material*>(table.GetResource(Material::kClassID, "Default-Particle.mat"));
     ASSERT_NE(material, nullptr);

@@ -27,9 +27,10 @@
 namespace
 {
 // The classes of the rows the data-folder tool fills; the skin's row needs
-// the scripting runtime and is read by the GUI's tests.
-const int kWrittenClasses[] = {Texture2D::kClassID, Material::kClassID, Font::kClassID, Mesh::kClassID,
-                               MonoScript::kClassID};
+// the scripting runtime and is read by the GUI's tests. The rows are those
+// of the engine's own table, so every row of these classes is checked.
+const int kWrittenClasses[] = {Shader::kClassID, Texture2D::kClassID, Material::kClassID, Font::kClassID,
+                               Mesh::kClassID,   MonoScript::kClassID};
 
 int InstanceIDOfRow(BuiltinResourceManager& table, const std::string& name, int classID)
 {
@@ -53,7 +54,7 @@ TEST(DefaultResources, EveryWrittenRowLoadsAsItsClassWithoutAnError)
         EXPECT_TRUE(object->IsDerivedFromClassID(row.classID)) << row.name;
         ++checked;
     }
-    EXPECT_EQ(checked, 49);
+    EXPECT_EQ(checked, 113);
     EXPECT_EQ(log.Count(), 0u) << ::testing::PrintToString(log.Messages());
 }
 

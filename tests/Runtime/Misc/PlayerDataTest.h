@@ -12,6 +12,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tools/datafolder/DataFolderWriter.h"
@@ -47,7 +48,11 @@ protected:
 
     void WriteData(const DataFolderContents& contents = DataFolderContents())
     {
-        ASSERT_TRUE(WriteDataFolder(m_Folder.path(), contents));
+        if (m_BundleLayout)
+        {
+            ASSERT_TRUE(CreateDirectory(DataFolder()));
+        }
+        ASSERT_TRUE(WriteDataFolder(DataFolder(), contents));
     }
 
     // Replaces the environment's engine with the player's.
@@ -55,7 +60,7 @@ protected:
     {
         StopEngineForTests();
         m_Started = true;
-        const bool started = PlayerInitEngineNoGraphics(m_Folder.path(), m_Folder.path());
+        const bool started = PlayerInitEngineNoGraphics(DataFolder(), m_Folder.path());
         return started && (!withGraphics || PlayerInitEngineGraphics());
     }
 
@@ -69,7 +74,16 @@ protected:
         DestroyObjectLocked(settings);
     }
 
+    // The data as a bundle lays it out, in "Data" inside the application
+    // folder, where the player finds the default resource file; otherwise
+    // the folder is both.
+    std::string DataFolder() const
+    {
+        return m_BundleLayout ? AppendPathName(m_Folder.path(), "Data") : m_Folder.path();
+    }
+
     quorva::test::TemporaryDirectory m_Folder;
     std::string m_CurrentDirectory;
     bool m_Started = false;
+    bool m_BundleLayout = false;
 };

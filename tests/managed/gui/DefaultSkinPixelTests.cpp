@@ -31,17 +31,6 @@ namespace
 constexpr int kSize = 64;
 const PixelRGBA kClear = {0, 0, 128, 255};
 
-// What the pass logged besides the GUI-texture shader, whose row the shader
-// writers fill.
-std::vector<std::string> PassErrors(const LogCapture& log)
-{
-    std::vector<std::string> errors;
-    for (const std::string& message : log.Messages())
-        if (message.find("Internal-GUITexture.shader could not be loaded") == std::string::npos)
-            errors.push_back(message);
-    return errors;
-}
-
 class DefaultSkinPixelTest : public MonoBehaviourTest,
                              public ::testing::WithParamInterface<int>,
                              protected EngineDeviceFixture
@@ -98,7 +87,7 @@ TEST_P(DefaultSkinPixelTest, AButtonShowsTheSkinsPictureAndItsTextInsideItsRecta
     LogCapture log;
     MonoMethod* onGUI = mono_class_get_method_from_name(mono_object_get_class(button.GetInstance()), "OnGUI", 0);
     RunGUIMethod(&button, onGUI, &repaint, 0, nullptr, 0, 0, 0);
-    EXPECT_EQ(PassErrors(log), std::vector<std::string>());
+    EXPECT_EQ(log.Messages(), std::vector<std::string>());
     EXPECT_EQ(TakeStaticText(GetTestMonoManager().FindClassInAssemblies("DefaultSkinButton", ""), "seen"),
               "GameSkin button");
 

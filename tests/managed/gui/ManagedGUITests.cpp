@@ -39,7 +39,7 @@
 #include "tests/Runtime/support/ScopedHooks.h"
 #include "tests/support/managed/ManagedTestHarness.h"
 #include "tools/datafolder/BuiltinFontBaker.h"
-#include "tools/datafolder/BuiltinGUIShaders.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -525,10 +525,9 @@ protected:
             InstallScreenManager(screen);
         }
         m_Builtins.emplace();
-        BuiltinGUIShaders shaders = MakeBuiltinGUIShaders();
-        m_Builtins->resources[{"Internal-GUITextureClip.shader", Shader::kClassID}] = Keep(shaders.textureClip);
-        m_Builtins->resources[{"Internal-GUITextureClipText.shader", Shader::kClassID}] = Keep(shaders.textureClipText);
-        m_Builtins->resources[{"Internal-GUITextureBlit.shader", Shader::kClassID}] = Keep(shaders.textureBlit);
+        for (const char* name :
+             {"Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Internal-GUITextureBlit.shader"})
+            m_Builtins->resources[{name, Shader::kClassID}] = Keep(MakeDefaultShader(name));
         ClearTarget(0, 0, 0.5f, 1);
     }
     void TearDown() override

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -66,11 +67,7 @@ protected:
         camera->SetFar(100.0f);
         m_Manager->SetCurrentCamera(camera);
         Device().SetProjectionMatrix(camera->GetProjectionMatrix().GetPtr());
-        Material* shaderHolder = MakeMaterial(
-            "Shader \"Hidden/Internal-Flare\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off "
-            "BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color Bind \"TexCoord\", texcoord0 } "
-            "SetTexture [_FlareTexture] { combine texture * primary } } } }");
-        m_Resource = std::make_unique<FlareShaderResource>(*shaderHolder->GetShader());
+        m_Resource = std::make_unique<FlareShaderResource>(*Keep(MakeDefaultShader("Internal-Flare.shader")));
         flares.AddCamera(*camera);
     }
     void TearDown() override
@@ -152,9 +149,10 @@ INSTANTIATE_ON_BOTH_GL_DEVICES(FlarePixelTest);
 TEST_P(FlarePixelTest, AFlareAtTheCentreShowsItsImageUprightAroundTheSource)
 {
     const std::vector<std::uint8_t> pixels = DrawSourceAt(Vector3f(0, 0, 10), "centre_" + std::to_string(GetParam()));
-    // Rows bottom first: the texture's first row at the bottom, its first column on the left.
-    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre - 5, kCentre - 5), {255, 0, 0, 255}));
-    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 5, kCentre - 5), {0, 255, 0, 255}));
+    // Rows bottom first: the texture's first row at the bottom, its first
+    // column on the left, each added to the blue it is drawn over.
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre - 5, kCentre - 5), {255, 0, 128, 255}));
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 5, kCentre - 5), {0, 255, 128, 255}));
     EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre - 5, kCentre + 5), {0, 0, 255, 255}));
     EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 5, kCentre + 5), {255, 255, 255, 255}));
     // Size 20 at any depth is a half extent of 2 units at depth 10: about 11 pixels.

@@ -21,7 +21,7 @@
 #include "tests/Runtime/Camera/RenderLayers/GUITestFixture.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tools/datafolder/BuiltinFontBaker.h"
-#include "tools/datafolder/BuiltinGUIShaders.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -39,10 +39,9 @@ protected:
         InstallScreenManager(screen);
         // After the start, which installs the engine's own table.
         builtins.emplace();
-        BuiltinGUIShaders shaders = MakeBuiltinGUIShaders();
-        builtins->resources[{"Internal-GUITextureClip.shader", Shader::kClassID}] = Keep(shaders.textureClip);
-        builtins->resources[{"Internal-GUITextureClipText.shader", Shader::kClassID}] = Keep(shaders.textureClipText);
-        builtins->resources[{"Internal-GUITextureBlit.shader", Shader::kClassID}] = Keep(shaders.textureBlit);
+        for (const char* name :
+             {"Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Internal-GUITextureBlit.shader"})
+            builtins->resources[{name, Shader::kClassID}] = Keep(MakeDefaultShader(name));
         ClearTarget(0, 0, 0.5f, 1);
         GUIEvent repaint;
         repaint.type = kGUIRepaint;

@@ -22,6 +22,7 @@
 #include "tests/Runtime/Camera/RenderLayers/GUITestResources.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -37,10 +38,10 @@ protected:
         manager = Keep(NewTestObject<RenderManager>());
         SetGlobalManager(kRenderManagerSlot, manager);
         manager->SetWindowRect(Rectf(0, 0, kSize, kSize));
-        Material* shaderHolder = MakeMaterial(kTestGUITextureShader);
         // After the engine's start, which installs its own resources.
         builtins.emplace();
-        builtins->resources[{"Internal-GUITexture.shader", Shader::kClassID}] = shaderHolder->GetShader();
+        builtins->resources[{"Internal-GUITexture.shader", Shader::kClassID}] =
+            Keep(MakeDefaultShader("Internal-GUITexture.shader"));
     }
     void TearDown() override
     {

@@ -30,13 +30,11 @@
 #include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
 constexpr int kSize = 32;
-constexpr char kCopyShader[] = "Shader \"Copy\" { Properties { _MainTex (\"\", 2D) = \"white\" {} } "
-                               "SubShader { Pass { Cull Off ZTest Always ZWrite Off "
-                               "SetTexture [_MainTex] { combine texture } } } }";
 constexpr char kInvertShader[] = "Shader \"Invert\" { Properties { _MainTex (\"\", 2D) = \"white\" {} } "
                                  "SubShader { Pass { Cull Off ZTest Always ZWrite Off "
                                  "SetTexture [_MainTex] { combine one - texture } } } }";
@@ -163,7 +161,7 @@ TEST_F(ImageFilterPixelTest, AnInvertingFilterInvertsEveryPixelOfTheCamerasPictu
 
 TEST_F(ImageFilterPixelTest, AnOpaqueFilterRunsBeforeTransparentObjectsWhichKeepItsDepth)
 {
-    BlitCopyResource resources(MakeMaterial(kCopyShader)->GetShader());
+    BlitCopyResource resources(Keep(MakeDefaultShader("Internal-BlitCopy.shader")));
     gInvert = MakeMaterial(kInvertShader);
     ImageFilter filter;
     filter.object = camera;
@@ -186,7 +184,7 @@ TEST_F(ImageFilterPixelTest, AnOpaqueFilterRunsBeforeTransparentObjectsWhichKeep
 
 TEST_F(ImageFilterPixelTest, ABlitCopyReadsBackExactly)
 {
-    BlitCopyResource resources(MakeMaterial(kCopyShader)->GetShader());
+    BlitCopyResource resources(Keep(MakeDefaultShader("Internal-BlitCopy.shader")));
     RenderTexture* source = MakeTarget(16);
     RenderTexture* destination = MakeTarget(16);
     RenderTexture::SetActive(source);

@@ -17,17 +17,24 @@
 #include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Quaternion.h"
 #include "Runtime/Geometry/Rect.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/Camera/LightTestScene.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -160,10 +167,11 @@ protected:
     std::optional<LightTestScene> scene;
     RenderManager* manager = nullptr;
 
+    std::vector<GameObject*> m_Made;
+
 private:
     Object* m_PreviousManager = nullptr;
     Camera* m_Camera = nullptr;
-    std::vector<GameObject*> m_Made;
 };
 INSTANTIATE_TEST_SUITE_P(Devices, RenderLoopPixelTest, ::testing::Values(2, 1), DeviceNameOf);
 
@@ -213,6 +221,71 @@ TEST_P(RenderLoopPixelTest, TheVertexLitPathLightsTheFrontFaceByItsLight)
     // Shining down: the front face keeps the ambient only.
     LightTestScene::TransformOf(light).SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), kPi / 2));
     EXPECT_TRUE(IsGrey(PixelAt(Render(kVertexLitPath, "vertexlit_down"), 50, 50), 26));
+}
+
+// The built-in lit surfaces on each device, each on the path the device
+// renders with: a magenta texture at half colour under ambient 0.2 (which the
+// device gets halved) and a light of intensity 0.5 shows texture x colour x
+// (ambient + light x facing) x 2: 0.6 of the texture facing the light
+// straight, 0.35 at 60 degrees. Forms the device cannot draw per pixel fall
+// back to lighting per vertex, which on a flat face gives the same.
+TEST_P(RenderLoopPixelTest, TheBuiltinLitSurfacesLightATexturedCubeByItsLight)
+{
+    Texture2D* magenta = Keep(NewTestObject<Texture2D>());
+    ASSERT_TRUE(magenta->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+    const ColorRGBA32 texels[4] = {{255, 0, 255, 255}, {255, 0, 255, 255}, {255, 0, 255, 255}, {255, 0, 255, 255}};
+    magenta->SetPixels32(0, texels);
+    magenta->Apply(false, false);
+    GameObject& cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+    m_Made.push_back(&cube);
+    cube.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh(true)));
+    Light& light = MakeLight(kShineAlongZ);
+
+    for (const char* row : {"Normal-Diffuse.shader", "Normal-DiffuseFast.shader", "Normal-Bumped.shader",
+                            "Normal-Parallax.shader", "Normal-DiffuseDetail.shader", "AlphaTest-Diffuse.shader",
+                            "Alpha-Diffuse.shader"})
+    {
+        SCOPED_TRACE(row);
+        Material* material = Keep(Material::CreateMaterial(*Keep(MakeDefaultShader(row)), 0));
+        material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        material->SetTexture(FastPropertyName("_MainTex").index, magenta);
+        cube.QueryComponent<Renderer>()->SetMaterial(material, 0);
+        const std::string name = std::string("builtin_") + row;
+
+        LightTestScene::TransformOf(light).SetRotation(kShineAlongZ);
+        EXPECT_TRUE(IsNearPixel(PixelAt(Render(kForwardPath, name + "_straight"), 50, 50), {153, 0, 153, 255}));
+        LightTestScene::TransformOf(light).SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), kPi / 3));
+        EXPECT_TRUE(IsNearPixel(PixelAt(Render(kForwardPath, name + "_slanted"), 50, 50), {89, 0, 89, 255}));
+    }
+}
+
+// Every lit surface of the built-in table draws a turned white cube lit and
+// grey on each device: no form falls to the magenta error shader or draws
+// nothing. The pictures show each form's look.
+TEST_P(RenderLoopPixelTest, EveryBuiltinLitSurfaceDrawsATurnedCubeLit)
+{
+    GameObject& cube = CreateGameObject("Cube", {"Transform", "MeshFilter", "MeshRenderer"});
+    m_Made.push_back(&cube);
+    cube.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(1, 1, 0)), kPi / 5));
+    cube.QueryComponent<MeshFilter>()->SetSharedMesh(Keep(MakeUnitCubeMesh(true)));
+    MakeLight(AxisAngleToQuaternion(Vector3f(0, 1, 0), kPi / 8));
+
+    BuiltinResourceManager table;
+    table.InitializeDefaultResources();
+    for (const BuiltinResourceManager::Resource& row : table.GetResources())
+    {
+        const bool lit = row.name.rfind("Normal-", 0) == 0 || row.name.rfind("Illumin-", 0) == 0 ||
+                         row.name.rfind("Reflect-", 0) == 0 || row.name.rfind("Alpha", 0) == 0;
+        if (row.classID != Shader::kClassID || !lit)
+            continue;
+        SCOPED_TRACE(row.name);
+        Material* material = Keep(Material::CreateMaterial(*Keep(MakeDefaultShader(row.name)), 0));
+        material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        cube.QueryComponent<Renderer>()->SetMaterial(material, 0);
+        const PixelRGBA centre = PixelAt(Render(kForwardPath, "turned_" + row.name), 50, 50);
+        EXPECT_GT(centre[0], 60);
+        EXPECT_TRUE(IsGrey(centre, centre[0]));
+    }
 }
 
 // The forward base pass is a GPU program, which only the ES 2.0 device runs.

@@ -29,6 +29,7 @@
 #include "tests/Runtime/GfxDevice/EnginePixels/UnitCubeMesh.h"
 #include "tests/Runtime/support/RuntimeTestEnvironment.h"
 #include "tests/Runtime/support/TestRenderer.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 namespace
 {
@@ -36,9 +37,6 @@ constexpr int kSize = 100;
 constexpr int kCentre = kSize / 2;
 const PixelRGBA kBlack = {0, 0, 0, 255};
 
-// Draws the strip with its vertex colours over whatever is there.
-const char* const kHaloShader = "Shader \"Test Halo\" { SubShader { Pass { Cull Off ZWrite Off "
-                                "BindChannels { Bind \"Vertex\", vertex Bind \"Color\", color } } } }";
 const char* const kUnlitRed = "Shader \"Unlit Red\" { SubShader { Pass { Cull Off Color (1,0,0,1) } } }";
 // Green wherever the projector's texture space covers, nothing elsewhere.
 const char* const kProjectedGreen =
@@ -115,11 +113,12 @@ protected:
         gameObject.QueryComponent<Transform>()->SetPosition(position);
         return gameObject;
     }
-    // A woken halo manager drawing with the test halo shader.
+    // A woken halo manager drawing with the built-in halo shader.
     HaloManager& WakeHalos()
     {
-        Shader* shader = MakeMaterial(kHaloShader)->GetShader();
-        m_Resources.emplace(shader);
+        m_Resources.emplace(Keep(MakeDefaultShader("Internal-Halo.shader")));
+        // The falloff the halo shader reads, as the settings' awake sets it.
+        settings->settings->ApplyHaloTexture();
         halos.emplace();
         halos->manager->FinishLoad(0);
         Keep(HaloManager::GetHaloMaterial());
@@ -149,7 +148,7 @@ private:
 };
 INSTANTIATE_TEST_SUITE_P(Devices, RenderablePixelTest, ::testing::Values(2, 1), DeviceNameOf);
 
-TEST_P(RenderablePixelTest, AHaloCoversItsSquareInItsColourAndOneOnASkippedLayerDoesNot)
+TEST_P(RenderablePixelTest, AHaloGlowsInItsColourToItsRimAndOneOnASkippedLayerDoesNot)
 {
     HaloManager& manager = WakeHalos();
     // A unit halo at the origin reaches one unit (17 pixels) each way.
@@ -161,8 +160,13 @@ TEST_P(RenderablePixelTest, AHaloCoversItsSquareInItsColourAndOneOnASkippedLayer
     cameras[0]->SetCullingMask(~(1u << 4));
 
     const std::vector<std::uint8_t> pixels = Render("halos");
+    // Full colour at the centre, fading by the falloff texture to nothing at the rim.
     EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre, kCentre), {255, 128, 0, 255}));
-    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 14, kCentre + 14), {255, 128, 0, 255}));
+    const PixelRGBA halfway = PixelAt(pixels, kCentre + 8, kCentre);
+    EXPECT_GT(halfway[0], 150);
+    EXPECT_LT(halfway[0], 230);
+    EXPECT_NEAR(halfway[1], halfway[0] / 2, 4);
+    EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 14, kCentre + 14), kBlack));
     EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 20, kCentre), kBlack));
     EXPECT_TRUE(IsNearPixel(PixelAt(pixels, kCentre + 33, kCentre), kBlack));
 }

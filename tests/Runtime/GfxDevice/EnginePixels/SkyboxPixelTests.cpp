@@ -1,6 +1,7 @@
 // A camera's skybox drawn on each device: a six-pass sky of flat colours
-// shows the face the camera looks at, wherever the camera stands; and the
-// built-in default texture stands in for a texture property left empty.
+// shows the face the camera looks at, wherever the camera stands; the
+// built-in default texture stands in for a texture property left empty; and
+// the built-in six-sided sky shader shows each face's texture untinted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,12 +10,18 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/ColorRGBA.h"
 #include "Runtime/Geometry/Quaternion.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/BuiltinTexturesFixture.h"
 #include "tests/Runtime/GfxDevice/EnginePixels/EngineDeviceFixture.h"
+#include "tests/Runtime/support/RuntimeTestEnvironment.h"
+#include "tools/datafolder/DefaultShaders.h"
 
 class SkyboxPixelTest : public EnginePixelTest
 {
@@ -75,3 +82,23 @@ TEST_P(SkyboxPixelTest, AnEmptyTexturePropertyDrawsTheDefaultTexture)
     EXPECT_TRUE(IsNearPixel(ReadCenterPixel(), {128, 128, 128, 128}));
 }
 
+
+TEST_P(SkyboxPixelTest, TheBuiltinSixSidedSkyShowsEachFaceTextureUnchanged)
+{
+    Material* sky = Keep(Material::CreateMaterial(*Keep(MakeDefaultShader("skybox.shader")), 0));
+    const char* const faces[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    const ColorRGBA32 colours[6] = {{200, 100, 50, 255}, {50, 200, 100, 255}, {100, 50, 200, 255},
+                                    {200, 200, 50, 255}, {50, 200, 200, 255}, {200, 50, 200, 255}};
+    for (int face = 0; face < 6; ++face)
+    {
+        auto* texture = Keep(NewTestObject<Texture2D>());
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        const ColorRGBA32 texels[4] = {colours[face], colours[face], colours[face], colours[face]};
+        texture->SetPixels32(0, texels);
+        texture->Apply(false, false);
+        sky->SetTexture(FastPropertyName(faces[face]).index, texture);
+    }
+    EXPECT_TRUE(IsNearPixel(SkyAt(sky, Vector3f(0, 0, 0), 0), {200, 100, 50, 255})) << "looking along +z";
+    EXPECT_TRUE(IsNearPixel(SkyAt(sky, Vector3f(0, 0, 0), 90), {100, 50, 200, 255})) << "looking along +x";
+    EXPECT_TRUE(IsNearPixel(SkyAt(sky, Vector3f(0, 0, 0), 180), {50, 200, 100, 255})) << "looking along -z";
+}
