@@ -8,14 +8,28 @@
 // Writes a player's data folder: the main data with every global manager,
 // two further levels and the shared-assets files. The scripting manager lists
 // the script assemblies given after the folder, relative to Managed/.
+namespace
+{
+int Usage(std::FILE* stream, int status)
+{
+    std::fprintf(stream, "usage: makedatafolder <folder> [assembly ...]\n");
+    return status;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: makedatafolder <folder> [assembly ...]\n");
-        return 2;
-    }
+        return Usage(stderr, 2);
     const std::string folder = argv[1];
+    if (folder == "--help" || folder == "-h")
+        return Usage(stdout, 0);
+    // An option is never taken for a folder to write.
+    if (folder.starts_with('-'))
+    {
+        std::fprintf(stderr, "makedatafolder: unknown option %s\n", folder.c_str());
+        return Usage(stderr, 2);
+    }
     if (!IsDirectory(folder) && !CreateDirectoryRecursive(folder))
     {
         std::fprintf(stderr, "makedatafolder: cannot create %s\n", folder.c_str());
