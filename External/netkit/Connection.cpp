@@ -1,6 +1,7 @@
 #include "External/netkit/Connection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -27,9 +28,6 @@ constexpr std::uint32_t kMaxOrderLead = 1u << 16;
 constexpr std::int64_t kInitialTimeoutMs = 300;
 constexpr std::int64_t kMinTimeoutMs = 100;
 constexpr std::int64_t kMaxTimeoutMs = 3000;
-
-// Numbers wrap, so "before" is decided by the signed difference.
-bool Before(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
 
 bool Numbered(Reliability reliability, bool split)
 {
@@ -262,7 +260,7 @@ bool Connection::Receive(const std::uint8_t* body, std::size_t length, std::int6
         wellFormed = ParseMessage(cursor, end, message);
         messages.push_back(message);
     }
-    if (!wellFormed) {
+    if (!wellFormed || !AcknowledgesOnlySent(ackBase, mask, maskBytes)) {
         ++m_Counters.malformed;
         return false;
     }
@@ -391,6 +389,21 @@ void Connection::Deliver(Reliability reliability, std::uint8_t channel, std::uin
         }
         return;
     }
+}
+
+bool Connection::AcknowledgesOnlySent(std::uint32_t base, const std::uint8_t* mask, std::size_t maskBytes) const
+{
+    // The base says every number before it arrived, so it may reach the next
+    // number but not pass it.
+    if (Before(m_NextNumber, base))
+        return false;
+    for (std::size_t byte = maskBytes; byte-- > 0;) {
+        if (mask[byte] == 0)
+            continue;
+        const auto newestBit = std::uint32_t(byte * 8 + std::size_t(std::bit_width(mask[byte])) - 1);
+        return Before(base + 1 + newestBit, m_NextNumber);
+    }
+    return true;
 }
 
 void Connection::ApplyAcks(std::uint32_t base, const std::uint8_t* mask, std::size_t maskBytes, std::int64_t now)

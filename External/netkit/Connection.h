@@ -11,6 +11,7 @@
 
 #include "External/netkit/NumberedRing.h"
 #include "External/netkit/Reliability.h"
+#include "External/netkit/SerialNumbers.h"
 
 namespace netkit {
 
@@ -53,11 +54,21 @@ struct ReceiveCounters {
 // with a bit mask for those past the first gap; unacknowledged ones are sent
 // again after a time-out from the measured round trip. Messages larger than
 // a datagram travel as numbered fragments.
+//
+// Each side numbers its messages from a random start it tells the other in
+// the handshake, so someone who cannot see the wire can guess neither the
+// numbers the connection acknowledges nor those it takes. Every comparison
+// of numbers is in wrap order, since a start may lie just before 2^32.
 class Connection {
 public:
     static constexpr std::uint32_t kWindow = 1024;
 
-    explicit Connection(std::int64_t now) : m_LastReceiveTime(now) {}
+    // firstSent numbers our first reliable message; firstReceived is the
+    // peer's first.
+    Connection(std::int64_t now, std::uint32_t firstSent, std::uint32_t firstReceived)
+        : m_NextNumber(firstSent), m_ReceiveBase(firstReceived), m_LastReceiveTime(now)
+    {
+    }
 
     // Queues one message; false for an empty or oversized message or a bad
     // channel or reliability.
@@ -65,7 +76,8 @@ public:
     // Takes one data datagram's body (the bytes after its kind byte, without
     // any authentication tag). Messages that become deliverable are appended
     // to out; those taken as they arrived view body. False when the body is
-    // malformed; nothing is changed then.
+    // malformed (including an acknowledgement of a number never sent);
+    // nothing is changed then.
     bool Receive(const std::uint8_t* body, std::size_t length, std::int64_t now, std::vector<DeliveredMessage>& out);
     // Appends the datagrams to send now; each begins with its kind byte and
     // leaves room for a tag of tagBytes.
@@ -130,6 +142,10 @@ private:
     void Deliver(Reliability reliability, std::uint8_t channel, std::uint32_t orderIndex, DeliveredMessage message,
                  std::vector<DeliveredMessage>& out);
     void MarkReceived(std::uint32_t number);
+    // Whether an acknowledgement names only numbers already sent: one that
+    // names a later number is forged, and applied it would drop messages
+    // the peer never received.
+    bool AcknowledgesOnlySent(std::uint32_t base, const std::uint8_t* mask, std::size_t maskBytes) const;
     void ApplyAcks(std::uint32_t base, const std::uint8_t* mask, std::size_t maskBytes, std::int64_t now);
     void Acknowledge(std::uint32_t number, std::int64_t now, std::int64_t& newestSample);
     std::int64_t RetransmitTimeout() const;
@@ -137,7 +153,7 @@ private:
     void WriteMessage(const Outgoing& message, std::vector<std::uint8_t>& datagram) const;
 
     // Sending.
-    std::uint32_t m_NextNumber = 0;
+    std::uint32_t m_NextNumber;
     std::uint32_t m_NextSplitId = 0;
     std::deque<Outgoing> m_Waiting;             // not sent yet
     NumberedRing<Outgoing> m_InFlight;  // numbered, sent, not acknowledged
@@ -145,8 +161,8 @@ private:
     Channel m_Channels[kOrderingChannels];
 
     // Receiving.
-    std::uint32_t m_ReceiveBase = 0;          // first number not yet received
-    std::set<std::uint32_t> m_ReceivedAhead;  // received numbers past the first gap
+    std::uint32_t m_ReceiveBase;                         // first number not yet received
+    std::set<std::uint32_t, WrapOrder> m_ReceivedAhead;  // received numbers past the first gap, oldest first
     bool m_AckDue = false;
     std::map<std::uint32_t, Reassembly> m_Reassemblies;
     std::size_t m_ReassemblyBytes = 0;

@@ -130,7 +130,7 @@ Digest UdpPeer::Tag(const Remote& remote, bool sending, const std::uint8_t* data
 void UdpPeer::EnterConnected(Remote& remote, std::int64_t now)
 {
     remote.stage = Stage::Connected;
-    remote.link = std::make_unique<Connection>(now);
+    remote.link = std::make_unique<Connection>(now, remote.firstSentNumber, remote.firstReceivedNumber);
     if (remote.handshakeRoundTrip >= 0)
         remote.link->NoteRoundTrip(remote.handshakeRoundTrip);
     remote.lastKeepAlive = now;
@@ -231,6 +231,7 @@ void UdpPeer::OnConnectRequest(const std::uint8_t* data, std::size_t length, con
     remote.deadline = now + kConnectionTimeoutMs;
     remote.secured = m_SecurityWanted;
     RandomBytes(remote.serverNonce, sizeof remote.serverNonce);
+    RandomBytes(&remote.firstSentNumber, sizeof remote.firstSentNumber);
     if (remote.secured)
         remote.keys = KeyPair::Generate();
 
@@ -244,6 +245,7 @@ void UdpPeer::OnConnectRequest(const std::uint8_t* data, std::size_t length, con
     PutU8(challenge, remote.secured ? 1 : 0);
     if (remote.secured)
         PutBytes(challenge, remote.keys.publicKey.data(), remote.keys.publicKey.size());
+    PutU32(challenge, remote.firstSentNumber);
     remote.lastHandshake = challenge;
     SendDatagram(std::move(challenge), from, now);
     m_Remotes.emplace(from, std::move(remote));
@@ -261,6 +263,7 @@ bool UdpPeer::OnChallenge(const std::uint8_t* data, std::size_t length, Remote& 
     const bool secured = reader.U8() != 0;
     if (const std::uint8_t* key = secured ? reader.Bytes(sizeof(KeyBytes)) : nullptr)
         std::copy_n(key, remote.serverPublicKey.size(), remote.serverPublicKey.begin());
+    const std::uint32_t serverFirstNumber = reader.U32();
     if (!reader.Ok() || nonce != remote.attemptNonce || echoedTime > now) {
         ++m_Counters.malformed;
         return true;
@@ -284,6 +287,8 @@ bool UdpPeer::OnChallenge(const std::uint8_t* data, std::size_t length, Remote& 
         }
     }
     remote.guid = server;
+    remote.firstReceivedNumber = serverFirstNumber;
+    RandomBytes(&remote.firstSentNumber, sizeof remote.firstSentNumber);
     remote.handshakeRoundTrip = now - echoedTime;
     remote.clockOffset = ClockOffset(now, serverTime, remote.handshakeRoundTrip);
     m_ExternalAddress = observed;
@@ -299,6 +304,7 @@ bool UdpPeer::OnChallenge(const std::uint8_t* data, std::size_t length, Remote& 
     PutU8(response, secured ? 1 : 0);
     if (secured)
         PutBytes(response, remote.keys.publicKey.data(), remote.keys.publicKey.size());
+    PutU32(response, remote.firstSentNumber);
     remote.lastHandshake = std::move(response);
     remote.stage = Stage::SentResponse;
     SendDatagram(remote.lastHandshake, remote.address, now);
@@ -319,6 +325,7 @@ bool UdpPeer::OnResponse(const std::uint8_t* data, std::size_t length, Remote& r
     KeyBytes clientKey{};
     if (const std::uint8_t* key = secured ? reader.Bytes(sizeof(KeyBytes)) : nullptr)
         std::copy_n(key, clientKey.size(), clientKey.begin());
+    const std::uint32_t clientFirstNumber = reader.U32();
     if (!reader.Ok() || nonce != remote.attemptNonce || !SameBytes(remote.serverNonce, serverNonce) ||
         secured != remote.secured || echoedTime > now) {
         ++m_Counters.malformed;
@@ -339,6 +346,7 @@ bool UdpPeer::OnResponse(const std::uint8_t* data, std::size_t length, Remote& r
     }
     remote.handshakeRoundTrip = now - echoedTime;
     remote.clockOffset = ClockOffset(now, clientTime, remote.handshakeRoundTrip);
+    remote.firstReceivedNumber = clientFirstNumber;
     if (m_ExternalAddress.IsUnassigned())
         m_ExternalAddress = observed;
 

@@ -30,8 +30,9 @@ namespace netkit {
 // answers with less than it got) -> ConnectRequest with the cookie ->
 // Challenge (server nonce, key share when secured) -> Response (password
 // proof: an HMAC keyed with the password, so the password never travels) ->
-// Accepted. Every datagram of a secured connection then ends in an
-// HMAC-SHA256 under the session key agreed by X25519.
+// Accepted. Challenge and Response each carry the random number its
+// sender's messages start at. Every datagram of a secured connection then
+// ends in an HMAC-SHA256 under the session key agreed by X25519.
 class UdpPeer final : public Peer {
 public:
     explicit UdpPeer(PeerOptions options);
@@ -111,6 +112,11 @@ private:
         KeyPair keys;
         KeyBytes serverPublicKey{};
         std::int64_t handshakeRoundTrip = -1;
+        // Where each side's message numbers start, random and told in the
+        // handshake (the server's in its challenge, the client's in its
+        // response).
+        std::uint32_t firstSentNumber = 0;
+        std::uint32_t firstReceivedNumber = 0;
         // Session.
         bool secured = false;
         KeyBytes sessionKey{};

@@ -89,7 +89,7 @@ constexpr std::array<InternalCallClass, 159> kInternalCallClasses = {{
     {"MirunEngine.iPhoneInput", 9},
     {"MirunEngine.iPhoneSettings", 17},
     {"MirunEngine.iPhoneKeyboard", 19},
-    {"MirunEngine.iPhoneUtils", 5},
+    {"MirunEngine.iPhoneUtils", 3},
     {"MirunEngine.ADBannerView", 20},
     {"MirunEngine.ADInterstitialAd", 8},
     {"MirunEngine.LocalNotification", 25},

@@ -19,3 +19,22 @@ if(result EQUAL 0 OR NOT output MATCHES "cannot read")
   message(FATAL_ERROR "makedatafolder took a missing resource file (${result}):\n${output}")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
+
+# Asked for help, it prints the usage and writes nothing; an unknown option is
+# refused, not taken for a folder.
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND "${MAKEDATAFOLDER}" --help WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE result
+                OUTPUT_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT output MATCHES "^usage: makedatafolder <folder>")
+  message(FATAL_ERROR "makedatafolder --help gave ${result}:\n${output}")
+endif()
+execute_process(COMMAND "${MAKEDATAFOLDER}" --force WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE result
+                OUTPUT_QUIET ERROR_QUIET)
+if(NOT result EQUAL 2)
+  message(FATAL_ERROR "makedatafolder --force gave ${result}, not the usage error")
+endif()
+file(GLOB written "${WORK_DIR}/*")
+if(written)
+  message(FATAL_ERROR "makedatafolder wrote ${written} for an option")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")

@@ -11,7 +11,11 @@
 
 namespace
 {
-constexpr const char* kUsage = "usage: makedatafolder <folder> [--resource PATH=FILE ...] [assembly ...]\n";
+int Usage(std::FILE* stream, int status)
+{
+    std::fputs("usage: makedatafolder <folder> [--resource PATH=FILE ...] [assembly ...]\n", stream);
+    return status;
+}
 
 // "--resource" arguments as (resource path, file); the rest are assemblies.
 bool ParseArguments(int argc, char** argv, std::vector<std::pair<std::string, std::string>>& resources,
@@ -63,14 +67,21 @@ bool MakeResources(const std::vector<std::pair<std::string, std::string>>& files
 // script assemblies given otherwise, relative to Managed/.
 int main(int argc, char** argv)
 {
+    if (argc < 2)
+        return Usage(stderr, 2);
+    const std::string folder = argv[1];
+    if (folder == "--help" || folder == "-h")
+        return Usage(stdout, 0);
+    // An option is never taken for a folder to write.
+    if (folder.starts_with('-'))
+    {
+        std::fprintf(stderr, "makedatafolder: unknown option %s\n", folder.c_str());
+        return Usage(stderr, 2);
+    }
     std::vector<std::pair<std::string, std::string>> resourceFiles;
     DataFolderContents contents;
-    if (argc < 2 || !ParseArguments(argc, argv, resourceFiles, contents.assemblyNames))
-    {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    const std::string folder = argv[1];
+    if (!ParseArguments(argc, argv, resourceFiles, contents.assemblyNames))
+        return Usage(stderr, 2);
     if (!IsDirectory(folder) && !CreateDirectoryRecursive(folder))
     {
         std::fprintf(stderr, "makedatafolder: cannot create %s\n", folder.c_str());

@@ -112,15 +112,22 @@ MonoArray* GetAllCameras()
     return NewArrayOfWrappers(GetCommonScriptingClass(kCommonCamera), cameras);
 }
 
-// The screen's size whatever the camera renders into.
+// One side of the screen, whatever the camera renders into; 0 without a
+// screen, as Screen.width and Screen.height answer.
+float ScreenSide(int (ScreenManager::*side)() const)
+{
+    const ScreenManager* screen = GetScreenManager();
+    return screen != nullptr ? static_cast<float>((screen->*side)()) : 0.0f;
+}
+
 float GetScreenWidth(MonoObject*)
 {
-    return static_cast<float>(GetScreenManager()->GetWidth());
+    return ScreenSide(&ScreenManager::GetWidth);
 }
 
 float GetScreenHeight(MonoObject*)
 {
-    return static_cast<float>(GetScreenManager()->GetHeight());
+    return ScreenSide(&ScreenManager::GetHeight);
 }
 
 void DoClear(MonoObject* self)

@@ -71,10 +71,11 @@ MonoString* GetTag(MonoObject* self)
     return TagNameOf(GameObjectOf(self));
 }
 
+// The receiver before the tag: a missing one is the error to report.
 void SetTag(MonoObject* self, MonoString* tag)
 {
-    const int number = TagFromManagedString(tag);
-    GameObjectOf(self).SetTag(number);
+    GameObject& gameObject = GameObjectOf(self);
+    gameObject.SetTag(TagFromManagedString(tag));
 }
 
 MonoBoolean CompareTag(MonoObject* self, MonoString* tag)

@@ -103,10 +103,11 @@ MonoString* GetTag(MonoObject* self)
     return TagNameOf(Receiver(self));
 }
 
+// The receiver before the tag: a missing one is the error to report.
 void SetTag(MonoObject* self, MonoString* tag)
 {
-    const int number = TagFromManagedString(tag);
-    Receiver(self).SetTag(number);
+    GameObject& gameObject = Receiver(self);
+    gameObject.SetTag(TagFromManagedString(tag));
 }
 
 MonoBoolean CompareTag(MonoObject* self, MonoString* tag)

@@ -131,11 +131,11 @@ int ConnectToGuid(MonoString* guidText, MonoString* password)
     return Manager().ConnectToGuid(guid, 0, ManagedStringToStdString(password));
 }
 
+// Resets security as well: a script's next server starts plain unless it
+// asks for security again.
 void Disconnect(int timeoutMs)
 {
-    NetworkManager& manager = Manager();
-    manager.Disconnect(timeoutMs, false);
-    manager.SetIncomingPassword(std::string());
+    Manager().Disconnect(timeoutMs, true);
 }
 
 void CloseConnection(int player, MonoBoolean sendNotification)

@@ -2,47 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "External/netkit/Connection.h"
 #include "External/netkit/WireBytes.h"
+#include "tests/External/netkit/DataWire.h"
 
 namespace netkit {
 namespace {
 
-struct MessageFields {
-    std::uint8_t flags = 2;  // reliable
-    std::uint8_t channel = 0;
-    std::uint32_t number = 0;
-    std::uint32_t orderIndex = 0;
-    std::uint32_t splitId = 0, splitIndex = 0, splitCount = 0;
-    std::vector<std::uint8_t> payload{200};
-    std::int32_t lengthDelta = 0;  // a length field that lies
-};
-
-// A data body: acknowledgement header (nothing acknowledged) and one message.
-std::vector<std::uint8_t> Body(const MessageFields& m)
-{
-    std::vector<std::uint8_t> body;
-    PutU32(body, 0);
-    PutU8(body, 0);
-    PutU8(body, m.flags);
-    PutU8(body, m.channel);
-    PutU16(body, std::uint16_t(std::int32_t(m.payload.size()) + m.lengthDelta));
-    const auto reliability = m.flags & 3;
-    const bool split = (m.flags & 4) != 0;
-    if (split || reliability >= 2)
-        PutU32(body, m.number);
-    if (reliability == 1 || reliability == 3)
-        PutU32(body, m.orderIndex);
-    if (split) {
-        PutU32(body, m.splitId);
-        PutU32(body, m.splitIndex);
-        PutU32(body, m.splitCount);
-    }
-    PutBytes(body, m.payload.data(), m.payload.size());
-    return body;
-}
+using test::Body;
+using test::MessageFields;
 
 TEST(Connection, ForgedNumbersAndFieldsAreRefusedWithoutDelivery)
 {
@@ -61,9 +32,12 @@ TEST(Connection, ForgedNumbersAndFieldsAreRefusedWithoutDelivery)
         {"split beyond the largest message", {.flags = 2 | 4, .splitCount = 1u << 20}, false},
         {"reliable number beyond the window", {.number = Connection::kWindow + 5}, true},
         {"ordered index far ahead", {.flags = 3, .orderIndex = 1u << 20}, true},
+        // Nothing was sent, so nothing may be acknowledged.
+        {"acknowledgement base past the numbers sent", {.ackBase = 1}, false},
+        {"acknowledgement bit past the numbers sent", {.ackMask = {0, 0x10}}, false},
     };
     for (const Case& c : cases) {
-        Connection connection(0);
+        Connection connection(0, 0, 0);
         std::vector<DeliveredMessage> delivered;
         const std::vector<std::uint8_t> body = Body(c.fields);
         EXPECT_EQ(connection.Receive(body.data(), body.size(), 1, delivered), c.wellFormed) << c.name;
@@ -74,7 +48,7 @@ TEST(Connection, ForgedNumbersAndFieldsAreRefusedWithoutDelivery)
 
 TEST(Connection, MalformedHeadersAndRepeatsChangeNothing)
 {
-    Connection connection(0);
+    Connection connection(0, 0, 0);
     std::vector<DeliveredMessage> delivered;
     std::vector<std::uint8_t> hugeMask;
     PutU32(hugeMask, 0);
@@ -90,7 +64,7 @@ TEST(Connection, MalformedHeadersAndRepeatsChangeNothing)
     EXPECT_EQ(connection.Counters().duplicates, 1u);
 
     // A fragment that contradicts an earlier one of the same message.
-    Connection reassembling(0);
+    Connection reassembling(0, 0, 0);
     const auto first = Body({.flags = 2 | 4, .number = 0, .splitId = 9, .splitIndex = 0, .splitCount = 3});
     const auto contradiction = Body({.flags = 2 | 4, .number = 1, .splitId = 9, .splitIndex = 1, .splitCount = 4});
     const auto repeat = Body({.flags = 2 | 4, .number = 2, .splitId = 9, .splitIndex = 0, .splitCount = 3});
@@ -105,7 +79,7 @@ TEST(Connection, MalformedHeadersAndRepeatsChangeNothing)
 // into the same buffer.
 TEST(Connection, HeldBackMessagesOutliveTheirDatagram)
 {
-    Connection connection(0);
+    Connection connection(0, 0, 0);
     std::vector<DeliveredMessage> delivered;
     std::vector<std::uint8_t> buffer = Body({.flags = 3, .number = 1, .orderIndex = 1, .payload = {200, 2}});
     ASSERT_TRUE(connection.Receive(buffer.data(), buffer.size(), 1, delivered));
@@ -122,7 +96,7 @@ TEST(Connection, HeldBackMessagesOutliveTheirDatagram)
 
 TEST(Connection, AcknowledgementsStopRetransmissionAndMeasureTheRoundTrip)
 {
-    Connection sender(0), receiver(0);
+    Connection sender(0, 0, 0), receiver(0, 0, 0);
     const std::uint8_t message[] = {200, 1, 2};
     ASSERT_TRUE(sender.Queue(message, sizeof message, Reliability::ReliableOrdered, 0, false));
     std::vector<std::vector<std::uint8_t>> datagrams;
@@ -148,7 +122,7 @@ TEST(Connection, AcknowledgementsStopRetransmissionAndMeasureTheRoundTrip)
 
 TEST(Connection, UnacknowledgedMessagesAreSentAgainAfterTheTimeout)
 {
-    Connection sender(0);
+    Connection sender(0, 0, 0);
     const std::uint8_t message[] = {200};
     sender.Queue(message, 1, Reliability::Reliable, 0, false);
     std::vector<std::vector<std::uint8_t>> datagrams;
@@ -158,6 +132,71 @@ TEST(Connection, UnacknowledgedMessagesAreSentAgainAfterTheTimeout)
     sender.Flush(400, 0, datagrams);
     EXPECT_EQ(datagrams.size(), 2u);
     EXPECT_EQ(datagrams[1], datagrams[0]);
+}
+
+// One direction of a lossy link: each datagram carrying a number still on
+// the lost list is dropped, the first time only, and the rest arrive.
+struct LossyDirection {
+    Connection& from;
+    Connection& to;
+    std::set<std::uint32_t> loseOnce;
+    std::vector<std::uint8_t> delivered;  // the index byte of each message handed up
+
+    void Pass(std::int64_t now)
+    {
+        std::vector<std::vector<std::uint8_t>> datagrams;
+        from.Flush(now, 0, datagrams);
+        for (const auto& datagram : datagrams) {
+            const auto read = test::ReadData(datagram);
+            ASSERT_TRUE(read.has_value());
+            bool lost = false;
+            for (std::uint32_t number : read->numbers)
+                lost = loseOnce.erase(number) != 0 || lost;
+            if (lost)
+                continue;
+            std::vector<DeliveredMessage> messages;
+            ASSERT_TRUE(to.Receive(datagram.data() + 1, datagram.size() - 1, now, messages));
+            for (const DeliveredMessage& message : messages)
+                delivered.push_back(message.Bytes()[1]);
+        }
+    }
+};
+
+// Both sides start a few numbers before 2^32 and lose messages on either
+// side of the wrap: the received-ahead numbers, the acknowledgement mask and
+// the messages in flight all follow the numbers past it.
+TEST(Connection, DeliversEverythingInOrderAcrossTheWrapOfItsNumbers)
+{
+    constexpr std::uint32_t kFirstA = 0xFFFFFFF0u, kFirstB = 0xFFFFFFFAu;
+    Connection a(0, kFirstA, kFirstB), b(0, kFirstB, kFirstA);
+    LossyDirection aToB{a, b, {0xFFFFFFFDu, 0xFFFFFFFEu, 0, 1, 7}, {}};
+    LossyDirection bToA{b, a, {0xFFFFFFFCu, 0xFFFFFFFFu, 2, 3}, {}};
+    constexpr std::uint8_t kCount = 48;
+    std::vector<std::uint8_t> expected;
+    std::int64_t now = 0;
+    for (int step = 0; step < 1000 && (aToB.delivered.size() < kCount || bToA.delivered.size() < kCount); ++step) {
+        now += 10;
+        if (step < kCount) {
+            // One message a pass, so each travels in its own datagram.
+            const std::uint8_t message[] = {200, std::uint8_t(step)};
+            ASSERT_TRUE(a.Queue(message, sizeof message, Reliability::ReliableOrdered, 0, false));
+            ASSERT_TRUE(b.Queue(message, sizeof message, Reliability::ReliableOrdered, 0, false));
+            expected.push_back(std::uint8_t(step));
+        }
+        aToB.Pass(now);
+        bToA.Pass(now);
+    }
+    EXPECT_TRUE(aToB.loseOnce.empty() && bToA.loseOnce.empty()) << "every planned loss happened";
+    EXPECT_EQ(aToB.delivered, expected);
+    EXPECT_EQ(bToA.delivered, expected);
+    for (int step = 0; step < 5; ++step) {
+        now += 10;
+        aToB.Pass(now);
+        bToA.Pass(now);
+    }
+    EXPECT_FALSE(a.HasUnackedMessages());
+    EXPECT_FALSE(b.HasUnackedMessages());
+    EXPECT_EQ(a.Counters().malformed + b.Counters().malformed, 0u);
 }
 
 }  // namespace

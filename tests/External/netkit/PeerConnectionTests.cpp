@@ -188,7 +188,7 @@ TEST_F(PeerConnection, ServerInSecurityModeSecuresAPlainClient)
     ASSERT_TRUE(StepUntil([&] { return Has(serverInbox, ID_NEW_INCOMING_CONNECTION); }));
 
     // Every data datagram now ends in a 32-byte tag a forger cannot make.
-    std::vector<std::uint8_t> forged = forwarder.captured.back();
+    std::vector<std::uint8_t> forged = forwarder.captured.back().bytes;
     forged[0] = 0xB0;
     forged.resize(std::max<std::size_t>(forged.size(), 60), 0);
     forged[forged.size() - 1] ^= 0x01;
@@ -230,8 +230,8 @@ TEST_F(PeerConnection, PasswordNeverCrossesTheWire)
         client->Send(message, 1, Priority::High, Reliability::ReliableOrdered, 0, Loopback(forwarder.Port()), false);
         StepUntil([] { return false; }, 20);
         ASSERT_GT(forwarder.captured.size(), 5u);
-        for (const auto& datagram : forwarder.captured)
-            EXPECT_EQ(std::search(datagram.begin(), datagram.end(), password.begin(), password.end()), datagram.end());
+        for (const Captured& datagram : forwarder.captured)
+            EXPECT_EQ(std::search(datagram.bytes.begin(), datagram.bytes.end(), password.begin(), password.end()), datagram.bytes.end());
         client->CloseConnection(Loopback(forwarder.Port()), false, 0, Priority::Low);
         server->CloseConnection(forwarder.AddressSeenByServer(), false, 0, Priority::Low);
         betweenPumps = nullptr;

@@ -101,6 +101,11 @@ protected:
 // Relays datagrams between a client and a server, keeping a copy of each.
 // The client connects to the forwarder; the server sees the forwarder's
 // second socket as the client.
+struct Captured {
+    std::vector<std::uint8_t> bytes;
+    bool toServer = false;
+};
+
 class Forwarder {
 public:
     explicit Forwarder(PeerAddress server) : m_Server(server)
@@ -118,12 +123,12 @@ public:
         PeerAddress from;
         while (const auto length = m_ClientSide.ReceiveFrom(buffer, sizeof buffer, from)) {
             m_Client = from;
-            captured.emplace_back(buffer, buffer + *length);
+            captured.push_back({{buffer, buffer + *length}, true});
             m_ServerSide.SendTo(buffer, *length, m_Server);
         }
         while (const auto length = m_ServerSide.ReceiveFrom(buffer, sizeof buffer, from)) {
-            captured.emplace_back(buffer, buffer + *length);
-            if (m_Client)
+            captured.push_back({{buffer, buffer + *length}, false});
+            if (m_Client && !dropToClient)
                 m_ClientSide.SendTo(buffer, *length, *m_Client);
         }
     }
@@ -131,7 +136,8 @@ public:
     // Sends bytes to the server as if the client had.
     void Forge(const std::vector<std::uint8_t>& datagram) { m_ServerSide.SendTo(datagram.data(), datagram.size(), m_Server); }
 
-    std::vector<std::vector<std::uint8_t>> captured;
+    std::vector<Captured> captured;
+    bool dropToClient = false;  // the wire loses everything the server sends
 
 private:
     PeerAddress m_Server;

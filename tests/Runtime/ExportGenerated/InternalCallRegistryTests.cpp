@@ -75,6 +75,22 @@ TEST(InternalCallRegistry, TheEngineAssemblyDeclaresExactlyTheRegisteredCalls)
     EXPECT_THAT(InternalCallMismatches(declared, GetRegisteredInternalCallNames()), IsEmpty());
 }
 
+// The table's count of each class is what its bindings register.
+TEST(InternalCallRegistry, EachClassRegistersAsManyCallsAsTheTableGivesIt)
+{
+    std::map<std::string, int> registered;
+    for (const std::string& name : GetRegisteredInternalCallNames())
+        ++registered[name.substr(0, name.find("::"))];
+    std::vector<std::string> mismatches;
+    for (const InternalCallClass& entry : GetInternalCallClasses())
+    {
+        if (registered[entry.name] != entry.internalCalls)
+            mismatches.push_back(std::string(entry.name) + ": " + std::to_string(registered[entry.name]) +
+                                 " registered, " + std::to_string(entry.internalCalls) + " in the table");
+    }
+    EXPECT_THAT(mismatches, IsEmpty());
+}
+
 TEST(InternalCallRegistry, MismatchesAreReportedByName)
 {
     EXPECT_THAT(InternalCallMismatches({"A::Kept", "A::Undeclared"}, {"A::Kept", "B::Extra", "B::Extra"}),

@@ -70,6 +70,11 @@ TEST_F(CameraBindingTest, ScreenSizeIsTheScreenManagers)
     float width = 640.0f;
     float height = 960.0f;
     EXPECT_EQ(Run("ScreenSize", {&width, &height}), "");
+
+    // Without a screen, as Screen.width answers.
+    ReleaseScreenManager();
+    width = height = 0.0f;
+    EXPECT_EQ(Run("ScreenSize", {&width, &height}), "");
 }
 
 TEST_F(CameraBindingTest, HDRReadsTrueOnlyWhileARenderHasItInUse)

@@ -109,8 +109,13 @@ TEST_F(SceneBindingTest, TagsAreCheckedByNameBeforeAnythingChanges)
     Transform* doomed = NewTestObject<Transform>();
     MonoObject* destroyed = Wrapped(doomed);
     DestroyObjectLocked(doomed);
-    EXPECT_EQ(Run("Tags", {Wrapped(&tagged), destroyed, Wrapped(&unnamed)}), "");
+    GameObject& doomedObject = MakeGameObject();
+    MonoObject* destroyedObject = Wrapped(&doomedObject);
+    DestroyObjectImmediately(&doomedObject);
+    Transform* detached = NewTestObject<Transform>();
+    EXPECT_EQ(Run("Tags", {Wrapped(&tagged), destroyed, Wrapped(&unnamed), destroyedObject, Wrapped(detached)}), "");
     EXPECT_EQ(tagged.GetTag(), 2);
+    DestroyObjectLocked(detached);
 }
 
 TEST_F(SceneBindingTest, LayersActivityAndStaticFlags)

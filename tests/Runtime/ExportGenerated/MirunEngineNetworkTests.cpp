@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "External/netkit/PacketIds.h"
+#include "External/netkit/Peer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/ScriptingObjectBridge.h"
@@ -40,6 +46,30 @@ TEST_F(NetworkClassBindingTest, RefusalsAreLoggedWhileDisconnected)
     EXPECT_TRUE(log.Contains("Failed to allocate view id because no NetworkView's were available to allocate from. "
                              "You should increase the minimum client NetworkViewID count."));
     EXPECT_TRUE(log.Contains("Failed Network.Instantiate because we are not connected."));
+}
+
+// Disconnect turns security off: a server started after it is plain, so a
+// kit peer that insists on security is refused with a mismatch.
+TEST_F(NetworkClassBindingTest, DisconnectTurnsSecurityOff)
+{
+    EXPECT_EQ(Run("SecureThenDisconnect"), "");
+    const int port = StartServerOnFreePort();
+    ASSERT_NE(port, 0);
+    const std::unique_ptr<netkit::Peer> client = netkit::Peer::Create();
+    ASSERT_TRUE(client->Startup(2, 1, 0, 0));
+    client->InitializeSecurity();
+    ASSERT_TRUE(client->Connect("127.0.0.1", std::uint16_t(port), "door", 4));
+    std::uint8_t outcome = 0;
+    for (int frame = 0; frame < 5000 && outcome == 0; ++frame) {
+        m_Manager->NetworkUpdate();
+        if (netkit::Packet* packet = client->Receive()) {
+            outcome = packet->data()[0];
+            client->DeallocatePacket(packet);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(outcome, netkit::ID_SECURITY_MISMATCH);
+    client->Shutdown(0);
 }
 
 // A server in this process and a client manager beside it, on 127.0.0.1.

@@ -182,7 +182,7 @@ TEST(RegisterAllInternalCalls, TheTableHasEveryClassOnce)
     }
     EXPECT_EQ(classes.size(), 159u);
     EXPECT_EQ(names.size(), 159u);
-    EXPECT_EQ(calls, 2300); // Application has 45 calls, not 49; Caching 20, not 21
+    EXPECT_EQ(calls, 2298); // Application has 45 calls, not 49; Caching 20, not 21; iPhoneUtils 3, not 5
     EXPECT_STREQ(classes.front().name, "MirunEngine.SocialPlatforms.GameCenter.GameCenterPlatform");
     EXPECT_STREQ(classes.back().name, "MirunEngine.NavMeshPath");
 }

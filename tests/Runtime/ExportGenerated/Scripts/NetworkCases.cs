@@ -92,6 +92,12 @@ static class NetworkCases
         Check.That(connections[0].Equals(client), "the client");
     }
 
+    public static void SecureThenDisconnect()
+    {
+        Network.InitializeSecurity();
+        Network.Disconnect();
+    }
+
     public static void DisconnectClearsThePassword()
     {
         Network.Disconnect(100);

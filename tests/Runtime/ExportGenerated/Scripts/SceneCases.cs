@@ -77,13 +77,19 @@ static class SceneCases
         Check.That(first.GetComponentNamed("Nope") == null, "no such name");
     }
 
-    public static void Tags(GameObject tagged, Component destroyed, GameObject unnamedTag)
+    public static void Tags(GameObject tagged, Component destroyed, GameObject unnamedTag, GameObject destroyedObject,
+                            Component detached)
     {
         const string Undefined = "Tag: Nope is not defined!";
         Check.Equal(Undefined, Check.Throws<MirunException>(() => tagged.CompareTag("Nope"), "compare"), "compare");
         Check.Equal(Undefined, Check.Throws<MirunException>(() => destroyed.CompareTag("Nope"), "destroyed"),
                     "the name is converted before the receiver");
         Check.Throws<MirunException>(() => { tagged.tag = "Nope"; }, "set");
+        // Setting checks the receiver first.
+        Check.Throws<NullReferenceException>(() => { destroyedObject.tag = "Nope"; }, "set on a destroyed object");
+        Check.Throws<NullReferenceException>(() => { destroyed.tag = "Nope"; }, "set on a destroyed component");
+        Check.Equal("The component is not attached to any game object!",
+                    Check.Throws<MirunException>(() => { detached.tag = "Nope"; }, "detached"), "set on a detached component");
         Check.Equal("Untagged", tagged.tag, "an unknown tag changes nothing");
         tagged.transform.tag = "Finish";
         Check.That(tagged.CompareTag("Finish") && tagged.transform.CompareTag("Finish"), "compare both ways");
