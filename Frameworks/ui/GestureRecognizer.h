@@ -2,6 +2,7 @@
 // What every gesture recogniser has: its platform class and whether it takes
 // gestures at all. A touch lists the recognisers of the views it touches.
 
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -18,10 +19,28 @@ private:
     bool enabled_ = true;
 };
 
-// Two fingers pinching; nothing here reads their spread, only whether it is enabled.
+// Two fingers pinching over the view it is attached to; nothing here reads
+// their spread, only that the pinch happened.
 class PinchGestureRecognizer : public GestureRecognizer {
 public:
+    using Action = std::function<void(PinchGestureRecognizer&)>;
+
+    explicit PinchGestureRecognizer(Action action = {}) : action_(std::move(action)) {}
+
     std::string className() const override { return "UIPinchGestureRecognizer"; }
+
+    // Answers whether the pinch was this recogniser's to take.
+    bool recognize()
+    {
+        if (!isEnabled())
+            return false;
+        if (action_)
+            action_(*this);
+        return true;
+    }
+
+private:
+    Action action_;
 };
 
 }  // namespace ui
