@@ -15,6 +15,19 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
+protected:
+    // An enabled recogniser takes its gesture, with its action when it has
+    // one; answers whether it took it.
+    template <class Self>
+    bool takeGesture(const std::function<void(Self&)>& action)
+    {
+        if (!enabled_)
+            return false;
+        if (action)
+            action(static_cast<Self&>(*this));
+        return true;
+    }
+
 private:
     bool enabled_ = true;
 };
@@ -30,14 +43,7 @@ public:
     std::string className() const override { return "UIPinchGestureRecognizer"; }
 
     // Answers whether the pinch was this recogniser's to take.
-    bool recognize()
-    {
-        if (!isEnabled())
-            return false;
-        if (action_)
-            action_(*this);
-        return true;
-    }
+    bool recognize() { return takeGesture(action_); }
 
 private:
     Action action_;
