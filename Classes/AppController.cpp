@@ -104,6 +104,10 @@ AppController::~AppController()
         media::AudioSession::sharedInstance().setDelegate(nullptr);
     DestroyWindowAndContext();
     UninstallAppShell();
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_StartBeepEnd);
+    // The shared beep outlives this delegate; its sound goes with it.
+    if (m_StartSoundPlayer != nullptr)
+        m_StartSoundPlayer->stopPlayBack();
     m_StartSoundPlayer = nullptr;
 }
 
@@ -114,7 +118,8 @@ std::shared_ptr<quorva::Model> AppController::currentModel()
 
 std::shared_ptr<quorva::Player> AppController::provideSharedBeepSoundPlayer()
 {
-    static std::shared_ptr<quorva::Player> shared;
+    // Kept for the life of the process, past the audio output's end: never destroyed.
+    static auto& shared = *new std::shared_ptr<quorva::Player>();
     static bool missingReported = false;
     if (shared != nullptr)
         return shared;
@@ -197,12 +202,27 @@ void AppController::startMirun()
     PlayerStart(foundation::Bundle::main().bundlePath());
     if (GetMainWindow().activityIndicator != nullptr)
         GetMainWindow().activityIndicator->startAnimating();
+    PlayStartBeep();
     if (m_PrepareRunLoopTimer != nullptr)
         m_PrepareRunLoopTimer->invalidate();
     m_PrepareRunLoopTimer = foundation::RunLoop::main().performAfterDelay(kFirstLevelDelay, [this] {
         m_PrepareRunLoopTimer = nullptr;
         prepareRunLoop();
     });
+}
+
+void AppController::PlayStartBeep()
+{
+    m_StartSoundPlayer = provideSharedBeepSoundPlayer();
+    if (m_StartSoundPlayer == nullptr)
+        return;
+    foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter();
+    center.removeObserver(m_StartBeepEnd);
+    m_StartBeepEnd = center.addObserver(quorva::Player::kPlaybackDidFinishNotification, m_StartSoundPlayer.get(),
+                                        [this](const foundation::Notification&) {
+                                            audioPlayerDidFinishPlayingSuccessfully(true);
+                                        });
+    m_StartSoundPlayer->startPlayBack();
 }
 
 long AppController::PushInteger(const char* key) const

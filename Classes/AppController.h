@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Frameworks/calendar/LocalNotifications.h"
+#include "Frameworks/foundation/NotificationCenter.h"
 #include "Frameworks/foundation/Timer.h"
 #include "Frameworks/foundation/Value.h"
 #include "Frameworks/location/Accelerometer.h"
@@ -118,8 +119,12 @@ public:
 private:
     long PushInteger(const char* key) const;
     void HandLaunchNotificationsToTheEngine(const foundation::Value& launchOptions);
+    // The bundle's start beep, over the launch image; its end slides the
+    // image away.
+    void PlayStartBeep();
 
     std::shared_ptr<quorva::Player> m_StartSoundPlayer;
+    foundation::NotificationCenter::ObserverToken m_StartBeepEnd;
     // The first level's perform, until it runs.
     std::shared_ptr<foundation::Timer> m_PrepareRunLoopTimer;
     std::unique_ptr<location::LocationManager> m_LocationManager;

@@ -9,6 +9,9 @@
 
 EAGLView::EAGLView(ui::Rect frame) : ui::View(frame)
 {
+    // Every finger reaches the engine, and none goes elsewhere while one is on it.
+    setMultipleTouchEnabled(true);
+    setExclusiveTouch(true);
     updateLayerBounds();
 }
 

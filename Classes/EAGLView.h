@@ -1,12 +1,10 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/ui/TouchEvent.h"
 #include "Frameworks/ui/View.h"
-#include "Frameworks/ui/ViewController.h"
 
 // The GL view: its layer is the main surface's drawable, and what the surface
 // presents is the picture the view shows under the overlay.
@@ -33,12 +31,4 @@ public:
 
 private:
     EAGLLayer m_Layer;
-};
-
-// The controller whose view is the GL view; the engine presents its modal
-// controllers on it.
-class MirunViewController : public ui::ViewController
-{
-public:
-    std::string className() const override { return "MirunViewController"; }
 };

@@ -21,6 +21,7 @@
 #include "Frameworks/ui/ApplicationDelegate.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Utilities/Console.h"
 #include "app/host/EnqueueObjectMessage.h"
 #include "app/host/HostOptions.h"
 #include "app/host/HostProgram.h"
@@ -82,8 +83,14 @@ private:
 
 int RunHostedShell(const quorva::HostOptions& options, int argc, char** argv)
 {
+    // Standard output carries what the screen shows; the engine's console
+    // lines join the app's log on standard error.
+    SetConsoleStream(stderr);
     if (options.virtualTime)
-        foundation::RunLoop::setMain(foundation::RunLoop::create(std::make_shared<foundation::VirtualClock>()));
+        // Replies, parsing and speech still take their real time: the clock
+        // waits for them rather than running past them.
+        foundation::RunLoop::setMain(foundation::RunLoop::create(std::make_shared<foundation::VirtualClock>(
+            0, foundation::VirtualClock::RealTimeWorkPolicy::KeepPace)));
     // The engine reads its data by whole paths.
     std::error_code failure;
     const std::filesystem::path bundle = std::filesystem::absolute(*options.bundlePath, failure);

@@ -55,5 +55,10 @@ void RemoveLaunchImage(ui::View& launchImage)
     else if (ui::Device::current().screenSize.height == 568)
         away = ui::Rect(-320, 0, 320, 568);
     ui::View* view = &launchImage;
-    ui::View::animateWithDuration(0.5, [view, away] { view->setFrame(away); });
+    // Once off screen it goes: a turn would otherwise stretch it back in.
+    ui::View::animateWithDuration(0.5, [view, away] { view->setFrame(away); },
+                                  [gone = view->weak_from_this()](bool) {
+                                      if (const std::shared_ptr<ui::View> image = gone.lock())
+                                          image->removeFromSuperview();
+                                  });
 }

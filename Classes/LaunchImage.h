@@ -14,5 +14,6 @@ class View;
 std::string GetLaunchImageName();
 // The indicator of the player's style, added to the launch image; null for a negative style.
 std::shared_ptr<ui::ActivityIndicatorView> CreateActivityIndicator(ui::View& launchImage);
-// Slides the launch image off to the left over half a second.
+// Slides the launch image off to the left over half a second, then takes it
+// out of the view tree.
 void RemoveLaunchImage(ui::View& launchImage);

@@ -5,6 +5,7 @@
 #include "Classes/GLFramebufferCalls.h"
 #include "Classes/GLSurface.h"
 #include "Classes/LaunchImage.h"
+#include "Classes/MirunViewController.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/foundation/NotificationCenter.h"
@@ -69,14 +70,18 @@ bool CreateWindowAndContext(void*& window, int& width, int& height, int& apiVers
     if (auto* app = dynamic_cast<AppController*>(ui::Application::shared().delegate()))
         if (std::shared_ptr<ui::ViewController> overlay = app->provideOverlayView())
         {
-            // The overlay covers the GL view, as a window's root view covers the window.
+            // The overlay covers the GL view, as a window's root view covers
+            // the window, and turns with it.
             overlay->view()->setFrame(main.glView->bounds());
+            overlay->view()->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                                                 ui::ViewAutoresizingFlexibleHeight);
             main.glView->addSubview(overlay->view());
+            main.viewController->setOverlay(overlay);
         }
     main.viewController->setWantsFullScreenLayout(GetSystemVersionFlags().atLeast30);
-    main.viewController->setView(main.glView);
+    main.viewController->setGLView(main.glView);
     AddLaunchImage(main, screen);
-    main.window->addSubview(main.glView);
+    main.window->setRootViewController(main.viewController);
     SetKeyboardGLView(main.glView.get());
     SetPlayerHostViews(main.viewController.get(), main.glView.get());
     foundation::NotificationCenter::defaultCenter().post(ui::Device::kOrientationDidChangeNotification,

@@ -1,5 +1,6 @@
 #include "Classes/ScreenOrientation.h"
 
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -78,6 +79,22 @@ void RebuildSurface(EAGLView& view)
     SetSuppressPresent(false);
     PresentSurface(surface);
 }
+// The engine's side of a turn: turnView has the GL view turned, between the
+// engine's finished frame and the keyboard's hiding and showing; the surface
+// is rebuilt when the turn swaps the sides.
+void TurnEngine(EAGLView& view, int orientation, const std::function<void()>& turnView)
+{
+    PlayerGfxFinish();
+    HideKeyboardForRotation();
+    turnView();
+    PlayerSetActualOrientation(orientation);
+    if (IsLandscape(orientation) != IsLandscape(gAppliedOrientation))
+        RebuildSurface(view);
+    else
+        view.updateLayerBounds();
+    gAppliedOrientation = orientation;
+    ShowKeyboardAfterRotation();
+}
 } // namespace
 
 void ApplyScreenOrientation(EAGLView& view)
@@ -93,19 +110,19 @@ void ApplyScreenOrientation(EAGLView& view)
     if (requested == gAppliedOrientation || !IsApplicable(requested))
         return;
 
-    PlayerGfxFinish();
-    HideKeyboardForRotation();
-    const OrientationLayout layout = LayoutFor(requested);
-    view.setTransform(layout.transform);
-    view.setBounds(layout.bounds);
-    ui::Application::shared().setStatusBarOrientation(static_cast<ui::InterfaceOrientation>(requested));
-    PlayerSetActualOrientation(requested);
-    if (IsLandscape(requested) != IsLandscape(gAppliedOrientation))
-        RebuildSurface(view);
-    else
-        view.updateLayerBounds();
-    gAppliedOrientation = requested;
-    ShowKeyboardAfterRotation();
+    TurnEngine(view, requested, [&view, requested] {
+        const OrientationLayout layout = LayoutFor(requested);
+        view.setTransform(layout.transform);
+        view.setBounds(layout.bounds);
+        ui::Application::shared().setStatusBarOrientation(static_cast<ui::InterfaceOrientation>(requested));
+    });
+}
+
+void ApplyInterfaceTurn(EAGLView& view, int orientation)
+{
+    if (orientation == gAppliedOrientation || !IsApplicable(orientation))
+        return;
+    TurnEngine(view, orientation, [] {});
 }
 
 int GetAppliedOrientation()

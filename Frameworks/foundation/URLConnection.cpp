@@ -1,5 +1,7 @@
 #include "Frameworks/foundation/URLConnection.h"
 
+#include "Frameworks/foundation/RealTimeWork.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -98,8 +100,14 @@ URLSynchronousReply URLConnection::sendSynchronousRequest(const URLRequest& requ
 int URLConnection::runningCount() { return runningConnections.load(); }
 
 void URLConnection::setState(State state) {
-    if (state_ != State::Running && state == State::Running) ++runningConnections;
-    if (state_ == State::Running && state != State::Running) --runningConnections;
+    if (state_ != State::Running && state == State::Running) {
+        ++runningConnections;
+        RealTimeWork::begin();
+    }
+    if (state_ == State::Running && state != State::Running) {
+        --runningConnections;
+        RealTimeWork::end();
+    }
     state_ = state;
 }
 

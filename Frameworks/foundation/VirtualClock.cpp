@@ -1,15 +1,35 @@
 #include "Frameworks/foundation/VirtualClock.h"
 
+#include "Frameworks/foundation/RealTimeWork.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace foundation {
+
+namespace {
+
+// How long a wait kept in pace with real-time work lasts at most, so that the
+// clock jumps again soon after the last such work ends without a word.
+constexpr TimeInterval kLongestPacedWait = 0.01;
+
+}  // namespace
 
 void VirtualClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeup,
                              TimeInterval deadline, const std::function<bool()>& woken) {
     if (woken()) return;
     if (!std::isfinite(deadline)) {
         wakeup.wait(lock, woken);
+        return;
+    }
+    if (policy_ == RealTimeWorkPolicy::KeepPace && RealTimeWork::outstanding()) {
+        using Seconds = std::chrono::duration<double>;
+        const auto start = std::chrono::steady_clock::now();
+        const TimeInterval wait = std::min(deadline - now(), kLongestPacedWait);
+        wakeup.wait_for(lock, Seconds(wait), woken);
+        const TimeInterval waited = Seconds(std::chrono::steady_clock::now() - start).count();
+        moveTo(std::min(deadline, now() + waited));
         return;
     }
     moveTo(deadline);

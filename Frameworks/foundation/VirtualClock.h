@@ -6,7 +6,9 @@
 // A run loop that has to wait on a virtual clock moves the clock straight to
 // the time it waits for (its next timer or its own deadline): idle time costs
 // nothing. Work from other threads is still awaited for real, so join or
-// synchronise with such threads before letting time jump past their replies.
+// synchronise with such threads before letting time jump past their replies,
+// or make the clock keep pace with real-time work: while any is outstanding
+// (RealTimeWork.h), a wait then lasts as long in real time as on the clock.
 
 #include "Frameworks/foundation/Clock.h"
 
@@ -17,7 +19,10 @@ namespace foundation {
 
 class VirtualClock final : public Clock {
 public:
-    explicit VirtualClock(TimeInterval start = 0) : now_(start) {}
+    enum class RealTimeWorkPolicy { Skip, KeepPace };
+
+    explicit VirtualClock(TimeInterval start = 0, RealTimeWorkPolicy policy = RealTimeWorkPolicy::Skip)
+        : now_(start), policy_(policy) {}
 
     TimeInterval now() const override { return now_.load(); }
     void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wakeup, TimeInterval deadline,
@@ -37,6 +42,7 @@ private:
     void moveTo(TimeInterval when);
 
     std::atomic<TimeInterval> now_;
+    const RealTimeWorkPolicy policy_;
     std::mutex clientsMutex_;
     std::vector<ClockClient*> clients_;
 };

@@ -1,5 +1,7 @@
 #include "Frameworks/foundation/WorkerThreadPool.h"
 
+#include "Frameworks/foundation/RealTimeWork.h"
+
 #include <algorithm>
 
 namespace foundation {
@@ -18,6 +20,7 @@ WorkerThreadPool::~WorkerThreadPool() {
 void WorkerThreadPool::submit(std::function<void()> work, int priority) {
     {
         std::lock_guard guard(mutex_);
+        RealTimeWork::begin();
         queued_.push({priority, nextOrder_++, std::move(work)});
         const std::size_t freeThreads = threads_.size() - running_;
         if (queued_.size() > freeThreads && threads_.size() < maxThreads_) {
@@ -44,6 +47,7 @@ void WorkerThreadPool::workerMain() {
         lock.unlock();
         if (work) work();
         work = nullptr;
+        RealTimeWork::end();
         lock.lock();
         --running_;
         if (queued_.empty() && running_ == 0) becameIdle_.notify_all();

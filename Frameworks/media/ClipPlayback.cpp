@@ -1,6 +1,7 @@
 #include "Frameworks/media/ClipPlayback.h"
 
 #include "External/audiokit/output/Output.h"
+#include "Frameworks/foundation/RealTimeWork.h"
 #include "Frameworks/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ void ClipPlayback::play(double speed, std::function<void()> ended)
             cursor_ = 0;
     }
     const int rate = std::max(1, static_cast<int>(std::lround(audio_.rate * speed)));
+    foundation::RealTimeWork::begin();
     std::weak_ptr<ClipPlayback> weakSelf = weak_from_this();
     producer_ = output_->attach(rate, audio_.channels, [weakSelf](float* out, int frames) {
         if (const std::shared_ptr<ClipPlayback> self = weakSelf.lock())
@@ -50,9 +52,12 @@ void ClipPlayback::play(double speed, std::function<void()> ended)
 
 void ClipPlayback::stop()
 {
-    if (producer_ && output_)
+    if (!producer_)
+        return;
+    if (output_)
         output_->detach(*producer_);
     producer_.reset();
+    foundation::RealTimeWork::end();
 }
 
 void ClipPlayback::pull(float* out, int frames)

@@ -19,6 +19,9 @@ public:
     ~MoviePlayerViewController() override;
 
     std::string className() const override { return "MPMoviePlayerViewController"; }
+    // The movie's view: a pinch on it zooms the movie between fitting and
+    // filling the screen.
+    void loadView() override;
     // On the screen, its movie plays.
     void viewDidAppear(bool animated) override;
     // Null when the system could not make one (a setting).

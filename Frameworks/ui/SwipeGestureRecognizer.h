@@ -28,14 +28,7 @@ public:
     void setDirection(unsigned direction) { direction_ = direction; }
 
     // Answers whether the swipe was this recogniser's to take.
-    bool recognize(SwipeDirection swiped)
-    {
-        if (!isEnabled() || !(direction_ & swiped))
-            return false;
-        if (action_)
-            action_(*this);
-        return true;
-    }
+    bool recognize(SwipeDirection swiped) { return (direction_ & swiped) != 0 && takeGesture(action_); }
 
 private:
     Action action_;

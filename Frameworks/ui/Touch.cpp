@@ -1,6 +1,8 @@
 #include "Frameworks/ui/Touch.h"
 
+#include "Frameworks/ui/GestureRecognizer.h"
 #include "Frameworks/ui/View.h"
+#include "Frameworks/ui/ViewController.h"
 
 #include <algorithm>
 
@@ -46,8 +48,19 @@ View* tapView(View& view)
 bool swipe(View& root, Point point, SwipeDirection direction)
 {
     for (View* view = root.hitTest(point); view; view = view == &root ? nullptr : view->superview())
-        for (const std::shared_ptr<SwipeGestureRecognizer>& recognizer : view->gestureRecognizers())
-            if (recognizer->recognize(direction))
+        for (const std::shared_ptr<GestureRecognizer>& recognizer : view->gestureRecognizers())
+            if (auto* swiped = dynamic_cast<SwipeGestureRecognizer*>(recognizer.get());
+                swiped && swiped->recognize(direction))
+                return true;
+    return false;
+}
+
+bool pinch(View& root, Point point)
+{
+    for (View* view = root.hitTest(point); view; view = view == &root ? nullptr : view->superview())
+        for (const std::shared_ptr<GestureRecognizer>& recognizer : view->gestureRecognizers())
+            if (auto* pinched = dynamic_cast<PinchGestureRecognizer*>(recognizer.get());
+                pinched && pinched->recognize())
                 return true;
     return false;
 }
@@ -62,20 +75,50 @@ TouchScreen::~TouchScreen()
     }
 }
 
+bool TouchScreen::findReceiver(Point point, Finger& finger) const
+{
+    View* const hit = root_.hitTest(point);
+    for (View* view = hit; view; view = view == &root_ ? nullptr : view->superview())
+        for (const std::shared_ptr<GestureRecognizer>& recognizer : view->gestureRecognizers())
+            finger.touch.gestureRecognizers.push_back(recognizer.get());
+    for (View* view = hit; view; view = view == &root_ ? nullptr : view->superview()) {
+        ViewController* controller = view->viewController();
+        if (view->takesTouchSequences()) {
+            finger.receiver = view;
+            // A touch keeps its view while it lasts, as the platform's does.
+            finger.keepAlive = view->weak_from_this().lock();
+        } else if (controller && controller->takesTouchSequences()) {
+            finger.receiver = controller;
+            finger.keepAlive = controller->weak_from_this().lock();
+        } else {
+            continue;
+        }
+        finger.view = view;
+        return allowsAnotherFinger(*view);
+    }
+    return false;
+}
+
+bool TouchScreen::allowsAnotherFinger(const View& view) const
+{
+    for (const std::unique_ptr<Finger>& down : fingers_) {
+        if (!down)
+            continue;
+        if (down->view == &view ? !view.isMultipleTouchEnabled()
+                                : view.isExclusiveTouch() || down->view->isExclusiveTouch())
+            return false;
+    }
+    return true;
+}
+
 int TouchScreen::press(Point point, double time)
 {
-    View* receiver = root_.hitTest(point);
-    while (receiver && !receiver->takesTouchSequences())
-        receiver = receiver == &root_ ? nullptr : receiver->superview();
-    if (!receiver)
-        return -1;
     auto finger = std::make_unique<Finger>();
+    if (!findReceiver(point, *finger))
+        return -1;
     finger->touch.phase = TouchPhase::Began;
-    finger->touch.location = finger->touch.previousLocation = pointIn(*receiver, root_, point);
+    finger->touch.location = finger->touch.previousLocation = pointIn(*finger->view, root_, point);
     finger->touch.timestamp = time;
-    finger->receiver = receiver;
-    // A touch keeps its view while it lasts, as the platform's does.
-    finger->keepAlive = receiver->weak_from_this().lock();
     auto free = std::find(fingers_.begin(), fingers_.end(), nullptr);
     if (free == fingers_.end())
         free = fingers_.insert(free, nullptr);
@@ -91,7 +134,7 @@ bool TouchScreen::move(int finger, Point point, double time)
         return false;
     down->touch.phase = TouchPhase::Moved;
     down->touch.previousLocation = down->touch.location;
-    down->touch.location = pointIn(*down->receiver, root_, point);
+    down->touch.location = pointIn(*down->view, root_, point);
     down->touch.timestamp = time;
     send(*down);
     return true;
@@ -130,7 +173,7 @@ void TouchScreen::send(Finger& finger)
         if (other && other->receiver == finger.receiver)
             event.allTouches.push_back(&other->touch);
     const std::vector<const Touch*> changed{&finger.touch};
-    View& receiver = *finger.receiver;
+    Responder& receiver = *finger.receiver;
     switch (finger.touch.phase) {
     case TouchPhase::Began:
         receiver.touchesBegan(changed, event);

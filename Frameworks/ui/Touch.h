@@ -1,10 +1,11 @@
 #pragma once
 // Simulated touches: what tests and the host send to a view tree. A tap goes
 // to the deepest visible, touchable view under the point and then up its
-// superviews until one takes it; a swipe goes the same way to the first
-// matching swipe recogniser.
+// superviews until one takes it; a swipe or a pinch goes the same way to the
+// first recogniser of its kind that takes it.
 
 #include "Frameworks/ui/Geometry.h"
+#include "Frameworks/ui/Responder.h"
 #include "Frameworks/ui/SwipeGestureRecognizer.h"
 #include "Frameworks/ui/TouchEvent.h"
 
@@ -21,11 +22,16 @@ View* tap(View& root, Point point);
 // and disabled ancestors stop the tap as they would a finger.
 View* tapView(View& view);
 bool swipe(View& root, Point point, SwipeDirection direction);
+bool pinch(View& root, Point point);
 
-// Fingers on a view tree, for views that take touch sequences (the GL view):
-// a press goes to the deepest such view under the point or its nearest such
-// superview, which then gets every event of that finger with the set of all
-// fingers on it. Points are in root's bounds; times in seconds.
+// Fingers on a view tree, for responders that take touch sequences (the GL
+// view, a presented movie's controller): a press goes up the responder chain
+// from the deepest view under the point (each view, then its controller,
+// then its superview) to the first that takes them, which then gets every
+// event of that finger with the set of all fingers on it, as long as the
+// receiving view's multiple and exclusive touch allow the finger. Each touch
+// lists the recognisers of the views under it. Points are in root's bounds;
+// times in seconds.
 class TouchScreen {
 public:
     explicit TouchScreen(View& root) : root_(root) {}
@@ -34,7 +40,7 @@ public:
     // Fingers still down are cancelled.
     ~TouchScreen();
 
-    // The finger's number, or -1 when no view under the point takes touches.
+    // The finger's number, or -1 when nothing under the point takes the finger.
     int press(Point point, double time);
     // False for a finger that is not down.
     bool move(int finger, Point point, double time);
@@ -44,10 +50,16 @@ public:
 private:
     struct Finger {
         Touch touch;
-        View* receiver = nullptr;
-        // Null for a view no shared pointer owns: its owner keeps it.
-        std::shared_ptr<View> keepAlive;
+        Responder* receiver = nullptr;
+        // The receiver's view, whose points the touch is in.
+        View* view = nullptr;
+        // Null for a receiver no shared pointer owns: its owner keeps it.
+        std::shared_ptr<void> keepAlive;
     };
+    // The first responder up the chain from the view under the point that
+    // takes the finger.
+    bool findReceiver(Point point, Finger& finger) const;
+    bool allowsAnotherFinger(const View& view) const;
     Finger* fingerDown(int finger);
     // The event of the finger's phase to its view.
     void send(Finger& finger);

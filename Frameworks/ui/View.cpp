@@ -1,7 +1,7 @@
 #include "Frameworks/ui/View.h"
 
 #include "Frameworks/foundation/RunLoop.h"
-#include "Frameworks/ui/SwipeGestureRecognizer.h"
+#include "Frameworks/ui/GestureRecognizer.h"
 
 #include <algorithm>
 #include <array>
@@ -238,7 +238,7 @@ bool View::handleTap(Point)
     return false;
 }
 
-void View::addGestureRecognizer(const std::shared_ptr<SwipeGestureRecognizer>& recognizer)
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
 {
     if (recognizer)
         recognizers_.push_back(recognizer);

@@ -8,6 +8,7 @@
 #include "Frameworks/ui/Geometry.h"
 #include "Frameworks/ui/Transform3D.h"
 #include "Frameworks/ui/GradientLayer.h"
+#include "Frameworks/ui/Responder.h"
 
 #include <functional>
 #include <memory>
@@ -18,10 +19,9 @@ typedef struct _cairo cairo_t;
 
 namespace ui {
 
+class GestureRecognizer;
 class Image;
-class SwipeGestureRecognizer;
-struct Touch;
-struct TouchEvent;
+class ViewController;
 
 enum AutoresizingMask : unsigned {
     ViewAutoresizingNone = 0,
@@ -47,7 +47,7 @@ struct Layer {
     Transform3D transform;
 };
 
-class View : public std::enable_shared_from_this<View> {
+class View : public Responder, public std::enable_shared_from_this<View> {
 public:
     explicit View(Rect frame = {});
     virtual ~View();
@@ -98,9 +98,13 @@ public:
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
-    // Kept for whoever sends touches: the simulated ones come as they are sent.
+    // Touch sequences: without multiple touch the view takes one finger at a
+    // time; with exclusive touch it takes none while a finger is on another
+    // view, and no other view takes one while a finger is on it.
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
     void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+    bool isExclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool exclusive) { exclusiveTouch_ = exclusive; }
     // Whether the view's layer is a GL drawable.
     virtual bool hasGLLayer() const { return false; }
     Layer& layer() { return layer_; }
@@ -133,16 +137,13 @@ public:
     // A finished tap at a point of this view's bounds; false lets the
     // superview try.
     virtual bool handleTap(Point point);
-    // Multi-touch sequences: a view that takes them gets every event of each
-    // finger that went down on it, locations in its points.
-    virtual bool takesTouchSequences() const { return false; }
-    virtual void touchesBegan(const std::vector<const Touch*>&, const TouchEvent&) {}
-    virtual void touchesMoved(const std::vector<const Touch*>&, const TouchEvent&) {}
-    virtual void touchesEnded(const std::vector<const Touch*>&, const TouchEvent&) {}
-    virtual void touchesCancelled(const std::vector<const Touch*>&, const TouchEvent&) {}
+    // The controller whose view this is: next in the responder chain, before
+    // the superview. Set by the controller.
+    ViewController* viewController() const { return viewController_; }
+    void setViewController(ViewController* controller) { viewController_ = controller; }
 
-    void addGestureRecognizer(const std::shared_ptr<SwipeGestureRecognizer>& recognizer);
-    const std::vector<std::shared_ptr<SwipeGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
     // Animations set their end values at once and report completion once the
     // main run loop's clock has moved on by the duration, so a tree is never
@@ -161,7 +162,8 @@ private:
     AffineTransform transform_{};
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
-    std::vector<std::shared_ptr<SwipeGestureRecognizer>> recognizers_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    ViewController* viewController_ = nullptr;
     int tag_ = 0;
     bool hidden_ = false;
     float alpha_ = 1;
@@ -173,6 +175,7 @@ private:
     bool autoresizesSubviews_ = true;
     bool clipsToBounds_ = false;
     bool multipleTouchEnabled_ = false;
+    bool exclusiveTouch_ = false;
     bool userInteractionEnabled_ = true;
     bool opaque_ = true;
     bool needsLayout_ = true;

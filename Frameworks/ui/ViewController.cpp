@@ -10,6 +10,7 @@ ViewController::~ViewController()
 {
     if (presented_)
         presented_->presenting_ = nullptr;
+    setView(nullptr);
 }
 
 const std::shared_ptr<View>& ViewController::view()
@@ -17,15 +18,24 @@ const std::shared_ptr<View>& ViewController::view()
     if (!view_) {
         loadView();
         if (!view_)
-            view_ = std::make_shared<View>(Device::screenBounds());
+            setView(std::make_shared<View>(Device::screenBounds()));
         viewDidLoad();
     }
     return view_;
 }
 
+void ViewController::setView(std::shared_ptr<View> view)
+{
+    if (view_ && view_->viewController() == this)
+        view_->setViewController(nullptr);
+    view_ = std::move(view);
+    if (view_)
+        view_->setViewController(this);
+}
+
 void ViewController::loadView()
 {
-    view_ = std::make_shared<View>(Device::screenBounds());
+    setView(std::make_shared<View>(Device::screenBounds()));
     view_->setBackgroundColor(Color::whiteColor());
 }
 

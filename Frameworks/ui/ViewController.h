@@ -4,6 +4,7 @@
 // navigation stack.
 
 #include "Frameworks/ui/Application.h"
+#include "Frameworks/ui/Responder.h"
 #include "Frameworks/ui/View.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace ui {
 
 class NavigationController;
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
 public:
     explicit ViewController(std::string nibName = {});
     virtual ~ViewController();
@@ -27,7 +28,7 @@ public:
     // Loads the view on first use: loadView, then viewDidLoad.
     const std::shared_ptr<View>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
-    void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+    void setView(std::shared_ptr<View> view);
 
     virtual void loadView();
     virtual void viewDidLoad() {}

@@ -16,6 +16,7 @@
 #include <mono/metadata/reflection.h>
 #include <mono/metadata/threads.h>
 #include <mono/metadata/tokentype.h>
+#include <mono/utils/mono-logger.h>
 
 extern "C"
 {

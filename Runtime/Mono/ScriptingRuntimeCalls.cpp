@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoScriptedBehaviourServices.h"
 #include "Runtime/Mono/MonoScriptingObjectHandles.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/File.h"
 
 #include <string>
@@ -26,8 +27,16 @@ constexpr const char* kClassLibraryNativeModule =
 // The runtime ends the whole process when it cannot find its class library;
 // without one, in the assembly folder or where the runtime's own layout puts
 // it, no root domain is made and the caller reports the failure.
+// What the runtime prints itself (a warning about the requested version) is
+// an engine log line like any other.
+void PrintToConsole(const char* text, mono_bool)
+{
+    ConsolePrintf("%s", text);
+}
+
 MonoDomain* CreateRootDomain(const char* domainName, const char* runtimeVersion)
 {
+    mono_trace_set_print_handler(PrintToConsole);
     const std::string root = mono_assembly_getrootdir() != nullptr ? mono_assembly_getrootdir() : "";
     if (!IsRegularFile(root + "/mscorlib.dll") && !IsRegularFile(root + "/mono/4.5/mscorlib.dll"))
         return nullptr;

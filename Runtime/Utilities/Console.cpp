@@ -5,9 +5,19 @@
 #include <cstring>
 #include <string>
 
+namespace
+{
+FILE* gConsole = nullptr;
+} // namespace
+
+void SetConsoleStream(FILE* stream)
+{
+    gConsole = stream;
+}
+
 void ConsolePrintf(const char* format, ...)
 {
-    FILE* console = stdout;
+    FILE* console = gConsole != nullptr ? gConsole : stdout;
     if (console == nullptr)
         return;
     va_list arguments;

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/EAGLView.h"
+#include "Classes/LaunchImage.h"
 #include "Classes/MainWindow.h"
+#include "Classes/MirunViewController.h"
 #include "Classes/PushAnalyticsClient.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
@@ -24,6 +28,7 @@
 #include "Frameworks/ui/ActivityIndicatorView.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
+#include "Frameworks/ui/Image.h"
 #include "Frameworks/ui/ImageView.h"
 #include "Frameworks/ui/ViewController.h"
 #include "PlatformDependent/iPhonePlayer/ObjectMessageQueue.h"
@@ -200,11 +205,31 @@ TEST_F(AppLaunchTest, TheNewestFixIsTheAppsLocation)
     EXPECT_EQ(quorva::AppController::shared().currentLocation(), second);
 }
 
-TEST_F(AppLaunchTest, TheBeepEndingSlidesTheLaunchImageAway)
+// The app's own bundle: the phone's launch picture shows while the start
+// beep plays, and the beep's end (in real time, before the first level is
+// due) slides the picture away.
+TEST_F(AppLaunchTest, TheStartBeepPlaysOverTheLaunchPictureAndItsEndSlidesThePictureAway)
 {
+    ui::Device::setCurrent(ui::DeviceFacts::phone());
+    foundation::LogCapture log;
+    testing::internal::CaptureStdout();
     app->startMirun();
-    app->audioPlayerDidFinishPlayingSuccessfully(true);
-    EXPECT_EQ(GetMainWindow().launchImage->frame(), ui::Rect(-320, 0, 320, 480));
+    testing::internal::GetCapturedStdout();
+    MainWindow& main = GetMainWindow();
+    ASSERT_NE(main.launchImage, nullptr);
+    ASSERT_NE(main.launchImage->image(), nullptr) << GetLaunchImageName();
+    EXPECT_EQ(main.launchImage->image()->size(), (ui::Size{320, 480}));
+    ASSERT_NE(app->startSoundPlayer(), nullptr);
+    EXPECT_TRUE(app->startSoundPlayer()->isPlaying());
+    EXPECT_EQ(main.launchImage->frame(), ui::Rect(0, 0, 320, 480));
+    for (int wait = 0; wait < 300 && main.launchImage->frame().minX() == 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        foundation::RunLoop::main().runOnce();
+    }
+    EXPECT_FALSE(PlayerIsFirstLevelLoaded());
+    EXPECT_EQ(main.launchImage->frame(), ui::Rect(-320, 0, 320, 480));
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 // The player is kept for the process: each run has a child process of its own.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -54,14 +55,23 @@ std::string ShellQuoted(const std::string& text)
     return quoted + "'";
 }
 
-// Standard error joined to the output; the settings stay in the folder.
-HostRun RunQuorva(const TemporaryDirectory& folder, const std::string& arguments, const std::string& input)
+// What becomes of standard error: joined to the output, or left out of it.
+enum class Errors
+{
+    Joined,
+    Apart
+};
+
+// The settings stay in the folder.
+HostRun RunQuorva(const TemporaryDirectory& folder, const std::string& arguments, const std::string& input,
+                  Errors errors = Errors::Joined)
 {
     const std::string inputFile = folder.file("input.txt");
     std::ofstream(inputFile) << input;
     const std::string command = "cd " + ShellQuoted(folder.path()) + " && XDG_CONFIG_HOME=" +
                                 ShellQuoted(folder.path()) + " " + ShellQuoted(QUORVA_HOST_PROGRAM) + " " +
-                                arguments + " < " + ShellQuoted(inputFile) + " 2>&1";
+                                arguments + " < " + ShellQuoted(inputFile) +
+                                (errors == Errors::Joined ? " 2>&1" : " 2>" + ShellQuoted(folder.file("errors.txt")));
     HostRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -245,6 +255,15 @@ TEST_F(EngineHostTest, TheCharacterPlaysThroughTheConversationAndPausesOnTheConv
     EXPECT_LT(launched, monoPath);
     EXPECT_LT(monoPath, asked);
     EXPECT_LT(answered, terminated);
+    // The answer is on the conversation page before the swipe leaves it,
+    // though it came in real time while the clock had frames to run.
+    const std::size_t answer = run.output.find("Row 1: \"what is 2+2\"\n  ");
+    const std::size_t leftPage = run.output.find("Page: the character\n", asked);
+    ASSERT_NE(answer, std::string::npos) << run.output;
+    EXPECT_LT(answer, leftPage) << run.output;
+    // The bundle has the launch picture and the start beep the shell asks for.
+    EXPECT_EQ(run.output.find("No picture named"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("start1.mp3"), std::string::npos) << run.output;
     // Every name the overlay sends reaches a method, and every method a clip.
     EXPECT_EQ(run.output.find("SendMessage: object"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("is not yet initialized"), std::string::npos) << run.output;
@@ -302,6 +321,7 @@ TEST_F(EngineHostTest, OpenGLES11DrawsTheCharacterPageAsES20Does)
     const HostRun es11 = RunQuorva(es11Folder, BundleArguments(services) + " --gles 1", "");
     ASSERT_EQ(es11.exitCode, 0) << es11.output;
     EXPECT_NE(es11.output.find("-> applicationWillTerminate()\n"), std::string::npos) << es11.output;
+    EXPECT_EQ(es11.output.find("OpenGLES error"), std::string::npos) << es11.output;
 
     const ui::Bitmap picture = Picture(es11Folder.file("out/0001.png"));
     ExpectCharacterPage(picture);
@@ -422,6 +442,47 @@ TEST(EngineHostGUIText, AGUITextInTheFirstLevelShowsItsGlyphsOnBothDevices)
         EXPECT_NEAR(lit.box.top, top, 6);
         EXPECT_GT(lit.box.right - lit.box.left, 60);
         EXPECT_LT(lit.box.bottom - lit.box.top, 24);
+    }
+}
+
+// A pipe of quorva reads what the screen shows; the engine's and the app's
+// log lines are on standard error.
+TEST_F(EngineHostTest, StandardOutputCarriesOnlyWhatTheScreenShows)
+{
+    const HostRun run = RunQuorva(folder, BundleArguments(services), "what is 2+2\n", Errors::Apart);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("You: what is 2+2\n"), std::string::npos) << run.output;
+    std::ifstream errorFile(folder.file("errors.txt"));
+    const std::string errors((std::istreambuf_iterator<char>(errorFile)), std::istreambuf_iterator<char>());
+    for (const char* line : {"Creating OpenGLES2.0 graphics device\n", "-> applicationDidFinishLaunching()\n",
+                             "Mono path[0] = "})
+    {
+        EXPECT_EQ(run.output.find(line), std::string::npos) << run.output;
+        EXPECT_NE(errors.find(line), std::string::npos) << errors;
+    }
+}
+
+// The tablet turned with the engine under its overlay: the engine draws the
+// whole turned screen at the turned shape, and the page comes back whole.
+TEST_F(EngineHostTest, TheTabletTurnsWithTheEngine)
+{
+    const HostRun run = RunQuorva(folder, BundleArguments(services) + " --ipad",
+                                  "/wait 1\n/rotate landscape\n/wait 1\n/rotate portrait\n/wait 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    struct Shown
+    {
+        const char* file;
+        int width;
+        int height;
+    };
+    for (const Shown shown : {Shown{"out/0002.png", 768, 1024}, Shown{"out/0003.png", 1024, 768},
+                              Shown{"out/0004.png", 1024, 768}, Shown{"out/0006.png", 768, 1024}})
+    {
+        SCOPED_TRACE(shown.file);
+        const ui::Bitmap picture = Picture(folder.file(shown.file));
+        ASSERT_EQ(picture.width, shown.width);
+        ASSERT_EQ(picture.height, shown.height);
+        ExpectCharacterPage(picture);
     }
 }
 } // namespace

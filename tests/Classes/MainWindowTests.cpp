@@ -8,6 +8,7 @@
 #include "Classes/AppShell.h"
 #include "Classes/EAGLView.h"
 #include "Classes/LaunchImage.h"
+#include "Classes/MirunViewController.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/foundation/Bundle.h"
 #include "Frameworks/ui/Device.h"
@@ -112,6 +113,12 @@ TEST_F(MainWindowTest, TheEngineGetsAWindowAndADrawableInPixels)
     EXPECT_EQ(GetMainGLView()->superview(), GetMainWindow().window.get());
     EXPECT_EQ(GetMainWindow().launchImage->superview(), GetMainGLView());
     EXPECT_EQ(GetMainViewController()->view().get(), GetMainGLView());
+    // The GL view is the window's root view, so it turns with the window.
+    EXPECT_EQ(GetMainWindow().window->rootViewController().get(), GetMainViewController());
+    // From the start every finger reaches the engine (Input.multiTouchEnabled
+    // reads the GL view's setting), and no other view takes one meanwhile.
+    EXPECT_TRUE(GetMainGLView()->isMultipleTouchEnabled());
+    EXPECT_TRUE(GetMainGLView()->isExclusiveTouch());
 
     // A frame cleared to red is what the GL view shows once presented.
     GLES2().ClearColor(1.0f, 0.0f, 0.0f, 1.0f);

@@ -4,14 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/AppShell.h"
 #include "Classes/EAGLView.h"
+#include "Classes/MirunViewController.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/Device.h"
 #include "Frameworks/ui/ViewController.h"
+#include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/PlayerEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PlayerValues.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -52,6 +55,7 @@ protected:
         GetSystemVersionFlags() = SystemVersionFlags();
         ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
         PlayerSetScreenScale(1.0f);
+        ui::Device::setCurrent(ui::DeviceFacts::phone());
     }
 
     void Request(int orientation) { GetScreenManager()->SetRequestedOrientation(orientation); }
@@ -126,5 +130,71 @@ TEST_F(ScreenOrientationTest, UnknownRequestsAreIgnoredAndReportedOnce)
         EXPECT_EQ(view.transform(), ui::AffineTransform::identity());
         EXPECT_TRUE(gl.Calls().empty());
     }
+}
+// The overlay over the GL view: what it hears of the window's turns.
+class TurnRecorder final : public ui::ViewController
+{
+public:
+    void willRotateToInterfaceOrientationDuration(ui::InterfaceOrientation orientation, double) override
+    {
+        heard.push_back("will " + std::to_string(static_cast<int>(orientation)));
+    }
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override
+    {
+        heard.push_back("did from " + std::to_string(static_cast<int>(from)));
+    }
+    std::vector<std::string> heard;
+};
+
+// The tablet turned by its user while the engine turns automatically: the GL
+// view takes the turned window's bounds, the overlay over it follows and
+// hears of the turn, the engine swaps its sides and the surface is rebuilt
+// at the new size; the engine's own orientation pass leaves it so.
+TEST_F(ScreenOrientationTest, ATurnedWindowTurnsTheGLViewTheOverlayAndTheEngine)
+{
+    ui::Device::setCurrent(ui::DeviceFacts::pad());
+    Request(5);
+    GetScreenManager()->SetScreenSize(768, 1024);
+    auto glView = std::make_shared<EAGLView>(ui::Device::screenBounds());
+    glView->eaglLayer().screenScale = 1.0f;
+    InitGLSurface(GetMainSurface(), glView->eaglLayer(), kSurfaceColorRGB565, kSurfaceDepth16, 0);
+    auto overlay = std::make_shared<TurnRecorder>();
+    overlay->view()->setFrame(glView->bounds());
+    overlay->view()->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    glView->addSubview(overlay->view());
+    auto controller = std::make_shared<MirunViewController>();
+    controller->setGLView(glView);
+    controller->setOverlay(overlay);
+    ui::Window window;
+    window.setRootViewController(controller);
+
+    struct Turn
+    {
+        ui::InterfaceOrientation to;
+        ui::Rect bounds;
+        int passes;
+    };
+    const Turn turns[] = {
+        {ui::InterfaceOrientation::LandscapeLeft, ui::Rect(0, 0, 1024, 768), 2},
+        {ui::InterfaceOrientation::Portrait, ui::Rect(0, 0, 768, 1024), 4},
+    };
+    for (const Turn& turn : turns)
+    {
+        const int orientation = static_cast<int>(turn.to);
+        SCOPED_TRACE(orientation);
+        window.rotateTo(turn.to);
+        ApplyScreenOrientation(*glView);
+        EXPECT_EQ(glView->frame(), turn.bounds);
+        EXPECT_EQ(glView->transform(), ui::AffineTransform::identity());
+        EXPECT_EQ(overlay->view()->frame(), turn.bounds);
+        EXPECT_EQ(GetMainSurface().width, turn.bounds.width());
+        EXPECT_EQ(GetMainSurface().height, turn.bounds.height());
+        EXPECT_EQ(GetScreenManager()->GetWidth(), static_cast<int>(turn.bounds.width()));
+        EXPECT_EQ(GetScreenManager()->GetHeight(), static_cast<int>(turn.bounds.height()));
+        EXPECT_EQ(GetScreenManager()->GetScreenOrientation(), orientation);
+        EXPECT_EQ(GetAppliedOrientation(), orientation);
+        EXPECT_EQ(counter.passes, turn.passes) << "two unpresented frames at the new size";
+    }
+    EXPECT_EQ(overlay->heard, (std::vector<std::string>{"will 4", "did from 1", "will 1", "did from 4"}));
 }
 } // namespace

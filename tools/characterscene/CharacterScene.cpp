@@ -34,7 +34,8 @@ namespace
 {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kVertexLitPath = 0;
-constexpr int kPortrait = 0;
+// The stored default orientation that lets the engine turn automatically.
+constexpr int kAutoRotation = 4;
 // The overlay's character page shows this colour where nothing is drawn.
 const ColorRGBAf kBackdrop(0.35f, 0.45f, 0.55f, 1.0f);
 // Lit by the vertex-lit path on both GL ES levels; the boxes' faces are not
@@ -328,7 +329,10 @@ void AdjustManager(Object& manager)
 {
     if (auto* settings = DynamicCast<PlayerSettings>(&manager))
     {
-        settings->SetDefaultScreenOrientation(kPortrait);
+        // The tablet turns to whichever way it is held, the engine with it.
+        settings->SetDefaultScreenOrientation(kAutoRotation);
+        for (int orientation = 0; orientation < 4; ++orientation)
+            settings->SetAutorotationAllowed(orientation, true);
         settings->SetUse32BitDisplayBuffer(true);
         settings->SetAccelerometerFrequency(0);
     }

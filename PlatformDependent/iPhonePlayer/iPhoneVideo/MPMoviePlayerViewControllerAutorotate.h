@@ -18,5 +18,8 @@ public:
     std::string className() const override { return kClassName; }
     // The orientation the engine asks for; under automatic rotation, any the engine allows.
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
-    void touchesBegan(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event);
+    // Touches on the movie come here, not to the paused engine's view below;
+    // each one's pinch recognisers are turned off as it starts.
+    bool takesTouchSequences() const override { return true; }
+    void touchesBegan(const std::vector<const ui::Touch*>& touches, const ui::TouchEvent& event) override;
 };

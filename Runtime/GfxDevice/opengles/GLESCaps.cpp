@@ -25,6 +25,17 @@ int ReadGLESInt(GLenum name, int fallback)
     return value > 0 ? value : fallback;
 }
 
+// A refused probe call leaves its error behind, where the next check would
+// blame whatever GL call came next. GL keeps one flag per error kind, so a
+// few reads clear them all.
+void ClearProbeErrors()
+{
+    constexpr int kMostErrorFlags = 8;
+    for (int read = 0; read < kMostErrorFlags && GLES1().GetError() != GL_NO_ERROR; ++read)
+    {
+    }
+}
+
 // Some drivers list the vertex-array extension for ES 1.1 yet refuse its
 // calls there, handing out no object: the device would then set up the
 // arrays of the default object while believing them kept apart, and leave
@@ -142,6 +153,7 @@ void FillCapsGLES()
     caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
     ProbeRenderTextureFormats(caps);
     caps.hasVertexArrayObjects = CanMakeVertexArrays();
+    ClearProbeErrors();
     caps.has24DepthForFBO = HasGLExtension("GL_OES_depth24");
     caps.isPvrGpu = caps.rendererString.find("PowerVR") != std::string::npos;
 

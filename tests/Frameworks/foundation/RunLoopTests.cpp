@@ -1,9 +1,12 @@
+#include "Frameworks/foundation/RealTimeWork.h"
 #include "Frameworks/foundation/RunLoop.h"
 #include "Frameworks/foundation/SteadyClock.h"
 #include "Frameworks/foundation/VirtualClock.h"
+#include "Frameworks/foundation/WorkerThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +137,37 @@ TEST_F(RunLoopOnVirtualClock, WorkPostedFromAnotherThreadRunsOnTheLoopThread) {
     EXPECT_TRUE(ranOn.empty());
     EXPECT_TRUE(loop->runOnce());
     EXPECT_EQ(ranOn, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+}
+
+// A reply on its way from a worker, while a frame timer is always due: a
+// clock that skips idle time runs its whole limit before the reply comes; one
+// that keeps pace with real-time work waits for it, however the work is done.
+TEST(RunLoopOnPacedVirtualClock, AClockKeepingPaceWaitsForRealTimeWorkBeforeMovingPastIt) {
+    struct Case {
+        VirtualClock::RealTimeWorkPolicy policy;
+        bool answered;
+    };
+    for (const Case& test : {Case{VirtualClock::RealTimeWorkPolicy::Skip, false},
+                             Case{VirtualClock::RealTimeWorkPolicy::KeepPace, true}}) {
+        auto clock = std::make_shared<VirtualClock>(0, test.policy);
+        auto loop = RunLoop::create(clock);
+        int frames = 0;
+        const auto frame = loop->scheduleTimer(1.0 / 60, true, [&frames](Timer&) { ++frames; });
+        bool replied = false;
+        WorkerThreadPool workers(1);
+        workers.submit([&loop, &replied] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            loop->post([&replied] { replied = true; });
+        });
+        EXPECT_EQ(loop->runUntil([&replied] { return replied; }, 150), test.answered);
+        workers.waitUntilIdle();
+        frame->invalidate();
+        if (test.answered) {
+            EXPECT_LT(clock->now(), 5) << "the clock went no faster than the work";
+            EXPECT_GT(frames, 0) << "frames went on meanwhile";
+        }
+    }
+    EXPECT_FALSE(RealTimeWork::outstanding()) << "every piece of work ended";
 }
 
 TEST(RunLoopOnSteadyClock, WakesForWorkPostedWhileItWaits) {

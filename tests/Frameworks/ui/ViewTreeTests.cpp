@@ -68,6 +68,7 @@ TEST_F(UiTest, TouchSequencesReachTheViewThatTakesThemWithTheirIdentityAndPoints
     auto root = std::make_shared<View>(Rect(0, 0, 320, 480));
     auto gl = std::make_shared<TouchRecorder>(Rect(0, 20, 320, 460));
     auto button = std::make_shared<View>(Rect(10, 10, 50, 50));
+    gl->setMultipleTouchEnabled(true);
     root->addSubview(gl);
     gl->addSubview(button);
     TouchScreen screen(*root);
@@ -103,6 +104,77 @@ TEST_F(UiTest, TouchSequencesReachTheViewThatTakesThemWithTheirIdentityAndPoints
     }
     ASSERT_EQ(gl->seen.size(), 2u);
     EXPECT_EQ(gl->seen[1].phase, TouchPhase::Cancelled) << "fingers still down when the screen goes";
+}
+
+// Which finger a view takes while others are down: one at a time without
+// multiple touch; none beside a finger on another view when either view has
+// exclusive touch.
+TEST_F(UiTest, MultipleAndExclusiveTouchDecideWhichFingersAViewTakes)
+{
+    struct Case {
+        const char* name;
+        bool leftMultiple;
+        bool leftExclusive;
+        bool rightExclusive;
+        bool secondOnLeft;
+        bool secondOnRight;
+    };
+    const Case cases[] = {
+        {"plain views", false, false, false, false, true},
+        {"multiple touch", true, false, false, true, true},
+        {"exclusive under the first finger", true, true, false, true, false},
+        {"exclusive beside the first finger", true, false, true, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto root = std::make_shared<View>(Rect(0, 0, 320, 480));
+        auto left = std::make_shared<TouchRecorder>(Rect(0, 0, 160, 480));
+        auto right = std::make_shared<TouchRecorder>(Rect(160, 0, 160, 480));
+        left->setMultipleTouchEnabled(test.leftMultiple);
+        left->setExclusiveTouch(test.leftExclusive);
+        right->setExclusiveTouch(test.rightExclusive);
+        root->addSubview(left);
+        root->addSubview(right);
+        TouchScreen screen(*root);
+        ASSERT_GE(screen.press({10, 10}, 1.0), 0);
+        EXPECT_EQ(screen.press({20, 20}, 1.0) >= 0, test.secondOnLeft);
+        EXPECT_EQ(screen.press({200, 20}, 1.0) >= 0, test.secondOnRight);
+    }
+}
+
+// A touch lists the recognisers of the views under it, and a controller
+// that takes touch sequences gets those that go down on its view's plain
+// subviews, before the superview would.
+TEST_F(UiTest, TouchesGoUpTheResponderChainWithTheRecognisersUnderThem)
+{
+    struct Catcher : ViewController {
+        bool takesTouchSequences() const override { return true; }
+        void touchesBegan(const std::vector<const Touch*>& touches, const TouchEvent&) override
+        {
+            began = touches.front()->gestureRecognizers;
+            location = touches.front()->location;
+        }
+        std::vector<GestureRecognizer*> began;
+        Point location;
+    };
+    auto root = std::make_shared<TouchRecorder>(Rect(0, 0, 320, 480));
+    auto controller = std::make_shared<Catcher>();
+    controller->view()->setFrame({0, 100, 320, 200});
+    auto inner = std::make_shared<View>(Rect(10, 10, 50, 50));
+    controller->view()->addSubview(inner);
+    root->addSubview(controller->view());
+    auto pinched = std::make_shared<PinchGestureRecognizer>();
+    auto swiped = std::make_shared<SwipeGestureRecognizer>(nullptr);
+    inner->addGestureRecognizer(pinched);
+    root->addGestureRecognizer(swiped);
+
+    TouchScreen screen(*root);
+    ASSERT_GE(screen.press({20, 120}, 1.0), 0);
+    EXPECT_EQ(controller->began, (std::vector<GestureRecognizer*>{pinched.get(), swiped.get()}));
+    EXPECT_EQ(controller->location, (Point{20, 20})) << "in the controller's view's points";
+    EXPECT_TRUE(root->seen.empty());
+    ASSERT_GE(screen.press({20, 400}, 1.0), 0);
+    EXPECT_EQ(root->seen.size(), 1u) << "beside the controller's view the superview takes it";
 }
 
 TEST_F(UiTest, FrameCenterAndBoundsStayConsistent)

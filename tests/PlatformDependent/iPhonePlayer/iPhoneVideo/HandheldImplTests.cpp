@@ -17,7 +17,7 @@
 #include "Frameworks/ui/Application.h"
 #include "Frameworks/ui/GestureRecognizer.h"
 #include "Frameworks/ui/SwipeGestureRecognizer.h"
-#include "Frameworks/ui/TouchEvent.h"
+#include "Frameworks/ui/Touch.h"
 #include "Frameworks/ui/ViewController.h"
 #include "Frameworks/ui/Window.h"
 #include "PlatformDependent/iPhonePlayer/HostServices.h"
@@ -298,7 +298,7 @@ TEST_F(MovieTest, TheCancelViewIgnoresTouchesInTheFirstHalfSecond)
     }
 }
 
-TEST_F(MovieTest, TheMovieTurnsOnlyAsTheEngineAllowsAndCannotBePinched)
+TEST_F(MovieTest, TheMovieTurnsOnlyAsTheEngineAllows)
 {
     ConstructScreenManagerIPhone();
     ScreenManager& screen = *GetScreenManager();
@@ -315,14 +315,36 @@ TEST_F(MovieTest, TheMovieTurnsOnlyAsTheEngineAllowsAndCannotBePinched)
     EXPECT_EQ((std::vector<bool>{allows(1), allows(2), allows(3), allows(4)}),
               (std::vector<bool>{true, false, true, false}));
     ReleaseScreenManager();
+}
 
-    ui::PinchGestureRecognizer pinch;
-    ui::SwipeGestureRecognizer swipe(nullptr);
-    ui::Touch touch;
-    touch.gestureRecognizers = {&pinch, &swipe};
-    controller.touchesBegan({&touch}, ui::TouchEvent{{&touch}});
-    EXPECT_FALSE(pinch.isEnabled());
-    EXPECT_TRUE(swipe.isEnabled());
+// A finger on the playing movie reaches its controller through the views
+// under it; from then on a pinch no longer zooms the movie, while other
+// recognisers under the finger keep working.
+TEST_F(MovieTest, AFingerOnThePresentedMovieTurnsItsPinchOff)
+{
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(nullptr);
+    m_Main->view()->addGestureRecognizer(swipe);
+    ASSERT_TRUE(HandheldImpl::PlayFullScreenMovie("intro.mp4", kOrange, 0, 0));
+    const auto movie =
+        std::dynamic_pointer_cast<MPMoviePlayerViewControllerAutorotate>(m_Main->presentedViewController());
+    ASSERT_NE(movie, nullptr);
+    constexpr int kAspectFit = 1;
+    constexpr int kAspectFill = 2;
+    const ui::Point middle{160, 240};
+
+    // Before any touch the system's pinch zooms the movie to fill, and back to fit.
+    EXPECT_TRUE(ui::pinch(m_Window, middle));
+    EXPECT_EQ(movie->moviePlayer()->scalingMode(), kAspectFill);
+    EXPECT_TRUE(ui::pinch(m_Window, middle));
+    EXPECT_EQ(movie->moviePlayer()->scalingMode(), kAspectFit);
+
+    ui::TouchScreen screen(m_Window);
+    const int finger = screen.press(middle, m_Clock->now());
+    EXPECT_GE(finger, 0) << "the movie's controller takes the finger";
+    EXPECT_FALSE(ui::pinch(m_Window, middle));
+    EXPECT_EQ(movie->moviePlayer()->scalingMode(), kAspectFit);
+    EXPECT_TRUE(swipe->isEnabled());
+    screen.lift(finger, m_Clock->now());
 }
 
 TEST_F(MovieTest, ScriptsPlayMoviesAndVibrateThroughTheEnginesHandheldHooks)

@@ -11,6 +11,7 @@
 #include "Classes/GLSurface.h"
 #include "Runtime/Geometry/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GLESFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GLESDeviceFixture.h"
@@ -73,6 +74,14 @@ TEST_F(GLESPixelTest, ForcedES11DeviceIsCreatedAndClears)
     const float red[4] = {1, 0, 0, 1};
     GetGfxDevice().Clear(kGfxClearColor, red, 1.0f, 0);
     EXPECT_EQ(ReadPixel(kTargetSize / 2, kTargetSize / 2), (PixelRGBA {255, 0, 0, 255}));
+}
+
+// What the capability probe asks of a real driver (framebuffer forms, vertex
+// array objects) may be refused; the refusal must not stay behind for the
+// frame code's checks to report against a call of their own.
+TEST_F(GLESPixelTest, TheCapabilityProbeLeavesNoErrorBehind)
+{
+    EXPECT_EQ(GLES1().GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GLESPixelTest, CombinedTextureTimesPrimaryIsTheProductOfBoth)
