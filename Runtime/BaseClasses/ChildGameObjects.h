@@ -1,10 +1,9 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 
 // Hierarchy walks go through the transform, whose child list may still hold
@@ -18,25 +17,25 @@ template <class Visit> bool ForEachChildGameObject(GameObject& gameObject, Visit
     Transform* transform = gameObject.QueryComponent<Transform>();
     if (transform == nullptr)
         return true;
-    std::vector<std::pair<int, GameObject*>> children;
+    std::vector<WatchedObject<GameObject>> children;
     children.reserve(static_cast<std::size_t>(transform->GetChildrenCount()));
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
     {
         Transform* child = transform->GetChild(i);
         if (GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr)
-            children.emplace_back(childObject->GetInstanceID(), childObject);
+            children.emplace_back(*childObject);
     }
-    const int instanceID = gameObject.GetInstanceID();
-    for (const std::pair<int, GameObject*>& entry : children)
+    const WatchedObject<GameObject> walked(gameObject);
+    for (const WatchedObject<GameObject>& watched : children)
     {
-        GameObject* child = entry.second;
-        if (!IsObjectAlive(entry.first, child))
+        GameObject* child = watched.Get();
+        if (child == nullptr)
             continue;
         const Transform* childTransform = child->QueryComponent<Transform>();
         if (childTransform == nullptr || childTransform->GetParent() != transform)
             continue;
         visit(*child);
-        if (!IsObjectAlive(instanceID, &gameObject))
+        if (walked.IsDestroyed())
             return false;
     }
     return true;

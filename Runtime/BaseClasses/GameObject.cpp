@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -12,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -23,7 +23,7 @@ constexpr unsigned kLayerCount = 32;
 // left unsaved, so they neither show up nor get written with this one.
 constexpr int kForeignComponentHideFlags = 13;
 
-using ComponentRefs = std::vector<std::pair<int, Component*>>;
+using ComponentRefs = std::vector<WatchedObject<Component>>;
 
 ComponentRefs ListedComponents(const GameObject& gameObject)
 {
@@ -32,14 +32,16 @@ ComponentRefs ListedComponents(const GameObject& gameObject)
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (Component* component = gameObject.GetComponentAtIndex(i))
-            components.emplace_back(component->GetInstanceID(), component);
+            components.emplace_back(*component);
     }
     return components;
 }
 
-bool IsStillListed(const GameObject& gameObject, int componentID, Component* component)
+// The component, while it is alive and still listed by the game object.
+Component* StillListed(const GameObject& gameObject, const WatchedObject<Component>& watched)
 {
-    return IsObjectAlive(componentID, component) && gameObject.GetComponentIndex(component) != -1;
+    Component* component = watched.Get();
+    return component != nullptr && gameObject.GetComponentIndex(component) != -1 ? component : nullptr;
 }
 
 // Visits each component the game object lists when the walk begins and still
@@ -47,14 +49,15 @@ bool IsStillListed(const GameObject& gameObject, int componentID, Component* com
 // or destroy the game object: the walk ends then, answering false.
 template <class Visit> bool ForEachComponentCallingOut(GameObject& gameObject, Visit visit)
 {
-    const int instanceID = gameObject.GetInstanceID();
-    for (const auto& [componentID, component] : ListedComponents(gameObject))
+    const WatchedObject<GameObject> walked(gameObject);
+    for (const WatchedObject<Component>& watched : ListedComponents(gameObject))
     {
-        if (!IsStillListed(gameObject, componentID, component))
-            continue;
-        visit(*component);
-        if (!IsObjectAlive(instanceID, &gameObject))
-            return false;
+        if (Component* component = StillListed(gameObject, watched))
+        {
+            visit(*component);
+            if (walked.IsDestroyed())
+                return false;
+        }
     }
     return true;
 }
@@ -80,18 +83,20 @@ void OweDeactivations(GameObject& gameObject)
 bool DeactivateOwedComponents(GameObject& gameObject, int deactivateMode)
 {
     const int instanceID = gameObject.GetInstanceID();
+    const WatchedObject<GameObject> walked(gameObject);
     std::unordered_map<int, ComponentRefs>& owed = OwedDeactivations();
     // Looked up afresh each turn: the handlers may carry the walk on themselves.
     for (auto entry = owed.find(instanceID); entry != owed.end() && !entry->second.empty();
          entry = owed.find(instanceID))
     {
-        const auto [componentID, component] = entry->second.front();
+        const WatchedObject<Component> watched = entry->second.front();
         entry->second.erase(entry->second.begin());
-        if (!IsStillListed(gameObject, componentID, component))
-            continue;
-        component->Deactivate(deactivateMode);
-        if (!IsObjectAlive(instanceID, &gameObject))
-            return false;
+        if (Component* component = StillListed(gameObject, watched))
+        {
+            component->Deactivate(deactivateMode);
+            if (walked.IsDestroyed())
+                return false;
+        }
     }
     owed.erase(instanceID);
     gameObject.UpdateActiveGONode();

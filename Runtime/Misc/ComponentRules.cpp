@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
@@ -12,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/ComponentRequirements.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -80,12 +80,12 @@ bool CheckRequiredComponentIsConcrete(GameObject& gameObject, int requiredClassI
 // new component's script destroyed the game object.
 bool AddRequiredComponent(GameObject& gameObject, int classID, Object* script)
 {
-    const int instanceID = gameObject.GetInstanceID();
+    const WatchedObject<GameObject> watched(gameObject);
     std::string message;
     if (CheckRequiredComponentIsConcrete(gameObject, classID, message) &&
         AddComponent(gameObject, classID, script, &message) != nullptr)
         return true;
-    if (!IsObjectAlive(instanceID, &gameObject))
+    if (watched.IsDestroyed())
         return false;
     if (!message.empty())
         QUORVA_OBJECT_ERROR(message, &gameObject);
@@ -162,10 +162,10 @@ bool AddScriptRequiredComponents(GameObject& gameObject, Object& script)
     ScriptingClass* scriptClass = hooks.GetScriptClass(script);
     if (scriptClass == nullptr)
         return true;
-    const int instanceID = gameObject.GetInstanceID();
+    const WatchedObject<GameObject> watched(gameObject);
     for (ScriptingClass* requiredType : hooks.GetRequiredComponentTypes(*scriptClass))
     {
-        if (!IsObjectAlive(instanceID, &gameObject))
+        if (watched.IsDestroyed())
             return false;
         if (requiredType == nullptr || HasComponentOfManagedType(gameObject, requiredType))
             continue;
@@ -179,7 +179,7 @@ bool AddScriptRequiredComponents(GameObject& gameObject, Object& script)
             AddRequiredComponent(gameObject, kMonoBehaviourClassID, requiredScript);
         }
     }
-    return IsObjectAlive(instanceID, &gameObject);
+    return !watched.IsDestroyed();
 }
 
 std::string ComponentDisplayName(Component& component)
@@ -340,8 +340,8 @@ Component* CreateComponent(GameObject& gameObject, int classID, Object* script, 
     }
     // Waking the component runs its script (Awake, OnEnable, Reset), which
     // may destroy it or its game object: then there is nothing to return.
-    const int instanceID = component->GetInstanceID();
-    const auto destroyed = [instanceID, component] { return !IsObjectAlive(instanceID, component); };
+    const WatchedObject<Component> watched(*component);
+    const auto destroyed = [&watched] { return watched.IsDestroyed(); };
     component->Reset();
     gameObject.AddComponentInternal(component);
     if (destroyed())
@@ -377,13 +377,13 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
 
 void AddComponentsByName(GameObject& gameObject, std::initializer_list<const char*> names)
 {
-    const int instanceID = gameObject.GetInstanceID();
+    const WatchedObject<GameObject> watched(gameObject);
     std::string error;
     for (const char* name : names)
     {
         error.clear();
         const bool added = AddComponentByName(gameObject, name, &error) != nullptr;
-        if (!IsObjectAlive(instanceID, &gameObject))
+        if (watched.IsDestroyed())
             return;
         if (!added && !error.empty())
             QUORVA_OBJECT_ERROR(error, &gameObject);
@@ -482,7 +482,7 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     // hierarchy is freed only when the outermost destruction is done, so
     // nothing is freed under a call still using it.
     static int depth = 0;
-    static std::vector<std::pair<int, GameObject*>> freedLater;
+    static std::vector<WatchedObject<GameObject>> freedLater;
     ++depth;
     const bool whole = WillDestroyHierarchy(gameObject);
     if (Transform* transform = gameObject.QueryComponent<Transform>())
@@ -490,16 +490,16 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     if (whole)
         DestroyHierarchyObjects(gameObject);
     else
-        freedLater.emplace_back(gameObject.GetInstanceID(), &gameObject);
+        freedLater.emplace_back(gameObject);
     if (--depth > 0)
         return;
     // Each left its parent's list when its own call ended, so these are
     // separate hierarchies by now.
     while (!freedLater.empty())
     {
-        const auto [instanceID, deferred] = freedLater.back();
+        GameObject* deferred = freedLater.back().Get();
         freedLater.pop_back();
-        if (IsObjectAlive(instanceID, deferred))
+        if (deferred != nullptr)
             DestroyHierarchyObjects(*deferred);
     }
 }

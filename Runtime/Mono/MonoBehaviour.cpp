@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedArguments.h"
@@ -122,8 +123,8 @@ MonoBehaviour::~MonoBehaviour()
 // by a look in the registry, which touches nothing of this object.
 void MonoBehaviour::FinishLoad(int awakeMode)
 {
-    const int instanceID = GetInstanceID();
-    const auto destroyed = [this, instanceID] { return !IsObjectAlive(instanceID, this); };
+    const WatchedObject<MonoBehaviour> self(*this);
+    const auto destroyed = [&self] { return self.IsDestroyed(); };
     if (GameObject* owner = GetGameObject())
         owner->SetupSupportedMessages();
     Super::FinishLoad(awakeMode);
@@ -263,13 +264,13 @@ void MonoBehaviour::AddToManager()
     if (GetInstance() != nullptr && HasCachedMethod(kSlotOnEnable))
     {
         // Either call may destroy this behaviour; nothing more is done then.
-        const int instanceID = GetInstanceID();
+        const WatchedObject<MonoBehaviour> self(*this);
         CallAwake();
-        if (!IsObjectAlive(instanceID, this))
+        if (self.IsDestroyed())
             return;
         if (GetInstance() != nullptr && GetEnabled())
             CallCachedMethod(kSlotOnEnable);
-        if (!IsObjectAlive(instanceID, this))
+        if (self.IsDestroyed())
             return;
     }
     Component* camera = GetCamera();
@@ -318,11 +319,11 @@ void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
     }
     m_Script = script;
     const bool added = IsAddedToManager();
-    const int instanceID = GetInstanceID();
+    const WatchedObject<MonoBehaviour> self(*this);
     if (added)
         RemoveFromManager();
     // The old script's OnDisable may have destroyed the behaviour.
-    if (!IsObjectAlive(instanceID, this))
+    if (self.IsDestroyed())
         return;
     RebuildScriptInstance(instance);
     if (added)
