@@ -341,23 +341,22 @@ Component* CreateComponent(GameObject& gameObject, int classID, Object* script, 
     // Waking the component runs its script (Awake, OnEnable, Reset), which
     // may destroy it or its game object: then there is nothing to return.
     const WatchedObject<Component> watched(*component);
-    const auto destroyed = [&watched] { return watched.IsDestroyed(); };
     component->Reset();
     gameObject.AddComponentInternal(component);
-    if (destroyed())
+    if (watched.IsDestroyed())
         return nullptr;
     if (classID == kMonoBehaviourClassID)
     {
         GetComponentScriptingHooks().SetBehaviourScript(*component, script);
-        if (destroyed())
+        if (watched.IsDestroyed())
             return nullptr;
     }
     component->Reset();
     component->ContextReset();
-    if (destroyed())
+    if (watched.IsDestroyed())
         return nullptr;
     component->FinishLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return destroyed() ? nullptr : component;
+    return watched.IsDestroyed() ? nullptr : component;
 }
 
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* error)

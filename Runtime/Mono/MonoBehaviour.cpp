@@ -124,11 +124,10 @@ MonoBehaviour::~MonoBehaviour()
 void MonoBehaviour::FinishLoad(int awakeMode)
 {
     const WatchedObject<MonoBehaviour> self(*this);
-    const auto destroyed = [&self] { return self.IsDestroyed(); };
     if (GameObject* owner = GetGameObject())
         owner->SetupSupportedMessages();
     Super::FinishLoad(awakeMode);
-    if (destroyed())
+    if (self.IsDestroyed())
         return;
 
     if (GetInstance() != nullptr && !m_AwakeCalled && IsActive())
@@ -137,7 +136,7 @@ void MonoBehaviour::FinishLoad(int awakeMode)
         if ((awakeMode & kAwakeNow) != 0)
         {
             CallAwake();
-            if (destroyed())
+            if (self.IsDestroyed())
                 return;
         }
         else if (DelayedCallManager* delayed = GetDelayedCallManager())
@@ -150,10 +149,10 @@ void MonoBehaviour::FinishLoad(int awakeMode)
     {
         m_AwakeCalled = true;
         CallMethodLogged(GetCachedMethod(kSlotOnEnable));
-        if (destroyed())
+        if (self.IsDestroyed())
             return;
         CallMethodLogged(GetCachedMethod(kSlotAwake));
-        if (destroyed())
+        if (self.IsDestroyed())
             return;
     }
     if ((awakeMode & kDidLoadFromDisk) != 0 || !HasCachedMethod(kSlotOnValidate))
