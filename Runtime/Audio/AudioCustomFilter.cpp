@@ -77,6 +77,8 @@ audiokit::Result AudioCustomFilter::ReadCallback(audiokit::DSP, void* userData, 
         if (array == nullptr)
             break;
         std::memcpy(array->elements, in + done * channels, count * sizeof(float));
+        // The script cannot free this filter or its unit from here: destroying
+        // is refused off the main thread, and the kit runs this on its own.
         if (runtime.InvokeAudioFilterRead(filter->m_Behaviour, array->array, inChannels))
             std::memcpy(out + done * channels, array->elements, count * sizeof(float));
         done += count / channels;

@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/ChildGameObjects.h"
@@ -9,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -19,6 +22,86 @@ constexpr unsigned kLayerCount = 32;
 // Components that turn out to belong to another game object are hidden and
 // left unsaved, so they neither show up nor get written with this one.
 constexpr int kForeignComponentHideFlags = 13;
+
+using ComponentRefs = std::vector<WatchedObject<Component>>;
+
+ComponentRefs ListedComponents(const GameObject& gameObject)
+{
+    ComponentRefs components;
+    components.reserve(static_cast<std::size_t>(gameObject.GetComponentCount()));
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Component* component = gameObject.GetComponentAtIndex(i))
+            components.emplace_back(*component);
+    }
+    return components;
+}
+
+// The component, while it is alive and still listed by the game object.
+Component* StillListed(const GameObject& gameObject, const WatchedObject<Component>& watched)
+{
+    Component* component = watched.Get();
+    return component != nullptr && gameObject.GetComponentIndex(component) != -1 ? component : nullptr;
+}
+
+// Visits each component the game object lists when the walk begins and still
+// lists, alive, at its turn. Visits reach scripts, which may remove components
+// or destroy the game object: the walk ends then, answering false.
+template <class Visit> bool ForEachComponentCallingOut(GameObject& gameObject, Visit visit)
+{
+    const WatchedObject<GameObject> walked(gameObject);
+    for (const WatchedObject<Component>& watched : ListedComponents(gameObject))
+    {
+        if (Component* component = StillListed(gameObject, watched))
+        {
+            visit(*component);
+            if (walked.IsDestroyed())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Deactivations under way, by game object ID: the components still to hear.
+// A handler may destroy the game object, or one that a recursive deactivation
+// has marked inactive and not reached yet, before all of them have heard; the
+// destruction carries the deactivation on, so each hears once. The entries
+// live only while a walk is under way, so they are kept here rather than on
+// every game object. Main thread only.
+std::unordered_map<int, ComponentRefs>& OwedDeactivations()
+{
+    static auto* owed = new std::unordered_map<int, ComponentRefs>();
+    return *owed;
+}
+
+void OweDeactivations(GameObject& gameObject)
+{
+    OwedDeactivations().try_emplace(gameObject.GetInstanceID(), ListedComponents(gameObject));
+}
+
+// False when a component's handler destroyed the game object.
+bool DeactivateOwedComponents(GameObject& gameObject, int deactivateMode)
+{
+    const int instanceID = gameObject.GetInstanceID();
+    const WatchedObject<GameObject> walked(gameObject);
+    std::unordered_map<int, ComponentRefs>& owed = OwedDeactivations();
+    // Looked up afresh each turn: the handlers may carry the walk on themselves.
+    for (auto entry = owed.find(instanceID); entry != owed.end() && !entry->second.empty();
+         entry = owed.find(instanceID))
+    {
+        const WatchedObject<Component> watched = entry->second.front();
+        entry->second.erase(entry->second.begin());
+        if (Component* component = StillListed(gameObject, watched))
+        {
+            component->Deactivate(deactivateMode);
+            if (walked.IsDestroyed())
+                return false;
+        }
+    }
+    owed.erase(instanceID);
+    gameObject.UpdateActiveGONode();
+    return true;
+}
 } // namespace
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode)
@@ -156,16 +239,15 @@ void GameObject::Activate()
         return;
     }
     m_IsActive = 1;
-    // Counts are re-read: a component's FinishLoad may add or remove siblings.
-    for (int i = 0; i < GetComponentCount(); ++i)
-    {
-        Component* component = GetComponentAtIndex(i);
-        if (component == nullptr)
-            continue;
-        component->SetGameObjectInternal(this);
-        component->FinishLoad(kActivateAwakeFromLoad);
-    }
-    UpdateActiveGONode();
+    // A deactivation this interrupts owes nothing more.
+    OwedDeactivations().erase(GetInstanceID());
+    // A component added meanwhile is woken as it is attached.
+    const bool alive = ForEachComponentCallingOut(*this, [this](Component& component) {
+        component.SetGameObjectInternal(this);
+        component.FinishLoad(kActivateAwakeFromLoad);
+    });
+    if (alive)
+        UpdateActiveGONode();
 }
 
 void GameObject::Deactivate(int deactivateMode)
@@ -173,23 +255,20 @@ void GameObject::Deactivate(int deactivateMode)
     if (!IsActive())
         return;
     m_IsActive = 0;
-    for (int i = 0; i < GetComponentCount(); ++i)
-    {
-        if (Component* component = GetComponentAtIndex(i))
-            component->Deactivate(deactivateMode);
-    }
-    m_ActiveGONode.Unlink();
+    OweDeactivations(*this);
+    DeactivateOwedComponents(*this, deactivateMode);
 }
 
+// Handlers cannot free this game object while it is destroying: a destroy
+// request on it is refused, and one on an ancestor leaves it to this call.
 void GameObject::WillDestroyGameObject()
 {
     m_IsDestroying = true;
-    Deactivate(kWillDestroyGameObjectDeactivate);
-    for (int i = 0; i < GetComponentCount(); ++i)
-    {
-        if (Component* component = GetComponentAtIndex(i))
-            component->WillDestroyComponent();
-    }
+    if (IsActive())
+        Deactivate(kWillDestroyGameObjectDeactivate);
+    else
+        DeactivateOwedComponents(*this, kWillDestroyGameObjectDeactivate);
+    ForEachComponentCallingOut(*this, [](Component& component) { component.WillDestroyComponent(); });
 }
 
 // Every flag of the hierarchy is set before any component hears of the change,
@@ -204,30 +283,27 @@ void GameObject::SetActiveFlagRecursively(bool state)
 {
     ForEachChildGameObject(*this, [state](GameObject& child) { child.SetActiveFlagRecursively(state); });
     m_IsActive = state ? 1 : 0;
+    if (state)
+        OwedDeactivations().erase(GetInstanceID());
+    else
+        OweDeactivations(*this);
 }
 
 void GameObject::NotifyComponentsRecursively(bool state)
 {
-    ForEachChildGameObject(*this, [state](GameObject& child) { child.NotifyComponentsRecursively(state); });
-    for (int i = 0; i < GetComponentCount(); ++i)
+    if (!ForEachChildGameObject(*this, [state](GameObject& child) { child.NotifyComponentsRecursively(state); }))
+        return;
+    if (!state)
     {
-        Component* component = GetComponentAtIndex(i);
-        if (component == nullptr)
-            continue;
-        if (state)
-        {
-            component->SetGameObjectInternal(this);
-            component->FinishLoad(kActivateAwakeFromLoad);
-        }
-        else
-        {
-            component->Deactivate(kNormalDeactivate);
-        }
+        DeactivateOwedComponents(*this, kNormalDeactivate);
+        return;
     }
-    if (state)
+    const bool alive = ForEachComponentCallingOut(*this, [this](Component& component) {
+        component.SetGameObjectInternal(this);
+        component.FinishLoad(kActivateAwakeFromLoad);
+    });
+    if (alive)
         UpdateActiveGONode();
-    else
-        m_ActiveGONode.Unlink();
 }
 
 void GameObject::SetLayer(int layer)

@@ -20,12 +20,16 @@ namespace
 {
 constexpr const char* kSourcePath = "Runtime/Export/GameObjectExport";
 
-// A refusal is a plain message: the script asked for something the object cannot take.
-MonoObject* WrapAddedOrLog(GameObject& gameObject, Component* added, const std::string& reason, int line)
+// A refusal is a plain message: the script asked for something the object
+// cannot take. A component its own script destroyed while it woke comes back
+// as null with no reason, and the game object may have gone with it, so the
+// message names the object by the ID taken before the add.
+MonoObject* WrapAddedOrLog(int gameObjectID, Component* added, const std::string& reason, int line)
 {
     if (added == nullptr)
     {
-        LogConsoleMessageString(reason, 0, kSourcePath, line, kLogLog, gameObject.GetInstanceID());
+        if (!reason.empty())
+            LogConsoleMessageString(reason, 0, kSourcePath, line, kLogLog, gameObjectID);
         return nullptr;
     }
     return ScriptingWrapperOf(added);
@@ -52,18 +56,20 @@ MonoObject* AddComponentWithType(GameObject& gameObject, MonoReflectionType* typ
     MonoClass* klass = ClassOfSystemType(type);
     if (klass == nullptr)
         return nullptr;
+    const int gameObjectID = gameObject.GetInstanceID();
     std::string reason;
     Component* added = IsNativeEngineClass(klass)
                            ? AddComponent(gameObject, StringToClassID(mono_class_get_name(klass)), nullptr, &reason)
                            : AddComponent(gameObject, MonoBehaviour::kClassID, ScriptOfClass(klass), &reason);
-    return WrapAddedOrLog(gameObject, added, reason, __LINE__);
+    return WrapAddedOrLog(gameObjectID, added, reason, __LINE__);
 }
 
 MonoObject* AddComponentWithClassName(GameObject& gameObject, MonoString* className)
 {
+    const int gameObjectID = gameObject.GetInstanceID();
     std::string reason;
     Component* added = AddComponentByName(gameObject, ManagedStringToStdString(className).c_str(), &reason);
-    return WrapAddedOrLog(gameObject, added, reason, __LINE__);
+    return WrapAddedOrLog(gameObjectID, added, reason, __LINE__);
 }
 
 void CreateGameObjectForWrapper(MonoObject* wrapper, MonoString* name)

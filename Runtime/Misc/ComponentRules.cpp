@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectError.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/ComponentRequirements.h"
 #include "Runtime/Utilities/StringUtility.h"
@@ -75,14 +76,19 @@ bool CheckRequiredComponentIsConcrete(GameObject& gameObject, int requiredClassI
 }
 
 // Adds a requirement on the caller's behalf; its refusal is logged, since it
-// is not the refusal of what the caller asked for.
+// is not the refusal of what the caller asked for. False, quietly, when the
+// new component's script destroyed the game object.
 bool AddRequiredComponent(GameObject& gameObject, int classID, Object* script)
 {
+    const WatchedObject<GameObject> watched(gameObject);
     std::string message;
     if (CheckRequiredComponentIsConcrete(gameObject, classID, message) &&
         AddComponent(gameObject, classID, script, &message) != nullptr)
         return true;
-    QUORVA_OBJECT_ERROR(message, &gameObject);
+    if (watched.IsDestroyed())
+        return false;
+    if (!message.empty())
+        QUORVA_OBJECT_ERROR(message, &gameObject);
     return false;
 }
 
@@ -149,14 +155,18 @@ bool IsEngineComponentClass(ScriptingClass& managedType, int& classID)
 
 // Unlike native requirements, a script requirement that cannot be added does
 // not stop the add: the script's attribute is advice, not a class invariant.
-void AddScriptRequiredComponents(GameObject& gameObject, Object& script)
+// False only when a script woken by an add destroyed the game object.
+bool AddScriptRequiredComponents(GameObject& gameObject, Object& script)
 {
     ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
     ScriptingClass* scriptClass = hooks.GetScriptClass(script);
     if (scriptClass == nullptr)
-        return;
+        return true;
+    const WatchedObject<GameObject> watched(gameObject);
     for (ScriptingClass* requiredType : hooks.GetRequiredComponentTypes(*scriptClass))
     {
+        if (watched.IsDestroyed())
+            return false;
         if (requiredType == nullptr || HasComponentOfManagedType(gameObject, requiredType))
             continue;
         int classID = -1;
@@ -169,6 +179,7 @@ void AddScriptRequiredComponents(GameObject& gameObject, Object& script)
             AddRequiredComponent(gameObject, kMonoBehaviourClassID, requiredScript);
         }
     }
+    return !watched.IsDestroyed();
 }
 
 std::string ComponentDisplayName(Component& component)
@@ -189,20 +200,27 @@ void AppendDependent(std::string& dependents, const std::string& name)
 }
 
 // Pre-order: every game object of the hierarchy is marked destroying before
-// any of them is freed, so handlers see a consistent state.
-void WillDestroyHierarchy(GameObject& gameObject)
+// any of them is freed, so handlers see a consistent state. A child already
+// destroying belongs to an outer destruction that a handler interrupted to
+// destroy this ancestor: it and everything below it stay that call's, and the
+// answer is false.
+bool WillDestroyHierarchy(GameObject& gameObject)
 {
     gameObject.WillDestroyGameObject();
-    ForEachChildGameObject(gameObject, [](GameObject& child) { WillDestroyHierarchy(child); });
+    bool whole = true;
+    ForEachChildGameObject(gameObject, [&whole](GameObject& child) {
+        if (child.IsDestroying())
+            whole = false;
+        else
+            whole = WillDestroyHierarchy(child) && whole;
+    });
+    return whole;
 }
 
 // Post-order: children go before their parents, whose transforms list them.
 void DestroyHierarchyObjects(GameObject& gameObject)
 {
-    std::vector<GameObject*> children;
-    ForEachChildGameObject(gameObject, [&children](GameObject& child) { children.push_back(&child); });
-    for (GameObject* child : children)
-        DestroyHierarchyObjects(*child);
+    ForEachChildGameObject(gameObject, [](GameObject& child) { DestroyHierarchyObjects(child); });
     std::vector<Component*> components;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         components.push_back(gameObject.GetComponentAtIndex(i));
@@ -304,8 +322,8 @@ Component* AddComponent(GameObject& gameObject, int classID, Object* script, std
         if (!AddRequiredComponent(gameObject, requiredClassID, nullptr))
             return nullptr;
     }
-    if (classID == kMonoBehaviourClassID)
-        AddScriptRequiredComponents(gameObject, *script);
+    if (classID == kMonoBehaviourClassID && !AddScriptRequiredComponents(gameObject, *script))
+        return nullptr;
     return CreateComponent(gameObject, classID, script, error);
 }
 
@@ -320,14 +338,25 @@ Component* CreateComponent(GameObject& gameObject, int classID, Object* script, 
                                          ClassIDToString(classID).c_str()));
         return nullptr;
     }
+    // Waking the component runs its script (Awake, OnEnable, Reset), which
+    // may destroy it or its game object: then there is nothing to return.
+    const WatchedObject<Component> watched(*component);
     component->Reset();
     gameObject.AddComponentInternal(component);
+    if (watched.IsDestroyed())
+        return nullptr;
     if (classID == kMonoBehaviourClassID)
+    {
         GetComponentScriptingHooks().SetBehaviourScript(*component, script);
+        if (watched.IsDestroyed())
+            return nullptr;
+    }
     component->Reset();
     component->ContextReset();
+    if (watched.IsDestroyed())
+        return nullptr;
     component->FinishLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return component;
+    return watched.IsDestroyed() ? nullptr : component;
 }
 
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* error)
@@ -347,10 +376,15 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
 
 void AddComponentsByName(GameObject& gameObject, std::initializer_list<const char*> names)
 {
+    const WatchedObject<GameObject> watched(gameObject);
     std::string error;
     for (const char* name : names)
     {
-        if (AddComponentByName(gameObject, name, &error) == nullptr)
+        error.clear();
+        const bool added = AddComponentByName(gameObject, name, &error) != nullptr;
+        if (watched.IsDestroyed())
+            return;
+        if (!added && !error.empty())
             QUORVA_OBJECT_ERROR(error, &gameObject);
     }
 }
@@ -442,10 +476,31 @@ void DestroyObjectImmediately(Object* object, bool skipRemovalCheck)
 
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
-    WillDestroyHierarchy(gameObject);
+    // A handler of this destruction may destroy an ancestor of the game object,
+    // whose hierarchy then holds what this call is still working on. That
+    // hierarchy is freed only when the outermost destruction is done, so
+    // nothing is freed under a call still using it.
+    static int depth = 0;
+    static std::vector<WatchedObject<GameObject>> freedLater;
+    ++depth;
+    const bool whole = WillDestroyHierarchy(gameObject);
     if (Transform* transform = gameObject.QueryComponent<Transform>())
         transform->RemoveFromParentChildren();
-    DestroyHierarchyObjects(gameObject);
+    if (whole)
+        DestroyHierarchyObjects(gameObject);
+    else
+        freedLater.emplace_back(gameObject);
+    if (--depth > 0)
+        return;
+    // Each left its parent's list when its own call ended, so these are
+    // separate hierarchies by now.
+    while (!freedLater.empty())
+    {
+        GameObject* deferred = freedLater.back().Get();
+        freedLater.pop_back();
+        if (deferred != nullptr)
+            DestroyHierarchyObjects(*deferred);
+    }
 }
 
 void SetImmediateDestructionLocked(bool locked)

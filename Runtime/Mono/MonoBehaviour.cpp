@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/WatchedObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/ManagedArguments.h"
@@ -118,26 +119,41 @@ MonoBehaviour::~MonoBehaviour()
     StopAllCoroutines(*this);
 }
 
+// Every call into the script may destroy this behaviour, so each is followed
+// by a look in the registry, which touches nothing of this object.
 void MonoBehaviour::FinishLoad(int awakeMode)
 {
+    const WatchedObject<MonoBehaviour> self(*this);
     if (GameObject* owner = GetGameObject())
         owner->SetupSupportedMessages();
     Super::FinishLoad(awakeMode);
+    if (self.IsDestroyed())
+        return;
 
     if (GetInstance() != nullptr && !m_AwakeCalled && IsActive())
     {
         constexpr int kAwakeNow = kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
         if ((awakeMode & kAwakeNow) != 0)
+        {
             CallAwake();
+            if (self.IsDestroyed())
+                return;
+        }
         else if (DelayedCallManager* delayed = GetDelayedCallManager())
+        {
             delayed->CallDelayed(PendingAwake, PPtr<Object>(this), kPendingAwakeOffset, nullptr, 0.0f, nullptr,
                                  kPendingCallModes);
+        }
     }
     if (GetInstance() != nullptr && !IsActive() && m_ScriptKind == kScriptKindScriptableObject && !m_AwakeCalled)
     {
         m_AwakeCalled = true;
         CallMethodLogged(GetCachedMethod(kSlotOnEnable));
+        if (self.IsDestroyed())
+            return;
         CallMethodLogged(GetCachedMethod(kSlotAwake));
+        if (self.IsDestroyed())
+            return;
     }
     if ((awakeMode & kDidLoadFromDisk) != 0 || !HasCachedMethod(kSlotOnValidate))
         return;
@@ -246,9 +262,15 @@ void MonoBehaviour::AddToManager()
         services.AddRenderObjectBehaviour(m_RenderObjectNode);
     if (GetInstance() != nullptr && HasCachedMethod(kSlotOnEnable))
     {
+        // Either call may destroy this behaviour; nothing more is done then.
+        const WatchedObject<MonoBehaviour> self(*this);
         CallAwake();
+        if (self.IsDestroyed())
+            return;
         if (GetInstance() != nullptr && GetEnabled())
             CallCachedMethod(kSlotOnEnable);
+        if (self.IsDestroyed())
+            return;
     }
     Component* camera = GetCamera();
     if (GetInstance() != nullptr && HasCachedMethod(kSlotOnRenderImage) && camera != nullptr)
@@ -296,8 +318,12 @@ void MonoBehaviour::SetScript(MonoScript* script, MonoObject* instance)
     }
     m_Script = script;
     const bool added = IsAddedToManager();
+    const WatchedObject<MonoBehaviour> self(*this);
     if (added)
         RemoveFromManager();
+    // The old script's OnDisable may have destroyed the behaviour.
+    if (self.IsDestroyed())
+        return;
     RebuildScriptInstance(instance);
     if (added)
         AddToManager();
@@ -433,10 +459,12 @@ void MonoBehaviour::CallMethodLogged(MonoMethod* method)
     MonoObject* instance = GetInstance();
     if (method == nullptr || instance == nullptr)
         return;
+    // Taken first: the method may destroy this behaviour before it throws.
+    const int instanceID = GetInstanceID();
     MonoObject* exception = nullptr;
     mono_runtime_invoke(method, instance, nullptr, &exception);
     if (exception != nullptr)
-        LogManagedException(exception, GetInstanceID());
+        LogManagedException(exception, instanceID);
 }
 
 void MonoBehaviour::CallCachedMethod(int slot)

@@ -8,11 +8,29 @@
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/CloneObject.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
+// The object model is the main thread's alone. A script running elsewhere
+// (OnAudioFilterRead runs on the audio mixer's thread, inside the unit it
+// would free) is refused rather than queued: a destroy runs OnDisable and
+// OnDestroy, which scripts expect on the main thread, and the script can
+// just as well ask from its next Update.
+bool RefuseOffTheMainThread(const char* call)
+{
+    if (Thread::CurrentThreadIsMainThread())
+        return false;
+    LogConsoleMessageString(FormatString("%s may only be called on the main thread; it was called on another thread "
+                                         "(such as the audio thread that runs OnAudioFilterRead) and nothing was "
+                                         "destroyed. Destroy the object from Update instead.",
+                                         call),
+                            0, __FILE__, __LINE__, kLogError);
+    return true;
+}
+
 void DisableBehavioursDownToTheDirectChildren(GameObject& gameObject)
 {
     if (!DisableBehavioursOfGameObject(gameObject))
@@ -44,7 +62,7 @@ void DestroyObjectDelayed(Object* object, float delay)
                                 0, __FILE__, __LINE__, kLogError);
         return;
     }
-    if (object == nullptr)
+    if (object == nullptr || RefuseOffTheMainThread("Destroy"))
         return;
     // A behaviour's OnDisable may destroy the object at once; then it is gone
     // and nothing is left to schedule.
@@ -62,6 +80,8 @@ void DestroyObjectDelayed(Object* object, float delay)
 
 void DestroyObjectImmediate(Object* object)
 {
+    if (RefuseOffTheMainThread("DestroyImmediate"))
+        return;
     DestroyObjectImmediately(object, false);
 }
 

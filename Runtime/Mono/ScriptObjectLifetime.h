@@ -5,7 +5,8 @@ class Object;
 
 // Scripts' Destroy: only while playing. A behaviour destroyed at once, or a
 // game object's behaviours and its direct children's, stop at once; the
-// object goes when its delay is up.
+// object goes when its delay is up. Like DestroyImmediate, refused with an
+// error on any thread but the main one.
 void DestroyObjectDelayed(Object* object, float delay);
 // Scripts' DestroyImmediate.
 void DestroyObjectImmediate(Object* object);

@@ -81,10 +81,10 @@ bool FileStream::ReadDirectory(const uint8_t* bytes, int length)
 
 bool FileStream::ReadDirectoryFromFirstBlock(bool quiet)
 {
+    // No block yet reads as a directory of no bytes: not ready while more
+    // may come, the directory error once nothing more will.
     const FileStreamBlocks* blocks = GetBlocks();
-    if (!blocks)
-        return true;
-    const uint8_t* first = blocks->GetTable()[0];
+    const uint8_t* first = blocks ? blocks->GetTable()[0] : nullptr;
     const int length = first ? std::min(GetProcessedSize(), FileStreamBlocks::kBlockSize) : 0;
     const bool hadError = HasError();
     const bool ok = ReadDirectory(first, length);

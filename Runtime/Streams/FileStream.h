@@ -54,8 +54,9 @@ public:
     bool ReadDirectory(const uint8_t* bytes, int length);
 
     // Memory kinds: re-reads the directory from block 0 (the directory must fit
-    // in it). Quiet mode forgets the error this call raised, so an incomplete
-    // directory is simply retried later; the result still reports it.
+    // in it). Before the first block it is an incomplete directory. Quiet mode
+    // forgets the error this call raised, so an incomplete directory is simply
+    // retried later; the result still reports it.
     bool ReadDirectoryFromFirstBlock(bool quiet);
 
     const std::vector<FileStreamEntry>& GetEntries() const { return m_Entries; }

@@ -157,7 +157,8 @@ TEST(FileStreamTests, IncompleteDirectoryIsRetriedQuietly)
 {
     const std::vector<uint8_t> data = PackStreamData({{"A", StreamTestPattern(10)}});
     UncompressedFileStream stream(static_cast<int>(data.size()));
-    EXPECT_TRUE(stream.ReadDirectoryFromFirstBlock(true)); // no data yet
+    EXPECT_FALSE(stream.ReadDirectoryFromFirstBlock(true)); // no data yet
+    EXPECT_EQ(stream.GetError(), "");
     stream.ProcessData(data.data(), 6);
     EXPECT_FALSE(stream.ReadDirectoryFromFirstBlock(true));
     EXPECT_EQ(stream.GetError(), "");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "Runtime/Streams/MirunWebStream.h"
 #include "Runtime/Threads/Thread.h"
@@ -142,25 +143,31 @@ TEST(MirunWebStreamTests, DestroyingAStreamStillReceivingStopsItsThread)
 TEST(MirunWebStreamTests, AFinishedStreamWhoseDirectoryNeverParsesEndsWithTheError)
 {
     // A file count, then a name whose NUL never comes.
-    std::vector<uint8_t> decoded = {0, 0, 0, 5};
-    decoded.resize(2000, 'x');
-    for (bool compressed : {false, true})
+    std::vector<uint8_t> unterminated = {0, 0, 0, 5};
+    unterminated.resize(2000, 'x');
+    // A valid header and not one decoded byte: no block ever arrives.
+    const std::vector<uint8_t> empty;
+    for (const std::vector<uint8_t>* decoded : {&std::as_const(unterminated), &empty})
     {
-        SCOPED_TRACE(compressed);
-        const std::vector<uint8_t> file = WriteWebStreamAround(decoded, compressed);
-        RetainedStream stream;
-        stream->FeedDownloadedData(file.data(), static_cast<int>(file.size()), true);
+        for (bool compressed : {false, true})
         {
-            // What every download waits for.
-            quorva::test::HangGuard guard("Waiting on a stream with an unreadable directory", std::chrono::seconds(60));
-            while (!stream->HasError() && !stream->CanStart())
+            SCOPED_TRACE(testing::Message() << decoded->size() << " bytes, compressed " << compressed);
+            const std::vector<uint8_t> file = WriteWebStreamAround(*decoded, compressed);
+            RetainedStream stream;
+            stream->FeedDownloadedData(file.data(), static_cast<int>(file.size()), true);
             {
-                stream->UpdateProgress();
-                Thread::Sleep(0.001);
+                // What every download waits for.
+                quorva::test::HangGuard guard("Waiting on a stream with an unreadable directory",
+                                              std::chrono::seconds(60));
+                while (!stream->HasError() && !stream->CanStart())
+                {
+                    stream->UpdateProgress();
+                    Thread::Sleep(0.001);
+                }
             }
+            EXPECT_EQ(stream->GetError(), "Invalid Mirun Web File (Can't read Directory).");
+            EXPECT_FALSE(stream->CanStart());
         }
-        EXPECT_EQ(stream->GetError(), "Invalid Mirun Web File (Can't read Directory).");
-        EXPECT_FALSE(stream->CanStart());
     }
 }
 

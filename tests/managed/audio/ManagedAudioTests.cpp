@@ -414,6 +414,45 @@ TEST_F(ManagedAudioTest, ScriptFiltersRunOnTheMixersBlocks)
     EXPECT_NEAR(Peak(Left(Render(1024))), plain, 1e-4f) << "the first source alone";
     EXPECT_TRUE(log.Contains("InvalidOperationException: filter failed"));
 }
+// Destroying is refused on the mixer's thread: the unit, the behaviour and the
+// game object stay, the block is filtered, and the main thread destroys them
+// as usual afterwards.
+TEST_F(ManagedAudioTest, AScriptFilterCannotDestroyFromItsCallback)
+{
+    MonoClass* destroying = GetTestMonoManager().FindClassInAssemblies("DestroyingFilter", "");
+    for (bool gameObjectToo : {false, true})
+    {
+        for (bool atOnce : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << (gameObjectToo ? "game object" : "behaviour")
+                                            << (atOnce ? ", at once" : ", delayed"));
+            ASSERT_EQ(RunManagedCase(destroying, "Arm", {&gameObjectToo, &atOnce}), "");
+            auto [filter, source] = PlayConstantWith("DestroyingFilter");
+            const int filterID = filter->GetInstanceID();
+            const int gameObjectID = filter->GetGameObject()->GetInstanceID();
+            LogCapture log;
+            Render(1024);
+            const float halved = Peak(Left(Render(1024)));
+            EXPECT_GT(StaticValue<int>(destroying, "Blocks"), 1);
+            EXPECT_GT(halved, 0.0f);
+            EXPECT_NE(LookUpLoadedObject(filterID), nullptr);
+            EXPECT_NE(LookUpLoadedObject(gameObjectID), nullptr);
+            const std::string refusal = std::string(atOnce ? "DestroyImmediate" : "Destroy") +
+                                        " may only be called on the main thread; it was called on another thread "
+                                        "(such as the audio thread that runs OnAudioFilterRead) and nothing was "
+                                        "destroyed. Destroy the object from Update instead.";
+            EXPECT_TRUE(log.Contains(refusal));
+            for (int frame = 0; frame < 100; ++frame)
+                RunFrame();
+            EXPECT_NE(LookUpLoadedObject(filterID), nullptr);
+
+            DestroyObjectImmediately(LookUpLoadedObject(gameObjectID));
+            EXPECT_EQ(LookUpLoadedObject(filterID), nullptr);
+            Render(1024);
+        }
+    }
+}
+
 // Another speaker mode restarts the output: the source and its script filter
 // are set up anew on it, and the source plays there once started again.
 TEST_F(ManagedAudioTest, ASpeakerModeChangeSetsSourcesAndScriptFiltersUpAgain)

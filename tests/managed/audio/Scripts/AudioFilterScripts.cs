@@ -47,3 +47,31 @@ static class CallLog
 {
     public static string Calls = "";
 }
+
+// Destroys its behaviour or its game object from inside the callback, on the
+// mixer's thread, then halves the block as usual.
+public class DestroyingFilter : MonoBehaviour
+{
+    public static int Blocks;
+    static bool destroysGameObject;
+    static bool immediately;
+
+    public static void Arm(bool gameObjectToo, bool atOnce)
+    {
+        Blocks = 0;
+        destroysGameObject = gameObjectToo;
+        immediately = atOnce;
+    }
+
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        ++Blocks;
+        MirunEngine.Object target = destroysGameObject ? (MirunEngine.Object)gameObject : this;
+        if (immediately)
+            MirunEngine.Object.DestroyImmediate(target);
+        else
+            MirunEngine.Object.Destroy(target);
+        for (int i = 0; i < data.Length; ++i)
+            data[i] *= 0.5f;
+    }
+}
