@@ -30,8 +30,11 @@ struct MonitorRegistry {
     std::vector<Reachability*> notifying;
 };
 
+// Never destroyed: a monitor kept by a static object of the app stops its
+// notifier, and so leaves the list, during the exit's destruction of statics,
+// which may come after a static registry of its own would have gone.
 MonitorRegistry& monitorRegistry() {
-    static MonitorRegistry registry;
+    static MonitorRegistry& registry = *new MonitorRegistry;
     return registry;
 }
 

@@ -99,8 +99,20 @@ Vector3f SkinnedCloth::RootBonePosition() const
 
 void SkinnedCloth::LinkRenderer(bool link)
 {
-    if (SkinnedMeshRenderer* renderer = GetSkinnedRenderer())
-        renderer->SetCloth(link ? this : nullptr);
+    if (m_LinkedRenderer != nullptr && m_LinkedRenderer->GetCloth() == this)
+        m_LinkedRenderer->SetCloth(nullptr);
+    m_LinkedRenderer = link ? GetSkinnedRenderer() : nullptr;
+    if (m_LinkedRenderer != nullptr)
+        m_LinkedRenderer->SetCloth(this);
+}
+
+void SkinnedCloth::ForgetRenderer(const SkinnedMeshRenderer& renderer)
+{
+    if (m_LinkedRenderer != &renderer)
+        return;
+    m_LinkedRenderer = nullptr;
+    m_SkinnedPositions = m_SkinnedNormals = nullptr;
+    m_SkinnedTangents = nullptr;
 }
 
 void SkinnedCloth::CreateKitCloth()

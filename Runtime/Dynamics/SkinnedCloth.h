@@ -72,6 +72,9 @@ public:
     // After the scene's step: the simulated vertices back into the renderer's buffer.
     void WriteBackSkinnedVertices();
     void UpdateCoefficients();
+    // From the linked renderer's destructor: the renderer and the buffer it
+    // lent are gone, and nothing of them is touched again.
+    void ForgetRenderer(const SkinnedMeshRenderer& renderer);
 
 private:
     // The skinned mesh renderer on the game object, whose mesh the cloth
@@ -81,12 +84,18 @@ private:
     int GetRendererMesh() const;
     // World pose of the renderer's root bone (the object's own without one).
     void GetRootBonePose(Vector3f& position, Quaternionf& rotation) const;
+    // Unlinks the renderer linked before, and with link true links the
+    // game object's renderer.
     void LinkRenderer(bool link);
     Vector3f RootBonePosition() const;
     // The renderer's buffer may change length without a rebuild succeeding;
     // then nothing is read from or written to it.
     bool MapMatchesRenderer() const;
 
+    // The renderer told of this cloth. Unlinking goes through it, never
+    // through the game object: while a game object is destroyed it still
+    // lists components already destroyed.
+    SkinnedMeshRenderer* m_LinkedRenderer = nullptr;
     float m_Blend = 0;
     float m_BlendTarget = 1;
     float m_FadeTime = 0.1f;

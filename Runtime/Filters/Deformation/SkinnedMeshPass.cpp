@@ -96,6 +96,8 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     DeleteVBO();
     visibleListNode.Unlink();
     meshUserNode.Unlink();
+    if (cloth != nullptr)
+        cloth->ForgetRenderer(*this);
     // The cloth pass keeps its renderers until the upload after the step.
     std::vector<SkinnedMeshRenderer*>& prepared = PreparedRenderers();
     prepared.erase(std::remove(prepared.begin(), prepared.end(), this), prepared.end());

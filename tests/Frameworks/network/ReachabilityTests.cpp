@@ -10,6 +10,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -142,6 +144,20 @@ TEST(Reachability, NotifierStartsAndStopsCleanly) {
     monitor->stopNotifier();
     monitor->stopNotifier();
     monitor->startNotifier();  // the destructor stops it
+}
+
+// A monitor kept for the process, made before anything else of the monitors
+// was, stops its notifier during the exit's destruction of statics. The child
+// is a fresh process, so nothing of the monitors exists before it.
+TEST(ReachabilityDeathTest, AMonitorKeptForTheProcessStopsAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static const std::shared_ptr<Reachability> kept = Reachability::reachabilityForInternetConnection();
+            kept->startNotifier();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "External/physicskit/Cloth.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/XorShiftRandom.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
@@ -161,4 +163,22 @@ TEST_F(SkinnedClothTest, ABufferOfAnotherLengthIsNeitherReadNorWritten)
     const std::vector<Vector3f> simulated = cloth->GetVertices();
     EXPECT_TRUE(
         std::none_of(simulated.begin(), simulated.end(), [](const Vector3f& v) { return v == Vector3f(7, 7, 7); }));
+}
+
+// A cloth removed alone goes first and leaves its renderer unlinked; a game
+// object destroyed whole destroys its components in list order, so there the
+// cloth goes after the renderer it is linked to and must not reach it.
+TEST_F(SkinnedClothTest, TheClothAndItsRendererAreDestroyedInEitherOrder)
+{
+    GameObject& gameObject = *renderer->GetGameObject();
+    DestroyObjectImmediately(cloth);
+    EXPECT_EQ(renderer->GetCloth(), nullptr);
+
+    cloth = static_cast<SkinnedCloth*>(AddComponent(gameObject, SkinnedCloth::kClassID, nullptr, nullptr));
+    ASSERT_EQ(renderer->GetCloth(), cloth);
+    const int clothID = cloth->GetInstanceID();
+    const int gameObjectID = gameObject.GetInstanceID();
+    DestroyObjectImmediately(&gameObject);
+    EXPECT_EQ(LookUpLoadedObject(clothID), nullptr);
+    EXPECT_EQ(LookUpLoadedObject(gameObjectID), nullptr);
 }
