@@ -45,6 +45,12 @@ function(quorva_test_pch target)
   else()
     target_precompile_headers(${target} REUSE_FROM ${QUORVA_TEST_PCH_OWNER})
   endif()
+  # Code that comes from a precompiled header is no longer system code to
+  # GCC 12's late warnings, so the standard library's known false alarms
+  # (array bounds and sizes in std::string's inlined copies) would fail
+  # the build; the test units, and they alone, leave those warnings off.
+  target_compile_options(${target} PRIVATE
+    -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   if(CCACHE_PROGRAM)
     set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
