@@ -45,6 +45,10 @@ function(quorva_test_pch target)
   else()
     target_precompile_headers(${target} REUSE_FROM ${QUORVA_TEST_PCH_OWNER})
   endif()
+  # The engine's packages define _REENTRANT, which the C library's headers
+  # read, and a precompiled header serves only units whose macros match its
+  # own: every unit that shares it defines the macro alike.
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
   # Code that comes from a precompiled header is no longer system code to
   # GCC 12's late warnings, so the standard library's known false alarms
   # (array bounds and sizes in std::string's inlined copies) would fail
