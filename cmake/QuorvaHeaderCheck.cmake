@@ -29,10 +29,12 @@ function(_quorva_add_header_check target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(folders)
+  set(absolute_sources)
   foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
     cmake_path(GET source PARENT_PATH folder)
     list(APPEND folders ${folder})
+    list(APPEND absolute_sources ${source})
   endforeach()
   list(REMOVE_DUPLICATES folders)
 
@@ -51,17 +53,21 @@ function(_quorva_add_header_check target)
     endif()
     file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
     foreach(header IN LISTS headers)
+      list(APPEND checked ${header})
+      _quorva_header_proven_by_its_source(${target} ${header} "${absolute_sources}" proven)
+      if(proven)
+        continue()
+      endif()
       file(RELATIVE_PATH include ${PROJECT_SOURCE_DIR} ${header})
       set(unit ${PROJECT_BINARY_DIR}/header_check/${include}.cpp)
       file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${include}\"\n#include \"${include}\"\n" @ONLY)
       list(APPEND units ${unit})
-      list(APPEND checked ${header})
     endforeach()
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY QUORVA_HEADERS_CHECKED ${checked})
   if(NOT units)
     return()
   endif()
-  set_property(GLOBAL APPEND PROPERTY QUORVA_HEADERS_CHECKED ${checked})
 
   # A header may name what only its library's sources link, so the check
   # gets the library's own settings and every library it uses, private ones too.
@@ -73,8 +79,35 @@ function(_quorva_add_header_check target)
   target_link_libraries(${check} PRIVATE ${target} ${uses})
   target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-  target_compile_options(${check} PRIVATE ${QUORVA_WARNINGS})
+  # Nothing of the units is run or linked: no optimisation (no debug
+  # information either, in the presets that check headers).
+  target_compile_options(${check} PRIVATE ${QUORVA_WARNINGS} -O0)
   add_dependencies(header_check ${check})
+endfunction()
+
+# A header that its own source (Name.h beside Name.cpp, a source of the same
+# library) includes before any other line of code is already compiled on its
+# own, with the library's settings, when the library is built: a unit of the
+# check would compile it a second time. The second inclusion the check makes
+# is then proven by the header's "#pragma once" instead. Unity batches put
+# other sources before it, so there every header gets its unit.
+function(_quorva_header_proven_by_its_source target header sources result)
+  set(${result} FALSE PARENT_SCOPE)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    return()
+  endif()
+  cmake_path(REPLACE_EXTENSION header LAST_ONLY .cpp OUTPUT_VARIABLE source)
+  if(NOT source IN_LIST sources)
+    return()
+  endif()
+  # The first line that is neither blank nor a comment.
+  file(STRINGS ${source} first_code REGEX "^[ \t]*[^ \t/*]" LIMIT_COUNT 1)
+  file(RELATIVE_PATH include ${PROJECT_SOURCE_DIR} ${header})
+  file(STRINGS ${header} guard REGEX "^#pragma once" LIMIT_COUNT 1)
+  if(first_code STREQUAL "#include \"${include}\"" AND guard)
+    set(${result} TRUE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Called once every folder has been added: a header that no library's check

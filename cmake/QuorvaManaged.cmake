@@ -53,4 +53,19 @@ function(quorva_mono_test_bundle target bundle)
     ${managed}/MirunEngine.dll ${managed}/Assembly-CSharp.dll ${managed}/mscorlib.dll)
   add_dependencies(${target} ${target}_assemblies)
   target_compile_definitions(${target} PRIVATE QUORVA_MONO_TEST_BUNDLE="${bundle}")
+  set_property(TARGET ${target} PROPERTY QUORVA_MONO_TEST_BUNDLE ${bundle})
+endfunction()
+
+# quorva_link_mono_test_runtime(<target>)
+# The Mono runtime of the test process (tests/Runtime/Mono/MonoTestRuntime.h),
+# compiled once for every test program that starts one. It finds the
+# program's bundle, made by quorva_mono_test_bundle(), through a one-line
+# source written for the program. The program links the shared test
+# environment too, which the runtime builds on.
+function(quorva_link_mono_test_runtime target)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_MonoTestBundle.cpp)
+  file(GENERATE OUTPUT ${source} CONTENT
+    "extern const char kMonoTestBundle[];\nconst char kMonoTestBundle[] = \"$<TARGET_PROPERTY:${target},QUORVA_MONO_TEST_BUNDLE>\";\n")
+  target_sources(${target} PRIVATE ${source})
+  target_link_libraries(${target} PRIVATE quorva_mono_test_runtime)
 endfunction()

@@ -38,9 +38,13 @@ public:
 ::testing::Environment* const gMonoTestEnvironment = ::testing::AddGlobalTestEnvironment(new MonoTestEnvironment);
 } // namespace
 
+// This file is compiled once for every test program; each program's bundle
+// folder comes from a one-line source the build writes for that program.
+extern const char kMonoTestBundle[];
+
 std::string MonoTestBundlePath()
 {
-    return QUORVA_MONO_TEST_BUNDLE;
+    return kMonoTestBundle;
 }
 
 std::string MonoTestManagedFolder()
