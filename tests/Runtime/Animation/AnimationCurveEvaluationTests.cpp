@@ -227,7 +227,9 @@ TEST(AnimationCurveEvaluationTests, KeysWithNaNOrRepeatedTimesClampToTheirFinite
         {
             EXPECT_EQ(curve.Evaluate(time), value) << time;
             if (time != 1.0f)
+            {
                 EXPECT_EQ(curve.EvaluateClamp(time), value) << time;
+            }
         }
         // Repeating or mirroring a curve whose ends are not finite, or whose
         // length is zero, has no defined value: it must only not fault.
