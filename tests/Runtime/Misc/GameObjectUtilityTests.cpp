@@ -81,22 +81,27 @@ const int kProbeRegistered = AddTestClass<AwakeOrderProbe>();
 class FakeBuiltinResources final : public BuiltinResourceAccess
 {
 public:
-    FakeBuiltinResources() { SetBuiltinResourceAccess(this); }
-    ~FakeBuiltinResources() override { SetBuiltinResourceAccess(nullptr); }
+    FakeBuiltinResources() : m_Replaced(GetBuiltinResourceAccess()) { SetBuiltinResourceAccess(this); }
+    ~FakeBuiltinResources() override { SetBuiltinResourceAccess(&m_Replaced); }
     Object* GetBuiltinResource(const char* name, int classID) override
     {
         const auto found = resources.find({name, classID});
         return found != resources.end() ? found->second : nullptr;
     }
     std::map<std::pair<std::string, int>, Object*> resources;
+
+private:
+    BuiltinResourceAccess& m_Replaced;
 };
 
 // Records "<call> <component class> <instance ID>[ <index>]".
 class RecordingMeshRenderers final : public MeshRendererAccess
 {
 public:
-    RecordingMeshRenderers() { SetMeshRendererAccess(this); }
-    ~RecordingMeshRenderers() override { SetMeshRendererAccess(nullptr); }
+    // The product's access comes back afterwards: later tests make primitives
+    // with real meshes.
+    RecordingMeshRenderers() : m_Replaced(GetMeshRendererAccess()) { SetMeshRendererAccess(this); }
+    ~RecordingMeshRenderers() override { SetMeshRendererAccess(&m_Replaced); }
     void SetSharedMesh(Component& meshFilter, int meshInstanceID) override
     {
         calls.push_back("SetSharedMesh " + meshFilter.GetClassName() + " " + std::to_string(meshInstanceID));
@@ -107,14 +112,17 @@ public:
                         std::to_string(index));
     }
     std::vector<std::string> calls;
+
+private:
+    MeshRendererAccess& m_Replaced;
 };
 
 // Only the script questions the component lookup asks are answered.
 class FakeScriptClasses final : public ComponentScriptingHooks
 {
 public:
-    FakeScriptClasses() { SetComponentScriptingHooks(this); }
-    ~FakeScriptClasses() override { SetComponentScriptingHooks(nullptr); }
+    FakeScriptClasses() : m_Replaced(GetComponentScriptingHooks()) { SetComponentScriptingHooks(this); }
+    ~FakeScriptClasses() override { SetComponentScriptingHooks(&m_Replaced); }
     int GetScriptValidity(Object&) override { return kScriptValid; }
     bool IsEditorScript(Object&) override { return false; }
     ScriptingClass* GetScriptClass(Object& script) override { return scriptClasses[&script]; }
@@ -140,6 +148,9 @@ public:
     bool IsBehaviourBeingDestroyed(Component&) override { return false; }
 
     std::map<Object*, ScriptingClass*> scriptClasses;
+
+private:
+    ComponentScriptingHooks& m_Replaced;
 };
 
 std::vector<std::string> ComponentClassNames(const GameObject& gameObject)
