@@ -14,8 +14,10 @@ struct NotificationCenter::Observer {
 };
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: objects torn down at exit, the application's delegate
+    // among them, still remove their observers from it.
+    static NotificationCenter* const center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::ObserverToken NotificationCenter::addObserver(std::string name, const AnyObject* sender,
