@@ -477,8 +477,10 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 {
     if (GetInstance() == nullptr)
         return;
+    const WatchedObject<MonoBehaviour> self(*this);
     CallStartOnce();
-    CallCachedMethod(slot);
+    if (!self.IsDestroyed())
+        CallCachedMethod(slot);
 }
 
 void MonoBehaviour::CallStartOnce()
@@ -486,8 +488,10 @@ void MonoBehaviour::CallStartOnce()
     if (m_StartCalled)
         return;
     m_StartCalled = true;
+    const WatchedObject<MonoBehaviour> self(*this);
     CallMethodOrStartCoroutine(GetCachedMethod(kSlotCoroutineMain), nullptr);
-    CallMethodOrStartCoroutine(GetCachedMethod(kSlotCoroutineStart), nullptr);
+    if (!self.IsDestroyed())
+        CallMethodOrStartCoroutine(GetCachedMethod(kSlotCoroutineStart), nullptr);
 }
 
 void MonoBehaviour::CallAwake()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/ObjectError.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/CreateTexture2DObject.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -68,6 +69,14 @@ SplatDatabase::~SplatDatabase()
 {
     if (m_BaseMap != nullptr)
         DestroySingleObject(m_BaseMap);
+    // Alphamaps made at run time belong to this terrain alone; those loaded
+    // from a file go when their file is unloaded.
+    for (const PPtr<Texture2D>& alphamap : m_AlphaTextures)
+    {
+        Object* texture = LookUpLoadedObject(alphamap.GetInstanceID());
+        if (texture != nullptr && !texture->IsPersistent())
+            DestroySingleObject(texture);
+    }
 }
 
 Texture2D* SplatDatabase::GetAlphamapTexture(int index) const

@@ -225,3 +225,22 @@ TEST_F(ScriptDestructionTest, AnAddWhoseAwakeDestroysWhatItAddedAnswersNull)
         }
     }
 }
+
+TEST_F(ScriptDestructionTest, AStartThatDestroysItsBehaviourIsFollowedByNoUpdate)
+{
+    for (const char* victim : {"self", "this"})
+    {
+        SCOPED_TRACE(victim);
+        GameObject& hero = MakeGameObject();
+        hero.SetName("Hero");
+        const int heroID = hero.GetInstanceID();
+        Add(hero, Script("StartWitness"));
+        Plan((std::string("Hero.Start:Start=") + victim).c_str());
+        LogCapture log;
+        RunFrames();
+        EXPECT_EQ(Calls(), "Hero.Start:Start;Hero.Start:OnDestroy;");
+        EXPECT_EQ(ResolveObjectReference(heroID) != nullptr, std::string(victim) == "this");
+        EXPECT_EQ(log.Messages(), std::vector<std::string>());
+        Plan("");
+    }
+}

@@ -71,6 +71,14 @@ public class AwakeWitness : MonoBehaviour
     void OnDestroy() { DestructionPlan.Hear(this, "OnDestroy"); }
 }
 
+// Start runs from the first update, just before Update itself.
+public class StartWitness : MonoBehaviour
+{
+    void Start() { DestructionPlan.Hear(this, "Start"); }
+    void Update() { DestructionPlan.Hear(this, "Update"); }
+    void OnDestroy() { DestructionPlan.Hear(this, "OnDestroy"); }
+}
+
 static class DestructionCases
 {
     public static void Plan(string plan) { DestructionPlan.Set(plan); }
