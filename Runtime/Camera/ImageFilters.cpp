@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/GameCode/BuiltinResourceAccess.h"
@@ -33,7 +35,9 @@ struct RunningChain
     RenderTexture* finalDestination = nullptr;
 };
 RunningChain gRunningChain;
-Material* gBlitCopyMaterial = nullptr;
+// Made on the first blit and destroyed at clean-up; held by ID, so a material
+// destroyed meanwhile is made again.
+PPtr<Material> gBlitCopyMaterial;
 bool gCantUseLogged = false;
 
 int MainTexProperty()
@@ -69,14 +73,14 @@ int ComponentIndex(Object* object)
 
 Material* GetBlitCopyMaterial()
 {
-    if (gBlitCopyMaterial == nullptr)
-    {
-        auto* shader =
-            DynamicCast<Shader>(GetBuiltinResourceAccess().GetBuiltinResource("Internal-BlitCopy.shader", 48));
-        if (shader != nullptr)
-            gBlitCopyMaterial = Material::CreateMaterial(*shader, kHiddenAndNotSaved);
-    }
-    return gBlitCopyMaterial;
+    if (Material* made = gBlitCopyMaterial.Resolve())
+        return made;
+    auto* shader = DynamicCast<Shader>(GetBuiltinResourceAccess().GetBuiltinResource("Internal-BlitCopy.shader", 48));
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*shader, kHiddenAndNotSaved);
+    gBlitCopyMaterial = material;
+    return material;
 }
 
 // Sets source as the material's _MainTex; true when it is read upside down.
@@ -417,7 +421,9 @@ void RenderImageFilters(Camera& camera, ImageFilters& filters, RenderTexture* ta
 
 void CleanupImageFilters()
 {
-    gBlitCopyMaterial = nullptr;
+    if (Object* material = LookUpLoadedObject(gBlitCopyMaterial.GetInstanceID()))
+        DestroySingleObject(material);
+    gBlitCopyMaterial = PPtr<Material>();
     gCantUseLogged = false;
     gRunningChain = RunningChain();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Console.h"
 #include "Runtime/Utilities/File.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -37,6 +38,11 @@ void PrintToConsole(const char* text, mono_bool)
 MonoDomain* CreateRootDomain(const char* domainName, const char* runtimeVersion)
 {
     mono_trace_set_print_handler(PrintToConsole);
+    // On a native crash the runtime forks a debugger to print the stacks; a
+    // crash inside the allocator leaves its lock held and that fork waits
+    // forever, so the process would hang instead of ending. A setting the
+    // user made is kept.
+    setenv("MONO_DEBUG", "no-gdb-backtrace", 0);
     const std::string root = mono_assembly_getrootdir() != nullptr ? mono_assembly_getrootdir() : "";
     if (!IsRegularFile(root + "/mscorlib.dll") && !IsRegularFile(root + "/mono/4.5/mscorlib.dll"))
         return nullptr;

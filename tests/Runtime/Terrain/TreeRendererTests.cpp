@@ -35,9 +35,13 @@ protected:
     }
     void TearDown() override
     {
+        // The renderer's imposter texture gives its surfaces back to the
+        // device that made them.
         renderer.reset();
+        imposters.reset();
         TreeTest::TearDown();
     }
+    void UseImposterDevice() { imposters = std::make_unique<ScopedImposterDevice>(); }
 
     TreeRenderer& MakeRenderer()
     {
@@ -73,6 +77,7 @@ protected:
 
     TerrainData* terrain = nullptr;
     TreeDatabase* trees = nullptr;
+    std::unique_ptr<ScopedImposterDevice> imposters;
     std::unique_ptr<TreeRenderer> renderer;
 };
 } // namespace
@@ -143,9 +148,8 @@ TEST_F(TreeRendererTest, DistancesAreLimitedByEachOther)
                           {false, 50, 500, 100, 50 * 50, 50 * 50, 0}};
     for (const Case& c : cases)
     {
-        std::unique_ptr<ScopedImposterDevice> imposters;
         if (c.imposters)
-            imposters = std::make_unique<ScopedImposterDevice>();
+            UseImposterDevice();
         TreeRenderer& made = MakeRenderer();
         made.Render(camera, {}, c.billboard, c.tree, c.crossFade, 10, 0);
         EXPECT_FLOAT_EQ(made.GetSqrBillboardStart(), c.sqrBillboard);
@@ -153,13 +157,14 @@ TEST_F(TreeRendererTest, DistancesAreLimitedByEachOther)
         EXPECT_FLOAT_EQ(made.GetCrossFadeLength(), c.crossFadeAfter);
         EXPECT_EQ(made.GetImposter()->IsSupported(), c.imposters);
         renderer.reset();
+        imposters.reset();
         camera.DestroyFrameRenderers(0);
     }
 }
 
 TEST_F(TreeRendererTest, NearTreesAreWholeMeshesAndTheRestScatteredQuads)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.5f, 0.2f}, {0.5f, 0.5f}, {0.5f, 0.8f}});
     // The last tree is 25.6 away along z, the others nearer.
     Camera& camera = MakeCamera({16, 5, 0});
@@ -203,7 +208,7 @@ TEST_F(TreeRendererTest, NearTreesAreWholeMeshesAndTheRestScatteredQuads)
 
 TEST_F(TreeRendererTest, CrossFadingTreesAreSquashedAndCastNoShadows)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.5f, 0.5f}});
     Camera& camera = MakeCamera({16, 5, 0});
     TreeRenderer& made = MakeRenderer();
@@ -219,7 +224,7 @@ TEST_F(TreeRendererTest, CrossFadingTreesAreSquashedAndCastNoShadows)
 
 TEST_F(TreeRendererTest, FarLeavesAreDrawnWholeAndKeepTheirMeshWhileSeen)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.4f, 0.9f}, {0.6f, 0.95f}});
     Camera& camera = MakeCamera({16, 5, -40});
     TreeRenderer& made = MakeRenderer();
@@ -263,7 +268,7 @@ TEST_F(TreeRendererTest, SectorsAroundALeaf)
 
 TEST_F(TreeRendererTest, QuadsAreSortedFarSideFirstExceptFromInside)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.2f, 0.5f}, {0.9f, 0.5f}, {0.5f, 0.5f}});
     TreeRenderer& made = MakeRenderer();
     TreeBinaryTree& leaf = const_cast<TreeBinaryTree&>(*made.GetRoot());
@@ -286,7 +291,7 @@ TEST_F(TreeRendererTest, QuadsAreSortedFarSideFirstExceptFromInside)
 
 TEST_F(TreeRendererTest, BillboardQuadsSpanTheTreeAroundItsPosition)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.5f, 0.25f}});
     TreeRenderer& made = MakeRenderer();
     Mesh* mesh = Keep(NewTestObject<Mesh>());
@@ -322,7 +327,7 @@ TEST_F(TreeRendererTest, BillboardQuadsSpanTheTreeAroundItsPosition)
 
 TEST_F(TreeRendererTest, TheFirstFourLightsGoToTheTreeShaders)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.5f, 0.5f}});
     Glazier::PropertySheet& globals = *Glazier::GetGlobalProperties();
     const int direction2 = FastPropertyName("_TerrainTreeLightDirections2").index;
@@ -355,7 +360,7 @@ TEST_F(TreeRendererTest, TheFirstFourLightsGoToTheTreeShaders)
 
 TEST_F(TreeRendererTest, TreesWithoutAPrototypeRecordAreSkipped)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     Plant({{0.5f, 0.5f}});
     trees->GetInstances().push_back(TreeAt({0.5f, 0, 0.6f}, -1));
     trees->GetInstances().push_back(TreeAt({0.5f, 0, 0.7f}, 3));
@@ -368,7 +373,7 @@ TEST_F(TreeRendererTest, TreesWithoutAPrototypeRecordAreSkipped)
 
 TEST_F(TreeRendererTest, ScatteredQuadsStopAtWhat16BitIndicesReach)
 {
-    ScopedImposterDevice imposters;
+    UseImposterDevice();
     trees->GetInstances().assign(TreeRenderer::kMaxScatteredQuads + 6, TreeAt({0.5f, 0, 0.5f}));
     Camera& camera = MakeCamera({16, 5, 0});
     TreeRenderer& made = MakeRenderer();
