@@ -15,7 +15,15 @@ public:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kClassCount = 64;
     static constexpr std::size_t kLargestRecycledSize = kGranule * kClassCount;
+    // Under the address sanitizer a kept block would be handed out again
+    // without the sanitizer seeing it freed and made anew: a use after free
+    // through it would go unseen, and a leak would be reported with the
+    // stack of the block's first owner. So nothing is kept there.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr std::size_t kKeptBytesPerThread = 0;
+#else
     static constexpr std::size_t kKeptBytesPerThread = 128 * 1024;
+#endif
 
     // A raw block of at least size bytes.
     static void* Take(std::size_t size)

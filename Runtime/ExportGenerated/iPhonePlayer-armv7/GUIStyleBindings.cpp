@@ -1,5 +1,8 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GUIStyleBindings.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/GUIBindingHelpers.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallFrame.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -60,10 +63,32 @@ void ReadOffset(MonoObject* managedStyle, const char* name, RectOffset& offset)
     offset.bottom = ReadField<int>(managedOffset, "m_Bottom");
 }
 
+// The records the managed styles hold, listed on the native side too. The
+// static styles (GUIStyle.none among them) keep theirs until the process
+// ends, and a native leak check, which cannot read the managed heap, finds
+// them owned here.
+struct LiveRecords
+{
+    std::mutex mutex;
+    std::unordered_set<GUIStyle*> records;
+};
+LiveRecords& GetLiveRecords()
+{
+    // Never destroyed: finalizers may still release records while the
+    // process's statics go.
+    static LiveRecords* const live = new LiveRecords;
+    return *live;
+}
+
 void Init(MonoObject* self)
 {
     MonoClassField* field = AddressField(self);
     GUIStyle* record = new GUIStyle();
+    {
+        LiveRecords& live = GetLiveRecords();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.records.insert(record);
+    }
     mono_field_set_value(self, field, &record);
 }
 
@@ -74,6 +99,12 @@ void Cleanup(MonoObject* self)
     MonoClassField* field = AddressField(self);
     GUIStyle* record = nullptr;
     mono_field_get_value(self, field, &record);
+    if (record != nullptr)
+    {
+        LiveRecords& live = GetLiveRecords();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.records.erase(record);
+    }
     delete record;
     GUIStyle* none = nullptr;
     mono_field_set_value(self, field, &none);

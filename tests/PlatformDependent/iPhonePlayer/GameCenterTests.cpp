@@ -25,6 +25,7 @@
 #include "Runtime/Misc/InstalledHooks.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/Mono/BehaviourTestSupport.h"
+#include "tests/Runtime/support/ScopedObjectSweep.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace
@@ -99,6 +100,8 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
+    // The players' photos and placeholders the glue made for the scripts.
+    ScopedObjectSweep pictures{Texture2D::kClassID};
     quorva::test::TemporaryDirectory folder;
     std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
     std::shared_ptr<foundation::RunLoop> previousLoop;

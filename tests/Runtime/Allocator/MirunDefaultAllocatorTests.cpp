@@ -381,6 +381,8 @@ TEST(MirunDefaultAllocator, ReleasesOnlyItsOwnBlocksWhenAskedToReleaseIfOwned)
 TEST(RawBlockRecycler, AThreadGetsItsReleasedSmallBlocksBackAndNoLargeOnes)
 {
     using Recycler = RawBlockRecycler<LowLevelAllocator>;
+    if (Recycler::kKeptBytesPerThread == 0)
+        GTEST_SKIP() << "nothing is kept under the address sanitizer";
     std::thread([] {
         void* small = Recycler::Take(100);
         Recycler::GiveBack(small, 100);
