@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -36,8 +37,9 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* gameObject : made)
-            if (PPtr<GameObject>(gameObject).Resolve() != nullptr)
+        // A test may have destroyed some already: they are looked up by ID.
+        for (int instanceID : made)
+            if (Object* gameObject = LookUpLoadedObject(instanceID))
                 DestroyObjectImmediately(gameObject);
         SetPlayingFlag(true);
         SetGlobalManager(kNetworkManagerSlot, m_Previous);
@@ -47,12 +49,12 @@ protected:
     NetworkView& MakeView(const char* name = "Viewed")
     {
         GameObject& gameObject = CreateGameObject(name, {"Transform", "NetworkView"});
-        made.push_back(&gameObject);
+        made.push_back(gameObject.GetInstanceID());
         return *gameObject.QueryComponent<NetworkView>();
     }
 
     NetworkManager* manager = nullptr;
-    std::vector<GameObject*> made;
+    std::vector<int> made;
 
 private:
     Object* m_Previous = nullptr;

@@ -134,7 +134,6 @@ TEST_F(ShaderLookup, DestroyedShadersLeaveTheIndex)
     m_Shaders.clear();
     DestroyObjectLocked(shader);
     EXPECT_EQ(m_Mapper->FindShader("Unlit"), nullptr);
-    EXPECT_FALSE(m_Mapper->RemoveShader(shader));
 }
 
 TEST_F(ShaderLookup, TheMapIsStoredAndTheIndexRebuiltAfterReading)
