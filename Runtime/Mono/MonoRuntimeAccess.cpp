@@ -55,6 +55,19 @@ std::ptrdiff_t ManagedFieldOffset(MonoClass* klass, const std::string& path)
     }
 }
 
+// Deeper than the collector's own frames reach when it stops the world and
+// scans this thread.
+constexpr std::size_t kDeadStackWords = 2048;
+
+// Left unsanitized so the area lies on the real stack, under this frame,
+// rather than in a sanitizer's frame kept elsewhere.
+__attribute__((noinline, no_sanitize("address"))) void ClearDeadStack()
+{
+    [[maybe_unused]] volatile std::uintptr_t area[kDeadStackWords];
+    for (std::size_t i = 0; i < kDeadStackWords; ++i)
+        area[i] = 0;
+}
+
 class MonoRuntimeAccess final : public ManagedRuntimeAccess
 {
 public:
@@ -77,7 +90,15 @@ public:
     void ReleaseScriptInstance(Component& behaviour) override { AsMonoBehaviour(behaviour).ReleaseScriptInstance(); }
     // The common class table has no pre-unload method, so there is nothing to call.
     void CallPreUnloadMethod() override {}
-    void CollectAllGenerations() override { mono_gc_collect(mono_gc_max_generation()); }
+    // The collector scans this thread's stack conservatively, down to its own
+    // deepest frame, and the slots its frames leave unwritten still hold what
+    // the caller's dead frames held: the addresses of the twins it just let go
+    // (weakening their handles), which would keep them alive in every pass.
+    void CollectAllGenerations() override
+    {
+        ClearDeadStack();
+        mono_gc_collect(mono_gc_max_generation());
+    }
 
     void RecordMainDomain() override { m_MainDomain = mono_domain_get(); }
     void AttachCurrentThreadToMainDomain() override
