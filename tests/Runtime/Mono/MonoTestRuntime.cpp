@@ -4,8 +4,13 @@
 
 #include <cstdlib>
 
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/mono-gc.h>
+
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Utilities/File.h"
@@ -32,6 +37,19 @@ public:
         const int started = InitializeScriptingRuntime({MonoTestManagedFolder()}, MonoTestManagedFolder());
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(started, 1);
+    }
+    // Native records whose managed owners the tests left as garbage (a
+    // coroutine a script started, for one) are freed once their finalizers
+    // queued them and the main thread took the queue, as the next frame of a
+    // player would; the runtime does not finalize at exit.
+    void TearDown() override
+    {
+        mono_gc_collect(mono_gc_max_generation());
+        MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+        if (MonoMethod* wait = gc != nullptr ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0)
+                                             : nullptr)
+            mono_runtime_invoke(wait, nullptr, nullptr, nullptr);
+        RunQueuedManagedRecordReleases();
     }
 };
 
