@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/mono-gc.h>
@@ -28,9 +26,6 @@ class MonoTestEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // A death test's child aborts through Mono's crash reporter, which
-        // otherwise spends seconds trying to attach a debugger for a backtrace.
-        setenv("MONO_DEBUG", "no-gdb-backtrace", 0);
         SetHostFolderQueries(TestBundlePath, nullptr);
         RegisterScriptModules();
         testing::internal::CaptureStdout();
