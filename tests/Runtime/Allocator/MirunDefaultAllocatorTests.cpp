@@ -381,12 +381,13 @@ TEST(MirunDefaultAllocator, ReleasesOnlyItsOwnBlocksWhenAskedToReleaseIfOwned)
 TEST(RawBlockRecycler, AThreadGetsItsReleasedSmallBlocksBackAndNoLargeOnes)
 {
     using Recycler = RawBlockRecycler<LowLevelAllocator>;
-    if (Recycler::kKeptBytesPerThread == 0)
-        GTEST_SKIP() << "nothing is kept under the address sanitizer";
     std::thread([] {
         void* small = Recycler::Take(100);
         Recycler::GiveBack(small, 100);
-        EXPECT_EQ(Recycler::Take(97), small) << "same class of 16 bytes";
+        // Under the address sanitizer a thread keeps nothing: the block went back to the heap.
+        void* kept = Recycler::TakeKept(97);
+        EXPECT_EQ(kept, Recycler::kKeptBytesPerThread != 0 ? small : nullptr) << "same class of 16 bytes";
+        small = kept != nullptr ? kept : Recycler::Take(97);
         void* other = Recycler::Take(200);
         EXPECT_NE(other, small);
         Recycler::GiveBack(other, 200);

@@ -4,10 +4,10 @@
 
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/class.h>
-#include <mono/metadata/mono-gc.h>
 
 #include "Runtime/BaseClasses/AwakeFromLoadMode.h"
 #include "Runtime/BaseClasses/GlobalManagerTable.h"
+#include "Runtime/GameCode/ManagedRuntimeAccess.h"
 #include "Runtime/Mono/ManagedRecordRelease.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -39,7 +39,7 @@ public:
     // player would; the runtime does not finalize at exit.
     void TearDown() override
     {
-        mono_gc_collect(mono_gc_max_generation());
+        GetManagedRuntimeAccess().CollectAllGenerations();
         MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
         if (MonoMethod* wait = gc != nullptr ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0)
                                              : nullptr)
