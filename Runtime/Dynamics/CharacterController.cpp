@@ -18,6 +18,7 @@
 #include "Runtime/Dynamics/KitVector.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliderSizes.h"
+#include "Runtime/Dynamics/StillAliveWalk.h"
 #include "Runtime/GameCode/MeshRendererAccess.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -74,6 +75,8 @@ struct ControllerSet
     ControllerManagerAllocator allocator;
     physicskit::ControllerManager* manager = nullptr;
     IntrusiveList<CharacterController> controllers;
+    // The controllers an update walks, kept so an update allocates nothing for them.
+    std::vector<int> walked;
     ControllerHitReport hitReport;
 };
 
@@ -361,13 +364,19 @@ void CharacterController::UpdateControllers()
     MessageHandler& handler = GetMessageHandler();
     handler.SetMessageEnabled(kClassID, kOnTransformChanged.messageID, false);
     set.manager->updateControllers();
-    for (auto* node = set.controllers.front(); node != nullptr && node != set.controllers.end(); node = node->GetNext())
-    {
-        CharacterController& controller = *node->GetData();
+    // Other components of their objects still hear of it, and may destroy a controller.
+    const auto collect = [&set](std::vector<int>& ids) {
+        AppendInstanceIDs(set.controllers, ids, [](const CharacterController& controller) {
+            return controller.GetInstanceID();
+        });
+    };
+    VisitStillAlive<CharacterController>(set.walked, collect, [](CharacterController& controller) {
+        if (controller.m_Controller == nullptr)
+            return;
         Transform& transform = controller.GetTransform();
         const Vector3f position = FromExtended(controller.m_Controller->getPosition()) +
                                   transform.TransformPoint(-controller.m_Center) - transform.GetPosition();
         transform.SetPosition(position);
-    }
+    });
     handler.SetMessageEnabled(kClassID, kOnTransformChanged.messageID, true);
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Dynamics/KitPose.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/StillAliveWalk.h"
 #include "Runtime/Graphics/Transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -166,20 +167,19 @@ void PhysicsManager::FixedUpdate()
 // Parents before children, so a child's world pose is written last.
 void PhysicsManager::WriteBackPoses()
 {
-    for (IntrusiveList<Rigidbody>& list : m_DepthLists)
-    {
-        for (auto* node = list.front(); node != nullptr && node != list.end(); node = node->GetNext())
-        {
-            Rigidbody& body = *node->GetData();
-            const physicskit::Actor* actor = body.GetActor();
-            if (actor == nullptr || actor->isSleeping() || body.IsKinematicTargetSet())
-                continue;
-            Vector3f position;
-            Quaternionf rotation;
-            GetActorPose(*actor, position, rotation);
-            body.GetTransform().SetPositionAndRotation(position, rotation);
-        }
-    }
+    const auto collect = [this](std::vector<int>& ids) {
+        for (const IntrusiveList<Rigidbody>& list : m_DepthLists)
+            AppendInstanceIDs(list, ids, [](const Rigidbody& body) { return body.GetInstanceID(); });
+    };
+    VisitStillAlive<Rigidbody>(m_WalkedBodies, collect, [](Rigidbody& body) {
+        const physicskit::Actor* actor = body.GetActor();
+        if (actor == nullptr || actor->isSleeping() || body.IsKinematicTargetSet())
+            return;
+        Vector3f position;
+        Quaternionf rotation;
+        GetActorPose(*actor, position, rotation);
+        body.GetTransform().SetPositionAndRotation(position, rotation);
+    });
 }
 
 // The trigger's object hears about the other collider; the other side's body
@@ -262,22 +262,24 @@ void PhysicsManager::InterpolateRigidbodies()
     // Both times go to float first, as the step they are compared with is one.
     const float diff = static_cast<float>(time->GetCurTime()) - static_cast<float>(time->GetFixedTime());
     const float t = std::clamp(diff / time->GetFixedDeltaTime(), 0.0f, 1.0f);
-    for (auto* node = m_InterpolationList.front(); node != nullptr && node != m_InterpolationList.end();
-         node = node->GetNext())
-    {
-        const RigidbodyInterpolationRecord& record = *node->GetData();
-        const physicskit::Actor* actor = record.body->GetActor();
-        if (record.poseSet || actor == nullptr || actor->isSleeping())
-            continue;
+    const auto collect = [this](std::vector<int>& ids) {
+        AppendInstanceIDs(m_InterpolationList, ids,
+                          [](const RigidbodyInterpolationRecord& record) { return record.body->GetInstanceID(); });
+    };
+    VisitStillAlive<Rigidbody>(m_WalkedBodies, collect, [diff, t](Rigidbody& body) {
+        const RigidbodyInterpolationRecord* record = body.GetInterpolationRecord();
+        const physicskit::Actor* actor = body.GetActor();
+        if (record == nullptr || record->poseSet || actor == nullptr || actor->isSleeping())
+            return;
         Vector3f position;
         Quaternionf rotation;
         GetActorPose(*actor, position, rotation);
-        if (record.body->GetInterpolation() == Rigidbody::kInterpolate)
+        if (body.GetInterpolation() == Rigidbody::kInterpolate)
         {
-            position = position * t + record.previousPosition * (1.0f - t);
-            rotation = QuaternionSlerp(record.previousRotation, rotation, t);
+            position = position * t + record->previousPosition * (1.0f - t);
+            rotation = QuaternionSlerp(record->previousRotation, rotation, t);
         }
-        else if (record.body->GetInterpolation() == Rigidbody::kExtrapolate)
+        else if (body.GetInterpolation() == Rigidbody::kExtrapolate)
         {
             position = position + FromKitVector(actor->getLinearVelocity()) * diff;
             const Vector3f angular = FromKitVector(actor->getAngularVelocity());
@@ -287,10 +289,10 @@ void PhysicsManager::InterpolateRigidbodies()
         }
         else
         {
-            continue;
+            return;
         }
-        record.body->GetTransform().SetPositionAndRotation(position, rotation);
-    }
+        body.GetTransform().SetPositionAndRotation(position, rotation);
+    });
     SetTransformMessagesEnabled(true);
 }
 

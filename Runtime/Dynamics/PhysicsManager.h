@@ -163,6 +163,8 @@ private:
     std::vector<TriggerRecord> m_TriggerRecords;
     std::vector<ContactRecord> m_ContactRecords;
     std::vector<JointBreakRecord> m_JointBreakRecords;
+    // The bodies a pose walk visits, kept so a step allocates nothing for them.
+    std::vector<int> m_WalkedBodies;
     std::unique_ptr<TriggerMessage> m_TriggerReport;
     std::unique_ptr<ContactMessage> m_ContactReport;
     std::unique_ptr<BrokenJointMessage> m_JointBreakReport;

@@ -3,12 +3,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Classes/main.h"
@@ -88,102 +91,155 @@
 // comes with its product side or with a stated reason here.
 namespace
 {
-// What the default of each seam kind would be, and how to tell it apart.
-template <class Hooks> bool Installed()
+// The class of what fills a seam, as its source names it: product
+// implementations mostly live in a file's anonymous namespace, so that
+// qualifier is dropped.
+template <class T> std::string ClassNameOf(const T& object)
 {
-    return InstalledHooks<Hooks>::Installed() != nullptr;
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    std::string name = status == 0 ? demangled.get() : mangled;
+    const std::string anonymous = "(anonymous namespace)::";
+    for (std::size_t at = name.find(anonymous); at != std::string::npos; at = name.find(anonymous))
+        name.erase(at, anonymous.size());
+    return name;
 }
 
-// A setter seam whose getter falls back to a built-in default is filled when
-// its getter answers something other than that default.
-template <class Seam, auto Get, auto Set> bool SetBeyondItsDefault()
+template <class T> std::string ClassNameOrNothing(const T* object)
+{
+    return object != nullptr ? ClassNameOf(*object) : std::string();
+}
+
+template <class Hooks> std::string Installed()
+{
+    return ClassNameOrNothing(InstalledHooks<Hooks>::Installed());
+}
+
+// A setter seam whose getter falls back to a built-in default holds what
+// its getter answers while that differs from the default.
+template <class Seam, auto Get, auto Set> std::string SetBeyondItsDefault()
 {
     Seam* filled = const_cast<Seam*>(&Get());
     Set(nullptr);
     const bool differs = &Get() != filled;
     Set(filled);
-    return differs;
+    return differs ? ClassNameOf(*filled) : std::string();
+}
+
+std::string TheGfxDevice()
+{
+    return IsGfxDevice() ? ClassNameOf(GetGfxDevice()) : std::string();
 }
 
 struct SeamCheck
 {
-    bool (*filled)();
+    // The class of what fills the seam; empty while nothing does.
+    std::string (*filledBy)();
+    // The product's class that start-up puts there.
+    std::string productClass;
 };
 
-// Every seam with the question that tells whether the product filled it.
+// Every seam, how to tell what fills it, and the product class that should.
 const std::map<std::string, SeamCheck>& CheckedSeams()
 {
     static const std::map<std::string, SeamCheck> seams = {
-        {"AdHooks", {&Installed<AdHooks>}},
-        {"AnimationCullingHooks", {&Installed<AnimationCullingHooks>}},
-        {"AnimationStateAccess", {&SetBeyondItsDefault<AnimationStateAccess, &GetAnimationStateAccess, &SetAnimationStateAccess>}},
-        {"AppShellHooks", {&Installed<AppShellHooks>}},
-        {"ApplicationHooks", {&Installed<ApplicationHooks>}},
-        {"AssetBundleHooks", {&Installed<AssetBundleHooks>}},
-        {"AudioHooks", {&Installed<AudioHooks>}},
-        {"BatchRendererHooks", {&Installed<BatchRendererHooks>}},
-        {"BuiltinResourceAccess", {&SetBeyondItsDefault<BuiltinResourceAccess, &GetBuiltinResourceAccess, &SetBuiltinResourceAccess>}},
-        {"CameraHooks", {&Installed<CameraHooks>}},
-        {"CameraRenderLoopHooks", {&Installed<CameraRenderLoopHooks>}},
-        {"CameraRenderSettingsHooks", {&Installed<CameraRenderSettingsHooks>}},
-        {"CameraSkyboxHooks", {&Installed<CameraSkyboxHooks>}},
-        {"ComponentScriptingHooks", {&SetBeyondItsDefault<ComponentScriptingHooks, &GetComponentScriptingHooks, &SetComponentScriptingHooks>}},
-        {"DeviceHooks", {&Installed<DeviceHooks>}},
-        {"DeviceInputHooks", {&Installed<DeviceInputHooks>}},
-        {"EngineLifecycleHooks", {&Installed<EngineLifecycleHooks>}},
-        {"GLES20FixedFunctionHooks", {&Installed<GLES20FixedFunctionHooks>}},
-        {"GLES20PresentHooks", {&Installed<GLES20PresentHooks>}},
-        {"GLES20TextureHooks", {&Installed<GLES20TextureHooks>}},
-        {"GUIHooks", {&Installed<GUIHooks>}},
-        {"GUITextGenerator", {[] { return GetGUITextGenerator() != nullptr; }}},
-        {"GameCenterHooks", {&Installed<GameCenterHooks>}},
-        {"GfxDevice", {&IsGfxDevice}},
-        {"GfxDeviceHooks", {&Installed<GfxDeviceHooks>}},
-        {"GlslProgramHooks", {&Installed<GlslProgramHooks>}},
-        {"GlyphRasterizer", {&SetBeyondItsDefault<GlyphRasterizer, &GetGlyphRasterizer, &SetGlyphRasterizer>}},
-        {"GrabBufferHooks", {&Installed<Glazier::GrabBufferHooks>}},
-        {"GrabCameraHooks", {&Installed<Glazier::GrabCameraHooks>}},
-        {"GraphicsResourceReloadHooks", {&Installed<GraphicsResourceReloadHooks>}},
-        {"HandheldHooks", {&Installed<HandheldHooks>}},
-        {"KeyboardHooks", {&Installed<KeyboardHooks>}},
-        {"LODGroupManagerHooks", {&Installed<LODGroupManagerHooks>}},
-        {"LevelLoadingHooks", {&Installed<LevelLoadingHooks>}},
-        {"LightProbeHooks", {&Installed<LightProbeHooks>}},
-        {"LoadedScriptLookupHooks", {&Installed<LoadedScriptLookupHooks>}},
-        {"ManagedRuntimeAccess", {&SetBeyondItsDefault<ManagedRuntimeAccess, &GetManagedRuntimeAccess, &SetManagedRuntimeAccess>}},
-        {"MaterialInstanceHooks", {&Installed<MaterialInstanceHooks>}},
-        {"MeshParticleEmitterHooks", {&Installed<MeshParticleEmitterHooks>}},
-        {"MeshRendererAccess", {&SetBeyondItsDefault<MeshRendererAccess, &GetMeshRendererAccess, &SetMeshRendererAccess>}},
-        {"NavigationHooks", {&Installed<NavigationHooks>}},
-        {"NotificationHooks", {&Installed<NotificationHooks>}},
-        {"ParticleHooks", {&Installed<ParticleHooks>}},
-        {"ParticleMeshAccess", {&Installed<ParticleMeshAccess>}},
-        {"PendingReadPixelsHooks", {&Installed<PendingReadPixelsHooks>}},
-        {"PersistentObjectLoader", {[] { return GetPersistentObjectLoader() != nullptr; }}},
-        {"PhysicsMeshAccess", {&SetBeyondItsDefault<PhysicsMeshAccess, &GetPhysicsMeshAccess, &SetPhysicsMeshAccess>}},
-        {"PlatformGfxDeviceHooks", {&Installed<PlatformGfxDeviceHooks>}},
-        {"PlatformWWWHooks", {&Installed<PlatformWWWHooks>}},
-        {"PlayerPrefsStore", {[] { return GetPlayerPrefsStore() != nullptr; }}},
-        {"PlayerQuitHooks", {&Installed<PlayerQuitHooks>}},
-        {"PlayerSettingsAccess", {&SetBeyondItsDefault<PlayerSettingsAccess, &GetPlayerSettingsAccess, &SetPlayerSettingsAccess>}},
-        {"PreloadManagerHooks", {&Installed<PreloadManagerHooks>}},
-        {"QualitySettingsHooks", {&Installed<QualitySettingsHooks>}},
-        {"RenderLoopHooks", {&Installed<RenderLoopHooks>}},
-        {"RenderTexturePoolHooks", {&Installed<RenderTexturePoolHooks>}},
-        {"RendererHooks", {&Installed<RendererHooks>}},
-        {"RigidbodyAccess", {&SetBeyondItsDefault<RigidbodyAccess, &GetRigidbodyAccess, &SetRigidbodyAccess>}},
-        {"ScreenManager", {[] { return GetScreenManager() != nullptr; }}},
-        {"ScreenManagerHooks", {&Installed<ScreenManagerHooks>}},
-        {"ScreenshotCameraHooks", {&Installed<ScreenshotCameraHooks>}},
-        {"ScriptedBehaviourServices", {&SetBeyondItsDefault<ScriptedBehaviourServices, &GetScriptedBehaviourServices, &SetScriptedBehaviourServices>}},
-        {"ScriptingObjectHandles", {&SetBeyondItsDefault<ScriptingObjectHandles, &GetScriptingObjectHandles, &SetScriptingObjectHandles>}},
-        {"SkinningHooks", {&Installed<SkinningHooks>}},
-        {"TerrainHooks", {&Installed<TerrainHooks>}},
-        {"TextureAccess", {&Installed<TextureAccess>}},
-        {"TextureUploadHooks", {&Installed<TextureUploadHooks>}},
-        {"TimeManagerAccess", {&SetBeyondItsDefault<TimeManagerAccess, &GetTimeManagerAccess, &SetTimeManagerAccess>}},
-        {"VideoTextureHooks", {&Installed<VideoTextureHooks>}},
-        {"WebCamCaptureHooks", {&Installed<WebCamCaptureHooks>}},
+        {"AdHooks", {&Installed<AdHooks>, "PlayerAds"}},
+        {"AnimationCullingHooks", {&Installed<AnimationCullingHooks>, "ComponentCullingHooks"}},
+        {"AnimationStateAccess",
+         {&SetBeyondItsDefault<AnimationStateAccess, &GetAnimationStateAccess, &SetAnimationStateAccess>,
+          "AnimationComponentStates"}},
+        {"AppShellHooks", {&Installed<AppShellHooks>, "AppShell"}},
+        {"ApplicationHooks", {&Installed<ApplicationHooks>, "PlayerApplication"}},
+        {"AssetBundleHooks", {&Installed<AssetBundleHooks>, "AssetBundleLookup"}},
+        {"AudioHooks", {&Installed<AudioHooks>, "ManagerAudioHooks"}},
+        {"BatchRendererHooks", {&Installed<BatchRendererHooks>, "RendererSubsetDraws"}},
+        {"BuiltinResourceAccess",
+         {&SetBeyondItsDefault<BuiltinResourceAccess, &GetBuiltinResourceAccess, &SetBuiltinResourceAccess>,
+          "BuiltinResourceManager"}},
+        {"CameraHooks", {&Installed<CameraHooks>, "SceneCameraHooks"}},
+        {"CameraRenderLoopHooks", {&Installed<CameraRenderLoopHooks>, "RenderLoopCameraHooks"}},
+        {"CameraRenderSettingsHooks", {&Installed<CameraRenderSettingsHooks>, "RenderSettingsCameraHooks"}},
+        {"CameraSkyboxHooks", {&Installed<CameraSkyboxHooks>, "SkyboxCameraHooks"}},
+        {"ComponentScriptingHooks",
+         {&SetBeyondItsDefault<ComponentScriptingHooks, &GetComponentScriptingHooks, &SetComponentScriptingHooks>,
+          "MonoComponentScriptingHooks"}},
+        {"DeviceHooks", {&Installed<DeviceHooks>, "PlayerDevice"}},
+        {"DeviceInputHooks", {&Installed<DeviceInputHooks>, "PlayerDeviceInput"}},
+        {"EngineLifecycleHooks", {&Installed<EngineLifecycleHooks>, "PlayerLifecycle"}},
+        {"GLES20FixedFunctionHooks", {&Installed<GLES20FixedFunctionHooks>, "FixedFunctionProgramCache"}},
+        {"GLES20PresentHooks", {&Installed<GLES20PresentHooks>, "PlatformDevice"}},
+        {"GLES20TextureHooks", {&Installed<GLES20TextureHooks>, "TexturesGLES20"}},
+        {"GUIHooks", {&Installed<GUIHooks>, "GUIPlayerLoopHooks"}},
+        {"GUITextGenerator", {[] { return ClassNameOrNothing(GetGUITextGenerator()); }, "GUITextLayoutGenerator"}},
+        {"GameCenterHooks", {&Installed<GameCenterHooks>, "PlayerGameCenter"}},
+        {"GfxDevice", {&TheGfxDevice, "GfxDeviceGLES20"}},
+        {"GfxDeviceHooks", {&Installed<GfxDeviceHooks>, "DeviceFrameHooks"}},
+        {"GlslProgramHooks", {&Installed<GlslProgramHooks>, "GlslProgramMaker"}},
+        {"GlyphRasterizer",
+         {&SetBeyondItsDefault<GlyphRasterizer, &GetGlyphRasterizer, &SetGlyphRasterizer>,
+          "FreeTypeGlyphRasterizer"}},
+        {"GrabBufferHooks", {&Installed<Glazier::GrabBufferHooks>, "RenderTextureGrabBuffers"}},
+        {"GrabCameraHooks", {&Installed<Glazier::GrabCameraHooks>, "CameraGrabHooks"}},
+        {"GraphicsResourceReloadHooks", {&Installed<GraphicsResourceReloadHooks>, "ReleaseOnContextLoss"}},
+        {"HandheldHooks", {&Installed<HandheldHooks>, "PlayerHandheld"}},
+        {"KeyboardHooks", {&Installed<KeyboardHooks>, "PlayerKeyboard"}},
+        {"LODGroupManagerHooks", {&Installed<LODGroupManagerHooks>, "QualitySettingsTarget"}},
+        {"LevelLoadingHooks", {&Installed<LevelLoadingHooks>, "PlayerLevelChanges"}},
+        {"LightProbeHooks", {&Installed<LightProbeHooks>, "LightProbeForwardHooks"}},
+        {"LoadedScriptLookupHooks", {&Installed<LoadedScriptLookupHooks>, "MonoLoadedScriptLookup"}},
+        {"ManagedRuntimeAccess",
+         {&SetBeyondItsDefault<ManagedRuntimeAccess, &GetManagedRuntimeAccess, &SetManagedRuntimeAccess>,
+          "MonoRuntimeAccess"}},
+        {"MaterialInstanceHooks", {&Installed<MaterialInstanceHooks>, "ProceduralInstances"}},
+        {"MeshParticleEmitterHooks", {&Installed<MeshParticleEmitterHooks>, "MeshEmitterMesh"}},
+        {"MeshRendererAccess",
+         {&SetBeyondItsDefault<MeshRendererAccess, &GetMeshRendererAccess, &SetMeshRendererAccess>,
+          "RendererAccess"}},
+        {"NavigationHooks", {&Installed<NavigationHooks>, "CrowdManager"}},
+        {"NotificationHooks", {&Installed<NotificationHooks>, "PlayerNotificationServices"}},
+        {"ParticleHooks", {&Installed<ParticleHooks>, "ParticleUpdate"}},
+        {"ParticleMeshAccess", {&Installed<ParticleMeshAccess>, "MeshParticleAccess"}},
+        {"PendingReadPixelsHooks", {&Installed<PendingReadPixelsHooks>, "Texture2DHooks"}},
+        {"PersistentObjectLoader", {[] { return ClassNameOrNothing(GetPersistentObjectLoader()); },
+                  "PathNamePersistentManager"}},
+        {"PhysicsMeshAccess",
+         {&SetBeyondItsDefault<PhysicsMeshAccess, &GetPhysicsMeshAccess, &SetPhysicsMeshAccess>,
+          "MeshPhysicsAccess"}},
+        {"PlatformGfxDeviceHooks", {&Installed<PlatformGfxDeviceHooks>, "PlatformDevice"}},
+        {"PlatformWWWHooks", {&Installed<PlatformWWWHooks>, "iPhoneDownloads"}},
+        {"PlayerPrefsStore", {[] { return ClassNameOrNothing(GetPlayerPrefsStore()); }, "UserDefaultsPlayerPrefs"}},
+        {"PlayerQuitHooks", {&Installed<PlayerQuitHooks>, "PlayerQuit"}},
+        {"PlayerSettingsAccess",
+         {&SetBeyondItsDefault<PlayerSettingsAccess, &GetPlayerSettingsAccess, &SetPlayerSettingsAccess>,
+          "PlayerSettings"}},
+        {"PreloadManagerHooks", {&Installed<PreloadManagerHooks>, "PreloadManager"}},
+        {"QualitySettingsHooks", {&Installed<QualitySettingsHooks>, "CurrentLevelHooks"}},
+        {"RenderLoopHooks", {&Installed<RenderLoopHooks>, "VertexLitStateCaching"}},
+        {"RenderTexturePoolHooks", {&Installed<RenderTexturePoolHooks>, "PoolCollection"}},
+        {"RendererHooks", {&Installed<RendererHooks>, "RendererUpdates"}},
+        {"RigidbodyAccess",
+         {&SetBeyondItsDefault<RigidbodyAccess, &GetRigidbodyAccess, &SetRigidbodyAccess>,
+          "BodyVelocities"}},
+        {"ScreenManager", {[] { return ClassNameOrNothing(GetScreenManager()); }, "ScreenManagerIPhone"}},
+        {"ScreenManagerHooks", {&Installed<ScreenManagerHooks>, "ScreenManagerFrameHooks"}},
+        {"ScreenshotCameraHooks", {&Installed<ScreenshotCameraHooks>, "CameraScreenshotHooks"}},
+        {"ScriptedBehaviourServices",
+         {&SetBeyondItsDefault<ScriptedBehaviourServices, &GetScriptedBehaviourServices, &SetScriptedBehaviourServices>,
+          "MonoScriptedBehaviourServices"}},
+        {"ScriptingObjectHandles",
+         {&SetBeyondItsDefault<ScriptingObjectHandles, &GetScriptingObjectHandles, &SetScriptingObjectHandles>,
+          "MonoScriptingObjectHandles"}},
+        {"SkinningHooks", {&Installed<SkinningHooks>, "MeshSkinningHooks"}},
+        {"TerrainHooks", {&Installed<TerrainHooks>, "TerrainDataHeights"}},
+        {"TextureAccess", {&Installed<TextureAccess>, "TextureObjectAccess"}},
+        {"TextureUploadHooks", {&Installed<TextureUploadHooks>, "Texture2DHooks"}},
+        {"TimeManagerAccess",
+         {&SetBeyondItsDefault<TimeManagerAccess, &GetTimeManagerAccess, &SetTimeManagerAccess>,
+          "TimeManager"}},
+        {"VideoTextureHooks", {&Installed<VideoTextureHooks>, "PlayerVideoTextures"}},
+        {"WebCamCaptureHooks", {&Installed<WebCamCaptureHooks>, "IPhoneWebCamCaptureHooks"}},
     };
     return seams;
 }
@@ -269,22 +325,53 @@ void UseNoDeploymentSettings()
     foundation::DeploymentSettings::setCurrent(std::make_shared<foundation::DeploymentSettings>());
 }
 
+// What the started program leaves wrong: each seam still at its default or
+// filled by another class than the product's.
+std::vector<std::string> SeamsNotFilledByTheProduct()
+{
+    std::vector<std::string> wrong;
+    for (const auto& [name, check] : CheckedSeams())
+    {
+        const std::string filledBy = check.filledBy();
+        if (filledBy.empty())
+            wrong.push_back(name + " is left at its default");
+        else if (filledBy != check.productClass)
+            wrong.push_back(name + " is filled by " + filledBy + ", not by " + check.productClass);
+    }
+    return wrong;
+}
+
+// Virtual time the character's bundle gets to load its first level. It takes
+// a few frames, so a level not loaded by then will not load.
+constexpr foundation::TimeInterval kFirstLevelDeadline = 10;
+// Frames go on a little past the first level, as the host's first steps do.
+constexpr foundation::TimeInterval kRunOnAfterTheFirstLevel = 0.2;
+constexpr foundation::TimeInterval kLookEvery = 0.02;
+
 // The shell run as `quorva --bundle` runs it on the character's bundle, until
-// a fifth of a second after the first level; then the unfilled seams.
-std::vector<std::string> UnfilledSeamsOnceStarted()
+// a little after the first level has loaded; then what is wrong with the seams.
+std::vector<std::string> SeamsWrongOnceStarted()
 {
     UseNoDeploymentSettings();
     StopEngineForTests();
     foundation::Bundle::setMainBundlePath(QUORVA_ENGINE_BUNDLE);
     foundation::RunLoop::setMain(foundation::RunLoop::create(std::make_shared<foundation::VirtualClock>()));
-    std::vector<std::string> unfilled = {"the first level never loaded"};
-    foundation::RunLoop::main().performAfterDelay(0.4, [&unfilled] {
-        unfilled.clear();
-        if (PlayerIsFirstLevelLoaded())
-            for (const auto& [name, check] : CheckedSeams())
-                if (!check.filled())
-                    unfilled.push_back(name);
-        foundation::RunLoop::main().stop();
+    foundation::RunLoop& loop = foundation::RunLoop::main();
+    const foundation::TimeInterval started = loop.now();
+    std::optional<foundation::TimeInterval> firstLevelAt;
+    std::vector<std::string> wrong;
+    const auto look = loop.scheduleTimer(kLookEvery, true, [&](foundation::Timer& timer) {
+        if (!firstLevelAt && PlayerIsFirstLevelLoaded())
+            firstLevelAt = loop.now();
+        if (firstLevelAt && loop.now() - *firstLevelAt >= kRunOnAfterTheFirstLevel)
+            wrong = SeamsNotFilledByTheProduct();
+        else if (!firstLevelAt && loop.now() - started >= kFirstLevelDeadline)
+            wrong = {"the first level did not load within " + std::to_string(static_cast<int>(kFirstLevelDeadline)) +
+                     " s of virtual time, so no seam was checked"};
+        else
+            return;
+        timer.invalidate();
+        loop.stop();
     });
     char program[] = "quorva";
     char* argv[] = {program, nullptr};
@@ -293,7 +380,9 @@ std::vector<std::string> UnfilledSeamsOnceStarted()
     testing::internal::GetCapturedStdout();
     // As the host ends: the device goes while the engine's allocator is there.
     DestroyGfxDevice();
-    return unfilled;
+    if (look->isValid())
+        wrong.push_back("the run loop stopped before the seams could be checked");
+    return wrong;
 }
 } // namespace
 
@@ -313,10 +402,10 @@ TEST(StartUpSeams, TheStartedPlayerFillsEverySeamWithTheProductsOwn)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const std::vector<std::string> unfilled = UnfilledSeamsOnceStarted();
-            for (const std::string& seam : unfilled)
-                std::fprintf(stderr, "unfilled: %s\n", seam.c_str());
-            std::exit(unfilled.empty() && !testing::Test::HasFailure() ? 0 : 1);
+            const std::vector<std::string> wrong = SeamsWrongOnceStarted();
+            for (const std::string& seam : wrong)
+                std::fprintf(stderr, "%s\n", seam.c_str());
+            std::exit(wrong.empty() && !testing::Test::HasFailure() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -48,7 +48,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
         if (source.scaleOffset != nullptr)
             *entry.scaleOffset = *source.scaleOffset;
         if (source.texelSize != nullptr)
-            *entry.texelSize = *source.texelSize;
+            StoreTexelSize(entry, *source.texelSize);
         entry.texEnv->SetScaleOffsetSlot(entry.scaleOffset);
     }
 }
@@ -110,10 +110,7 @@ int PropertySheet::SetMatrix(int id, const Matrix4x4f& value)
 
 Vector4f* PropertySheet::CompanionSlot(int id, const char* suffix, const Vector4f& defaultValue)
 {
-    const std::string name = std::string(FastPropertyName::GetName(id)) + suffix;
-    if (const int builtin = FindBuiltinVectorParam(name.c_str()); builtin >= 0 && IsGfxDevice())
-        return &GetGfxDevice().GetBuiltinParamValues().GetVectorParam(builtin);
-    const FastPropertyName companion(name.c_str());
+    const FastPropertyName companion((std::string(FastPropertyName::GetName(id)) + suffix).c_str());
     return &m_Vectors.try_emplace(companion.index, defaultValue).first->second;
 }
 
@@ -122,7 +119,18 @@ void PropertySheet::EnsureTextureCompanions(int id, TextureEntry& entry)
     if (entry.scaleOffset == nullptr)
         entry.scaleOffset = CompanionSlot(id, "_ST", kDefaultScaleOffset);
     if (entry.texelSize == nullptr)
+    {
         entry.texelSize = CompanionSlot(id, "_TexelSize", kDefaultTexelSize);
+        entry.builtinTexelSize =
+            FindBuiltinVectorParam((std::string(FastPropertyName::GetName(id)) + "_TexelSize").c_str());
+    }
+}
+
+void PropertySheet::StoreTexelSize(const TextureEntry& entry, const Vector4f& texelSize)
+{
+    *entry.texelSize = texelSize;
+    if (entry.builtinTexelSize >= 0 && IsGfxDevice())
+        GetGfxDevice().GetBuiltinParamValues().GetVectorParam(entry.builtinTexelSize) = texelSize;
 }
 
 PropertySheet::TextureEntry& PropertySheet::GetOrCreateTextureEntry(int id)
@@ -144,7 +152,7 @@ TexEnv& PropertySheet::AssignTexture(int id, Texture* texture, bool withPlacemen
     {
         env.SetTextureInternal(0, env.GetTexDim(), nullptr, entry.scaleOffset);
         *entry.scaleOffset = kDefaultScaleOffset;
-        *entry.texelSize = kDefaultTexelSize;
+        StoreTexelSize(entry, kDefaultTexelSize);
         return env;
     }
     EnsureTextureCompanions(id, entry);
@@ -160,8 +168,8 @@ TexEnv& PropertySheet::AssignTexture(int id, Texture* texture, bool withPlacemen
     }
     *entry.scaleOffset = Vector4f(env.GetScaleX() * facts.uvScaleX, env.GetScaleY() * facts.uvScaleY,
                                   env.GetOffsetX(), env.GetOffsetY());
-    *entry.texelSize = Vector4f(facts.texelSizeX, facts.texelSizeY, static_cast<float>(facts.glWidth),
-                                static_cast<float>(facts.glHeight));
+    StoreTexelSize(entry, Vector4f(facts.texelSizeX, facts.texelSizeY, static_cast<float>(facts.glWidth),
+                                   static_cast<float>(facts.glHeight)));
     CheckDimension(env, facts.dimension, id);
     return env;
 }

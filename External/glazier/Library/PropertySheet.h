@@ -16,7 +16,10 @@ namespace Glazier
 {
 // The current values of a shader's properties, keyed by property id. Every
 // texture property keeps two companion vectors: "<name>_ST" (scale x, scale y,
-// offset x, offset y) and "<name>_TexelSize".
+// offset x, offset y) and "<name>_TexelSize". The texel size of a texture the
+// device has a built-in vector for is also written there, whenever it is set
+// while a device is current; the sheet keeps no pointer into a device, since
+// a sheet (the global one above all) outlives the device it was first set on.
 class PropertySheet : public ThreadSharedObject
 {
 public:
@@ -25,6 +28,8 @@ public:
         std::unique_ptr<TexEnv> texEnv;
         Vector4f* scaleOffset = nullptr;
         Vector4f* texelSize = nullptr;
+        // The device's built-in vector for "<name>_TexelSize", or -1.
+        int builtinTexelSize = -1;
     };
 
     PropertySheet() = default;
@@ -74,6 +79,7 @@ private:
     TextureEntry& GetOrCreateTextureEntry(int id);
     void EnsureTextureCompanions(int id, TextureEntry& entry);
     Vector4f* CompanionSlot(int id, const char* suffix, const Vector4f& defaultValue);
+    static void StoreTexelSize(const TextureEntry& entry, const Vector4f& texelSize);
     TexEnv& AssignTexture(int id, Texture* texture, bool withPlacement, const float placement[7]);
 
     std::map<int, float> m_Floats;

@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
+#include "tests/Runtime/Dynamics/TransformChangeListener.h"
 #include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -195,6 +196,28 @@ TEST_F(CharacterControllerTest, TheFrameUpdateWritesControllersIntoTheirTransfor
     EXPECT_NEAR(TransformOf(character).GetPosition().x, 4.0f, 1e-5f);
     // The controller did not hear its own write as a teleport.
     EXPECT_NEAR(character.GetController()->getPosition().y, kStandingHeight, 1e-5);
+}
+
+// A script on a character's object hears the frame update move its Transform
+// and may destroy the controller there; the next character is still written.
+TEST_F(CharacterControllerTest, AControllerDestroyedWhileItsTransformIsWrittenIsSkipped)
+{
+    CharacterController& doomed = MakeCharacter();
+    CharacterController& survivor = MakeCharacter(Vector3f(5, kStandingHeight, 0));
+    auto& listener = *static_cast<TransformChangeListener*>(
+        AddComponentByName(*doomed.GetGameObject(), TransformChangeListener::kClassName, nullptr));
+    const int doomedID = doomed.GetInstanceID();
+    GameObject& doomedObject = *doomed.GetGameObject();
+    listener.onChange = [&](int) {
+        if (auto* controller = doomedObject.QueryComponent<CharacterController>())
+            DestroyObjectImmediately(controller);
+    };
+    doomed.GetController()->setPosition(physicskit::ExtendedVec3{1, kStandingHeight, 0});
+    survivor.GetController()->setPosition(physicskit::ExtendedVec3{4, kStandingHeight, 0});
+    manager->Update();
+    EXPECT_EQ(LookUpLoadedObject(doomedID), nullptr);
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_NEAR(TransformOf(survivor).GetPosition().x, 4.0f, 1e-5f);
 }
 
 TEST_F(CharacterControllerTest, AMoveWhileTimeStandsStillHasNoVelocity)

@@ -18,6 +18,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "tests/Runtime/Dynamics/ColliderTestSupport.h"
+#include "tests/Runtime/Dynamics/TransformChangeListener.h"
 #include "tests/Runtime/Input/ManualClock.h"
 #include "tests/Runtime/Threads/LogCapture.h"
 
@@ -102,6 +103,25 @@ protected:
     static physicskit::Shape& ShapeOf(Collider& collider) { return *collider.GetShape(); }
 
     static std::vector<std::string>& Events() { return CollisionListener::Events(); }
+
+    static void InterpolateAtTenMetresASecond(Rigidbody& body)
+    {
+        body.SetUseGravity(false);
+        body.SetInterpolation(Rigidbody::kInterpolate);
+        body.SetVelocity(Vector3f(10, 0, 0));
+    }
+    // The fixed steps of a first frame, then of a second one that ends between two steps.
+    void StepTwiceAFractionOfAStepApart(ManualClock& clock)
+    {
+        time->Update();
+        while (time->StepFixedTime())
+            manager->FixedUpdate();
+        clock.now += 0.005;
+        time->Update();
+        time->Update();
+        while (time->StepFixedTime())
+            manager->FixedUpdate();
+    }
 
     ScopedTimeManager time;
 };
@@ -244,23 +264,60 @@ TEST_F(FixedStepTest, ParentsAreWrittenBeforeChildrenAndTooDeepBodiesAreReported
     EXPECT_TRUE(log.Contains("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"));
 }
 
+// A script hearing its Transform moved by the write-back may destroy a body
+// there: the one just written (on its third step) or the next one still to
+// be written (on its first). The destroyed body is skipped and the other
+// still hears of each of its poses once.
+TEST_F(FixedStepTest, ABodyDestroyedByAPoseHandlerIsSkippedAndTheOtherFallsOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool destroysTheNext;
+        int onMessage;
+    };
+    for (const Case& destroyed : {Case{"its own body", false, 3}, Case{"the next body", true, 1}})
+    {
+        SCOPED_TRACE(destroyed.name);
+        GameObject& first = MakeObject({"Transform", "TransformChangeListener", "SphereCollider", "Rigidbody"});
+        GameObject& second = MakeObject({"Transform", "TransformChangeListener", "SphereCollider", "Rigidbody"});
+        second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+        GameObject& doomed = destroyed.destroysTheNext ? second : first;
+        GameObject& survivor = destroyed.destroysTheNext ? first : second;
+        const int doomedBodyID = doomed.QueryComponent<Rigidbody>()->GetInstanceID();
+        auto& listener = *first.QueryComponent<TransformChangeListener>();
+        auto& survivorListener = *survivor.QueryComponent<TransformChangeListener>();
+        auto& doomedListener = *doomed.QueryComponent<TransformChangeListener>();
+        listener.heard = survivorListener.heard = doomedListener.heard = 0;
+        listener.onChange = [&](int heard) {
+            if (heard == destroyed.onMessage)
+                DestroyObjectImmediately(doomed.QueryComponent<Rigidbody>());
+        };
+        const Vector3f doomedStart = doomed.QueryComponent<Transform>()->GetPosition();
+
+        constexpr int kSteps = 5;
+        for (int step = 0; step < kSteps; ++step)
+            manager->FixedUpdate();
+        EXPECT_EQ(LookUpLoadedObject(doomedBodyID), nullptr);
+        EXPECT_EQ(survivorListener.heard, kSteps);
+        EXPECT_LT(survivor.QueryComponent<Transform>()->GetPosition().y, -0.01f) << "the survivor falls on";
+        const int doomedPoses = destroyed.destroysTheNext ? 0 : destroyed.onMessage;
+        EXPECT_EQ(doomedListener.heard, doomedPoses) << "no pose once its body is gone";
+        if (destroyed.destroysTheNext)
+            ExpectNear(doomed.QueryComponent<Transform>()->GetPosition(), doomedStart);
+        DestroyObjectImmediately(&first);
+        DestroyObjectImmediately(&second);
+    }
+}
+
 TEST_F(FixedStepTest, InterpolationPlacesTheTransformBetweenTheLastTwoSteps)
 {
     ManualClock clock;
     time->SetClock(&clock);
     time->ResetTime();
     Rigidbody& body = *MakeObject({"Transform", "SphereCollider", "Rigidbody"}).QueryComponent<Rigidbody>();
-    body.SetUseGravity(false);
-    body.SetInterpolation(Rigidbody::kInterpolate);
-    body.SetVelocity(Vector3f(10, 0, 0));
-    time->Update();
-    while (time->StepFixedTime())
-        manager->FixedUpdate();
-    clock.now += 0.005;
-    time->Update();
-    time->Update();
-    while (time->StepFixedTime())
-        manager->FixedUpdate();
+    InterpolateAtTenMetresASecond(body);
+    StepTwiceAFractionOfAStepApart(clock);
     const float diff = static_cast<float>(time->GetCurTime()) - static_cast<float>(time->GetFixedTime());
     const float t = std::clamp(diff / time->GetFixedDeltaTime(), 0.0f, 1.0f);
     const float current = body.GetPosition().x;
@@ -272,6 +329,35 @@ TEST_F(FixedStepTest, InterpolationPlacesTheTransformBetweenTheLastTwoSteps)
     body.SetPosition(Vector3f(-3, 0, 0));
     manager->InterpolateRigidbodies();
     EXPECT_NEAR(TransformOf(body).GetPosition().x, t * current + (1 - t) * previous, 1e-4f);
+    time->SetClock(nullptr);
+}
+
+// The interpolation after the steps moves Transforms too, so a script may
+// destroy the body being placed; the next body is still placed.
+TEST_F(FixedStepTest, ABodyDestroyedWhileItIsInterpolatedIsSkippedAndTheNextStillPlaced)
+{
+    ManualClock clock;
+    time->SetClock(&clock);
+    time->ResetTime();
+    GameObject& doomed = MakeObject({"Transform", "TransformChangeListener", "SphereCollider", "Rigidbody"});
+    GameObject& survivor = MakeObject({"Transform", "TransformChangeListener", "SphereCollider", "Rigidbody"});
+    survivor.QueryComponent<Transform>()->SetPosition(Vector3f(0, 5, 0));
+    for (GameObject* gameObject : {&doomed, &survivor})
+        InterpolateAtTenMetresASecond(*gameObject->QueryComponent<Rigidbody>());
+    StepTwiceAFractionOfAStepApart(clock);
+
+    const int doomedBodyID = doomed.QueryComponent<Rigidbody>()->GetInstanceID();
+    auto& doomedListener = *doomed.QueryComponent<TransformChangeListener>();
+    auto& survivorListener = *survivor.QueryComponent<TransformChangeListener>();
+    doomedListener.heard = survivorListener.heard = 0;
+    doomedListener.onChange = [&](int) {
+        if (auto* body = doomed.QueryComponent<Rigidbody>())
+            DestroyObjectImmediately(body);
+    };
+    manager->InterpolateRigidbodies();
+    EXPECT_EQ(LookUpLoadedObject(doomedBodyID), nullptr);
+    EXPECT_EQ(doomedListener.heard, 1);
+    EXPECT_EQ(survivorListener.heard, 1);
     time->SetClock(nullptr);
 }
 

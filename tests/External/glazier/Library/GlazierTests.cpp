@@ -12,6 +12,7 @@
 #include "External/glazier/Library/ShaderErrors.h"
 #include "External/glazier/Library/ShaderTags.h"
 #include "External/glazier/Library/ShaderValues.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/TextureAccess.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -93,6 +94,31 @@ TEST_F(GlazierTest, SettingATextureAddsItsCompanions)
     sheet.SetTexture(mainTex, nullptr);
     EXPECT_EQ(sheet.GetVector(FastPropertyName("_MainTex_TexelSize").index), Vector4f(1, 1, 1, 1));
     EXPECT_EQ(sheet.GetMemorySize(), 132 + 2 * 20 + 16);
+}
+
+// A texture the device keeps a built-in texel size for shows it on whichever
+// device is current when it is set; a sheet set under a device that has
+// since gone writes nothing into that device.
+TEST_F(GlazierTest, ABuiltinTexelSizeGoesToTheCurrentDeviceAndOutlivesIt)
+{
+    Glazier::PropertySheet sheet;
+    const int clip = FastPropertyName("_GUIClipTexture").index;
+    const int texelSizeSlot = FindBuiltinVectorParam("_GUIClipTexture_TexelSize");
+    ASSERT_GE(texelSizeSlot, 0);
+    Texture texture = MakeTexture(5, kTexDim2D);
+    const Vector4f texelSize(1.0f / 64, 1.0f / 32, 64, 32);
+    {
+        ScopedRecordingDevice first;
+        sheet.SetTexture(clip, &texture);
+        EXPECT_EQ(first.device.GetBuiltinParamValues().GetVectorParam(texelSizeSlot), texelSize);
+    }
+    ScopedRecordingDevice second;
+    EXPECT_EQ(second.device.GetBuiltinParamValues().GetVectorParam(texelSizeSlot), Vector4f(0, 0, 0, 0));
+    sheet.SetTexture(clip, &texture);
+    EXPECT_EQ(second.device.GetBuiltinParamValues().GetVectorParam(texelSizeSlot), texelSize);
+    EXPECT_EQ(sheet.GetVector(FastPropertyName("_GUIClipTexture_TexelSize").index), texelSize);
+    sheet.SetTexture(clip, nullptr);
+    EXPECT_EQ(second.device.GetBuiltinParamValues().GetVectorParam(texelSizeSlot), Vector4f(1, 1, 1, 1));
 }
 
 TEST_F(GlazierTest, ATextureOfAnotherDimensionIsAssignedWithAnError)
