@@ -66,7 +66,7 @@ int FrameIntervalFor(double framesPerSecond)
 void RepaintOnMainThread(AppController& app, const std::shared_ptr<FrameTimingThread>& thread)
 {
     const auto done = std::make_shared<bool>(false);
-    foundation::RunLoop::main().post([&app, thread, done] {
+    foundation::RunLoop::postToMain([&app, thread, done] {
         if (!thread->stopped)
             app.Repaint();
         std::lock_guard lock(thread->mutex);

@@ -40,7 +40,7 @@ public:
     {
         std::unique_lock lock(m_Mutex);
         m_Line = line;
-        foundation::RunLoop::main().post([] {});
+        foundation::RunLoop::postToMain([] {});
         m_Taken.wait(lock, [this] { return !m_Line && !m_Stepping; });
     }
     // Reader thread: no more lines.
@@ -48,7 +48,7 @@ public:
     {
         std::lock_guard lock(m_Mutex);
         m_Ended = true;
-        foundation::RunLoop::main().post([] {});
+        foundation::RunLoop::postToMain([] {});
     }
     // Main thread: runs the loop, frames included, until a line or the end
     // comes; nothing at the end.

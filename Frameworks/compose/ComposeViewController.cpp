@@ -57,7 +57,7 @@ void ComposeViewController::loadView()
                 const std::shared_ptr<ui::ViewController> keep = composer.lock();
                 action();
                 if (keep)
-                    foundation::RunLoop::main().post([keep] {});
+                    foundation::RunLoop::postToMain([keep] {});
             },
             ui::ControlEventTouchUpInside);
         bar->addSubview(button);

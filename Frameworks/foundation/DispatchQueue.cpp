@@ -26,9 +26,7 @@ void DispatchQueue::async(std::function<void()> block) {
     if (pool_) {
         pool_->submit(std::move(block));
     } else {
-        // Held while posting, in case a test swaps the main loop meanwhile.
-        const auto mainLoop = RunLoop::main().shared_from_this();
-        mainLoop->post(std::move(block));
+        RunLoop::postToMain(std::move(block));
     }
 }
 

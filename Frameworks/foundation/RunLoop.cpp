@@ -33,6 +33,13 @@ RunLoop& RunLoop::main() {
     return *loop;
 }
 
+void RunLoop::postToMain(std::function<void()> work) {
+    std::lock_guard guard(mainLoopMutex());
+    auto& loop = mainLoopSlot();
+    if (!loop) loop = create();
+    loop->post(std::move(work));
+}
+
 std::shared_ptr<RunLoop> RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
     std::lock_guard guard(mainLoopMutex());
     auto& slot = mainLoopSlot();

@@ -31,9 +31,15 @@ public:
     static std::shared_ptr<RunLoop> create(std::shared_ptr<Clock> clock = nullptr);
 
     // The main loop. Tests install their own (usually on a virtual clock) and
-    // put the previous one back afterwards; swap only while no worker may post.
+    // put the previous one back afterwards, even while a worker may still be
+    // about to post a reply: workers post through postToMain, never through
+    // the reference main() answers, which a swap may free under them.
     static RunLoop& main();
     static std::shared_ptr<RunLoop> setMain(std::shared_ptr<RunLoop> loop);
+    // Any thread. Posts to the main loop of the moment, which no swap can free
+    // until the work is queued; the loop then owns the work, so what the work
+    // holds is let go on the thread that runs or ends that loop.
+    static void postToMain(std::function<void()> work);
 
     RunLoop(PassKey, std::shared_ptr<Clock> clock);
     ~RunLoop() override;

@@ -69,7 +69,7 @@ void ClipPlayback::pull(float* out, int frames)
     cursor_ += count;
     if (remaining > 0 && cursor_ >= audio_.samples.size()) {
         std::weak_ptr<ClipPlayback> weakSelf = weak_from_this();
-        foundation::RunLoop::main().post([weakSelf] {
+        foundation::RunLoop::postToMain([weakSelf] {
             if (const std::shared_ptr<ClipPlayback> self = weakSelf.lock())
                 self->reachedEnd();
         });

@@ -43,7 +43,7 @@ std::optional<std::string> missingFileError(const std::string& url)
 std::shared_ptr<MoviePlayerController> MoviePlayerController::withContentURL(std::string url)
 {
     auto player = std::make_shared<MoviePlayerController>(PassKey{}, std::move(url));
-    foundation::RunLoop::main().post([weak = std::weak_ptr<MoviePlayerController>(player)] {
+    foundation::RunLoop::postToMain([weak = std::weak_ptr<MoviePlayerController>(player)] {
         const std::shared_ptr<MoviePlayerController> loaded = weak.lock();
         if (!loaded)
             return;

@@ -147,7 +147,7 @@ void MusicPlayerController::pull(float* out, int frames, std::uint64_t generatio
     if (playing_.cursor >= samples.size() && !playing_.endReported) {
         playing_.endReported = true;
         std::weak_ptr<MusicPlayerController> weakSelf = weak_from_this();
-        foundation::RunLoop::main().post([weakSelf, generation] {
+        foundation::RunLoop::postToMain([weakSelf, generation] {
             if (const std::shared_ptr<MusicPlayerController> self = weakSelf.lock())
                 self->currentItemEnded(generation);
         });

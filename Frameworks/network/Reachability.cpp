@@ -192,7 +192,7 @@ void Reachability::report(NetworkStatus status) {
         if (!notifying_ || status == lastReported_) return;
         lastReported_ = status;
     }
-    foundation::RunLoop::main().post([monitor = weak_from_this()] {
+    foundation::RunLoop::postToMain([monitor = weak_from_this()] {
         if (const std::shared_ptr<Reachability> self = monitor.lock()) {
             foundation::NotificationCenter::defaultCenter().post(changedNotification, self.get());
         }

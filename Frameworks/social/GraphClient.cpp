@@ -191,7 +191,7 @@ void GraphClient::send(foundation::URLRequest request, std::function<void(const 
 void GraphClient::later(std::function<void()> action)
 {
     std::weak_ptr<bool> alive = alive_;
-    foundation::RunLoop::main().post([alive, action] {
+    foundation::RunLoop::postToMain([alive, action] {
         if (alive.lock())
             action();
     });

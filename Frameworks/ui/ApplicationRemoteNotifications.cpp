@@ -12,7 +12,7 @@ void Application::registerForRemoteNotificationTypes(int types)
     remoteNotificationTypes_ = types;
     if (std::holds_alternative<std::monostate>(remoteRegistrationOutcome_))
         return;
-    foundation::RunLoop::main().post([outcome = remoteRegistrationOutcome_] {
+    foundation::RunLoop::postToMain([outcome = remoteRegistrationOutcome_] {
         ApplicationDelegate* delegate = Application::shared().delegate();
         if (delegate == nullptr)
             return;

@@ -207,7 +207,7 @@ void ADBannerViewImpl::Destroy(iPhoneADBannerView& banner)
         return;
     }
     // The banner is a view: only the main thread may take it off the screen.
-    foundation::RunLoop::main().post(
+    foundation::RunLoop::postToMain(
         [view = std::move(view), delegate = std::shared_ptr<iPhoneADBannerViewDelegate>(std::move(delegate)),
          observer = std::shared_ptr<ADBannerViewObserver>(std::move(observer))] { ReleaseBanner(view); });
 }

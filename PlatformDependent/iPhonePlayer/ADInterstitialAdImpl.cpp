@@ -73,5 +73,5 @@ void ADInterstitialAdImpl::Destroy(iPhoneADInterstitialAd& interstitial)
     if (Thread::CurrentThreadIsMainThread())
         release();
     else
-        foundation::RunLoop::main().post(release);
+        foundation::RunLoop::postToMain(release);
 }

@@ -57,7 +57,7 @@ void LoadDescriptionImage(const games::AchievementDescription& description, int 
             if (error)
                 ConsolePrintf("Failed to load achievement image nr %d\n", index);
             // Textures are made where a graphics context is: the main loop.
-            foundation::RunLoop::main().post([image = std::move(image), index, count] {
+            foundation::RunLoop::postToMain([image = std::move(image), index, count] {
                 if (image)
                 {
                     MonoObject* texture = ScriptingWrapperOf(MakeGameCenterTexture(*image));

@@ -46,7 +46,7 @@ void Authenticated()
         return;
     }
     ConsolePrintf("User authenticated\n");
-    foundation::RunLoop::main().post([] {
+    foundation::RunLoop::postToMain([] {
         SetPlayerImage(MakeGameCenterPlaceholder());
         QueueGameCenterCallback("AuthenticateCallbackWrapper", 1);
     });

@@ -47,7 +47,7 @@ void TakeGameCenterPhoto(std::shared_ptr<games::GameImage> photo, const std::opt
     }
     if (photo)
         ConsolePrintf("Using cached image\n");
-    foundation::RunLoop::main().post([photo = std::move(photo), use = std::move(use)] {
+    foundation::RunLoop::postToMain([photo = std::move(photo), use = std::move(use)] {
         use(photo ? MakeGameCenterTexture(*photo) : MakeGameCenterPlaceholder());
     });
 }

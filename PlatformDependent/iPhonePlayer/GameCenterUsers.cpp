@@ -69,7 +69,7 @@ void PlayerWrapper::processUsersWithCondition(const std::vector<games::Player>& 
     if (!GameCenterSystemVersionAtLeast("5.0"))
     {
         // The placeholders are textures: made on the main loop with the records that carry them.
-        foundation::RunLoop::main().post([&calls, friends, players] {
+        foundation::RunLoop::postToMain([&calls, friends, players] {
             for (std::size_t i = 0; i < players.size(); ++i)
                 SetUser(calls, players[i], static_cast<int>(i), MakeGameCenterPlaceholder());
             triggerCallback(friends);

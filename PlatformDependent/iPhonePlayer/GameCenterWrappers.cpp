@@ -38,7 +38,7 @@ void Present(const std::shared_ptr<ui::ViewController>& controller)
 // The screen's own button may be what finished it: the screen goes once that is over.
 template <class Wrapper> void Dismiss(Wrapper* wrapper, std::shared_ptr<ui::ViewController> screen)
 {
-    foundation::RunLoop::main().post([screen = std::move(screen)] {});
+    foundation::RunLoop::postToMain([screen = std::move(screen)] {});
     if (ui::ViewController* main = MainViewController())
         main->dismissViewController(true);
     Release(wrapper);

@@ -91,7 +91,7 @@ void QuestionParser::cancelAllOperations() {
     if (!googleImageParser_) return;
     googleImageParser_->cancelAllOperations();
     // The image search may be what is calling; it goes once the run loop is free.
-    foundation::RunLoop::main().post([search = std::move(googleImageParser_)] {});
+    foundation::RunLoop::postToMain([search = std::move(googleImageParser_)] {});
 }
 
 void QuestionParser::indicateServerBusy() {

@@ -21,7 +21,7 @@ void ReplyXMLParse::stop()
         return;
     parser_->abortParsing();
     parser_->setDelegate(nullptr);
-    foundation::RunLoop::main().post([parser = std::move(parser_)] {});
+    foundation::RunLoop::postToMain([parser = std::move(parser_)] {});
 }
 
 }  // namespace quorva

@@ -31,7 +31,7 @@ void CalendarActionContext::writeCalendarEvent(const CalendarEvent& event)
     writePending_ = true;
     std::weak_ptr<Context> weakSelf = shared_from_this();
     calendar::EventStore::create()->requestAccessToEntityType(event.accessFor, [weakSelf, event](bool granted) {
-        foundation::RunLoop::main().post([weakSelf, event, granted] {
+        foundation::RunLoop::postToMain([weakSelf, event, granted] {
             if (const std::shared_ptr<Context> self = weakSelf.lock())
                 static_cast<CalendarActionContext&>(*self).finishWriteWithAccess(granted, event);
         });

@@ -38,7 +38,7 @@ void AsyncImageView::load()
     mutableData_.clear();
     if (!url_) {
         std::shared_ptr<AsyncImageView> self = shared_from_this();
-        foundation::RunLoop::main().post([self] { self->fail(foundation::URLError(foundation::URLError::BadURL, "")); });
+        foundation::RunLoop::postToMain([self] { self->fail(foundation::URLError(foundation::URLError::BadURL, "")); });
         return;
     }
     connection_ = foundation::URLConnection::create(foundation::URLRequest(*url_), shared_from_this());

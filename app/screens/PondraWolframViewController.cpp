@@ -262,7 +262,7 @@ void PondraWolframViewController::micButtonClicked()
 void PondraWolframViewController::startRecordingInMainThread()
 {
     std::weak_ptr<bool> alive = alive_;
-    foundation::RunLoop::main().post([this, alive] {
+    foundation::RunLoop::postToMain([this, alive] {
         if (const std::shared_ptr<bool> screen = alive.lock(); screen && *screen)
             micButtonClicked();
     });

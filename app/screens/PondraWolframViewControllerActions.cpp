@@ -61,7 +61,7 @@ std::string settingsHost(const char* service)
 template <class T>
 void releaseLater(std::shared_ptr<T>& object)
 {
-    foundation::RunLoop::main().post([gone = std::move(object)] {});
+    foundation::RunLoop::postToMain([gone = std::move(object)] {});
     object = nullptr;
 }
 
@@ -86,7 +86,7 @@ void PondraWolframViewController::answerPendingConfirmation(bool yes)
 void PondraWolframViewController::answerOnceSettled(bool yes, bool onlyWhenPending)
 {
     const std::weak_ptr<bool> alive = alive_;
-    foundation::RunLoop::main().post([this, alive, yes, onlyWhenPending] {
+    foundation::RunLoop::postToMain([this, alive, yes, onlyWhenPending] {
         const std::shared_ptr<bool> screen = alive.lock();
         if (!screen || !*screen)
             return;

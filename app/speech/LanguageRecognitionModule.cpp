@@ -61,7 +61,7 @@ void LanguageRecognitionModule::sendOnQueue(std::optional<foundation::URLRequest
         self->receive(reply);
         // The module owns this queue: its last reference must not go on the
         // queue's own thread.
-        foundation::RunLoop::main().post([self = std::move(self)] {});
+        foundation::RunLoop::postToMain([self = std::move(self)] {});
     });
 }
 
@@ -87,7 +87,7 @@ void LanguageRecognitionModule::cancelRecognition()
 void LanguageRecognitionModule::notifyDelegate()
 {
     std::weak_ptr<LanguageRecognitionModule> weakSelf = weak_from_this();
-    foundation::RunLoop::main().post([weakSelf] {
+    foundation::RunLoop::postToMain([weakSelf] {
         const std::shared_ptr<LanguageRecognitionModule> self = weakSelf.lock();
         if (!self)
             return;

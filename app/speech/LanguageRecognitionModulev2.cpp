@@ -77,7 +77,7 @@ bool LanguageRecognitionModulev2::parseResponse(const foundation::Data& reply)
     if (!isKeyValid(text)) {
         // Keys live on the main thread.
         std::weak_ptr<LanguageRecognitionModule> weakSelf = weak_from_this();
-        foundation::RunLoop::main().post([weakSelf] {
+        foundation::RunLoop::postToMain([weakSelf] {
             if (const auto self = std::static_pointer_cast<LanguageRecognitionModulev2>(weakSelf.lock()))
                 self->getNewSpeechServiceKey();
         });
@@ -133,7 +133,7 @@ void LanguageRecognitionModulev2::getNewSpeechServiceKey()
                                            foundation::CharacterSet::WhitespaceAndNewlines);
         }
         // A recorder that went away takes its modules along: nothing is left to tell.
-        foundation::RunLoop::main().post([weakSelf, key = std::move(key)] {
+        foundation::RunLoop::postToMain([weakSelf, key = std::move(key)] {
             if (const auto self = std::static_pointer_cast<LanguageRecognitionModulev2>(weakSelf.lock()))
                 self->keyFetched(key);
         });

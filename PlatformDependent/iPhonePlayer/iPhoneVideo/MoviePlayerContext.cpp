@@ -66,7 +66,7 @@ void MoviePlayerContext::EndPlaying()
     playback.lastFinishTime = GetMonotonicTimeSeconds();
     playback.playing = false;
     if (playback.current.get() == this)
-        foundation::RunLoop::main().post([finished = std::move(playback.current)] {});
+        foundation::RunLoop::postToMain([finished = std::move(playback.current)] {});
 }
 
 ui::Color MoviePlayerContext::BackgroundColor() const
