@@ -19,6 +19,13 @@ std::shared_ptr<RunLoop>& mainLoopSlot() {
     return loop;
 }
 
+// With mainLoopMutex held: the main loop, made on first use.
+RunLoop& mainLoopMadeLocked() {
+    auto& loop = mainLoopSlot();
+    if (!loop) loop = RunLoop::create();
+    return *loop;
+}
+
 }  // namespace
 
 std::shared_ptr<RunLoop> RunLoop::create(std::shared_ptr<Clock> clock) {
@@ -28,16 +35,12 @@ std::shared_ptr<RunLoop> RunLoop::create(std::shared_ptr<Clock> clock) {
 
 RunLoop& RunLoop::main() {
     std::lock_guard guard(mainLoopMutex());
-    auto& loop = mainLoopSlot();
-    if (!loop) loop = create();
-    return *loop;
+    return mainLoopMadeLocked();
 }
 
 void RunLoop::postToMain(std::function<void()> work) {
     std::lock_guard guard(mainLoopMutex());
-    auto& loop = mainLoopSlot();
-    if (!loop) loop = create();
-    loop->post(std::move(work));
+    mainLoopMadeLocked().post(std::move(work));
 }
 
 std::shared_ptr<RunLoop> RunLoop::setMain(std::shared_ptr<RunLoop> loop) {

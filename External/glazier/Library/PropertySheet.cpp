@@ -108,21 +108,24 @@ int PropertySheet::SetMatrix(int id, const Matrix4x4f& value)
     return inserted ? 1 : 0;
 }
 
-Vector4f* PropertySheet::CompanionSlot(int id, const char* suffix, const Vector4f& defaultValue)
+Vector4f* PropertySheet::CompanionSlot(const std::string& name, const Vector4f& defaultValue)
 {
-    const FastPropertyName companion((std::string(FastPropertyName::GetName(id)) + suffix).c_str());
+    const FastPropertyName companion(name.c_str());
     return &m_Vectors.try_emplace(companion.index, defaultValue).first->second;
 }
 
 void PropertySheet::EnsureTextureCompanions(int id, TextureEntry& entry)
 {
+    if (entry.scaleOffset != nullptr && entry.texelSize != nullptr)
+        return;
+    const std::string textureName = FastPropertyName::GetName(id);
     if (entry.scaleOffset == nullptr)
-        entry.scaleOffset = CompanionSlot(id, "_ST", kDefaultScaleOffset);
+        entry.scaleOffset = CompanionSlot(textureName + "_ST", kDefaultScaleOffset);
     if (entry.texelSize == nullptr)
     {
-        entry.texelSize = CompanionSlot(id, "_TexelSize", kDefaultTexelSize);
-        entry.builtinTexelSize =
-            FindBuiltinVectorParam((std::string(FastPropertyName::GetName(id)) + "_TexelSize").c_str());
+        const std::string texelSizeName = textureName + "_TexelSize";
+        entry.texelSize = CompanionSlot(texelSizeName, kDefaultTexelSize);
+        entry.builtinTexelSize = FindBuiltinVectorParam(texelSizeName.c_str());
     }
 }
 

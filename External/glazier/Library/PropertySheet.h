@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "External/glazier/Library/TexEnv.h"
 #include "External/glazier/Library/ThreadSharedObject.h"
@@ -78,7 +79,7 @@ public:
 private:
     TextureEntry& GetOrCreateTextureEntry(int id);
     void EnsureTextureCompanions(int id, TextureEntry& entry);
-    Vector4f* CompanionSlot(int id, const char* suffix, const Vector4f& defaultValue);
+    Vector4f* CompanionSlot(const std::string& name, const Vector4f& defaultValue);
     static void StoreTexelSize(const TextureEntry& entry, const Vector4f& texelSize);
     TexEnv& AssignTexture(int id, Texture* texture, bool withPlacement, const float placement[7]);
 
